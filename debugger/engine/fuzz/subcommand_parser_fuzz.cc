@@ -1,6 +1,8 @@
 // Subcommand blocks as a front end might send them, parsed with the syntax
 // of any subcommand; with a first byte from 0xE0 the text alone goes
-// through the expression scanner instead, every token inside the text.
+// through the expression scanner instead, every token inside the text, and
+// with one from 0xC0 to 0xDF through the expression parser, whose tree is
+// copied and freed like a parse.
 // The input: the subcommand code, a mode byte (bits 0-1
 // the name case mode, 2-3 the code set, 4 the substitute-mark check), the
 // block form, the token count, eight tokens of 16-bit offset and length,
@@ -15,6 +17,7 @@
 
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/operands/expression_parser.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/subcommand_block.h"
@@ -57,6 +60,23 @@ void scan_all(const std::string& text, uint16_t subcommand) {
   current_session()->scanner = nullptr;
 }
 
+// Parses the whole text as an expression of the subcommand: a form and a
+// tree, or 1 with a message; the tree copies into pool 1 and frees whole.
+void parse_expression(const std::string& text, uint16_t subcommand) {
+  const counted_text* parsed = txt_make(0, static_cast<uint16_t>(text.size()), text.data());
+  expr_node* tree = nullptr;
+  const int status = opr_parse_expression_text(parsed, subcommand, &tree);
+  if (status == 1) {
+    if (tree != nullptr || current_session()->messages == nullptr) std::abort();
+    return;
+  }
+  if ((status != 0 && status != 4 && status != 5) || tree == nullptr) std::abort();
+  expr_node* copy = nullptr;
+  if (opr_copy_subtree(tree, 1, nullptr, &copy) != 0) std::abort();
+  opr_free_expr(copy);
+  if (!pool_chunks(1).empty()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,11 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t k = 0; k < kTokens; ++k) block->tokens[k] = {word(data + 4 + 4 * k), word(data + 6 + 4 * k)};
   const uint16_t code = static_cast<uint16_t>(data[0] % 28 + 1);
   if (code == 25) return 0;
-  if (data[0] >= 0xE0) {
+  if (data[0] >= 0xC0) {
     ERR* err = nullptr;
-    if (text.size() > 0xFFFF) return 0;
+    if (text.size() > 0xFFFF || text.empty()) return 0;
     const int16_t result = run_in_entry_frame(&session, &err, [&] {
-      scan_all(text, code);
+      if (data[0] >= 0xE0)
+        scan_all(text, code);
+      else
+        parse_expression(text, code);
       return int16_t{0};
     });
     if (result != 0) std::abort();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "debugger/engine/operands/lexical_texts.h"
-#include "debugger/engine/operands/pending_parsers.h"
+#include "debugger/engine/operands/expression_parser.h"
 #include "debugger/engine/operands/program_qualifiers.h"
 #include "debugger/engine/operands/syntax_combinations.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -266,7 +266,7 @@ class keyword_parse {
       if (opr_upper_unquoted(argument, &upper) != 0) return 100;
       text = upper;
     }
-    const int form = opr_parse_expression(text, cmd_->code, cmd_);
+    const int form = opr_parse_expression_text(text, cmd_->code, &cmd_->condition);
     if (form == 100) return 100;
     if (form == kNoExpression || form == kAssignment) {
       svc_add_message(225, "");

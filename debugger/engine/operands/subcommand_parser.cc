@@ -8,7 +8,7 @@
 #include "debugger/engine/operands/lexical_texts.h"
 #include "debugger/engine/operands/location_conflicts.h"
 #include "debugger/engine/operands/location_operands.h"
-#include "debugger/engine/operands/pending_parsers.h"
+#include "debugger/engine/operands/expression_parser.h"
 #include "debugger/engine/operands/program_qualifiers.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -153,7 +153,7 @@ int count_operand(const counted_text* text, parsed_cmd* cmd) {
 
 // The expression of SET, IF and DCHK, accepted in the form each needs.
 int expression_operand(const counted_text* text, parsed_cmd* cmd) {
-  const int form = opr_parse_expression(text, cmd->code, cmd);
+  const int form = opr_parse_expression_text(text, cmd->code, &cmd->condition);
   if (form == 1 || form == 100) return form;
   if (form == kCondition) return cmd->code == kSet ? refuse(3840) : 0;
   if (form == kAssignment) return cmd->code == kSet ? 0 : refuse(3824);
@@ -164,7 +164,7 @@ int expression_operand(const counted_text* text, parsed_cmd* cmd) {
 }  // namespace
 
 int opr_parse_positional(const counted_text* text, const syntax_table* table, uint16_t mode, parsed_cmd* cmd,
-                         uint16_t) {
+                         uint16_t form) {
   const syntax_entry* first = table->count != 0 ? &table->entries[0] : nullptr;
   // A positional operand for a subcommand that takes none is the front
   // end's bad token.
@@ -195,7 +195,7 @@ int opr_parse_positional(const counted_text* text, const syntax_table* table, ui
         if (passed(stop_program_qualifier(cmd)) != 0) return 100;
         if ((case_mode & 1) != 0 && opr_upper_unquoted(operand, &operand) != 0) return 100;
       }
-      return passed(opr_parse_data_operand(operand, cmd));
+      return passed(opr_parse_data_operand(operand, cmd->code, form, &cmd->condition));
     case kOpExpression: case kOpCondition:
       return expression_operand(operand, cmd);
     case kOpProgramName: {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "debugger/engine/operands/character_classes.h"
+#include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/lexical_texts.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/value_records.h"
@@ -18,7 +19,7 @@ constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kBadPushBack = 12601;
 constexpr uint16_t kNoScanner = 12602;
 
-enum : uint16_t { kBrk = 1, kLink = 7, kDtr = 12, kList = 15, kSet = 16, kIf = 17, kDchk = 22 };
+enum : uint16_t { kLink = 7, kDtr = 12, kList = 15 };
 
 struct operator_symbol {
   const char* text;
@@ -101,18 +102,7 @@ class scan {
   const char* chars(uint32_t at) const { return reinterpret_cast<const char*>(text_ + at); }
   int span(uint32_t from, uint32_t to) const { return static_cast<int>(to - from); }
 
-  int syntax_error() {
-    uint16_t number = 225;
-    switch (state_->subcommand) {
-      case kLink: case kDtr: case kList: number = 3904; break;
-      case kSet: number = 3840; break;
-      case kIf: number = 3824; break;
-      case kDchk: number = 3744; break;
-      default: break;
-    }
-    svc_add_message(number, "");
-    return 1;
-  }
+  int syntax_error() const { return expr_syntax_error(state_->subcommand); }
   int refuse(uint16_t number) {
     svc_add_message(number, "");
     return 1;

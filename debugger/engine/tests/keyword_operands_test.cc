@@ -47,7 +47,7 @@ class KeywordOperandsTest : public ParserTest {
 TEST_F(KeywordOperandsTest, KeywordsAreSpelledAsTheTableSaysInAnyCase) {
   const Case cases[] = {
       {BRK, "100", {"cond(A = 1)"}, "cond=A = 1"},
-      {BRK, "100", {"CO(A)"}, "cond=A"},
+      {BRK, "100", {"CO(A = 1)"}, "cond=A = 1"},
       {BRK, "100", {"CON(A)"}, "", {{4, {"CON"}}}},
       {STAT, "", {"CO"}, "option=0x4"},
       {RRUN, "", {"CO(CANCEL)"}, "option=0x4"},

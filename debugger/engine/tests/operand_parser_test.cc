@@ -236,8 +236,8 @@ TEST_F(OperandParserTest, MutatedBlocksAndTextsAreRefusedWithAMessage) {
     }
     const uint16_t code = codes[random() % std::size(codes)];
     const outcome out = parse(code, block);
-    ASSERT_EQ(out.call_result, 0) << text;
-    ASSERT_TRUE(out.result == 0 || (out.result == 1 && !out.messages.empty())) << text << " " << out.result;
+    expect_parsed_or_refused(out, text);
+    if (HasFatalFailure()) return;
   }
   EXPECT_TRUE(internal_errors().empty());
   EXPECT_TRUE(pool_chunks(0).empty());

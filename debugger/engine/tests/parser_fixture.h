@@ -82,6 +82,13 @@ class ParserTest : public EngineTest {
     EXPECT_EQ(out.messages, c.refused);
   }
 
+  // A parse of bent input ends with 0, or with 1 and a message, never by
+  // ending the call.
+  static void expect_parsed_or_refused(const outcome& out, const std::string& text) {
+    ASSERT_EQ(out.call_result, 0) << text;
+    ASSERT_TRUE(out.result == 0 || (out.result == 1 && !out.messages.empty())) << text << " " << out.result;
+  }
+
   CCD every_{};
   prg_node program_{};
 };

@@ -23,6 +23,7 @@ inline qdi::Record stmt(uint16_t kind, uint32_t line, uint32_t file_line, int16_
   r.statement.identifier = identifier;
   return r;
 }
+// Statement attribute bits: in included text, no stop point.
 constexpr uint8_t kIncluded = 0x40;
 constexpr uint8_t kNoStop = 0x10;
 

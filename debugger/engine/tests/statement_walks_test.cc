@@ -9,14 +9,12 @@
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/statements/statement_walks.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/tests/query_units.h"  // the statement attribute bits
 
 namespace debugengine::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-constexpr uint8_t kIncluded = 0x40;
-constexpr uint8_t kNoStop = 0x10;
 
 qdi::Record flagged(uint16_t kind, uint32_t line, uint8_t attributes) {
   qdi::Record r = qdi::statement(kind, line);
