@@ -92,6 +92,15 @@ struct Program {
   // Code sections of the program's section list (current form only): its
   // number and program-section name, written as kind 2 entries.
   std::vector<std::pair<int16_t, std::string>> code_sections;
+  // Further entries of the section list after the code sections, of any
+  // kind: named kinds (1-3, 11-14) get the name, kinds 4 and 10 the value.
+  struct TableEntry {
+    uint16_t kind;
+    int16_t number;
+    std::string name;
+    uint32_t value = 0;
+  };
+  std::vector<TableEntry> table_entries;
 };
 
 struct Unit {

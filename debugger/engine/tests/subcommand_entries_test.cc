@@ -26,7 +26,7 @@ struct subcommand_block {
   const char* text;
 };
 
-ERR* const kUntouched = reinterpret_cast<ERR*>(0x5A5A);
+ERR* const kErrNotWritten = reinterpret_cast<ERR*>(0x5A5A);
 
 class SubcommandTest : public SessionTest {
  protected:
@@ -65,14 +65,14 @@ TEST_F(SubcommandTest, AForeignHandleIsRefusedUnreadUntracedAndWithoutTouchingEr
   trace_library_beside library(true, false);
   ASSERT_EQ(start("loop 1"), 0);
   const size_t logged = library.lines().size();
-  ERR* err = kUntouched;
+  ERR* err = kErrNotWritten;
   // Null, and a block that is no session but begins with the right text.
   dbq_session copy{};
   std::memcpy(copy.ident, session_->ident, sizeof copy.ident);
   for (dbq_session* handle : {static_cast<dbq_session*>(nullptr), &copy}) {
     // DBQ_RRUN clears its ERR place before it looks at the handle.
     EXPECT_THAT(every_entry(handle, &err), ElementsAre(2, 2, 2, 2));
-    err = kUntouched;
+    err = kErrNotWritten;
   }
   // Each of the 31 characters of a live session's text, the blanks too.
   for (size_t at = 0; at < 31; ++at) {
@@ -84,16 +84,16 @@ TEST_F(SubcommandTest, AForeignHandleIsRefusedUnreadUntracedAndWithoutTouchingEr
     EXPECT_EQ(DBQ_QUIT(session_, &block_, &err, 1), 2);
     session_->ident[at] = kept;
   }
-  EXPECT_EQ(err, kUntouched);
+  EXPECT_EQ(err, kErrNotWritten);
   EXPECT_EQ(library.lines().size(), logged);
 
   // After DBQ_QUIT the handle names nothing, though its memory may be reused.
   dbq_session* ended = session_;
   ASSERT_EQ(quit(1, &err), 0);
-  err = kUntouched;
+  err = kErrNotWritten;
   RPO rpo{};
   EXPECT_EQ(DBQ_WHER(ended, &block_, &err, &rpo), 2);
-  EXPECT_EQ(err, kUntouched);
+  EXPECT_EQ(err, kErrNotWritten);
 }
 
 TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
@@ -112,7 +112,7 @@ TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
     ASSERT_NE(err, nullptr);
     EXPECT_EQ(err->entries[0].number, 2);
   }
-  ERR* err = kUntouched;
+  ERR* err = kErrNotWritten;
   RPO rpo{};
   EXPECT_EQ(where(&rpo, &err), 0);
   EXPECT_EQ(err, nullptr);
@@ -141,7 +141,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
   for (const call_ending& end : endings) {
     SCOPED_TRACE(end.name);
     front_end::refuses = false;
-    ERR* err = kUntouched;
+    ERR* err = kErrNotWritten;
     const int16_t result = run_subcommand(
         entry, session_, &block_, &err, true, no_inputs,
         [&](const analysed_command&) {
@@ -151,7 +151,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
         [](entry_trace&) {});
     EXPECT_EQ(result, end.result);
     if (!end.err_written) {
-      EXPECT_EQ(err, kUntouched);
+      EXPECT_EQ(err, kErrNotWritten);
     } else if (end.result == 1) {
       ASSERT_NE(err, nullptr);
       EXPECT_EQ(err->entries[0].number, 4);
@@ -188,7 +188,7 @@ TEST_F(SubcommandTest, WhereAndTheThreadListTraceTheirOutputsAndNothingWithoutTh
     SCOPED_TRACE(present);
     trace_library_beside library(present, false);
     ASSERT_EQ(start("loop 1"), 0);
-    ERR* err = kUntouched;
+    ERR* err = kErrNotWritten;
     RPO rpo{};
     ASSERT_EQ(where(&rpo, &err), 0);
     thread_info_list* list = nullptr;
@@ -218,7 +218,7 @@ TEST_F(SubcommandTest, WhereAndTheThreadListTraceTheirOutputsAndNothingWithoutTh
 
 TEST_F(SubcommandTest, WhereGivesTheSelectedThreadAndItsStopAddress) {
   ASSERT_EQ(start("loop 1"), 0);
-  ERR* err = kUntouched;
+  ERR* err = kErrNotWritten;
   RPO rpo;
   std::memset(&rpo, 0xEE, sizeof rpo);
   ASSERT_EQ(where(&rpo, &err), 0);
@@ -259,7 +259,7 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
   const pid_t child = spinning(ENGINE_SPINNING_THREADS);
   ASSERT_GT(child, 0);
   ASSERT_EQ(attach(static_cast<uint32_t>(child)), 0);
-  ERR* err = kUntouched;
+  ERR* err = kErrNotWritten;
   thread_info_list* list = nullptr;
   ASSERT_EQ(thread_list(&list, &err), 0);
   EXPECT_EQ(err, nullptr);
@@ -290,16 +290,16 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
 }
 
 TEST_F(SubcommandTest, QuitEndsTheDebuggeeAndTheSession) {
-  ERR* err = kUntouched;
+  ERR* err = kErrNotWritten;
   EXPECT_EQ(DBQ_QUIT(reinterpret_cast<dbq_session*>(-1), &block_, &err, 0), 0);
-  EXPECT_EQ(err, kUntouched);
+  EXPECT_EQ(err, kErrNotWritten);
   for (uint32_t forced : {0u, 1u}) {
     SCOPED_TRACE(forced);
     ASSERT_EQ(start("loop 1"), 0);
     const uint32_t debuggee = process_id_;
     // A forced end does not read the subcommand text.
     if (forced != 0) block_.text = nullptr;
-    err = kUntouched;
+    err = kErrNotWritten;
     ASSERT_EQ(quit(forced, &err), 0);
     EXPECT_EQ(err, nullptr);
     EXPECT_TRUE(process_gone(debuggee));
@@ -311,7 +311,7 @@ TEST_F(SubcommandTest, RerunStartsANewDebuggeeAndGivesItsModulesAndThreads) {
   trace_library_beside library(true, false);
   ASSERT_EQ(start("loop 1"), 0);
   const uint32_t first = session_->dbginf->process_id;
-  ERR* err = kUntouched;
+  ERR* err = kErrNotWritten;
   LID* lid = nullptr;
   uint32_t process_id = 77;
   TLT* tlt = nullptr;

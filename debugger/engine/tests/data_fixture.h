@@ -1,0 +1,204 @@
+// A loaded unit whose programs carry data description records built from a
+// table of items: PROG (the unit's root) and INNER (ID 2) nested in it,
+// code in section 1 ("PROG.text"), frame storage in area 4, a named data
+// section 3 ("PROG.data") and an area 7 of kind 1 that gives no address.
+// Items name their parent, pointer and depending item by index; the
+// references come from where the reader puts the list.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "debugger/engine/data/data_access.h"
+#include "debugger/engine/data/data_items.h"
+#include "debugger/engine/frames/frame_record.h"
+#include "debugger/engine/tests/debug_info_fixture.h"
+
+namespace debugengine::testing {
+
+inline constexpr int16_t kFrameArea = 4;
+inline constexpr int16_t kDataArea = 3;
+inline constexpr int16_t kNoBaseArea = 7;
+
+struct storage_part {
+  int16_t area = kFrameArea;
+  uint8_t flags = 0;        // byte 2: 0x10 downward, 0x20 completed by variable items, 0x80 based
+  uint32_t length = 4;
+  int pointer = -1;         // index of the pointer item of a based item
+  uint32_t offset = 0;
+};
+struct occurs_part {
+  uint8_t flags = 0xC0;     // byte 6: table with DEPENDING ON (0x10 relative)
+  int depending = -1;       // index of the depending item (relative: the count given)
+  uint32_t minimum = 1, maximum = 1;
+};
+struct item {
+  uint8_t level = 1;
+  std::string name;
+  uint8_t kind = 1;
+  int parent = -1;
+  uint16_t attribute = 0;
+  std::optional<storage_part> storage = storage_part{};
+  std::optional<occurs_part> occurs;
+  uint8_t byte0 = 0, byte2 = 0, byte3 = 0;
+  bool marker = false;      // a local-scope marker instead of a record
+};
+// An item of `kind` with storage in the frame (or none).
+inline item field(uint8_t level, std::string name, int parent = -1, std::optional<storage_part> storage = storage_part{},
+                  uint8_t kind = 1) {
+  item i;
+  i.level = level;
+  i.name = std::move(name);
+  i.kind = kind;
+  i.parent = parent;
+  i.storage = storage;
+  return i;
+}
+inline storage_part in_frame(uint32_t offset, uint8_t flags = 0, uint32_t length = 4, int pointer = -1) {
+  return {kFrameArea, flags, length, pointer, offset};
+}
+inline item group(uint8_t level, std::string name, int parent, uint32_t length, uint32_t offset) {
+  item g = field(level, std::move(name), parent, in_frame(offset, 0, length));
+  g.attribute = kGroupItem;
+  return g;
+}
+inline item scope_marker() {
+  item m;
+  m.marker = true;
+  return m;
+}
+
+// The values the data-access double gives DEPENDING ON items, by name.
+struct item_values {
+  static inline std::map<std::string, uint32_t> by_name;
+};
+
+class DataItemsTest : public LoadedUnitTest {
+ protected:
+  DataItemsTest() {
+    item_values::by_name.clear();
+    session_.data_access = &context_;
+  }
+  ~DataItemsTest() override { session_.data_access = nullptr; }
+
+  static uint32_t record_length(const item& i) { return 60 + pad4(static_cast<uint32_t>(i.name.size())) + 40; }
+  static uint32_t pad4(uint32_t n) { return (n + 3) & ~3u; }
+
+  // The records of one program's list, the first at `base`.
+  static std::vector<qdi::Record> records(const std::vector<item>& items, uint32_t base) {
+    std::vector<uint32_t> refs;
+    uint32_t at = base;
+    for (const item& i : items) {
+      refs.push_back(at);
+      at += i.marker ? kScopeMarkerLength : record_length(i);
+    }
+    std::vector<qdi::Record> out;
+    for (size_t n = 0; n < items.size(); ++n) {
+      const item& i = items[n];
+      if (i.marker) {
+        out.push_back(qdi::marker(5));
+        continue;
+      }
+      const uint32_t name_end = 60 + pad4(static_cast<uint32_t>(i.name.size()));
+      std::vector<uint8_t> r(record_length(i), 0);
+      r[0] = i.byte0;
+      r[2] = i.byte2;
+      r[3] = i.byte3;
+      qdi::put16(r, 8, static_cast<uint16_t>(r.size()));
+      r[10] = i.kind;
+      r[11] = i.level;
+      qdi::put32(r, 12, refs[n]);
+      if (i.parent >= 0) {
+        r[16] |= 0x20;
+        qdi::put32(r, 32, refs[static_cast<size_t>(i.parent)]);
+      }
+      if (i.storage) {
+        qdi::put16(r, 38, static_cast<uint16_t>(name_end));
+        qdi::put16(r, name_end, static_cast<uint16_t>(i.storage->area));
+        r[name_end + 2] = i.storage->flags;
+        qdi::put32(r, name_end + 4, i.storage->length);
+        if (i.storage->pointer >= 0) qdi::put32(r, name_end + 8, refs[static_cast<size_t>(i.storage->pointer)]);
+        qdi::put32(r, name_end + 12, i.storage->offset);
+      }
+      if (i.occurs) {
+        const uint32_t o = name_end + 16;
+        qdi::put16(r, 46, static_cast<uint16_t>(o));
+        r[o + 6] = i.occurs->flags;
+        const bool relative = (i.occurs->flags & 0x10) != 0;
+        qdi::put32(r, o + 8, relative || i.occurs->depending < 0 ? static_cast<uint32_t>(i.occurs->depending)
+                                                               : refs[static_cast<size_t>(i.occurs->depending)]);
+        qdi::put32(r, o + 12, i.occurs->minimum);
+        qdi::put32(r, o + 16, i.occurs->maximum);
+      }
+      if (i.attribute != 0) {
+        qdi::put16(r, 50, static_cast<uint16_t>(name_end + 36));
+        qdi::put16(r, name_end + 36, i.attribute);
+      }
+      qdi::put16(r, 58, static_cast<uint16_t>(i.name.size()));
+      std::copy(i.name.begin(), i.name.end(), r.begin() + 60);
+      out.push_back(qdi::data(r));
+    }
+    return out;
+  }
+
+  qdi::Unit unit(const std::vector<item>& outer, const std::vector<item>& inner, uint32_t outer_base,
+                 uint32_t inner_base) {
+    qdi::Unit u = simple_unit("PROG", {nested_program(2, "INNER")});
+    u.programs[0].code_sections = {{1, "PROG.text"}};
+    u.programs[0].table_entries = {{5, kFrameArea, ""}, {11, kDataArea, "PROG.data"}, {1, kNoBaseArea, "X"}};
+    qdi::Section data{kDataDescriptions, {qdi::start(1)}};
+    for (qdi::Record& r : records(outer, outer_base)) data.records.push_back(std::move(r));
+    data.records.push_back(qdi::end(1));
+    data.records.push_back(qdi::start(2));
+    for (qdi::Record& r : records(inner, inner_base)) data.records.push_back(std::move(r));
+    data.records.push_back(qdi::end(2));
+    u.sections.push_back(data);
+    return u;
+  }
+
+  // Loads the unit with PROG's and INNER's items.
+  void build(const std::vector<item>& outer, const std::vector<item>& inner = {field(1, "INNER", -1, storage_part{}, 22)}) {
+    // The list's place does not depend on the references in it: a first
+    // load finds it.
+    write("PROG.qdi", qdi::file_bytes({unit(outer, inner, 0, 0)}));
+    set_dirs({dir()});
+    ASSERT_EQ(load("PROG.OBJ"), 0);
+    ASSERT_NE(chain_, nullptr);
+    ASSERT_NE(chain_->first_child, nullptr);
+    const uint32_t outer_base = chain_->sec3_ref, inner_base = chain_->first_child->sec3_ref;
+    root_ = adopt(unit(outer, inner, outer_base, inner_base));
+    ASSERT_NE(root_, nullptr);
+    inner_ = root_->first_child;
+    ASSERT_EQ(root_->sec3_ref, outer_base);
+    session_.message_proc = front_end::message;  // internal errors by number
+    dbi_ref ref = 0;
+    for (const uint8_t* r = dd_first(root_, &ref); r != nullptr; r = dd_next(root_, &ref)) outer_.push_back(r);
+    ref = 0;
+    for (const uint8_t* r = dd_first(inner_, &ref); r != nullptr; r = dd_next(inner_, &ref)) inner_items_.push_back(r);
+  }
+
+  // The record of PROG's item `name`.
+  const uint8_t* record(const std::string& name) const {
+    for (const uint8_t* r : outer_)
+      if (std::string(reinterpret_cast<const char*>(dd_name(r)), dd_name_length(r)) == name) return r;
+    ADD_FAILURE() << "no item " << name;
+    return nullptr;
+  }
+
+  frm_frame* frame(uint64_t address) {
+    frame_.kind = kProgramFrame;
+    frame_.program = root_;
+    frame_.frame_address = address;
+    return &frame_;
+  }
+
+  prg_node* root_ = nullptr;
+  prg_node* inner_ = nullptr;
+  std::vector<const uint8_t*> outer_, inner_items_;
+  frm_frame frame_{};
+  data_access_context context_{};
+};
+
+}  // namespace debugengine::testing
