@@ -31,6 +31,9 @@ uint16_t rec_occurs_offset(prg_node* program, const uint8_t* record, const void*
 uint16_t rec_item_length(prg_node* program, const uint8_t* record, const void* subscripts, uint32_t* length);
 // The bytes of a group not present because of its members' current counts.
 uint16_t rec_variable_shrink(prg_node* program, const uint8_t* record, const void* subscripts, uint32_t* amount);
+// The current size of one element: bits in bytes, a group's current
+// length, else the stored length.
+uint16_t rec_element_length(prg_node* program, const uint8_t* record, const void* subscripts, uint32_t* length);
 // Current occurrences x element size of a table.
 uint16_t rec_table_length(prg_node* program, const uint8_t* record, const void* subscripts, uint32_t* length);
 // The current value of the DEPENDING ON item: 0, 20 unreadable, 24 outside

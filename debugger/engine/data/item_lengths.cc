@@ -89,17 +89,23 @@ uint16_t rec_item_length(prg_node* program, const uint8_t* record, const void* s
   return kDataDone;
 }
 
+uint16_t rec_element_length(prg_node* program, const uint8_t* record, const void* subscripts, uint32_t* length) {
+  const uint8_t* storage = dd_storage(record);
+  if (storage == nullptr) return kDataNoStorage;
+  if (dd_attribute(record) == kGroupItem) return rec_item_length(program, record, subscripts, length);
+  *length = byte_length(record, storage);
+  return kDataDone;
+}
+
 uint16_t rec_table_length(prg_node* program, const uint8_t* record, const void* subscripts, uint32_t* length) {
   const uint8_t* storage = dd_storage(record);
   if (storage == nullptr) return kDataNoStorage;
   uint32_t count = 0;
   uint16_t answer = rec_occurs_count(program, record, subscripts, &count);
   if (answer != kDataDone) return answer;
-  uint32_t element = byte_length(record, storage);
-  if (dd_attribute(record) == kGroupItem) {
-    answer = rec_item_length(program, record, subscripts, &element);
-    if (answer != kDataDone) return answer;
-  }
+  uint32_t element = 0;
+  answer = rec_element_length(program, record, subscripts, &element);
+  if (answer != kDataDone) return answer;
   const uint64_t total = uint64_t{count} * element;
   if (!fits(total)) return kDataNotAvailable;
   *length = static_cast<uint32_t>(total);
