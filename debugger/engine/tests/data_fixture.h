@@ -1,7 +1,8 @@
 // A loaded unit whose programs carry data description records built from a
 // table of items: PROG (the unit's root) and INNER (ID 2) nested in it,
 // code in section 1 ("PROG.text"), frame storage in area 4, a named data
-// section 3 ("PROG.data") and an area 7 of kind 1 that gives no address.
+// section 3 ("PROG.data") and an area 7 of kind 1 that gives no address;
+// DEEP (ID 3) nested in INNER.
 // Items name their parent, pointer and depending item by index; the
 // references come from where the reader puts the list.
 #pragma once
@@ -69,6 +70,12 @@ inline item scope_marker() {
   m.marker = true;
   return m;
 }
+
+// A file control record: the file's item (by index) and its entries.
+struct file_info {
+  int file;
+  std::vector<std::pair<uint16_t, std::string>> entries;
+};
 
 // The values the data-access double gives DEPENDING ON items, by name.
 struct item_values {
@@ -143,41 +150,88 @@ class DataItemsTest : public LoadedUnitTest {
     return out;
   }
 
-  qdi::Unit unit(const std::vector<item>& outer, const std::vector<item>& inner, uint32_t outer_base,
-                 uint32_t inner_base) {
-    qdi::Unit u = simple_unit("PROG", {nested_program(2, "INNER")});
+  // PROG, INNER (ID 2) nested in it and DEEP (ID 3) nested in INNER, each
+  // with its list of items (and its file control records) at `bases`.
+  static qdi::Unit unit(const std::vector<std::vector<item>>& lists, const std::vector<std::vector<file_info>>& files,
+                        const std::vector<uint32_t>& bases) {
+    qdi::Unit u;
+    u.programs.push_back(compilation_unit("PROG"));
+    u.programs.push_back(nested_program(2, "INNER"));
+    qdi::Program deep = nested_program(3, "DEEP");
+    deep.depth = 2;
+    u.programs.push_back(deep);
     u.programs[0].code_sections = {{1, "PROG.text"}};
     u.programs[0].table_entries = {{5, kFrameArea, ""}, {11, kDataArea, "PROG.data"}, {1, kNoBaseArea, "X"}};
-    qdi::Section data{kDataDescriptions, {qdi::start(1)}};
-    for (qdi::Record& r : records(outer, outer_base)) data.records.push_back(std::move(r));
-    data.records.push_back(qdi::end(1));
-    data.records.push_back(qdi::start(2));
-    for (qdi::Record& r : records(inner, inner_base)) data.records.push_back(std::move(r));
-    data.records.push_back(qdi::end(2));
+    u.sections.push_back({1, {qdi::start(1), qdi::statement(301, 10), qdi::start(2), qdi::statement(301, 20),
+                              qdi::start(3), qdi::statement(301, 30), qdi::end(3), qdi::end(2), qdi::end(1)}});
+    qdi::Section data{kDataDescriptions, {}};
+    qdi::Section info{kFileInformation, {}};
+    for (size_t p = 0; p < lists.size(); ++p) {
+      const auto id = static_cast<int16_t>(p + 1);
+      data.records.push_back(qdi::start(id));
+      for (qdi::Record& r : records(lists[p], bases[p])) data.records.push_back(std::move(r));
+      data.records.push_back(qdi::end(id));
+      if (p < files.size() && !files[p].empty()) {
+        info.records.push_back(qdi::start(id));
+        for (const file_info& f : files[p]) info.records.push_back(info_record(f, lists[p], bases[p]));
+        info.records.push_back(qdi::end(id));
+      }
+    }
     u.sections.push_back(data);
+    if (!info.records.empty()) u.sections.push_back(info);
     return u;
   }
 
-  // Loads the unit with PROG's and INNER's items.
-  void build(const std::vector<item>& outer, const std::vector<item>& inner = {field(1, "INNER", -1, storage_part{}, 22)}) {
-    // The list's place does not depend on the references in it: a first
-    // load finds it.
-    write("PROG.qdi", qdi::file_bytes({unit(outer, inner, 0, 0)}));
+  // A file control record of the file item `file` of the list at `base`.
+  static qdi::Record info_record(const file_info& f, const std::vector<item>& list, uint32_t base) {
+    uint32_t ref = base;
+    for (size_t n = 0; n < static_cast<size_t>(f.file); ++n)
+      ref += list[n].marker ? kScopeMarkerLength : record_length(list[n]);
+    std::vector<uint8_t> r(12, 0);
+    for (const auto& [value, name] : f.entries) {
+      std::vector<uint8_t> e(8 + pad4(static_cast<uint32_t>(name.size())), 0);
+      qdi::put16(e, 0, value);
+      qdi::put16(e, 6, static_cast<uint16_t>(name.size()));
+      std::copy(name.begin(), name.end(), e.begin() + 8);
+      r.insert(r.end(), e.begin(), e.end());
+    }
+    qdi::put16(r, 2, static_cast<uint16_t>(r.size()));
+    qdi::put32(r, 4, ref);
+    qdi::put16(r, 8, static_cast<uint16_t>(f.entries.size()));
+    return qdi::data(r);
+  }
+
+  // Loads the unit with the items of PROG, INNER and DEEP.
+  void build(const std::vector<item>& outer, const std::vector<item>& inner = {field(1, "INNER", -1, storage_part{}, 22)},
+             const std::vector<item>& deep = {field(1, "DEEP", -1, storage_part{}, 22)},
+             const std::vector<std::vector<file_info>>& files = {}) {
+    const std::vector<std::vector<item>> lists{outer, inner, deep};
+    // The lists' places do not depend on the references in them: a first
+    // load finds them.
+    write("PROG.qdi", qdi::file_bytes({unit(lists, files, {0, 0, 0})}));
     set_dirs({dir()});
     ASSERT_EQ(load("PROG.OBJ"), 0);
     ASSERT_NE(chain_, nullptr);
     ASSERT_NE(chain_->first_child, nullptr);
-    const uint32_t outer_base = chain_->sec3_ref, inner_base = chain_->first_child->sec3_ref;
-    root_ = adopt(unit(outer, inner, outer_base, inner_base));
+    ASSERT_NE(chain_->first_child->first_child, nullptr);
+    const std::vector<uint32_t> bases{chain_->sec3_ref, chain_->first_child->sec3_ref,
+                                      chain_->first_child->first_child->sec3_ref};
+    root_ = adopt(unit(lists, files, bases));
     ASSERT_NE(root_, nullptr);
     inner_ = root_->first_child;
-    ASSERT_EQ(root_->sec3_ref, outer_base);
+    deep_ = inner_->first_child;
+    ASSERT_EQ(root_->sec3_ref, bases[0]);
     session_.message_proc = front_end::message;  // internal errors by number
     dbi_ref ref = 0;
     for (const uint8_t* r = dd_first(root_, &ref); r != nullptr; r = dd_next(root_, &ref)) outer_.push_back(r);
     ref = 0;
     for (const uint8_t* r = dd_first(inner_, &ref); r != nullptr; r = dd_next(inner_, &ref)) inner_items_.push_back(r);
   }
+
+  static std::string text(const uint8_t* record) {
+    return std::string(reinterpret_cast<const char*>(dd_name(record)), dd_name_length(record));
+  }
+  static std::string text(const name_record* name) { return std::string(name_bytes(name), name->length); }
 
   // The record of PROG's item `name`.
   const uint8_t* record(const std::string& name) const {
@@ -196,6 +250,7 @@ class DataItemsTest : public LoadedUnitTest {
 
   prg_node* root_ = nullptr;
   prg_node* inner_ = nullptr;
+  prg_node* deep_ = nullptr;
   std::vector<const uint8_t*> outer_, inner_items_;
   frm_frame frame_{};
   data_access_context context_{};
