@@ -1,7 +1,7 @@
 // A loaded unit whose programs carry data description records built from a
 // table of items: PROG (the unit's root) and INNER (ID 2) nested in it,
 // code in section 1 ("PROG.text"), frame storage in area 4, a named data
-// section 3 ("PROG.data") and an area 7 of kind 1 that gives no address;
+// section 3 ("PROG.data"; the area's name is the fixture's) and an area 7 of kind 1 that gives no address;
 // DEEP (ID 3) nested in INNER.
 // Items name their parent, pointer and depending item by index; the
 // references come from where the reader puts the list.
@@ -78,14 +78,27 @@ struct file_info {
 };
 
 // The values the data-access double gives DEPENDING ON items, by name.
+// A linkage record of PROG: flags (bit 5 the second mark, bit 6 the mark's
+// flag), mark value, statement range and the item (by index).
+struct linkage_entry {
+  uint8_t flags;
+  int8_t mark;
+  uint32_t first, last;
+  int item;
+};
+
+// With `from_debuggee` the others are read as 4-byte binary counts at the
+// item's address in the debuggee.
 struct item_values {
   static inline std::map<std::string, uint32_t> by_name;
+  static inline bool from_debuggee = false;
 };
 
 class DataItemsTest : public LoadedUnitTest {
  protected:
   DataItemsTest() {
     item_values::by_name.clear();
+    item_values::from_debuggee = false;
     session_.data_access = &context_;
   }
   ~DataItemsTest() override { session_.data_access = nullptr; }
@@ -152,18 +165,26 @@ class DataItemsTest : public LoadedUnitTest {
 
   // PROG, INNER (ID 2) nested in it and DEEP (ID 3) nested in INNER, each
   // with its list of items (and its file control records) at `bases`.
-  static qdi::Unit unit(const std::vector<std::vector<item>>& lists, const std::vector<std::vector<file_info>>& files,
-                        const std::vector<uint32_t>& bases) {
+  qdi::Unit unit(const std::vector<std::vector<item>>& lists, const std::vector<std::vector<file_info>>& files,
+                 const std::vector<uint32_t>& bases) const {
     qdi::Unit u;
-    u.programs.push_back(compilation_unit("PROG"));
+    u.programs.push_back(compilation_unit(area_));
     u.programs.push_back(nested_program(2, "INNER"));
     qdi::Program deep = nested_program(3, "DEEP");
     deep.depth = 2;
     u.programs.push_back(deep);
-    u.programs[0].code_sections = {{1, "PROG.text"}};
-    u.programs[0].table_entries = {{5, kFrameArea, ""}, {11, kDataArea, "PROG.data"}, {1, kNoBaseArea, "X"}};
-    u.sections.push_back({1, {qdi::start(1), qdi::statement(301, 10), qdi::start(2), qdi::statement(301, 20),
-                              qdi::start(3), qdi::statement(301, 30), qdi::end(3), qdi::end(2), qdi::end(1)}});
+    u.programs[0].code_sections = {{1, area_ + ".text"}};
+    u.programs[0].table_entries = {{5, kFrameArea, ""}, {11, kDataArea, area_ + ".data"}, {1, kNoBaseArea, "X"}};
+    qdi::Section statements{1, {qdi::start(1), qdi::statement(301, 10), qdi::start(2), qdi::statement(301, 20),
+                                qdi::start(3), qdi::statement(301, 30), qdi::end(3), qdi::end(2), qdi::end(1)}};
+    for (size_t n = 0; n < statement_offsets_.size(); ++n)
+      statements.records[1 + 2 * n].statement.code_offset = statement_offsets_[n];
+    u.sections.push_back(statements);
+    // One segment: every statement's code lies in section 1 from offset 0.
+    std::vector<uint8_t> segment(16, 0);
+    qdi::put16(segment, 2, 1);
+    qdi::put32(segment, 4, 1);
+    u.sections.push_back({2, {qdi::data(segment)}});
     qdi::Section data{kDataDescriptions, {}};
     qdi::Section info{kFileInformation, {}};
     for (size_t p = 0; p < lists.size(); ++p) {
@@ -179,14 +200,36 @@ class DataItemsTest : public LoadedUnitTest {
     }
     u.sections.push_back(data);
     if (!info.records.empty()) u.sections.push_back(info);
+    if (!linkage_.empty()) u.sections.push_back(linkage_section(lists[0], bases[0]));
     return u;
+  }
+
+  // The reference of item `index` of the list at `base`.
+  static uint32_t item_ref(const std::vector<item>& list, uint32_t base, int index) {
+    uint32_t ref = base;
+    for (size_t n = 0; n < static_cast<size_t>(index); ++n)
+      ref += list[n].marker ? kScopeMarkerLength : record_length(list[n]);
+    return ref;
+  }
+
+  // PROG's linkage records.
+  qdi::Section linkage_section(const std::vector<item>& list, uint32_t base) const {
+    qdi::Section section{kLinkage, {qdi::start(1)}};
+    for (const linkage_entry& l : linkage_) {
+      std::vector<uint8_t> r(20, 0);
+      r[0] = l.flags;
+      r[1] = static_cast<uint8_t>(l.mark);
+      qdi::put32(r, 4, l.first);
+      qdi::put32(r, 8, l.last);
+      qdi::put32(r, 12, item_ref(list, base, l.item));
+      section.records.push_back(qdi::data(r));
+    }
+    section.records.push_back(qdi::end(1));  // a control record: bit 7 ends the table
+    return section;
   }
 
   // A file control record of the file item `file` of the list at `base`.
   static qdi::Record info_record(const file_info& f, const std::vector<item>& list, uint32_t base) {
-    uint32_t ref = base;
-    for (size_t n = 0; n < static_cast<size_t>(f.file); ++n)
-      ref += list[n].marker ? kScopeMarkerLength : record_length(list[n]);
     std::vector<uint8_t> r(12, 0);
     for (const auto& [value, name] : f.entries) {
       std::vector<uint8_t> e(8 + pad4(static_cast<uint32_t>(name.size())), 0);
@@ -196,7 +239,7 @@ class DataItemsTest : public LoadedUnitTest {
       r.insert(r.end(), e.begin(), e.end());
     }
     qdi::put16(r, 2, static_cast<uint16_t>(r.size()));
-    qdi::put32(r, 4, ref);
+    qdi::put32(r, 4, item_ref(list, base, f.file));
     qdi::put16(r, 8, static_cast<uint16_t>(f.entries.size()));
     return qdi::data(r);
   }
@@ -216,7 +259,7 @@ class DataItemsTest : public LoadedUnitTest {
     ASSERT_NE(chain_->first_child->first_child, nullptr);
     const std::vector<uint32_t> bases{chain_->sec3_ref, chain_->first_child->sec3_ref,
                                       chain_->first_child->first_child->sec3_ref};
-    root_ = adopt(unit(lists, files, bases));
+    root_ = adopt(unit(lists, files, bases), module_.c_str());
     ASSERT_NE(root_, nullptr);
     inner_ = root_->first_child;
     deep_ = inner_->first_child;
@@ -248,6 +291,10 @@ class DataItemsTest : public LoadedUnitTest {
     return &frame_;
   }
 
+  std::string module_ = "libprog.so";  // the load module the unit belongs to
+  std::string area_ = "PROG";          // the program area: its code and data sections
+  std::vector<uint16_t> statement_offsets_;  // code offsets of the three programs' statements (2, 4, 6)
+  std::vector<linkage_entry> linkage_;       // PROG's linkage records
   prg_node* root_ = nullptr;
   prg_node* inner_ = nullptr;
   prg_node* deep_ = nullptr;

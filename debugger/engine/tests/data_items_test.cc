@@ -8,13 +8,22 @@
 
 namespace debugengine {
 // Data access's evaluation, played: the value set for the item's name, or
-// "not available".
-int cnv_compare_items(prg_node*, const uint8_t* record, const void*, uint32_t* value) {
+// the binary count the debuggee holds there, or "not available".
+int cnv_compare_items(prg_node* program, const uint8_t* record, const void*, uint32_t* value) {
   if (current_session()->data_access == nullptr) svc_abort(18475);
   const auto found = testing::item_values::by_name.find(
       std::string(reinterpret_cast<const char*>(dd_name(record)), dd_name_length(record)));
-  if (found == testing::item_values::by_name.end()) return 1;
-  *value = found->second;
+  if (found != testing::item_values::by_name.end()) {
+    *value = found->second;
+    return 0;
+  }
+  if (!testing::item_values::from_debuggee) return 1;
+  const data_access_context* context = current_session()->data_access;
+  uint64_t at = 0;
+  if (rec_item_address(program, context->frame, record, nullptr, &at) != 0) return 1;
+  uint8_t bytes[4];
+  if (nam_read_item(at, 4, program, bytes) != 0) return 1;
+  *value = get_u32(bytes);
   return 0;
 }
 }  // namespace debugengine
