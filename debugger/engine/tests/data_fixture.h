@@ -170,6 +170,7 @@ class DataItemsTest : public LoadedUnitTest {
     qdi::Unit u;
     u.programs.push_back(compilation_unit(area_));
     u.programs.push_back(nested_program(2, "INNER"));
+    u.programs.back().record_kind = inner_record_kind_;
     qdi::Program deep = nested_program(3, "DEEP");
     deep.depth = 2;
     u.programs.push_back(deep);
@@ -201,6 +202,7 @@ class DataItemsTest : public LoadedUnitTest {
     u.sections.push_back(data);
     if (!info.records.empty()) u.sections.push_back(info);
     if (!linkage_.empty()) u.sections.push_back(linkage_section(lists[0], bases[0]));
+    for (const qdi::Section& more : more_sections_) u.sections.push_back(more);
     return u;
   }
 
@@ -295,6 +297,8 @@ class DataItemsTest : public LoadedUnitTest {
   std::string area_ = "PROG";          // the program area: its code and data sections
   std::vector<uint16_t> statement_offsets_;  // code offsets of the three programs' statements (2, 4, 6)
   std::vector<linkage_entry> linkage_;       // PROG's linkage records
+  uint8_t inner_record_kind_ = 22;           // INNER's program record: nested program (21: program)
+  std::vector<qdi::Section> more_sections_;  // sections without references
   prg_node* root_ = nullptr;
   prg_node* inner_ = nullptr;
   prg_node* deep_ = nullptr;

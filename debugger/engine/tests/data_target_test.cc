@@ -45,7 +45,7 @@ class DataTargetTest : public TargetOn<DataItemsTest> {
     // item, TAB follows it, PTR lies apart; the last range ends before the
     // stop.
     linkage_ = {{0x40, -3, 2, 4, 0}, {0x20, 5, 2, 4, 1}, {0x00, 7, 2, 4, 2}, {0x00, 9, 4, 4, 1}};
-    build(items);
+    build(items, inner_list_, deep_list_);
     ASSERT_EQ(start(kProgram, ""), 0);
     tgt_location at{};
     at.address = symbol("datap_stop");
@@ -65,6 +65,8 @@ class DataTargetTest : public TargetOn<DataItemsTest> {
   }
 
   uint64_t frame_pointer_ = 0;
+  std::vector<item> inner_list_{field(1, "INNER", -1, storage_part{}, 22)};
+  std::vector<item> deep_list_{field(1, "DEEP", -1, storage_part{}, 22)};
 };
 
 TEST_F(DataTargetTest, AddressesAndValuesAgreeWithTheProgramAndGdb) {
@@ -162,6 +164,50 @@ TEST_F(DataTargetTest, StatementAddressesAndTheLinkageItemsOverlappingAnArea) {
   alone.code_address = symbol("datap_end");
   call([&] { EXPECT_EQ(rec_linkage_items(&alone), 1); });
   EXPECT_EQ(alone.next, nullptr);
+}
+
+// Object instance data: the object data pointer item (kind 15, named like
+// the program) holds the base. DEEP, a nested program, takes INNER's.
+class ObjectDataTargetTest : public DataTargetTest {
+ protected:
+  void SetUp() override {
+    inner_record_kind_ = 21;
+    // INNER's object sections: present, their contents not read here.
+    std::vector<uint8_t> object_record(8, 0);
+    qdi::put16(object_record, 2, 8);
+    more_sections_ = {program_section(6, 2, {qdi::data(object_record)}),
+                      program_section(11, 2, {qdi::data(std::vector<uint8_t>(8, 0))})};
+    inner_list_ = {field(1, "INNER", -1, in_data(48, 8), 15), field(1, "OBJITEM", -1, storage_part{kDataArea, 0x08, 4, -1, 4}),
+                   field(1, "OBJDOWN", -1, storage_part{kDataArea, 0x18, 4, -1, 8})};
+    deep_list_ = {field(1, "DEEP", -1, std::nullopt, 22), field(1, "DEEPOBJ", -1, storage_part{kDataArea, 0x08, 4, -1, 4})};
+    DataTargetTest::SetUp();
+  }
+};
+
+TEST_F(ObjectDataTargetTest, ObjectInstanceDataLiesFromTheObjectDataPointer) {
+  const uint64_t based = symbol("based_area");
+  struct row {
+    prg_node* program;
+    const uint8_t* record;
+    uint64_t address;
+  };
+  dbi_ref ref = 0;
+  const uint8_t* deep_item = nullptr;
+  for (const uint8_t* r = dd_first(deep_, &ref); r != nullptr; r = dd_next(deep_, &ref)) deep_item = r;
+  for (const row& r : {row{inner_, inner_items_[1], based + 4}, row{inner_, inner_items_[2], based - 8},
+                       row{deep_, deep_item, based + 4}}) {
+    SCOPED_TRACE(text(r.record));
+    context_.program = r.program;
+    uint64_t address = 0;
+    call([&] { EXPECT_EQ(rec_item_address(r.program, nullptr, r.record, nullptr, &address), 0); });
+    EXPECT_EQ(address, r.address);
+  }
+  // The pointer item of a program with no object sections is missing.
+  const uint8_t* pointer = nullptr;
+  call([&] { EXPECT_EQ(rec_object_data_item(deep_, 0, &pointer), 1); });  // a nested program
+  call([&] { EXPECT_EQ(rec_object_data_item(inner_, 3, &pointer), 1); });  // no base kind 3
+  call([&] { EXPECT_EQ(rec_object_data_item(inner_, 1, &pointer), 2); });  // no kind-19 item
+  EXPECT_TRUE(internal_errors().empty());
 }
 
 }  // namespace
