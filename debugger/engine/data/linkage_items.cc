@@ -1,4 +1,7 @@
 // The linkage items that overlap the area a LINK check watches.
+#include <initializer_list>
+#include <utility>
+
 #include "debugger/engine/data/data_items.h"
 #include "debugger/engine/data/data_lists.h"
 #include "debugger/engine/services/memory_pools.h"

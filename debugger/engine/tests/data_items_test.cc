@@ -113,7 +113,9 @@ TEST_F(DataItemsTest, AddressesInTheFrameAndWhereThereIsNone) {
                                  &address),
                 r.answer);
     });
-    if (r.answer == 0) EXPECT_EQ(address, r.address);
+    if (r.answer == 0) {
+      EXPECT_EQ(address, r.address);
+    }
   }
   // The record marks of a frame: byte 0 bit 5 on any item, and for
   // language 1 byte 3 bit 6; kind 13 is addressed without a frame mark.
@@ -151,7 +153,9 @@ TEST_F(DataItemsTest, ABaseFromAnAddressUndoesTheOffsetWithinSixtyFourBits) {
     SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.address));
     uint64_t base = 0;
     call([&] { EXPECT_EQ(rec_extension_offset(root_, record(r.name), r.address, &base), r.answer); });
-    if (r.answer == 0) EXPECT_EQ(base, r.base);
+    if (r.answer == 0) {
+      EXPECT_EQ(base, r.base);
+    }
   }
 }
 

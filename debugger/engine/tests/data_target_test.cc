@@ -122,7 +122,9 @@ TEST_F(DataTargetTest, TheCountTheProgramHoldsDecidesTheTable) {
       EXPECT_EQ(rec_table_length(root_, record("TAB"), nullptr, &length), answer);
     });
     EXPECT_EQ(count, kept);
-    if (answer == kDataDone) EXPECT_EQ(length, 4 * kept);
+    if (answer == kDataDone) {
+      EXPECT_EQ(length, 4 * kept);
+    }
   }
 }
 
