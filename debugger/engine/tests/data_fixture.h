@@ -27,7 +27,7 @@ struct storage_part {
   int16_t area = kFrameArea;
   uint8_t flags = 0;        // byte 2: 0x10 downward, 0x20 completed by variable items, 0x80 based
   uint32_t length = 4;
-  int pointer = -1;         // index of the pointer item of a based item
+  int pointer = -1;         // index of the pointer item of a based item (past the list: the end record)
   uint32_t offset = 0;
 };
 struct occurs_part {
@@ -139,7 +139,7 @@ class DataItemsTest : public LoadedUnitTest {
         qdi::put16(r, name_end, static_cast<uint16_t>(i.storage->area));
         r[name_end + 2] = i.storage->flags;
         qdi::put32(r, name_end + 4, i.storage->length);
-        if (i.storage->pointer >= 0) qdi::put32(r, name_end + 8, refs[static_cast<size_t>(i.storage->pointer)]);
+        if (i.storage->pointer >= 0) qdi::put32(r, name_end + 8, item_ref(items, base, i.storage->pointer));
         qdi::put32(r, name_end + 12, i.storage->offset);
       }
       if (i.occurs) {

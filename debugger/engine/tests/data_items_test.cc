@@ -2,6 +2,7 @@
 // their data description records, on units built from item tables.
 #include <limits>
 
+#include "debugger/engine/data/data_lists.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_fixture.h"
@@ -253,6 +254,48 @@ TEST_F(DataItemsTest, DependingItemsByReferenceAndRelativeCount) {
   uint8_t* copy = nullptr;
   EXPECT_EQ(call([&] { rec_depending_item(inner_, nullptr, root_->sec3_ref - 4, false, &owner, &copy); }), -1);
   EXPECT_EQ(internal_errors(), std::vector<uintptr_t>{17010});
+}
+
+TEST_F(DataItemsTest, AMissingPointerOrDependingItemIsAnInternalError) {
+  std::vector<item> items;
+  items.push_back(field(1, "LOSTPTR", -1, in_frame(0, 0x80, 4, 2)));  // the list's end record
+  item table = field(1, "LOSTDEP", -1, in_frame(8));
+  table.occurs = occurs_part{0xD0, 5, 1, 10};  // five records after it: past the list
+  items.push_back(table);
+  build(items);
+  struct row {
+    const char* name;
+    uintptr_t code;
+  };
+  for (const row& r : {row{"LOSTPTR", 17002}, row{"LOSTDEP", 17003}}) {
+    front_end::messages.clear();
+    uint64_t address = 0;
+    uint32_t count = 0;
+    EXPECT_EQ(call([&] {
+                if (r.code == 17002) rec_item_address(root_, frame(5000), record(r.name), nullptr, &address);
+                else rec_occurs_count(root_, record(r.name), nullptr, &count);
+              }),
+              -1);
+    EXPECT_EQ(internal_errors(), std::vector<uintptr_t>{r.code});
+  }
+}
+
+TEST_F(DataItemsTest, ANameChainGetsCopiesOfTheRecordsNamesNewestFirst) {
+  build({field(1, "FIRST"), field(1, "SECOND-NAME")});
+  name_link* chain = nullptr;
+  call([&] {
+    EXPECT_EQ(rec_name_chain_add(record("FIRST"), &chain), 0);
+    EXPECT_EQ(rec_name_chain_add(record("SECOND-NAME"), &chain), 0);
+  });
+  ASSERT_NE(chain, nullptr);
+  ASSERT_NE(chain->next, nullptr);
+  EXPECT_EQ(text(chain->name), "SECOND-NAME");
+  EXPECT_EQ(chain->name->flag, 0);
+  EXPECT_EQ(text(chain->next->name), "FIRST");
+  EXPECT_EQ(chain->next->next, nullptr);
+  uint8_t* at = nullptr;
+  call([&] { EXPECT_EQ(rec_root_address(root_, dd_self(record("FIRST")), &at), 0); });
+  EXPECT_EQ(at, record("FIRST"));
 }
 
 TEST_F(DataItemsTest, AGroupIsVariableWhenItsTableDependsOnAnItemInsideIt) {
