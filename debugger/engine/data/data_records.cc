@@ -66,6 +66,13 @@ const uint8_t* dd_next(prg_node* node, dbi_ref* ref) {
 
 const uint8_t* dd_first(prg_node* program, dbi_ref* ref) { return at_record(program, program->sec3_ref, ref); }
 
+uint32_t dd_most_records(prg_node* node, dbi_ref ref) {
+  prg_node* root = prg_root(node);
+  const uint32_t index = (ref & kAreaZeroBit) != 0 ? 0 : 1;
+  if (root->areas == nullptr || index >= dbi_area_entries(root)) return 0;
+  return root->areas[index].last_index / kDataHead + 1;
+}
+
 uint8_t* dd_copy(const uint8_t* r) {
   auto* copy = static_cast<uint8_t*>(svc_alloc(dd_length(r), 3, 0, 0));
   if (copy != nullptr) std::memcpy(copy, r, dd_length(r));

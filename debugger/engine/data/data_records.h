@@ -69,6 +69,10 @@ const uint8_t* dd_next(prg_node* node, dbi_ref* ref);
 // The first ordinary record of the program's list, with *ref at it.
 const uint8_t* dd_first(prg_node* program, dbi_ref* ref);
 
+// The most records the area of `ref` can hold: a bound for walks along
+// stored references, which may loop back.
+uint32_t dd_most_records(prg_node* node, dbi_ref ref);
+
 // An allocated (pool 3) copy of the whole record: null for no memory.
 uint8_t* dd_copy(const uint8_t* r);
 

@@ -14,6 +14,7 @@
 
 #include "debugger/engine/data/data_access.h"
 #include "debugger/engine/data/data_items.h"
+#include "debugger/engine/data/name_lookup.h"
 #include "debugger/engine/frames/frame_record.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
@@ -107,13 +108,29 @@ class DataItemsTest : public LoadedUnitTest {
   static uint32_t pad4(uint32_t n) { return (n + 3) & ~3u; }
 
   // The records of one program's list, the first at `base`.
-  static std::vector<qdi::Record> records(const std::vector<item>& items, uint32_t base) {
+  static uint16_t bucket_of(const std::string& text) {
+    std::vector<uint8_t> name(3 + text.size(), 0);
+    qdi::put16(name, 0, static_cast<uint16_t>(text.size()));
+    std::copy(text.begin(), text.end(), name.begin() + 3);
+    return static_cast<uint16_t>(rec_name_hash(reinterpret_cast<const name_record*>(name.data())) + 1);
+  }
+
+  // The records of one program's list, the first at `base`; with
+  // `indexed`, chained by name bucket in list order.
+  static std::vector<qdi::Record> records(const std::vector<item>& items, uint32_t base, bool indexed = false) {
     std::vector<uint32_t> refs;
     uint32_t at = base;
     for (const item& i : items) {
       refs.push_back(at);
       at += i.marker ? kScopeMarkerLength : record_length(i);
     }
+    std::vector<int> next_in_bucket(items.size(), -1);
+    for (size_t n = 0; indexed && n < items.size(); ++n)
+      for (size_t later = n + 1; !items[n].marker && later < items.size(); ++later)
+        if (!items[later].marker && bucket_of(items[later].name) == bucket_of(items[n].name)) {
+          next_in_bucket[n] = static_cast<int>(later);
+          break;
+        }
     std::vector<qdi::Record> out;
     for (size_t n = 0; n < items.size(); ++n) {
       const item& i = items[n];
@@ -158,6 +175,8 @@ class DataItemsTest : public LoadedUnitTest {
       }
       qdi::put16(r, 58, static_cast<uint16_t>(i.name.size()));
       std::copy(i.name.begin(), i.name.end(), r.begin() + 60);
+      if (indexed && next_in_bucket[n] >= 0) qdi::put32(r, 28, refs[static_cast<size_t>(next_in_bucket[n])]);
+      if (indexed && next_in_bucket[n] < 0) r[16] |= 0x40;  // the last of its chain
       out.push_back(qdi::data(r));
     }
     return out;
@@ -190,9 +209,11 @@ class DataItemsTest : public LoadedUnitTest {
     qdi::Section info{kFileInformation, {}};
     for (size_t p = 0; p < lists.size(); ++p) {
       const auto id = static_cast<int16_t>(p + 1);
+      const bool indexed = indexed_ && p > 0;
       data.records.push_back(qdi::start(id));
-      for (qdi::Record& r : records(lists[p], bases[p])) data.records.push_back(std::move(r));
+      for (qdi::Record& r : records(lists[p], bases[p], indexed)) data.records.push_back(std::move(r));
       data.records.push_back(qdi::end(id));
+      if (indexed) u.sections.push_back(name_index(id, lists[p], bases[p]));
       if (p < files.size() && !files[p].empty()) {
         info.records.push_back(qdi::start(id));
         for (const file_info& f : files[p]) info.records.push_back(info_record(f, lists[p], bases[p]));
@@ -204,6 +225,22 @@ class DataItemsTest : public LoadedUnitTest {
     if (!linkage_.empty()) u.sections.push_back(linkage_section(lists[0], bases[0]));
     for (const qdi::Section& more : more_sections_) u.sections.push_back(more);
     return u;
+  }
+
+  // A program's name index: 101 buckets, each with the first record of
+  // its chain or marked empty.
+  static qdi::Section name_index(int16_t program, const std::vector<item>& list, uint32_t base) {
+    std::vector<std::vector<uint8_t>> buckets(kNameBuckets, std::vector<uint8_t>(8, 0));
+    for (auto& b : buckets) b[0] = 0x40;
+    for (size_t n = list.size(); n-- > 0;) {
+      if (list[n].marker) continue;
+      std::vector<uint8_t>& b = buckets[bucket_of(list[n].name) - 1u];
+      b[0] = 0;
+      qdi::put32(b, 4, item_ref(list, base, static_cast<int>(n)));
+    }
+    std::vector<qdi::Record> records;
+    for (auto& b : buckets) records.push_back(qdi::data(b));
+    return program_section(kNameIndex, program, records);
   }
 
   // The reference of item `index` of the list at `base`.
@@ -297,6 +334,7 @@ class DataItemsTest : public LoadedUnitTest {
   std::string area_ = "PROG";          // the program area: its code and data sections
   std::vector<uint16_t> statement_offsets_;  // code offsets of the three programs' statements (2, 4, 6)
   std::vector<linkage_entry> linkage_;       // PROG's linkage records
+  bool indexed_ = false;                     // INNER and DEEP get name indexes
   uint8_t inner_record_kind_ = 22;           // INNER's program record: nested program (21: program)
   std::vector<qdi::Section> more_sections_;  // sections without references
   prg_node* root_ = nullptr;

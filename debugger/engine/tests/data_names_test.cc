@@ -1,0 +1,130 @@
+// Data names found through the programs' name indexes, and the name hash
+// against an implementation of its own (name_hash.py).
+#include <cstdio>
+#include <filesystem>
+
+#include "debugger/engine/data/name_lookup.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/tests/data_fixture.h"
+#include "debugger/target/tests/test_support.h"
+#include "testing/temp_dir.h"
+
+namespace debugengine::testing {
+namespace {
+
+item visible(item i) {
+  i.byte0 = 0x04;
+  return i;
+}
+
+class DataNamesTest : public DataItemsTest {
+ protected:
+  DataNamesTest() { indexed_ = true; }
+
+  // The programs and item positions of every record named `text` found
+  // from `program`, in search order ("INNER:2" is INNER's item 2).
+  std::vector<std::string> all(prg_node* program, const std::string& text) {
+    std::vector<std::string> found;
+    call([&] {
+      name_record* name = svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), 0);
+      uint16_t bucket = 0;
+      const uint8_t* hit = nullptr;
+      prg_node* owner = nullptr;
+      for (int i = 0; i < 10; ++i) {
+        const uint16_t answer = rec_find_data_name(program, name, hit, &bucket, &hit, &owner);
+        if (answer != 0) {
+          found.push_back(std::to_string(answer));
+          break;
+        }
+        found.push_back(where(owner, hit));
+      }
+    });
+    return found;
+  }
+  std::string where(prg_node* owner, const uint8_t* hit) {
+    dbi_ref ref = 0;
+    int n = 0;
+    for (const uint8_t* r = dd_first(owner, &ref); r != nullptr; r = dd_next(owner, &ref), ++n)
+      if (r == hit) return (owner == inner_ ? "INNER:" : owner == deep_ ? "DEEP:" : "?:") + std::to_string(n);
+    return "?";
+  }
+};
+
+TEST_F(DataNamesTest, TheInnerNameComesFirstThenTheVisibleOnesAround) {
+  // "ABCDE" and "EBCDA" fold to the same bytes: one bucket, one chain.
+  build({field(1, "TOP")},
+        {field(1, "INNER", -1, storage_part{}, 22), visible(field(1, "X")), field(1, "HIDDEN"), visible(field(1, "EBCDA")),
+         field(1, "ONLYINNER")},
+        {field(1, "DEEP", -1, storage_part{}, 22), field(1, "X"), field(1, "ABCDE"), field(1, "X"), field(1, "HIDDEN")});
+  struct row {
+    prg_node* program;
+    const char* name;
+    std::vector<std::string> found;
+  };
+  for (const row& r : {row{deep_, "X", {"DEEP:1", "DEEP:3", "INNER:1", "8"}},
+                       row{deep_, "HIDDEN", {"DEEP:4", "8"}},          // INNER's is not visible
+                       row{deep_, "ONLYINNER", {"8"}},
+                       row{deep_, "EBCDA", {"INNER:3", "8"}},          // past DEEP's ABCDE in the same chain
+                       row{inner_, "HIDDEN", {"INNER:2", "8"}},       // the program's own need no mark
+                       row{inner_, "TOP", {"8"}},                     // the unit's root is not searched
+                       row{root_, "TOP", {"8"}}}) {                   // a program without name index
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(all(r.program, r.name), r.found);
+  }
+  EXPECT_EQ(bucket_of("ABCDE"), bucket_of("EBCDA"));
+}
+
+TEST_F(DataNamesTest, AChainThatLoopsBackEndsTheSearch) {
+  build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22), field(1, "ABCDE"), field(1, "EBCDA")});
+  // EBCDA's record, last of its chain, made to lead back to ABCDE.
+  dbi_ref ref = 0;
+  dd_first(inner_, &ref);
+  dd_next(inner_, &ref);
+  const dbi_ref abcde = ref;
+  auto* second = const_cast<uint8_t*>(dd_next(inner_, &ref));
+  ASSERT_NE(second, nullptr);
+  second[16] &= static_cast<uint8_t>(~0x40);
+  second[28] = static_cast<uint8_t>(abcde);
+  second[29] = static_cast<uint8_t>(abcde >> 8);
+  second[30] = static_cast<uint8_t>(abcde >> 16);
+  second[31] = static_cast<uint8_t>(abcde >> 24);
+  ASSERT_EQ(bucket_of("FBCDB"), bucket_of("ABCDE"));
+  EXPECT_EQ(all(inner_, "FBCDB"), std::vector<std::string>{"8"});  // same bucket, no such name
+}
+
+TEST_F(DataNamesTest, TheHashAgreesWithAnImplementationOfItsOwn) {
+  std::vector<std::string> names{"ABC", "", "A", "ABCD", "ABCDE", "EBCDA", "EXCEPTION-OBJECT", "WS-COUNT", "\x80\xFF\x01",
+                                 std::string(30, 'Z'), std::string("NUL\0IN", 6)};
+  for (const char* n : {"CNT", "OUTER", "INNERG", "HDR", "TAB", "TAIL", "UP", "DOWN", "NOSTORE", "NOBASE", "FAR", "BIG",
+                        "SELF", "REC", "CONDITION", "SKIPPED", "FIELD", "ALIAS", "LONE", "INDEXNAME", "REL", "NEXT", "OWN",
+                        "SELFCOUNT", "INNER", "DEEP", "FILEA", "FILEB", "RA1", "RA2", "KEY-A", "STATUS", "PTR",
+                        "BASE1000", "BASED", "DOWN8", "FRAMED", "FRAMEPTR", "FRAMEBASED", "OBJITEM", "OBJDOWN", "DEEPOBJ"})
+    names.push_back(n);
+  testing_support::TempDir folder;
+  const std::string input = folder.file("names");
+  std::string hex;
+  for (const std::string& n : names) {
+    static const char digits[] = "0123456789abcdef";
+    std::string line;
+    for (unsigned char c : n) line += {digits[c >> 4], digits[c & 15]};
+    hex += line + "\n";
+  }
+  // An empty name has no hex digits and no line for python: it is checked
+  // on its own.
+  std::FILE* out = std::fopen(input.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  std::fputs(hex.c_str(), out);
+  std::fclose(out);
+  const std::vector<std::string> printed =
+      dbgtarget_test::output_lines("python3 " + (std::filesystem::path(__FILE__).parent_path() / "name_hash.py").string() +
+                                   " < " + input);
+  std::vector<std::string> expected;
+  for (const std::string& n : names)
+    if (!n.empty()) expected.push_back(std::to_string(bucket_of(n) - 1));
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(bucket_of("ABC"), 56);
+  EXPECT_EQ(bucket_of(""), 1);
+}
+
+}  // namespace
+}  // namespace debugengine::testing
