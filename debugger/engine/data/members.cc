@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "debugger/engine/data/data_items.h"
+#include "debugger/engine/data/name_lookup.h"
 
 namespace debugengine {
 namespace {
@@ -31,10 +32,25 @@ bool named_like(const uint8_t* record, const prg_node* program) {
 
 // The first record of the program's list with the kind and the program's
 // name; null at the list's end.
-const uint8_t* named_record(prg_node* program, uint8_t kind) {
+const uint8_t* walked_record(prg_node* program, uint8_t kind) {
   dbi_ref ref = 0;
   for (const uint8_t* at = dd_first(program, &ref); at != nullptr; at = dd_next(program, &ref))
     if (dd_kind(at) == kind && named_like(at, program)) return at;
+  return nullptr;
+}
+
+// The first record of the kind named like the program that its name index
+// gives for the program itself; null when the search ends, or, with
+// `only_own`, meets a record of another program first.
+const uint8_t* indexed_record(prg_node* program, uint8_t kind, bool only_own) {
+  if (program->name == nullptr) return nullptr;
+  uint16_t bucket = 0;
+  const uint8_t* hit = nullptr;
+  prg_node* owner = program;
+  while (rec_find_data_name(program, program->name, hit, &bucket, &hit, &owner) == 0) {
+    if (owner != program && only_own) return nullptr;
+    if (owner == program && dd_kind(hit) == kind) return hit;
+  }
   return nullptr;
 }
 
@@ -56,7 +72,8 @@ uint16_t rec_member_list(prg_node* program, dbi_ref reference, uint8_t level, ui
 uint16_t rec_program_item(prg_node* program, uint8_t** copy) {
   *copy = nullptr;
   if (program->prg_kind != kNestedProgram || program->sec3_ref == 0) return 2;
-  const uint8_t* found = named_record(program, kProgramNamedItem);
+  const uint8_t* found = program->sec11_ref != 0 ? indexed_record(program, kProgramNamedItem, false)
+                                                 : walked_record(program, kProgramNamedItem);
   if (found == nullptr) return 1;
   *copy = dd_copy(found);
   return *copy == nullptr ? kDataNoMemory : 0;
@@ -68,7 +85,7 @@ uint16_t rec_object_data_item(prg_node* program, uint8_t base_kind, const uint8_
   if ((kind != kProgram && kind != kMethod && kind != 10) || base_kind > 2) return 1;
   if (program->sec6_ref == 0 || program->sec11_ref == 0) return 2;
   static constexpr uint8_t kPointerKinds[] = {15, 19, 21};
-  *record = named_record(program, kPointerKinds[base_kind]);
+  *record = indexed_record(program, kPointerKinds[base_kind], true);
   return *record == nullptr ? 2 : 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "debugger/engine/data/data_lists.h"
 #include "debugger/engine/data/data_records.h"
+#include "debugger/engine/data/name_lookup.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 
@@ -43,19 +44,11 @@ void each_scope(prg_node* program, F&& callback) {
     callback(node, node == program);
 }
 
-// The file's record: the first record with its name in the program, else
-// the first visible one of an enclosing program.
+// The file's record, found by its name from the program.
 const uint8_t* file_record(prg_node* program, const name_record* file, prg_node** owner) {
+  uint16_t bucket = 0;
   const uint8_t* found = nullptr;
-  each_scope(program, [&](prg_node* node, bool own) {
-    dbi_ref ref = 0;
-    for (const uint8_t* r = dd_first(node, &ref); r != nullptr && found == nullptr; r = dd_next(node, &ref))
-      if (named(r, file) && (own || dd_visible_nested(r))) {
-        found = r;
-        *owner = node;
-      }
-  });
-  return found;
+  return rec_find_data_name(program, file, nullptr, &bucket, &found, owner) == 0 ? found : nullptr;
 }
 
 // The file control record at or after *ref (scope markers passed), its

@@ -19,6 +19,7 @@ constexpr uint8_t kClass2 = 0x20, kClass3 = 0x30;
 
 class DataListsTest : public DataItemsTest {
  protected:
+  DataListsTest() { indexed_ = true; }  // files are found by name
   std::vector<std::string> names(uint32_t count, name_record** array) {
     std::vector<std::string> out;
     for (uint32_t i = 0; i < count; ++i) out.push_back(text(array[i]));

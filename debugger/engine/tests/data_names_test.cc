@@ -74,6 +74,22 @@ TEST_F(DataNamesTest, TheInnerNameComesFirstThenTheVisibleOnesAround) {
   EXPECT_EQ(bucket_of("ABCDE"), bucket_of("EBCDA"));
 }
 
+TEST_F(DataNamesTest, TheItemNamedLikeANestedProgramThroughItsIndex) {
+  // INNER's own item of kind 22 comes after an item of its name of another
+  // kind; DEEP has only an item named like it of kind 1, and INNER's.
+  build({field(1, "TOP")},
+        {field(1, "INNER"), visible(field(1, "DEEP")), field(1, "INNER", -1, storage_part{}, 22)},
+        {field(1, "DEEP")});
+  uint8_t* copy = nullptr;
+  call([&] {
+    ASSERT_EQ(rec_program_item(inner_, &copy), 0);
+    EXPECT_EQ(dd_kind(copy), 22);
+    EXPECT_EQ(dd_self(copy), dd_self(inner_items_[2]));
+    svc_free(copy);
+    EXPECT_EQ(rec_program_item(deep_, &copy), 1);
+  });
+}
+
 TEST_F(DataNamesTest, AChainThatLoopsBackEndsTheSearch) {
   build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22), field(1, "ABCDE"), field(1, "EBCDA")});
   // EBCDA's record, last of its chain, made to lead back to ABCDE.

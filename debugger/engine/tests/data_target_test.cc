@@ -174,11 +174,12 @@ class ObjectDataTargetTest : public DataTargetTest {
  protected:
   void SetUp() override {
     inner_record_kind_ = 21;
-    // INNER's object sections: present, their contents not read here.
+    // INNER's object section: present, its contents not read here; the
+    // pointer item is found through the name index.
     std::vector<uint8_t> object_record(8, 0);
     qdi::put16(object_record, 2, 8);
-    more_sections_ = {program_section(6, 2, {qdi::data(object_record)}),
-                      program_section(11, 2, {qdi::data(std::vector<uint8_t>(8, 0))})};
+    more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
+    indexed_ = true;
     inner_list_ = {field(1, "INNER", -1, in_data(48, 8), 15), field(1, "OBJITEM", -1, storage_part{kDataArea, 0x08, 4, -1, 4}),
                    field(1, "OBJDOWN", -1, storage_part{kDataArea, 0x18, 4, -1, 8})};
     deep_list_ = {field(1, "DEEP", -1, std::nullopt, 22), field(1, "DEEPOBJ", -1, storage_part{kDataArea, 0x08, 4, -1, 4})};
