@@ -190,6 +190,7 @@ class DataItemsTest : public LoadedUnitTest {
     u.programs.push_back(compilation_unit(area_));
     u.programs.push_back(nested_program(2, "INNER"));
     u.programs.back().record_kind = inner_record_kind_;
+    for (const std::string& entry : inner_entry_names_) u.programs.back().named.push_back({1, 1, 0, 0, 1, entry});
     qdi::Program deep = nested_program(3, "DEEP");
     deep.depth = 2;
     u.programs.push_back(deep);
@@ -334,6 +335,7 @@ class DataItemsTest : public LoadedUnitTest {
   std::string area_ = "PROG";          // the program area: its code and data sections
   std::vector<uint16_t> statement_offsets_;  // code offsets of the three programs' statements (2, 4, 6)
   std::vector<linkage_entry> linkage_;       // PROG's linkage records
+  std::vector<std::string> inner_entry_names_;  // INNER's named entries
   bool indexed_ = false;                     // INNER and DEEP get name indexes
   uint8_t inner_record_kind_ = 22;           // INNER's program record: nested program (21: program)
   std::vector<qdi::Section> more_sections_;  // sections without references
