@@ -187,6 +187,7 @@ class DataItemsTest : public LoadedUnitTest {
   qdi::Unit unit(const std::vector<std::vector<item>>& lists, const std::vector<std::vector<file_info>>& files,
                  const std::vector<uint32_t>& bases) const {
     qdi::Unit u;
+    u.minor = minor_;
     u.programs.push_back(compilation_unit(area_));
     u.programs.push_back(nested_program(2, "INNER"));
     u.programs.back().record_kind = inner_record_kind_;
@@ -336,6 +337,7 @@ class DataItemsTest : public LoadedUnitTest {
   std::vector<uint16_t> statement_offsets_;  // code offsets of the three programs' statements (2, 4, 6)
   std::vector<linkage_entry> linkage_;       // PROG's linkage records
   std::vector<std::string> inner_entry_names_;  // INNER's named entries
+  uint16_t minor_ = 1;                       // version 20.minor_
   bool indexed_ = false;                     // INNER and DEEP get name indexes
   uint8_t inner_record_kind_ = 22;           // INNER's program record: nested program (21: program)
   std::vector<qdi::Section> more_sections_;  // sections without references

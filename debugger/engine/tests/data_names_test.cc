@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <deque>
+
 #include "debugger/engine/data/name_lookup.h"
+#include "debugger/engine/data/name_resolution.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/target/tests/test_support.h"
@@ -41,6 +44,42 @@ class DataNamesTest : public DataItemsTest {
     });
     return found;
   }
+  // "A OF B OF C": ((A OF B) OF C), every node knowing its parent.
+  const data_ref_node* reference(const std::vector<std::string>& names) {
+    auto leaf = [&](const std::string& text) {
+      name_record* name = nullptr;
+      call([&] { name = svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), 3); });
+      return &nodes_.emplace_back(data_ref_node{0, nullptr, nullptr, nullptr, name});
+    };
+    data_ref_node* top = leaf(names[0]);
+    for (size_t i = 1; i < names.size(); ++i) {
+      data_ref_node* of = &nodes_.emplace_back(data_ref_node{kQualifiedOf, top, leaf(names[i]), nullptr, nullptr});
+      top->parent = of;
+      of->right->parent = of;
+      top = of;
+    }
+    return top;
+  }
+  // The answer and, for 0, where the copy's record lies.
+  std::string resolved(prg_node* program, const std::vector<std::string>& names, uint16_t selector = 0) {
+    std::string out;
+    const data_ref_node* ref = reference(names);
+    call([&] {
+      uint8_t* copy = nullptr;
+      prg_node* owner = nullptr;
+      const uint16_t answer = rec_resolve_name(program, ref, selector, nullptr, 0, &copy, &owner);
+      out = std::to_string(answer);
+      if (answer == 14) out += owner == program ? " own" : " other";
+      if (answer != 0) return;
+      dbi_ref at = 0;
+      for (const uint8_t* r = dd_first(owner, &at); r != nullptr; r = dd_next(owner, &at))
+        if (at == dd_self(copy)) out += " " + where(owner, r);
+      svc_free(copy);
+    });
+    return out;
+  }
+  std::deque<data_ref_node> nodes_;
+
   std::string where(prg_node* owner, const uint8_t* hit) {
     dbi_ref ref = 0;
     int n = 0;
@@ -88,6 +127,60 @@ TEST_F(DataNamesTest, TheItemNamedLikeANestedProgramThroughItsIndex) {
     svc_free(copy);
     EXPECT_EQ(rec_program_item(deep_, &copy), 1);
   });
+}
+
+item kind(item i, uint8_t k) {
+  i.kind = k;
+  return i;
+}
+
+TEST_F(DataNamesTest, QualifiedNamesAndTheKindsThatDecide) {
+  build({field(1, "TOP")},
+        {field(1, "INNER", -1, storage_part{}, 22), visible(field(1, "X")), visible(kind(field(1, "P"), 15)),
+         field(1, "SHADOW")},
+        {field(1, "DEEP", -1, storage_part{}, 22), field(1, "X"),                        // 1
+         field(1, "TWICE"), field(1, "TWICE"),                                           // 2, 3
+         kind(field(1, "D16"), 16), field(1, "D16"),                                     // 4, 5
+         field(1, "D16B"), kind(field(1, "D16B"), 16),                                   // 6, 7
+         group(1, "REC", -1, 8, 0), group(2, "MID", 8, 8, 0), field(3, "LEAF", 9),        // 8, 9, 10
+         kind(field(1, "P"), 15), kind(field(1, "SOLO"), 15)});                          // 11, 12
+  struct row {
+    std::vector<std::string> names;
+    uint16_t selector;
+    std::string result;
+  };
+  for (const row& r : {row{{"X"}, 0, "0 DEEP:1"},              // the inner name wins
+                       row{{"TWICE"}, 0, "12"},                // two unmarked items of one program
+                       row{{"SHADOW"}, 0, "8"},                // only outside, not visible
+                       row{{"D16"}, 0, "0 DEEP:5"},            // the data name, whichever comes first
+                       row{{"D16B"}, 0, "0 DEEP:6"},
+                       row{{"LEAF", "REC"}, 0, "0 DEEP:10"},   // a qualifier two levels up
+                       row{{"LEAF", "MID", "REC"}, 0, "0 DEEP:10"},
+                       row{{"LEAF", "REC", "MID"}, 0, "8"},    // qualifiers innermost first
+                       row{{"LEAF", "NOPE"}, 0, "8"},
+                       row{{"P"}, 3, "12"},                    // kind 15 here and, visible, outside
+                       row{{"SOLO"}, 3, "0 DEEP:12"},
+                       row{{"SOLO"}, 0, "8"},                  // data names pass over kind 15
+                       row{{"SOLO"}, 9, "8"}}) {
+    SCOPED_TRACE(r.names[0] + " " + std::to_string(r.selector));
+    EXPECT_EQ(resolved(deep_, r.names, r.selector), r.result);
+  }
+}
+
+TEST_F(DataNamesTest, ExceptionObjectIsAnOrdinaryNameBeforeVersion202) {
+  const std::vector<item> inner{field(1, "INNER", -1, storage_part{}, 22), visible(field(1, "EXCEPTION-OBJECT"))};
+  const std::vector<item> deep{field(1, "DEEP", -1, storage_part{}, 22), field(1, "EXCEPTION-OBJECT")};
+  build({field(1, "TOP")}, inner, deep);
+  EXPECT_EQ(resolved(deep_, {"EXCEPTION-OBJECT"}), "0 DEEP:1");
+  EXPECT_EQ(resolved(inner_, {"EXCEPTION-OBJECT"}), "0 INNER:1");
+}
+
+TEST_F(DataNamesTest, ExceptionObjectFromVersion202IsTheProgramsOwnWithoutALocalScope) {
+  minor_ = 2;
+  build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22), visible(field(1, "EXCEPTION-OBJECT"))},
+        {field(1, "DEEP", -1, storage_part{}, 22)});
+  EXPECT_EQ(resolved(inner_, {"EXCEPTION-OBJECT"}), "14 own");
+  EXPECT_EQ(resolved(deep_, {"EXCEPTION-OBJECT"}), "8");  // only the enclosing program's
 }
 
 TEST_F(DataNamesTest, AChainThatLoopsBackEndsTheSearch) {
