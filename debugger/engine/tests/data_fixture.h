@@ -225,6 +225,17 @@ class DataItemsTest : public LoadedUnitTest {
     u.sections.push_back(data);
     if (!info.records.empty()) u.sections.push_back(info);
     if (!linkage_.empty()) u.sections.push_back(linkage_section(lists[0], bases[0]));
+    if (!deep_frame_data_.empty()) {
+      std::vector<qdi::Record> records;
+      for (int index : deep_frame_data_) {
+        std::vector<uint8_t> r(16, 0);
+        qdi::put32(r, 4, 16);
+        qdi::put32(r, 8, item_ref(lists[2], bases[2], index));
+        qdi::put32(r, 12, 0xF00D0000u + static_cast<uint32_t>(index));
+        records.push_back(qdi::data(r));
+      }
+      u.sections.push_back(program_section(kFrameData, 3, records));
+    }
     for (const qdi::Section& more : more_sections_) u.sections.push_back(more);
     return u;
   }
@@ -337,6 +348,7 @@ class DataItemsTest : public LoadedUnitTest {
   std::vector<uint16_t> statement_offsets_;  // code offsets of the three programs' statements (2, 4, 6)
   std::vector<linkage_entry> linkage_;       // PROG's linkage records
   std::vector<std::string> inner_entry_names_;  // INNER's named entries
+  std::vector<int> deep_frame_data_;         // DEEP's items with frame data records (their last word 0xF00D0000 + index)
   uint16_t minor_ = 1;                       // version 20.minor_
   bool indexed_ = false;                     // INNER and DEEP get name indexes
   uint8_t inner_record_kind_ = 22;           // INNER's program record: nested program (21: program)

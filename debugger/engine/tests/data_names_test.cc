@@ -1,6 +1,7 @@
 // Data names found through the programs' name indexes, and the name hash
 // against an implementation of its own (name_hash.py).
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <deque>
@@ -181,6 +182,32 @@ TEST_F(DataNamesTest, ExceptionObjectFromVersion202IsTheProgramsOwnWithoutALocal
         {field(1, "DEEP", -1, storage_part{}, 22)});
   EXPECT_EQ(resolved(inner_, {"EXCEPTION-OBJECT"}), "14 own");
   EXPECT_EQ(resolved(deep_, {"EXCEPTION-OBJECT"}), "8");  // only the enclosing program's
+}
+
+TEST_F(DataNamesTest, FrameDataOfAnUnqualifiedName) {
+  deep_frame_data_ = {2};
+  build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22), visible(field(1, "OUTSIDE"))},
+        {field(1, "DEEP", -1, storage_part{}, 22), field(1, "PLAIN"), field(1, "LOCAL"), field(1, "TWO"), field(1, "TWO")});
+  struct row {
+    prg_node* program;
+    const char* name;
+    uint16_t answer;
+  };
+  for (const row& r : {row{deep_, "LOCAL", 0}, row{deep_, "PLAIN", 8}, row{deep_, "NONE", 10}, row{deep_, "TWO", 12},
+                       row{deep_, "OUTSIDE", 8}}) {  // INNER has no frame data
+    SCOPED_TRACE(r.name);
+    call([&] {
+      name_record* name = svc_make_name(static_cast<uint16_t>(std::strlen(r.name)), 0, r.name, 0);
+      uint8_t* copy = nullptr;
+      prg_node* owner = nullptr;
+      EXPECT_EQ(rec_resolve_in_frame(r.program, name, nullptr, 0, &copy, &owner), r.answer);
+      if (r.answer == 0) {
+        EXPECT_EQ(get_u32(copy + 12), 0xF00D0002u);
+        EXPECT_EQ(owner, deep_);
+        svc_free(copy);
+      }
+    });
+  }
 }
 
 TEST_F(DataNamesTest, AChainThatLoopsBackEndsTheSearch) {
