@@ -164,6 +164,18 @@ bytes program_record(const Program& p, const Unit& u) {
         out.insert(out.end(), entry.begin(), entry.end());
       }
     }
+    if (!p.parent_classes.empty()) {
+      // The list starts 4 bytes after its offset: {2 bytes, u16 length, name}.
+      put32(out, 16, static_cast<uint32_t>(p.parent_classes.size()));
+      put32(out, 20, static_cast<uint32_t>(out.size()));
+      out.resize(out.size() + 4, 0);
+      for (const std::string& name : p.parent_classes) {
+        bytes entry(4 + (name.size() + 3) / 4 * 4, 0);
+        put16(entry, 2, static_cast<uint16_t>(name.size()));
+        std::copy(name.begin(), name.end(), entry.begin() + 4);
+        out.insert(out.end(), entry.begin(), entry.end());
+      }
+    }
     put32(out, 0, static_cast<uint32_t>(out.size()));
     put32(out, 24, static_cast<uint32_t>(p.named.size()));
     put32(out, 28, entries);

@@ -101,6 +101,8 @@ struct Program {
     uint32_t value = 0;
   };
   std::vector<TableEntry> table_entries;
+  // A class's parent class names (current form only).
+  std::vector<std::string> parent_classes;
 };
 
 struct Unit {

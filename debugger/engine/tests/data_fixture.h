@@ -192,6 +192,7 @@ class DataItemsTest : public LoadedUnitTest {
     u.programs.push_back(nested_program(2, "INNER"));
     u.programs.back().record_kind = inner_record_kind_;
     for (const std::string& entry : inner_entry_names_) u.programs.back().named.push_back({1, 1, 0, 0, 1, entry});
+    u.programs.back().parent_classes = inner_parent_classes_;
     qdi::Program deep = nested_program(3, "DEEP");
     deep.depth = 2;
     u.programs.push_back(deep);
@@ -348,6 +349,7 @@ class DataItemsTest : public LoadedUnitTest {
   std::vector<uint16_t> statement_offsets_;  // code offsets of the three programs' statements (2, 4, 6)
   std::vector<linkage_entry> linkage_;       // PROG's linkage records
   std::vector<std::string> inner_entry_names_;  // INNER's named entries
+  std::vector<std::string> inner_parent_classes_;
   std::vector<int> deep_frame_data_;         // DEEP's items with frame data records (their last word 0xF00D0000 + index)
   uint16_t minor_ = 1;                       // version 20.minor_
   bool indexed_ = false;                     // INNER and DEEP get name indexes

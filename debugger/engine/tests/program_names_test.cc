@@ -84,5 +84,26 @@ TEST_F(ProgramNamesTest, EntryNameIndexesAndTheUnitsCompileOptions) {
   });
 }
 
+TEST_F(ProgramNamesTest, TheParentClassesOfAClassInRecordOrder) {
+  inner_record_kind_ = 23;  // a class
+  inner_parent_classes_ = {"BASE", "MIXIN-CLASS"};
+  build({field(1, "TOP")});
+  ASSERT_EQ(inner_->prg_kind, kClass);
+  uint16_t value = 0;
+  name_node* list = nullptr;
+  call([&] {
+    EXPECT_EQ(rec_parent_classes(inner_, &value, &list), 0);
+    std::vector<std::string> names;
+    for (name_node* at = list; at != nullptr; at = at->next) names.push_back(text(at->name));
+    EXPECT_EQ(names, (std::vector<std::string>{"BASE", "MIXIN-CLASS"}));
+    rec_name_list_free(list);
+    EXPECT_EQ(rec_parent_classes(deep_, &value, &list), 1);  // not a class
+    EXPECT_EQ(rec_parent_classes(inner_, nullptr, &list), 1);
+  });
+  EXPECT_EQ(value, get_u16(dbi_area_span(inner_, inner_->info_ref, 2)));
+  EXPECT_EQ(call([&] { rec_parent_classes(nullptr, &value, &list); }), -1);
+  EXPECT_EQ(internal_errors(), std::vector<uintptr_t>{17070});
+}
+
 }  // namespace
 }  // namespace debugengine::testing
