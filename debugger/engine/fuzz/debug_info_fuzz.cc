@@ -16,6 +16,8 @@
 #include "debugger/engine/data/data_access.h"
 #include "debugger/engine/data/data_items.h"
 #include "debugger/engine/data/data_lists.h"
+#include "debugger/engine/data/name_resolution.h"
+#include "debugger/engine/data/program_names.h"
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/frames/frames.h"
@@ -153,7 +155,25 @@ void walk_data_items(dbq_session* session, prg_node* root) {
         rec_check_variable(node, r);
         uint64_t base = 0;
         rec_extension_offset(node, r, 0x1000, &base);
+        // The record's name through the name index and the qualifiers.
+        name_record* name = svc_make_name(dd_name_length(r), 0, dd_name(r), 0);
+        if (name != nullptr) {
+          data_ref_node leaf{0, nullptr, nullptr, nullptr, name};
+          prg_node* owner = nullptr;
+          if (rec_resolve_name(node, &leaf, static_cast<uint16_t>(steps % 10), nullptr, 0, &member, &owner) == 0)
+            svc_free(member);
+          if (rec_resolve_in_frame(node, name, nullptr, 0, &member, &owner) == 0) svc_free(member);
+        }
       }
+      dbi_ref repository = 0;
+      const uint8_t* entry = nullptr;
+      for (int i = 0; i < 256 && rec_repository(node, &repository, &entry) == 0; ++i) sink = entry[0];
+      uint16_t value = 0;
+      name_node* parents = nullptr;
+      if (rec_parent_classes(node, &value, &parents) == 0) rec_name_list_free(parents);
+      if (counted_text* options = rec_compile_options(node)) txt_free(options);
+      prg_node* owner = nullptr;
+      rec_exception_object_default(node, &owner);
       uint8_t* item = nullptr;
       if (rec_program_item(node, &item) == 0) svc_free(item);
       class_item* chain = nullptr;

@@ -111,7 +111,7 @@ std::vector<uint8_t> data_item(uint8_t level, uint8_t kind, const std::string& n
 
 // A unit whose program INNER has data items: a group holding a table that
 // depends on the count after it, a level-66 item, a file record, a scope
-// marker, and a file control record and a linkage record.
+// marker, a file control record, a linkage record and an empty name index.
 qdi::Unit data_unit() {
   qdi::Unit u = unit("DATA", 20, 1);
   u.programs[0].table_entries = {{5, 5, ""}};
@@ -131,6 +131,14 @@ qdi::Unit data_unit() {
                          qdi::data(data_item(1, 11, "FREC", 80, 64)), qdi::data(data_item(1, 22, "NESTED", 8, 160)),
                          qdi::end(3)}});
   u.sections.push_back({14, {qdi::start(3), qdi::data(info), qdi::end(3)}});
+  qdi::Section index{11, {qdi::start(3)}};
+  for (int bucket = 0; bucket < 101; ++bucket) {
+    std::vector<uint8_t> entry(8, 0);
+    entry[0] = 0x40;  // empty
+    index.records.push_back(qdi::data(entry));
+  }
+  index.records.push_back(qdi::end(3));
+  u.sections.push_back(index);
   u.sections.push_back({9, {qdi::start(3), qdi::data(linkage), qdi::end(3)}});
   return u;
 }
