@@ -17,25 +17,26 @@ const uint8_t* part(const uint8_t* r, uint32_t field, uint32_t size) {
   return r + at;
 }
 
-}  // namespace
 
-namespace {
-// The ordinary record at or after `at` past scope markers, with *ref at it.
-const uint8_t* at_record(prg_node* node, dbi_ref at, dbi_ref* ref) {
+// The first reference at or after `at` that is not a local-scope marker;
+// 0 when a marker reaches past the area.
+dbi_ref past_markers(prg_node* node, dbi_ref at) {
   for (;;) {
-    if (at == 0) return nullptr;
     const uint8_t* head = dbi_area_span(node, at, 1);
-    if (head == nullptr) return nullptr;
-    if ((head[0] & kControlBit) == 0) break;
-    if (control_class(head[0]) != kScopeMarker || dbi_area_span(node, at, kScopeMarkerLength) == nullptr)
-      return nullptr;
-    if (at + kScopeMarkerLength < at) return nullptr;
+    if (head == nullptr || (head[0] & kControlBit) == 0 || control_class(head[0]) != kScopeMarker) return at;
+    if (dbi_area_span(node, at, kScopeMarkerLength) == nullptr || at + kScopeMarkerLength < at) return 0;
     at += kScopeMarkerLength;
   }
+}
+
+// The ordinary record at or after `at` past scope markers, with *ref at it.
+const uint8_t* at_record(prg_node* node, dbi_ref at, dbi_ref* ref) {
+  at = at == 0 ? 0 : past_markers(node, at);
   const uint8_t* record = dd_record(node, at);
   if (record != nullptr) *ref = at;
   return record;
 }
+
 }  // namespace
 
 const uint8_t* dd_storage(const uint8_t* r) { return part(r, 38, kStoragePart); }
@@ -65,6 +66,14 @@ const uint8_t* dd_next(prg_node* node, dbi_ref* ref) {
 }
 
 const uint8_t* dd_first(prg_node* program, dbi_ref* ref) { return at_record(program, program->sec3_ref, ref); }
+
+const uint8_t* dd_list_record(prg_node* node, dbi_ref at, dbi_ref* ref, uint32_t head, uint32_t length_field) {
+  at = at == 0 ? 0 : past_markers(node, at);
+  const uint8_t* record = at == 0 ? nullptr : dbi_area_span(node, at, head);
+  if (record == nullptr || (record[0] & kControlBit) != 0 || get_u16(record + length_field) < head) return nullptr;
+  *ref = at;
+  return dbi_area_span(node, at, get_u16(record + length_field));
+}
 
 uint32_t dd_most_records(prg_node* node, dbi_ref ref) {
   prg_node* root = prg_root(node);

@@ -69,6 +69,12 @@ const uint8_t* dd_next(prg_node* node, dbi_ref* ref);
 // The first ordinary record of the program's list, with *ref at it.
 const uint8_t* dd_first(prg_node* program, dbi_ref* ref);
 
+// A record of a list with a 16-bit length at `length_field`, at or after
+// `at` past local-scope markers, with *ref at it: its whole length in the
+// area and at least `head` bytes; null at another control record, a
+// damaged record or the area's end.
+const uint8_t* dd_list_record(prg_node* node, dbi_ref at, dbi_ref* ref, uint32_t head, uint32_t length_field);
+
 // The most records the area of `ref` can hold: a bound for walks along
 // stored references, which may loop back.
 uint32_t dd_most_records(prg_node* node, dbi_ref ref);

@@ -27,21 +27,8 @@ const uint8_t* info_record(prg_node* program, uint32_t* length) {
   return dbi_area_span(program, program->info_ref, *length);
 }
 
-// The record of the repository list at or after `at` (scope markers
-// passed), with *ref at it; null at any other control record or the end.
-const uint8_t* list_record(prg_node* node, dbi_ref at, dbi_ref* ref) {
-  for (;;) {
-    const uint8_t* head = dbi_area_span(node, at, 10);
-    if (head == nullptr) return nullptr;
-    if ((head[0] & kControlBit) == 0) break;
-    if (control_class(head[0]) != 5 || at + kScopeMarkerLength < at) return nullptr;
-    at += kScopeMarkerLength;
-  }
-  const uint8_t* head = dbi_area_span(node, at, 10);
-  if (get_u16(head + 8) < 10) return nullptr;
-  *ref = at;
-  return dbi_area_span(node, at, get_u16(head + 8));
-}
+// The record of the repository list at or after `at`.
+const uint8_t* list_record(prg_node* node, dbi_ref at, dbi_ref* ref) { return dd_list_record(node, at, ref, 10, 8); }
 
 // The record after `current` (at *ref), with *ref at it.
 const uint8_t* after(prg_node* node, const uint8_t* current, dbi_ref* ref) {

@@ -51,22 +51,8 @@ const uint8_t* file_record(prg_node* program, const name_record* file, prg_node*
   return rec_find_data_name(program, file, nullptr, &bucket, &found, owner) == 0 ? found : nullptr;
 }
 
-// The file control record at or after *ref (scope markers passed), its
-// whole length in the area, with *ref at it; null at the list's end.
-const uint8_t* file_info_at(prg_node* node, dbi_ref* ref) {
-  dbi_ref at = *ref;
-  for (;;) {
-    const uint8_t* head = dbi_area_span(node, at, 4);
-    if (head == nullptr) return nullptr;
-    if ((head[0] & kControlBit) == 0) break;
-    if (control_class(head[0]) != 5 || at + kScopeMarkerLength < at) return nullptr;
-    at += kScopeMarkerLength;
-  }
-  const uint8_t* head = dbi_area_span(node, at, kFileInfoHead);
-  if (head == nullptr || get_u16(head + 2) < kFileInfoHead) return nullptr;
-  *ref = at;
-  return dbi_area_span(node, at, get_u16(head + 2));
-}
+// The file control record at or after *ref, with *ref at it.
+const uint8_t* file_info_at(prg_node* node, dbi_ref* ref) { return dd_list_record(node, *ref, ref, kFileInfoHead, 2); }
 
 }  // namespace
 
