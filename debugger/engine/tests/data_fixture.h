@@ -46,6 +46,7 @@ struct item {
   std::optional<occurs_part> occurs;
   uint8_t byte0 = 0, byte2 = 0, byte3 = 0;
   bool marker = false;      // a local-scope marker instead of a record
+  bool closing = false;     // the marker closes its scope (byte 0 bit 6)
 };
 // An item of `kind` with storage in the frame (or none).
 inline item field(uint8_t level, std::string name, int parent = -1, std::optional<storage_part> storage = storage_part{},
@@ -66,10 +67,18 @@ inline item group(uint8_t level, std::string name, int parent, uint32_t length, 
   g.attribute = kGroupItem;
   return g;
 }
-inline item scope_marker() {
+inline item scope_marker(bool closing = false) {
   item m;
   m.marker = true;
+  m.closing = closing;
   return m;
+}
+// A local-scope marker that closes its scope, `length` bytes (20 in data
+// lists, 24 in the statement table).
+inline qdi::Record closing_marker(uint32_t length) {
+  std::vector<uint8_t> bytes(length, 0);
+  bytes[0] = static_cast<uint8_t>(0x80 | 5 << 3 | 0x40 | (length == 24 ? 0x04 : 0));
+  return qdi::data(bytes);
 }
 
 // A file control record: the file's item (by index) and its entries.
@@ -135,7 +144,7 @@ class DataItemsTest : public LoadedUnitTest {
     for (size_t n = 0; n < items.size(); ++n) {
       const item& i = items[n];
       if (i.marker) {
-        out.push_back(qdi::marker(5));
+        out.push_back(i.closing ? closing_marker(20) : qdi::marker(5));
         continue;
       }
       const uint32_t name_end = 60 + pad4(static_cast<uint32_t>(i.name.size()));
@@ -202,6 +211,10 @@ class DataItemsTest : public LoadedUnitTest {
                                 qdi::start(3), qdi::statement(301, 30), qdi::end(3), qdi::end(2), qdi::end(1)}};
     for (size_t n = 0; n < statement_offsets_.size(); ++n)
       statements.records[1 + 2 * n].statement.code_offset = statement_offsets_[n];
+    if (!deep_statements_.empty()) {
+      statements.records.erase(statements.records.begin() + 5);  // DEEP's one statement
+      statements.records.insert(statements.records.begin() + 5, deep_statements_.begin(), deep_statements_.end());
+    }
     u.sections.push_back(statements);
     // One segment: every statement's code lies in section 1 from offset 0.
     std::vector<uint8_t> segment(16, 0);
@@ -351,6 +364,7 @@ class DataItemsTest : public LoadedUnitTest {
   std::vector<std::string> inner_entry_names_;  // INNER's named entries
   std::vector<std::string> inner_parent_classes_;
   std::vector<int> deep_frame_data_;         // DEEP's items with frame data records (their last word 0xF00D0000 + index)
+  std::vector<qdi::Record> deep_statements_;  // DEEP's part of the statement table, when given
   uint16_t minor_ = 1;                       // version 20.minor_
   bool indexed_ = false;                     // INNER and DEEP get name indexes
   uint8_t inner_record_kind_ = 22;           // INNER's program record: nested program (21: program)

@@ -9,6 +9,7 @@
 #include "debugger/engine/data/name_lookup.h"
 #include "debugger/engine/data/name_resolution.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/threads/thread_table.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/target/tests/test_support.h"
 #include "testing/temp_dir.h"
@@ -208,6 +209,53 @@ TEST_F(DataNamesTest, FrameDataOfAnUnqualifiedName) {
       }
     });
   }
+}
+
+TEST_F(DataNamesTest, ExceptionObjectOfTheLocalScopeHoldingTheFramesPosition) {
+  minor_ = 2;
+  // DEEP's statements: one before its local scope (offset 0x10), one in
+  // it (0x20), one after (0x30).
+  auto at = [](uint16_t offset) {
+    qdi::Record r = qdi::statement(301, offset);
+    r.statement.code_offset = offset;
+    return r;
+  };
+  deep_statements_ = {at(0x10), qdi::marker(5), at(0x20), closing_marker(24), at(0x30)};
+  build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22)},
+        {field(1, "DEEP", -1, storage_part{}, 22), visible(field(1, "EXCEPTION-OBJECT")),  // 1: the program's own
+         scope_marker(), field(1, "X"), field(1, "EXCEPTION-OBJECT"), scope_marker(true)});  // the local one
+  call([&] {
+    session_.threads = thr_table_create(3);
+    thr_node* node = thr_new_node(3, 1, 100);
+    thr_classify(&node->entry);
+    thr_insert(session_.threads, node);
+  });
+  frm_frame frame{};
+  frame.kind = kProgramFrame;
+  frame.program = deep_;
+  frame.state = 1;
+  frame.from = {1, 0x20};
+  const data_ref_node* name = reference({"EXCEPTION-OBJECT"});
+  auto local = [&](uint32_t offset) {
+    frame.from.offset = offset;
+    std::string out;
+    call([&] {
+      uint8_t* copy = nullptr;
+      prg_node* owner = nullptr;
+      const uint16_t answer = rec_resolve_name(deep_, name, 0, &frame, 1, &copy, &owner);
+      out = std::to_string(answer);
+      if (answer == 0) {
+        dbi_ref ref = 0;
+        for (const uint8_t* r = dd_first(owner, &ref); r != nullptr; r = dd_next(owner, &ref))
+          if (ref == dd_self(copy)) out += " " + where(owner, r);
+        svc_free(copy);
+      }
+    });
+    return out;
+  };
+  EXPECT_EQ(local(0x20), "0 DEEP:3");  // the records counted without the markers
+  EXPECT_EQ(local(0x10), "14");  // before the scope: the program's own
+  EXPECT_EQ(local(0x30), "14");  // after it
 }
 
 TEST_F(DataNamesTest, AChainThatLoopsBackEndsTheSearch) {
