@@ -101,6 +101,22 @@ list_block program_lists(const Program& p, bool wide_exits) {
   return block;
 }
 
+// One entry of a program's section list, sized by its kind.
+bytes table_entry(const Program::TableEntry& e) {
+  const bool named = (e.kind >= 1 && e.kind <= 3) || (e.kind >= 11 && e.kind <= 14);
+  const size_t size = named ? 12 + (e.name.size() + 3) / 4 * 4 : e.kind == 4 || e.kind == 10 ? 16 : e.kind == 5 ? 20 : 8;
+  bytes entry(size, 0);
+  put16(entry, 0, e.kind);
+  put16(entry, 2, static_cast<uint16_t>(e.number));
+  if (named) {
+    put16(entry, 8, static_cast<uint16_t>(e.name.size()));
+    std::copy(e.name.begin(), e.name.end(), entry.begin() + 12);
+  }
+  if (e.kind == 4) put32(entry, 8, e.value);
+  if (e.kind == 10) put32(entry, 12, e.value);
+  return entry;
+}
+
 bytes program_record(const Program& p, const Unit& u) {
   bool old = u.old_form();
   uint32_t version = uint32_t{u.major} << 16 | u.minor;
@@ -137,18 +153,26 @@ bytes program_record(const Program& p, const Unit& u) {
     }
     put16(out, 34, static_cast<uint16_t>(p.name.size()));
   } else {
-    std::vector<Program::NamedSection> table;
+    std::vector<Program::TableEntry> table;
     for (const auto& [number, name] : p.code_sections) table.push_back({2, number, name});
-    table.insert(table.end(), p.data_sections.begin(), p.data_sections.end());
+    table.insert(table.end(), p.table_entries.begin(), p.table_entries.end());
     if (!table.empty()) {
       put32(out, 48, static_cast<uint32_t>(table.size()));
       put32(out, 52, static_cast<uint32_t>(out.size()));
-      for (const Program::NamedSection& section : table) {
-        bytes entry(12 + (section.name.size() + 3) / 4 * 4, 0);
-        put16(entry, 0, section.kind);
-        put16(entry, 2, static_cast<uint16_t>(section.number));
-        put16(entry, 8, static_cast<uint16_t>(section.name.size()));
-        std::copy(section.name.begin(), section.name.end(), entry.begin() + 12);
+      for (const Program::TableEntry& e : table) {
+        const bytes entry = table_entry(e);
+        out.insert(out.end(), entry.begin(), entry.end());
+      }
+    }
+    if (!p.parent_classes.empty()) {
+      // The list starts 4 bytes after its offset: {2 bytes, u16 length, name}.
+      put32(out, 16, static_cast<uint32_t>(p.parent_classes.size()));
+      put32(out, 20, static_cast<uint32_t>(out.size()));
+      out.resize(out.size() + 4, 0);
+      for (const std::string& name : p.parent_classes) {
+        bytes entry(4 + (name.size() + 3) / 4 * 4, 0);
+        put16(entry, 2, static_cast<uint16_t>(name.size()));
+        std::copy(name.begin(), name.end(), entry.begin() + 4);
         out.insert(out.end(), entry.begin(), entry.end());
       }
     }

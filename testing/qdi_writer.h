@@ -92,13 +92,17 @@ struct Program {
   // Code sections of the program's section list (current form only): its
   // number and program-section name, written as kind 2 entries.
   std::vector<std::pair<int16_t, std::string>> code_sections;
-  // Named data sections (kinds 11-14) written after them.
-  struct NamedSection {
+  // Further entries of the section list after the code sections, of any
+  // kind: named kinds (1-3, 11-14) get the name, kinds 4 and 10 the value.
+  struct TableEntry {
     uint16_t kind;
     int16_t number;
     std::string name;
+    uint32_t value = 0;
   };
-  std::vector<NamedSection> data_sections;
+  std::vector<TableEntry> table_entries;
+  // A class's parent class names (current form only).
+  std::vector<std::string> parent_classes;
 };
 
 struct Unit {

@@ -166,6 +166,7 @@ inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
 inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 
 struct thr_table;
+struct data_access_context;
 struct prg_node;
 
 // A debug-information change hook: called with a change code and a
@@ -247,6 +248,8 @@ struct dbq_session {
   uint16_t stop_item_flags;
   uint32_t stop_generation;
   void* stop_program;              // program node where the thread stands, or null
+  // Data access: the context of the reference being evaluated, or null.
+  data_access_context* data_access;
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit

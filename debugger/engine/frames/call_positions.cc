@@ -10,7 +10,7 @@
 #include "debugger/engine/statements/record_lists.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/statements/section_table.h"
-#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/data/frame_items.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
 

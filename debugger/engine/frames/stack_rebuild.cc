@@ -11,7 +11,7 @@
 #include "debugger/engine/statements/statement_search.h"
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/statements/statement_walks.h"
-#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/data/frame_items.h"
 #include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {

@@ -1,7 +1,8 @@
 // A debug information file as the reader meets it: the input is written
 // to a file in a folder of its own, the object is loaded from that folder,
 // and every unit that comes back is walked through its references, scope
-// chain and alias pairs, and has its switch points built. Damage must give a dropped unit or an empty chain,
+// chain and alias pairs, has its switch points built and its data items
+// walked. Damage must give a dropped unit or an empty chain,
 // never a crash, a hang or a read outside the areas.
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/data/data_access.h"
+#include "debugger/engine/data/data_items.h"
+#include "debugger/engine/data/data_lists.h"
+#include "debugger/engine/data/name_resolution.h"
+#include "debugger/engine/data/program_names.h"
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/frames/frames.h"
@@ -116,6 +122,64 @@ void walk_switch_points(prg_node* root) {
   }
 }
 
+// Each program's data description records: every record's members,
+// lengths, offsets and the lists built from them. A damaged reference may
+// end the walk of one program with an internal error (its own call).
+void walk_data_items(dbq_session* session, prg_node* root) {
+  data_access_context context{};
+  session->data_access = &context;
+  for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
+    context.program = node;
+    run_in_entry_frame(session, nullptr, [&] {
+      dbi_ref ref = 0;
+      uint32_t steps = 0;
+      for (const uint8_t* r = dd_first(node, &ref); r != nullptr && steps < 512; r = dd_next(node, &ref), ++steps) {
+        uint8_t* member = nullptr;
+        if (rec_member_list(node, ref, dd_level(r), &member) == 0) svc_free(member);
+        uint32_t value = 0;
+        rec_item_length(node, r, nullptr, &value);
+        rec_occurs_offset(node, r, nullptr, &value);
+        rec_check_variable(node, r);
+        uint64_t base = 0;
+        rec_extension_offset(node, r, 0x1000, &base);
+        // The record's name through the name index and the qualifiers.
+        name_record* name = svc_make_name(dd_name_length(r), 0, dd_name(r), 0);
+        if (name != nullptr) {
+          data_ref_node leaf{0, nullptr, nullptr, nullptr, name};
+          prg_node* owner = nullptr;
+          if (rec_resolve_name(node, &leaf, static_cast<uint16_t>(steps % 10), nullptr, 0, &member, &owner) == 0)
+            svc_free(member);
+          if (rec_resolve_in_frame(node, name, nullptr, 0, &member, &owner) == 0) svc_free(member);
+        }
+      }
+      dbi_ref repository = 0;
+      const uint8_t* entry = nullptr;
+      for (int i = 0; i < 256 && rec_repository(node, &repository, &entry) == 0; ++i) sink = entry[0];
+      uint16_t value = 0;
+      name_node* parents = nullptr;
+      if (rec_parent_classes(node, &value, &parents) == 0) rec_name_list_free(parents);
+      if (counted_text* options = rec_compile_options(node)) txt_free(options);
+      prg_node* owner = nullptr;
+      rec_exception_object_default(node, &owner);
+      uint8_t* item = nullptr;
+      if (rec_program_item(node, &item) == 0) svc_free(item);
+      class_item* chain = nullptr;
+      if (node->level != 0 && rec_class_data(node, 1, 1, &chain) == 2 && chain != nullptr) svc_free_chain(chain);
+      uint32_t count = 0;
+      name_record** names = nullptr;
+      rec_record_names(node, 1, &count, &names);
+      name_record* file = svc_make_name(4, 0, "FREC", 0);
+      uint16_t* values = nullptr;
+      if (file != nullptr) {
+        rec_file_record_names(node, file, &count, &names);
+        rec_file_info(node, file, &count, &values, &names);
+      }
+      return int16_t{0};
+    });
+  }
+  session->data_access = nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -135,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       walk_statements(root);
       walk_program_records(root);
       walk_switch_points(root);
+      walk_data_items(&session, root);
     }
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};

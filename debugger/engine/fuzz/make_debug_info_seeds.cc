@@ -1,9 +1,10 @@
 // Writes the seeds of debug_info_fuzz into the folder given: debug
 // information files of the current and the old form, with several units,
 // programs with all three range lists, scopes, statement ranges, an
-// in-program call, folded statements, alias pairs and sections in later
-// areas.
+// in-program call, folded statements, alias pairs, sections in later
+// areas and data items.
 //   make_debug_info_seeds debugger/engine/fuzz/corpus/debug_info_fuzz
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -79,6 +80,69 @@ qdi::Unit unit(const std::string& name, uint16_t major, uint16_t minor) {
   return u;
 }
 
+// A data description record: level, kind, name, storage (length, offset)
+// and, for a table, a DEPENDING ON item given relatively.
+std::vector<uint8_t> data_item(uint8_t level, uint8_t kind, const std::string& name, uint32_t length, uint32_t offset,
+                               uint32_t depending_after = 0, uint16_t attribute = 0) {
+  const size_t name_end = 60 + (name.size() + 3) / 4 * 4;
+  std::vector<uint8_t> r(name_end + 40, 0);
+  qdi::put16(r, 8, static_cast<uint16_t>(r.size()));
+  r[10] = kind;
+  r[11] = level;
+  qdi::put16(r, 38, static_cast<uint16_t>(name_end));
+  qdi::put16(r, name_end, 5);
+  qdi::put32(r, name_end + 4, length);
+  qdi::put32(r, name_end + 12, offset);
+  if (depending_after != 0) {
+    qdi::put16(r, 46, static_cast<uint16_t>(name_end + 16));
+    r[name_end + 16 + 6] = 0xD0;
+    qdi::put32(r, name_end + 16 + 8, depending_after);
+    qdi::put32(r, name_end + 16 + 12, 1);
+    qdi::put32(r, name_end + 16 + 16, 10);
+  }
+  if (attribute != 0) {
+    qdi::put16(r, 50, static_cast<uint16_t>(name_end + 36));
+    qdi::put16(r, name_end + 36, attribute);
+  }
+  qdi::put16(r, 58, static_cast<uint16_t>(name.size()));
+  std::copy(name.begin(), name.end(), r.begin() + 60);
+  return r;
+}
+
+// A unit whose program INNER has data items: a group holding a table that
+// depends on the count after it, a level-66 item, a file record, a scope
+// marker, a file control record, a linkage record and an empty name index.
+qdi::Unit data_unit() {
+  qdi::Unit u = unit("DATA", 20, 1);
+  u.programs[0].table_entries = {{5, 5, ""}};
+  std::vector<uint8_t> info(24, 0);
+  qdi::put16(info, 2, 24);
+  qdi::put16(info, 8, 1);
+  qdi::put16(info, 12, 7);
+  qdi::put16(info, 18, 3);
+  std::copy_n("KEY", 3, info.begin() + 20);
+  std::vector<uint8_t> linkage(20, 0);
+  qdi::put32(linkage, 4, 2);
+  qdi::put32(linkage, 8, 3);
+  u.sections.push_back({3,
+                        {qdi::start(3), qdi::data(data_item(1, 1, "GRP", 44, 0, 0, 224)),
+                         qdi::data(data_item(2, 1, "TAB", 4, 4, 2)), qdi::marker(5),
+                         qdi::data(data_item(1, 1, "CNT", 4, 48)), qdi::data(data_item(66, 1, "ALIAS", 4, 48)),
+                         qdi::data(data_item(1, 11, "FREC", 80, 64)), qdi::data(data_item(1, 22, "NESTED", 8, 160)),
+                         qdi::end(3)}});
+  u.sections.push_back({14, {qdi::start(3), qdi::data(info), qdi::end(3)}});
+  qdi::Section index{11, {qdi::start(3)}};
+  for (int bucket = 0; bucket < 101; ++bucket) {
+    std::vector<uint8_t> entry(8, 0);
+    entry[0] = 0x40;  // empty
+    index.records.push_back(qdi::data(entry));
+  }
+  index.records.push_back(qdi::end(3));
+  u.sections.push_back(index);
+  u.sections.push_back({9, {qdi::start(3), qdi::data(linkage), qdi::end(3)}});
+  return u;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +151,7 @@ int main(int argc, char** argv) {
   qdi::write_file(folder + "/current_20_1.qdi", qdi::unit_bytes(unit("PROG", 20, 1)));
   qdi::write_file(folder + "/folded_40_1.qdi", qdi::unit_bytes(unit("PROG", 40, 1)));
   qdi::write_file(folder + "/two_units_100_1.qdi", qdi::file_bytes({unit("FIRST", 100, 1), unit("SECOND", 100, 1)}));
+  qdi::write_file(folder + "/data_items_20_1.qdi", qdi::unit_bytes(data_unit()));
   qdi::write_file(folder + "/old_form_10_3.qdi", qdi::unit_bytes(unit("OLDFORM", 10, 3)));
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/queries/query_lookups.h"
-#include "debugger/engine/queries/repository_records.h"
+#include "debugger/engine/data/program_names.h"
 #include "debugger/engine/queries/statement_files.h"
 #include "debugger/engine/queries/statement_position.h"
 #include "debugger/engine/queries/unit_query.h"

@@ -2,9 +2,6 @@
 
 namespace debugengine {
 
-int rec_return_item_value(prg_node*, uint64_t, uint64_t*) { return 0; }
-int rec_range_item_value(prg_node*, const uint8_t*, uint64_t, uint64_t*) { return 0; }
-
 int cmd_point_hit(uint16_t, uint32_t, const pnt_hit*, EVT*) { return 0; }
 
 uint16_t rtq_decode_notification(uint32_t, uint64_t*, void**) { return 0; }

@@ -1,8 +1,8 @@
 // The operations of the layers above run control that a run reaches: the
-// data description records, the command layer's points, the runtime's
-// notices and the subcommand layer. Until those layers are built here,
-// each answers as a session without data items, command points, modules of
-// interest or subcommand state does: nothing to report, nothing refused.
+// command layer's points, the runtime's notices and the subcommand
+// layer. Until those layers are built here, each answers as a session
+// without command points, modules of interest or subcommand state does:
+// nothing to report, nothing refused.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +13,6 @@
 #include "debugger/engine/points/point_hit.h"
 
 namespace debugengine {
-
-// ---- data description records ----
-// The return address a nested program keeps in its return item, read in
-// the machine frame at `frame_address`: 1 with it, 0 none. The data
-// description records are not read yet: none.
-int rec_return_item_value(prg_node* program, uint64_t frame_address, uint64_t* address);
-// The value of a code range's item (a return address the compiled code
-// keeps in a data item) in the machine frame at `frame_address`: 1 with
-// it, 0 none.
-int rec_range_item_value(prg_node* program, const uint8_t* range, uint64_t frame_address, uint64_t* value);
 
 // ---- points of the command layer ----
 // The handler of a breakpoint, count point, flow-trace, data trace, data

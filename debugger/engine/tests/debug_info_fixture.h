@@ -159,8 +159,9 @@ class DebugInfoTest : public EngineTest {
 // Units the reader loaded, handed to a load module of the session.
 class LoadedUnitTest : public DebugInfoTest {
  protected:
-  // Loads the unit and hands it to a new load module "libprog.so".
-  prg_node* adopt(const qdi::Unit& unit) {
+  // Loads the unit and hands it to a new load module (by default
+  // "libprog.so").
+  prg_node* adopt(const qdi::Unit& unit, const char* module = "libprog.so") {
     write("PROG.qdi", qdi::file_bytes({unit}));
     set_dirs({dir()});
     EXPECT_EQ(load("PROG.OBJ"), 0);
@@ -168,7 +169,7 @@ class LoadedUnitTest : public DebugInfoTest {
     if (root == nullptr) return nullptr;
     chain_ = nullptr;
     call([&] {
-      load_module* record = lm_create(3, "libprog.so", nullptr, nullptr, 0, 0, 1);
+      load_module* record = lm_create(3, module, nullptr, nullptr, 0, 0, 1);
       lm_add(&session_.modules, record);
       root->parent = reinterpret_cast<prg_node*>(record);
       lm_add_tu(record, root);

@@ -49,18 +49,20 @@ struct trace_recorder {
   static void checktime(int32_t code, uintptr_t) { calls.push_back("CheckTime " + std::to_string(code)); }
 };
 
-class TargetTest : public EngineTest {
+// The target calls on top of any engine fixture.
+template <typename Base>
+class TargetOn : public Base {
  protected:
-  ~TargetTest() override {
-    if (session_.dbginf != nullptr) call([] { eng_quit_target(); });
+  ~TargetOn() override {
+    if (this->session_.dbginf != nullptr) this->call([] { eng_quit_target(); });
   }
 
   void trace_on() {
     static int library;
-    session_.trace_lib = &library;
-    session_.trace_logfile = trace_recorder::logfile;
-    session_.trace_logging = trace_recorder::logging;
-    session_.trace_checktime = trace_recorder::checktime;
+    this->session_.trace_lib = &library;
+    this->session_.trace_logfile = trace_recorder::logfile;
+    this->session_.trace_logging = trace_recorder::logging;
+    this->session_.trace_checktime = trace_recorder::checktime;
     trace_recorder::values.clear();
     trace_recorder::calls.clear();
   }
@@ -71,7 +73,7 @@ class TargetTest : public EngineTest {
     parameters_ = parameters;
     request_ = {0, program_.data(), 0, nullptr, parameters_.data(), nullptr};
     int answer = -100;
-    EXPECT_EQ(call([&] { answer = eng_start_target(&request_, &started_); }), 0);
+    EXPECT_EQ(this->call([&] { answer = eng_start_target(&request_, &started_); }), 0);
     return answer;
   }
 
@@ -79,7 +81,7 @@ class TargetTest : public EngineTest {
   int attach(uint32_t pid) {
     request_ = {pid, nullptr, 0, nullptr, nullptr, nullptr};
     int answer = -100;
-    EXPECT_EQ(call([&] { answer = eng_start_target(&request_, &started_); }), 0);
+    EXPECT_EQ(this->call([&] { answer = eng_start_target(&request_, &started_); }), 0);
     return answer;
   }
 
@@ -87,13 +89,13 @@ class TargetTest : public EngineTest {
   target_event next(int32_t report_first_chance = 0) {
     target_event event{};
     int answer = -100;
-    EXPECT_EQ(call([&] { answer = eng_continue_target(0, report_first_chance, &event); }), 0);
+    EXPECT_EQ(this->call([&] { answer = eng_continue_target(0, report_first_chance, &event); }), 0);
     EXPECT_EQ(answer, 0);
     texts_ = {event.location.module != nullptr ? std::string(text_bytes(event.location.module),
                                                              event.location.module->length)
                                                : std::string()};
     const uint64_t address = event.location.address;
-    call([&] { loc_clear(&event.location); });
+    this->call([&] { loc_clear(&event.location); });
     event.location.address = address;
     return event;
   }
@@ -116,14 +118,14 @@ class TargetTest : public EngineTest {
     T value{};
     tgt_mem_request request{nullptr, nullptr, 0, address, sizeof value, &value};
     int answer = -100;
-    call([&] { answer = eng_read_target(&request); });
+    this->call([&] { answer = eng_read_target(&request); });
     EXPECT_EQ(answer, 0);
     return value;
   }
 
   uint64_t export_address(const char* module, const char* name) {
     uint64_t address = 0;
-    return dbqrfadr(session_.dbginf, module, name, &address) == 0 ? address : 0;
+    return dbqrfadr(this->session_.dbginf, module, name, &address) == 0 ? address : 0;
   }
 
   target_event started_{};
@@ -133,5 +135,7 @@ class TargetTest : public EngineTest {
   std::string program_, parameters_;
   start_request request_{};
 };
+
+using TargetTest = TargetOn<EngineTest>;
 
 }  // namespace debugengine::testing

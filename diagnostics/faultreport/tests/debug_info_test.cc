@@ -412,7 +412,7 @@ TEST_F(AttachedDebugInfoTest, TheCheckBytesDecideWhetherAPositionGetsItsSourceLi
 // 32 on line 200) whose return item lies at the start of HELLO's data.
 qdi::Unit nested_unit() {
   qdi::Unit unit = hello_unit();
-  unit.programs[0].data_sections = {{11, 2, "HELLO.data"}};
+  unit.programs[0].table_entries = {{11, 2, "HELLO.data"}};
   unit.programs[1].calls = qdi::CallPoints{8, 30, 1, 1, {{1, 16}}};
   qdi::Program inner;
   inner.record_kind = 22;
@@ -454,7 +454,7 @@ qdi::Record data_item(const std::string& name, uint8_t kind, uint32_t offset) {
 // that started it (HELLO.data+16).
 qdi::Unit diverging_unit(uint32_t first_item, uint32_t second_item) {
   qdi::Unit unit = hello_unit();
-  unit.programs[0].data_sections = {{11, 2, "HELLO.data"}};
+  unit.programs[0].table_entries = {{11, 2, "HELLO.data"}};
   unit.sections.push_back({3, {qdi::start(2), data_item("RET-A", 1, 8), data_item("RET-B", 1, 16), qdi::end(2)}});
   std::vector<uint8_t> range(40, 0);
   qdi::put16(range, 2, 40);

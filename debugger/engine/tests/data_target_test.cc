@@ -1,0 +1,217 @@
+// Data items of a running program (tests/programs/data_items.s) addressed
+// from their data description records: working storage in its data area,
+// storage in its machine frame, items based on pointers and a table that
+// depends on a count, against the labels, the values the program stored
+// and gdb's view of the same storage.
+#include <regex>
+
+#include "debugger/engine/data/data_lists.h"
+#include "debugger/engine/frames/machine_state.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/tests/data_fixture.h"
+#include "debugger/engine/tests/target_fixture.h"
+
+namespace debugengine::testing {
+namespace {
+
+const std::string kProgram = ENGINE_DATA_ITEMS;
+
+storage_part in_data(uint32_t offset, uint32_t length = 4) { return {kDataArea, 0, length, -1, offset}; }
+
+class DataTargetTest : public TargetOn<DataItemsTest> {
+ protected:
+  static uint64_t symbol(const std::string& name) { return nm_value(kProgram, name); }
+  static uint16_t code_offset(const std::string& label) {
+    return static_cast<uint16_t>(symbol(label) - symbol("$DATAP.CODE"));
+  }
+
+  void SetUp() override {
+    module_ = "dataitems";
+    area_ = "DATAP";
+    statement_offsets_ = {code_offset("datap_stop"), code_offset("datap_second"), code_offset("datap_second")};
+    std::vector<item> items;
+    items.push_back(field(1, "CNT", -1, in_data(0)));                                // 0
+    item table = field(1, "TAB", -1, in_data(4));
+    table.occurs = occurs_part{0xC0, 0, 1, 10};
+    items.push_back(table);                                                          // 1
+    items.push_back(field(1, "PTR", -1, in_data(48, 8)));                            // 2
+    items.push_back(field(1, "BASE1000", -1, in_data(56, 8)));                       // 3
+    items.push_back(field(1, "BASED", -1, storage_part{kDataArea, 0x80, 4, 2, 4}));  // 4
+    items.push_back(field(1, "DOWN8", -1, storage_part{kDataArea, 0x90, 4, 3, 8}));  // 5
+    items.push_back(field(1, "FRAMED", -1, in_frame(16, 0x10)));                     // 6
+    items.push_back(field(1, "FRAMEPTR", -1, in_frame(8, 0x10, 8)));                 // 7
+    items.push_back(field(1, "FRAMEBASED", -1, in_frame(4, 0x80, 4, 7)));            // 8
+    // Statements 2 (datap_stop) to 4 (datap_second): CNT is the check's own
+    // item, TAB follows it, PTR lies apart; the last range ends before the
+    // stop.
+    linkage_ = {{0x40, -3, 2, 4, 0}, {0x20, 5, 2, 4, 1}, {0x00, 7, 2, 4, 2}, {0x00, 9, 4, 4, 1}};
+    build(items, inner_list_, deep_list_);
+    ASSERT_EQ(start(kProgram, ""), 0);
+    tgt_location at{};
+    at.address = symbol("datap_stop");
+    call([&] { eng_set_break(&at); });
+    target_event stop{};
+    run_to(kTargetBreakpoint, &stop);
+    ASSERT_EQ(stop.kind, kTargetBreakpoint);
+    call([&] { frame_pointer_ = frm_registers(stop.thread).frame_pointer; });
+    context_.program = root_;
+    context_.frame = frame(frame_pointer_);
+  }
+
+  uint64_t address_of(const char* name, uint16_t expected = 0) {
+    uint64_t address = 0;
+    call([&] { EXPECT_EQ(rec_item_address(root_, frame(frame_pointer_), record(name), nullptr, &address), expected); });
+    return address;
+  }
+
+  uint64_t frame_pointer_ = 0;
+  std::vector<item> inner_list_{field(1, "INNER", -1, storage_part{}, 22)};
+  std::vector<item> deep_list_{field(1, "DEEP", -1, storage_part{}, 22)};
+};
+
+TEST_F(DataTargetTest, AddressesAndValuesAgreeWithTheProgramAndGdb) {
+  struct row {
+    const char* name;
+    uint64_t address;
+    uint32_t value;  // what the program stored there
+  };
+  const uint64_t based = symbol("based_area") + 4;
+  for (const row& r : {row{"CNT", symbol("count"), 3}, row{"TAB", symbol("table"), 10},
+                       row{"BASED", based, 0x55667788}, row{"FRAMED", frame_pointer_ - 16, 0x11223344},
+                       row{"FRAMEBASED", symbol("frame_area") + 4, 0x66778899}}) {
+    SCOPED_TRACE(r.name);
+    const uint64_t address = address_of(r.name);
+    EXPECT_EQ(address, r.address);
+    EXPECT_EQ(read<uint32_t>(address), r.value);
+  }
+  // A downward item 8 bytes from a base of 1000; its base from its address.
+  EXPECT_EQ(address_of("DOWN8"), 992u);
+  uint64_t base = 0;
+  call([&] { EXPECT_EQ(rec_extension_offset(root_, record("DOWN8"), 992, &base), 0); });
+  EXPECT_EQ(base, 1000u);
+
+  // gdb, in a run of its own stopped at the same place: the static storage
+  // at the same addresses, the based item where its pointer points.
+  std::string command = "gdb -nx -batch -ex 'break *" + std::to_string(symbol("datap_stop")) +
+                        "' -ex run -ex 'print/x &count' -ex 'print/x &table' -ex 'print/x *(long*)&pointer + 4'"
+                        " -ex 'print/x *(int*)($rbp - 16)' " + kProgram + " 2>&1";
+  std::vector<uint64_t> printed;
+  const std::regex value_line(R"(^\$[0-9]+ = 0x([0-9a-f]+))");
+  for (const std::string& line : dbgtarget_test::output_lines(command)) {
+    std::smatch m;
+    if (std::regex_search(line, m, value_line)) printed.push_back(std::stoull(m[1], nullptr, 16));
+  }
+  EXPECT_EQ(printed, (std::vector<uint64_t>{address_of("CNT"), address_of("TAB"), address_of("BASED"), 0x11223344}));
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+TEST_F(DataTargetTest, TheCountTheProgramHoldsDecidesTheTable) {
+  item_values::from_debuggee = true;
+  const uint64_t count_at = symbol("count");
+  for (const auto& [stored, expected] : {std::pair{0u, kDataCountOutOfRange}, std::pair{3u, kDataDone},
+                                         std::pair{10u, kDataDone}, std::pair{11u, kDataCountOutOfRange}}) {
+    SCOPED_TRACE(stored);
+    const uint16_t answer = expected;
+    uint32_t value = stored;
+    const uint32_t kept = stored;
+    tgt_mem_request write{nullptr, nullptr, 0, count_at, sizeof value, &value};
+    call([&] { ASSERT_EQ(eng_write_target(&write), 0); });
+    uint32_t count = 99, length = 0;
+    call([&] {
+      EXPECT_EQ(rec_occurs_count(root_, record("TAB"), nullptr, &count), answer);
+      EXPECT_EQ(rec_table_length(root_, record("TAB"), nullptr, &length), answer);
+    });
+    EXPECT_EQ(count, kept);
+    if (answer == kDataDone) {
+      EXPECT_EQ(length, 4 * kept);
+    }
+  }
+}
+
+TEST_F(DataTargetTest, StatementAddressesAndTheLinkageItemsOverlappingAnArea) {
+  uint64_t address = 0;
+  call([&] { EXPECT_EQ(rec_stmt_address(root_, 2, &address), 0); });
+  EXPECT_EQ(address, symbol("datap_stop"));
+  call([&] { EXPECT_EQ(rec_stmt_address(root_, 4, &address), 0); });
+  EXPECT_EQ(address, symbol("datap_second"));
+
+  link_check check{};
+  check.tag = kLinkCheckTag;
+  check.program = root_;
+  check.frame = frame(frame_pointer_);
+  check.code_address = symbol("datap_stop");
+  check.area_address = symbol("count");
+  check.area_length = 8;
+  call([&] {
+    check.record = dd_copy(record("CNT"));
+    EXPECT_EQ(rec_linkage_items(&check), 0);
+  });
+  EXPECT_EQ(check.first.set, 1);
+  EXPECT_EQ(check.first.flag, 1);
+  EXPECT_EQ(check.first.value, -3);
+  EXPECT_EQ(check.second.set, 0);
+  ASSERT_NE(check.next, nullptr);  // TAB begins inside the area
+  EXPECT_EQ(text(check.next->record), "TAB");
+  EXPECT_EQ(check.next->area_address, symbol("table"));
+  EXPECT_EQ(check.next->area_length, 4u);
+  EXPECT_EQ(check.next->second.set, 1);
+  EXPECT_EQ(check.next->second.value, 5);
+  EXPECT_EQ(check.next->first.set, 0);
+  EXPECT_EQ(check.next->next, nullptr);  // PTR lies apart; the last range ends before the stop
+
+  // An area that no other item meets, at a place outside every range.
+  link_check alone = check;
+  alone.next = nullptr;
+  alone.first = alone.second = {};
+  alone.code_address = symbol("datap_end");
+  call([&] { EXPECT_EQ(rec_linkage_items(&alone), 1); });
+  EXPECT_EQ(alone.next, nullptr);
+}
+
+// Object instance data: the object data pointer item (kind 15, named like
+// the program) holds the base. DEEP, a nested program, takes INNER's.
+class ObjectDataTargetTest : public DataTargetTest {
+ protected:
+  void SetUp() override {
+    inner_record_kind_ = 21;
+    // INNER's object section: present, its contents not read here; the
+    // pointer item is found through the name index.
+    std::vector<uint8_t> object_record(8, 0);
+    qdi::put16(object_record, 2, 8);
+    more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
+    indexed_ = true;
+    inner_list_ = {field(1, "INNER", -1, in_data(48, 8), 15), field(1, "OBJITEM", -1, storage_part{kDataArea, 0x08, 4, -1, 4}),
+                   field(1, "OBJDOWN", -1, storage_part{kDataArea, 0x18, 4, -1, 8})};
+    deep_list_ = {field(1, "DEEP", -1, std::nullopt, 22), field(1, "DEEPOBJ", -1, storage_part{kDataArea, 0x08, 4, -1, 4})};
+    DataTargetTest::SetUp();
+  }
+};
+
+TEST_F(ObjectDataTargetTest, ObjectInstanceDataLiesFromTheObjectDataPointer) {
+  const uint64_t based = symbol("based_area");
+  struct row {
+    prg_node* program;
+    const uint8_t* record;
+    uint64_t address;
+  };
+  dbi_ref ref = 0;
+  const uint8_t* deep_item = nullptr;
+  for (const uint8_t* r = dd_first(deep_, &ref); r != nullptr; r = dd_next(deep_, &ref)) deep_item = r;
+  for (const row& r : {row{inner_, inner_items_[1], based + 4}, row{inner_, inner_items_[2], based - 8},
+                       row{deep_, deep_item, based + 4}}) {
+    SCOPED_TRACE(text(r.record));
+    context_.program = r.program;
+    uint64_t address = 0;
+    call([&] { EXPECT_EQ(rec_item_address(r.program, nullptr, r.record, nullptr, &address), 0); });
+    EXPECT_EQ(address, r.address);
+  }
+  // The pointer item of a program with no object sections is missing.
+  const uint8_t* pointer = nullptr;
+  call([&] { EXPECT_EQ(rec_object_data_item(deep_, 0, &pointer), 1); });  // a nested program
+  call([&] { EXPECT_EQ(rec_object_data_item(inner_, 3, &pointer), 1); });  // no base kind 3
+  call([&] { EXPECT_EQ(rec_object_data_item(inner_, 1, &pointer), 2); });  // no kind-19 item
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+}  // namespace
+}  // namespace debugengine::testing
