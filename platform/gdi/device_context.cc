@@ -14,6 +14,7 @@
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/image_pixels.h"
 #include "platform/gdi/pdf_text_writer.h"
+#include "platform/gdi/pixel_shape.h"
 #include "platform/os/settings/settings.h"
 
 namespace platform::gdi {
@@ -480,13 +481,15 @@ void DeviceContext::set_brush_source(cairo_t* cr, const Brush& brush) const {
 
 void DeviceContext::stroke_path(cairo_t* cr, const std::vector<Point>& pts, bool closed) {
   if (pen_->style == PenStyle::kNull || pts.empty()) return;
-  set_color(cr, pen_->color);
-  cairo_set_line_width(cr, pen_pixels());
-  apply_pen_shape(cr);
-  cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-  for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
-  if (closed) cairo_close_path(cr);
-  cairo_stroke(cr);
+  PixelShape shape(cr, vector_page());
+  cairo_t* s = shape.cr();
+  set_color(s, pen_->color);
+  cairo_set_line_width(s, pen_pixels());
+  apply_pen_shape(s);
+  cairo_move_to(s, pts[0].x + 0.5, pts[0].y + 0.5);
+  for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(s, pts[i].x + 0.5, pts[i].y + 0.5);
+  if (closed) cairo_close_path(s);
+  shape.stroke();
 }
 
 bool DeviceContext::fill_rect(const Rect& r, const Brush* brush) {
@@ -609,19 +612,23 @@ bool DeviceContext::ellipse(const Rect& r) {
   if (rr - l < 1 || b - t < 1) return true;
   cairo_t* cr = begin();
   double inset = pen_->style == PenStyle::kNull ? 0 : pen_pixels() / 2.0;
-  cairo_save(cr);
-  cairo_translate(cr, (l + rr) / 2, (t + b) / 2);
-  cairo_scale(cr, std::max((rr - l) / 2 - inset, 0.5), std::max((b - t) / 2 - inset, 0.5));
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
-  if (brush_->style != BrushStyle::kNull) {
-    set_brush_source(cr, *brush_);
-    cairo_fill_preserve(cr);
-  }
-  if (pen_->style != PenStyle::kNull) {
-    set_color(cr, pen_->color);
-    cairo_set_line_width(cr, pen_pixels());
-    cairo_stroke(cr);
+  {
+    PixelShape shape(cr, vector_page());
+    cairo_t* s = shape.cr();
+    cairo_save(s);
+    cairo_translate(s, (l + rr) / 2, (t + b) / 2);
+    cairo_scale(s, std::max((rr - l) / 2 - inset, 0.5), std::max((b - t) / 2 - inset, 0.5));
+    cairo_arc(s, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(s);
+    if (brush_->style != BrushStyle::kNull) {
+      set_brush_source(s, *brush_);
+      shape.fill_preserve();
+    }
+    if (pen_->style != PenStyle::kNull) {
+      set_color(s, pen_->color);
+      cairo_set_line_width(s, pen_pixels());
+      shape.stroke();
+    }
   }
   end(cr);
   return true;
@@ -634,12 +641,14 @@ bool DeviceContext::polygon(const Point* points, int count) {
   to_device(pts.data(), count);
   cairo_t* cr = begin();
   if (brush_->style != BrushStyle::kNull) {
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_move_to(cr, pts[0].x, pts[0].y);
-    for (int i = 1; i < count; ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
-    cairo_close_path(cr);
-    set_brush_source(cr, *brush_);
-    cairo_fill(cr);
+    PixelShape shape(cr, vector_page());
+    cairo_t* s = shape.cr();
+    cairo_set_fill_rule(s, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_move_to(s, pts[0].x, pts[0].y);
+    for (int i = 1; i < count; ++i) cairo_line_to(s, pts[i].x, pts[i].y);
+    cairo_close_path(s);
+    set_brush_source(s, *brush_);
+    shape.fill();
   }
   stroke_path(cr, pts, true);
   end(cr);
@@ -659,15 +668,19 @@ bool DeviceContext::arc(const Rect& box, Point start, Point finish) {
   double a0 = std::atan2((p[2].y - cy) / ry, (p[2].x - cx) / rx);
   double a1 = std::atan2((p[3].y - cy) / ry, (p[3].x - cx) / rx);
   cairo_t* cr = begin();
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_arc_negative(cr, 0, 0, 1, a0, a1);
-  cairo_restore(cr);
-  set_color(cr, pen_->color);
-  cairo_set_line_width(cr, pen_pixels());
-  apply_pen_shape(cr);
-  cairo_stroke(cr);
+  {
+    PixelShape shape(cr, vector_page());
+    cairo_t* s = shape.cr();
+    cairo_save(s);
+    cairo_translate(s, cx, cy);
+    cairo_scale(s, rx, ry);
+    cairo_arc_negative(s, 0, 0, 1, a0, a1);
+    cairo_restore(s);
+    set_color(s, pen_->color);
+    cairo_set_line_width(s, pen_pixels());
+    apply_pen_shape(s);
+    shape.stroke();
+  }
   end(cr);
   return true;
 }

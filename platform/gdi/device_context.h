@@ -91,6 +91,9 @@ class DeviceContext {
   // memory context): nothing is recorded or written as vector drawing, so a
   // one-pixel line and the fill of the pixels it covers cannot be told apart.
   bool is_raster() const { return kind_ == Kind::kImage || kind_ == Kind::kMemory; }
+  // A PDF document's or a printer's page: drawn as vectors, rasterised by
+  // whoever reads it.
+  bool vector_page() const { return kind_ == Kind::kPdf || kind_ == Kind::kPrinter; }
   // A printer context's raster fonts (empty for other devices).
   const std::vector<DeviceFont>& device_fonts() const { return page_.device_fonts; }
   // The PDF bytes a printer context has written so far.

@@ -245,3 +245,43 @@ TEST(Lines, EdgeLineAlongEachDash) {
 }
 
 }  // namespace
+
+// Ellipse dashes run from angle 0 toward increasing logical y, and a
+// wave's first diagonal goes toward smaller logical y: under upward y both
+// come out mirrored top to bottom against downward y.
+TEST(Lines, UpwardYMirrorsWavesAndEllipseDashes) {
+  auto wave = [](void* dc, int32_t ys) {
+    OverlayLineAttr line = line_of(kLineWave, 6);
+    line.waveSize = 60;
+    foExtLine(dc, 240, 1440 * ys, 2640, 1440 * ys, &line, nullptr);
+  };
+  // 2 pi x 509 units is just short of 20 periods of 160: the pattern ends
+  // in a gap, and the first dash leaves angle 0 on its own.
+  auto circle = [](void* dc, int32_t ys) {
+    OverlayLineAttr line = line_of(kLineDashed, 10, kEndFlat);
+    foExtEllipse(dc, 1440, 1440 * ys, 509, 509 * ys, 0, 0, &line, nullptr);
+  };
+  Dc down(Units::kOverlay), up(Units::kTwips);
+  wave(down, 1);
+  wave(up, -1);
+  // The wave's strokes run through pixel centres: device row r under
+  // downward y is row 1200 - r under upward y, pixel for pixel.
+  int64_t ink = 0, differing = 0;
+  for (int32_t y = 1; y < 1200; ++y)
+    for (int32_t x = 0; x < 1200; ++x) {
+      ink += down.ink(x, y);
+      differing += down.ink(x, y) != up.ink(x, 1200 - y);
+    }
+  EXPECT_GT(ink, 1000);
+  EXPECT_EQ(differing, 0);
+
+  // The circle's first dash leaves the device point right of the centre
+  // down the page under downward y, up it under upward y; the last dash
+  // lies on the other side.
+  Dc round_down(Units::kOverlay), round_up(Units::kTwips);
+  circle(round_down, 1);
+  circle(round_up, -1);
+  Runs column = round_down.column_runs(812), mirrored = round_up.column_runs(812);
+  EXPECT_EQ(column, (Runs{{573, 11}, {600, 26}}));
+  EXPECT_EQ(mirrored, (Runs{{574, 26}, {616, 11}}));
+}

@@ -146,12 +146,10 @@ TEST(DrawPass, PdfPageRasterisedEqualsTheImage) {
   using testing_support::command_output;
   if (command_output("command -v pdftoppm").empty() || command_output("command -v compare").empty())
     GTEST_FAIL() << "pdftoppm (poppler-utils) and compare (imagemagick) are needed";
-  // Lines, boxes and hatch fills: pixel for pixel.
+  // Lines, boxes, hatch fills, slants, arcs, ellipses and waves: pixel for
+  // pixel.
   EXPECT_EQ(pdf_difference(draw_axis_figures), "0");
-  // Slants, arcs and ellipses are filled by two rasterisers that place
-  // the pixels of a sloping edge each its own way: only edge pixels differ
-  // (about 3,200 of the page's 1.44 million).
-  EXPECT_LT(std::stol(pdf_difference(draw_curved_figures)), 6000);
+  EXPECT_EQ(pdf_difference(draw_curved_figures), "0");
 }
 
 }  // namespace
