@@ -28,7 +28,9 @@ thr_entry* entry_of(uint32_t thread) {
 }
 
 // The program and position of the address, entry and exit code included.
+// A stop without an address (a thread seen at its start) lies in none.
 bool place_of(uint64_t address, prg_node** program, int16_t* section, uint32_t* offset) {
+  if (address == 0) return false;
   tgt_location at{};
   at.address = address;
   const int answer = eng_address_to_location(&at);
