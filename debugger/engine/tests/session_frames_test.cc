@@ -565,7 +565,8 @@ TEST_F(CallChainTest, AReleasedPositionAskedForIsResolvedForTheMomentOnly) {
 
 // At every stop DBQ_CONT reports, where the stopped thread stands agrees
 // with its frames: resolved once the handlers have moved them, handed out
-// in the RPO, and taken back before the debuggee runs on. The run stops at
+// in the RPO and the session's stop data, and taken back before the
+// debuggee runs on. The run stops at
 // the deepest CALLC's entry, then at each exit a hook asks for: CALLD's
 // (ID 3) runs on; each CALLC's frame is gone at its exit, and CALLA,
 // leaving no caller, stands at its exit on its exited frame for the stop.
@@ -577,18 +578,19 @@ TEST_F(CallChainTest, EachStopsPositionAgreesWithItsFramesAndTheResumeTakesItBac
   struct row {
     int type;
     names frames;
-    const char* program;  // of the stop position
-    const char* label;    // its offset
+    const char* program;    // of the stop position
+    const char* label;      // its offset
+    uint32_t generation;    // of the stop program, when it is the innermost frame's
+    const char* statement;  // the stop's: each program's one statement, its entry
   } rows[] = {
-      // The entry's statement.
-      {kEvtSwitchEntry, {"CALLC", "CALLC", "CALLC", "CALLB", "CALLA"}, "CALLC", "callc_entry"},
-      {kEvtSwitchExit, {"CALLC", "CALLC", "CALLB", "CALLA"}, "CALLC", "callc_exit"},
-      {kEvtSwitchExit, {"CALLC", "CALLB", "CALLA"}, "CALLC", "callc_exit"},
+      {kEvtSwitchEntry, {"CALLC", "CALLC", "CALLC", "CALLB", "CALLA"}, "CALLC", "callc_entry", 3, "callc_entry"},
+      {kEvtSwitchExit, {"CALLC", "CALLC", "CALLB", "CALLA"}, "CALLC", "callc_exit", 2, "callc_entry"},
+      {kEvtSwitchExit, {"CALLC", "CALLB", "CALLA"}, "CALLC", "callc_exit", 1, "callc_entry"},
       // Back in another program, the place is the exiting program's own.
-      {kEvtSwitchExit, {"CALLB", "CALLA"}, "CALLC", "callc_exit"},
-      {kEvtSwitchExit, {"CALLA"}, "CALLB", "callb_exit"},
-      {kEvtSwitchExit, {"CALLA"}, "CALLA", "calla_exit"},
-      {kEvtProcessEnded, {}, nullptr, nullptr},
+      {kEvtSwitchExit, {"CALLB", "CALLA"}, "CALLC", "callc_exit", 0, "callc_entry"},
+      {kEvtSwitchExit, {"CALLA"}, "CALLB", "callb_exit", 0, "callb_entry"},
+      {kEvtSwitchExit, {"CALLA"}, "CALLA", "calla_exit", 1, "calla_entry"},
+      {kEvtProcessEnded, {}, nullptr, nullptr, 0, nullptr},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(::testing::PrintToString(r.frames));
@@ -602,6 +604,7 @@ TEST_F(CallChainTest, EachStopsPositionAgreesWithItsFramesAndTheResumeTakesItBac
     ASSERT_NE(stop.rpo, nullptr);
     if (r.program == nullptr) {
       EXPECT_EQ(state->pos_program, nullptr);
+      EXPECT_EQ(session_->stop_program, nullptr);
       EXPECT_EQ(stop.rpo->program_name, nullptr);
       EXPECT_EQ(frm_stack_exited(holder()), nullptr);
       continue;
@@ -615,6 +618,11 @@ TEST_F(CallChainTest, EachStopsPositionAgreesWithItsFramesAndTheResumeTakesItBac
     EXPECT_EQ(stop.rpo->offset, state->pos_offset);
     EXPECT_EQ(stop.rpo->address, state->stop_location.address);
     EXPECT_EQ(frm_stack_head(holder())->flags & kTemporary, 0);
+    // The session's data of the stop.
+    EXPECT_EQ(session_->stop_program, state->pos_program);
+    EXPECT_EQ(session_->stop_generation, r.generation);
+    ASSERT_NE(session_->stop_positions, nullptr);
+    EXPECT_EQ(session_->stop_positions->code_offset, offset_in(r.program, r.statement));
   }
   // The switch points ran while no stop position was resolved.
   EXPECT_EQ(hook_state::resolved_when_asked, 0);
