@@ -5,7 +5,6 @@
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/queries/name_records.h"
-#include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -21,11 +20,6 @@ namespace {
 
 constexpr uint16_t kStopPool = 3;
 constexpr uint16_t kRangeLevelSwitch = 384;
-
-void free_names(stmt_pos* position) {
-  for (name_record* name : {position->section_name, position->paragraph_name})
-    if (name != nullptr) nam_free(name);
-}
 
 // The statement at the stop position, else the program's main entry.
 void find_statement(prg_node* program, uint16_t section, uint32_t offset, stmt_pos* position) {
@@ -89,12 +83,13 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   stmt_pos position{};
   find_statement(program, section, offset, &position);
   const int copied = qry_copy_list(&position, kStopPool, &session->stop_positions);
-  free_names(&position);
-  if (copied != 0) leave_call(-3);
-  if (frm_frame* frame = frm_next_program(thread, nullptr); frame != nullptr && frame->program == program) {
+  frm_frame* frame = frm_next_program(thread, nullptr);
+  if (copied == 0 && frame != nullptr && frame->program == program) {
     if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = item_flags(frame, &position);
     session->stop_generation = frm_count_generation(frame, nullptr);
   }
+  svc_free_position(&position);
+  if (copied != 0) leave_call(-3);
   prg_node* root = prg_root(program);
   session->stop_language = root->language;
   session->stop_unit_ordinal = root->unit.tu_ordinal;
