@@ -128,6 +128,22 @@ class CallChainTest : public SessionTest {
     });
   }
   uint32_t stopped_thread() const { return session_->threads->stop_node->entry.thread; }
+  // The stopped thread's stack and frame pointers, read and written.
+  void stack_registers(uint64_t* stack_pointer, uint64_t* frame_pointer) {
+    int32_t detail = 0;
+    ASSERT_EQ(dbqrregi(session_->dbginf, stopped_thread(), &detail), 0);
+    *stack_pointer = session_->dbginf->regs->regi[kRegRsp];
+    *frame_pointer = session_->dbginf->regs->regi[kRegRbp];
+  }
+  void set_stack(uint64_t stack_pointer, uint64_t frame_pointer) {
+    ::dbginf* info = session_->dbginf;
+    int32_t detail = 0;
+    ASSERT_EQ(dbqrregi(info, stopped_thread(), &detail), 0);
+    info->regs->regi[kRegRsp] = stack_pointer;
+    info->regs->regi[kRegRbp] = frame_pointer;
+    info->regs->changed[kRegRsp] = info->regs->changed[kRegRbp] = 1;
+    ASSERT_EQ(dbqrregu(info, stopped_thread(), &detail), 0);
+  }
   frm_stack* holder() const { return &session_->threads->stop_node->entry.state->frames; }
 
   // The frames rebuilt from the machine stack at the stop (the kept ones
@@ -273,17 +289,8 @@ TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheWalks) {
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
   ASSERT_EQ(kept.size(), 5u);
   const uint32_t thread = stopped_thread();
-  ::dbginf* info = session_->dbginf;
-  int32_t detail = 0;
-  ASSERT_EQ(dbqrregi(info, thread, &detail), 0);
-  const uint64_t rsp = info->regs->regi[kRegRsp], rbp = info->regs->regi[kRegRbp];
-  auto set_stack = [&](uint64_t stack_pointer, uint64_t frame_pointer) {
-    ASSERT_EQ(dbqrregi(info, thread, &detail), 0);
-    info->regs->regi[kRegRsp] = stack_pointer;
-    info->regs->regi[kRegRbp] = frame_pointer;
-    info->regs->changed[kRegRsp] = info->regs->changed[kRegRbp] = 1;
-    ASSERT_EQ(dbqrregu(info, thread, &detail), 0);
-  };
+  uint64_t rsp = 0, rbp = 0;
+  ASSERT_NO_FATAL_FAILURE(stack_registers(&rsp, &rbp));
   uint64_t block = 0;
   run_in_entry_frame(session_, nullptr, [&] {
     uint16_t reason = 0;
@@ -525,6 +532,51 @@ TEST_F(CallChainTest, TheStopPositionFollowsTheFramesAtTheAddress) {
     EXPECT_EQ(program, nullptr);
     EXPECT_EQ(frm_stack_head(holder()), innermost);
   }
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// A thread that another thread's event finds outside its innermost
+// program is marked, its frame positioned at the call it waits in; the
+// release of the mark before the run goes on brings the program's switch
+// points up to date and, with switch 24 off, clears that position. The
+// thread is made to stand in a callee: its frame pointer names a frame
+// below the stack pointer whose return address lies in CALLC.
+TEST_F(CallChainTest, AThreadOutsideItsProgramIsMarkedUntilTheRunGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
+  thr_entry* entry = &session_->threads->stop_node->entry;
+  frm_frame* callc = frm_stack_head(holder());
+  uint64_t rsp = 0, rbp = 0;
+  ASSERT_NO_FATAL_FAILURE(stack_registers(&rsp, &rbp));
+  const uint64_t callee[2] = {callc->frame_address, symbol("callc_return")};
+  write_target(rsp - 64, callee, sizeof callee);
+  ASSERT_NO_FATAL_FAILURE(set_stack(rsp - 128, rsp - 64));
+  const uint16_t kind = entry->state->stop_kind;
+  const uint64_t address = entry->state->stop_location.address;
+  struct row {
+    const char* at;  // where the thread stands
+    bool marked;
+  } rows[] = {{"run_chain", true}, {"callc_entry", false}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.at);
+    bool marked = false;
+    frm_frame during{};
+    run_in_entry_frame(session_, nullptr, [&] {
+      entry->state->stop_kind = kStopNone;  // the other thread's event left it none
+      entry->state->stop_location.address = symbol(r.at);
+      thr_mark_frames(entry, 1);
+      marked = frm_stack_marked(holder());
+      during = *callc;
+      thr_mark_frames(entry, 0);
+      return int16_t{0};
+    });
+    EXPECT_EQ(marked, r.marked);
+    EXPECT_EQ(during.to.offset, r.marked ? offset_in("CALLC", "callc_return") : 0);
+    EXPECT_FALSE(frm_stack_marked(holder()));
+    EXPECT_EQ(callc->state, 0);
+  }
+  entry->state->stop_kind = kind;
+  entry->state->stop_location.address = address;
+  ASSERT_NO_FATAL_FAILURE(set_stack(rsp, rbp));
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
