@@ -17,6 +17,7 @@
 
 #include "bench/timed_runs.h"
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/tests/call_chain_units.h"
 
 namespace {
@@ -53,8 +54,8 @@ double under_engine(const std::string& program, const std::string& directory) {
     RPO* rpo = nullptr;
     ERR* err = nullptr;
     uint16_t resume = 0;
-    const uint16_t subcommand[2] = {5, 0};
-    if (DBQ_CONT(session, subcommand, &err, 0, &resume, &evt, &rpo, &tha, &ccd) != 0) break;
+    const debugengine::subcmd_block subcommand{"CONT", debugengine::kBlockForm, 1, {{0, 0}}};
+    if (DBQ_CONT(session, &subcommand, &err, 0, &resume, &evt, &rpo, &tha, &ccd) != 0) break;
     ended = evt.type == kEvtProcessEnded;
     ++reports;
   }

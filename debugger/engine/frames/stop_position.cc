@@ -2,9 +2,8 @@
 // the frames are brought to where the thread stands for this stop only (a
 // temporary frame, a parked exited frame, a saved position), and the
 // thread's stop position is set; the stop's end undoes it.
-#include <initializer_list>
-
 #include "debugger/engine/frames/frames.h"
+#include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -28,7 +27,9 @@ thr_entry* entry_of(uint32_t thread) {
 }
 
 // The program and position of the address, entry and exit code included.
+// A stop without an address (a thread seen at its start) lies in none.
 bool place_of(uint64_t address, prg_node** program, int16_t* section, uint32_t* offset) {
+  if (address == 0) return false;
   tgt_location at{};
   at.address = address;
   const int answer = eng_address_to_location(&at);
@@ -137,8 +138,7 @@ void frm_stop_position(uint32_t thread, uint64_t address) {
     stmt_pos statement{};
     if (rec_stmt_by_number(frame->program, ordinal, &statement) != 0) svc_abort(11015);
     at = {statement.code_section, statement.code_offset};
-    for (name_record* name : {statement.section_name, statement.paragraph_name})
-      if (name != nullptr) nam_free(name);
+    svc_free_position(&statement);
   } else if (frame->resume.section != 0) {
     at = frame->resume;
   } else if (section == 0) {

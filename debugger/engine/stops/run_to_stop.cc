@@ -149,16 +149,21 @@ int dispatch(const stop_record& stop, EVT* evt) {
   }
 }
 
-// Continues the debuggee and applies the event it reports.
+// Continues the debuggee and applies the event it reports. While it runs
+// no thread's frames hold what a stop added to them, and no frame mark is
+// left; after the event the other threads are marked where they stand.
 void continue_and_apply(thr_table* threads) {
   target_event event{};
   dbq_session* session = current_session();
+  thr_table_position(threads, 0, 0, 0);
+  thr_table_mark_frames(threads, nullptr);
   const int answer = eng_continue_target(static_cast<int32_t>(threads->suspension_changed),
                                          static_cast<int32_t>(session->mode), &event);
   if (answer == 1) svc_abort(10500);
   if (answer == 100) svc_abort(kInternalErrorMessage);
   if (answer != 0) svc_abort(10501);
   threads->suspension_changed = 0;
+  thr_table_mark_frames(threads, &event);
   evt_handle_target_event(threads, &event);
   evt_free_event(&event);
 }
@@ -169,7 +174,14 @@ stop_record* evt_wait_stop(int wait) {
   thr_table* threads = current_session()->threads;
   for (;;) {
     stop_record* stop = evt_next_stop(threads);
-    if (stop != nullptr || wait == 0) return stop;
+    if (stop != nullptr) {
+      // The stopped thread's handlers move its frames first; every other
+      // thread stands where it stopped.
+      thr_table_position(threads, stop->thread, 0, 0);
+      thr_table_position(threads, 0, stop->thread, 1);
+      return stop;
+    }
+    if (wait == 0) return nullptr;
     continue_and_apply(threads);
   }
 }
@@ -185,6 +197,7 @@ int evt_run_to_stop(EVT* evt, int wait) {
       return 0;
     }
     if (dispatch(*stop, evt) == 0) continue;
+    thr_table_position(session->threads, stop->thread, 0, 1);
     ses_load_stop_data(stop->thread, 1);
     session->cur_evt = nullptr;
     return 1;

@@ -1,17 +1,53 @@
-// The session's data of the current stop: where the thread stands, and,
-// once the program tree knows the place, its program, positions and
-// generation.
+// The session's data of the current stop: where the thread stands (its
+// resolved stop position), the statement there, the stop program's unit
+// and language, and how often the program is active on the thread.
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/modules/statement_positions.h"
+#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/queries/name_records.h"
 #include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/statements/statement_search.h"
+#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/statements/statement_walks.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
+namespace {
+
+constexpr uint16_t kStopPool = 3;
+constexpr uint16_t kRangeLevelSwitch = 384;
+
+// The statement at the stop position, else the program's main entry.
+void find_statement(prg_node* program, uint16_t section, uint32_t offset, stmt_pos* position) {
+  int found = rec_stmt_by_offset(program, static_cast<int16_t>(section), offset, position);
+  if (found == 1) {
+    found = rec_stmt_by_number(program, 0, position);
+    if (found == 100) leave_call(-3);
+    if (found != 0) svc_abort(11501);
+  }
+  if (found == 100) leave_call(-3);
+  if (found != 0) svc_abort(11502);
+}
+
+// The frame's item flags plus the depth of the innermost paragraph range
+// holding the statement.
+uint16_t item_flags(const frm_frame* frame, const stmt_pos* position) {
+  uint8_t scope[16] = {};
+  const uint32_t depth = rec_paragraph_name(position, 0, scope) == 1 ? scope[1] : 0;
+  return static_cast<uint16_t>(frm_item_flags(frame) + depth);
+}
+
+}  // namespace
 
 void ses_clear_stop_data(uint16_t) {
   dbq_session* session = current_session();
   if (session->stop_address != nullptr) svc_free(session->stop_address);
   if (session->stop_location != nullptr) loc_free(session->stop_location);
+  if (session->stop_positions != nullptr) qry_free_list(session->stop_positions);
   session->stop_address = nullptr;
   session->stop_location = nullptr;
   session->stop_positions = nullptr;
@@ -23,16 +59,41 @@ void ses_clear_stop_data(uint16_t) {
 
 void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   ses_clear_stop_data(scope_flag);
-  thr_node* node = thr_table_find(current_session()->threads, thread);
+  dbq_session* session = current_session();
+  thr_node* node = thr_table_find(session->threads, thread);
   if (node == nullptr || node->entry.state == nullptr) return;
+  void* where = nullptr;
+  uint16_t section = 0;
+  uint32_t offset = 0;
+  thr_stop_position(&node->entry, &where, &section, &offset);
   const tgt_location& location = node->entry.state->stop_location;
   if (location.address != 0) {
-    auto* cell = static_cast<uint64_t*>(alloc_or_leave(sizeof(uint64_t), 3, 0, 0));
+    auto* cell = static_cast<uint64_t*>(alloc_or_leave(sizeof(uint64_t), kStopPool, 0, 0));
     *cell = location.address;
-    current_session()->stop_address = cell;
+    session->stop_address = cell;
   }
-  // The stop program, its positions and generation come from the program
-  // tree; a place without a known program keeps only its address.
+  if (location.module != nullptr && location.section != nullptr) {
+    session->stop_location = loc_copy(kStopPool, &location);
+    if (session->stop_location == nullptr) leave_call(-3);
+  }
+  auto* program = static_cast<prg_node*>(where);
+  if (program == nullptr) return;
+  session->stop_program = program;
+
+  stmt_pos position{};
+  find_statement(program, section, offset, &position);
+  const int copied = qry_copy_list(&position, kStopPool, &session->stop_positions);
+  frm_frame* frame = frm_next_program(thread, nullptr);
+  if (copied == 0 && frame != nullptr && frame->program == program) {
+    if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = item_flags(frame, &position);
+    session->stop_generation = frm_count_generation(frame, nullptr);
+  }
+  svc_free_position(&position);
+  if (copied != 0) leave_call(-3);
+  prg_node* root = prg_root(program);
+  session->stop_language = root->language;
+  session->stop_unit_ordinal = root->unit.tu_ordinal;
+  if (root->parent != nullptr) session->stop_module_id = reinterpret_cast<const load_module*>(root->parent)->id;
 }
 
 }  // namespace debugengine

@@ -59,12 +59,15 @@ class call_chain_units {
     for (const qdi::Program& p : programs) {
       unit.programs.push_back(p);
       statements.records.push_back(qdi::start(p.id));
-      statements.records.push_back(qdi::statement(475, static_cast<uint32_t>(10 * p.id)));
+      qdi::Record entry = qdi::statement(475, static_cast<uint32_t>(10 * p.id));
+      entry.statement.code_offset = static_cast<uint16_t>(p.named.front().entry_point);
+      statements.records.push_back(entry);
       if (statement_ranges) unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
     }
     for (auto it = programs.rbegin(); it != programs.rend(); ++it) statements.records.push_back(qdi::end(it->id));
     statements.records.push_back(qdi::end(1));
     unit.sections.insert(unit.sections.begin(), statements);
+    unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
     return unit;
   }
 

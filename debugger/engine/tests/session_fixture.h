@@ -66,6 +66,7 @@ struct reported_stop {
   THA tha{};
   CCD* ccd = nullptr;
   ERR* err = nullptr;
+  RPO* rpo = nullptr;
   uint16_t resume_kind = 0xFFFF;
 };
 
@@ -102,10 +103,9 @@ class SessionTest : public ::testing::Test {
 
   reported_stop run(bool run_target = false, uint16_t notification_mode = 0) {
     reported_stop stop;
-    RPO* rpo = nullptr;
     const subcmd_block subcommand{run_target ? "RUNT" : "CONT", kBlockForm, 1, {{0, 0}}};
     stop.result = (run_target ? DBQ_RUNT : DBQ_CONT)(session_, &subcommand, &stop.err, notification_mode,
-                                                     &stop.resume_kind, &stop.evt, &rpo, &stop.tha, &stop.ccd);
+                                                     &stop.resume_kind, &stop.evt, &stop.rpo, &stop.tha, &stop.ccd);
     return stop;
   }
 

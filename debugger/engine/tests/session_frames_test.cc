@@ -74,11 +74,14 @@ struct hook_state {
   static inline uint16_t stop_at_exit_of = 0;  // program ID whose exit asks for a stop
   static inline bool stop_at_nested = false;   // the entry of CALLD
   static inline std::vector<uint16_t> asked;   // the codes the hook was asked with
+  static inline int resolved_when_asked = 0;   // asked while the thread's stop position was resolved
 };
 // Asks for a stop at the entry of CALLC's chosen generation, or at the
 // exit of the chosen program.
-int stopping_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
+int stopping_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
   hook_state::asked.push_back(code);
+  if (const thr_node* node = thr_table_find(current_session()->threads, thread); node != nullptr)
+    hook_state::resolved_when_asked += node->entry.state->pos_valid;
   if (frame == nullptr) return 0;
   if (code == 1 && frame->program->name->length == 5 && std::memcmp(name_bytes(frame->program->name), "CALLC", 5) == 0)
     return frm_count_generation(frame, nullptr) == static_cast<uint32_t>(hook_state::stop_at_generation) ? 1 : 0;
@@ -105,6 +108,7 @@ class CallChainTest : public SessionTest {
     hook_state::stop_at_exit_of = 0;
     hook_state::stop_at_nested = false;
     hook_state::asked.clear();
+    hook_state::resolved_when_asked = 0;
     current_session() = session_;
     ses_set_check_hook(11, stopping_hook, 2);
   }
@@ -124,6 +128,22 @@ class CallChainTest : public SessionTest {
     });
   }
   uint32_t stopped_thread() const { return session_->threads->stop_node->entry.thread; }
+  // The stopped thread's stack and frame pointers, read and written.
+  void stack_registers(uint64_t* stack_pointer, uint64_t* frame_pointer) {
+    int32_t detail = 0;
+    ASSERT_EQ(dbqrregi(session_->dbginf, stopped_thread(), &detail), 0);
+    *stack_pointer = session_->dbginf->regs->regi[kRegRsp];
+    *frame_pointer = session_->dbginf->regs->regi[kRegRbp];
+  }
+  void set_stack(uint64_t stack_pointer, uint64_t frame_pointer) {
+    ::dbginf* info = session_->dbginf;
+    int32_t detail = 0;
+    ASSERT_EQ(dbqrregi(info, stopped_thread(), &detail), 0);
+    info->regs->regi[kRegRsp] = stack_pointer;
+    info->regs->regi[kRegRbp] = frame_pointer;
+    info->regs->changed[kRegRsp] = info->regs->changed[kRegRbp] = 1;
+    ASSERT_EQ(dbqrregu(info, stopped_thread(), &detail), 0);
+  }
   frm_stack* holder() const { return &session_->threads->stop_node->entry.state->frames; }
 
   // The frames rebuilt from the machine stack at the stop (the kept ones
@@ -269,17 +289,8 @@ TEST_F(CallChainTest, AFramePointerOutsideTheThreadsStackEndsTheWalks) {
   const std::vector<frame_facts> kept = facts_of(frm_stack_head(holder()));
   ASSERT_EQ(kept.size(), 5u);
   const uint32_t thread = stopped_thread();
-  ::dbginf* info = session_->dbginf;
-  int32_t detail = 0;
-  ASSERT_EQ(dbqrregi(info, thread, &detail), 0);
-  const uint64_t rsp = info->regs->regi[kRegRsp], rbp = info->regs->regi[kRegRbp];
-  auto set_stack = [&](uint64_t stack_pointer, uint64_t frame_pointer) {
-    ASSERT_EQ(dbqrregi(info, thread, &detail), 0);
-    info->regs->regi[kRegRsp] = stack_pointer;
-    info->regs->regi[kRegRbp] = frame_pointer;
-    info->regs->changed[kRegRsp] = info->regs->changed[kRegRbp] = 1;
-    ASSERT_EQ(dbqrregu(info, thread, &detail), 0);
-  };
+  uint64_t rsp = 0, rbp = 0;
+  ASSERT_NO_FATAL_FAILURE(stack_registers(&rsp, &rbp));
   uint64_t block = 0;
   run_in_entry_frame(session_, nullptr, [&] {
     uint16_t reason = 0;
@@ -524,23 +535,149 @@ TEST_F(CallChainTest, TheStopPositionFollowsTheFramesAtTheAddress) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
-TEST_F(CallChainTest, AnExitAHookStopsAtIsReportedAndItsFrameIsGone) {
+// A thread that another thread's event finds outside its innermost
+// program is marked, its frame positioned at the call it waits in; the
+// release of the mark before the run goes on brings the program's switch
+// points up to date and, with switch 24 off, clears that position. The
+// thread is made to stand in a callee: its frame pointer names a frame
+// below the stack pointer whose return address lies in CALLC.
+TEST_F(CallChainTest, AThreadOutsideItsProgramIsMarkedUntilTheRunGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
+  thr_entry* entry = &session_->threads->stop_node->entry;
+  frm_frame* callc = frm_stack_head(holder());
+  uint64_t rsp = 0, rbp = 0;
+  ASSERT_NO_FATAL_FAILURE(stack_registers(&rsp, &rbp));
+  const uint64_t callee[2] = {callc->frame_address, symbol("callc_return")};
+  write_target(rsp - 64, callee, sizeof callee);
+  ASSERT_NO_FATAL_FAILURE(set_stack(rsp - 128, rsp - 64));
+  const uint16_t kind = entry->state->stop_kind;
+  const uint64_t address = entry->state->stop_location.address;
+  struct row {
+    const char* at;  // where the thread stands
+    bool marked;
+  } rows[] = {{"run_chain", true}, {"callc_entry", false}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.at);
+    bool marked = false;
+    frm_frame during{};
+    run_in_entry_frame(session_, nullptr, [&] {
+      entry->state->stop_kind = kStopNone;  // the other thread's event left it none
+      entry->state->stop_location.address = symbol(r.at);
+      thr_mark_frames(entry, 1);
+      marked = frm_stack_marked(holder());
+      during = *callc;
+      thr_mark_frames(entry, 0);
+      return int16_t{0};
+    });
+    EXPECT_EQ(marked, r.marked);
+    EXPECT_EQ(during.to.offset, r.marked ? offset_in("CALLC", "callc_return") : 0);
+    EXPECT_FALSE(frm_stack_marked(holder()));
+    EXPECT_EQ(callc->state, 0);
+  }
+  entry->state->stop_kind = kind;
+  entry->state->stop_location.address = address;
+  ASSERT_NO_FATAL_FAILURE(set_stack(rsp, rbp));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// A position asked for while released is resolved for the moment only:
+// the temporary frame entry code needs is gone again afterwards. A thread
+// entry without a state has no position.
+TEST_F(CallChainTest, AReleasedPositionAskedForIsResolvedForTheMomentOnly) {
+  ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
+  thr_entry* entry = &session_->threads->stop_node->entry;
+  frm_frame* innermost = frm_stack_head(holder());
+  void* program = nullptr;
+  uint16_t section = 0;
+  uint32_t offset = 7;
+  run_in_entry_frame(session_, nullptr, [&] {
+    thr_position(entry, 0);
+    entry->state->stop_location.address = symbol("callc");
+    thr_stop_position(entry, &program, &section, &offset);
+    return int16_t{0};
+  });
+  ASSERT_EQ(program, innermost->program);
+  EXPECT_EQ(section, 1);
+  EXPECT_EQ(offset, offset_in("CALLC", "callc"));
+  EXPECT_EQ(entry->state->pos_valid, 0);
+  EXPECT_EQ(entry->state->pos_program, nullptr);
+  EXPECT_EQ(frm_stack_head(holder()), innermost);
+
+  thr_entry bare{9, 3, kNewThreadFlags, nullptr};
+  offset = 7;
+  run_in_entry_frame(session_, nullptr, [&] {
+    thr_stop_position(&bare, &program, &section, &offset);
+    return int16_t{0};
+  });
+  EXPECT_EQ(program, nullptr);
+  EXPECT_EQ(section, 0);
+  EXPECT_EQ(offset, 0u);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// At every stop DBQ_CONT reports, where the stopped thread stands agrees
+// with its frames: resolved once the handlers have moved them, handed out
+// in the RPO and the session's stop data, and taken back before the
+// debuggee runs on. The run stops at
+// the deepest CALLC's entry, then at each exit a hook asks for: CALLD's
+// (ID 3) runs on; each CALLC's frame is gone at its exit, and CALLA,
+// leaving no caller, stands at its exit on its exited frame for the stop.
+TEST_F(CallChainTest, EachStopsPositionAgreesWithItsFramesAndTheResumeTakesItBack) {
   start_chain(true);
+  hook_state::stop_at_generation = 3;
   hook_state::stop_at_exit_of = 2;  // every program's own ID
-  std::vector<std::vector<std::string>> lists;
-  for (int i = 0; i < 6; ++i) {
+  using names = std::vector<std::string>;
+  struct row {
+    int type;
+    names frames;
+    const char* program;    // of the stop position
+    const char* label;      // its offset
+    uint32_t generation;    // of the stop program, when it is the innermost frame's
+    const char* statement;  // the stop's: each program's one statement, its entry
+  } rows[] = {
+      {kEvtSwitchEntry, {"CALLC", "CALLC", "CALLC", "CALLB", "CALLA"}, "CALLC", "callc_entry", 3, "callc_entry"},
+      {kEvtSwitchExit, {"CALLC", "CALLC", "CALLB", "CALLA"}, "CALLC", "callc_exit", 2, "callc_entry"},
+      {kEvtSwitchExit, {"CALLC", "CALLB", "CALLA"}, "CALLC", "callc_exit", 1, "callc_entry"},
+      // Back in another program, the place is the exiting program's own.
+      {kEvtSwitchExit, {"CALLB", "CALLA"}, "CALLC", "callc_exit", 0, "callc_entry"},
+      {kEvtSwitchExit, {"CALLA"}, "CALLB", "callb_exit", 0, "callb_entry"},
+      {kEvtSwitchExit, {"CALLA"}, "CALLA", "calla_exit", 1, "calla_entry"},
+      {kEvtProcessEnded, {}, nullptr, nullptr, 0, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(::testing::PrintToString(r.frames));
     reported_stop stop = run();
     ASSERT_EQ(stop.result, 0);
-    if (stop.evt.type != kEvtSwitchExit) break;
-    std::vector<std::string> names;
-    for (const frame_facts& f : facts_of(frm_stack_head(holder()))) names.push_back(f.program);
-    lists.push_back(names);
+    ASSERT_EQ(stop.evt.type, r.type);
+    names frames;
+    for (const frame_facts& f : facts_of(frm_stack_head(holder()))) frames.push_back(f.program);
+    EXPECT_EQ(frames, r.frames);
+    const thr_state* state = session_->threads->stop_node->entry.state;
+    ASSERT_NE(stop.rpo, nullptr);
+    if (r.program == nullptr) {
+      EXPECT_EQ(state->pos_program, nullptr);
+      EXPECT_EQ(session_->stop_program, nullptr);
+      EXPECT_EQ(stop.rpo->program_name, nullptr);
+      EXPECT_EQ(frm_stack_exited(holder()), nullptr);
+      continue;
+    }
+    EXPECT_EQ(state->pos_valid, 1);
+    ASSERT_NE(state->pos_program, nullptr);
+    const name_record* name = static_cast<const prg_node*>(state->pos_program)->name;
+    EXPECT_EQ(std::string(name_bytes(name), name->length), r.program);
+    EXPECT_EQ(state->pos_statement, 1);  // the units' code section
+    EXPECT_EQ(state->pos_offset, offset_in(r.program, r.label));
+    EXPECT_EQ(stop.rpo->offset, state->pos_offset);
+    EXPECT_EQ(stop.rpo->address, state->stop_location.address);
+    EXPECT_EQ(frm_stack_head(holder())->flags & kTemporary, 0);
+    // The session's data of the stop.
+    EXPECT_EQ(session_->stop_program, state->pos_program);
+    EXPECT_EQ(session_->stop_generation, r.generation);
+    ASSERT_NE(session_->stop_positions, nullptr);
+    EXPECT_EQ(session_->stop_positions->code_offset, offset_in(r.program, r.statement));
   }
-  // CALLD has ID 3: its exit runs on; then each CALLC, CALLB and CALLA.
-  EXPECT_THAT(lists, ElementsAre(std::vector<std::string>{"CALLC", "CALLC", "CALLB", "CALLA"},
-                                 std::vector<std::string>{"CALLC", "CALLB", "CALLA"},
-                                 std::vector<std::string>{"CALLB", "CALLA"}, std::vector<std::string>{"CALLA"},
-                                 std::vector<std::string>{}));
+  // The switch points ran while no stop position was resolved.
+  EXPECT_EQ(hook_state::resolved_when_asked, 0);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

@@ -23,15 +23,6 @@ qdi::Record statement_at(uint16_t kind, uint32_t line, uint16_t offset, bool con
   return r;
 }
 
-qdi::Record segment_bytes(uint16_t section, uint32_t first, uint32_t base, uint32_t id_base) {
-  std::vector<uint8_t> bytes(16, 0);
-  qdi::put16(bytes, 2, section);
-  qdi::put32(bytes, 4, first);
-  qdi::put32(bytes, 8, base);
-  qdi::put32(bytes, 12, id_base);
-  return qdi::data(bytes);
-}
-
 qdi::Record name_bytes_of(const std::string& text, uint32_t stmt, bool section) {
   std::vector<uint8_t> bytes(8 + (text.size() + 3) / 4 * 4, 0);
   bytes[0] = section ? 0x20 : 0;

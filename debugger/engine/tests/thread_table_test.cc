@@ -11,8 +11,10 @@ namespace {
 
 class ThreadTableTest : public TargetTest {
  protected:
+  // The session's table: the frames find a thread's entry there.
   ThreadTableTest() {
     call([&] { table_ = thr_table_create(3); });
+    session_.threads = table_;
   }
 
   // A node of `thread` with `priority`, classified and inserted.

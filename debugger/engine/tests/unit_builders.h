@@ -1,5 +1,6 @@
 // Pieces of test units for the debug information writer: the compilation
-// unit's record, statement range records and one program's section.
+// unit's record, statement range and segment records and one program's
+// section.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,17 @@ inline qdi::Record range_record(uint8_t kind, int16_t start_section, uint32_t st
   qdi::put16(bytes, 6, static_cast<uint16_t>(end_section));
   qdi::put32(bytes, 8, start);
   qdi::put32(bytes, 12, end);
+  return qdi::data(bytes);
+}
+
+// A statement segment record (section 2): the statements from `first` on
+// lie in code section `section`, their offsets counted from `base`.
+inline qdi::Record segment_bytes(uint16_t section, uint32_t first, uint32_t base, uint32_t id_base) {
+  std::vector<uint8_t> bytes(16, 0);
+  qdi::put16(bytes, 2, section);
+  qdi::put32(bytes, 4, first);
+  qdi::put32(bytes, 8, base);
+  qdi::put32(bytes, 12, id_base);
   return qdi::data(bytes);
 }
 

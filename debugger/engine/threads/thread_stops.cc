@@ -88,6 +88,8 @@ int thr_skip_stop(thr_entry* entry, const tgt_location* location) {
   thr_clear_stop(entry);
   state->skip_address = absolute_address(location);
   thr_refresh(entry, true);
+  thr_position(entry, 0);
+  thr_position(entry, 1);
   return 1;
 }
 

@@ -22,6 +22,8 @@
 
 namespace debugengine {
 
+struct target_event;
+
 // The thread's frame-list holder (its operations belong to the call-stack
 // frames); the table only owns the record and its mark bit.
 struct frm_stack {
@@ -130,6 +132,13 @@ int thr_table_walk_entries(thr_table* table, uint16_t select, thr_entry_callback
 uint32_t thr_current(const thr_table* table);
 // 0 for thread 0; else selects it (its node may be null) and answers 1.
 int thr_select(thr_table* table, uint32_t thread);
+// Resolves (on) or releases the stop position of `thread`, or of every live
+// thread for 0, passing over `except` (0 excepts none).
+void thr_table_position(thr_table* table, uint32_t thread, uint32_t except, int on);
+// Without an event (before a continue) releases every live thread's frame
+// mark; after one, refreshes every other live thread with its place and
+// marks it.
+void thr_table_mark_frames(thr_table* table, const target_event* event);
 
 // ---- entries ----
 
@@ -165,6 +174,16 @@ int32_t thr_priority(const thr_entry* entry);        // 0 without state
 tgt_location* thr_stop_info(thr_entry* entry);       // null without state
 bool thr_has_stop(const thr_entry* entry);
 void thr_set_position(thr_entry* entry, void* program, uint16_t statement, uint32_t offset);
+// On: the frames brought in line with the stop location and the position
+// stored (once, until released); off: both taken back.
+void thr_position(thr_entry* entry, int on);
+// The resolved position, or one resolved for the moment and released again;
+// null, 0, 0 without a state.
+void thr_stop_position(thr_entry* entry, void** program, uint16_t* statement, uint32_t* offset);
+// On: unless a stop is pending, marks the frames when the thread stands
+// outside its innermost program (its caller's position set); off: a marked
+// thread's program switch points are brought up to date and the mark goes.
+void thr_mark_frames(thr_entry* entry, int on);
 
 // ---- pending stops ----
 
@@ -177,7 +196,8 @@ void thr_set_stop(thr_entry* entry, uint32_t serial, uint16_t kind, const tgt_lo
 // Frees what the pending stop owns and clears it.
 void thr_clear_stop(thr_entry* entry);
 // SKIP: moves the thread past its stop to `location` in the target; then
-// clears the stop, notes the address and refreshes the entry. 1 moved, 0 not.
+// clears the stop, notes the address, refreshes the entry and resolves its
+// position anew. 1 moved, 0 not.
 int thr_skip_stop(thr_entry* entry, const tgt_location* location);
 
 }  // namespace debugengine
