@@ -4,7 +4,7 @@
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/points/switch_points.h"
-#include "debugger/engine/queries/name_records.h"
+#include "debugger/engine/queries/position_lists.h"
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
