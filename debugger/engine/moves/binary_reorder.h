@@ -1,0 +1,15 @@
+// The byte-order copy between big-endian and native binaries.
+#pragma once
+
+#include "debugger/engine/moves/move_contract.h"
+
+namespace debugengine {
+
+// Copies the source's integer value record for the target: an 8-byte
+// record for targets of 5 to 8 bytes, else a 4-byte one. Its value bytes
+// are reversed when the source is a binary of one byte order and the
+// target is not of that order at the source's width or wider; otherwise
+// (and for sources of any other category) the record is copied unchanged.
+uint16_t cnv_binary_reorder(operand_rec* source, operand_rec* target, msg_rec** slot);
+
+}  // namespace debugengine
