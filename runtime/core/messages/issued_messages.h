@@ -289,6 +289,11 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 5057, 0},
     {"debugengine", 53248, 0},
     {"debugengine", 53249, 0},
+    // the type rules and the value moves
+    {"debugengine", 58, 1},
+    {"debugengine", 4373, 1},
+    {"debugengine", 4374, 0},
+    {"debugengine", 4617, 0},
     // ---- end of debugger engine ----
 };
 
