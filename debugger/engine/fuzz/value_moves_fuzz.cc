@@ -1,0 +1,134 @@
+// Debuggee storage is any bytes: the input's head chooses a target (its
+// category, length, justification, byte order, code-set class) and the
+// session's character set, its rest is the source value. It is moved as a
+// hexadecimal literal into the target, as packed, zoned, external
+// floating-point, single and double values into text, as a bit item into
+// bit digits, and through the character engine with every fill. Each move
+// gives a value of the target's length and at most the truncation warning.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/moves/char_moves.h"
+#include "debugger/engine/moves/item_moves.h"
+#include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/session/entry_frame.h"
+
+namespace {
+
+using namespace debugengine;
+
+constexpr uint8_t kTargets[] = {1,  2,  3,  4,  9,  10, 16, 17, 18, 22, 31, 32, 33, 34,  35,  37,  40,
+                                '5', '6', '7', '8', '@', 'D', 'F', 'J', 'L', 'P', 'R', 'V', '=', '>'};
+constexpr uint16_t kNationalClasses[] = {129, 130, 131, 132, 133, 134};
+
+template <typename T>
+T* block(uint32_t extra = 0) {
+  return static_cast<T*>(svc_alloc(sizeof(T) + extra, 0, 1, 0));
+}
+
+operand_rec* operand(uint8_t category, uint32_t length, uint8_t flags, uint16_t code_class, uint8_t digits,
+                     void* payload) {
+  auto* desc = block<item_desc>();
+  desc->kind_code = kItemDescRecord;
+  desc->category = category;
+  desc->length = length;
+  desc->flags_2 = static_cast<uint8_t>(flags & 0x84);
+  desc->code_class = code_class;
+  auto* numeric = block<num_attr>();
+  numeric->kind_code = kNumAttrRecord;
+  numeric->digits = digits;
+  numeric->flags_1 = static_cast<uint8_t>(flags & 0x20);
+  auto* made = block<operand_rec>();
+  made->kind_code = kOperandRecord;
+  made->form = kOperandValue;
+  made->desc = desc;
+  made->numeric = numeric;
+  made->payload = payload;
+  return made;
+}
+
+template <typename Fixed>
+Fixed* value(uint32_t kind, const uint8_t* data, size_t size, uint16_t all = 0) {
+  auto* made = block<Fixed>(static_cast<uint32_t>(size));
+  made->kind = kind;
+  made->length = static_cast<uint32_t>(size);
+  if constexpr (requires { made->all; }) made->all = all;
+  std::memcpy(value_bytes_of(made), data, size);
+  return made;
+}
+
+void check_result(const operand_rec* target, msg_rec* slot) {
+  if (slot != nullptr && slot->number != kValueTruncated) std::abort();
+  if (target->payload == nullptr) std::abort();
+}
+
+void moves(const uint8_t* data, size_t size) {
+  const uint8_t category = kTargets[data[0] % sizeof kTargets];
+  const uint32_t length = data[1];
+  const uint8_t flags = data[2];
+  const uint16_t code_class = kNationalClasses[data[3] % 6];
+  const uint8_t digits = data[4];
+  const uint8_t* source = data + 5;
+  const size_t source_size = size - 5;
+
+  msg_rec* slot = nullptr;
+  operand_rec* target = operand(category, length, flags, code_class, digits, nullptr);
+  operand_rec* hex = operand(kCatBytes, 0, 0, 0, 0, value<value_bytes>(kValueBytes, source, source_size, flags & 1));
+  if (cnv_bytes_to_item(hex, target, &slot) != kMoveDone) return;
+  check_result(target, slot);
+
+  auto text_target = [&] { return operand(flags & 0x40 ? kCatGroup : kCatAlnum, length, flags, 0, 0, nullptr); };
+  struct numeric_move {
+    move_routine routine;
+    uint8_t category;
+    void* payload;
+  };
+  auto* single = block<value_float>();
+  single->kind = kValueFloat;
+  std::memcpy(&single->value, source, source_size < 4 ? source_size : 4);
+  auto* twice = block<value_double>();
+  twice->kind = kValueDouble;
+  std::memcpy(&twice->value, source, source_size < 8 ? source_size : 8);
+  const numeric_move numeric[] = {
+      {cnv_packed_to_chars, kCatPacked, value<value_bytes>(kValueBytes, source, source_size)},
+      {cnv_zoned_to_chars, kCatZoned, value<value_digits>(kValueZoned, source, source_size)},
+      {cnv_extfloat_to_chars, kCatExtFloat, value<value_digits>(kValueExternalFloat, source, source_size)},
+      {cnv_single_to_chars, kCatSingle, single},
+      {cnv_double_to_chars, kCatDouble, twice},
+  };
+  for (const numeric_move& move : numeric) {
+    operand_rec* to = text_target();
+    slot = nullptr;
+    if (move.routine(operand(move.category, 0, 0, 0, digits, move.payload), to, &slot) != kMoveDone) return;
+    if (slot != nullptr || static_cast<value_text*>(to->payload)->length != length) std::abort();
+  }
+  operand_rec* digits_target = operand(kCatBitDigits, length, 0, 0, 0, nullptr);
+  if (cnv_bits_to_digits(operand(kCatBit, digits, 0, 0, 0, value<value_bytes>(kValueBytes, source, source_size)),
+                         digits_target, nullptr) != kMoveDone)
+    return;
+
+  auto* field = block<uint8_t>(length);
+  for (uint8_t fill = kFillNone; fill <= kFillNational; ++fill) {
+    slot = nullptr;
+    if (cnv_move_chars(source, static_cast<uint32_t>(source_size), flags & 1, flags & 2, fill, field, length, &slot,
+                       code_class, flags & 4) != kMoveDone)
+      return;
+    if ((slot != nullptr) != (source_size > length)) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 5) return 0;
+  static dbq_session session = debugengine::fuzzing::fuzz_session();
+  session.ebcdic_switch = data[2] >> 7;
+  run_in_entry_frame(&session, nullptr, [&] {
+    moves(data, size);
+    return int16_t{0};
+  });
+  debugengine::fuzzing::release_input();
+  return 0;
+}
