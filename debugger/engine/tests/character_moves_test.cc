@@ -57,7 +57,9 @@ TEST_F(MoveTest, CharacterMovesFillRepeatJustifyAndWarn) {
                 msg_rec* slot = nullptr;
                 EXPECT_EQ(moved(r.source, r.repeat, r.right, r.fill, r.length, &slot), r.field);
                 EXPECT_EQ(message_number(slot), r.warning);
-                if (slot != nullptr) EXPECT_EQ(slot->insert_count, 0);
+                if (slot != nullptr) {
+                  EXPECT_EQ(slot->insert_count, 0);
+                }
               }),
               0);
   }

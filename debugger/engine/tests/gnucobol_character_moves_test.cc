@@ -121,7 +121,9 @@ TEST_F(MoveTest, CharacterMovesAgreeWithGnuCobol) {
                                          0),
                           0);
                 EXPECT_EQ(field, r.engine_differs != nullptr ? r.engine_differs : cobol[row]) << r.text;
-                if (r.engine_differs != nullptr) EXPECT_NE(field, cobol[row]) << r.text;
+                if (r.engine_differs != nullptr) {
+                  EXPECT_NE(field, cobol[row]) << r.text;
+                }
                 ++row;
               }
               for (const hex_row& r : kHex) {

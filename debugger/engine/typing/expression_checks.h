@@ -10,12 +10,11 @@
 namespace debugengine {
 
 // Class bits of an expression.
-enum : uint32_t {
-  kExprWhenRegister = 1,     // WHEN-COMPILED
-  kExprEditRegister = 2,     // EDIT- registers
-  kExprOtherRegister = 4,    // any other special register
-  kExprLineRegister = 8,     // LINAGE-, LINE- and SHIFT- registers, LENGTH OF and the length functions
-};
+inline constexpr uint32_t kExprWhenRegister = 1;   // WHEN-COMPILED
+inline constexpr uint32_t kExprEditRegister = 2;   // EDIT- registers
+inline constexpr uint32_t kExprOtherRegister = 4;  // any other special register
+// LINAGE-, LINE- and SHIFT- registers, LENGTH OF and the length functions.
+inline constexpr uint32_t kExprLineRegister = 8;
 
 // The class bits of the tree in `*expr_class`; 0. A null tree or place is
 // an internal error.
