@@ -294,6 +294,7 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4373, 1},
     {"debugengine", 4374, 0},
     {"debugengine", 4617, 0},
+    {"debugengine", 4623, 0},
     // ---- end of debugger engine ----
 };
 
