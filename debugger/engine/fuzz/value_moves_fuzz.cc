@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/moves/char_moves.h"
 #include "debugger/engine/moves/item_moves.h"
 #include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/session/entry_frame.h"
 
 namespace {
@@ -58,6 +60,8 @@ Fixed* value(uint32_t kind, const uint8_t* data, size_t size, uint16_t all = 0) 
   std::memcpy(value_bytes_of(made), data, size);
   return made;
 }
+
+uint16_t message_of(const msg_rec* slot) { return slot == nullptr ? 0 : slot->number; }
 
 void check_result(const operand_rec* target, msg_rec* slot) {
   if (slot != nullptr && slot->number != kValueTruncated) std::abort();
@@ -108,6 +112,28 @@ void moves(const uint8_t* data, size_t size) {
   if (cnv_bits_to_digits(operand(kCatBit, digits, 0, 0, 0, value<value_bytes>(kValueBytes, source, source_size)),
                          digits_target, nullptr) != kMoveDone)
     return;
+
+  // Packed sources of any half-bytes into packed, zoned, binary and float
+  // targets of the head's pictures: a value, 4617, or 4623 for a picture
+  // beyond the limits.
+  const move_routine packed_moves[] = {cnv_packed_to_packed, cnv_packed_to_zoned, cnv_packed_to_bin8,
+                                       cnv_packed_to_bin4, cnv_packed_to_single, cnv_packed_to_double};
+  const uint8_t packed_targets[] = {kCatPacked, kCatZoned, '8', '7', kCatSingle, kCatDouble};
+  for (size_t at = 0; at < std::size(packed_moves); ++at) {
+    operand_rec* from = operand(kCatPacked, 0, 0, 0, digits % 24, value<value_bytes>(kValueBytes, source, source_size));
+    from->numeric->scale = static_cast<int8_t>(length % 40) - 20;
+    from->numeric->flags_1 = flags & 0x04;
+    operand_rec* to = operand(packed_targets[at], 8, 0, 0, static_cast<uint8_t>(length % 24), nullptr);
+    if (packed_targets[at] == '7') to->numeric->digits %= 11;
+    to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
+    to->numeric->flags_1 = flags & 0x1C;
+    slot = nullptr;
+    uint16_t status = packed_moves[at](from, to, &slot);
+    if (status == kMoveShortage) return;
+    if (status == kMoveRefused ? message_of(slot) != kPictureBeyondLimits
+                               : status != kMoveDone || (slot != nullptr && slot->number != kValueTruncated))
+      std::abort();
+  }
 
   auto* field = block<uint8_t>(length);
   for (uint8_t fill = kFillNone; fill <= kFillNational; ++fill) {
