@@ -78,17 +78,8 @@ uint16_t packed_to_float(operand_rec* source, operand_rec* target, msg_rec** slo
   return kMoveDone;
 }
 
-}  // namespace
-
-uint16_t cnv_packed_digits_to_float(const digits_block& block) {
-  const uint32_t pad = block.count % 2 == 0 ? 1 : 0;
-  auto half = [&](uint32_t at) {
-    uint8_t byte = block.digits[at / 2];
-    return at % 2 == 0 ? byte >> 4 : byte & 0x0F;
-  };
-  double sum = 0;
-  for (uint32_t at = 0; at < block.count; ++at) sum += half(pad + at) * kPowers[block.count - 1 - at];
-  if (negative_sign(static_cast<uint8_t>(half(pad + block.count)))) sum = -sum;
+void store_float(const digits_block& block, double sum, bool negative) {
+  if (negative) sum = -sum;
   if (block.scale > 0) sum /= kPowers[block.scale];
   if (block.scale < 0) sum *= kPowers[-block.scale];
   if (block.size == 4) {
@@ -97,6 +88,29 @@ uint16_t cnv_packed_digits_to_float(const digits_block& block) {
   } else {
     std::memcpy(block.output, &sum, sizeof sum);
   }
+}
+
+}  // namespace
+
+uint16_t cnv_packed_digits_to_float(const digits_block& block) {
+  if (block.count > 19 || block.scale > 18 || block.scale < -18) svc_abort(kFloatEngine);
+  const uint32_t pad = block.count % 2 == 0 ? 1 : 0;
+  auto half = [&](uint32_t at) {
+    uint8_t byte = block.digits[at / 2];
+    return at % 2 == 0 ? byte >> 4 : byte & 0x0F;
+  };
+  double sum = 0;
+  for (uint32_t at = 0; at < block.count; ++at) sum += half(pad + at) * kPowers[block.count - 1 - at];
+  store_float(block, sum, negative_sign(static_cast<uint8_t>(half(pad + block.count))));
+  return 0;
+}
+
+uint16_t cnv_digits_to_float(const digits_block& block) {
+  if (block.count > 19 || block.scale > 18 || block.scale < -18) svc_abort(kFloatEngine);
+  double sum = 0;
+  for (uint32_t at = 0; at < block.count; ++at) sum += (block.digits[at] & 0x0F) * kPowers[block.count - 1 - at];
+  const uint8_t zone = block.count > 0 ? block.digits[block.count - 1] >> 4 : 0;
+  store_float(block, sum, zone == 0x05 || negative_sign(zone));
   return 0;
 }
 

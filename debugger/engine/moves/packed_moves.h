@@ -38,5 +38,8 @@ struct digits_block {
 // A packed number of `count` digits and `scale` into a float of `size`
 // bytes: each digit times the exact power of ten of its place, in double.
 uint16_t cnv_packed_digits_to_float(const digits_block& block);
+// A zoned string of `count` characters (each one's low half its digit,
+// negative when the last one's zone is 0x5, 0xD or 0xB) the same way.
+uint16_t cnv_digits_to_float(const digits_block& block);
 
 }  // namespace debugengine

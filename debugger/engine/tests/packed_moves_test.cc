@@ -169,6 +169,27 @@ TEST_F(PackedMovesTest, PackedIntoBinariesAndFloats) {
             }),
             0);
   EXPECT_EQ(call([&] {
+              // Zoned strings: the low halves are the digits, the last zone the sign.
+              struct row {
+                std::string zoned;
+                int16_t scale;
+                double value;
+              };
+              const row rows[] = {{"0123", 1, 12.3}, {"012\x53", 2, -1.23}, {"\xF1\xF2\xD3", 0, -123},
+                                  {"\xF1\xF2\xB3", -2, -12300}, {"99\x49", 0, 999}, {"", 0, 0}};
+              for (const row& r : rows) {
+                double twice = 7;
+                float single = 7;
+                const auto* digits = reinterpret_cast<const uint8_t*>(r.zoned.data());
+                const auto count = static_cast<uint8_t>(r.zoned.size());
+                EXPECT_EQ(cnv_digits_to_float({digits, r.scale, count, &twice, 8}), 0);
+                EXPECT_EQ(cnv_digits_to_float({digits, r.scale, count, &single, 4}), 0);
+                EXPECT_EQ(twice, r.value) << r.zoned;
+                EXPECT_EQ(single, static_cast<float>(r.value)) << r.zoned;
+              }
+            }),
+            0);
+  EXPECT_EQ(call([&] {
               cnv_packed_to_bin4(packed("\x1C", 1, 0), operand(desc('7', 4), numeric(11, 0, kSigned)), nullptr);
             }),
             -1);
