@@ -75,7 +75,9 @@ TEST_F(PackedMovesTest, PicturesBeyondTheLimitsAreRefusedWith4623) {
                 EXPECT_EQ(cnv_packed_to_packed(packed(std::string(10, '\0'), r.digits, r.scale), target, &slot),
                           within ? 0 : kMoveRefused);
                 EXPECT_EQ(message_number(slot), within ? 0 : kPictureBeyondLimits);
-                if (!within) EXPECT_EQ(target->payload, nullptr);
+                if (!within) {
+                  EXPECT_EQ(target->payload, nullptr);
+                }
               }),
               0);
   }
