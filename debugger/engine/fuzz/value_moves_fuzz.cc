@@ -15,6 +15,7 @@
 #include "debugger/engine/moves/item_moves.h"
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/packed_moves.h"
+#include "debugger/engine/moves/zoned_moves.h"
 #include "debugger/engine/session/entry_frame.h"
 
 namespace {
@@ -129,6 +130,23 @@ void moves(const uint8_t* data, size_t size) {
     to->numeric->flags_1 = flags & 0x1C;
     slot = nullptr;
     uint16_t status = packed_moves[at](from, to, &slot);
+    if (status == kMoveShortage) return;
+    if (status == kMoveRefused ? message_of(slot) != kPictureBeyondLimits
+                               : status != kMoveDone || (slot != nullptr && slot->number != kValueTruncated))
+      std::abort();
+  }
+
+  // Zoned sources of any bytes and scale into zoned and float targets.
+  const move_routine zoned_moves[] = {cnv_zoned_to_zoned, cnv_zoned_to_single, cnv_zoned_to_double};
+  for (move_routine move : zoned_moves) {
+    auto* zoned = value<value_digits>(kValueZoned, source, source_size);
+    zoned->scale = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(digits)));
+    operand_rec* from = operand(kCatZoned, 0, 0, 0, digits, zoned);
+    operand_rec* to = operand(kCatZoned, 0, 0, 0, static_cast<uint8_t>(length % 40), nullptr);
+    to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
+    to->numeric->flags_1 = flags & 0x1C;
+    slot = nullptr;
+    uint16_t status = move(from, to, &slot);
     if (status == kMoveShortage) return;
     if (status == kMoveRefused ? message_of(slot) != kPictureBeyondLimits
                                : status != kMoveDone || (slot != nullptr && slot->number != kValueTruncated))

@@ -2,12 +2,12 @@
 
 #include "debugger/engine/moves/char_moves.h"
 #include "debugger/engine/moves/item_moves.h"
-#include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/moves/packed_moves.h"
+#include "debugger/engine/moves/zoned_moves.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kZonedAlignmentPending = 15804;
 constexpr uint32_t kMostPackedDigits = 19;
 
 // The characters into a text result of the target's length: spaces around,
@@ -24,11 +24,23 @@ uint16_t chars_into_text(const uint8_t* chars, uint32_t count, operand_rec* targ
 }  // namespace
 
 uint16_t cnv_zoned_to_chars(operand_rec* source, operand_rec* target, msg_rec**) {
-  // Zoned values met as unsigned digits are aligned by the zoned moves
-  // first, which this library does not hold yet.
-  if (source->numeric != nullptr && (source->numeric->flags_2 & 0x01) != 0) svc_abort(kZonedAlignmentPending);
   const auto* zoned = static_cast<const value_digits*>(source->payload);
-  return chars_into_text(value_bytes_of(zoned), zoned->length, target, mov_session_code_set());
+  const num_attr* attributes = source->numeric;
+  if (attributes == nullptr || (attributes->flags_2 & 0x01) == 0)
+    return chars_into_text(value_bytes_of(zoned), zoned->length, target, mov_session_code_set());
+  // Zoned values met as unsigned digits: aligned to an unsigned number of
+  // as many digits as they hold, without the sign.
+  const bool separate = (attributes->flags_1 & 0x14) == 0x14;
+  num_attr picture{};
+  picture.kind_code = kNumAttrRecord;
+  picture.digits = static_cast<uint8_t>(zoned->length - (separate && zoned->length > 0 ? 1 : 0));
+  picture.scale = static_cast<int8_t>(static_cast<int16_t>(zoned->scale));
+  operand_rec scratch{};
+  uint16_t status = mov_align_zoned(source, &picture, &scratch, nullptr);
+  if (status == kMoveShortage) return status;
+  if (status == kMoveRefused) return chars_into_text(value_bytes_of(zoned), zoned->length, target, mov_session_code_set());
+  const auto* digits = static_cast<const value_digits*>(scratch.payload);
+  return chars_into_text(value_bytes_of(digits), digits->length, target, mov_session_code_set());
 }
 
 uint16_t cnv_packed_to_chars(operand_rec* source, operand_rec* target, msg_rec**) {

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "debugger/engine/moves/packed_moves.h"
+#include "debugger/engine/moves/zoned_moves.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr uint16_t kBinaryDigits = 15806;
 constexpr uint16_t kFloatEngine = 15807;
+constexpr uint32_t kMostDigits = 19;
 
 bool negative_sign(uint8_t sign) { return sign == 0x0D || sign == 0x0B; }
 
@@ -118,36 +120,17 @@ uint16_t cnv_packed_to_zoned(operand_rec* source, operand_rec* target, msg_rec**
   const num_attr* to = target->numeric;
   aligned packed = align(source, *to, slot);
   if (packed.failed()) return packed.status;
-  const bool is_signed = (to->flags_1 & 0x04) != 0;
-  const bool leading = (to->flags_1 & 0x08) != 0;
-  const bool separate = is_signed && (to->flags_1 & 0x10) != 0;
-  const uint32_t digits = to->digits;
-  auto* result = mov_result<value_digits>(target, kValueZoned, digits + (separate ? 1 : 0));
-  if (result == nullptr) return kMoveShortage;
-  const uint8_t sign = sign_of(packed.value);
-  const bool negative = negative_sign(sign);
-  result->form_flags = is_signed ? (negative ? 1 : 0) : 2;
-  result->scale = static_cast<uint16_t>(to->scale);
-  result->code_set = mov_session_code_set();
-  const char_forms& chars = mov_session_chars();
-  uint8_t* out = value_bytes_of(result);
-  uint8_t* first_digit = out + (separate && leading ? 1 : 0);
-  const uint32_t pad = digits % 2 == 0 ? 1 : 0;
-  for (uint32_t at = 0; at < digits; ++at) {
+  uint8_t digits[kMostDigits];
+  const uint32_t pad = to->digits % 2 == 0 ? 1 : 0;
+  for (uint32_t at = 0; at < to->digits; ++at) {
     const uint32_t place = pad + at;
     const uint8_t byte = value_bytes_of(packed.value)[place / 2];
-    first_digit[at] = static_cast<uint8_t>(chars.zero + (place % 2 == 0 ? byte >> 4 : byte & 0x0F));
+    digits[at] = static_cast<uint8_t>(place % 2 == 0 ? byte >> 4 : byte & 0x0F);
   }
-  if (separate) {
-    out[leading ? 0 : digits] = negative ? chars.minus : chars.plus;
-  } else if (is_signed && digits > 0) {
-    const bool ebcdic = mov_session_code_set() != 0;
-    const uint8_t zone = negative ? (ebcdic ? 0xD0 : 0x50) : (ebcdic ? 0xC0 : 0x40);
-    uint8_t& signed_digit = first_digit[leading ? 0 : digits - 1];
-    signed_digit = static_cast<uint8_t>(zone | (signed_digit & 0x0F));
-  }
+  // A zero keeps the sign its packed half-byte had.
+  const bool negative = negative_sign(sign_of(packed.value));
   svc_free(const_cast<value_bytes*>(packed.value));
-  return packed.status;
+  return mov_zoned_result(target, to, digits, negative) == nullptr ? kMoveShortage : packed.status;
 }
 
 uint16_t cnv_packed_to_bin8(operand_rec* source, operand_rec* target, msg_rec** slot) {
