@@ -1,4 +1,5 @@
-// Packed decimal moves against GnuCOBOL: random values of random pictures
+// Packed and zoned decimal moves against GnuCOBOL: random values of random
+// pictures, packed or zoned with a leading separate sign,
 // (1 to 18 digits, scales, signed and unsigned) moved by one compiled
 // program into packed, native and big-endian binary (BINARY under either
 // byte order), separate-sign and
@@ -16,6 +17,7 @@
 
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/packed_moves.h"
+#include "debugger/engine/moves/zoned_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
@@ -38,6 +40,7 @@ struct move_case {
   bool negative;
   pic target;
   target_kind kind;
+  bool zoned_source = false;  // DISPLAY, SIGN LEADING SEPARATE when signed
 };
 
 std::string cobol_picture(const pic& p) {
@@ -89,7 +92,11 @@ std::string gnucobol_bytes(const std::vector<move_case>& cases, const std::strin
              "               ORGANIZATION SEQUENTIAL.\n       DATA DIVISION.\n       FILE SECTION.\n"
              "       FD OUT-FILE.\n       01 OUT-REC PIC X(" << total << ").\n       WORKING-STORAGE SECTION.\n";
   for (size_t at = 0; at < cases.size(); ++at)
-    program << "       01 S" << at << " PIC " << cobol_picture(cases[at].source) << " COMP-3 VALUE "
+    program << "       01 S" << at << " PIC " << cobol_picture(cases[at].source)
+            << (!cases[at].zoned_source ? " COMP-3"
+                : cases[at].source.is_signed ? " SIGN LEADING SEPARATE"
+                                             : "")
+            << "\n               VALUE "
             << cobol_value(cases[at]) << ".\n";
   program << "       01 TARGETS.\n";
   for (size_t at = 0; at < cases.size(); ++at)
@@ -122,6 +129,10 @@ std::vector<move_case> random_cases() {
       c.target.is_signed = kind == kToSeparateZoned || pick(0, 1) == 1;
       c.kind = static_cast<target_kind>(kind);
       cases.push_back(c);
+      if (c.kind == kToSeparateZoned || c.kind == kToEmbeddedZoned) {
+        c.zoned_source = true;
+        cases.push_back(c);
+      }
     }
   return cases;
 }
@@ -164,6 +175,13 @@ TEST_F(MoveTest, PackedMovesAgreeWithGnuCobol) {
   for (const move_case& c : cases) total += target_size(c);
   ASSERT_EQ(cobol.size(), total) << "cobc did not build or run the program";
 
+  // A zoned source: the sign character first when signed.
+  auto zoned_source = [&](const move_case& c) {
+    std::string text = c.source.is_signed ? std::string(1, c.negative ? '-' : '+') + c.digits : c.digits;
+    auto* made = value<value_digits>(kValueZoned, text);
+    made->scale = static_cast<uint16_t>(c.source.scale);
+    return operand(desc(kCatZoned, static_cast<uint32_t>(text.size())), nullptr, made);
+  };
   uint32_t at = 0;
   EXPECT_EQ(call([&] {
               for (const move_case& c : cases) {
@@ -171,7 +189,7 @@ TEST_F(MoveTest, PackedMovesAgreeWithGnuCobol) {
                 const std::string expected = cobol.substr(at, size);
                 at += size;
                 SCOPED_TRACE(cobol_picture(c.source) + " " + cobol_value(c) + " into " + cobol_target(c));
-                operand_rec* source = operand(desc(kCatPacked, c.source.digits / 2u + 1),
+                operand_rec* source = c.zoned_source ? zoned_source(c) : operand(desc(kCatPacked, c.source.digits / 2u + 1),
                                               numeric(static_cast<uint8_t>(c.source.digits),
                                                       static_cast<int8_t>(c.source.scale),
                                                       c.source.is_signed ? kSignedPicture : 0),
@@ -205,7 +223,9 @@ TEST_F(MoveTest, PackedMovesAgreeWithGnuCobol) {
                   }
                   case kToSeparateZoned: case kToEmbeddedZoned: {
                     operand_rec* target = operand(desc(kCatZoned, size), picture);
-                    ASSERT_EQ(cnv_packed_to_zoned(source, target, &slot), 0);
+                    ASSERT_EQ(c.zoned_source ? cnv_zoned_to_zoned(source, target, &slot)
+                                             : cnv_packed_to_zoned(source, target, &slot),
+                              0);
                     const std::string zoned = data_of<value_digits>(target);
                     if (c.kind == kToSeparateZoned || !c.target.is_signed)
                       EXPECT_EQ(zoned, expected);
