@@ -64,6 +64,18 @@ Fixed* value(uint32_t kind, const uint8_t* data, size_t size, uint16_t all = 0) 
 
 uint16_t message_of(const msg_rec* slot) { return slot == nullptr ? 0 : slot->number; }
 
+// A numeric move gives a value (perhaps with 4617) or refuses the picture
+// with 4623; false after a memory shortage.
+bool numeric_move_ends_well(move_routine move, operand_rec* from, operand_rec* to) {
+  msg_rec* slot = nullptr;
+  const uint16_t status = move(from, to, &slot);
+  if (status == kMoveShortage) return false;
+  if (status == kMoveRefused ? message_of(slot) != kPictureBeyondLimits
+                             : status != kMoveDone || (slot != nullptr && slot->number != kValueTruncated))
+    std::abort();
+  return true;
+}
+
 void check_result(const operand_rec* target, msg_rec* slot) {
   if (slot != nullptr && slot->number != kValueTruncated) std::abort();
   if (target->payload == nullptr) std::abort();
@@ -128,12 +140,7 @@ void moves(const uint8_t* data, size_t size) {
     if (packed_targets[at] == '7') to->numeric->digits %= 11;
     to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
     to->numeric->flags_1 = flags & 0x1C;
-    slot = nullptr;
-    uint16_t status = packed_moves[at](from, to, &slot);
-    if (status == kMoveShortage) return;
-    if (status == kMoveRefused ? message_of(slot) != kPictureBeyondLimits
-                               : status != kMoveDone || (slot != nullptr && slot->number != kValueTruncated))
-      std::abort();
+    if (!numeric_move_ends_well(packed_moves[at], from, to)) return;
   }
 
   // Zoned sources of any bytes and scale into zoned and float targets.
@@ -145,12 +152,7 @@ void moves(const uint8_t* data, size_t size) {
     operand_rec* to = operand(kCatZoned, 0, 0, 0, static_cast<uint8_t>(length % 40), nullptr);
     to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
     to->numeric->flags_1 = flags & 0x1C;
-    slot = nullptr;
-    uint16_t status = move(from, to, &slot);
-    if (status == kMoveShortage) return;
-    if (status == kMoveRefused ? message_of(slot) != kPictureBeyondLimits
-                               : status != kMoveDone || (slot != nullptr && slot->number != kValueTruncated))
-      std::abort();
+    if (!numeric_move_ends_well(move, from, to)) return;
   }
 
   auto* field = block<uint8_t>(length);
