@@ -14,6 +14,7 @@
 #include "debugger/engine/moves/char_moves.h"
 #include "debugger/engine/moves/item_moves.h"
 #include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/moves/number_moves.h"
 #include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/moves/zoned_moves.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -153,6 +154,37 @@ void moves(const uint8_t* data, size_t size) {
     to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
     to->numeric->flags_1 = flags & 0x1C;
     if (!numeric_move_ends_well(move, from, to)) return;
+  }
+
+  // Texts, binaries and zoned values into numbers through their
+  // intermediates.
+  auto* as_text = value<value_text>(kValueText, source, source_size, flags & 1);
+  auto* as_zoned = value<value_digits>(kValueZoned, source, source_size);
+  auto* as_bin4 = block<value_int32>();
+  as_bin4->kind = kValueInt32;
+  std::memcpy(&as_bin4->value, source, source_size < 4 ? source_size : 4);
+  auto* as_bin8 = block<value_int64>();
+  as_bin8->kind = kValueInt64;
+  std::memcpy(&as_bin8->value, source, source_size < 8 ? source_size : 8);
+  const numeric_move numbers[] = {
+      {cnv_chars_to_packed, kCatPacked, as_text}, {cnv_chars_to_bin4, '7', as_text}, {cnv_chars_to_bin8, '8', as_text},
+      {cnv_chars_to_zoned, kCatZoned, as_text},   {cnv_zoned_to_packed, kCatPacked, as_zoned},
+      {cnv_bin4_to_packed, kCatPacked, as_bin4},  {cnv_bin8_to_packed, kCatPacked, as_bin8},
+      {cnv_bin4_to_double, kCatDouble, as_bin4},  {cnv_bin8_to_single, kCatSingle, as_bin8},
+  };
+  for (const numeric_move& move : numbers) {
+    const uint8_t source_category = move.payload == as_text ? kCatAlnum
+                                    : move.payload == as_zoned ? kCatZoned
+                                    : move.payload == as_bin4  ? '7'
+                                                               : '8';
+    operand_rec* from = operand(source_category, 0, 0, 0, digits % 24, move.payload);
+    from->numeric->scale = static_cast<int8_t>(length % 40) - 20;
+    from->numeric->flags_1 = flags & 0x04;
+    operand_rec* to = operand(move.category, 8, 0, 0, static_cast<uint8_t>(length % 24), nullptr);
+    if (move.category == '7') to->numeric->digits %= 11;
+    to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
+    to->numeric->flags_1 = flags & 0x1C;
+    if (!numeric_move_ends_well(move.routine, from, to)) return;
   }
 
   auto* field = block<uint8_t>(length);

@@ -43,6 +43,12 @@ uint8_t half(const value_bytes* value, uint32_t at) {
 }  // namespace
 
 uint16_t mov_refuse_picture(msg_rec** slot) {
+  // A refused move stores nothing: a truncation warning of its earlier
+  // steps no longer tells what happened, the refusal takes its place.
+  if (slot != nullptr && *slot != nullptr && (*slot)->number == kValueTruncated) {
+    svc_free(*slot);
+    *slot = nullptr;
+  }
   if (slot != nullptr && *slot == nullptr) {
     auto* message = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), kWorkPool, 1, 0));
     if (message == nullptr) return kMoveShortage;

@@ -24,7 +24,8 @@ uint16_t cnv_packed_to_double(operand_rec* source, operand_rec* target, msg_rec*
 // The alignment of a packed source to `picture` (digits, scale, signed),
 // its 0x4082 result hung on `target`: 0, 100, or 1 with 4623.
 uint16_t mov_align_packed(const operand_rec* source, const num_attr* picture, operand_rec* target, msg_rec** slot);
-// 4623 into an empty slot; 1, or 100 without memory for it.
+// 4623 into the slot when it is empty or holds a truncation warning; 1, or
+// 100 without memory for it.
 uint16_t mov_refuse_picture(msg_rec** slot);
 
 // The parameter block of the decimal-to-float engine.

@@ -129,6 +129,11 @@ TEST_F(NumberMovesTest, TextsIntoNumbersAreTheirIntegerDigits) {
               slot = nullptr;
               EXPECT_EQ(cnv_chars_to_packed(text("1"), packed_target(20, 0), &slot), kMoveRefused);
               EXPECT_EQ(message_number(slot), kPictureBeyondLimits);
+              // A refusal after a step that warned leaves the refusal.
+              slot = nullptr;
+              operand_rec* wide = operand(desc(kCatZoned, 19), numeric(19, 0, kNumberSigned));
+              EXPECT_EQ(cnv_chars_to_zoned(text(std::string(20, '1')), wide, &slot), kMoveRefused);
+              EXPECT_EQ(message_number(slot), kPictureBeyondLimits);
             }),
             0);
 }
