@@ -179,5 +179,51 @@ TEST_F(NumberMovesTest, TextsAndZonedIntoZonedAndPacked) {
             0);
 }
 
+TEST_F(NumberMovesTest, BitDigitsBetweenTextsAndBitItemsAndTextsIntoFloats) {
+  EXPECT_EQ(call([&] {
+              auto digits = [&](const std::string& chars, uint16_t all = 0) {
+                return operand(desc(kCatBitDigits, static_cast<uint32_t>(chars.size())), nullptr,
+                               value<value_digits>(kValueBoolean, chars, all));
+              };
+              operand_rec* target = operand(desc(kCatBitDigits, 5));
+              ASSERT_EQ(cnv_chars_to_bitdigits(text("101"), target, nullptr), 0);
+              EXPECT_EQ(data_of<value_digits>(target), "10100");
+              ASSERT_EQ(cnv_chars_to_bitdigits(text("10", 1), target, nullptr), 0);
+              EXPECT_EQ(data_of<value_digits>(target), "10101");
+              target = operand(desc(kCatAlnum, 5), numeric(0, 0, 0x20));
+              ASSERT_EQ(cnv_bitdigits_to_chars(digits("101"), target, nullptr), 0);
+              EXPECT_EQ(data_of<value_text>(target), "  101");
+              struct bits_row {
+                std::string digits;
+                uint16_t all;
+                uint32_t bits;
+                std::string stored;
+              };
+              const bits_row rows[] = {{"1011", 0, 12, std::string("\xB0\x00", 2)},
+                                       {"10", 1, 10, "\xAA\x80"},
+                                       {"111111111", 0, 8, "\xFF"},
+                                       {"", 0, 3, std::string(1, '\0')}};
+              for (const bits_row& r : rows) {
+                target = operand(desc(kCatBit, r.bits));
+                ASSERT_EQ(cnv_bitdigits_to_bits(digits(r.digits, r.all), target, nullptr), 0);
+                EXPECT_EQ(data_of<value_bytes>(target), r.stored) << r.digits;
+              }
+              target = operand(desc(kCatDouble, 8));
+              ASSERT_EQ(cnv_chars_to_double(text("1234"), target, nullptr), 0);
+              EXPECT_EQ(static_cast<value_double*>(target->payload)->value, 1234.0);
+              const double stored = -0.25;
+              operand_rec* group = operand(desc(kCatGroup, 8), nullptr,
+                                           value<value_bytes>(kValueBytes, std::string(reinterpret_cast<const char*>(&stored), 8)));
+              ASSERT_EQ(cnv_chars_to_double(group, target, nullptr), 0);
+              EXPECT_EQ(static_cast<value_double*>(target->payload)->value, -0.25);
+              target = operand(desc(kCatSingle, 4));
+              msg_rec* slot = nullptr;
+              ASSERT_EQ(cnv_chars_to_single(text(std::string(20, '7')), target, &slot), 0);
+              EXPECT_EQ(static_cast<value_float*>(target->payload)->value, 777777777777777777.0f);
+              EXPECT_EQ(message_number(slot), kValueTruncated);
+            }),
+            0);
+}
+
 }  // namespace
 }  // namespace debugengine::testing
