@@ -171,6 +171,7 @@ void moves(const uint8_t* data, size_t size) {
       {cnv_chars_to_zoned, kCatZoned, as_text},   {cnv_zoned_to_packed, kCatPacked, as_zoned},
       {cnv_bin4_to_packed, kCatPacked, as_bin4},  {cnv_bin8_to_packed, kCatPacked, as_bin8},
       {cnv_bin4_to_double, kCatDouble, as_bin4},  {cnv_bin8_to_single, kCatSingle, as_bin8},
+      {cnv_chars_to_double, kCatDouble, as_text},  {cnv_chars_to_single, kCatSingle, as_text},
   };
   for (const numeric_move& move : numbers) {
     const uint8_t source_category = move.payload == as_text ? kCatAlnum
@@ -185,6 +186,16 @@ void moves(const uint8_t* data, size_t size) {
     to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
     to->numeric->flags_1 = flags & 0x1C;
     if (!numeric_move_ends_well(move.routine, from, to)) return;
+  }
+
+  // Bit digits of any bytes into text and bit items, and back.
+  auto* as_digits = value<value_digits>(kValueBoolean, source, source_size, flags & 1);
+  const numeric_move bit_digit_moves[] = {{cnv_bitdigits_to_chars, kCatAlnum, as_digits},
+                                          {cnv_bitdigits_to_bits, kCatBit, as_digits},
+                                          {cnv_chars_to_bitdigits, kCatBitDigits, as_text}};
+  for (const numeric_move& move : bit_digit_moves) {
+    operand_rec* to = operand(move.category, length, flags, 0, 0, nullptr);
+    if (move.routine(operand(kCatBitDigits, 0, 0, 0, 0, move.payload), to, nullptr) != kMoveDone) return;
   }
 
   auto* field = block<uint8_t>(length);
