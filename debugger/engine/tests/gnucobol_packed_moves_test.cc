@@ -1,5 +1,5 @@
 // Packed and zoned decimal moves against GnuCOBOL: random values of random
-// pictures, packed or zoned with a leading separate sign,
+// pictures, packed, binary or zoned with a leading separate sign,
 // (1 to 18 digits, scales, signed and unsigned) moved by one compiled
 // program into packed, native and big-endian binary (BINARY under either
 // byte order), separate-sign and
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/moves/number_moves.h"
 #include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/moves/zoned_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
@@ -41,6 +42,7 @@ struct move_case {
   pic target;
   target_kind kind;
   bool zoned_source = false;  // DISPLAY, SIGN LEADING SEPARATE when signed
+  bool binary_source = false;  // BINARY, into packed targets
 };
 
 std::string cobol_picture(const pic& p) {
@@ -93,7 +95,8 @@ std::string gnucobol_bytes(const std::vector<move_case>& cases, const std::strin
              "       FD OUT-FILE.\n       01 OUT-REC PIC X(" << total << ").\n       WORKING-STORAGE SECTION.\n";
   for (size_t at = 0; at < cases.size(); ++at)
     program << "       01 S" << at << " PIC " << cobol_picture(cases[at].source)
-            << (!cases[at].zoned_source ? " COMP-3"
+            << (cases[at].binary_source ? " BINARY"
+                : !cases[at].zoned_source ? " COMP-3"
                 : cases[at].source.is_signed ? " SIGN LEADING SEPARATE"
                                              : "")
             << "\n               VALUE "
@@ -131,6 +134,10 @@ std::vector<move_case> random_cases() {
       cases.push_back(c);
       if (c.kind == kToSeparateZoned || c.kind == kToEmbeddedZoned) {
         c.zoned_source = true;
+        cases.push_back(c);
+      }
+      if (c.kind == kToPacked) {
+        c.binary_source = true;
         cases.push_back(c);
       }
     }
@@ -182,6 +189,23 @@ TEST_F(MoveTest, PackedMovesAgreeWithGnuCobol) {
     made->scale = static_cast<uint16_t>(c.source.scale);
     return operand(desc(kCatZoned, static_cast<uint32_t>(text.size())), nullptr, made);
   };
+  // A binary source: its digits as an integer with its picture.
+  auto binary_source = [&](const move_case& c) {
+    int64_t integer = std::stoll(c.digits);
+    if (c.negative) integer = -integer;
+    num_attr* picture = numeric(static_cast<uint8_t>(c.source.digits), static_cast<int8_t>(c.source.scale),
+                                c.source.is_signed ? kSignedPicture : 0);
+    if (c.source.digits <= 9) {
+      auto* made = record<value_int32>();
+      made->kind = kValueInt32;
+      made->value = static_cast<int32_t>(integer);
+      return operand(desc('7', 4), picture, made);
+    }
+    auto* made = record<value_int64>();
+    made->kind = kValueInt64;
+    made->value = integer;
+    return operand(desc('8', 8), picture, made);
+  };
   uint32_t at = 0;
   EXPECT_EQ(call([&] {
               for (const move_case& c : cases) {
@@ -189,7 +213,7 @@ TEST_F(MoveTest, PackedMovesAgreeWithGnuCobol) {
                 const std::string expected = cobol.substr(at, size);
                 at += size;
                 SCOPED_TRACE(cobol_picture(c.source) + " " + cobol_value(c) + " into " + cobol_target(c));
-                operand_rec* source = c.zoned_source ? zoned_source(c) : operand(desc(kCatPacked, c.source.digits / 2u + 1),
+                operand_rec* source = c.binary_source ? binary_source(c) : c.zoned_source ? zoned_source(c) : operand(desc(kCatPacked, c.source.digits / 2u + 1),
                                               numeric(static_cast<uint8_t>(c.source.digits),
                                                       static_cast<int8_t>(c.source.scale),
                                                       c.source.is_signed ? kSignedPicture : 0),
@@ -202,7 +226,13 @@ TEST_F(MoveTest, PackedMovesAgreeWithGnuCobol) {
                 switch (c.kind) {
                   case kToPacked: {
                     operand_rec* target = operand(desc(kCatPacked, size), picture);
-                    ASSERT_EQ(cnv_packed_to_packed(source, target, &slot), 0);
+                    if (c.binary_source) {
+                      ASSERT_EQ(c.source.digits <= 9 ? cnv_bin4_to_packed(source, target, &slot)
+                                                     : cnv_bin8_to_packed(source, target, &slot),
+                                0);
+                    } else {
+                      ASSERT_EQ(cnv_packed_to_packed(source, target, &slot), 0);
+                    }
                     EXPECT_EQ(data_of<value_bytes>(target), expected);
                     break;
                   }
