@@ -12,4 +12,11 @@ namespace debugengine {
 // (and for sources of any other category) the record is copied unchanged.
 uint16_t cnv_binary_reorder(operand_rec* source, operand_rec* target, msg_rec** slot);
 
+// Binary to binary: through a packed intermediate of the source's picture,
+// so that the target's digits apply with their truncation warning.
+uint16_t cnv_bin4_to_bin4(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_bin4_to_bin8(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_bin8_to_bin4(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_bin8_to_bin8(operand_rec* source, operand_rec* target, msg_rec** slot);
+
 }  // namespace debugengine

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "debugger/engine/moves/binary_reorder.h"
 #include "debugger/engine/moves/number_moves.h"
 #include "debugger/engine/moves/packed_moves.h"
 
@@ -93,6 +94,40 @@ uint16_t cnv_bin8_to_single(operand_rec* source, operand_rec* target, msg_rec** 
 }
 uint16_t cnv_bin8_to_double(operand_rec* source, operand_rec* target, msg_rec** slot) {
   return binary_to_float<value_double>(bin8(source), source, target, slot, kValueDouble);
+}
+
+}  // namespace debugengine
+
+namespace debugengine {
+namespace {
+
+// A binary source through a packed intermediate of its own picture into the
+// binary target, so the target's digits apply (with their warning).
+uint16_t through_packed_intermediate(operand_rec* source, operand_rec* target, msg_rec** slot, bool eight_bytes,
+                                     move_routine to_binary) {
+  operand_rec intermediate{};
+  intermediate.kind_code = kOperandRecord;
+  intermediate.desc = source->desc;
+  intermediate.numeric = source->numeric;
+  const uint16_t status = eight_bytes ? cnv_bin8_to_packed(source, &intermediate, slot)
+                                      : cnv_bin4_to_packed(source, &intermediate, slot);
+  if (status == kMoveShortage || status == kMoveRefused) return status;
+  return to_binary(&intermediate, target, slot);
+}
+
+}  // namespace
+
+uint16_t cnv_bin4_to_bin4(operand_rec* source, operand_rec* target, msg_rec** slot) {
+  return through_packed_intermediate(source, target, slot, false, cnv_packed_to_bin4);
+}
+uint16_t cnv_bin4_to_bin8(operand_rec* source, operand_rec* target, msg_rec** slot) {
+  return through_packed_intermediate(source, target, slot, false, cnv_packed_to_bin8);
+}
+uint16_t cnv_bin8_to_bin4(operand_rec* source, operand_rec* target, msg_rec** slot) {
+  return through_packed_intermediate(source, target, slot, true, cnv_packed_to_bin4);
+}
+uint16_t cnv_bin8_to_bin8(operand_rec* source, operand_rec* target, msg_rec** slot) {
+  return through_packed_intermediate(source, target, slot, true, cnv_packed_to_bin8);
 }
 
 }  // namespace debugengine

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "debugger/engine/moves/binary_reorder.h"
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/number_moves.h"
 #include "debugger/engine/moves/packed_moves.h"
@@ -221,6 +222,43 @@ TEST_F(NumberMovesTest, BitDigitsBetweenTextsAndBitItemsAndTextsIntoFloats) {
               ASSERT_EQ(cnv_chars_to_single(text(std::string(20, '7')), target, &slot), 0);
               EXPECT_EQ(static_cast<value_float*>(target->payload)->value, 777777777777777777.0f);
               EXPECT_EQ(message_number(slot), kValueTruncated);
+            }),
+            0);
+}
+
+TEST_F(NumberMovesTest, BinariesIntoBinariesTakeTheTargetsDigits) {
+  EXPECT_EQ(call([&] {
+              struct row {
+                operand_rec* source;
+                uint8_t target_category;
+                uint8_t digits;
+                uint8_t flags;
+                int64_t value;
+                uint16_t warning;
+              };
+              const row rows[] = {
+                  {bin4(12345, 5), '7', 3, kNumberSigned, 345, kValueTruncated},
+                  {bin4(-7, 1), '8', 18, kNumberSigned, -7, 0},
+                  {bin4(-7, 1), '7', 4, 0, 7, 0},
+                  {bin8(123456789012, 12), '7', 9, kNumberSigned, 456789012, kValueTruncated},
+                  {bin8(INT64_MIN, 18), '8', 18, kNumberSigned, -223372036854775808, 0},
+                  {bin8(-5000000000, 10), '7', 10, kNumberSigned, static_cast<int32_t>(static_cast<uint32_t>(-5000000000LL)),
+                   kValueTruncated},
+              };
+              for (const row& r : rows) {
+                msg_rec* slot = nullptr;
+                operand_rec* target = operand(desc(r.target_category, r.target_category == '8' ? 8 : 4),
+                                              numeric(r.digits, 0, r.flags));
+                const bool from_eight = r.source->desc->length == 8;
+                const bool to_eight = r.target_category == '8';
+                const move_routine move = from_eight ? (to_eight ? cnv_bin8_to_bin8 : cnv_bin8_to_bin4)
+                                                     : (to_eight ? cnv_bin4_to_bin8 : cnv_bin4_to_bin4);
+                ASSERT_EQ(move(r.source, target, &slot), 0);
+                const int64_t value = to_eight ? static_cast<value_int64*>(target->payload)->value
+                                               : static_cast<value_int32*>(target->payload)->value;
+                EXPECT_EQ(value, r.value);
+                EXPECT_EQ(message_number(slot), r.warning) << r.value;
+              }
             }),
             0);
 }
