@@ -12,6 +12,7 @@
 
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/moves/char_moves.h"
+#include "debugger/engine/moves/float_moves.h"
 #include "debugger/engine/moves/item_moves.h"
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/number_moves.h"
@@ -172,11 +173,18 @@ void moves(const uint8_t* data, size_t size) {
       {cnv_bin4_to_packed, kCatPacked, as_bin4},  {cnv_bin8_to_packed, kCatPacked, as_bin8},
       {cnv_bin4_to_double, kCatDouble, as_bin4},  {cnv_bin8_to_single, kCatSingle, as_bin8},
       {cnv_chars_to_double, kCatDouble, as_text},  {cnv_chars_to_single, kCatSingle, as_text},
+      {cnv_double_to_bin4, '7', twice},            {cnv_double_to_bin8, '8', twice},
+      {cnv_single_to_bin4, '7', single},           {cnv_single_to_bin8, '8', single},
+      {cnv_double_to_packed, kCatPacked, twice},   {cnv_single_to_zoned, kCatZoned, single},
+      {cnv_double_to_zoned, kCatZoned, twice},     {cnv_single_to_packed, kCatPacked, single},
+      {cnv_double_to_single, kCatSingle, twice},   {cnv_single_to_double, kCatDouble, single},
   };
   for (const numeric_move& move : numbers) {
-    const uint8_t source_category = move.payload == as_text ? kCatAlnum
+    const uint8_t source_category = move.payload == as_text    ? kCatAlnum
                                     : move.payload == as_zoned ? kCatZoned
                                     : move.payload == as_bin4  ? '7'
+                                    : move.payload == twice    ? kCatDouble
+                                    : move.payload == single   ? kCatSingle
                                                                : '8';
     operand_rec* from = operand(source_category, 0, 0, 0, digits % 24, move.payload);
     from->numeric->scale = static_cast<int8_t>(length % 40) - 20;
