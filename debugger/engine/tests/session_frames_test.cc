@@ -2,6 +2,7 @@
 // engine_call_chain runs CALLA -> CALLB -> CALLC(2) -> CALLC(1) -> CALLC(0)
 // -> CALLD (nested in CALLC). The debug information of its object lies in
 // the session's directory; every offset comes from the labels nm lists.
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
