@@ -120,12 +120,20 @@ uint16_t float_to_binary(operand_rec* source, operand_rec* target, msg_rec** slo
   return warned(read.status, slot);
 }
 
+// The source read for the target's picture, and its nineteen digits.
+struct target_digits : fixed_value {
+  target_digits(const operand_rec* source, const num_attr* to)
+      : fixed_value(read_fixed(source, to->digits, to->scale)) {
+    nineteen_digits(*this, digits);
+  }
+  uint8_t digits[19];
+};
+
 uint16_t float_to_packed(operand_rec* source, operand_rec* target, msg_rec** slot) {
   const num_attr* to = target->numeric;
   if (!fits_tables(to)) return mov_refuse_picture(slot);
-  const fixed_value read = read_fixed(source, to->digits, to->scale);
-  uint8_t digits[19];
-  nineteen_digits(read, digits);
+  const target_digits read(source, to);
+  const uint8_t* digits = read.digits;
   const uint32_t count = to->digits;
   const uint32_t bytes = count / 2 + 1;
   auto* result = mov_result<value_bytes>(target, kValueBytes, bytes);
@@ -146,9 +154,8 @@ uint16_t float_to_packed(operand_rec* source, operand_rec* target, msg_rec** slo
 uint16_t float_to_zoned(operand_rec* source, operand_rec* target, msg_rec** slot) {
   const num_attr* to = target->numeric;
   if (!fits_tables(to)) return mov_refuse_picture(slot);
-  const fixed_value read = read_fixed(source, to->digits, to->scale);
-  uint8_t digits[19];
-  nineteen_digits(read, digits);
+  const target_digits read(source, to);
+  const uint8_t* digits = read.digits;
   const uint32_t count = to->digits;
   bool all_zero = true;
   for (uint32_t at = 0; at < count; ++at) all_zero = all_zero && digits[19 - count + at] == 0;
