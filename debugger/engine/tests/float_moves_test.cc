@@ -1,15 +1,24 @@
 // Floats into binaries, packed and zoned decimal: rounding half up on the
 // magnitude, overflow kept or saturated with 4617, infinities, NaNs and
 // subnormals; the two float sizes.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "debugger/engine/moves/float_moves.h"
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "testing/local_processes.h"
+#include "testing/temp_dir.h"
 
 namespace debugengine::testing {
 namespace {
@@ -161,6 +170,72 @@ TEST_F(FloatMovesTest, FloatsBetweenTheTwoSizes) {
               target = operand(desc(kCatSingle, 4));
               ASSERT_EQ(cnv_double_to_single(twice(std::nan("")), target, nullptr), 0);
               EXPECT_TRUE(std::isnan(static_cast<value_float*>(target->payload)->value));
+            }),
+            0);
+}
+
+// Doubles exact in binary (multiples of 1/16, halves among them) stored by
+// GnuCOBOL's COMPUTE ... ROUNDED, which rounds half away from zero as the
+// engine's +0.5 on the magnitude does, into packed items of random
+// pictures; the program writes the items' bytes to a file.
+TEST_F(FloatMovesTest, FloatsIntoPackedAgreeWithGnuCobolRounded) {
+  std::mt19937 random(133);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  struct cobol_case {
+    double value;
+    int digits;
+    int scale;
+  };
+  std::vector<cobol_case> cases;
+  for (int n = 0; n < 40; ++n) {
+    const int digits = pick(1, 15);
+    const int scale = pick(0, std::min(digits, 4));
+    const double value = static_cast<double>(pick(-2000000, 2000000)) / 16.0;
+    cases.push_back({value, digits, scale});
+  }
+  testing_support::TempDir dir;
+  std::ostringstream program;
+  uint32_t total = 0;
+  for (const cobol_case& c : cases) total += static_cast<uint32_t>(c.digits / 2 + 1);
+  program << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. ROUNDS.\n       ENVIRONMENT DIVISION.\n"
+             "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT OUT-FILE ASSIGN TO \""
+          << dir.file("out.bin") << "\"\n               ORGANIZATION SEQUENTIAL.\n       DATA DIVISION.\n"
+             "       FILE SECTION.\n       FD OUT-FILE.\n       01 OUT-REC PIC X(" << total << ").\n"
+             "       WORKING-STORAGE SECTION.\n       01 D COMP-2.\n       01 TARGETS.\n";
+  for (size_t at = 0; at < cases.size(); ++at) {
+    const cobol_case& c = cases[at];
+    program << "          05 T" << at << " PIC S"
+            << (c.digits > c.scale ? "9(" + std::to_string(c.digits - c.scale) + ")" : "")
+            << (c.scale > 0 ? "V9(" + std::to_string(c.scale) + ")" : "") << " COMP-3.\n";
+  }
+  program << "       PROCEDURE DIVISION.\n";
+  for (size_t at = 0; at < cases.size(); ++at) {
+    char literal[64];
+    std::snprintf(literal, sizeof literal, "%.4f", cases[at].value);
+    program << "           COMPUTE D = " << literal << ".\n           COMPUTE T" << at << " ROUNDED = D.\n";
+  }
+  program << "           OPEN OUTPUT OUT-FILE.\n           WRITE OUT-REC FROM TARGETS.\n"
+             "           CLOSE OUT-FILE.\n           STOP RUN.\n";
+  std::ofstream(dir.file("rounds.cob")) << program.str();
+  testing_support::command_output("cobc -x -o " + dir.file("rounds") + " " + dir.file("rounds.cob") + " 2>&1 && " +
+                                  dir.file("rounds"));
+  std::ifstream written(dir.file("out.bin"), std::ios::binary);
+  const std::string cobol(std::istreambuf_iterator<char>(written), {});
+  ASSERT_EQ(cobol.size(), total) << "cobc did not build or run the program";
+  uint32_t at = 0;
+  EXPECT_EQ(call([&] {
+              for (const cobol_case& c : cases) {
+                const uint32_t size = static_cast<uint32_t>(c.digits / 2 + 1);
+                operand_rec* target = operand(desc(kCatPacked, size),
+                                              numeric(static_cast<uint8_t>(c.digits), static_cast<int8_t>(c.scale),
+                                                      kFloatSigned));
+                ASSERT_EQ(cnv_double_to_packed(twice(c.value), target, nullptr), 0);
+                // GnuCOBOL cuts high-order digits of a value too large
+                // for the picture as the engine does.
+                EXPECT_EQ(data_of<value_bytes>(target), cobol.substr(at, size))
+                    << c.value << " into " << c.digits << "," << c.scale;
+                at += size;
+              }
             }),
             0);
 }
