@@ -235,6 +235,7 @@ struct dbq_session {
   uint8_t stop_switches;           // bit 0 code 7, 1 code 24, 2 code 96, 3 code 384, 4 code 1536
   check_hook check_hooks[kCheckHookSlots];        // for threads with the hold flag
   check_hook check_hooks_other[kCheckHookSlots];  // for the others
+  uint16_t ebcdic_switch;          // 1 while an operand of a program whose character data are EBCDIC is evaluated
   uint16_t syntax_option;          // option word of the subcommand parser
   uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
   uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks

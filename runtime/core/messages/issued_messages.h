@@ -333,6 +333,9 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4395, 0},
     {"debugengine", 4608, 1},
     {"debugengine", 5040, 2},
+    // the value moves
+    {"debugengine", 4617, 0},
+    {"debugengine", 4623, 0},
     // ---- end of debugger engine ----
 };
 
