@@ -90,8 +90,8 @@ int32_t pinf_mapfont_line(PrintInfTbl* table, std::string_view rest) {
   std::string_view font;
   std::string_view replacement;
   if (!take_quoted(rest, font)) return kOutOk;
-  // ZelpEnvSaveFile writes the two names with a tab between them, so the
-  // line reads them back whether blanks or tabs separate them.
+  // Blanks or tabs may separate the two names: a file this library saved
+  // has a tab there, a file written by hand usually blanks.
   skip_blanks_and_tabs(rest);
   if (!take_quoted(rest, replacement)) return kOutOk;
   font = font.substr(0, kMapFontNameLimit);
