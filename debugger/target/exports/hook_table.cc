@@ -13,10 +13,6 @@ struct Slot {
   const char* accepted;  // name dbqrfadr takes (null: not offered)
 };
 
-// The one data object among the slots: a program may hold a copy of it.
-// Functions keep the library's address even where the program defines the
-// same name (an interposing allocator): the hooks stand on the library's code.
-constexpr const char kDataSlotName[] = "qtrdbgfg";
 
 constexpr Slot kSlots[kHookSlots] = {
     {"calloc", "GlobalAlloc"},          {"free", "GlobalFree"},
@@ -53,7 +49,6 @@ void note_hooked_export(tgtstate* state, const char* name, uint64_t address, boo
 }
 
 void note_program_copy(tgtstate* state, const char* name, uint64_t address) {
-  if (std::strcmp(name, kDataSlotName) != 0) return;
   for (int32_t slot = 0; slot < kHookSlots; ++slot)
     if (kSlots[slot].scanned != nullptr && std::strcmp(kSlots[slot].scanned, name) == 0)
       state->program_copies[slot] = address;

@@ -27,8 +27,10 @@ bool is_hooked_module(const char* file_name);
 // An export of a scanned module: fills the slot of that name, if any.
 void note_hooked_export(tgtstate* state, const char* name, uint64_t address, bool indirect);
 
-// An export of the program's own image: the copy the process uses of the
-// hooked data object of that name, if it is one.
+// A data object the program's own image exports: the copy the process
+// uses of the hooked data of that name, if it is hooked. Functions the
+// program defines are not given here (an interposing allocator): the hooks
+// stand on the library's code.
 void note_program_copy(tgtstate* state, const char* name, uint64_t address);
 
 // The slot that dbqrfadr reaches by `name`, or -1.

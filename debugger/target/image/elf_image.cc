@@ -104,7 +104,9 @@ int32_t read_image(Elf* elf, ImageVisitor& visitor, bool symbols, bool exports) 
     } else if (exports && header.sh_type == SHT_DYNSYM) {
       going = for_each_symbol(elf, scn, header, versions, [&](const char* name, const GElf_Sym& sym) {
         if (sym.st_shndx == SHN_UNDEF) return true;
-        return visitor.dynamic_export(name, sym.st_value, GELF_ST_TYPE(sym.st_info) == STT_GNU_IFUNC);
+        const int type = GELF_ST_TYPE(sym.st_info);
+        return visitor.dynamic_export(name, sym.st_value, type == STT_GNU_IFUNC,
+                                      type == STT_OBJECT || type == STT_COMMON);
       });
     }
     if (!going) return kImageStopped;

@@ -32,8 +32,9 @@ class ImageVisitor {
   // reading (no memory).
   virtual bool symbol(const char* name, uint64_t value, bool function) = 0;
   // A defined symbol of .dynsym in its default version; `indirect` for an
-  // indirect function, whose value is its resolver. false stops.
-  virtual bool dynamic_export(const char* name, uint64_t value, bool indirect) = 0;
+  // indirect function, whose value is its resolver; `data` for a data
+  // object (the only kind a program can hold a copy of). false stops.
+  virtual bool dynamic_export(const char* name, uint64_t value, bool indirect, bool data) = 0;
 };
 
 // An open image: from a file (which stays open until close_image) or bytes.

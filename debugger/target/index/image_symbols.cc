@@ -67,11 +67,12 @@ bool ImageSymbols::symbol(const char* name, uint64_t value, bool /*function*/) {
   return true;
 }
 
-bool ImageSymbols::dynamic_export(const char* name, uint64_t value, bool indirect) {
-  if (program_)
-    note_program_copy(state_, name, load_base_ + value);
-  else
+bool ImageSymbols::dynamic_export(const char* name, uint64_t value, bool indirect, bool data) {
+  // The program's own exports matter only as copies of a library's data.
+  if (!program_)
     note_hooked_export(state_, name, load_base_ + value, indirect);
+  else if (data)
+    note_program_copy(state_, name, load_base_ + value);
   return true;
 }
 

@@ -36,7 +36,7 @@ class ImageSymbols : public ImageVisitor {
 
   void section(int32_t type, uint64_t address, uint64_t size) override;
   bool symbol(const char* name, uint64_t value, bool function) override;
-  bool dynamic_export(const char* name, uint64_t value, bool indirect) override;
+  bool dynamic_export(const char* name, uint64_t value, bool indirect, bool data) override;
 
   const SectionSizes& sections() const { return sections_; }
   const ProgramSymbols* programs() const { return programs_; }

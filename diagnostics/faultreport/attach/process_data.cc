@@ -94,22 +94,22 @@ bool read_procfs_file(uint32_t process_id, const char* leaf, std::string& bytes)
 int32_t find_export(const AttachHandle& handle, const std::string& module_name, const std::string& export_name,
                     uint64_t& address) {
   address = 0;
-  auto exported_by = [&export_name](const ModuleRecord& module, uint64_t& found) {
+  auto export_of = [&export_name](const ModuleRecord& module) -> const ExportEntry* {
     for (const ExportEntry& entry : module.exports)
-      if (entry.name == export_name) {
-        found = entry.address;
-        return true;
-      }
-    return false;
+      if (entry.name == export_name) return &entry;
+    return nullptr;
   };
   for (const ModuleRecord& module : handle.modules) {
-    if (strcasecmp(module.name.c_str(), module_name.c_str()) != 0 || !exported_by(module, address)) continue;
+    if (strcasecmp(module.name.c_str(), module_name.c_str()) != 0) continue;
+    const ExportEntry* found = export_of(module);
+    if (found == nullptr) continue;
+    address = found->address;
     // A program that uses a library's data object directly holds its own
     // copy of it (a copy relocation), which its dynamic symbols export; the
     // library then reads and writes that copy too, as the program's image
-    // comes first in the lookup.
-    uint64_t copy = 0;
-    if (&module != &handle.modules.front() && exported_by(handle.modules.front(), copy)) address = copy;
+    // comes first in the lookup. Code the program defines is left alone.
+    const ExportEntry* copy = &module != &handle.modules.front() ? export_of(handle.modules.front()) : nullptr;
+    if (found->data && copy != nullptr && copy->data) address = copy->address;
     return 0;
   }
   return kNotAllExported;

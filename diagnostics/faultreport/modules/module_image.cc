@@ -49,8 +49,8 @@ class ImageReading : public dbgtarget::ImageVisitor {
     return true;
   }
 
-  bool dynamic_export(const char* name, uint64_t value, bool /*indirect*/) override {
-    exports_.push_back({name, bias_ + value, static_cast<uint32_t>(exports_.size())});
+  bool dynamic_export(const char* name, uint64_t value, bool /*indirect*/, bool data) override {
+    exports_.push_back({name, bias_ + value, static_cast<uint32_t>(exports_.size()), data});
     return true;
   }
 

@@ -38,6 +38,7 @@ struct ExportEntry {
   std::string name;
   uint64_t address;
   uint32_t ordinal;  // the position in the dynamic symbol table
+  bool data = false;  // a data object, not code
 };
 
 struct ModuleRecord {

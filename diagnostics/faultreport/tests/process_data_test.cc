@@ -52,9 +52,9 @@ TEST(ProcessDataTest, AnExportTheProgramCopiedIsFoundInTheProgram) {
   handle.modules[0].name = "attach_target";
   handle.modules[1].name = "libfaulthook.so";
   handle.modules[2].name = "libc.so.6";
-  handle.modules[1].exports = {{"szErrMsg", 0x7f0000001000, 0}, {"bDumpFlag", 0x7f0000002000, 1}};
-  handle.modules[0].exports = {{"szErrMsg", 0x555500004000, 0}};
-  handle.modules[2].exports = {{"bDumpFlag", 0x7f0000009000, 0}};
+  handle.modules[1].exports = {{"szErrMsg", 0x7f0000001000, 0, true}, {"bDumpFlag", 0x7f0000002000, 1, true}};
+  handle.modules[0].exports = {{"szErrMsg", 0x555500004000, 0, true}, {"_exit", 0x555500001000, 1, false}};
+  handle.modules[2].exports = {{"bDumpFlag", 0x7f0000009000, 0, true}, {"_exit", 0x7f0000008000, 1, false}};
   uint64_t address = 0;
   EXPECT_EQ(find_export(handle, kHookModule, "szErrMsg", address), 0);
   EXPECT_EQ(address, 0x555500004000u) << "the program's copy";
@@ -62,6 +62,8 @@ TEST(ProcessDataTest, AnExportTheProgramCopiedIsFoundInTheProgram) {
   EXPECT_EQ(address, 0x7f0000002000u) << "a later library's name changes nothing";
   EXPECT_EQ(find_export(handle, "attach_target", "szErrMsg", address), 0);
   EXPECT_EQ(address, 0x555500004000u);
+  EXPECT_EQ(find_export(handle, kCLibraryModule, "_exit", address), 0);
+  EXPECT_EQ(address, 0x7f0000008000u) << "code the program defines (an interceptor) is not a copy";
   EXPECT_EQ(find_export(handle, kHookModule, "dwInlineAddr", address), kNotAllExported);
   EXPECT_EQ(address, 0u);
 }
