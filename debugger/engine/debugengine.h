@@ -177,6 +177,7 @@ struct start_request;
 struct EVT;
 struct CCD;
 struct scanner_state;
+struct ftr_block;
 
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
@@ -239,6 +240,18 @@ struct dbq_session {
   uint16_t syntax_option;          // option word of the subcommand parser
   uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
   uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks
+  // The flow trace and statement notification (runcontrol/flow_trace.h).
+  uint8_t flow_flags;              // 0x01 notification on, 0x02 the trace buffer exists, 0x04 it has wrapped
+  uint16_t flow_keep;              // entries to keep
+  uint64_t flow_written;           // entries written since the buffer was made
+  ftr_block* flow_newest;          // the buffer's newest block
+  uint32_t flow_start_depth;       // call depth when notification was switched on
+  // The back trace over it (runcontrol/back_trace.h).
+  ftr_block* bktr_block;           // the position: a block and an index in it; null none
+  uint32_t bktr_index;
+  uint64_t bktr_consumed;          // records consumed backwards from the newest
+  uint8_t bktr_started;
+  uint32_t bktr_depth;             // call depth of the last record returned; 0 none
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program

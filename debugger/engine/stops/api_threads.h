@@ -33,6 +33,9 @@ LID* ses_build_lid(uint16_t pool);
 int ses_check_runnable(uint16_t flag);
 
 void ses_load_stop_data(uint32_t thread, uint16_t scope_flag);
+// The range level of a statement run in `frame`: the frame's item flags
+// plus the depth of the innermost paragraph range holding the statement.
+uint16_t ses_range_level(const frm_frame* frame, const stmt_pos* position);
 void ses_clear_stop_data(uint16_t flag);
 
 void ses_set_mode(uint32_t value);

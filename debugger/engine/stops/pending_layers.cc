@@ -19,7 +19,6 @@ uint8_t opr_rerun_cancels(const void*) { return 0; }
 int runt_setup(void*, void*) { return 0; }
 void runt_clear() {}
 void ses_reset_run_flags() {}
-void ftr_start(uint16_t, uint16_t) {}
-void ftr_stop(uint16_t) {}
-bool ses_trace_or_checks_active() { return false; }
+// The flow trace's part is known; data traces and checks have none yet.
+bool ses_trace_or_checks_active() { return (current_session()->flow_flags & 0x03) != 0; }
 }  // namespace debugengine

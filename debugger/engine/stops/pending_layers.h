@@ -36,8 +36,6 @@ uint8_t opr_rerun_cancels(const void* command);
 int runt_setup(void* first, void* second);
 void runt_clear();
 void ses_reset_run_flags();
-void ftr_start(uint16_t a, uint16_t b);
-void ftr_stop(uint16_t a);
 // True when flow-trace collection or output is on, or a DTRACE or DATACHK
 // entry exists.
 bool ses_trace_or_checks_active();

@@ -4,6 +4,8 @@
 
 #include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/runcontrol/back_trace.h"
+#include "debugger/engine/runcontrol/flow_trace.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -34,12 +36,13 @@ struct run_args {
 };
 
 void apply_notification_mode(uint16_t mode, uint16_t internal) {
-  if (mode == 1)
-    ftr_start(0, 0);
-  else if (mode == 0)
+  if (mode == 1) {
+    if (ftr_start(0, 0) == 0) leave_call(-3);
+  } else if (mode == 0) {
     ftr_stop(0);
-  else
+  } else {
     svc_abort(internal);
+  }
 }
 
 int16_t run(const run_args& args) {
@@ -69,6 +72,8 @@ int16_t run(const run_args& args) {
     ses_set_switches(kTraceSwitchCodes, ses_trace_or_checks_active());
   }
 
+  // A back trace never outlives the stop at which it began.
+  bktr_reset();
   EVT* evt = args.evt;
   std::memset(evt, 0, sizeof *evt);
   evt_run_to_stop(evt, 1);

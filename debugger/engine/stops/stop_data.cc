@@ -33,15 +33,13 @@ void find_statement(prg_node* program, uint16_t section, uint32_t offset, stmt_p
   if (found != 0) svc_abort(11502);
 }
 
-// The frame's item flags plus the depth of the innermost paragraph range
-// holding the statement.
-uint16_t item_flags(const frm_frame* frame, const stmt_pos* position) {
+}  // namespace
+
+uint16_t ses_range_level(const frm_frame* frame, const stmt_pos* position) {
   uint8_t scope[16] = {};
   const uint32_t depth = rec_paragraph_name(position, 0, scope) == 1 ? scope[1] : 0;
   return static_cast<uint16_t>(frm_item_flags(frame) + depth);
 }
-
-}  // namespace
 
 void ses_clear_stop_data(uint16_t) {
   dbq_session* session = current_session();
@@ -85,7 +83,7 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   const int copied = qry_copy_list(&position, kStopPool, &session->stop_positions);
   frm_frame* frame = frm_next_program(thread, nullptr);
   if (copied == 0 && frame != nullptr && frame->program == program) {
-    if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = item_flags(frame, &position);
+    if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = ses_range_level(frame, &position);
     session->stop_generation = frm_count_generation(frame, nullptr);
   }
   svc_free_position(&position);

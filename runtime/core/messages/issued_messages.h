@@ -233,6 +233,11 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4004, 0},
     {"debugengine", 4020, 0},
     {"debugengine", 4091, 1},
+    // the flow trace, the back trace and run until
+    {"debugengine", 3872, 0},
+    {"debugengine", 3873, 1},
+    {"debugengine", 3874, 0},
+    {"debugengine", 3920, 0},
     // the subcommand operands (2, 4, 9, 71, 80 and 85 are the runtime's numbers too)
     {"debugengine", 65, 3},
     {"debugengine", 272, 1},
