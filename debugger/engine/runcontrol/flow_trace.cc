@@ -88,7 +88,10 @@ int ftr_start(uint16_t kind, uint16_t keep) {
     session->flow_flags |= kNotifying;
     const uint32_t thread = thr_selected();
     frm_frame* frame = (thr_attributes(thread) & kThreadEnded) != 0 ? nullptr : frm_next_program(thread, nullptr);
-    if (!keeps_depth(session->last_evt_type))
+    // A stop that is no statement keeps the depth of the stepping before
+    // it; with no stepping before it (depth 0) nothing would ever stop
+    // within the depth switch, so the depth is taken there too.
+    if (!keeps_depth(session->last_evt_type) || session->flow_start_depth == 0)
       session->flow_start_depth = frame != nullptr ? frm_count_depth(frame, nullptr) : 1;
   } else {
     if (session->flow_newest != nullptr) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ class call_chain_units {
   // Whether each program has a statement range (one without length: no
   // return address falls in it); debug information need not have any.
   bool statement_ranges = true;
+  // Statements after the entry statement, by program: the labels where
+  // they stand (line 10 x ID + 1, + 2, ...).
+  std::map<std::string, std::vector<std::string>> statements;
 
   // A unit of the area's programs; each opens with its entry statement.
   qdi::Unit unit(const std::string& area, const std::vector<qdi::Program>& programs) const {
@@ -62,6 +66,12 @@ class call_chain_units {
       qdi::Record entry = qdi::statement(475, static_cast<uint32_t>(10 * p.id));
       entry.statement.code_offset = static_cast<uint16_t>(p.named.front().entry_point);
       statements.records.push_back(entry);
+      if (auto more = this->statements.find(p.name); more != this->statements.end())
+        for (size_t i = 0; i < more->second.size(); ++i) {
+          qdi::Record after = qdi::statement(301, static_cast<uint32_t>(10 * p.id + 1 + i));
+          after.statement.code_offset = static_cast<uint16_t>(offset_in(area, more->second[i]));
+          statements.records.push_back(after);
+        }
       if (statement_ranges) unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
     }
     for (auto it = programs.rbegin(); it != programs.rend(); ++it) statements.records.push_back(qdi::end(it->id));

@@ -200,6 +200,11 @@ TEST_F(FlowTraceTest, TheStartDepthIsKeptAfterSwitchPointStops) {
   EXPECT_EQ(session_.flow_start_depth, 2u);
   call([&] { ftr_stop(0); });
   EXPECT_EQ(session_.flow_start_depth, 0u);
+  // Without stepping before the switch point stop the depth is taken there:
+  // a start depth of 0 would stop nowhere within the depth switch.
+  session_.last_evt_type = kEvtSwitchEntry;
+  ASSERT_EQ(start(0, 0), 1);
+  EXPECT_EQ(session_.flow_start_depth, 2u);
 }
 
 TEST_F(FlowTraceTest, CollectionPlantsForEveryThreadInProgramsAsTheyBecomeActive) {

@@ -1,0 +1,240 @@
+// The flow trace, statement notification, the back trace and the call
+// path through the entries, on the call-chain program: CALLA -> CALLB ->
+// CALLC(2) -> CALLC(1) -> CALLC(0), each CALLC calling its nested CALLD
+// before it returns. Besides its entry statement each program has
+// statements at its return labels.
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/runcontrol/run_control_entries.h"
+#include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/tests/call_chain_units.h"
+#include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
+
+namespace debugengine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+const std::string kTracedChain = ENGINE_CALL_CHAIN;
+
+struct chain_stop_rule {
+  static inline std::string entry_of;  // a program whose entry stops (its first invocation)
+  static inline std::string exit_of;   // a program whose exit stops
+  static inline uint32_t generation = 1;
+};
+bool frame_named(const frm_frame* frame, const std::string& name) {
+  return frame != nullptr && frame->program->name->length == name.size() &&
+         std::memcmp(name_bytes(frame->program->name), name.data(), name.size()) == 0;
+}
+int chain_stop_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
+  if (code == 1 && frame_named(frame, chain_stop_rule::entry_of))
+    return frm_count_generation(frame, nullptr) == chain_stop_rule::generation ? 1 : 0;
+  return code == 2 && frame_named(frame, chain_stop_rule::exit_of) ? 1 : 0;
+}
+
+// One record as the front end sees it: program (with a nested program's
+// name after a colon), line and generation.
+using traced_record = std::tuple<std::string, uint32_t, uint32_t>;
+
+class RunControlSessionTest : public SessionTest {
+ protected:
+  void start_chain() {
+    call_chain_units chain{kTracedChain};
+    chain.statements = {{"CALLA", {"calla_return"}},
+                        {"CALLB", {"callb_return"}},
+                        {"CALLC", {"callc_return", "callc_nested_return"}}};
+    chain.write(folder_.path().string(), true);
+    directory_ = folder_.path().string();
+    const char* directories[] = {directory_.c_str(), nullptr};
+    program_ = kTracedChain;
+    ASSERT_EQ(DBQ_STRT(nullptr, program_.c_str(), "", directories, &control_, 0, 0, front_end::allocate, 0,
+                       front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
+                       &process_id_, &tlt_),
+              0);
+    chain_stop_rule::entry_of.clear();
+    chain_stop_rule::exit_of.clear();
+    chain_stop_rule::generation = 1;
+    current_session() = session_;
+    ses_set_check_hook(11, chain_stop_hook, 2);
+  }
+  // Runs to CALLA's entry; the thread gets debugging in effect there, as
+  // ALTT EFFECT gives it.
+  void stop_at_calla_entry() {
+    chain_stop_rule::entry_of = "CALLA";
+    const reported_stop stop = run();
+    ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+    chain_stop_rule::entry_of.clear();
+    run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_set_hold(thr_current_session(), 1) - 1); });
+  }
+  // The statement of the current stop, with its program's generation.
+  traced_record stopped_at() const {
+    const stmt_pos* position = session_->stop_positions;
+    if (position == nullptr) return {};
+    const auto* program = static_cast<const prg_node*>(position->program);
+    std::string name(name_bytes(program->name), program->name->length);
+    if (program->prg_kind == kNestedProgram) {
+      const prg_node* outer = program->parent;
+      name = std::string(name_bytes(outer->name), outer->name->length) + ":" + name;
+    }
+    return {name, position->line, session_->stop_generation};
+  }
+  void call_bktr_reset() {
+    run_in_entry_frame(session_, nullptr, [&] {
+      bktr_reset();
+      return int16_t{0};
+    });
+  }
+  uint32_t offset_of(const std::string& label) const {
+    return static_cast<uint32_t>(kChain.symbol(label) - kChain.symbol("$" + area_of(label) + ".CODE"));
+  }
+  static std::string area_of(const std::string& label) {
+    std::string area = label.substr(0, 5);
+    for (char& c : area) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return area;
+  }
+  int16_t subcommand(int16_t (*entry)(dbq_session*, const void*, ERR**), const char* name) {
+    test_block block(name);
+    ERR* err = nullptr;
+    return entry(session_, block.block(), &err);
+  }
+  std::vector<traced_record> back_trace(const std::string& direction, uint16_t count, int16_t* result = nullptr,
+                               std::vector<uint16_t>* blocks = nullptr) {
+    test_block block = direction.empty() ? test_block("BKTR") : test_block("BKTR", "", {direction});
+    ERR* err = nullptr;
+    ::debugengine::FTR* ftr = nullptr;
+    const int16_t answer = DBQ_BKTR(session_, block.block(), &err, 0, count, &ftr);
+    if (result != nullptr) *result = answer;
+    std::vector<traced_record> records;
+    for (const ::debugengine::FTR* at = ftr; at != nullptr; at = at->next) {
+      if (blocks != nullptr) blocks->push_back(at->count);
+      for (uint16_t i = 0; i < at->count; ++i) records.push_back(seen_of(at->entries[i].statement, at->entries[i].generation));
+    }
+    return records;
+  }
+  static traced_record seen_of(const SPO& spo, uint32_t generation) {
+    std::string program = spo.program.first != nullptr ? spo.program.first : "";
+    if (spo.program.second != nullptr) program += std::string(":") + spo.program.second;
+    return {program, spo.line, generation};
+  }
+
+  const call_chain_units kChain{kTracedChain};
+  testing_support::TempDir folder_;
+  std::string directory_;
+};
+
+// Every statement the thread runs, newest first, against the thread's own
+// record of what it ran: the stops statement notification makes, from
+// CALLA's entry statement to the innermost CALLC's return from CALLD.
+TEST_F(RunControlSessionTest, TheFlowTraceHoldsTheStatementsRunNewestFirst) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ERR* err = nullptr;
+  test_block ftr("FTR");
+  ASSERT_EQ(DBQ_FTR(session_, ftr.block(), &err, 100), 0);
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  auto c = [](uint32_t line, uint32_t generation) { return traced_record{"CALLC", line, generation}; };
+  const traced_record d{"CALLC:CALLD", 30, 1};
+  std::vector<traced_record> ran;
+  for (int i = 0; i < 20 && (ran.empty() || ran.front() != c(22, 3)); ++i) {
+    const reported_stop stop = run(false, 1);
+    ASSERT_EQ(stop.evt.type, kEvtPoint);
+    ran.insert(ran.begin(), stopped_at());
+    if (i == 0) {
+      EXPECT_EQ(back_trace("-", 1).size(), 1u);
+    } else if (i == 1) {
+      // The run in between ended the back trace.
+      int16_t result = 0;
+      EXPECT_THAT(back_trace("+", 1, &result), IsEmpty());
+      EXPECT_EQ(result, 1);
+    }
+  }
+  EXPECT_THAT(ran, ElementsAre(c(22, 3), d, c(21, 3), c(20, 3), c(20, 2), c(20, 1), traced_record{"CALLB", 20, 1},
+                               traced_record{"CALLA", 20, 1}));
+
+  std::vector<uint16_t> blocks;
+  EXPECT_THAT(back_trace("", 0, nullptr, &blocks), ElementsAreArray(ran));
+  EXPECT_THAT(blocks, ElementsAre(8));
+  call_bktr_reset();
+  // Two parts backwards, then forwards to the newer again.
+  EXPECT_THAT(back_trace("-", 3), ElementsAre(c(22, 3), d, c(21, 3)));
+  EXPECT_THAT(back_trace("-", 3), ElementsAre(c(20, 3), c(20, 2), c(20, 1)));
+  EXPECT_THAT(back_trace("+", 2), ElementsAre(c(20, 3), c(20, 2)));
+  EXPECT_THAT(back_trace("-", 1), ElementsAre(c(20, 2)));
+
+  test_block dftr("DFTR");
+  EXPECT_EQ(DBQ_DFTR(session_, dftr.block(), &err), 0);
+  EXPECT_EQ(err, nullptr);
+  EXPECT_EQ(DBQ_DFTR(session_, dftr.block(), &err), 0);
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(err->entries[0].number, 3920);
+  int16_t result = 0;
+  EXPECT_THAT(back_trace("", 1, &result), IsEmpty());
+  EXPECT_EQ(result, 1);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+TEST_F(RunControlSessionTest, NotificationStopsAtTheNextStatementWithinTheDepthSwitch) {
+  for (uint32_t depth_switch : {0u, 1u}) {
+    ASSERT_NO_FATAL_FAILURE(start_chain());
+    ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+    ASSERT_EQ(DBQ_MODE(session_, 6, depth_switch), 0);
+    // The entry statement where the thread stands is the first it runs.
+    reported_stop stop = run(false, 1);
+    ASSERT_EQ(stop.evt.type, kEvtPoint);
+    EXPECT_EQ(stop.evt.flags & 0x08, 0x08);
+    EXPECT_EQ(stop.rpo->offset, offset_of("calla_entry"));
+    stop = run(false, 1);
+    ASSERT_EQ(stop.evt.type, kEvtPoint);
+    if (depth_switch == 0) {
+      EXPECT_STREQ(stop.rpo->program_name, "CALLB");
+      EXPECT_EQ(stop.rpo->offset, offset_of("callb_entry"));
+    } else {
+      // Nothing deeper than CALLA stops: back in CALLA after the calls.
+      EXPECT_STREQ(stop.rpo->program_name, "CALLA");
+      EXPECT_EQ(stop.rpo->offset, offset_of("calla_return"));
+    }
+    EXPECT_EQ(run(false, 0).evt.type, kEvtProcessEnded);
+    EXPECT_THAT(internal_errors(), IsEmpty());
+    ses_free_session(session_);
+    session_ = nullptr;
+  }
+}
+
+TEST_F(RunControlSessionTest, TheCallPathAtTheDeepestCallc) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  // The entry statements of CALLA, CALLB and the three CALLCs.
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+  test_block block("CALS");
+  ERR* err = nullptr;
+  ::debugengine::CLS* cls = nullptr;
+  ASSERT_EQ(DBQ_CALS(session_, block.block(), &err, nullptr, &cls), 0);
+  ASSERT_NE(cls, nullptr);
+  std::vector<uint16_t> kinds;
+  std::vector<traced_record> entries;
+  for (uint16_t i = 0; i < cls->count; ++i) {
+    kinds.push_back(cls->entries[i].kind);
+    entries.push_back(seen_of(cls->entries[i].statement, cls->entries[i].generation));
+  }
+  EXPECT_THAT(kinds, ElementsAre(2, 1, 2, 1, 2, 1, 2, 1, 2, 1));
+  // Where each stands (the stop, then each caller's return statement) and
+  // the entry it was entered by; the outermost CALLC's generation 1 says
+  // that CALLC is active more than once.
+  EXPECT_THAT(entries, ElementsAre(traced_record{"CALLC", 20, 3}, traced_record{"CALLC", 20, 3}, traced_record{"CALLC", 21, 2},
+                                   traced_record{"CALLC", 20, 2}, traced_record{"CALLC", 21, 1}, traced_record{"CALLC", 20, 1},
+                                   traced_record{"CALLB", 21, 0}, traced_record{"CALLB", 20, 0}, traced_record{"CALLA", 21, 0},
+                                   traced_record{"CALLA", 20, 0}));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace debugengine::testing
