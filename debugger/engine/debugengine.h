@@ -178,6 +178,7 @@ struct EVT;
 struct CCD;
 struct scanner_state;
 struct ftr_block;
+struct prog_qual;
 
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
@@ -252,6 +253,8 @@ struct dbq_session {
   uint64_t bktr_consumed;          // records consumed backwards from the newest
   uint8_t bktr_started;
   uint32_t bktr_depth;             // call depth of the last record returned; 0 none
+  // The implicit program qualification (runcontrol/scope.h), pool 1.
+  prog_qual* scope;
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
@@ -369,53 +372,6 @@ struct THA {
 };
 static_assert(sizeof(THA) == 24 && offsetof(THA, suspend_count) == 8 && offsetof(THA, priority) == 20);
 
-// Where a thread stands, in the caller's memory; its texts come from the
-// caller's allocator. The original's 32-bit stop address and pointers are
-// native here, so the record is 112 bytes; offsets in sections stay 32-bit.
-struct RPO {
-  uint64_t address;           // absolute stop address; 0 without a stop
-  char* module_name;          // load module of the stop address, or null
-  char* program_name;         // program identification name, or null
-  uint32_t offset;            // offset of the stop address in its section
-  uint32_t zero_1;
-  uint32_t thread;            // always set
-  uint16_t module_id;         // of the translation unit
-  uint16_t unit_id;
-  uint16_t language;          // 1, 2 or 3
-  uint16_t zero_2;
-  uint8_t statement[40];      // SPO of the statement holding the stop address
-  uint16_t statement_start;   // 1 at the statement's first byte, 0 inside it
-  uint16_t range_level;       // 0 unless stop switch 384 is on
-  uint32_t generation;        // active invocations of the program
-  char* section_name;
-  char* paragraph_name;
-};
-static_assert(sizeof(RPO) == 112 && offsetof(RPO, statement_start) == 84);
-
-// One thread of DBQ_THL's list.
-struct thread_info {
-  RPO rpo;
-  uint32_t sys_thread_id;
-  uint8_t effect;             // 1: debugging in effect on the thread
-  uint8_t state;              // 1 live, 2 ended, 0 neither
-  uint8_t current;            // 1 for the current thread
-  uint8_t zero;
-  uint32_t suspend_count;
-  uint32_t thread_words[2];
-  int32_t priority;
-};
-// DBQ_THL's list: a count, then the threads in ascending ID (caller's memory).
-struct thread_info_list {
-  uint32_t count;
-  uint32_t unused;
-  thread_info threads[1];     // `count` of them
-};
-inline constexpr size_t thread_info_list_size(size_t count) {
-  return offsetof(thread_info_list, threads) + sizeof(thread_info) * count;
-}
-
-// ---- records of the information queries (caller's memory) ----
-
 // A program named by one or two texts and a kind code: 0x1000 program,
 // 0x1100 nested program (outermost program, nested program), 0x2000 class,
 // 0x2100 method (class, method), 0x2200 factory and 0x2300 object of a class.
@@ -441,6 +397,54 @@ struct SPO {
   uint16_t flag;            // 1 for a record of kind 1006
   uint16_t last_field;      // the statement record's last field
 };
+
+// Where a thread stands, in the caller's memory; its texts come from the
+// caller's allocator. The original's 32-bit stop address and pointers are
+// native here, and so is the statement's SPO, so the record is 128 bytes;
+// offsets in sections stay 32-bit.
+struct RPO {
+  uint64_t address;           // absolute stop address; 0 without a stop
+  char* module_name;          // load module of the stop address, or null
+  char* program_name;         // program identification name, or null
+  uint32_t offset;            // offset of the stop address in its section
+  uint32_t zero_1;
+  uint32_t thread;            // always set
+  uint16_t module_id;         // of the translation unit
+  uint16_t unit_id;
+  uint16_t language;          // 1, 2 or 3
+  uint16_t zero_2;
+  SPO statement;              // the statement holding the stop address
+  uint16_t statement_start;   // 1 at the statement's first byte, 0 inside it
+  uint16_t range_level;       // 0 unless stop switch 384 is on
+  uint32_t generation;        // active invocations of the program
+  char* section_name;
+  char* paragraph_name;
+};
+static_assert(sizeof(RPO) == 128 && offsetof(RPO, statement_start) == 104);
+
+// One thread of DBQ_THL's list.
+struct thread_info {
+  RPO rpo;
+  uint32_t sys_thread_id;
+  uint8_t effect;             // 1: debugging in effect on the thread
+  uint8_t state;              // 1 live, 2 ended, 0 neither
+  uint8_t current;            // 1 for the current thread
+  uint8_t zero;
+  uint32_t suspend_count;
+  uint32_t thread_words[2];
+  int32_t priority;
+};
+// DBQ_THL's list: a count, then the threads in ascending ID (caller's memory).
+struct thread_info_list {
+  uint32_t count;
+  uint32_t unused;
+  thread_info threads[1];     // `count` of them
+};
+inline constexpr size_t thread_info_list_size(size_t count) {
+  return offsetof(thread_info_list, threads) + sizeof(thread_info) * count;
+}
+
+// ---- records of the information queries (caller's memory) ----
 
 // A count, then that many entries (at the entries' own alignment).
 template <typename Entry>

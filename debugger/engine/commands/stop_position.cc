@@ -3,16 +3,25 @@
 #include <cstring>
 
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/modules/statement_positions.h"
+#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/queries/statement_position.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/statements/statement_search.h"
+#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {
 namespace {
 
 constexpr uint16_t kNullRecordOrThread = 14001;
+constexpr uint16_t kStatementLookup = 14005;
+constexpr uint16_t kRangeLevelSwitch = 384;
 
 // A NUL-terminated copy of `length` bytes in `pool`.
 char* copy_bytes(const char* bytes, size_t length, uint16_t pool) {
@@ -43,6 +52,33 @@ void fill_unit(RPO* rpo, const prg_node* program) {
     rpo->module_id = reinterpret_cast<const load_module*>(root->parent)->id;
 }
 
+// The statement holding the stop offset (else the program's statement 0),
+// whether the stop is at its first address, its names, and, when the
+// thread's innermost program frame is the program's, its range level and
+// the program's generation. Answers the start flag.
+uint16_t fill_statement(RPO* rpo, uint32_t thread, prg_node* program, int16_t section, uint32_t offset,
+                        uint16_t pool) {
+  stmt_pos position{};
+  int found = rec_stmt_by_offset(program, section, offset, &position);
+  if (found == 1) found = rec_stmt_by_number(program, 0, &position);
+  if (found == 100) leave_call(-3);
+  if (found != 0) svc_abort(kStatementLookup);
+  qry_stmt_position(&position, &rpo->statement);
+  rpo->statement_start = position.code_section == section && position.code_offset == offset ? 1 : 0;
+  if (position.section_name != nullptr &&
+      (rpo->section_name = svc_name_to_cstr(position.section_name, pool)) == nullptr)
+    leave_call(-3);
+  if (position.paragraph_name != nullptr &&
+      (rpo->paragraph_name = svc_name_to_cstr(position.paragraph_name, pool)) == nullptr)
+    leave_call(-3);
+  if (const frm_frame* frame = frm_next_program(thread, nullptr); frame != nullptr && frame->program == program) {
+    if (ses_test_switch(kRangeLevelSwitch) != 0) rpo->range_level = ses_range_level(frame, &position);
+    rpo->generation = frm_count_generation(frame, nullptr);
+  }
+  svc_free_position(&position);
+  return rpo->statement_start;
+}
+
 }  // namespace
 
 uint16_t thr_fill_rpo(RPO* rpo, uint32_t thread, uint16_t pool, uint16_t thread_only) {
@@ -61,10 +97,8 @@ uint16_t thr_fill_rpo(RPO* rpo, uint32_t thread, uint16_t pool, uint16_t thread_
   if (rpo->module_name == nullptr) leave_call(-3);
   if (location->section != nullptr) rpo->program_name = program_of_section(location->section, pool);
   rpo->offset = offset;
-  // The statement, its ranges and the program's generation come from the
-  // statement records and the call-stack frames.
   fill_unit(rpo, static_cast<const prg_node*>(program));
-  return 0;
+  return fill_statement(rpo, thread, static_cast<prg_node*>(program), static_cast<int16_t>(statement), offset, pool);
 }
 
 uint16_t thr_fill_rpo(uint32_t thread, RPO** rpo, uint16_t thread_only, uint16_t pool) {

@@ -1,5 +1,5 @@
 // The run-control subcommand entries: the flow trace, the back trace over
-// it and the call path.
+// it, the call path, the scope and SKIP.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +21,10 @@ DEBUGENGINE_EXPORT int16_t DBQ_BKTR(dbq_session* handle, const void* block, ERR*
                                     uint16_t count, FTR** ftr);
 // The selected thread's call path, innermost first (null when empty).
 DEBUGENGINE_EXPORT int16_t DBQ_CALS(dbq_session* handle, const void* block, ERR** err, void* unused, CLS** cls);
+// Sets the implicit program qualification from the operand.
+DEBUGENGINE_EXPORT int16_t DBQ_SCOP(dbq_session* handle, const void* block, ERR** err);
+// Moves the selected thread's resume point to the statement the operand
+// names and describes where it stands now (`rpo`, the caller's record).
+DEBUGENGINE_EXPORT int16_t DBQ_SKIP(dbq_session* handle, const void* block, ERR** err, RPO* rpo);
 
 }  // namespace debugengine

@@ -6,6 +6,7 @@
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/queries/position_lists.h"
 #include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/runcontrol/scope.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -33,6 +34,17 @@ void find_statement(prg_node* program, uint16_t section, uint32_t offset, stmt_p
   if (found != 0) svc_abort(11502);
 }
 
+// The program the thread stands in, or null.
+prg_node* stop_program_of(uint32_t thread) {
+  thr_node* node = thr_table_find(current_session()->threads, thread);
+  if (node == nullptr || node->entry.state == nullptr) return nullptr;
+  void* where = nullptr;
+  uint16_t section = 0;
+  uint32_t offset = 0;
+  thr_stop_position(&node->entry, &where, &section, &offset);
+  return static_cast<prg_node*>(where);
+}
+
 }  // namespace
 
 uint16_t ses_range_level(const frm_frame* frame, const stmt_pos* position) {
@@ -41,8 +53,9 @@ uint16_t ses_range_level(const frm_frame* frame, const stmt_pos* position) {
   return static_cast<uint16_t>(frm_item_flags(frame) + depth);
 }
 
-void ses_clear_stop_data(uint16_t) {
+void ses_clear_stop_data(uint16_t flag) {
   dbq_session* session = current_session();
+  if (flag != 0) ses_set_scope(nullptr);
   if (session->stop_address != nullptr) svc_free(session->stop_address);
   if (session->stop_location != nullptr) loc_free(session->stop_location);
   if (session->stop_positions != nullptr) qry_free_list(session->stop_positions);
@@ -56,8 +69,12 @@ void ses_clear_stop_data(uint16_t) {
 }
 
 void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
-  ses_clear_stop_data(scope_flag);
+  // The scope is replaced below, not cleared first.
+  ses_clear_stop_data(0);
   dbq_session* session = current_session();
+  // With the scope flag the stop's program becomes the scope (none without
+  // one).
+  if (scope_flag != 0 && ses_set_scope(stop_program_of(thread)) == 0) leave_call(-3);
   thr_node* node = thr_table_find(session->threads, thread);
   if (node == nullptr || node->entry.state == nullptr) return;
   void* where = nullptr;

@@ -236,5 +236,47 @@ TEST_F(RunControlSessionTest, TheCallPathAtTheDeepestCallc) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// SKIP from the outermost CALLC's entry to its return from CALLD: the
+// recursion and CALLD never run, and the thread goes on from there.
+TEST_F(RunControlSessionTest, SkippedStatementsDoNotRun) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+  ASSERT_EQ(stopped_at(), (traced_record{"CALLC", 20, 1}));
+  ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);  // statements by their line in the unit
+  test_block skip("SKIP", "22");
+  ERR* err = nullptr;
+  RPO rpo{};
+  ASSERT_EQ(DBQ_SKIP(session_, skip.block(), &err, &rpo), 0);
+  EXPECT_EQ(rpo.offset, offset_of("callc_nested_return"));
+  EXPECT_EQ(rpo.statement_start, 1);
+  EXPECT_EQ(rpo.statement.line, 22u);
+  EXPECT_STREQ(rpo.program_name, "CALLC");
+  EXPECT_EQ(rpo.generation, 1u);
+
+  std::vector<traced_record> ran;
+  for (reported_stop stop = run(false, 1); stop.evt.type == kEvtPoint; stop = run(false, 1))
+    ran.push_back(stopped_at());
+  EXPECT_THAT(ran, ElementsAre(traced_record{"CALLC", 22, 1}, traced_record{"CALLB", 21, 1},
+                               traced_record{"CALLA", 21, 1}));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+TEST_F(RunControlSessionTest, TheScopeOfAProgramNotLoadedKeepsItsNamesUntilTheNextStop) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  test_block scope("SCOP", "LATER");
+  ERR* err = nullptr;
+  ASSERT_EQ(DBQ_SCOP(session_, scope.block(), &err), 0);
+  ASSERT_NE(session_->scope, nullptr);
+  EXPECT_EQ(session_->scope->program, nullptr);
+  ASSERT_NE(session_->scope->name, nullptr);
+  EXPECT_EQ(std::string(name_bytes(session_->scope->name), session_->scope->name->length), "LATER");
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  ASSERT_NE(session_->scope, nullptr);
+  EXPECT_EQ(session_->scope->name, nullptr);
+  EXPECT_STREQ(std::string(name_bytes(session_->scope->program->name), 5).c_str(), "CALLA");
+  EXPECT_EQ(session_->scope->kind, 1);
+}
+
 }  // namespace
 }  // namespace debugengine::testing
