@@ -179,6 +179,8 @@ struct CCD;
 struct scanner_state;
 struct ftr_block;
 struct prog_qual;
+struct loc_node;
+struct thread_list;
 
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
@@ -255,6 +257,15 @@ struct dbq_session {
   uint32_t bktr_depth;             // call depth of the last record returned; 0 none
   // The implicit program qualification (runcontrol/scope.h), pool 1.
   prog_qual* scope;
+  // Run until (runcontrol/run_until.h): the pending target and what arms it.
+  loc_node* runt_target;           // a copy of the RUNT location (pool 1); null none
+  prog_qual* runt_programs;        // copies of its IN or PROC qualifiers
+  uint32_t runt_thread;            // the thread whose hits count; 0 any
+  thread_list* runt_thread_operand;  // ENTRY and EXIT: THREAD(&) or THREAD(*)
+  frm_frame* runt_next_frame;      // NEXT: the selected thread's first frame when planted
+  frm_frame* runt_out_frame;       // OUT: the program frame whose return is awaited
+  uint8_t runt_reached;            // 1 after a run-until stop
+  uint8_t runt_flags;              // bit n-1: the check hook reacts to flow event n
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program

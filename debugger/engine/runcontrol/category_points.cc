@@ -6,6 +6,7 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/statements/statement_search.h"
 
 namespace debugengine {
@@ -74,6 +75,26 @@ int pnt_plant_program(uint16_t category, prg_node* program, uint16_t flags) {
     status = rec_next_statement(program, &from, nullptr, 0, &position);
   }
   if (status == 4 || any) program->categories |= pnt_category_bit(category);
+  return 1;
+}
+
+int pnt_plant_successors(uint16_t category, const stmt_pos* position, bool, uint16_t flags) {
+  if (category < 13 || category > 16) svc_abort(26001);
+  if (position == nullptr) svc_abort(26002);
+  auto* program = static_cast<prg_node*>(position->program);
+  check_planting(category, program);
+  pnt_handled*& list = pnt_handled_list(program, category);
+  if (pnt_category_planted(program, category) && list != nullptr && list->all_planted == 1) return 1;
+  // The statements that can follow are a subset of the program's; until
+  // the flow-step walks narrow them, all are taken, which stops at the
+  // same next statement.
+  if (pnt_plant_program(category, program, static_cast<uint16_t>(flags | kPointAgain)) == 0) return 0;
+  if (list == nullptr) {
+    list = static_cast<pnt_handled*>(svc_alloc(sizeof(pnt_handled), 1, 1, 0));
+    if (list == nullptr) return 0;
+  }
+  list->all_planted = 1;
+  program->categories |= pnt_category_bit(category);
   return 1;
 }
 

@@ -34,6 +34,11 @@ pnt_handled*& pnt_handled_list(prg_node* program, uint16_t category);
 // memory shortage. The program gets the category bit when it has a
 // statement.
 int pnt_plant_program(uint16_t category, prg_node* program, uint16_t flags);
+// Points of the category at the statements that can follow `position`
+// in its program: 1, or 0 on memory shortage. Every statement of the
+// program is taken (the all-planted mark of the category's list), so a
+// later call for the program returns at once.
+int pnt_plant_successors(uint16_t category, const stmt_pos* position, bool start, uint16_t flags);
 // Removes the category's points from one program (with its nested
 // programs when `nested`), or from every program of every module for a
 // null program.

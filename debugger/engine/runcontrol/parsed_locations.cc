@@ -16,9 +16,12 @@ int rcl_start_statement(const parsed_cmd* command, const loc_node* location, stm
     statement->section_name = statement->paragraph_name = nullptr;
     return 0;
   }
-  // The line form in the IN program (its statement of that line, or the
-  // one with the given ordinal among them).
+  // The line form in the IN program, by default the scope (its statement
+  // of that line, or the one with the given ordinal among them).
+  const dbq_session* session = current_session();
   prg_node* program = command->in_qual != nullptr ? command->in_qual->program : nullptr;
+  if (program == nullptr && (command->in_qual == nullptr || command->in_qual->name == nullptr))
+    program = session->scope != nullptr ? session->scope->program : static_cast<prg_node*>(session->stop_program);
   if (program == nullptr || last->line == 0) svc_abort(26502);
   const int32_t ordinal = (last->request & kPosVerb) != 0 ? last->in_line : 1;
   stmt_pos at{};

@@ -1,7 +1,7 @@
 // The statement a location operand names. The analysis resolves a
 // location's start positions to statements; until it does so for every
 // form, a statement given by its line in the unit (statement-number mode 2)
-// is looked up here in the command's IN program.
+// is looked up here in the command's IN program (by default the scope).
 #pragma once
 
 #include "debugger/engine/debugengine.h"

@@ -8,6 +8,7 @@
 #include "debugger/engine/runcontrol/scope.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/runcontrol/run_until.h"
 #include "debugger/engine/stops/pending_layers.h"
 #include "debugger/engine/stops/thread_operations.h"
 

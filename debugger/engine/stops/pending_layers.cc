@@ -16,8 +16,6 @@ int opr_thread_operand(const void* command, uint32_t* thread) {
   return command != nullptr ? 1 : 0;
 }
 uint8_t opr_rerun_cancels(const void*) { return 0; }
-int runt_setup(void*, void*) { return 0; }
-void runt_clear() {}
 void ses_reset_run_flags() {}
 // The flow trace's part is known; data traces and checks have none yet.
 bool ses_trace_or_checks_active() { return (current_session()->flow_flags & 0x03) != 0; }

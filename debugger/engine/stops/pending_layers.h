@@ -33,8 +33,6 @@ int opr_thread_operand(const void* command, uint32_t* thread);
 // The CANCEL bits of a rerun command (bit 0 BREAK, 1 COUNT, 2 FTRACE,
 // 3 DTRACE, 4 DATACHK); 0 keeps every kind of point.
 uint8_t opr_rerun_cancels(const void* command);
-int runt_setup(void* first, void* second);
-void runt_clear();
 void ses_reset_run_flags();
 // True when flow-trace collection or output is on, or a DTRACE or DATACHK
 // entry exists.

@@ -13,6 +13,7 @@
 #include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/runcontrol/run_until.h"
 #include "debugger/engine/stops/pending_layers.h"
 #include "debugger/engine/stops/run_to_stop.h"
 

@@ -49,6 +49,8 @@ class call_chain_units {
   // Statements after the entry statement, by program: the labels where
   // they stand (line 10 x ID + 1, + 2, ...).
   std::map<std::string, std::vector<std::string>> statements;
+  // The kinds of some of them, by label (301 for the others).
+  std::map<std::string, uint16_t> statement_kinds;
 
   // A unit of the area's programs; each opens with its entry statement.
   qdi::Unit unit(const std::string& area, const std::vector<qdi::Program>& programs) const {
@@ -68,7 +70,9 @@ class call_chain_units {
       statements.records.push_back(entry);
       if (auto more = this->statements.find(p.name); more != this->statements.end())
         for (size_t i = 0; i < more->second.size(); ++i) {
-          qdi::Record after = qdi::statement(301, static_cast<uint32_t>(10 * p.id + 1 + i));
+          const auto kind = statement_kinds.find(more->second[i]);
+          qdi::Record after = qdi::statement(kind != statement_kinds.end() ? kind->second : uint16_t{301},
+                                             static_cast<uint32_t>(10 * p.id + 1 + i));
           after.statement.code_offset = static_cast<uint16_t>(offset_in(area, more->second[i]));
           statements.records.push_back(after);
         }

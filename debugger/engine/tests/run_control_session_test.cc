@@ -46,6 +46,16 @@ int chain_stop_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
 // name after a colon), line and generation.
 using traced_record = std::tuple<std::string, uint32_t, uint32_t>;
 
+// Runs the target; the stop, or the result and the first message.
+struct run_target_answer {
+  int16_t result;
+  uint8_t type;
+  uint8_t flags;
+  traced_record at;
+  uint32_t offset;
+  uint16_t message;
+};
+
 class RunControlSessionTest : public SessionTest {
  protected:
   void start_chain() {
@@ -53,6 +63,8 @@ class RunControlSessionTest : public SessionTest {
     chain.statements = {{"CALLA", {"calla_return"}},
                         {"CALLB", {"callb_return"}},
                         {"CALLC", {"callc_return", "callc_nested_return"}}};
+    // Where the innermost CALLC stands there, it calls CALLD.
+    chain.statement_kinds = {{"callc_return", 305}};
     chain.write(folder_.path().string(), true);
     directory_ = folder_.path().string();
     const char* directories[] = {directory_.c_str(), nullptr};
@@ -75,6 +87,22 @@ class RunControlSessionTest : public SessionTest {
     ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
     chain_stop_rule::entry_of.clear();
     run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_set_hold(thr_current_session(), 1) - 1); });
+  }
+  run_target_answer run_target(const std::string& operand, const std::vector<std::string>& keywords = {}) {
+    test_block block("RUNT", operand, keywords);
+    run_target_answer answer{};
+    reported_stop stop;
+    answer.result = DBQ_RUNT(session_, block.block(), &stop.err, 0, &stop.resume_kind, &stop.evt, &stop.rpo,
+                             &stop.tha, &stop.ccd);
+    if (answer.result == 0) {
+      answer.type = stop.evt.type;
+      answer.flags = stop.evt.flags;
+      answer.at = stopped_at();
+      answer.offset = stop.rpo->offset;
+    } else if (stop.err != nullptr) {
+      answer.message = stop.err->entries[0].number;
+    }
+    return answer;
   }
   // The statement of the current stop, with its program's generation.
   traced_record stopped_at() const {
@@ -276,6 +304,77 @@ TEST_F(RunControlSessionTest, TheScopeOfAProgramNotLoadedKeepsItsNamesUntilTheNe
   EXPECT_EQ(session_->scope->name, nullptr);
   EXPECT_STREQ(std::string(name_bytes(session_->scope->program->name), 5).c_str(), "CALLA");
   EXPECT_EQ(session_->scope->kind, 1);
+}
+
+TEST_F(RunControlSessionTest, RunUntilAStatementOrTheReturnToTheCaller) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  // "#" with nothing pending, OUT before any program runs.
+  EXPECT_EQ(run_target("#").message, 4000);
+  EXPECT_EQ(run_target("o").message, 4002);
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  EXPECT_EQ(run_target("OUT").message, 4003);  // CALLA has no calling program
+  ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+  ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+  ASSERT_EQ(stopped_at(), (traced_record{"CALLB", 20, 1}));
+
+  ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);
+  run_target_answer reached = run_target("21");
+  EXPECT_EQ(reached.result, 0);
+  EXPECT_EQ(reached.type, kEvtPoint);
+  EXPECT_EQ(reached.flags & 0x10, 0x10);
+  EXPECT_EQ(reached.at, (traced_record{"CALLB", 21, 1}));
+  EXPECT_EQ(reached.offset, offset_of("callb_return"));
+  EXPECT_EQ(run_target("#").message, 4000);  // reached already
+  EXPECT_EQ(session_->runt_target, nullptr);
+
+  reached = run_target("OUT");
+  EXPECT_EQ(reached.flags & 0x10, 0x10);
+  EXPECT_EQ(reached.at, (traced_record{"CALLA", 21, 1}));
+  EXPECT_EQ(reached.offset, offset_of("calla_return"));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+TEST_F(RunControlSessionTest, NextStopsAtTheNextStatementAndLocalStepsOverACall) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);  // CALLA's entry statement
+  // RUNT without operand is NEXT GLOBAL: into the called programs.
+  run_target_answer next = run_target("");
+  EXPECT_EQ(next.flags & 0x10, 0x10);
+  EXPECT_EQ(next.at, (traced_record{"CALLB", 20, 1}));
+  next = run_target("NEXT");
+  EXPECT_EQ(next.at, (traced_record{"CALLC", 20, 1}));
+  EXPECT_NE(session_->runt_target, nullptr);  // NEXT stays for the next NEXT
+  for (const traced_record& expected : {traced_record{"CALLC", 20, 2}, traced_record{"CALLC", 20, 3},
+                                        traced_record{"CALLC", 21, 3}})
+    EXPECT_EQ(run_target("NEXT").at, expected);
+  // At the CALL of CALLD, NEXT LOCAL does not stop inside it.
+  next = run_target("NEXT", {"LOCAL"});
+  EXPECT_EQ(next.at, (traced_record{"CALLC", 22, 3}));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+TEST_F(RunControlSessionTest, SkipEndsAPendingRunUntil) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+  ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);
+  // Towards CALLA's return, stopped on the way by notification in CALLB.
+  test_block runt("RUNT", "21");
+  reported_stop stop;
+  ASSERT_EQ(DBQ_RUNT(session_, runt.block(), &stop.err, 1, &stop.resume_kind, &stop.evt, &stop.rpo, &stop.tha,
+                     &stop.ccd),
+            0);
+  ASSERT_EQ(stopped_at(), (traced_record{"CALLB", 20, 1}));
+  EXPECT_EQ(stop.evt.flags & 0x10, 0);
+  ASSERT_NE(session_->runt_target, nullptr);
+  test_block skip("SKIP", "21");
+  ERR* err = nullptr;
+  RPO rpo{};
+  ASSERT_EQ(DBQ_SKIP(session_, skip.block(), &err, &rpo), 0);
+  EXPECT_EQ(session_->runt_target, nullptr);
+  EXPECT_EQ(run_target("#").message, 4000);
+  EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
 }  // namespace

@@ -238,6 +238,9 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 3873, 1},
     {"debugengine", 3874, 0},
     {"debugengine", 3920, 0},
+    {"debugengine", 4000, 0},
+    {"debugengine", 4002, 0},
+    {"debugengine", 4003, 0},
     // the subcommand operands (2, 4, 9, 71, 80 and 85 are the runtime's numbers too)
     {"debugengine", 65, 3},
     {"debugengine", 272, 1},
