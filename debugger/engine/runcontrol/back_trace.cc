@@ -237,7 +237,8 @@ int bktr_run(const parsed_cmd* command, uint16_t unit, uint16_t count, FTR** out
     return 1;
   }
   const uint32_t thread = thr_selected();
-  const uint8_t kind = command->thread_operand != nullptr ? command->thread_operand->kind : kThreadsSelected;
+  const uint8_t kind =
+      command->thread_operand != nullptr ? command->thread_operand->kind : static_cast<uint8_t>(kThreadsSelected);
   const filter pass{unit, kind, thread, start_depth_limit(thread)};
   if (direction == 0) {
     session->bktr_started = 1;

@@ -44,7 +44,9 @@ class FlowTraceTest : public RunControlTest {
     std::vector<uint32_t> used;
     for (size_t i = 0; i < chain.size(); ++i) {
       used.push_back(chain[i]->used);
-      if (i + 1 < chain.size()) EXPECT_EQ(chain[i]->newer, chain[i + 1]);
+      if (i + 1 < chain.size()) {
+        EXPECT_EQ(chain[i]->newer, chain[i + 1]);
+      }
     }
     return used;
   }

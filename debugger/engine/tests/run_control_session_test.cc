@@ -66,13 +66,7 @@ class RunControlSessionTest : public SessionTest {
     // Where the innermost CALLC stands there, it calls CALLD.
     chain.statement_kinds = {{"callc_return", 305}};
     chain.write(folder_.path().string(), true);
-    directory_ = folder_.path().string();
-    const char* directories[] = {directory_.c_str(), nullptr};
-    program_ = kTracedChain;
-    ASSERT_EQ(DBQ_STRT(nullptr, program_.c_str(), "", directories, &control_, 0, 0, front_end::allocate, 0,
-                       front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
-                       &process_id_, &tlt_),
-              0);
+    ASSERT_EQ(start_in(kTracedChain, folder_.path().string()), 0);
     chain_stop_rule::entry_of.clear();
     chain_stop_rule::exit_of.clear();
     chain_stop_rule::generation = 1;
@@ -157,7 +151,6 @@ class RunControlSessionTest : public SessionTest {
 
   const call_chain_units kChain{kTracedChain};
   testing_support::TempDir folder_;
-  std::string directory_;
 };
 
 // Every statement the thread runs, newest first, against the thread's own
