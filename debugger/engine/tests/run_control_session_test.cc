@@ -370,5 +370,24 @@ TEST_F(RunControlSessionTest, SkipEndsAPendingRunUntil) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+TEST_F(RunControlSessionTest, APendingTargetIsContinuedWithTheHashMark) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+  ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);
+  test_block runt("RUNT", "21");
+  reported_stop stop;
+  ASSERT_EQ(DBQ_RUNT(session_, runt.block(), &stop.err, 1, &stop.resume_kind, &stop.evt, &stop.rpo, &stop.tha,
+                     &stop.ccd),
+            0);
+  ASSERT_EQ(stopped_at(), (traced_record{"CALLB", 20, 1}));  // stopped on the way
+  const run_target_answer reached = run_target("#");
+  EXPECT_EQ(reached.result, 0);
+  EXPECT_EQ(reached.flags & 0x10, 0x10);
+  EXPECT_EQ(reached.at, (traced_record{"CALLA", 21, 1}));
+  EXPECT_EQ(run_target("#").message, 4000);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace debugengine::testing
