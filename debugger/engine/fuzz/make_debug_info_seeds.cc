@@ -169,17 +169,10 @@ qdi::Unit locations_unit() {
                     at(1003, 21, 0, false, 0, 0x10), qdi::end(2), qdi::end(1)}};
   u.programs[0].named.push_back({1, 1, 0x10, 0x10, 0x20, "SECOND"});
   u.programs[0].named.push_back({1, 1, 0x10, 0x10, 0x20, "THIRD"});
-  auto label = [](const std::string& text, uint32_t stmt, uint8_t flags) {
-    std::vector<uint8_t> r(8 + (text.size() + 3) / 4 * 4, 0);
-    r[0] = flags;
-    qdi::put16(r, 2, static_cast<uint16_t>(text.size()));
-    qdi::put32(r, 4, stmt);
-    std::copy(text.begin(), text.end(), r.begin() + 8);
-    return qdi::data(r);
-  };
   u.sections.push_back({4,
-                        {qdi::start(1), label("SEC-A", 5, 0x20), label("PARA", 5, 0), label("SEC-B", 12, 0x30),
-                         label("PARA", 12, 0x10), label("P7", 12, 0), qdi::end(1)}});
+                        {qdi::start(1), qdi::label("SEC-A", 5, 0x20), qdi::label("PARA", 5, 0),
+                         qdi::label("SEC-B", 12, 0x30), qdi::label("PARA", 12, 0x10), qdi::label("P7", 12, 0),
+                         qdi::end(1)}});
   return u;
 }
 

@@ -69,10 +69,10 @@ class SourcePositionsTest : public DebugInfoTest {
     unit.sections.push_back(table);
     unit.sections.push_back(program_section(
         4, 1,
-        {name_list_record("SEC-1", 2, 0x20), name_list_record("PARA-A", 2, 0), name_list_record("SEC-2", 9, 0x30),
-         name_list_record("PARA-A", 9, 0x10), name_list_record("PARA-B", 10, 0), name_list_record("PARA-C", 11, 0),
-         name_list_record("SEC-3", 13, 0x20), name_list_record("PARA-F", 13, 0x40),
-         name_list_record("PARA-D", 14, 0), name_list_record("PARA-E", 16, 0), name_list_record("LOST", 99, 0)}));
+        {qdi::label("SEC-1", 2, 0x20), qdi::label("PARA-A", 2, 0), qdi::label("SEC-2", 9, 0x30),
+         qdi::label("PARA-A", 9, 0x10), qdi::label("PARA-B", 10, 0), qdi::label("PARA-C", 11, 0),
+         qdi::label("SEC-3", 13, 0x20), qdi::label("PARA-F", 13, 0x40),
+         qdi::label("PARA-D", 14, 0), qdi::label("PARA-E", 16, 0), qdi::label("LOST", 99, 0)}));
     write("PROG.qdi", qdi::file_bytes({unit}));
     set_dirs({dir()});
     ASSERT_EQ(load("PROG.OBJ"), 0);
