@@ -177,7 +177,9 @@ TEST_F(SourcePositionsTest, PositionsByNumberColumnOrdinalAndRoute) {
     EXPECT_EQ(last.stmt_no, r.statement) << r.what;
     EXPECT_EQ(last.tag, 1536u) << r.what;
     EXPECT_EQ(last.route_next, nullptr) << r.what;
-    if (r.in_line != 0) EXPECT_EQ(last.in_line, r.in_line) << r.what;
+    if (r.in_line != 0) {
+      EXPECT_EQ(last.in_line, r.in_line) << r.what;
+    }
     for (size_t i = 0; i + 1 < route.size(); ++i) {
       EXPECT_EQ(route[i].stmt_no, 0u) << r.what << ": outer levels stay";
       EXPECT_EQ(route[i].line, asked[i].line) << r.what;
