@@ -38,14 +38,16 @@ qdi::Record record_of(const source_statement& s) {
 //  3 302 10/10/0/20 (cont)  10 301 15/14/0/8
 //  4 339 11/11/0/8          11 7, 12 1001 line 16; 13 313 line 17
 //  5 450 12/12/0/8 (COPY)   14 7, 15 302 line 19
-//  6 313 13/10/1/12         16 7, 17 1001 line 20; 18 end
-//  7 339 13/11/1/30 (cont)
-//  8 1003 13/11/1/0 (end of the copied text)
+//  6 313 13/10/1/12         16 339 30/30/0/8, 17 450 30/30/0/20 (cont),
+//  7 339 13/11/1/30 (cont)     18 313 1/1/2/12, 19 1003, 20 302 30/30/0/40 (cont):
+//  8 1003 13/11/1/0 (end       a line holding copied text between two statements
+//    of the copied text)    21 7, 22 1001 line 31; 23 end
 // Identifiers are ten times the entry number. The scope chain: plain 2,
-// opening 5 (inside: plain 6), closing 8.
+// opening 5 (inside: plain 6), closing 8, plain 16, opening 17 (inside:
+// plain 18), closing 19.
 // Names: SEC-1 (section) and PARA-A at 2; SEC-2 (grouped section) and a
 // grouped PARA-A at 9; PARA-B at 10, PARA-C at 11; SEC-3 (section) and
-// PARA-F (name flag) at 13; PARA-D at 14, PARA-E at 16; LOST at 99.
+// PARA-F (name flag) at 13; PARA-D at 14, PARA-E at 21; LOST at 99.
 class SourcePositionsTest : public DebugInfoTest {
  protected:
   void SetUp() override {
@@ -58,8 +60,11 @@ class SourcePositionsTest : public DebugInfoTest {
         {345, 14, 13, 0, 8, false, 90, 0},       {301, 15, 14, 0, 8, false, 100, 0},
         {7, 16, 15, 0, 8, false, 0, kPseudo},    {1001, 16, 15, 0, 0, false, 0, kPseudo},
         {313, 17, 16, 0, 8, false, 130, 0},      {7, 18, 17, 0, 8, false, 0, kPseudo},
-        {302, 19, 18, 0, 8, false, 150, 0},      {7, 20, 19, 0, 8, false, 0, kPseudo},
-        {1001, 20, 19, 0, 0, false, 0, kPseudo},
+        {302, 19, 18, 0, 8, false, 150, 0},
+        {339, 30, 30, 0, 8, false, 160, 0},      {450, 30, 30, 0, 20, true, 170, 0},
+        {313, 1, 1, 2, 12, false, 180, kText},   {1003, 1, 1, 2, 0, false, 0, kText | kPseudo},
+        {302, 30, 30, 0, 40, true, 200, 0},
+        {7, 31, 31, 0, 8, false, 0, kPseudo},    {1001, 31, 31, 0, 0, false, 0, kPseudo},
     };
     qdi::Unit unit;
     unit.programs = {compilation_unit("PROG")};
@@ -72,7 +77,7 @@ class SourcePositionsTest : public DebugInfoTest {
         {qdi::label("SEC-1", 2, 0x20), qdi::label("PARA-A", 2, 0), qdi::label("SEC-2", 9, 0x30),
          qdi::label("PARA-A", 9, 0x10), qdi::label("PARA-B", 10, 0), qdi::label("PARA-C", 11, 0),
          qdi::label("SEC-3", 13, 0x20), qdi::label("PARA-F", 13, 0x40),
-         qdi::label("PARA-D", 14, 0), qdi::label("PARA-E", 16, 0), qdi::label("LOST", 99, 0)}));
+         qdi::label("PARA-D", 14, 0), qdi::label("PARA-E", 21, 0), qdi::label("LOST", 99, 0)}));
     write("PROG.qdi", qdi::file_bytes({unit}));
     set_dirs({dir()});
     ASSERT_EQ(load("PROG.OBJ"), 0);
@@ -138,6 +143,13 @@ TEST_F(SourcePositionsTest, PositionsByNumberColumnOrdinalAndRoute) {
       {"ordinal 0 is the first", 1, {{0x08, 10, 0, 0, 0}}, 0, 2},
       {"route by file lines", 0, {{0, 12}, {0, 11}}, 0, 7},
       {"route through a statement that includes nothing", 0, {{0, 11}, {0, 10}}, 4},
+      // Copied text between two statements of a line is passed as a whole.
+      {"the second statement of a line with copied text", 1, {{0x08, 30, 0, 0, 2}}, 0, 20},
+      {"a column after the copied text", 0, {{0, 30, 0, 45}}, 0, 20},
+      {"a column inside the copying statement", 0, {{0, 30, 0, 25}}, 0, 17},
+      {"along the scope chain, after the copied text", 1, {{0, 30, 0, 40}}, 0, 20},
+      {"a route through a copy in the line", 1, {{0, 30, 0, 20}, {0, 1, 0, 12}}, 0, 18},
+      {"a route through a copy found by a scan", 1, {{0, 30, 0, 25}, {0, 1, 0, 12}}, 0, 18},
       {"route to a file line past the copied text", 0, {{0, 12}, {0, 99}}, 16},
       {"route, the inner level without a column", 1, {{0, 12, 0, 8}, {0, 13}}, 0, 6},
       // By number and file number: mode 0 file lines, mode 1 lines.
