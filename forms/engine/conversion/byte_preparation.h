@@ -1,0 +1,29 @@
+// The character-level preparation of a text before its conversion on the
+// byte path: zero bytes, blank pairs of character-control data and the
+// single-shift prefixes of EUC. Each step walks whole characters of the
+// text's own code kind, so that a byte inside a double-byte character is
+// never taken for a blank or a kana byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace formengine {
+
+using ByteText = std::vector<uint8_t>;
+
+// Every zero byte becomes the blank of the kind (0x40 in EBCDIC, else 0x20).
+void blank_zero_bytes(uint8_t kind, ByteText& text);
+
+// Two adjacent single-byte blanks become the kind's double-byte blank
+// (0x81 0x40 in Shift JIS, 0xA1 0xA1 in EUC and in EBCDIC), left to right.
+void join_blank_pairs(uint8_t kind, ByteText& text);
+
+// EUC written from EUC text: character-control data writes a double-byte
+// character whose second byte has its high bit clear as 0x8F, the first
+// byte and the second with its high bit set; half-width data writes a
+// byte with its high bit set after 0x8E.
+ByteText with_euc_prefixes(uint8_t mode, const ByteText& text);
+
+}  // namespace formengine
