@@ -1,0 +1,163 @@
+// The value of a field: the routine of its data kind, then the fixed-width
+// alignment or the trimming of its trim mode.
+#include "forms/engine/editing/field_value.h"
+
+#include "forms/engine/editing/date_pictures.h"
+#include "forms/engine/editing/text_values.h"
+
+namespace formengine {
+namespace {
+
+bool all_of(std::string_view data, char c) { return !data.empty() && data.find_first_not_of(c) == std::string_view::npos; }
+
+// The blanks a date picture field keeps when its value is no date: the
+// width of the last day of 1999 edited by the same picture.
+std::string date_blanks(const FieldDescription& field) {
+  CalendarDate sample;
+  parse_date("19991231", false, &sample);
+  std::string edited;
+  edit_date_picture(field.item_text, sample, field.session_kind, &edited);
+  return std::string(edited.size(), ' ');
+}
+
+PreparedValue numeric_value(const FieldDescription& field, ValueState& state) {
+  PreparedValue value;
+  if (field.edit_picture_out) {
+    value.text = field.date_picture ? std::string(field.item_text) : edit_picture(field.numeric, field.data.size());
+    return value;
+  }
+  std::string data(field.data);
+  if (all_zero_bytes(data) && field.initial_mode) data = converted(field, field.initial_value);
+  if (data.empty() || all_of(data, ' ')) {
+    if (state.all_blank_control) return {1, " ", false, {}};
+    if (state.fixed_width) return {0, std::string(field.data.size(), ' '), false, {}};
+    return {kValueNothing, {}, false, {}};
+  }
+  if (field.blank_when_zero && all_of(data, '0')) {
+    if (!state.fixed_width) return {kValueNothing, {}, false, {}};
+    return {0, std::string(data.size(), ' '), false, {}};
+  }
+  if (field.date_picture) {
+    CalendarDate date;
+    if (parse_date(data, true, &date) != DateData::kValid) {
+      if (!state.fixed_width) return {kValueNothing, {}, false, {}};
+      value.text = date_blanks(field);
+      return value;
+    }
+    if (!edit_date_picture(field.item_text, date, field.session_kind, &value.text)) value.text = data;
+    value.text = converted(field, value.text);
+    return value;
+  }
+  const EditedValue edited = edit_numeric(field.numeric, data, field.ebcdic);
+  value.text = converted(field, edited.text);
+  return value;
+}
+
+PreparedValue job_value(const FieldDescription& field, ValueState& state) {
+  PreparedValue value;
+  if (field.edit_picture_out) {
+    value.text = std::string(field.item_text);
+    return value;
+  }
+  std::string text;
+  if (field.kind == kFieldJobDate) {
+    if (!edit_date_picture(field.item_text, state.date, field.session_kind, &text)) return {kValueNothing, {}, false, {}};
+  } else if (field.kind == kFieldJobTime) {
+    text = edit_time_picture(field.item_text, state.hour, state.minute, state.second);
+  } else {
+    const uint32_t number = take_numbering(state);
+    text = field.item_text.find('#') != std::string_view::npos ? edit_digit_picture(field.item_text, number)
+                                                               : std::to_string(number);
+  }
+  value.text = converted(field, text);
+  return value;
+}
+
+PreparedValue run_routine(const FieldDescription& field, ValueState& state) {
+  if (field.link) return link_value(field, state);
+  switch (field.kind) {
+    case kFieldNumeric: return numeric_value(field, state);
+    case kFieldMixed: return mixed_value(field, state);
+    case kFieldJobDate: case kFieldJobTime: case kFieldNumbering: return job_value(field, state);
+    default: return character_value(field, state);
+  }
+}
+
+// Fixed width: a mixed field moves its trailing blanks to the front, a
+// numeric one its leading blanks behind.
+void align(const FieldDescription& field, std::string& text) {
+  if (field.trim_mode != kTrimAlign) return;
+  if (field.kind == kFieldMixed) {
+    const std::string kept = without_trailing_blanks(text);
+    text = std::string(text.size() - kept.size(), ' ') + kept;
+  } else if (field.kind == kFieldNumeric && !field.picture_trim) {
+    const size_t first = text.find_first_not_of(' ');
+    const size_t blanks = first == std::string::npos ? text.size() : first;
+    text = text.substr(blanks) + std::string(blanks, ' ');
+  }
+}
+
+}  // namespace
+
+uint32_t take_numbering(ValueState& state) {
+  if (!state.numbering_used) {
+    state.numbering_value = state.numbering++;
+    state.numbering_used = true;
+  }
+  return state.numbering_value;
+}
+
+void end_of_write(ValueState& state) { state.numbering_used = false; }
+
+PreparedValue prepare_value(const FieldDescription& field, ValueState& state) {
+  PreparedValue value = run_routine(field, state);
+  if (value.result < 0) return value;
+  std::string& text = value.text;
+  if (state.fixed_width) {
+    align(field, text);
+  } else if (field.trim_mode != kTrimNone && !field.untrimmed_output) {
+    const bool keep_length = field.kind == kFieldMixed && field.trim_mode == kTrimRight && field.right_aligned_device;
+    if (!keep_length) {
+      text = without_trailing_blanks(text);
+      if (field.trim_mode != kTrimRight && !field.keep_leading_blanks) {
+        const size_t first = text.find_first_not_of(' ');
+        text = first == std::string::npos ? std::string() : text.substr(first);
+      }
+    }
+    if (text.empty()) return {kValueNothing, {}, false, value.failure};
+  }
+  value.result = static_cast<int32_t>(text.size());
+  return value;
+}
+
+bool cell_number(std::string_view data, uint8_t decimals, bool ebcdic, std::string* out) {
+  std::string digits;
+  bool negative = false;
+  if (!decode_zoned(data, ebcdic, &digits, &negative)) {
+    *out = std::string(data);
+    return false;
+  }
+  if (all_of(data, '0')) {
+    *out = std::string(1, data[0]);
+    return true;
+  }
+  const size_t fraction = std::min<size_t>(decimals, digits.size());
+  std::string integer = digits.substr(0, digits.size() - fraction);
+  const size_t first = integer.find_first_not_of('0');
+  integer = first == std::string::npos ? "0" : integer.substr(first);
+  *out = (negative ? "-" : "") + integer;
+  if (fraction > 0) *out += "." + digits.substr(digits.size() - fraction);
+  return true;
+}
+
+std::string without_backslash_bytes(std::string_view text, int32_t byte_order) {
+  const std::string escape = byte_order == 6 ? std::string("\xFF\xA3\xFF\xA5") : std::string("\xFF\xA2\xA5\xFF");
+  std::string out;
+  for (char c : text) {
+    if (c == '\x5C') out += escape;
+    else out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace formengine
