@@ -14,6 +14,7 @@
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/result/error_context.h"
+#include "forms/engine/settings/env_settings.h"
 #include "forms/engine/streams/stream_settings.h"
 
 namespace formengine {
@@ -143,6 +144,8 @@ struct Ditbl {
   // characters (null until the first write).
   CharCtlTbl* char_table;
   uint32_t char_capacity;
+  // The settings of the process environment (`Zqccm_GetEnvSettings`).
+  EnvSettings env;
 };
 
 // The job date record.
