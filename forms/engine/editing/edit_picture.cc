@@ -70,7 +70,7 @@ std::string edit_picture(const NumericEdit& edit, size_t digits) {
   if (has(edit, kEditGroup)) {
     if (suppress) {
       const size_t last = text.find_last_of('9');
-      for (size_t i = 0; i < last; ++i) {
+      for (size_t i = 0; last != std::string::npos && i < last; ++i) {
         if (text[i] == '9') text[i] = 'Z';
       }
     }
@@ -83,10 +83,16 @@ std::string edit_picture(const NumericEdit& edit, size_t digits) {
     mark_nines(text, integer - 1, integer_mark(edit));
   }
   if (has(edit, kEditSign) && !has(edit, kEditPlus) && !text.empty()) {
-    if (has(edit, kEditCredit)) text.replace(text.size() - 2, 2, "CR");
-    else if (has(edit, kEditDebit)) text.replace(text.size() - 2, 2, "DB");
-    else if (has(edit, kEditTrailingSign)) text.back() = '-';
-    else text[0] = '-';
+    const bool pair = text.size() >= 2;
+    if (has(edit, kEditCredit)) {
+      if (pair) text.replace(text.size() - 2, 2, "CR");
+    } else if (has(edit, kEditDebit)) {
+      if (pair) text.replace(text.size() - 2, 2, "DB");
+    } else if (has(edit, kEditTrailingSign)) {
+      text.back() = '-';
+    } else {
+      text[0] = '-';
+    }
   }
   return text;
 }
