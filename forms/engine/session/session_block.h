@@ -8,6 +8,7 @@
 
 #include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/devices/device_state.h"
 #include "forms/engine/pages/page_state.h"
@@ -240,6 +241,8 @@ struct Zelct {
   CommandStream stream;
   DeviceWork work;
   PageState pages;
+  // The conversion descriptors of record, form, system and printer texts.
+  SessionCodes codes;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";

@@ -11,6 +11,7 @@
 
 #include "forms/engine/conversion/byte_preparation.h"
 #include "forms/engine/conversion/record_conversion.h"
+#include "forms/engine/session/tests/session_fixture.h"
 #include "forms/platform/tests/text_test_support.h"
 #include "testing/tree_paths.h"
 
@@ -238,6 +239,21 @@ TEST_F(LibraryRecordConversion, YmkRecordsReadBackAsWritten) {
   Bytes out;
   ASSERT_EQ(convert(set, set.record_out, ymk, out), 0);
   EXPECT_EQ(out, sjis);
+}
+
+// A session opens with its descriptors set from its code kinds.
+class SessionCodesTest : public engine_testing::SessionTest {};
+
+TEST_F(SessionCodesTest, OpenSetsTheDescriptors) {
+  const intptr_t session = open_plain();
+  ASSERT_EQ(status(), "00");
+  const SessionCodes& codes = block(session)->codes;
+  EXPECT_EQ(codes.record_out.from, block(session)->code_type);
+  EXPECT_EQ(codes.record_out.to, block(session)->code_type);
+  EXPECT_EQ(codes.system_out.source_code_set, 255);
+  EXPECT_EQ(codes.work.reserved, 0xFFFF);
+  if (block(session)->code_type == kKindShiftJis) EXPECT_EQ(codes.substitutes.wide[0], 0x81);
+  EXPECT_EQ(close(session), 0);
 }
 
 }  // namespace
