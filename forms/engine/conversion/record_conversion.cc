@@ -57,7 +57,7 @@ void set_substitutes(Substitutes* substitutes, uint8_t kind, int32_t byte_order)
 }
 
 int32_t platform_convert(ExZqTbl* module, uint8_t source_set, uint8_t target_set, const uint8_t* source,
-                         size_t length, const Substitutes& substitutes, ByteText& out) {
+                         size_t length, const Substitutes* substitutes, ByteText& out) {
   out.assign(conversion_room(length), 0);
   ZqCodConvRequest request{};
   request.source_code = source_set;
@@ -65,13 +65,17 @@ int32_t platform_convert(ExZqTbl* module, uint8_t source_set, uint8_t target_set
   request.source = source;
   request.source_length = static_cast<uint32_t>(length);
   request.target = out.data();
-  if (substitutes.narrow_length == 1) {
+  if (substitutes != nullptr && substitutes->narrow_length == 1) {
     request.substitution_switch = 1;
-    request.single_substitute[0] = substitutes.narrow[0];
+    request.single_substitute[0] = substitutes->narrow[0];
   }
   const int32_t result = ExZqCodStrConv(module, &request);
   out.resize(result == 0 ? request.produced : 0);
   return result;
+}
+
+const Substitutes* substitutes_of(const SessionCodes& codes, const CodeConvDesc& desc) {
+  return (desc.options[0] & kNoSubstitute) != 0 ? nullptr : &codes.substitutes;
 }
 
 bool is_ucs2_set(uint8_t set) { return set == kSetUcs2Big || set == kSetUcs2Little; }
@@ -100,13 +104,13 @@ int32_t byte_path(ExZqTbl* module, const SessionCodes& codes, const CodeConvDesc
   const uint8_t source_set = Zqccm_ConvCodeToId(desc.from);
   const uint8_t target_set = Zqccm_ConvCodeToId(desc.to);
   const int32_t direct = platform_convert(module, source_set, target_set, text.data(), text.size(),
-                                          codes.substitutes, out);
+                                          substitutes_of(codes, desc), out);
   if (direct != kPlatformNoPath) return direct;
   ByteText ucs2;
   const int32_t first = platform_convert(module, source_set, kSetUcs2Little, text.data(), text.size(),
-                                         codes.substitutes, ucs2);
+                                         substitutes_of(codes, desc), ucs2);
   if (first != 0) return first;
-  return platform_convert(module, kSetUcs2Little, target_set, ucs2.data(), ucs2.size(), codes.substitutes, out);
+  return platform_convert(module, kSetUcs2Little, target_set, ucs2.data(), ucs2.size(), substitutes_of(codes, desc), out);
 }
 
 int32_t unicode_path(ExZqTbl* module, const SessionCodes& codes, const CodeConvDesc& desc, ByteText text,
@@ -121,7 +125,7 @@ int32_t unicode_path(ExZqTbl* module, const SessionCodes& codes, const CodeConvD
     blank_zero_bytes(desc.from, text);
   }
   return platform_convert(module, desc.source_code_set, desc.target_code_set, text.data(), text.size(),
-                          codes.substitutes, out);
+                          substitutes_of(codes, desc), out);
 }
 
 }  // namespace

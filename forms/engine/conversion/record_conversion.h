@@ -31,6 +31,8 @@ enum CodeKind : uint8_t {
 // What the text is.
 enum ConversionMode : uint8_t { kModePlain = 0, kModeCharControl = 1, kModeHalfWidth = 2 };
 
+inline constexpr uint8_t kNoSubstitute = 0x01;
+
 // The platform conversion's results this code tells apart: no path for the
 // pair, and a library path whose library is not registered.
 inline constexpr int32_t kPlatformNoPath = -1;
@@ -48,7 +50,7 @@ struct CodeConvDesc {
   int32_t source_length;
   uint8_t* target;
   int32_t result_length;
-  uint8_t options[2];
+  uint8_t options[2];             // options[0] kNoSubstitute: a character that cannot be converted fails
   uint8_t source_code_set;
   uint8_t target_code_set;
   uint16_t reserved;              // 0xFFFF

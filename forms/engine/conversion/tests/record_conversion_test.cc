@@ -11,6 +11,7 @@
 
 #include "forms/engine/conversion/byte_preparation.h"
 #include "forms/engine/conversion/record_conversion.h"
+#include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/session/tests/session_fixture.h"
 #include "forms/platform/tests/text_test_support.h"
 #include "testing/tree_paths.h"
@@ -239,6 +240,65 @@ TEST_F(LibraryRecordConversion, YmkRecordsReadBackAsWritten) {
   Bytes out;
   ASSERT_EQ(convert(set, set.record_out, ymk, out), 0);
   EXPECT_EQ(out, sjis);
+}
+
+// Single characters for Unicode output, through a session block laid out
+// by hand.
+class CharacterConversion : public LibraryRecordConversion {
+ protected:
+  Zelct* session_for(uint8_t kind) {
+    session_ = std::make_unique<Zelct>();
+    prinf_ = std::make_unique<Prinf>();
+    prinf_->device_type = kTypePdf;
+    session_->prinf = prinf_.get();
+    session_->module = context();
+    session_->codes = codes(kind, kKindUnicode);
+    return session_.get();
+  }
+  Bytes ank(uint8_t c) {
+    uint8_t out[16];
+    return Bytes(out, out + zqfcd_ank(session_.get(), c, out));
+  }
+  Bytes jpn(uint8_t a, uint8_t b) {
+    uint8_t out[16];
+    const uint8_t character[2] = {a, b};
+    return Bytes(out, out + zqfcd_jpn(session_.get(), character, out));
+  }
+  std::unique_ptr<Zelct> session_;
+  std::unique_ptr<Prinf> prinf_;
+};
+
+TEST_F(CharacterConversion, UnicodeOutput) {
+  session_for(kKindShiftJis);
+  EXPECT_EQ(ank('A'), bytes("A"));
+  // A kanji becomes one four-byte escape holding its UCS-2 bytes.
+  const Bytes kanji = jpn(0x93, 0xFA);
+  ASSERT_EQ(kanji.size(), 4u);
+  EXPECT_EQ(kanji[0], 0xFF);
+  const Bytes unit = glibc("UCS-2BE", "SHIFT_JIS", {0x93, 0xFA});
+  EXPECT_TRUE((kanji[2] == unit[1] && kanji[3] == unit[0]) || (kanji[2] == unit[0] && kanji[3] == unit[1]));
+
+  // EUC without its library: the single byte prints "_", the double-byte
+  // character the failed-conversion mark of the PDF byte order.
+  session_for(kKindEuc);
+  EXPECT_EQ(ank('A'), bytes("_"));
+  EXPECT_EQ(jpn(0xC6, 0xFC), (Bytes{0xFF, 0x21, 0xFF, 0x3F}));
+  registered("U90", 0x10005);
+  EXPECT_EQ(jpn(0xC6, 0xFC), kanji);
+
+  // EBCDIC kana: 0x4F is sent as 0x6A, 0x5A as 0x4F.
+  registered("ymkkana", 0x20005);
+  session_for(kKindYmkKana);
+  const Bytes vertical = ank(0x6A);
+  EXPECT_EQ(ank(0x4F), vertical);
+  EXPECT_NE(ank(0x4F), bytes("_"));
+  // With the converters' own EBCDIC text the character goes unchanged.
+  auto ditbl = std::make_unique<Ditbl>();
+  ditbl->flags = kDitblEbcdicThroughConverters;
+  session_->ditbl = ditbl.get();
+  const Bytes plain = ank(0x4F);
+  session_->ditbl = nullptr;
+  EXPECT_EQ(ank(0x5A), plain);
 }
 
 // A session opens with its descriptors set from its code kinds.
