@@ -8,8 +8,6 @@ namespace {
 constexpr uint8_t kShiftOut = 0x28;   // start of double-byte text in YMK
 constexpr uint8_t kShiftIn = 0x29;
 
-bool shift_jis_lead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 // The length of the character at `at` (1 or 2); in EBCDIC the shift state
 // tells single from double bytes and is kept by the caller.
 size_t character_length(uint8_t kind, const ByteText& text, size_t at, bool double_state) {

@@ -5,12 +5,11 @@
 
 #include <cstring>
 
+#include "forms/engine/conversion/byte_preparation.h"
 #include "forms/engine/editing/date_pictures.h"
 
 namespace formengine {
 namespace {
-
-bool shift_jis_lead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 // The length of the character at `at` of a byte text in the session's code.
 size_t character_at(const FieldDescription& field, std::string_view text, size_t at) {
