@@ -74,6 +74,42 @@ int32_t zqfcd_callmedcnv(Zelct* session, const uint8_t* source, size_t length, u
   return traced(session, desc, "zqfcd_callmedcnv", source, length, target, room, produced);
 }
 
+int32_t zqfcd_syscnvbuff(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
+                         size_t* produced) {
+  CodeConvDesc desc = session->codes.system_out;
+  if (session->prinf != nullptr && session->prinf->device_type == kTypeSia) {
+    desc.to = kKindYmkKana;
+    desc.target_code_set = Zqccm_ConvCodeToId(kKindYmkKana);
+  }
+  return traced(session, desc, "zqfcd_syscnvbuff", source, length, target, room, produced);
+}
+
+int32_t zqfcd_systoaplcnvbuff(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
+                              size_t* produced) {
+  CodeConvDesc desc = session->codes.system_out;
+  desc.to = session->codes.record_out.from;
+  desc.target_code_set = application_code_set(desc.to);
+  if (desc.to == kKindUnicode) desc.target_code_set = session_ucs2_code_set(session->codes.ucs2_byte_order);
+  return traced(session, desc, "zqfcd_systoaplcnvbuff", source, length, target, room, produced);
+}
+
+int32_t zqfcd_medtoreccnvbuff(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
+                              size_t* produced) {
+  CodeConvDesc desc = session->codes.form_out;
+  desc.to = session->codes.record_out.from;
+  desc.target_code_set = desc.source_code_set;
+  return traced(session, desc, "zqfcd_medtoreccnvbuff", source, length, target, room, produced);
+}
+
+int32_t zqfcd_pflcnvbuff(Zelct* session, uint8_t to, const uint8_t* source, size_t length, uint8_t* target,
+                         size_t room, size_t* produced) {
+  CodeConvDesc desc = session->codes.printer_file;
+  desc.to = to == kKindEuc || to == kKindYmkKana ? to : session->codes.record_out.from;
+  desc.target_code_set = desc.to == kKindUnicode ? session_ucs2_code_set(session->codes.ucs2_byte_order)
+                                                 : Zqccm_ConvCodeToId(desc.to);
+  return traced(session, desc, "zqfcd_pflcnvbuff", source, length, target, room, produced);
+}
+
 size_t zqfcd_ank(Zelct* session, uint8_t character, uint8_t* out) {
   if (!unicode_output(session)) {
     out[0] = character;

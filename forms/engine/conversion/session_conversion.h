@@ -27,6 +27,20 @@ int32_t zqfcd_callreccnv(Zelct* session, uint8_t selector, uint8_t mode, const u
 int32_t zqfcd_callmedcnv(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
                          size_t* produced);
 
+// System texts to the output code (on the SIA device to EBCDIC kana), and
+// to the application's code.
+int32_t zqfcd_syscnvbuff(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
+                         size_t* produced);
+int32_t zqfcd_systoaplcnvbuff(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
+                              size_t* produced);
+// Form texts to the record code.
+int32_t zqfcd_medtoreccnvbuff(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
+                              size_t* produced);
+// Printer file texts to the code kind `to` (2 EUC, 3 EBCDIC kana, else the
+// record code).
+int32_t zqfcd_pflcnvbuff(Zelct* session, uint8_t to, const uint8_t* source, size_t length, uint8_t* target,
+                         size_t room, size_t* produced);
+
 // One single-byte or double-byte character for output: the bytes written
 // to `out`, which has room for 16. Other outputs than Unicode take the
 // character as it is until the devices' own converters arrive.

@@ -301,6 +301,27 @@ TEST_F(CharacterConversion, UnicodeOutput) {
   EXPECT_EQ(ank(0x5A), plain);
 }
 
+TEST_F(CharacterConversion, SessionCallsChooseTheirCodeSets) {
+  for (uint8_t little : {0, 1}) {
+    Zelct* session = session_for(kKindUnicode);
+    session->codes = codes(kKindUnicode, kKindUnicode, kKindShiftJis, little);
+    const Bytes sjis = {0x93, 0xFA, 0x96, 0x7B, 'a'};
+    const Bytes ucs2 = glibc(little ? "UCS-2LE" : "UCS-2BE", "SHIFT_JIS", sjis);
+    uint8_t out[64];
+    size_t produced = 0;
+    // Record data of character-control mode to Shift JIS.
+    ASSERT_EQ(zqfcd_callreccnv(session, kToShiftJis, kModeCharControl, ucs2.data(), ucs2.size(), out, sizeof out,
+                               &produced), 0);
+    EXPECT_EQ(Bytes(out, out + produced), sjis);
+    // System text to the application's UCS-2, in the session's byte order.
+    ASSERT_EQ(zqfcd_systoaplcnvbuff(session, sjis.data(), sjis.size(), out, sizeof out, &produced), 0);
+    EXPECT_EQ(Bytes(out, out + produced), ucs2);
+    // A room too small is a failure, not a cut text.
+    EXPECT_EQ(zqfcd_systoaplcnvbuff(session, sjis.data(), sjis.size(), out, 3, &produced), kConversionNoRoom);
+    EXPECT_EQ(produced, 0u);
+  }
+}
+
 // A session opens with its descriptors set from its code kinds.
 class SessionCodesTest : public engine_testing::SessionTest {};
 
