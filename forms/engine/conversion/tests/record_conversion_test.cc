@@ -333,7 +333,9 @@ TEST_F(SessionCodesTest, OpenSetsTheDescriptors) {
   EXPECT_EQ(codes.record_out.to, block(session)->code_type);
   EXPECT_EQ(codes.system_out.source_code_set, 255);
   EXPECT_EQ(codes.work.reserved, 0xFFFF);
-  if (block(session)->code_type == kKindShiftJis) EXPECT_EQ(codes.substitutes.wide[0], 0x81);
+  if (block(session)->code_type == kKindShiftJis) {
+    EXPECT_EQ(codes.substitutes.wide[0], 0x81);
+  }
   EXPECT_EQ(close(session), 0);
 }
 

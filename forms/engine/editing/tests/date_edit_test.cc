@@ -46,7 +46,9 @@ TEST(Calendar, EveryDayAsPythonCounts) {
     ASSERT_EQ(date.weekday, weekday) << text;
     ASSERT_EQ(date.day_of_year, yday) << text;
     ASSERT_EQ(date.era, era) << text;
-    if (era >= 0) ASSERT_EQ(date.era_year, era_year) << text;
+    if (era >= 0) {
+      ASSERT_EQ(date.era_year, era_year) << text;
+    }
     // "ZZ" refuses the days before the first era.
     std::string edited;
     ASSERT_EQ(edit_date_picture("ZZ", date, 1, &edited), era >= 0) << text;

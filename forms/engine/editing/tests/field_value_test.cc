@@ -110,7 +110,9 @@ TEST(FieldValue, LinkValues) {
     const PreparedValue value = prepare_value(field, state);
     EXPECT_EQ(value.link, c.link) << c.text;
     EXPECT_EQ(value.text, c.text);
-    if (c.link) EXPECT_EQ(state.link_target, std::string(c.target) + '\0');
+    if (c.link) {
+      EXPECT_EQ(state.link_target, std::string(c.target) + '\0');
+    }
   }
   // A target longer than the session's buffer is cut after a whole character.
   std::string target(kLinkBuffer - 2, 'x');
