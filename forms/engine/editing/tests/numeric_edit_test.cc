@@ -52,9 +52,19 @@ const PictureCase kPictures[] = {
     {"$***9.99", Z | C | kEditCheckProtect, kFixed, 4, 2},
     {"$ZZZ9.99CR", Z | C | S | kEditCredit, kFixed, 4, 2},
     {"$ZZZ9.99-", Z | C | S | kEditTrailingSign, kFixed, 4, 2},
+    {"**,**9.99", Z | kEditThousands | kEditCheckProtect, 0, 5, 2},
+    {"--,--9.99", Z | kEditThousands | S, 0, 4, 2},
+    {"++,++9", Z | kEditThousands | S | kEditPlus, 0, 4, 0},
+    {"$$,$$9.99CR", Z | C | kEditThousands | S | kEditCredit, 0, 4, 2},
+    {"ZZ,ZZ9.99DB", Z | kEditThousands | S | kEditDebit, 0, 5, 2},
+    {"$$$$$", Z | kEditSuppressAll | C, 0, 4, 0},
+    {"Z,ZZZ,ZZ9", Z | kEditThousands, 0, 7, 0},
+    {"9999.99 BLANK WHEN ZERO", kEditZeroBlank, 0, 4, 2},
+    {"$ZZZ9.99CR BLANK WHEN ZERO", Z | C | S | kEditCredit | kEditZeroBlank, kFixed, 4, 2},
 };
 
-const char* const kValues[] = {"0", "5", "-5", "12.34", "-1234.56", "9999.99", "0.05", "-0.05", "1000", "-0.5"};
+const char* const kValues[] = {"0",    "5",    "-5",    "12.34", "-1234.56", "9999.99",
+                               "0.05", "-0.05", "1000", "-0.5",  "98765.43", "-1234567"};
 
 // The zoned data a field of `integer` and `decimals` digits holds after a
 // COBOL MOVE of the literal: high digits and low fraction digits cut, the
