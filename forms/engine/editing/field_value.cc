@@ -60,7 +60,11 @@ PreparedValue job_value(const FieldDescription& field, ValueState& state) {
     return value;
   }
   std::string text;
-  if (field.kind == kFieldJobDate) {
+  if (field.xlsx_cell && field.kind == kFieldJobDate) {
+    edit_date_picture("YYYYMMDD", state.date, field.session_kind, &text);
+  } else if (field.xlsx_cell && field.kind == kFieldJobTime) {
+    text = edit_time_picture("HHMMSS", state.hour, state.minute, state.second);
+  } else if (field.kind == kFieldJobDate) {
     if (!edit_date_picture(field.item_text, state.date, field.session_kind, &text)) return {kValueNothing, {}, false, {}};
   } else if (field.kind == kFieldJobTime) {
     text = edit_time_picture(field.item_text, state.hour, state.minute, state.second);

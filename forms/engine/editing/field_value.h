@@ -24,6 +24,7 @@ inline constexpr int32_t kValueFailed = -1;    // logged; the field is skipped
 
 // The longest link target the session keeps, with its terminating zero.
 inline constexpr size_t kLinkBuffer = 1024;
+inline constexpr size_t kTableTexts = 16;
 
 // Trim modes (low nibble of the item's trim byte).
 inline constexpr uint8_t kTrimNone = 0;
@@ -61,6 +62,13 @@ struct FieldDescription {
   bool length_prefix = true;      // the form or the printer information may leave it out
   uint8_t char_layout = 0;        // 4 and 5: link and button layouts
   bool link = false;
+  // A constant mixed field of the device's text table: up to 16 texts,
+  // chosen by the item's index (null: the item's own text).
+  const std::string_view* table_texts = nullptr;
+  uint8_t table_index = 0;
+  ToOutput table_to_output;       // from the device's code
+  // On the XLSX stream dates and times are cells of plain digits.
+  bool xlsx_cell = false;
   uint8_t session_kind = 1;
   ToOutput to_output;
 };

@@ -112,12 +112,18 @@ PreparedValue character_value(const FieldDescription& field, ValueState& state) 
 PreparedValue mixed_value(const FieldDescription& field, ValueState&) {
   PreparedValue value;
   std::string_view text;
-  if (field.constant) {
-    text = field.item_text;
+  if (field.constant && field.table_texts != nullptr) {
+    if (field.table_index >= kTableTexts || field.table_texts[field.table_index].empty())
+      return {kValueNothing, {}, false, {}};
+    const std::string_view entry = field.table_texts[field.table_index];
+    value.text = field.table_to_output ? field.table_to_output(entry) : std::string(entry);
+  } else if (field.constant) {
+    value.text = converted(field, field.item_text);
   } else if (!prefixed_text(field, &text)) {
     return {kValueFailed, {}, false, "zqcwredt_mixfld"};
+  } else {
+    value.text = converted(field, text);
   }
-  value.text = converted(field, text);
   if (!(field.right_aligned_device && field.trim_mode == kTrimRight)) value.text = without_trailing_blanks(value.text);
   if (field.postal_layout) value.text = postal_code(value.text, converted(field, field.postal_separator));
   return value;

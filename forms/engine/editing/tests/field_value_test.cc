@@ -195,6 +195,38 @@ TEST(FieldValue, MixedValuesAndTrimming) {
   EXPECT_EQ(prepare_value(field_of(kFieldCharacter, "    "), state).result, kValueNothing);
 }
 
+TEST(FieldValue, JobDatesTimesAndTableTexts) {
+  ValueState state;
+  ASSERT_EQ(parse_date("20240305", false, &state.date), DateData::kValid);
+  state.hour = 9;
+  state.minute = 30;
+  state.second = 5;
+  FieldDescription date = field_of(kFieldJobDate, "");
+  date.item_text = "GGGGZZ.MM.DD (WWW)";
+  EXPECT_EQ(prepare_value(date, state).text, "\x95\xBD\x90\xAC" "36.03.05 (Tue)");
+  FieldDescription time = field_of(kFieldJobTime, "");
+  time.item_text = "HH:MM:SS";
+  EXPECT_EQ(prepare_value(time, state).text, "09:30:05");
+  date.xlsx_cell = time.xlsx_cell = true;
+  EXPECT_EQ(prepare_value(date, state).text, "20240305");
+  EXPECT_EQ(prepare_value(time, state).text, "093005");
+  // A job date before the first era cannot give "ZZ".
+  date.xlsx_cell = false;
+  ASSERT_EQ(parse_date("18000101", false, &state.date), DateData::kValid);
+  EXPECT_EQ(prepare_value(date, state).result, kValueNothing);
+
+  const std::string_view texts[kTableTexts] = {"first", "", "third  "};
+  FieldDescription table = field_of(kFieldMixed, "");
+  table.constant = true;
+  table.table_texts = texts;
+  table.table_index = 2;
+  EXPECT_EQ(prepare_value(table, state).text, "third");
+  for (uint8_t index : {1, 16, 200}) {
+    table.table_index = index;
+    EXPECT_EQ(prepare_value(table, state).result, kValueNothing) << int(index);
+  }
+}
+
 TEST(FieldValue, CellForms) {
   struct Case {
     const char* data;
