@@ -29,18 +29,18 @@ PreparedValue numeric_value(const FieldDescription& field, ValueState& state) {
   std::string data(field.data);
   if (all_zero_bytes(data) && field.initial_mode) data = converted(field, field.initial_value);
   if (data.empty() || all_of(data, ' ')) {
-    if (state.all_blank_control) return {1, " ", false, {}};
-    if (state.fixed_width) return {0, std::string(field.data.size(), ' '), false, {}};
-    return {kValueNothing, {}, false, {}};
+    if (state.all_blank_control) return routine_result(1, " ");
+    if (state.fixed_width) return routine_result(0, std::string(field.data.size(), ' '));
+    return routine_result(kValueNothing);
   }
   if (field.blank_when_zero && all_of(data, '0')) {
-    if (!state.fixed_width) return {kValueNothing, {}, false, {}};
-    return {0, std::string(data.size(), ' '), false, {}};
+    if (!state.fixed_width) return routine_result(kValueNothing);
+    return routine_result(0, std::string(data.size(), ' '));
   }
   if (field.date_picture) {
     CalendarDate date;
     if (parse_date(data, true, &date) != DateData::kValid) {
-      if (!state.fixed_width) return {kValueNothing, {}, false, {}};
+      if (!state.fixed_width) return routine_result(kValueNothing);
       value.text = date_blanks(field);
       return value;
     }
@@ -50,6 +50,7 @@ PreparedValue numeric_value(const FieldDescription& field, ValueState& state) {
   }
   const EditedValue edited = edit_numeric(field.numeric, data, field.ebcdic);
   value.text = converted(field, edited.text);
+  value.negative = edited.negative;
   return value;
 }
 
@@ -65,7 +66,7 @@ PreparedValue job_value(const FieldDescription& field, ValueState& state) {
   } else if (field.xlsx_cell && field.kind == kFieldJobTime) {
     text = edit_time_picture("HHMMSS", state.hour, state.minute, state.second);
   } else if (field.kind == kFieldJobDate) {
-    if (!edit_date_picture(field.item_text, state.date, field.session_kind, &text)) return {kValueNothing, {}, false, {}};
+    if (!edit_date_picture(field.item_text, state.date, field.session_kind, &text)) return routine_result(kValueNothing);
   } else if (field.kind == kFieldJobTime) {
     text = edit_time_picture(field.item_text, state.hour, state.minute, state.second);
   } else {
@@ -128,7 +129,7 @@ PreparedValue prepare_value(const FieldDescription& field, ValueState& state) {
         text = first == std::string::npos ? std::string() : text.substr(first);
       }
     }
-    if (text.empty()) return {kValueNothing, {}, false, value.failure};
+    if (text.empty()) return routine_result(kValueNothing, {}, value.failure);
   }
   value.result = static_cast<int32_t>(text.size());
   return value;

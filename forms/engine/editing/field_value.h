@@ -91,6 +91,7 @@ struct PreparedValue {
   std::string text;
   bool link = false;
   std::string failure;            // the routine logged with a failure
+  bool negative = false;          // a numeric value below zero
 };
 
 // The value of a field.

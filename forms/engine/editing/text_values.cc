@@ -95,7 +95,7 @@ PreparedValue character_value(const FieldDescription& field, ValueState& state) 
   }
   const std::string trimmed = without_trailing_blanks(text);
   if (trimmed.empty()) {
-    if (!state.all_blank_control || text.empty()) return {kValueNothing, {}, false, {}};
+    if (!state.all_blank_control || text.empty()) return routine_result(kValueNothing);
     state.printed_blanks = true;
     value.text = text;
   } else {
@@ -114,13 +114,13 @@ PreparedValue mixed_value(const FieldDescription& field, ValueState&) {
   std::string_view text;
   if (field.constant && field.table_texts != nullptr) {
     if (field.table_index >= kTableTexts || field.table_texts[field.table_index].empty())
-      return {kValueNothing, {}, false, {}};
+      return routine_result(kValueNothing);
     const std::string_view entry = field.table_texts[field.table_index];
     value.text = field.table_to_output ? field.table_to_output(entry) : std::string(entry);
   } else if (field.constant) {
     value.text = converted(field, field.item_text);
   } else if (!prefixed_text(field, &text)) {
-    return {kValueFailed, {}, false, "zqcwredt_mixfld"};
+    return routine_result(kValueFailed, {}, "zqcwredt_mixfld");
   } else {
     value.text = converted(field, text);
   }
@@ -131,7 +131,7 @@ PreparedValue mixed_value(const FieldDescription& field, ValueState&) {
 
 PreparedValue link_value(const FieldDescription& field, ValueState& state) {
   std::string_view data;
-  if (!prefixed_text(field, &data)) return {kValueFailed, {}, false, "zqcwredt_hyperlinkfld"};
+  if (!prefixed_text(field, &data)) return routine_result(kValueFailed, {}, "zqcwredt_hyperlinkfld");
   PreparedValue value;
   value.text = converted(field, data);
   const std::string& text = value.text;

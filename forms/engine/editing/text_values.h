@@ -3,10 +3,20 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "forms/engine/editing/field_value.h"
 
 namespace formengine {
+
+// A value of a routine's result, with its text or the routine that failed.
+inline PreparedValue routine_result(int32_t result, std::string text = {}, std::string failure = {}) {
+  PreparedValue value;
+  value.result = result;
+  value.text = std::move(text);
+  value.failure = std::move(failure);
+  return value;
+}
 
 // The text of a field converted to the output code.
 std::string converted(const FieldDescription& field, std::string_view text);

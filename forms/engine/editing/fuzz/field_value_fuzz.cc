@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forms/engine/conversion/record_conversion.h"
+#include "forms/engine/editing/field_editor.h"
 #include "forms/engine/editing/field_value.h"
 #include "forms/engine/session/session_block.h"
 #include "forms/engine/settings/env_settings.h"
@@ -35,11 +36,15 @@ struct Context {
     uint32_t error = 0;
     module = ExZqModOpen(&error);
     if (module != nullptr) module->edition = 1;
+    session->ditbl = ditbl.get();
   }
   ExZqTbl* module = nullptr;
+  std::unique_ptr<Zelct> session = std::make_unique<Zelct>();
+  std::unique_ptr<Ditbl> ditbl = std::make_unique<Ditbl>();
+  std::unique_ptr<ZqErrCtx> ctx = std::make_unique<ZqErrCtx>();
 };
 
-void edit(const uint8_t* head, const std::string& data) {
+void edit(Context& context, const uint8_t* head, const std::string& data) {
   FieldDescription field;
   field.kind = static_cast<uint8_t>(head[0] & 0x07);
   field.link = (head[0] & 0x08) != 0;
@@ -71,6 +76,24 @@ void edit(const uint8_t* head, const std::string& data) {
   cell_number(data, field.numeric.decimals, field.ebcdic, &cell);
   const std::string picture = edit_picture(field.numeric, data.size() % 40);
   if (field.kind == kFieldNumeric && !value.text.empty() && picture.size() > 4096) std::abort();
+  // The whole editor, its commands read back by the stream's decoder.
+  FieldEditorInput input;
+  input.field = field;
+  input.look.kind = field.kind;
+  input.link_field = field.link;
+  input.masked = (head[5] & 0x40) != 0;
+  input.numeric_fill = (head[6] & 0x80) != 0;
+  input.field_width = 7200;
+  input.pitch = head[6] & 0x7F;
+  end_of_write(state);
+  context.session->stream.length = 0;
+  zqcwr213_flded(context.ctx.get(), context.session.get(), input, state);
+  const CommandStream& stream = context.session->stream;
+  for (uint32_t at = 0; at < stream.length;) {
+    StreamRecord record;
+    if (!decode_record(stream.bytes + at, stream.length - at, &record)) std::abort();
+    at += record.size;
+  }
 }
 
 void convert(ExZqTbl* module, uint8_t choice, const std::vector<uint8_t>& data) {
@@ -110,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < 7 || context.module == nullptr) return 0;
   std::vector<uint8_t> data(bytes + 7, bytes + size);
   const std::string text(data.begin(), data.end());
-  edit(bytes, text);
+  edit(context, bytes, text);
   convert(context.module, bytes[5], data);
   std::string value = text;
   value.erase(std::find(value.begin(), value.end(), '\0'), value.end());
