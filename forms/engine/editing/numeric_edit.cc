@@ -37,14 +37,8 @@ size_t group_size(const NumericEdit& edit) {
   return n == 0 ? 3 : n;
 }
 
-const char* built_in_mark(uint8_t option) {
-  if (option == 1) return "\x81\xA2";  // white up-pointing triangle
-  if (option == 2) return "\x81\xA3";  // black up-pointing triangle
-  return nullptr;
-}
-
 std::string minus_mark(const NumericEdit& edit) {
-  if (const char* mark = built_in_mark(edit.minus_option)) return mark;
+  if (edit.minus_option == 1 || edit.minus_option == 2) return edit.minus_marks[edit.minus_option - 1];
   return edit.minus_option == 255 ? edit.minus_text : std::string();
 }
 

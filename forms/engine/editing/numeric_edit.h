@@ -49,6 +49,10 @@ struct NumericEdit {
   uint8_t floating = 0;
   uint8_t minus_option = 0;      // 1, 2 the built-in marks, 255 minus_text
   std::string minus_text;
+  // The built-in marks of options 1 and 2 (white and black up-pointing
+  // triangles) in the session's code: Shift JIS unless the caller gives
+  // them converted, so that the result converts to the output code whole.
+  std::string minus_marks[2] = {"\x81\xA2", "\x81\xA3"};
   char layout_separator = '/';
   std::string currency;          // its first 64 bytes count
   char decimal_char = '.';

@@ -2,6 +2,7 @@
 // fixed width, picture dates, link, month-name, postal and mixed values,
 // trimming; and the character attributes of a field.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstring>
 #include <string>
@@ -225,6 +226,33 @@ TEST(FieldValue, JobDatesTimesAndTableTexts) {
     table.table_index = index;
     EXPECT_EQ(prepare_value(table, state).result, kValueNothing) << int(index);
   }
+}
+
+// Shift JIS to UCS-2BE through glibc, as the output conversion of a session.
+std::string to_ucs2(std::string_view text) {
+  iconv_t cd = iconv_open("UCS-2BE", "SHIFT_JIS");
+  std::string out(text.size() * 2 + 2, '\0');
+  char* in = const_cast<char*>(text.data());
+  char* put = out.data();
+  size_t left = text.size(), room = out.size();
+  iconv(cd, &in, &left, &put, &room);
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+TEST(FieldValue, MinusMarksReachTheOutputCode) {
+  FieldDescription field = field_of(kFieldNumeric, "012R");
+  field.numeric.flags = kEditSuppress | kEditSign;
+  field.to_output = to_ucs2;
+  ValueState state;
+  field.numeric.minus_option = 1;
+  EXPECT_EQ(prepare_value(field, state).text, std::string("\0 \x25\xB3\0" "1\0" "2\0" "2", 10));
+  field.numeric.minus_option = 2;
+  EXPECT_EQ(prepare_value(field, state).text, std::string("\0 \x25\xB2\0" "1\0" "2\0" "2", 10));
+  field.numeric.minus_option = 255;
+  field.numeric.minus_text = "\x81\x7C";  // the full-width minus of the field
+  EXPECT_EQ(prepare_value(field, state).text, std::string("\0 \x22\x12\0" "1\0" "2\0" "2", 10));
 }
 
 TEST(FieldValue, CellForms) {

@@ -229,6 +229,9 @@ TEST(NumericEdit, MinusMarks) {
   EXPECT_EQ(edit_numeric(edit, "012R", false).text, " \x81\xA2" "122");
   edit.minus_option = 2;
   EXPECT_EQ(edit_numeric(edit, "012R", false).text, " \x81\xA3" "122");
+  // An EUC session gives the marks in its own code.
+  edit.minus_marks[1] = "\xA2\xA3";
+  EXPECT_EQ(edit_numeric(edit, "012R", false).text, " \xA2\xA3" "122");
   edit.minus_option = 255;
   edit.minus_text = "(-)";
   EXPECT_EQ(edit_numeric(edit, "012R", false).text, " (-)122");
