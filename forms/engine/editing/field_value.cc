@@ -37,6 +37,10 @@ PreparedValue numeric_value(const FieldDescription& field, ValueState& state) {
     if (!state.fixed_width) return routine_result(kValueNothing);
     return routine_result(0, std::string(data.size(), ' '));
   }
+  if (field.xlsx_cell && !field.date_picture) {
+    value.cell_text = !cell_number(data, field.numeric.decimals, field.ebcdic, &value.text);
+    return value;
+  }
   if (field.date_picture) {
     CalendarDate date;
     if (parse_date(data, true, &date) != DateData::kValid) {

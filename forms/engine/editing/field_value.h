@@ -67,7 +67,7 @@ struct FieldDescription {
   const std::string_view* table_texts = nullptr;
   uint8_t table_index = 0;
   ToOutput table_to_output;       // from the device's code
-  // On the XLSX stream dates and times are cells of plain digits.
+  // On the XLSX stream numbers, dates and times are cells of plain digits.
   bool xlsx_cell = false;
   uint8_t session_kind = 1;
   ToOutput to_output;
@@ -92,6 +92,7 @@ struct PreparedValue {
   bool link = false;
   std::string failure;            // the routine logged with a failure
   bool negative = false;          // a numeric value below zero
+  bool cell_text = false;         // an XLSX number cell whose data is no number
 };
 
 // The value of a field.

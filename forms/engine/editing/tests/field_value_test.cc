@@ -270,6 +270,18 @@ TEST(FieldValue, CellForms) {
     EXPECT_EQ(cell_number(c.data, c.decimals, false, &out), c.number) << c.data;
     EXPECT_EQ(out, c.text) << c.data;
   }
+  FieldDescription cell = field_of(kFieldNumeric, "001234R");
+  cell.xlsx_cell = true;
+  cell.numeric.decimals = 2;
+  cell.numeric.flags = kEditSuppress | kEditThousands;
+  ValueState state;
+  PreparedValue value = prepare_value(cell, state);
+  EXPECT_EQ(value.text, "-123.42");
+  EXPECT_FALSE(value.cell_text);
+  cell.data = "12-4";
+  value = prepare_value(cell, state);
+  EXPECT_EQ(value.text, "12-4");
+  EXPECT_TRUE(value.cell_text);
   EXPECT_EQ(without_backslash_bytes("a\\b", 6), "a\xFF\xA3\xFF\xA5" "b");
   EXPECT_EQ(without_backslash_bytes("\\", 1), "\xFF\xA2\xA5\xFF");
 }
