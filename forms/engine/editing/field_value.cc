@@ -83,6 +83,7 @@ PreparedValue job_value(const FieldDescription& field, ValueState& state) {
 }
 
 PreparedValue run_routine(const FieldDescription& field, ValueState& state) {
+  if (field.link && field.unicode_link && !field.xlsx_cell) return unicode_link_value(field);
   if (field.link) return link_value(field, state);
   switch (field.kind) {
     case kFieldNumeric: return numeric_value(field, state);

@@ -62,6 +62,7 @@ struct FieldDescription {
   bool length_prefix = true;      // the form or the printer information may leave it out
   uint8_t char_layout = 0;        // 4 and 5: link and button layouts
   bool link = false;
+  bool unicode_link = false;      // a link field in external-character mode: its data is UCS-2
   // A constant mixed field of the device's text table: up to 16 texts,
   // chosen by the item's index (null: the item's own text).
   const std::string_view* table_texts = nullptr;

@@ -129,6 +129,15 @@ PreparedValue mixed_value(const FieldDescription& field, ValueState&) {
   return value;
 }
 
+// The data's whole UCS-2 units, converted; all zero or empty: nothing.
+PreparedValue unicode_link_value(const FieldDescription& field) {
+  const std::string_view units = field.data.substr(0, field.data.size() & ~size_t{1});
+  if (units.empty() || all_zero_bytes(units)) return routine_result(kValueNothing);
+  PreparedValue value = routine_result(0, converted(field, units));
+  if (value.text.empty()) return routine_result(kValueNothing);
+  return value;
+}
+
 PreparedValue link_value(const FieldDescription& field, ValueState& state) {
   std::string_view data;
   if (!prefixed_text(field, &data)) return routine_result(kValueFailed, {}, "zqcwredt_hyperlinkfld");

@@ -26,6 +26,7 @@ bool all_zero_bytes(std::string_view data);
 PreparedValue character_value(const FieldDescription& field, ValueState& state);
 PreparedValue mixed_value(const FieldDescription& field, ValueState& state);
 PreparedValue link_value(const FieldDescription& field, ValueState& state);
+PreparedValue unicode_link_value(const FieldDescription& field);
 
 // The separator after the third character of a postal code of at least
 // four digits, blanks and zero bytes; other values unchanged.

@@ -81,6 +81,7 @@ void edit(Context& context, const uint8_t* head, const std::string& data) {
   input.field = field;
   input.look.kind = field.kind;
   input.link_field = field.link;
+  input.field.unicode_link = (head[5] & 0x80) != 0 && field.link;
   input.masked = (head[5] & 0x40) != 0;
   input.numeric_fill = (head[6] & 0x80) != 0;
   input.field_width = 7200;

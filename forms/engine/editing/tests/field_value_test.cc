@@ -128,6 +128,21 @@ TEST(FieldValue, LinkValues) {
   EXPECT_EQ(state.link_target, std::string(kLinkBuffer - 2, 'x') + '\0');
 }
 
+TEST(FieldValue, UnicodeLinkFields) {
+  ValueState state;
+  const std::string units("\0A\0B\0", 5);
+  FieldDescription field = field_of(kFieldMixed, units);
+  field.link = field.unicode_link = true;
+  PreparedValue value = prepare_value(field, state);
+  EXPECT_EQ(value.text, std::string("\0A\0B", 4)) << "the odd byte is no unit";
+  const std::string zeros(6, '\0');
+  field.data = zeros;
+  EXPECT_EQ(prepare_value(field, state).result, kValueNothing);
+  field.data = units;
+  field.to_output = [](std::string_view) { return std::string(); };
+  EXPECT_EQ(prepare_value(field, state).result, kValueNothing);
+}
+
 TEST(FieldValue, CharacterLayouts) {
   struct Case {
     const char* data;
