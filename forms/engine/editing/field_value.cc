@@ -20,7 +20,7 @@ std::string date_blanks(const FieldDescription& field) {
   return std::string(edited.size(), ' ');
 }
 
-PreparedValue numeric_value(const FieldDescription& field, ValueState& state) {
+PreparedValue numeric_bytes(const FieldDescription& field, ValueState& state) {
   PreparedValue value;
   if (field.edit_picture_out) {
     value.text = field.date_picture ? std::string(field.item_text) : edit_picture(field.numeric, field.data.size());
@@ -56,6 +56,39 @@ PreparedValue numeric_value(const FieldDescription& field, ValueState& state) {
   value.text = converted(field, edited.text);
   value.negative = edited.negative;
   return value;
+}
+
+// UCS-2 units of the Latin-1 range as bytes; false for any other unit.
+bool narrowed(std::string_view units, bool little, std::string* out) {
+  out->clear();
+  for (size_t at = 0; at + 1 < units.size(); at += 2) {
+    const char low = units[little ? at : at + 1], high = units[little ? at + 1 : at];
+    if (high != 0) return false;
+    out->push_back(low);
+  }
+  return true;
+}
+
+std::string widened(std::string_view bytes, bool little) {
+  std::string out;
+  for (char c : bytes) {
+    out.push_back(little ? c : '\0');
+    out.push_back(little ? '\0' : c);
+  }
+  return out;
+}
+
+// Numeric data of a UCS-2 session is edited as bytes and widened again
+// before its conversion; data that is no byte text prints as it is.
+PreparedValue numeric_value(const FieldDescription& field, ValueState& state) {
+  if (field.ucs2_data == 0) return numeric_bytes(field, state);
+  const bool little = field.ucs2_data == 1;
+  std::string bytes;
+  if (!narrowed(field.data, little, &bytes)) return routine_result(0, converted(field, field.data));
+  FieldDescription narrow = field;
+  narrow.data = bytes;
+  narrow.to_output = [&](std::string_view text) { return converted(field, widened(text, little)); };
+  return numeric_bytes(narrow, state);
 }
 
 PreparedValue job_value(const FieldDescription& field, ValueState& state) {

@@ -47,6 +47,7 @@ struct FieldDescription {
   // Numeric fields.
   NumericEdit numeric;
   bool ebcdic = false;
+  uint8_t ucs2_data = 0;          // numeric data of a UCS-2 session: 1 little-endian, 2 big-endian
   bool blank_when_zero = false;
   bool date_picture = false;      // the item text is a date picture
   bool picture_trim = false;

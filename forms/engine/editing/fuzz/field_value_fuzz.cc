@@ -55,6 +55,7 @@ void edit(Context& context, const uint8_t* head, const std::string& data) {
   field.ebcdic = (head[1] & 0x10) != 0;
   field.length_prefix = (head[1] & 0x20) == 0;
   field.blank_when_zero = (head[1] & 0x40) != 0;
+  field.ucs2_data = static_cast<uint8_t>(data.size() % 3);
   field.numeric.flags = static_cast<uint16_t>(head[2] | head[3] << 8);
   field.numeric.decimals = static_cast<uint8_t>(head[4] & 0x0F);
   field.numeric.currency = "EUR";

@@ -66,6 +66,23 @@ TEST(FieldValue, BlankAndZeroNumbers) {
   EXPECT_EQ(prepare_value(field_of(kFieldNumeric, "1-2X"), plain).text, "1-2X");
 }
 
+TEST(FieldValue, NumbersOfUcs2Sessions) {
+  ValueState state;
+  const std::string little("0\0" "1\0" "2\0" "R\0", 8);
+  FieldDescription field = field_of(kFieldNumeric, little);
+  field.ucs2_data = 1;
+  field.numeric.flags = kEditSuppress | kEditSign;
+  EXPECT_EQ(prepare_value(field, state).text, std::string(" \0-\0" "1\0" "2\0" "2\0", 10));
+  const std::string big("\0" "0\0" "1\0" "2\0" "R", 8);
+  field.data = big;
+  field.ucs2_data = 2;
+  EXPECT_EQ(prepare_value(field, state).text, std::string("\0 \0-\0" "1\0" "2\0" "2", 10));
+  // A unit beyond a byte is no number: the data prints as it is.
+  const std::string kanji("\x93\x65\0" "1", 4);
+  field.data = kanji;
+  EXPECT_EQ(prepare_value(field, state).text, kanji);
+}
+
 TEST(FieldValue, PictureDates) {
   FieldDescription date = field_of(kFieldNumeric, "20240230");
   date.date_picture = true;
