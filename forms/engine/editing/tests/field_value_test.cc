@@ -334,44 +334,42 @@ TEST(CharAttributes, ClassesSizesAndPitches) {
   national.session_kind = 4;
   EXPECT_EQ(char_attributes(national).char_class, kClassBoth);
 
-  CharAttributeSource item;
-  item.item_full_pitch = 700;
-  item.item_half_pitch = 650;
-  item.form_full_pitch = 1;
-  a = char_attributes(item);
-  EXPECT_EQ(a.full_pitch, 1400u);
-  EXPECT_EQ(a.half_pitch, 650u);
-  CharAttributeSource sized;
-  sized.item_full_size = 120;
-  sized.item_half_size = 90;
-  sized.form_full_size = 200;
-  a = char_attributes(sized);
-  EXPECT_EQ(a.full_pitch, 1200u);
-  EXPECT_EQ(a.half_pitch, 450u);
-  EXPECT_TRUE(a.derived_pitch);
+  // Pitches: the item's values, else its sizes, else the form's, else the defaults.
+  struct Pitches {
+    const char* name;
+    CharAttributeSource source;
+    uint32_t full, half;
+    bool derived;
+  };
+  auto with = [](auto change) {
+    CharAttributeSource s;
+    change(s);
+    return s;
+  };
+  const Pitches cases[] = {
+      {"item values", with([](auto& s) { s.item_full_pitch = 700; s.item_half_pitch = 650; s.form_full_pitch = 1; }),
+       1400, 650, false},
+      {"item sizes", with([](auto& s) { s.item_full_size = 120; s.item_half_size = 90; s.form_full_pitch = 1; }),
+       1200, 450, true},
+      {"form", with([](auto& s) { s.form_full_pitch = 1000; s.form_half_pitch = 500; }), 1000, 500, false},
+      {"column pitch", with([](auto& s) { s.col_pitch = 600; }), 1200, 600, false},
+      {"line printer", with([](auto& s) { s.line_printer_short = true; }), 1200, 600, false},
+      {"character grid", with([](auto& s) { s.character_grid = true; s.item_full_pitch = 700; }), 1164, 582, false},
+  };
+  for (const Pitches& c : cases) {
+    const CharAttributes p = char_attributes(c.source);
+    EXPECT_EQ(p.full_pitch, c.full) << c.name;
+    EXPECT_EQ(p.half_pitch, c.half) << c.name;
+    EXPECT_EQ(p.derived_pitch, c.derived) << c.name;
+  }
+  // Sizes: the item's, else the form's, else the default.
+  CharAttributeSource sizes;
+  sizes.item_full_size = 120;
+  sizes.form_full_size = 200;
+  sizes.form_half_size = 80;
+  a = char_attributes(sizes);
   EXPECT_EQ(a.full_size, 120);
-  CharAttributeSource form;
-  form.form_full_pitch = 1000;
-  form.form_half_pitch = 500;
-  form.form_half_size = 80;
-  a = char_attributes(form);
-  EXPECT_EQ(a.full_pitch, 1000u);
   EXPECT_EQ(a.half_size, 80);
-  CharAttributeSource scaled;
-  scaled.col_pitch = 600;
-  a = char_attributes(scaled);
-  EXPECT_EQ(a.half_pitch, 600u);
-  EXPECT_EQ(a.full_pitch, 1200u);
-  CharAttributeSource line_printer;
-  line_printer.line_printer_short = true;
-  a = char_attributes(line_printer);
-  EXPECT_EQ(a.full_pitch, 1200u);
-  EXPECT_EQ(a.half_pitch, 600u);
-  CharAttributeSource grid = item;
-  grid.character_grid = true;
-  a = char_attributes(grid);
-  EXPECT_EQ(a.full_pitch, 1164u);
-  EXPECT_EQ(a.half_pitch, 582u);
 }
 
 }  // namespace
