@@ -1,5 +1,6 @@
 #include "forms/engine/conversion/byte_preparation.h"
 
+#include "forms/aux/codeconv/shift_coding.h"
 #include "forms/engine/conversion/record_conversion.h"
 
 namespace formengine {
@@ -84,6 +85,31 @@ ByteText with_euc_prefixes(uint8_t mode, const ByteText& text) {
       continue;
     }
     out.push_back(byte);
+  }
+  return out;
+}
+
+ByteText shift_jis_as_euc(const ByteText& text) {
+  ByteText out;
+  out.reserve(text.size() * 2);
+  for (size_t at = 0; at < text.size(); ++at) {
+    const uint8_t byte = text[at];
+    if (byte < 0x80) {
+      out.push_back(byte);
+    } else if (byte >= 0xA1 && byte <= 0xDF) {
+      out.push_back(0x8E);
+      out.push_back(byte);
+    } else if (shift_jis_lead(byte) && byte <= 0xEF && at + 1 < text.size() && text[at + 1] >= 0x40 &&
+               text[at + 1] <= 0xFC && text[at + 1] != 0x7F) {
+      uint8_t row, cell;
+      codeconv::sjis_to_jis(byte, text[++at], row, cell);
+      out.push_back(static_cast<uint8_t>(row | 0x80));
+      out.push_back(static_cast<uint8_t>(cell | 0x80));
+    } else {
+      if (shift_jis_lead(byte) && at + 1 < text.size()) ++at;
+      out.push_back(0xA1);
+      out.push_back(0xB2);
+    }
   }
   return out;
 }

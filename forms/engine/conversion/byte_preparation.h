@@ -29,4 +29,11 @@ void join_blank_pairs(uint8_t kind, ByteText& text);
 // byte with its high bit set after 0x8E.
 ByteText with_euc_prefixes(uint8_t mode, const ByteText& text);
 
+// Shift JIS text written as EUC by the shift coding of JIS X 0208: single
+// bytes below 0x80 as they are, half-width kana after 0x8E, a double-byte
+// character of the JIS rows as its row and cell with the high bit set;
+// what has no JIS code (the user-defined area, a cut-off or broken pair)
+// becomes the EUC substitute 0xA1 0xB2.
+ByteText shift_jis_as_euc(const ByteText& text);
+
 }  // namespace formengine

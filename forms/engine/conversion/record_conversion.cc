@@ -94,6 +94,11 @@ int32_t byte_path(ExZqTbl* module, const SessionCodes& codes, const CodeConvDesc
       out = with_euc_prefixes(kModeCharControl, text);
       return 0;
     }
+    // The platform has no path into EUC; Shift JIS reaches it by the shift coding.
+    if (desc.from == kKindShiftJis) {
+      out = shift_jis_as_euc(text);
+      return 0;
+    }
   }
   // EUC text keeps its single shifts: the library reads standard EUC, in
   // which a kana byte without its 0x8E is no character.

@@ -75,6 +75,30 @@ TEST(BytePreparation, EucSingleShiftsMatchGlibc) {
   EXPECT_EQ(glibc("UCS-2BE", "EUC-JP", Bytes(supplementary.begin(), supplementary.begin() + 3)).size(), 2u);
 }
 
+TEST(BytePreparation, ShiftJisAsEucMatchesGlibcForEveryJisCharacter) {
+  size_t compared = 0;
+  for (int lead = 0x81; lead <= 0xEF; ++lead) {
+    if (lead >= 0xA0 && lead <= 0xDF) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      const Bytes pair = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
+      iconv_t cd = iconv_open("EUC-JP", "SHIFT_JIS");
+      Bytes expected(8);
+      char* in = reinterpret_cast<char*>(const_cast<uint8_t*>(pair.data()));
+      char* put = reinterpret_cast<char*>(expected.data());
+      size_t left = 2, room = expected.size();
+      const bool known = iconv(cd, &in, &left, &put, &room) != static_cast<size_t>(-1);
+      iconv_close(cd);
+      if (!known) continue;
+      expected.resize(expected.size() - room);
+      ASSERT_EQ(shift_jis_as_euc(pair), expected) << std::hex << lead << " " << trail;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 6800u);
+  EXPECT_EQ(shift_jis_as_euc({'A', 0xB1, 0xF0, 0x40, 0x81}), (Bytes{'A', 0x8E, 0xB1, 0xA1, 0xB2, 0xA1, 0xB2}));
+}
+
 class RecordConversion : public text_testing::JapaneseContext {
  protected:
   SessionCodes codes(uint8_t session, uint8_t output, uint8_t printer_file = 1, uint8_t little = 0) {
@@ -175,6 +199,14 @@ TEST_F(RecordConversion, ByteRulesAndRoom) {
   EXPECT_TRUE(out.empty());
   ASSERT_EQ(convert(set, desc, kana, out, 16), 0);
   EXPECT_EQ(out, glibc("EUC-JP", "SHIFT_JIS", kana));
+  // Record data of Shift JIS in an EUC output, blanks of character-control
+  // data paired first.
+  const Bytes text = {0x93, 0xFA, 0x96, 0x7B, 'a', 0xB1, ' ', ' '};
+  ASSERT_EQ(convert(set, set.record_out, text, out), 0);
+  EXPECT_EQ(out, glibc("EUC-JP", "SHIFT_JIS", text));
+  desc.mode = kModeCharControl;
+  ASSERT_EQ(convert(set, desc, text, out), 0);
+  EXPECT_EQ(out, glibc("EUC-JP", "SHIFT_JIS", {0x93, 0xFA, 0x96, 0x7B, 'a', 0xB1, 0x81, 0x40}));
 }
 
 // EUC and YMK records reach Shift JIS through the library the engine
