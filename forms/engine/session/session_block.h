@@ -8,12 +8,14 @@
 
 #include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/devices/device_state.h"
 #include "forms/engine/pages/page_state.h"
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/result/error_context.h"
+#include "forms/engine/settings/env_settings.h"
 #include "forms/engine/streams/stream_settings.h"
 
 namespace formengine {
@@ -143,6 +145,8 @@ struct Ditbl {
   // characters (null until the first write).
   CharCtlTbl* char_table;
   uint32_t char_capacity;
+  // The settings of the process environment (`Zqccm_GetEnvSettings`).
+  EnvSettings env;
 };
 
 // The job date record.
@@ -237,6 +241,8 @@ struct Zelct {
   CommandStream stream;
   DeviceWork work;
   PageState pages;
+  // The conversion descriptors of record, form, system and printer texts.
+  SessionCodes codes;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";
