@@ -7,9 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/platform/api_members.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "testing/read_file.h"
 
 namespace engine_testing {
@@ -274,6 +276,103 @@ TEST_F(PrinterOpen, CodeLibrariesByRecordCodeType) {
     EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
     expect_nothing_left();
   }
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// The settings-record extension library runs on the record in use when it
+// is a bare name of the installation's libraries; a path, or a name that a
+// printer information read from a URL chose, is never loaded.
+TEST_F(PrinterOpen, ExtensionLibrariesByBareNameOnly) {
+  // The very library, named by its path.
+  const std::string by_path = platform::os::module_folder(reinterpret_cast<const void*>(&zqfop_open)) +
+                              "libdevmode_extra.so";
+  ASSERT_TRUE(std::filesystem::exists(by_path)) << by_path;
+  struct Case {
+    const char* library;
+    uint8_t from_url;
+    bool exit_library;
+    bool applied;
+  } cases[] = {
+      {"devmode_extra", 0, false, true},
+      {"devmode_extra", 0, true, true},
+      {"devmode_extra", 1, false, false},
+      {"devmode_extra", 1, true, false},
+      {"./libdevmode_extra.so", 0, false, false},
+      {by_path.c_str(), 0, true, false},
+      {by_path.c_str(), 0, false, false},
+      {"..\\devmode_extra", 0, false, false},
+      {"missing_library", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    Zqccm_ErrInit(&ctx_);
+    ctx_.log = session_->log;
+    settings() = {};
+    settings().chosen_printer = "Alpha";
+    settings().draw_mode = 1;
+    char* name = c.exit_library ? settings().exit_devmode_lib : settings().ext_devmode_lib;
+    std::snprintf(name, formengine::kLibraryName, "%s", c.library);
+    std::snprintf(c.exit_library ? settings().exit_devmode_arg : settings().ext_devmode_arg, formengine::kLibraryName,
+                  "7");
+    (c.exit_library ? settings().exit_devmode_from_url : settings().ext_devmode_from_url) = c.from_url;
+    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    ASSERT_NE(dev, nullptr) << c.library;
+    EXPECT_EQ(error_status(), "00") << c.library;   // a library that cannot be had only leaves a trace
+    EXPECT_EQ(dev->devmode.record->orientation == 2 && dev->devmode.record->copies == 7, c.applied) << c.library;
+    EXPECT_EQ((c.exit_library ? dev->exit_library : dev->ext_library) != nullptr, c.applied) << c.library;
+    EXPECT_EQ(name[0] != '\0', c.applied) << c.library;   // a refused name is forgotten
+    EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
+    expect_nothing_left();
+  }
+}
+
+// Names no printer has: the default printer takes over.
+TEST_F(PrinterOpen, NamesNoPrinterHas) {
+  const std::string long_name(4096, 'P');
+  for (const char* name : {"\xff\xfe\x80", long_name.c_str(), "Al\npha"}) {
+    settings() = {};
+    settings().chosen_printer = name;
+    settings().draw_mode = 1;
+    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    ASSERT_NE(dev, nullptr) << error_status();
+    EXPECT_STREQ(dev->printer_name, "Beta");
+    EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
+  }
+  expect_nothing_left();
+}
+
+// The device dispatch opens and closes this device through its family.
+TEST_F(PrinterOpen, TheDispatchReachesTheDevice) {
+  ditbl_->device.printer_family = &formengine::printer_family();
+  settings().chosen_printer = "Alpha";
+  settings().draw_mode = 1;
+  void* work = nullptr;
+  ASSERT_EQ(zqfop000_open(&ctx_, ditbl_, &work), 0) << error_status();
+  ASSERT_NE(work, nullptr);
+  auto* dev = static_cast<WinDevtbl*>(work);
+  EXPECT_STREQ(dev->eye_catcher, "DEVTBL");
+  EXPECT_STREQ(dev->ovlctl->eye_catcher, "OVLCTL");
+  EXPECT_STREQ(dev->fonttbl->eye_catcher, "FONTTBL");
+  EXPECT_EQ(dev->page_state[0], -1);
+  EXPECT_EQ(dev->ank_widths, 1);
+  // Positions and the paper size query.
+  dev->origin_x = 100;
+  formengine::DeviceArgs args;
+  args.value = 40;
+  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, work, "zqfwr_hpa", args), 0);
+  EXPECT_EQ(dev->current_x, 140);
+  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, work, "zqfwr_cr", {}), 0);
+  EXPECT_EQ(dev->current_x, 100);
+  formengine::PaperSizeQuery query{"iso_a4_210x297mm", 0, 0};
+  EXPECT_NE(Zqcdv_PaperSize(&ctx_, ditbl_, work, &query), 0);
+  EXPECT_EQ(query.width, 59527);
+  EXPECT_EQ(zqfcl000_close(&ctx_, ditbl_, work), 0);
+  ditbl_->device.printer_family = nullptr;
+  expect_nothing_left();
 }
 
 }  // namespace
