@@ -144,6 +144,9 @@ struct PaperSizeQuery {
 // family's.
 DeviceFamily& printer_family();
 
+// The output description of a printer family by its model name.
+int32_t set_printer_kind(const char* model, const PrinterSettings& settings, uint32_t options, StreamOutput& out);
+
 // The Windows printer device's settings and output description of the
 // session.
 inline PrinterSettings& settings_of(Ditbl* ditbl) { return ditbl->printer; }
@@ -165,6 +168,7 @@ int32_t zqfop355_getreso(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfop330_code(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfop332_kcode(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfop_chkstream(const PrintInfTbl* info);
+int32_t zqfop_SetPrinterKind(PrintInfTbl* info, Ditbl* ditbl);
 int32_t zqfcl_wincls(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfwr393_enddoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfop305_gtmap(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);

@@ -47,6 +47,8 @@ struct PrinterSettings {
   uint8_t kana_setting;
   uint8_t info_option_plane;   // the printer information's option bit 0x10
   uint16_t kana_shift;         // the printer information's kana shift pair
+  uint16_t model_setting;      // the printer model's setting word (1: the narrow set)
+  uint8_t model_option;        // the printer model's option byte
   // Written by the open.
   uint8_t duplex_state;        // 0 none, 1 one side, 2 both sides
   int32_t copies;              // -1: the printer's own
