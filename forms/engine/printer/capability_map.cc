@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "forms/engine/log_entries/call_timer.h"
 #include "forms/engine/printer/paper_map.h"
+#include "forms/engine/session/session_block.h"
 #include "forms/platform/api_members.h"
 #include "forms/platform/spooler_records.h"
 #include "forms/platform/text_services.h"
@@ -34,16 +36,39 @@ bool counted_edition(int32_t edition) { return edition == 7 || edition == 8; }
 
 }  // namespace
 
+// Each query's timing line is named by its place among the queries:
+// "DeviceCapabilities-1" to "DeviceCapabilities-11".
+void PrinterCapabilities::timed(const CallTimer& timer, uint16_t capability, bool counting) const {
+  if (timing_ == nullptr || timing_->timing_prt == 0) return;
+  const bool counted = counted_edition(edition_);
+  int number = 11;
+  switch (capability) {
+    case kCapabilityBinNames: number = counting ? 1 : 5; break;
+    case kCapabilityBins: number = counting ? 2 : counted ? 6 : 7; break;
+    case kCapabilityPaperNames: number = counting ? 3 : 8; break;
+    case kCapabilityPapers: number = counting ? 4 : counted ? 9 : 10; break;
+    default: break;
+  }
+  const std::string name = "DeviceCapabilities-" + std::to_string(number);
+  timer.line("PRT", true, name.c_str(), timing_->session);
+}
+
 int32_t PrinterCapabilities::query(uint16_t capability, char* output, uint32_t most) {
   uint32_t error = 0;
-  return ExApi_DeviceCapabilitiesBounded(printer_, capability, output, most, &error);
+  const CallTimer timer;
+  const int32_t result = ExApi_DeviceCapabilitiesBounded(printer_, capability, output, most, &error);
+  timed(timer, capability, output == nullptr);
+  return result;
 }
 
 int32_t PrinterCapabilities::wide_bin_names(char16_t* output, uint32_t most) {
   std::optional<std::u16string> name = platform::os::ansi_to_utf16(printer_ == nullptr ? "" : printer_);
   if (!name || name->size() > 519) return -1;
   uint32_t error = 0;
-  return ExApi_DeviceCapabilitiesBoundedW(name->c_str(), kCapabilityBinNames, output, most, &error);
+  const CallTimer timer;
+  const int32_t result = ExApi_DeviceCapabilitiesBoundedW(name->c_str(), kCapabilityBinNames, output, most, &error);
+  timed(timer, kCapabilityBinNames, false);
+  return result;
 }
 
 int32_t build_capability_map(CapabilityMap* map, CapabilitySource& source, bool unicode, int32_t edition,

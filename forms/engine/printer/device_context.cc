@@ -115,8 +115,9 @@ extern "C" int32_t zqfop304_stprt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   } else if (mode != nullptr && (mode->fields & kFieldColor) != 0) {
     output.colour = mode->color == 2 ? 1 : 0;
   } else {
-    const int32_t fields = ExApi_DeviceCapabilities(dev->printer_name, nullptr, kCapabilityFields, nullptr, nullptr,
-                                                    &error);
+    const int32_t fields = prt_timed(ditbl, "DeviceCapabilities", [&] {
+      return ExApi_DeviceCapabilities(dev->printer_name, nullptr, kCapabilityFields, nullptr, nullptr, &error);
+    });
     output.colour = fields > 0 && (static_cast<uint32_t>(fields) & kFieldColor) != 0 ? 1 : 0;
   }
   if (mode != nullptr && (mode->fields & kFieldDuplex) != 0) {
@@ -126,7 +127,7 @@ extern "C" int32_t zqfop304_stprt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     output.duplex = 0;
     settings.duplex_state = 0;
   }
-  if (settings.overseas != 0) output.position_flags &= ~kPositionJapanese;
+  if (ditbl->not_japan != 0) output.position_flags &= ~kPositionJapanese;
   settings.copies = (dev->dev_flags & kDevDialogSettings) != 0 && mode != nullptr ? mode->copies : -1;
   if (prinf->device_type == kDeviceTypeNine) ditbl->flags |= kOptionTypeNine;
   return 0;
@@ -182,11 +183,12 @@ extern "C" int32_t zqfop042_dspop(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
 }
 
 // The capability map of the printer in use.
-extern "C" int32_t zqfop305_gtmap(ZqErrCtx* ctx, Ditbl*, WinDevtbl* dev) {
+extern "C" int32_t zqfop305_gtmap(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   uint32_t error = 0;
-  PrinterCapabilities source(dev->printer_name);
+  const int32_t edition = ExZqModGetExecProductID();
+  PrinterCapabilities source(dev->printer_name, edition, ditbl);
   const bool unicode = ExZqEnvUnicodeSys(&error) == 1;
-  if (build_capability_map(&dev->caps, source, unicode, ExZqModGetExecProductID(), &error) != 0) {
+  if (build_capability_map(&dev->caps, source, unicode, edition, &error) != 0) {
     set_error(ctx, result_code("21", 0x0216), "ExZqMemSpget", error);
     device_trace(ctx, "zqfop305_gtmap", "ExZqMemSpget", __LINE__, error);
     return -1;

@@ -10,6 +10,8 @@
 
 namespace formengine {
 
+struct Ditbl;
+
 inline constexpr int kPaperKinds = 10;
 inline constexpr int kEngineKinds = 18;     // 0-9 papers, 10-17 sources
 inline constexpr int kMapNameSlot = 64;
@@ -56,12 +58,17 @@ void free_capability_map(CapabilityMap* map);
 // The source of a printer by name, through the platform's spooler members.
 class PrinterCapabilities : public CapabilitySource {
  public:
-  explicit PrinterCapabilities(const char* printer) : printer_(printer) {}
+  // `timing`: the session whose "PRT" timing switch times each query.
+  PrinterCapabilities(const char* printer, int32_t edition, Ditbl* timing = nullptr)
+      : printer_(printer), edition_(edition), timing_(timing) {}
   int32_t query(uint16_t capability, char* output, uint32_t most) override;
   int32_t wide_bin_names(char16_t* output, uint32_t most) override;
 
  private:
+  void timed(const class CallTimer& timer, uint16_t capability, bool counting) const;
   const char* printer_;
+  int32_t edition_;
+  Ditbl* timing_;
 };
 // The driver number for an engine kind, 0 when none.
 uint16_t lookup_kind(const CapabilityMap& map, int kind);

@@ -44,10 +44,12 @@ int32_t preset(Ditbl* ditbl, WinDevtbl* dev, MemHandle* devmode_out, MemHandle* 
   uint32_t error = 0;
   void* printer = nullptr;
   const char* name = settings.chosen_printer;
-  if (name == nullptr || *name == '\0' || ExApi_OpenPrinter(name, &printer, nullptr, &error) == 0) {
+  auto open = [&](const char* printer_name) {
+    return prt_timed(ditbl, "OpenPrinter", [&] { return ExApi_OpenPrinter(printer_name, &printer, nullptr, &error); });
+  };
+  if (name == nullptr || *name == '\0' || open(name) == 0) {
     printer = nullptr;
-    if (ExZqPrtGetDefault(dev->printer_name, kPrinterNameBuffer, &error) == 0 ||
-        ExApi_OpenPrinter(dev->printer_name, &printer, nullptr, &error) == 0)
+    if (ExZqPrtGetDefault(dev->printer_name, kPrinterNameBuffer, &error) == 0 || open(dev->printer_name) == 0)
       return -1;
     name = dev->printer_name;
   }
@@ -61,20 +63,25 @@ int32_t preset(Ditbl* ditbl, WinDevtbl* dev, MemHandle* devmode_out, MemHandle* 
     ExApi_ClosePrinter(printer, &error);
     return -1;
   };
-  const int32_t size = ExApi_DocumentProperties(dev->owner_window, printer, name, nullptr, nullptr, 0, &error);
+  auto properties = [&](DevMode* output, uint32_t mode) {
+    return prt_timed(ditbl, "DocumentProperties", [&] {
+      return ExApi_DocumentProperties(dev->owner_window, printer, name, output, nullptr, mode, &error);
+    });
+  };
+  const int32_t size = properties(nullptr, 0);
   if (size < static_cast<int32_t>(sizeof(DevMode))) return fail();
   devmode = ExZqMemAlloc(static_cast<uint32_t>(size), &error);
   auto* record = devmode != nullptr ? static_cast<DevMode*>(ExZqMemLock(devmode, &error)) : nullptr;
-  if (record == nullptr ||
-      ExApi_DocumentProperties(dev->owner_window, printer, name, record, nullptr, printplatform::kDmOutBuffer,
-                               &error) < 0)
-    return fail();
+  if (record == nullptr || properties(record, printplatform::kDmOutBuffer) < 0) return fail();
   dev->devmode_fields = record->fields;
   uint32_t needed = 0;
-  ExApi_GetPrinter(printer, 2, nullptr, 0, &needed, &error);
+  auto get_printer = [&](uint8_t* buffer, uint32_t size) {
+    return prt_timed(ditbl, "GetPrinter", [&] { return ExApi_GetPrinter(printer, 2, buffer, size, &needed, &error); });
+  };
+  get_printer(nullptr, 0);
   info = needed != 0 ? ExZqMemAlloc(needed, &error) : nullptr;
   auto* level2 = info != nullptr ? static_cast<uint8_t*>(ExZqMemLock(info, &error)) : nullptr;
-  if (level2 == nullptr || ExApi_GetPrinter(printer, 2, level2, needed, &needed, &error) == 0) return fail();
+  if (level2 == nullptr || get_printer(level2, needed) == 0) return fail();
   const auto* printer_info = reinterpret_cast<const printplatform::PrinterInfo2*>(level2);
   devnames = ExZqMemAlloc(kDevNamesBytes, &error);
   auto* names = devnames != nullptr ? static_cast<uint8_t*>(ExZqMemLock(devnames, &error)) : nullptr;
@@ -92,8 +99,9 @@ int32_t preset(Ditbl* ditbl, WinDevtbl* dev, MemHandle* devmode_out, MemHandle* 
   // The paper and bin map of that printer; the form settings of the
   // session are applied to the record by the page layer.
   CapabilityMap map{};
-  PrinterCapabilities source(name);
-  if (build_capability_map(&map, source, ExZqEnvUnicodeSys(&error) == 1, ExZqModGetExecProductID(), &error) == 0) {
+  const int32_t edition = ExZqModGetExecProductID();
+  PrinterCapabilities source(name, edition, ditbl);
+  if (build_capability_map(&map, source, ExZqEnvUnicodeSys(&error) == 1, edition, &error) == 0) {
     build_paper_bin_map(map, dev->paper_bin_map);
     free_capability_map(&map);
   }

@@ -79,7 +79,8 @@ extern "C" int32_t zqfpg395_OpenPrinter(Ditbl* ditbl, WinDevtbl* dev, const char
                                         const void* defaults) {
   *printer = nullptr;
   return retried_on_parameter(ditbl, dev, [&](uint32_t* error) {
-    return ExApi_OpenPrinter(name, printer, defaults, error) != 0 && *printer != nullptr;
+    return prt_timed(ditbl, "OpenPrinter",
+                     [&] { return ExApi_OpenPrinter(name, printer, defaults, error) != 0 && *printer != nullptr; });
   });
 }
 
@@ -88,7 +89,8 @@ extern "C" int32_t zqfpg396_DocumentProperties(Ditbl* ditbl, WinDevtbl* dev, voi
                                                const printplatform::DevMode* input, uint32_t mode) {
   int32_t result = 0;
   const int32_t retries = retried_on_parameter(ditbl, dev, [&](uint32_t* error) {
-    result = ExApi_DocumentProperties(window, printer, name, output, input, mode, error);
+    result = prt_timed(ditbl, "DocumentProperties",
+                       [&] { return ExApi_DocumentProperties(window, printer, name, output, input, mode, error); });
     return result >= 0;
   });
   return retries < 0 ? retries : result;

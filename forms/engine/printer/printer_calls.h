@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "forms/engine/log_entries/call_timer.h"
 #include "forms/engine/printer/printer_device.h"
 
 namespace formengine {
@@ -19,6 +20,16 @@ enum PrinterCallKind : int32_t { kCallGetPrinter = 0, kCallOpenPrinter = 1, kCal
 // `fallback`; recorded with `value` and a call trace of `routine`.
 void printer_failure(ZqErrCtx* ctx, int32_t kind, uint32_t fallback, uint32_t value, const char* routine,
                      const char* callee, int32_t line);
+// Runs a printer call, timed under `name` as a "PRT" line when the
+// session's switch asks for it.
+template <typename Call>
+auto prt_timed(Ditbl* ditbl, const char* name, Call call) {
+  const CallTimer timer;
+  auto result = call();
+  timer.line("PRT", ditbl->timing_prt != 0, name, ditbl->session);
+  return result;
+}
+
 // A call trace under the device's source name.
 void device_trace(ZqErrCtx* ctx, const char* routine, const char* callee, int32_t line, uint32_t value = 0);
 

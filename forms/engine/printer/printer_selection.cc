@@ -41,7 +41,7 @@ int32_t read_printer_info(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   const PrinterSettings& settings = settings_of(ditbl);
   uint32_t error = 0;
   uint32_t needed = 0;
-  ExApi_GetPrinter(dev->printer, 2, nullptr, 0, &needed, &error);
+  prt_timed(ditbl, "GetPrinter", [&] { return ExApi_GetPrinter(dev->printer, 2, nullptr, 0, &needed, &error); });
   MemHandle handle = needed != 0 ? ExZqMemAlloc(needed, &error) : nullptr;
   auto* info = handle != nullptr ? static_cast<uint8_t*>(ExZqMemLock(handle, &error)) : nullptr;
   if (info == nullptr) {
@@ -52,7 +52,8 @@ int32_t read_printer_info(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
                                              "ExApi_GetPrinter", __LINE__);
     return selection_failed(ctx, settings, -1, result_code("21", 0x0212), error, "ExZqMemAlloc", __LINE__);
   }
-  if (ExApi_GetPrinter(dev->printer, 2, info, needed, &needed, &error) == 0) {
+  if (prt_timed(ditbl, "GetPrinter",
+                [&] { return ExApi_GetPrinter(dev->printer, 2, info, needed, &needed, &error); }) == 0) {
     ExZqMemUnlock(handle);
     ExZqMemFree(handle);
     ExApi_ClosePrinter(dev->printer, &error);

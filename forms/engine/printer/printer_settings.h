@@ -35,7 +35,6 @@ struct PrinterSettings {
   uint8_t display_out;         // bit 0: the output goes to the screen
   uint8_t no_default_printer;
   uint8_t draw_mode;           // 1 draw on the printer; else each page is recorded first
-  uint8_t api_time_log;
   uint8_t error_box_off;
   uint8_t uni_mode;
   uint8_t use_uniscribe;
@@ -43,7 +42,6 @@ struct PrinterSettings {
   uint8_t color_mode;          // 1 colour, 2 monochrome, else the printer's
   uint8_t image_reso;          // 1: the screen's resolution is read too
   uint8_t printer_flag;        // the printer information names its own printer
-  uint8_t overseas;            // the country is not Japan
   uint8_t kana_setting;
   uint8_t info_option_plane;   // the printer information's option bit 0x10
   uint16_t kana_shift;         // the printer information's kana shift pair

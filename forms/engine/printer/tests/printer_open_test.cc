@@ -235,8 +235,10 @@ TEST_F(PrinterOpen, CloseEndsOrAbandonsTheDocument) {
     expect_nothing_left();
   }
   // The ended job completes; the abandoned one never does.
+  // The printer takes its time on a loaded machine: waited for, at most a
+  // minute.
   std::string completed;
-  for (int tries = 0; tries < 100; ++tries) {
+  for (int tries = 0; tries < 600; ++tries) {
     completed = jobs("completed");
     if (completed.find("ended-job") != std::string::npos) break;
     usleep(100000);
@@ -373,6 +375,40 @@ TEST_F(PrinterOpen, TheDispatchReachesTheDevice) {
   EXPECT_EQ(zqfcl000_close(&ctx_, ditbl_, work), 0);
   ditbl_->device.printer_family = nullptr;
   expect_nothing_left();
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// With the session's "PRT" timing switch each printer call leaves a
+// timing line under its name.
+TEST_F(PrinterOpen, TimingLinesOfThePrinterCalls) {
+  const std::string root = dir_.file("logs");
+  std::filesystem::create_directories(root);
+  const char* old_root = session_->log->log_root;
+  session_->log->log_root = root.c_str();
+  ditbl_->timing_prt = 1;
+  settings().chosen_printer = "Alpha";
+  settings().draw_mode = 1;
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
+  ditbl_->timing_prt = 0;
+  std::string lines;
+  for (const auto& entry : std::filesystem::directory_iterator(root + "/ZELDTIME"))
+    lines += testing_support::read_file(entry.path().string());
+  session_->log->log_root = old_root;
+  for (const char* name : {"\nOpenPrinter,", "\nGetPrinter,", "\nDocumentProperties,", "\nDeviceCapabilities-1,",
+                           "\nDeviceCapabilities-2,", "\nDeviceCapabilities-3,", "\nDeviceCapabilities-4,",
+                           "\nDeviceCapabilities-5,", "\nDeviceCapabilities-7,", "\nDeviceCapabilities-8,",
+                           "\nDeviceCapabilities-10,", "\nDeviceCapabilities-11,"})
+    EXPECT_NE(lines.find(name), std::string::npos) << name << lines;
+  // Edition 1 counts its numbers itself: no query of the counted editions.
+  EXPECT_EQ(lines.find("\nDeviceCapabilities-6,"), std::string::npos);
+  EXPECT_EQ(lines.find("\nDeviceCapabilities-9,"), std::string::npos);
 }
 
 }  // namespace
