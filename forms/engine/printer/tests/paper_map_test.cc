@@ -234,7 +234,7 @@ class PrinterPaperMap : public engine_testing::PrinterDeviceTest {
   std::string alpha_media() const override {
     return "iso_a4_210x297mm,na_letter_8.5x11in,jis_b5_182x257mm,iso_a5_148x210mm";
   }
-  std::string alpha_sources() const override { return "auto,manual,top,bottom,tray-1"; }
+  std::string alpha_sources() const override { return "auto,Tray,top,bottom,tray-1"; }
 };
 
 TEST_F(PrinterPaperMap, PapersAndSourcesOfAnIppPrinter) {
@@ -245,12 +245,14 @@ TEST_F(PrinterPaperMap, PapersAndSourcesOfAnIppPrinter) {
   const std::string ipp = testing_support::command_output("ipptool -tv " + printers_->uri("Alpha") +
                                                           " get-printer-attributes.test");
   ASSERT_EQ(dev->caps.bin_name_count, 5);
-  for (const char* source : {"auto", "manual", "top", "bottom", "tray-1"})
-    EXPECT_NE(ipp.find(source), std::string::npos) << source;
+  for (const char* name : {"auto", "Tray", "top", "bottom", "tray-1"})
+    EXPECT_NE(ipp.find(name), std::string::npos) << name;
   EXPECT_STREQ(dev->caps.bin_names[0], "auto");
+  EXPECT_STREQ(dev->caps.bin_names[1], "Tray");
   EXPECT_STREQ(dev->caps.bin_names[4], "tray-1");
   // Papers by their standard numbers; sources: top is source 1, bottom 2,
-  // manual the manual feed, auto the automatic one.
+  // "Tray" (256 plus its place: no standard number) the manual feed by its
+  // very name, auto the automatic one.
   EXPECT_EQ(dev->paper_bin_map[1], 9);
   EXPECT_EQ(dev->paper_bin_map[2], 11);
   EXPECT_EQ(dev->paper_bin_map[5], 13);
@@ -258,7 +260,7 @@ TEST_F(PrinterPaperMap, PapersAndSourcesOfAnIppPrinter) {
   EXPECT_EQ(dev->paper_bin_map[0], 0);   // no A3
   EXPECT_EQ(dev->paper_bin_map[11], 1);
   EXPECT_EQ(dev->paper_bin_map[12], 2);
-  EXPECT_EQ(dev->paper_bin_map[15], 4);
+  EXPECT_EQ(dev->paper_bin_map[15], 257);
   EXPECT_EQ(dev->paper_bin_map[17], 7);
   int32_t width = 0, height = 0;
   EXPECT_NE(zqfwr_getpapersize(dev, "iso_a4_210x297mm", &width, &height), 0);
