@@ -185,10 +185,7 @@ extern "C" int32_t zqfop042_dspop(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
 // The capability map of the printer in use.
 extern "C" int32_t zqfop305_gtmap(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   uint32_t error = 0;
-  const int32_t edition = ExZqModGetExecProductID();
-  PrinterCapabilities source(dev->printer_name, edition, ditbl);
-  const bool unicode = ExZqEnvUnicodeSys(&error) == 1;
-  if (build_capability_map(&dev->caps, source, unicode, edition, &error) != 0) {
+  if (query_capability_map(dev->printer_name, &dev->caps, ditbl, &error) != 0) {
     set_error(ctx, result_code("21", 0x0216), "ExZqMemSpget", error);
     device_trace(ctx, "zqfop305_gtmap", "ExZqMemSpget", __LINE__, error);
     return -1;

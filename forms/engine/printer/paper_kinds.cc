@@ -13,6 +13,11 @@
 namespace formengine {
 namespace {
 
+struct PaperSize {
+  int32_t width;   // tenths of a millimetre
+  int32_t height;
+};
+
 struct KindRow {
   uint16_t standard;
   PaperSize size;   // 0 x 0: no nominal size
@@ -84,11 +89,11 @@ std::vector<KindName> names_of(const KindRow& row) {
   return names;
 }
 
-bool within_one_percent(const PaperSize& nominal, const PaperSize& driver) {
+bool within_one_percent(const PaperSize& nominal, const int32_t (&driver)[2]) {
   auto close = [](int64_t wanted, int64_t have) {
     return 100 * wanted >= 99 * have && 100 * wanted <= 101 * have;
   };
-  return close(nominal.width, driver.width) && close(nominal.height, driver.height);
+  return close(nominal.width, driver[0]) && close(nominal.height, driver[1]);
 }
 
 // A driver name as compared: copied into 64 bytes and cut at 64.
@@ -100,7 +105,7 @@ bool contained(const std::string& name, const std::string& device) {
 }
 
 uint16_t paper_lookup(const CapabilityMap& map, const KindRow& row, const std::vector<KindName>& names) {
-  const uint16_t count = map.paper_count;
+  const uint16_t count = map.paper_code_count;
   const bool sized = row.size.width != 0;
   bool name_matched = false;
   for (auto match : {equal, contained}) {
@@ -109,35 +114,35 @@ uint16_t paper_lookup(const CapabilityMap& map, const KindRow& row, const std::v
       for (const KindName& name : names) {
         if (!match(name.text, device)) continue;
         name_matched = true;
-        if (sized && within_one_percent(row.size, map.paper_sizes[i])) return map.paper_numbers[i];
+        if (sized && within_one_percent(row.size, map.paper_sizes[i])) return map.paper_codes[i];
       }
     }
   }
   if (sized)
     for (uint16_t i = 0; i < count; ++i)
-      if (within_one_percent(row.size, map.paper_sizes[i])) return map.paper_numbers[i];
+      if (within_one_percent(row.size, map.paper_sizes[i])) return map.paper_codes[i];
   if (!name_matched) return 0;
   for (auto match : {equal, contained})
     for (uint16_t i = 0; i < count; ++i) {
       const std::string device = device_name(map.paper_names[i]);
       for (const KindName& name : names)
-        if (match(name.text, device)) return map.paper_numbers[i];
+        if (match(name.text, device)) return map.paper_codes[i];
     }
   return 0;
 }
 
 uint16_t bin_lookup(const CapabilityMap& map, int kind, const std::vector<KindName>& names) {
-  const uint16_t count = map.bin_count < map.bin_name_count ? map.bin_count : map.bin_name_count;
+  const uint16_t count = map.bin_code_count < map.bin_name_count ? map.bin_code_count : map.bin_name_count;
   for (uint16_t i = 0; i < count; ++i) {
     const std::string device = device_name(map.bin_names[i]);
     for (const KindName& name : names)
-      if (equal(name.text, device)) return map.bin_numbers[i];
+      if (equal(name.text, device)) return map.bin_codes[i];
   }
   for (uint16_t i = 0; i < count; ++i) {
     const std::string device = device_name(map.bin_names[i]);
     for (const KindName& name : names) {
       if (kind == kManualFeedKind && name.generic_tray) continue;
-      if (contained(name.text, device)) return map.bin_numbers[i];
+      if (contained(name.text, device)) return map.bin_codes[i];
     }
   }
   return 0;
@@ -149,21 +154,21 @@ uint16_t lookup_kind(const CapabilityMap& map, int kind) {
   if (kind < 0 || kind >= kEngineKinds) return 0;
   const KindRow& row = kind_rows()[kind];
   const bool paper = kind < kPaperKinds;
-  const uint16_t* numbers = paper ? map.paper_numbers : map.bin_numbers;
-  const uint16_t count = paper ? map.paper_count : map.bin_count;
+  const uint16_t* numbers = paper ? map.paper_codes : map.bin_codes;
+  const uint16_t count = paper ? map.paper_code_count : map.bin_code_count;
   if (row.standard != 0)
     for (uint16_t i = 0; i < count; ++i)
       if (numbers[i] == row.standard) return row.standard;
   const std::vector<KindName> names = names_of(row);
-  if (paper) return map.paper_name_count == map.paper_count ? paper_lookup(map, row, names) : 0;
+  if (paper) return map.paper_name_count == map.paper_code_count ? paper_lookup(map, row, names) : 0;
   return bin_lookup(map, kind, names);
 }
 
 void build_paper_bin_map(const CapabilityMap& map, uint16_t* paper_bin_map) {
   static constexpr uint16_t kDefaultPapers[kPaperKinds] = {8, 9, 11, 0, 12, 13, 1, 5, 0, 0};
   static constexpr uint16_t kDefaultBins[kEngineKinds - kPaperKinds] = {8, 1, 2, 3, 0, 4, 0, 7};
-  const bool papers = map.paper_name_count == map.paper_count;
-  const bool bins = map.bin_name_count == map.bin_count;
+  const bool papers = map.paper_name_count == map.paper_code_count;
+  const bool bins = map.bin_name_count == map.bin_code_count;
   for (int kind = 0; kind < kEngineKinds; ++kind) {
     if (kind < kPaperKinds)
       paper_bin_map[kind] = papers ? lookup_kind(map, kind) : kDefaultPapers[kind];
@@ -173,8 +178,8 @@ void build_paper_bin_map(const CapabilityMap& map, uint16_t* paper_bin_map) {
 }
 
 uint16_t paper_by_size(const CapabilityMap& map, int32_t width, int32_t height) {
-  for (uint16_t i = 0; i < map.paper_count; ++i)
-    if (within_one_percent({width, height}, map.paper_sizes[i])) return map.paper_numbers[i];
+  for (uint16_t i = 0; i < map.paper_code_count; ++i)
+    if (within_one_percent({width, height}, map.paper_sizes[i])) return map.paper_codes[i];
   return 0;
 }
 
@@ -182,11 +187,11 @@ uint16_t paper_number(const CapabilityMap& map, const char* name, int bins) {
   if (name == nullptr || *name == '\0') return 0;
   const bool bin = bins == 1;
   const uint16_t names = bin ? map.bin_name_count : map.paper_name_count;
-  const uint16_t numbers = bin ? map.bin_count : map.paper_count;
+  const uint16_t numbers = bin ? map.bin_code_count : map.paper_code_count;
   if (names != numbers) return 0;
   for (uint16_t i = 0; i < names; ++i) {
     const char* slot = bin ? map.bin_names[i] : map.paper_names[i];
-    if (std::strncmp(slot, name, kMapNameSlot - 1) == 0) return (bin ? map.bin_numbers : map.paper_numbers)[i];
+    if (std::strncmp(slot, name, kMapNameSlot - 1) == 0) return (bin ? map.bin_codes : map.paper_codes)[i];
   }
   return 0;
 }

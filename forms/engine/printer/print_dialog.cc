@@ -99,9 +99,7 @@ int32_t preset(Ditbl* ditbl, WinDevtbl* dev, MemHandle* devmode_out, MemHandle* 
   // The paper and bin map of that printer; the form settings of the
   // session are applied to the record by the page layer.
   CapabilityMap map{};
-  const int32_t edition = ExZqModGetExecProductID();
-  PrinterCapabilities source(name, edition, ditbl);
-  if (build_capability_map(&map, source, ExZqEnvUnicodeSys(&error) == 1, edition, &error) == 0) {
+  if (query_capability_map(name, &map, ditbl, &error) == 0) {
     build_paper_bin_map(map, dev->paper_bin_map);
     free_capability_map(&map);
   }

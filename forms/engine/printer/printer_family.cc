@@ -68,10 +68,10 @@ extern "C" int32_t zqfwr_hpa(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, int32_
 extern "C" int32_t zqfwr_getpapersize(WinDevtbl* dev, const char* name, int32_t* width, int32_t* height) {
   const uint16_t number = paper_number(dev->caps, name, 0);
   if (number == 0) return 0;
-  for (uint16_t i = 0; i < dev->caps.paper_count; ++i) {
-    if (dev->caps.paper_numbers[i] != number) continue;
-    *width = from_tenth_mm(dev->caps.paper_sizes[i].width);
-    *height = from_tenth_mm(dev->caps.paper_sizes[i].height);
+  for (uint16_t i = 0; i < dev->caps.paper_code_count; ++i) {
+    if (dev->caps.paper_codes[i] != number) continue;
+    *width = from_tenth_mm(dev->caps.paper_sizes[i][0]);
+    *height = from_tenth_mm(dev->caps.paper_sizes[i][1]);
     return 1;
   }
   return number;

@@ -11,6 +11,7 @@
 
 #include "forms/engine/printer/page_ranges.h"
 #include "forms/engine/printer/paper_map.h"
+#include "forms/platform/printplatform.h"
 #include "forms/platform/spooler_records.h"
 
 namespace {
@@ -33,13 +34,13 @@ class Input {
 
 // A driver whose lists come from the input; its counts when asked without
 // room may differ from what it writes into room.
-class FuzzedDriver : public formengine::CapabilitySource {
+class FuzzedDriver {
  public:
   explicit FuzzedDriver(Input& input) : input_(input) {
     for (uint16_t& count : counts_) count = input_.byte();
     for (uint16_t& count : written_) count = input_.byte();
   }
-  int32_t query(uint16_t capability, char* out, uint32_t most) override {
+  int32_t query(uint16_t capability, char* out, uint32_t most) {
     const int slot = slot_of(capability);
     if (slot < 0) return -1;
     if (out == nullptr) return counts_[slot] == 255 ? -1 : counts_[slot];
@@ -51,11 +52,14 @@ class FuzzedDriver : public formengine::CapabilitySource {
     input_.fill(out, items * width);
     return written_[slot];
   }
-  int32_t wide_bin_names(char16_t* out, uint32_t most) override {
+  int32_t wide(char16_t* out, uint32_t most) {
+    if (out == nullptr) return counts_[0];
     const uint32_t items = std::min<uint32_t>(written_[0], most);
     for (uint32_t i = 0; i < items * 24; ++i) out[i] = input_.word();
     return written_[0];
   }
+  int32_t edition = 1;
+  bool unicode = false;
 
  private:
   static int slot_of(uint16_t capability) {
@@ -73,17 +77,34 @@ class FuzzedDriver : public formengine::CapabilitySource {
   uint16_t written_[5] = {};
 };
 
+FuzzedDriver* current = nullptr;
+
+const printerinfo::CapsDriver& fuzzed_entries() {
+  static const printerinfo::CapsDriver entries = {
+      [](const char*, uint16_t capability, char* out, uint32_t most, uint32_t*) {
+        return current->query(capability, out, most);
+      },
+      [](const char16_t*, uint16_t, char16_t* out, uint32_t most, uint32_t*) { return current->wide(out, most); },
+      [] { return current->edition; }, [](uint32_t*) { return current->unicode ? 1 : 0; }};
+  return entries;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input input(data, size);
+  static ExZqTbl* context = [] {
+    uint32_t error = 0;
+    return ExZqModOpen(&error);
+  }();
   const uint8_t choice = input.byte();
-  const int32_t edition = (choice & 3) == 1 ? 7 : (choice & 3) == 2 ? 8 : 1;
-  const bool unicode = (choice & 4) != 0;
   FuzzedDriver driver(input);
+  driver.edition = (choice & 3) == 1 ? 7 : (choice & 3) == 2 ? 8 : 1;
+  driver.unicode = (choice & 4) != 0;
+  current = &driver;
   formengine::CapabilityMap map{};
   uint32_t error = 0;
-  if (formengine::build_capability_map(&map, driver, unicode, edition, &error) == 0) {
+  if (printerinfo::pinf_query_printer_caps("Fuzzed", &map, &error, nullptr, context, fuzzed_entries()) == 0) {
     uint16_t kinds[formengine::kEngineKinds] = {};
     formengine::build_paper_bin_map(map, kinds);
     formengine::paper_by_size(map, static_cast<int32_t>(input.quad()), static_cast<int32_t>(input.quad()));

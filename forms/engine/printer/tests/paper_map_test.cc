@@ -1,7 +1,7 @@
 // The paper and bin map over a scripted driver: the standard numbers,
 // names exact and contained with and without their sizes, the generic tray
-// names, the defaults when names and numbers disagree, the counted
-// editions' room, thousands of papers; the paper size query and the unit
+// names, the defaults when names and numbers disagree, thousands of papers
+// and names that fill their slots; the paper size query and the unit
 // conversions. One test reads the map of an ippeveprinter.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "forms/engine/printer/printer_device.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/platform/spooler_records.h"
+#include "forms/platform/printplatform.h"
 
 namespace {
 
@@ -32,16 +33,15 @@ struct Bin {
 
 // A driver that answers from lists; `extra_numbers` more numbers than
 // names when asked for the numbers with room (a driver whose list grew).
-class ScriptedDriver : public formengine::CapabilitySource {
- public:
+struct ScriptedDriver {
   std::vector<Paper> papers;
   std::vector<Bin> bins;
   int32_t paper_names = -1;   // -1: as many as papers
   int32_t extra_numbers = 0;
-  int queries = 0;
+  int32_t edition = 1;
+  bool unicode = false;
 
-  int32_t query(uint16_t capability, char* out, uint32_t most) override {
-    ++queries;
+  int32_t query(uint16_t capability, char* out, uint32_t most) const {
     const uint32_t names = paper_names < 0 ? papers.size() : static_cast<uint32_t>(paper_names);
     switch (capability) {
       case printplatform::kCapabilityPaperNames:
@@ -73,22 +73,45 @@ class ScriptedDriver : public formengine::CapabilitySource {
       default: return -1;
     }
   }
-  int32_t wide_bin_names(char16_t* out, uint32_t most) override {
-    for (uint32_t i = 0; i < std::min<uint32_t>(bins.size(), most); ++i)
+  int32_t wide(char16_t* out, uint32_t most) const {
+    for (uint32_t i = 0; out != nullptr && i < std::min<uint32_t>(bins.size(), most); ++i)
       for (size_t j = 0; j < bins[i].name.size() && j < 24; ++j) out[i * 24 + j] = bins[i].name[j];
     return static_cast<int32_t>(bins.size());
   }
 };
 
+thread_local const ScriptedDriver* current = nullptr;
+
+const printerinfo::CapsDriver& scripted_entries() {
+  static const printerinfo::CapsDriver entries = {
+      [](const char*, uint16_t capability, char* out, uint32_t most, uint32_t*) {
+        return current->query(capability, out, most);
+      },
+      [](const char16_t*, uint16_t, char16_t* out, uint32_t most, uint32_t*) { return current->wide(out, most); },
+      [] { return current->edition; }, [](uint32_t*) { return current->unicode ? 1 : 0; }};
+  return entries;
+}
+
 class PaperMap : public testing::Test {
  protected:
-  void TearDown() override { formengine::free_capability_map(&map_); }
-  void build(ScriptedDriver& driver, int32_t edition = 1, bool unicode = false) {
-    formengine::free_capability_map(&map_);
+  void SetUp() override {
     uint32_t error = 0;
-    ASSERT_EQ(formengine::build_capability_map(&map_, driver, unicode, edition, &error), 0);
+    context_ = ExZqModOpen(&error);
+    ASSERT_NE(context_, nullptr);
+  }
+  void TearDown() override {
+    formengine::free_capability_map(&map_);
+    ExZqModClose(context_);
+  }
+  void build(const ScriptedDriver& driver) {
+    formengine::free_capability_map(&map_);
+    current = &driver;
+    uint32_t error = 0;
+    ASSERT_EQ(printerinfo::pinf_query_printer_caps("Scripted", &map_, &error, nullptr, context_, scripted_entries()),
+              0);
   }
   CapabilityMap map_{};
+  ExZqTbl* context_ = nullptr;
 };
 
 TEST_F(PaperMap, PapersByNumberNameAndSize) {
@@ -140,7 +163,8 @@ TEST_F(PaperMap, BinsByNumberAndName) {
   // The wide names give the same map.
   ScriptedDriver driver;
   driver.bins = {{"Manual Tray", 263}};
-  build(driver, 1, true);
+  driver.unicode = true;
+  build(driver);
   EXPECT_STREQ(map_.bin_names[0], "Manual Tray");
   EXPECT_EQ(lookup_kind(map_, 15), 263);
 }
@@ -160,25 +184,6 @@ TEST_F(PaperMap, DefaultsWhenNamesAndNumbersDisagree) {
   EXPECT_EQ(result[11], 0);
 }
 
-TEST_F(PaperMap, CountedEditionsKeepToTheirRoom) {
-  ScriptedDriver driver;
-  driver.bins = {{"Tray", 262}, {"Lower", 2}};
-  driver.papers = {{"A4", 9, 2100, 2970}};
-  // Up to 32 more numbers than names fit; 33 fail.
-  driver.extra_numbers = 32;
-  build(driver, 7);
-  EXPECT_EQ(map_.bin_count, 34);
-  EXPECT_EQ(map_.bin_name_count, 2);
-  driver.extra_numbers = 33;
-  uint32_t error = 0;
-  formengine::free_capability_map(&map_);
-  EXPECT_EQ(formengine::build_capability_map(&map_, driver, false, 8, &error), -1);
-  EXPECT_EQ(map_.handle, nullptr);
-  // Other editions count the numbers first and keep to that count.
-  build(driver, 1);
-  EXPECT_EQ(map_.bin_count, 2);
-}
-
 TEST_F(PaperMap, NothingOrThousandsOfPapers) {
   ScriptedDriver empty;
   build(empty);
@@ -188,13 +193,15 @@ TEST_F(PaperMap, NothingOrThousandsOfPapers) {
   for (int i = 0; i < 5000; ++i) many.papers.push_back({"Paper " + std::to_string(i), uint16_t(1000 + i), 10, 10});
   many.papers.push_back({"A4 at the end", 7000, 2100, 2970});
   build(many);
-  EXPECT_EQ(map_.paper_count, 5001);
+  EXPECT_EQ(map_.paper_code_count, 5001);
   EXPECT_EQ(lookup_kind(map_, 1), 7000);
-  // A name of 64 bytes or more is cut to 63.
+  // A name fills its 64 bytes without an end: compared over 63 of them.
   ScriptedDriver long_name;
-  long_name.papers = {{std::string(80, 'x'), 400, 10, 10}};
+  long_name.papers = {{std::string(62, 'x') + "A4" + std::string(16, 'x'), 400, 10, 10},
+                      {std::string(10, 'x') + "A5" + std::string(70, 'x'), 401, 10, 10}};
   build(long_name);
-  EXPECT_EQ(std::strlen(map_.paper_names[0]), 63u);
+  EXPECT_EQ(lookup_kind(map_, 1), 0);
+  EXPECT_EQ(lookup_kind(map_, 2), 401);
 }
 
 TEST(PaperUnits, ConversionsRoundUpAndSizesAreTruncated) {
