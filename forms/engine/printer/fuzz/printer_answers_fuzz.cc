@@ -11,6 +11,7 @@
 
 #include "forms/engine/printer/page_ranges.h"
 #include "forms/engine/printer/paper_map.h"
+#include "forms/engine/printer/tests/caps_entries.h"
 #include "forms/platform/printplatform.h"
 #include "forms/platform/spooler_records.h"
 
@@ -77,18 +78,6 @@ class FuzzedDriver {
   uint16_t written_[5] = {};
 };
 
-FuzzedDriver* current = nullptr;
-
-const printerinfo::CapsDriver& fuzzed_entries() {
-  static const printerinfo::CapsDriver entries = {
-      [](const char*, uint16_t capability, char* out, uint32_t most, uint32_t*) {
-        return current->query(capability, out, most);
-      },
-      [](const char16_t*, uint16_t, char16_t* out, uint32_t most, uint32_t*) { return current->wide(out, most); },
-      [] { return current->edition; }, [](uint32_t*) { return current->unicode ? 1 : 0; }};
-  return entries;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDriver driver(input);
   driver.edition = (choice & 3) == 1 ? 7 : (choice & 3) == 2 ? 8 : 1;
   driver.unicode = (choice & 4) != 0;
-  current = &driver;
   formengine::CapabilityMap map{};
   uint32_t error = 0;
-  if (printerinfo::pinf_query_printer_caps("Fuzzed", &map, &error, nullptr, context, fuzzed_entries()) == 0) {
+  if (printerinfo::pinf_query_printer_caps("Fuzzed", &map, &error, nullptr, context,
+                                           engine_testing::CapsEntries<FuzzedDriver>::entries(driver)) == 0) {
     uint16_t kinds[formengine::kEngineKinds] = {};
     formengine::build_paper_bin_map(map, kinds);
     formengine::paper_by_size(map, static_cast<int32_t>(input.quad()), static_cast<int32_t>(input.quad()));

@@ -12,6 +12,7 @@
 
 #include "forms/engine/printer/paper_map.h"
 #include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/tests/caps_entries.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/platform/spooler_records.h"
 #include "forms/platform/printplatform.h"
@@ -80,18 +81,6 @@ struct ScriptedDriver {
   }
 };
 
-thread_local const ScriptedDriver* current = nullptr;
-
-const printerinfo::CapsDriver& scripted_entries() {
-  static const printerinfo::CapsDriver entries = {
-      [](const char*, uint16_t capability, char* out, uint32_t most, uint32_t*) {
-        return current->query(capability, out, most);
-      },
-      [](const char16_t*, uint16_t, char16_t* out, uint32_t most, uint32_t*) { return current->wide(out, most); },
-      [] { return current->edition; }, [](uint32_t*) { return current->unicode ? 1 : 0; }};
-  return entries;
-}
-
 class PaperMap : public testing::Test {
  protected:
   void SetUp() override {
@@ -103,11 +92,11 @@ class PaperMap : public testing::Test {
     formengine::free_capability_map(&map_);
     ExZqModClose(context_);
   }
-  void build(const ScriptedDriver& driver) {
+  void build(ScriptedDriver& driver) {
     formengine::free_capability_map(&map_);
-    current = &driver;
     uint32_t error = 0;
-    ASSERT_EQ(printerinfo::pinf_query_printer_caps("Scripted", &map_, &error, nullptr, context_, scripted_entries()),
+    ASSERT_EQ(printerinfo::pinf_query_printer_caps("Scripted", &map_, &error, nullptr, context_,
+                                                   engine_testing::CapsEntries<ScriptedDriver>::entries(driver)),
               0);
   }
   CapabilityMap map_{};
