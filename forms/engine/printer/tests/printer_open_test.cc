@@ -231,7 +231,9 @@ TEST_F(PrinterOpen, CloseEndsOrAbandonsTheDocument) {
     EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
     EXPECT_EQ(error_status(), "00") << ctx_.primary.value;
     // The abandoned job's spool file is gone with it.
-    if (cancelled) EXPECT_TRUE(std::filesystem::is_empty(dir_.file("spool")));
+    if (cancelled) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir_.file("spool")));
+    }
     expect_nothing_left();
   }
   // The ended job completes; the abandoned one never does.
