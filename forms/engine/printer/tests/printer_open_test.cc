@@ -206,55 +206,76 @@ TEST_F(PrinterOpen, CloseEndsOrAbandonsTheDocument) {
     return testing_support::command_output("ipptool -tv -d which=" + std::string(which) + " " +
                                            printers_->uri("Gamma") + " " + dir_.file("jobs.test"));
   };
-  for (bool cancelled : {false, true}) {
+  struct Case {
+    const char* job;
+    uint8_t draw_mode;
+    bool session_cancelled;
+    bool progress_dialog;   // the printing-in-progress dialog with Cancel
+    bool user_cancel;       // Cancel pressed in it
+    bool ended;
+  } cases[] = {
+      {"plain-end", 1, false, false, false, true},
+      {"session-cancel", 1, true, false, false, false},
+      {"dialog-end", 1, false, true, false, true},
+      {"dialog-cancel", 1, false, true, true, false},
+      // Pages recorded first: the close does not end the document itself.
+      {"recorded-page", 2, false, false, false, false},
+  };
+  const uint32_t flags = ditbl_->flags;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
     settings() = {};
     settings().chosen_printer = "Gamma";
-    settings().draw_mode = 1;
-    ditbl_->flags &= ~formengine::kOptionSessionCancelled;
+    settings().draw_mode = c.draw_mode;
+    ditbl_->flags = flags;
     WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
     ASSERT_NE(dev, nullptr);
     // The page layer's document start.
     printplatform::DocInfoA info{};
     info.size = sizeof info;
-    info.document_name = cancelled ? "cancelled-job" : "ended-job";
+    info.document_name = c.job;
     uint32_t error = 0;
     ASSERT_GT(ExApi_StartDoc(dev->printer_dc, &info, &error), 0) << error;
     ASSERT_GT(ExApi_StartPage(dev->printer_dc, &error), 0);
     dev->dev_flags |= formengine::kDevDocumentStarted | formengine::kDevPageStarted;
-    if (cancelled) {
-      ditbl_->flags |= formengine::kOptionSessionCancelled;
-    } else {
+    if (c.ended || c.draw_mode != 1) {
       // The page layer ends its pages; the close ends the document.
       ASSERT_GT(ExApi_EndPage(dev->printer_dc, &error), 0);
       dev->dev_flags &= ~formengine::kDevPageStarted;
     }
+    if (c.session_cancelled) ditbl_->flags |= formengine::kOptionSessionCancelled;
+    if (c.progress_dialog) ditbl_->flags |= formengine::kOptionAbortDialog;
+    dev->user_cancel = c.user_cancel ? 1 : 0;
     EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
     EXPECT_EQ(error_status(), "00") << ctx_.primary.value;
-    // The abandoned job's spool file is gone with it.
-    if (cancelled) {
+    // A job not ended is dropped with its spool file.
+    if (!c.ended) {
       EXPECT_TRUE(std::filesystem::is_empty(dir_.file("spool")));
     }
     expect_nothing_left();
   }
-  // The ended job completes; the abandoned one never does.
-  // The printer takes its time on a loaded machine: waited for, at most a
-  // minute.
+  ditbl_->flags = flags;
+  // The ended jobs complete, the others never do. The printer takes its
+  // time on a loaded machine: waited for, at most a minute.
+  auto named = [](const std::string& report, const char* job) {
+    return report.find(std::string("= ") + job + "\n") != std::string::npos;
+  };
   std::string completed;
   for (int tries = 0; tries < 600; ++tries) {
     completed = jobs("completed");
-    if (completed.find("ended-job") != std::string::npos) break;
+    if (named(completed, "plain-end") && named(completed, "dialog-end")) break;
     usleep(100000);
   }
-  EXPECT_NE(completed.find("ended-job"), std::string::npos) << completed;
-  EXPECT_EQ(completed.find("cancelled-job"), std::string::npos) << completed;
   const std::string all = jobs("all");
-  const size_t abandoned = all.find("cancelled-job");
-  if (abandoned != std::string::npos) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(named(completed, c.job), c.ended) << c.job << completed;
+    const size_t at = all.find(std::string("= ") + c.job + "\n");
+    if (c.ended || at == std::string::npos) continue;
     // A job the print system was told of is cancelled or aborted.
-    const std::string rest = all.substr(abandoned, 200);
-    EXPECT_TRUE(rest.find("canceled") != std::string::npos || rest.find("aborted") != std::string::npos) << all;
+    const std::string state = all.substr(at, 120);
+    EXPECT_TRUE(state.find("canceled") != std::string::npos || state.find("aborted") != std::string::npos)
+        << c.job << all;
   }
-  ditbl_->flags &= ~formengine::kOptionSessionCancelled;
 }
 
 TEST_F(PrinterOpen, CodeLibrariesByRecordCodeType) {
