@@ -188,10 +188,9 @@ extern "C" int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     }
   }
 
-  if (ditbl->device.device_class == 1) {
-    // The identification printer's library open belongs to its device;
-    // until it is built such a printer opens as an ordinary one.
-  }
+  // An identification printer (device class 1) opens through its own
+  // library, which is not bound yet: until then it opens as an ordinary
+  // printer.
   if ((settings.display_out & 1) != 0) {
     if (zqfop042_dspop(ctx, ditbl, dev) != 0) {
       release_failed_open(ditbl, dev);

@@ -70,6 +70,38 @@ TEST_F(PrintDialogStep, CancelGoesOnInModeOneAndEndsTheJobInModeThree) {
   }
 }
 
+// A dialog that cannot be shown (the common dialog module is not in the
+// process): mode 3 ends the job unless a preview is asked for; mode 1 goes
+// on with the session's printer.
+TEST_F(PrintDialogStep, ADialogThatFails) {
+  dlclose(common_dialogs_);
+  common_dialogs_ = nullptr;
+  ScopedEnv answer("COBPLAT_PRINTER_ANSWER", "Beta");
+  struct Case {
+    uint8_t mode, pre_mode;
+    bool opens;
+  } cases[] = {{3, 0, false}, {3, 3, false}, {3, 1, true}, {3, 2, true}, {1, 0, true}};
+  for (const Case& c : cases) {
+    Zqccm_ErrInit(&ctx_);
+    ctx_.log = session_->log;
+    settings() = {};
+    settings().chosen_printer = "Alpha";
+    settings().dlg_mode = c.mode;
+    settings().pre_mode = c.pre_mode;
+    settings().draw_mode = 1;
+    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    if (!c.opens) {
+      EXPECT_EQ(dev, nullptr) << int(c.mode) << " " << int(c.pre_mode);
+      EXPECT_EQ(error_status(), "9L");
+      continue;
+    }
+    ASSERT_NE(dev, nullptr) << int(c.mode) << " " << int(c.pre_mode) << " " << error_status();
+    EXPECT_STREQ(dev->printer_name, "Alpha");
+    EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
+  }
+  expect_nothing_left();
+}
+
 TEST_F(PrintDialogStep, TheChosenPrinterSettingsAndPages) {
   ScopedEnv answer("COBPLAT_PRINTER_ANSWER", "Beta");
   ScopedEnv pages("COBPLAT_PRINT_PAGES_ANSWER", "3-5,9-9");
