@@ -46,7 +46,8 @@ class PrintDialogStep : public PrinterDeviceTest {
 
 TEST_F(PrintDialogStep, CancelGoesOnInModeOneAndEndsTheJobInModeThree) {
   ScopedEnv cancel("COBPLAT_PRINTER_ANSWER", "CANCEL");
-  for (uint8_t mode : {1, 3}) {
+  // Preset or not, the records handed to the dialog are given back.
+  for (uint8_t mode : {1, 3, 1 | 4, 3 | 4}) {
     Zqccm_ErrInit(&ctx_);
     ctx_.log = session_->log;
     settings() = {};
@@ -54,7 +55,7 @@ TEST_F(PrintDialogStep, CancelGoesOnInModeOneAndEndsTheJobInModeThree) {
     settings().dlg_mode = mode;
     settings().draw_mode = 1;
     WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
-    if (mode == 1) {
+    if ((mode & 2) == 0) {
       // The session's own printer with its own settings.
       ASSERT_NE(dev, nullptr) << error_status();
       EXPECT_STREQ(dev->printer_name, "Alpha");
