@@ -12,6 +12,8 @@
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/platform/api_members.h"
 #include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/settings/registry.h"
+#include "testing/temp_dir.h"
 #include "testing/read_file.h"
 
 namespace engine_testing {
@@ -432,6 +434,40 @@ TEST_F(PrinterOpen, TimingLinesOfThePrinterCalls) {
   // Edition 1 counts its numbers itself: no query of the counted editions.
   EXPECT_EQ(lines.find("\nDeviceCapabilities-6,"), std::string::npos);
   EXPECT_EQ(lines.find("\nDeviceCapabilities-9,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// A converter folder in the settings store chooses the converter
+// product's iconv library, which is still found by its library name: the
+// folder, however it is set, is never where a library is loaded from.
+TEST_F(PrinterOpen, TheConverterFolderChoosesTheLibraryNotItsPlace) {
+  testing_support::TempDir store;
+  testing_support::ScopedEnv machine("COBPLAT_REGISTRY_MACHINE", store.path().c_str());
+  // A folder holding a file of the library's name that is no library.
+  std::ofstream(dir_.file("libvantoriconv.so")) << "not a library";
+  platform::os::RegistryKey key;
+  ASSERT_EQ(platform::os::create_key(platform::os::registry_root(platform::os::RegistryRoot::kLocalMachine),
+                                     "SOFTWARE\\Karnell\\VANTOR\\Vantor", platform::os::KeyAccess::kReadWrite, key,
+                                     nullptr),
+            platform::os::RegistryResult::kSuccess);
+  const std::string folder = dir_.path().string() + "/";
+  ASSERT_EQ(platform::os::set_value(key, "insdir", 1, std::string_view(folder.c_str(), folder.size() + 1)),
+            platform::os::RegistryResult::kSuccess);
+  settings().chosen_printer = "Alpha";
+  settings().draw_mode = 1;
+  session_->code_type = 7;
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  EXPECT_TRUE(dev->dev_flags & formengine::kDevInstalledIconv);
+  ASSERT_NE(dev->iconv_library, nullptr);
+  EXPECT_NE(dev->iconv_handles[0], nullptr);
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
+  expect_nothing_left();
 }
 
 }  // namespace
