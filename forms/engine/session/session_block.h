@@ -14,6 +14,7 @@
 #include "forms/engine/pages/page_state.h"
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
+#include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/settings/env_settings.h"
 #include "forms/engine/streams/stream_settings.h"
@@ -72,6 +73,8 @@ struct Prinf {
   uint8_t output_flags;
   // What a stream device declares (LW, SIA).
   StreamOutput stream_output;
+  // What the Windows printer device found its printer can do.
+  PrinterOutput printer;
 };
 
 // Capability bits of `capabilities`.
@@ -147,6 +150,8 @@ struct Ditbl {
   uint32_t char_capacity;
   // The settings of the process environment (`Zqccm_GetEnvSettings`).
   EnvSettings env;
+  // The Windows printer device's settings.
+  PrinterSettings printer;
 };
 
 // The job date record.
