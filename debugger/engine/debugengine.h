@@ -416,7 +416,7 @@ struct program_name_record {
 // record holds 32-bit pointers; here they are native (56 bytes).
 struct SPO {
   int16_t file;             // file number of the text holding the statement; 0 the primary source
-  int16_t column_distance;  // recorded with the statement
+  int16_t column_distance;  // to the next continuation entry with a column (the given position's width)
   uint32_t file_line;       // line within that text
   uint32_t number;          // the statement record's number field
   uint32_t line;            // line within the whole unit
@@ -426,7 +426,7 @@ struct SPO {
   uint16_t kind;            // as the position queries report it
   program_name_record program;  // the program holding the statement
   uint16_t flag;            // 1 for a record of kind 1006
-  uint16_t last_field;      // the statement record's last field
+  uint16_t last_field;      // the statement record's last field (its extent value)
 };
 
 // A count, then that many entries (at the entries' own alignment).
