@@ -583,6 +583,13 @@ DEBUGENGINE_EXPORT int16_t DBQ_GREP(dbq_session* handle, ERR** err, uint32_t mod
 // The breakable statements of a unit, or of every unit of the module for
 // unit 0 (STU blocks linked in unit order).
 DEBUGENGINE_EXPORT int16_t DBQ_GBST(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id, STU** stu);
+// The load module and translation unit holding the entry a program name
+// record names (program kinds: the first name as an outermost program's or
+// one of its secondary entries' name; class kinds: the class, method,
+// FACTORY or OBJECT), searched from the thread's call stack (0: the
+// selected thread).
+DEBUGENGINE_EXPORT int16_t DBQ_STUI(dbq_session* handle, ERR** err, const program_name_record* entry_name,
+                                    uint32_t thread, uint16_t* module_id, uint16_t* unit_id);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

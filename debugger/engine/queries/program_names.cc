@@ -15,6 +15,7 @@ namespace {
 constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kProgramKinds = 6;     // programs and nested programs
 constexpr uint32_t kClassOrMethod = 1544;  // classes and methods
+constexpr uint32_t kEntryNames = 0x80000002;  // outermost programs and their secondary entries
 
 uint16_t form_of(uint16_t kind) { return static_cast<uint16_t>((kind >> 8) & 0xF); }
 bool program_family(uint16_t kind) { return (kind & 0xF000) == 0x1000; }
@@ -58,25 +59,24 @@ char* qry_program_text(const program_name_record* record) {
   return copy;
 }
 
-int qry_resolve_program(const program_name_record* record, uint32_t thread, prg_node** found) {
+namespace {
+
+// The search of qry_resolve_program and qry_resolve_entry: program kinds by
+// name among the kinds of `program_mask` (with the second name when
+// `with_second`), class kinds by their form. The text of the not-found
+// message is `shown`'s.
+int resolve(const program_name_record* record, uint32_t thread, uint32_t program_mask, bool with_second,
+            const program_name_record* shown, prg_node** found) {
   *found = nullptr;
-  if (!qry_valid_name_record(record)) {
-    svc_add_message(kInvalidProgramName, "");
-    return 1;
-  }
-  if (thread_for(thread) == 0) {
-    svc_add_message(kNoThread, "");
-    return 1;
-  }
   name_record* first = work_name(record->first);
   name_record* second = record->second == nullptr ? nullptr : work_name(record->second);
   if (first == nullptr || (record->second != nullptr && second == nullptr)) return 100;
   int result = kNameNotFound;
   const uint16_t form = form_of(record->kind);
   if (program_family(record->kind))
-    result = prg_find_by_name(first, record->kind == 0x1100 ? second : nullptr, kProgramKinds, found);
+    result = prg_find_by_name(thread, first, with_second ? second : nullptr, program_mask, found);
   else if (form <= 1)
-    result = prg_find_by_name(first, second, kClassOrMethod, found);
+    result = prg_find_by_name(thread, first, second, kClassOrMethod, found);
   else
     result = prg_find_class(first, form == 2 ? 1 : 0, found);
   nam_free(first);
@@ -84,11 +84,45 @@ int qry_resolve_program(const program_name_record* record, uint32_t thread, prg_
   if (result == kNameShortOfMemory) return 100;
   if (result == kNameFound && *found != nullptr) return 0;
   *found = nullptr;
-  char* text = qry_program_text(record);
+  char* text = qry_program_text(shown);
   if (text == nullptr) return 100;
   svc_add_message(kProgramNotFound, "%.*s", static_cast<int>(std::strlen(text)), text);
   svc_free(text);
   return 1;
+}
+
+}  // namespace
+
+int qry_resolve_program(const program_name_record* record, uint32_t thread, prg_node** found) {
+  *found = nullptr;
+  if (!qry_valid_name_record(record)) {
+    svc_add_message(kInvalidProgramName, "");
+    return 1;
+  }
+  const uint32_t asked = thread_for(thread);
+  if (asked == 0) {
+    svc_add_message(kNoThread, "");
+    return 1;
+  }
+  return resolve(record, asked, kProgramKinds, record->kind == 0x1100, record, found);
+}
+
+int qry_resolve_entry(const program_name_record* record, uint32_t thread, prg_node** found) {
+  *found = nullptr;
+  const uint32_t asked = thread_for(thread);
+  if (asked == 0) {
+    svc_add_message(kNoThread, "");
+    return 1;
+  }
+  if (!qry_valid_name_record(record)) {
+    svc_add_message(kInvalidProgramName, "");
+    return 1;
+  }
+  // A program's first name is an entry name of an outermost program; the
+  // message names it as a plain program.
+  const program_name_record plain{record->first, nullptr, 0x1000};
+  const bool program = program_family(record->kind);
+  return resolve(record, asked, kEntryNames, false, program ? &plain : record, found);
 }
 
 }  // namespace debugengine

@@ -26,5 +26,11 @@ char* qry_program_text(const program_name_record* record);
 // selected one: 0 with the node; 1 refused (53253 invalid record, 53267 no
 // thread, 53254 not found with the record's text); 100 when work memory fails.
 int qry_resolve_program(const program_name_record* record, uint32_t thread, prg_node** found);
+// The node an entry name names: for a program kind the first name as the
+// name of an outermost program or of one of its secondary entries (the
+// second name not used), for a class kind as qry_resolve_program. The
+// thread is checked first (53267), then the record (53253); not found is
+// 53254 with the name as a program's for program kinds.
+int qry_resolve_entry(const program_name_record* record, uint32_t thread, prg_node** found);
 
 }  // namespace debugengine

@@ -25,6 +25,7 @@ enum : int32_t {
   kQueryProgramStructure = 0x104,
   kQueryFileName = 0x105,
   kQueryCompileOptions = 0x108,
+  kQueryEntryUnit = 0x10A,
   kQueryModuleName = 0x10D,
   kQueryObjectModuleName = 0x10E,
   kQueryBreakableStatements = 0x113,
@@ -38,12 +39,14 @@ enum : uint16_t {
   kTracePst = 0x0012,
   kTraceStu = 0x002B,
   kTraceRep = 0x0031,
+  kTraceNameRecord = 0x0033,
+  kTraceNumber = 0x0301,
   kTraceCompileTime = 0x0503,
 };
 
 // The entries whose trace labels are English (the others' are Japanese).
 constexpr bool english_labels(int32_t trace_code) {
-  return trace_code == kQueryProgramStructure || trace_code == kQueryRepository;
+  return trace_code == kQueryProgramStructure || trace_code == kQueryRepository || trace_code == kQueryEntryUnit;
 }
 inline const char* result_label(int32_t trace_code) {
   return english_labels(trace_code) ? "ReturnCode" : "復帰値";

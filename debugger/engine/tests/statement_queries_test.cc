@@ -193,3 +193,76 @@ TEST_F(StatementPositionTest, IncludeRouteOfAStatement) {
 
 }  // namespace
 }  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+class EntryUnitTest : public UnitQueryTest {};
+
+TEST_F(EntryUnitTest, EntriesAndClassesFoundInTheirModuleAndUnit) {
+  qdi::Unit copying = copying_unit();
+  copying.programs[1].named = {{1, 1, 0x10, 0x10, 0x10, "MAIN"}, {1, 1, 0x20, 0x20, 0x10, "MAINALT"}};
+  const uint16_t first = adopt_units({copying, class_unit()});
+  const uint16_t second = adopt_units({small_unit("OTHER")});
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  char main[] = "MAIN", alt[] = "MAINALT", nest[] = "NEST", none[] = "NONE", cls[] = "CLS", fm[] = "FM",
+       other[] = "OTHER";
+  struct row {
+    program_name_record name;
+    uint32_t thread;
+    int16_t result;
+    std::string answer;  // "module/unit", or the message and its insert
+  };
+  const std::string in_first = std::to_string(first) + "/";
+  const row rows[] = {
+      {{main, nullptr, 0x1000}, 1, 0, in_first + "1"},
+      {{alt, nullptr, 0x1000}, 1, 0, in_first + "1"},     // a secondary entry's name
+      {{main, nest, 0x1100}, 1, 0, in_first + "1"},       // the first name alone counts
+      {{main, none, 0x1100}, 1, 0, in_first + "1"},
+      {{other, nullptr, 0x1000}, 1, 0, std::to_string(second) + "/1"},
+      {{cls, nullptr, 0x2000}, 1, 0, in_first + "2"},
+      {{cls, fm, 0x2100}, 1, 0, in_first + "2"},
+      {{cls, nullptr, 0x2200}, 1, 0, in_first + "2"},
+      {{cls, nullptr, 0x2300}, 1, 0, in_first + "2"},
+      {{nest, nullptr, 0x1000}, 1, 1, "53254 NEST"},      // a nested program has no entry of its own here
+      {{none, alt, 0x1100}, 1, 1, "53254 NONE"},          // shown as a plain program
+      {{none, nullptr, 0x2200}, 1, 1, "53254 NONE:FACTORY"},
+      {{main, nullptr, 0x1100}, 1, 1, "53253 "},
+      {{main, nullptr, 0x1100}, 0, 1, "53267 "},          // the thread is checked first
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.answer);
+    ERR* err = kUntouched;
+    uint16_t module = 0x7777, unit_id = 0x7777;
+    ASSERT_EQ(DBQ_STUI(&session_, &err, &r.name, r.thread, &module, &unit_id), r.result);
+    if (r.result == 0) {
+      EXPECT_EQ(err, nullptr);
+      EXPECT_EQ(std::to_string(module) + "/" + std::to_string(unit_id), r.answer);
+      continue;
+    }
+    EXPECT_EQ(module, 0x7777);
+    ASSERT_NE(err, nullptr);
+    ASSERT_EQ(err->count, 1);
+    const std::string insert = err->entries[0].insert_count == 0 ? "" : err->entries[0].inserts[0];
+    EXPECT_EQ(std::to_string(err->entries[0].number) + " " + insert, r.answer);
+  }
+  // A foreign handle, missing places, a null record.
+  ERR* err = kUntouched;
+  uint16_t module = 0, unit_id = 0;
+  const program_name_record main_record{main, nullptr, 0x1000};
+  EXPECT_EQ(DBQ_STUI(nullptr, &err, &main_record, 1, &module, &unit_id), 2);
+  EXPECT_EQ(DBQ_STUI(&session_, &err, &main_record, 1, nullptr, &unit_id), -1);
+  EXPECT_EQ(err, kUntouched);
+  EXPECT_EQ(DBQ_STUI(&session_, &err, nullptr, 1, &module, &unit_id), 1);
+  EXPECT_THAT(message_numbers(err), ElementsAre(53253));
+  // The caller's allocator failing for the message's insert: -2.
+  const program_name_record missing{none, nullptr, 0x1000};
+  counted_allocator::reset(1);
+  EXPECT_EQ(DBQ_STUI(&session_, &err, &missing, 1, &module, &unit_id), -2);
+  counted_allocator::reset(0);
+  expect_work_pools_empty();
+}
+
+}  // namespace
+}  // namespace debugengine::testing
