@@ -492,6 +492,23 @@ struct STU {
 };
 inline constexpr size_t stu_size(size_t count) { return offsetof(STU, positions) + count * sizeof(SPO); }
 
+// DBQ_GMLT: a group item and its subordinate items in description order.
+struct mlt_entry {
+  uint16_t level;
+  char* name;           // null for an unnamed item
+  uint16_t repetition;  // the first field of the item's OCCURS part inside a table, else 0
+};
+using MLT = counted_list<mlt_entry>;
+// DBQ_GRCN: record names; DBQ_GPCL: parent class names.
+using RCN = counted_list<char*>;
+using NME = counted_list<char*>;
+// DBQ_GFCI: a file's control information, in its record's order.
+struct fci_entry {
+  uint16_t code;
+  char* text;
+};
+using FCI = counted_list<fci_entry>;
+
 // The compile-time text DBQ_GCOP copies is at most this long; the caller's
 // buffer holds that many bytes.
 inline constexpr uint16_t kCompileTimeLength = 16;
@@ -590,6 +607,25 @@ DEBUGENGINE_EXPORT int16_t DBQ_GBST(dbq_session* handle, ERR** err, uint32_t mod
 // selected thread).
 DEBUGENGINE_EXPORT int16_t DBQ_STUI(dbq_session* handle, ERR** err, const program_name_record* entry_name,
                                     uint32_t thread, uint16_t* module_id, uint16_t* unit_id);
+
+// The data queries name a program by a program name record and a thread
+// (0: the selected one). Names are taken as given: the name case mode
+// does not fold them (it is 0 for the call and as it was afterwards).
+// The members of a group item (MLT null for an elementary item).
+DEBUGENGINE_EXPORT int16_t DBQ_GMLT(dbq_session* handle, ERR** err, const program_name_record* program,
+                                    uint32_t thread, const char* data_name, MLT** mlt);
+// Record names of every file of the program (kind 1) or of one file (kind
+// 2); RCN null when there are none.
+DEBUGENGINE_EXPORT int16_t DBQ_GRCN(dbq_session* handle, ERR** err, const program_name_record* program,
+                                    uint32_t thread, uint32_t record_kind, const char* file_name, RCN** rcn);
+// A file's control information (FCI null when it has none or no file is
+// named).
+DEBUGENGINE_EXPORT int16_t DBQ_GFCI(dbq_session* handle, ERR** err, const program_name_record* program,
+                                    uint32_t thread, const char* file_name, FCI** fci);
+// The parent classes of a class seen from a program, by the names the
+// program's repository gives them.
+DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* class_name,
+                                    const program_name_record* program, uint32_t thread, NME** nme);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

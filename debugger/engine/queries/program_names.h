@@ -14,6 +14,10 @@ inline constexpr uint16_t kInvalidProgramName = 53253;
 inline constexpr uint16_t kProgramNotFound = 53254;
 inline constexpr uint16_t kNoThread = 53267;
 
+// The thread a query asks about: the given one, or for 0 the selected
+// one (0 when none is).
+uint32_t qry_thread(uint32_t thread);
+
 // True for a record a query accepts: a kind of the program (0x1xxx) or
 // class (0x2xxx) family other than 0x1200 and 0x1300, a first name, a
 // second name exactly when bits 8-11 are 1, bits 8-11 not 4, bits 4-7 not 1.
