@@ -221,6 +221,8 @@ struct dbq_session {
   uint64_t hook_address;           // QTR7LKTC, where the breakpoint stands; 0 none
   uint64_t request_entry;          // QTR7LKLB
   uint64_t alt_debug_entry;        // RTALDBGI, 0 while libruncorealt.so is not loaded
+  uint64_t pcob_block;             // DBQ_PCOB's request buffer inside the debuggee; 0 none
+  uint32_t pcob_size;              // its size
   thr_table* threads;              // the debuggee's threads (pool 3)
   // Run control: the stop now reported and what may follow it.
   EVT* cur_evt;                    // the caller's EVT while a run is in progress
@@ -513,6 +515,30 @@ using FCI = counted_list<fci_entry>;
 // buffer holds that many bytes.
 inline constexpr uint16_t kCompileTimeLength = 16;
 
+// DBQ_PCOB's request (the caller's block, at least its head long) and
+// result. The head is agreed with RTALDBGI of libruncorealt.so: the total
+// length of the block (head included), then what the procedure writes: the
+// length of its result data, its return value, a zero word and the 64-bit
+// address of the result data in the debuggee. After the result data are
+// copied, the engine gives them back by running RTALDBGI on a block of the
+// head alone whose address word names them.
+struct PRI {
+  uint32_t total_length;
+  uint32_t result_length;
+  uint32_t return_value;
+  uint32_t zero;
+  uint64_t result_address;
+  // the request body follows
+};
+static_assert(sizeof(PRI) == 24);
+struct PRO {
+  void* data;  // the result data in the caller's memory; written only when there are some
+  uint32_t length;
+  uint32_t return_value;
+};
+// The longest request block and the longest result data DBQ_PCOB takes.
+inline constexpr uint32_t kPcobLimit = 16u << 20;
+
 }  // namespace debugengine
 
 // ---- the entries ----
@@ -626,6 +652,16 @@ DEBUGENGINE_EXPORT int16_t DBQ_GFCI(dbq_session* handle, ERR** err, const progra
 // program's repository gives them.
 DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* class_name,
                                     const program_name_record* program, uint32_t thread, NME** nme);
+
+// Runs the runtime's debug-interface procedure RTALDBGI inside the debuggee
+// on the thread (0: the selected one) with a copy of the caller's request
+// block, and fills PRO from what it answered. 1 with 53269 for a request
+// missing, shorter than its head or longer than kPcobLimit; with 53270
+// while the procedure cannot run there (no libruncorealt.so, no stop where
+// runtime requests are possible, no memory there) or when its result data
+// are longer than kPcobLimit (they are given back all the same); -5 without
+// work memory for the request copy.
+DEBUGENGINE_EXPORT int16_t DBQ_PCOB(dbq_session* handle, ERR** err, const PRI* request, uint32_t thread, PRO* result);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

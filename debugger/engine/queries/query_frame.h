@@ -30,6 +30,7 @@ enum : int32_t {
   kQueryMembers = 0x110,
   kQueryFileInformation = 0x111,
   kQueryParentClasses = 0x119,
+  kQueryRuntimeProcedure = 0x11E,
   kQueryModuleName = 0x10D,
   kQueryObjectModuleName = 0x10E,
   kQueryBreakableStatements = 0x113,
@@ -48,6 +49,8 @@ enum : uint16_t {
   kTraceFci = 0x002A,
   kTraceNme = 0x002E,
   kTraceNameRecord = 0x0033,
+  kTracePri = 0x0036,
+  kTracePro = 0x0037,
   kTraceNumber = 0x0301,
   kTraceCompileTime = 0x0503,
 };
@@ -61,7 +64,8 @@ constexpr bool english_labels(int32_t trace_code) {
     case kQueryRecordNames:
     case kQueryMembers:
     case kQueryFileInformation:
-    case kQueryParentClasses: return true;
+    case kQueryParentClasses:
+    case kQueryRuntimeProcedure: return true;
     default: return false;
   }
 }
