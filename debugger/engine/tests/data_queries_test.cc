@@ -4,6 +4,8 @@
 // ending, and data names and program names from outside as a table.
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/services/pool_inspection.h"
@@ -309,6 +311,28 @@ TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
     EXPECT_EQ(DBQ_GRCN(&session_, &err, &inner_record_, 1, 2, r.name.c_str(), &rcn), 1);
     FCI* fci = nullptr;
     EXPECT_EQ(DBQ_GFCI(&session_, &err, &inner_record_, 1, r.name.c_str(), &fci), 1);
+  }
+  // Mutated names: each gives a result and, when refused, a message.
+  std::mt19937 random(140);
+  const std::string seeds[] = {"G OF REC", "DUP OF G IN REC(1)", "B OF G(2)", "'REC'", "LONE"};
+  const char alphabet[] = " \t'\"()-:OFINALL0123456789>\x81\x82\xE0\x00";
+  for (int n = 0; n < 2000; ++n) {
+    std::string name = seeds[random() % std::size(seeds)];
+    for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
+      const size_t at = name.empty() ? 0 : random() % (name.size() + 1);
+      const char c = alphabet[random() % (sizeof alphabet - 1)];
+      switch (random() % 3) {
+        case 0: name.insert(at, 1, c); break;
+        case 1: if (at < name.size()) name.erase(at, 1); break;
+        default: if (at < name.size()) name[at] = c; break;
+      }
+    }
+    SCOPED_TRACE(name);
+    ERR* err = kUntouched;
+    MLT* mlt = nullptr;
+    const int16_t result = DBQ_GMLT(&session_, &err, &inner_record_, 1, name.c_str(), &mlt);
+    ASSERT_TRUE(result == 0 || result == 1) << result;
+    if (result == 1) ASSERT_NE(err, nullptr);
   }
   // Program names from outside: too long, blank, with quotes.
   char blank[] = " ", quoted[] = "'INNER'";
