@@ -11,6 +11,7 @@
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/query_units.h"
+#include "debugger/engine/tests/trace_library.h"
 
 namespace debugengine::testing {
 namespace {
@@ -262,6 +263,33 @@ TEST_F(EntryUnitTest, EntriesAndClassesFoundInTheirModuleAndUnit) {
   EXPECT_EQ(DBQ_STUI(&session_, &err, &missing, 1, &module, &unit_id), -2);
   counted_allocator::reset(0);
   expect_work_pools_empty();
+}
+
+}  // namespace
+}  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+TEST_F(EntryUnitTest, TracedWithEnglishLabels) {
+  trace_library_beside library(true, false);
+  setenv("DBGOPTION_KINDS", "1", 1);
+  const uint16_t id = adopt_units({copying_unit()});
+  ASSERT_NE(id, 0);
+  call([] { ses_load_trace_library(); });
+  char main[] = "MAIN";
+  const program_name_record name{main, nullptr, 0x1000};
+  ERR* err = kUntouched;
+  uint16_t module = 0, unit_id = 0;
+  ASSERT_EQ(DBQ_STUI(&session_, &err, &name, 7, &module, &unit_id), 0);
+  call([] { ses_unload_trace_library(); });
+  unsetenv("DBGOPTION_KINDS");
+  EXPECT_THAT(from_line(library.lines(), "LogFile 1"),
+              ElementsAre("LogFile 1", "Logging 266 0 0x33 EntryName=(record)", "Logging 266 0 0x301 ThreadID=7",
+                          "LogFile 2", "CheckTime 266", "CheckTime -1", "LogFile 1",
+                          "Logging 266 1 0 エラー情報(ERR構造体)=(null)",
+                          "Logging 266 1 0x201 LoadModuleID=" + std::to_string(id), "Logging 266 1 0x201 TransUnitID=1",
+                          "Logging 266 1 0x200 ReturnCode=0", "LogFile 2"));
 }
 
 }  // namespace
