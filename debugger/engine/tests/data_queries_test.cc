@@ -22,17 +22,12 @@ item seen_from_nested(item i) {
   return i;
 }
 
-class DataQueryTest : public DataItemsTest {
+class DataQueryTest : public LiveFrontEnd<DataItemsTest> {
  protected:
   DataQueryTest() {
-    std::memcpy(session_.ident, kSessionIdent, sizeof kSessionIdent);
-    session_.alloc_proc = counted_allocator::allocate;
-    counted_allocator::reset(0);
-    ses_add_live(&session_);
-    indexed_ = true;               // names are found through the index
-    inner_record_kind_ = 21;       // INNER is a program of its own
+    indexed_ = true;          // names are found through the index
+    inner_record_kind_ = 21;  // INNER is a program of its own
   }
-  ~DataQueryTest() override { ses_remove_live(&session_); }
 
   // The message numbers and first inserts of ERR, "number insert insert".
   static std::vector<std::string> told(const ERR* err) {
@@ -43,11 +38,6 @@ class DataQueryTest : public DataItemsTest {
       out.push_back(line);
     }
     return out;
-  }
-  void expect_pools_empty() {
-    current_session() = &session_;
-    EXPECT_TRUE(pool_chunks(0).empty());
-    EXPECT_TRUE(pool_chunks(2).empty());
   }
 
   char inner_name_[6] = "INNER";
@@ -127,7 +117,7 @@ TEST_F(DataQueryTest, MembersOfGroupsAndElementaryItems) {
       for (const std::string& line : told(err)) messages += (messages.empty() ? "" : "; ") + line;
       EXPECT_EQ(messages, r.answer);
     }
-    expect_pools_empty();
+    expect_work_pools_empty();
   }
   EXPECT_TRUE(internal_errors().empty());
 }
@@ -171,7 +161,7 @@ TEST_F(DataQueryTest, RecordNamesOfEveryFileAndOfOneFile) {
     }
     EXPECT_EQ(answer, r.answer);
   }
-  expect_pools_empty();
+  expect_work_pools_empty();
 }
 
 TEST_F(DataQueryTest, FileControlInformationInItsOrder) {
@@ -210,7 +200,7 @@ TEST_F(DataQueryTest, FileControlInformationInItsOrder) {
     }
     EXPECT_EQ(answer, r.answer);
   }
-  expect_pools_empty();
+  expect_work_pools_empty();
 }
 
 TEST_F(DataQueryTest, TheNameCaseModeIsTheSameAfterEveryEnding) {
@@ -248,7 +238,7 @@ TEST_F(DataQueryTest, TheNameCaseModeIsTheSameAfterEveryEnding) {
       EXPECT_EQ(session_.mode_settings[0], mode);
     }
   }
-  expect_pools_empty();
+  expect_work_pools_empty();
 }
 
 TEST_F(DataQueryTest, ParentClassesByTheNamesOfTheProgramsRepository) {
@@ -283,7 +273,7 @@ TEST_F(DataQueryTest, ParentClassesByTheNamesOfTheProgramsRepository) {
     }
     EXPECT_EQ(answer, r.answer);
   }
-  expect_pools_empty();
+  expect_work_pools_empty();
 }
 
 TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
@@ -306,7 +296,9 @@ TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
     MLT* mlt = nullptr;
     EXPECT_EQ(DBQ_GMLT(&session_, &err, &inner_record_, 1, r.name.c_str(), &mlt), r.result);
     ASSERT_NE(err, nullptr);
-    if (r.message != 0) EXPECT_EQ(err->entries[0].number, r.message);
+    if (r.message != 0) {
+      EXPECT_EQ(err->entries[0].number, r.message);
+    }
     RCN* rcn = nullptr;
     EXPECT_EQ(DBQ_GRCN(&session_, &err, &inner_record_, 1, 2, r.name.c_str(), &rcn), 1);
     FCI* fci = nullptr;
@@ -332,7 +324,9 @@ TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
     MLT* mlt = nullptr;
     const int16_t result = DBQ_GMLT(&session_, &err, &inner_record_, 1, name.c_str(), &mlt);
     ASSERT_TRUE(result == 0 || result == 1) << result;
-    if (result == 1) ASSERT_NE(err, nullptr);
+    if (result == 1) {
+      ASSERT_NE(err, nullptr);
+    }
   }
   // Program names from outside: too long, blank, with quotes.
   char blank[] = " ", quoted[] = "'INNER'";
@@ -344,7 +338,7 @@ TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
     EXPECT_EQ(DBQ_GMLT(&session_, &err, &record, 1, "REC", &mlt), 1);
     EXPECT_EQ(told(err).at(0).substr(0, 5), "53254");
   }
-  expect_pools_empty();
+  expect_work_pools_empty();
   EXPECT_TRUE(internal_errors().empty());
 }
 

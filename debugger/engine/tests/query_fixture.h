@@ -30,15 +30,29 @@ struct counted_allocator {
   }
 };
 
-class UnitQueryTest : public LoadedUnitTest {
+// Any engine fixture's session made a live one that the entries accept,
+// with the counting allocator as the front end's.
+template <typename Base>
+class LiveFrontEnd : public Base {
  protected:
-  UnitQueryTest() {
-    std::memcpy(session_.ident, kSessionIdent, sizeof kSessionIdent);
-    session_.alloc_proc = counted_allocator::allocate;
+  LiveFrontEnd() {
+    std::memcpy(this->session_.ident, kSessionIdent, sizeof kSessionIdent);
+    this->session_.alloc_proc = counted_allocator::allocate;
     counted_allocator::reset(0);
-    ses_add_live(&session_);
+    ses_add_live(&this->session_);
   }
-  ~UnitQueryTest() override { ses_remove_live(&session_); }
+  ~LiveFrontEnd() override { ses_remove_live(&this->session_); }
+
+  // After an entry: its work pools given back.
+  void expect_work_pools_empty() {
+    current_session() = &this->session_;
+    EXPECT_TRUE(pool_chunks(0).empty());
+    EXPECT_TRUE(pool_chunks(2).empty());
+  }
+};
+
+class UnitQueryTest : public LiveFrontEnd<LoadedUnitTest> {
+ protected:
 
   // Loads the units of one file into a new load module; its ID. Unit IDs
   // follow the file's order from 1.
@@ -68,11 +82,6 @@ class UnitQueryTest : public LoadedUnitTest {
   prg_node* unit(uint16_t module, uint16_t id) {
     current_session() = &session_;
     return tu_find_by_id(lm_find_by_id(module), id);
-  }
-  void expect_work_pools_empty() {
-    current_session() = &session_;
-    EXPECT_TRUE(pool_chunks(0).empty());
-    EXPECT_TRUE(pool_chunks(2).empty());
   }
 };
 
