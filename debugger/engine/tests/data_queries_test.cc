@@ -236,9 +236,17 @@ TEST_F(DataQueryTest, TheNameCaseModeIsTheSameAfterEveryEnding) {
       EXPECT_EQ(e.run(&err), -3);
       set_chunk_source(nullptr);
       EXPECT_EQ(session_.mode_settings[0], mode);
+      // An internal error: a node of a kind no program tree holds, met by
+      // the program search.
+      const uint8_t kind = inner_->prg_kind;
+      inner_->prg_kind = 12;
+      EXPECT_EQ(e.run(&err), -1);
+      inner_->prg_kind = kind;
+      EXPECT_EQ(session_.mode_settings[0], mode);
     }
   }
   expect_work_pools_empty();
+  for (uintptr_t code : internal_errors()) EXPECT_TRUE(code >= 11302 && code <= 11307) << code;
 }
 
 TEST_F(DataQueryTest, ParentClassesByTheNamesOfTheProgramsRepository) {
