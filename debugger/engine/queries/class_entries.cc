@@ -61,8 +61,9 @@ int16_t parent_classes(const char* class_name, prg_node* program, uint32_t threa
   size_t count = 0;
   for (const name_node* at = parents.list; at != nullptr; at = at->next) ++count;
   if (count == 0) return 0;
-  auto* out = static_cast<NME*>(alloc_or_leave(static_cast<uint32_t>(list_size<NME>(count)), kCallerPool, 1, 0));
-  out->count = static_cast<uint16_t>(count);
+  const uint16_t entries = qry_list_count(count);
+  auto* out = static_cast<NME*>(alloc_or_leave(static_cast<uint32_t>(list_size<NME>(entries)), kCallerPool, 1, 0));
+  out->count = entries;
   size_t i = 0;
   for (const name_node* at = parents.list; at != nullptr; at = at->next) {
     name_record* parent = nullptr;

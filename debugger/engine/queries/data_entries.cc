@@ -2,6 +2,7 @@
 // names of files and a file's control information, from the data
 // description records of a program the front end names.
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "debugger/engine/data/data_items.h"
@@ -62,8 +63,9 @@ uint16_t checked(uint16_t answer, std::initializer_list<uint16_t> known, uint16_
 counted_list<char*>* caller_names(uint32_t count, name_record* const* names) {
   if (count == 0) return nullptr;
   using list = counted_list<char*>;
+  const uint16_t entries = qry_list_count(count);
   auto* out = static_cast<list*>(alloc_or_leave(static_cast<uint32_t>(list_size<list>(count)), kCallerPool, 1, 0));
-  out->count = static_cast<uint16_t>(count);
+  out->count = entries;
   for (uint32_t i = 0; i < count; ++i) out->entries[i] = qry_caller_copy(name_bytes(names[i]), names[i]->length);
   return out;
 }
@@ -117,8 +119,9 @@ int16_t members(const program_name_record* program_name, prg_node* program, uint
     records.push_back(member);
     at = dd_self(member);
   }
-  auto* out = static_cast<MLT*>(alloc_or_leave(static_cast<uint32_t>(list_size<MLT>(records.size())), kCallerPool, 1, 0));
-  out->count = static_cast<uint16_t>(records.size());
+  const uint16_t entries = qry_list_count(records.size());
+  auto* out = static_cast<MLT*>(alloc_or_leave(static_cast<uint32_t>(list_size<MLT>(entries)), kCallerPool, 1, 0));
+  out->count = entries;
   for (size_t i = 0; i < records.size(); ++i) out->entries[i] = member_entry(records[i]);
   *mlt = out;
   return 0;
@@ -176,8 +179,9 @@ int16_t file_information(prg_node* program, const char* file_name, FCI** fci) {
   hold.keep(codes);
   if (texts != nullptr) hold_names(&hold, count, texts);
   if (count == 0) return 0;
-  auto* out = static_cast<FCI*>(alloc_or_leave(static_cast<uint32_t>(list_size<FCI>(count)), kCallerPool, 1, 0));
-  out->count = static_cast<uint16_t>(count);
+  const uint16_t entries = qry_list_count(count);
+  auto* out = static_cast<FCI*>(alloc_or_leave(static_cast<uint32_t>(list_size<FCI>(entries)), kCallerPool, 1, 0));
+  out->count = entries;
   for (uint32_t i = 0; i < count; ++i)
     out->entries[i] = {codes[i], qry_caller_copy(name_bytes(texts[i]), texts[i]->length)};
   *fci = out;
