@@ -192,6 +192,13 @@ struct frm_frame;
 using check_hook = int (*)(uint16_t code, uint16_t reason, uint32_t thread, frm_frame* frame);
 inline constexpr int kCheckHookSlots = 7;  // categories 11-17
 
+// The points' bookkeeping (breakpoints/point_book.h).
+struct subid_record;
+struct set_use;
+struct deferred_use;
+struct pending_error;
+inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
+
 struct dbq_session {
   char ident[32];                  // kSessionIdent; every entry checks it first
   // Start data.
@@ -241,6 +248,17 @@ struct dbq_session {
   uint16_t syntax_option;          // option word of the subcommand parser
   uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
   uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks
+  // Points against the start's maxima (kept only while a maximum is not 0),
+  // the subcommand IDs of DBQ_BRK with their uses, and the setting errors
+  // waiting for the next stop (all pool 1).
+  uint16_t breakpoints_set;
+  uint16_t breakpoints_deferred;
+  uint16_t count_points_set;
+  uint16_t count_points_deferred;
+  subid_record* subcommand_ids;    // ascending by ID
+  set_use* set_uses;               // ascending by ID
+  deferred_use* deferred_uses;     // ascending by ID
+  pending_error* setting_errors[kSettingErrorLists];
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program

@@ -339,6 +339,9 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // the value moves
     {"debugengine", 4617, 0},
     {"debugengine", 4623, 0},
+    // the point limits
+    {"debugengine", 4054, 1},
+    {"debugengine", 4086, 1},
     // ---- end of debugger engine ----
 };
 
