@@ -8,6 +8,7 @@
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/queries/statement_files.h"
 #include "debugger/engine/queries/statement_position.h"
+#include "debugger/engine/session/entry_trace.h"
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/query_units.h"
