@@ -533,6 +533,9 @@ using FCI = counted_list<fci_entry>;
 // buffer holds that many bytes.
 inline constexpr uint16_t kCompileTimeLength = 16;
 
+// DBQ_GOPI: the statement kinds of a breakpoint's operand.
+using STC = counted_list<uint16_t>;
+
 // DBQ_PCOB's request (the caller's block, at least its head long) and
 // result. The head is agreed with RTALDBGI of libruncorealt.so: the total
 // length of the block (head included), then what the procedure writes: the
@@ -670,6 +673,13 @@ DEBUGENGINE_EXPORT int16_t DBQ_GFCI(dbq_session* handle, ERR** err, const progra
 // program's repository gives them.
 DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* class_name,
                                     const program_name_record* program, uint32_t thread, NME** nme);
+
+// How the breakpoint subcommand `subcommand_id` was given: the kind of its
+// first location, its statement kinds (STC null without them), its
+// condition text (null without one) and its CYCLE interval (0 none); 1
+// with 53256 for an ID no breakpoint subcommand holds.
+DEBUGENGINE_EXPORT int16_t DBQ_GOPI(dbq_session* handle, ERR** err, uint32_t subcommand_id, uint16_t* break_kind,
+                                    STC** stc, char** condition, uint32_t* interval);
 
 // Runs the runtime's debug-interface procedure RTALDBGI inside the debuggee
 // on the thread (0: the selected one) with a copy of the caller's request
