@@ -90,11 +90,8 @@ DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* 
       },
       [&]() -> int16_t {
         *nme = nullptr;
-        prg_node* node = nullptr;
-        const int resolved = qry_resolve_program(program, thread, &node);
-        if (resolved == 100) leave_call(-3);
-        if (resolved != 0) return 1;
-        return parent_classes(class_name, node, thread, nme);
+        prg_node* node = qry_program_node(program, thread);
+        return node == nullptr ? 1 : parent_classes(class_name, node, thread, nme);
       },
       [&](entry_trace& trace) { trace.value(kTraceNme, *nme, "NME"); });
 }

@@ -16,10 +16,8 @@ DEBUGENGINE_EXPORT int16_t DBQ_STUI(dbq_session* handle, ERR** err, const progra
         trace.value(kTraceNumber, &thread, "ThreadID");
       },
       [&]() -> int16_t {
-        prg_node* found = nullptr;
-        const int resolved = qry_resolve_entry(entry_name, thread, &found);
-        if (resolved == 100) leave_call(-3);
-        if (resolved != 0) return 1;
+        prg_node* found = qry_entry_node(entry_name, thread);
+        if (found == nullptr) return 1;
         prg_node* root = prg_root(found);
         *module_id = prg_load_module(root)->id;
         *unit_id = root->unit.tu_ordinal;

@@ -8,6 +8,7 @@
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
+#include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
@@ -127,6 +128,25 @@ int qry_resolve_entry(const program_name_record* record, uint32_t thread, prg_no
   const program_name_record plain{record->first, nullptr, 0x1000};
   const bool program = program_family(record->kind);
   return resolve(record, asked, kEntryNames, false, program ? &plain : record, found);
+}
+
+namespace {
+
+prg_node* node_or_leave(int resolved, prg_node* found) {
+  if (resolved == 100) leave_call(-3);
+  return resolved == 0 ? found : nullptr;
+}
+
+}  // namespace
+
+prg_node* qry_program_node(const program_name_record* record, uint32_t thread) {
+  prg_node* found = nullptr;
+  return node_or_leave(qry_resolve_program(record, thread, &found), found);
+}
+
+prg_node* qry_entry_node(const program_name_record* record, uint32_t thread) {
+  prg_node* found = nullptr;
+  return node_or_leave(qry_resolve_entry(record, thread, &found), found);
 }
 
 }  // namespace debugengine

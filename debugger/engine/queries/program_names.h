@@ -36,5 +36,10 @@ int qry_resolve_program(const program_name_record* record, uint32_t thread, prg_
 // thread is checked first (53267), then the record (53253); not found is
 // 53254 with the name as a program's for program kinds.
 int qry_resolve_entry(const program_name_record* record, uint32_t thread, prg_node** found);
+// The node of qry_resolve_program or qry_resolve_entry for an entry's
+// work: null when refused (the messages queued); work memory failing
+// leaves the call (-3).
+prg_node* qry_program_node(const program_name_record* record, uint32_t thread);
+prg_node* qry_entry_node(const program_name_record* record, uint32_t thread);
 
 }  // namespace debugengine

@@ -29,11 +29,8 @@ int16_t run_program_query(int32_t trace_code, dbq_session* handle, ERR** err, bo
       },
       [&]() -> int16_t {
         name_case.hold(handle);
-        prg_node* node = nullptr;
-        const int resolved = qry_resolve_program(program, thread, &node);
-        if (resolved == 100) leave_call(-3);
-        if (resolved != 0) return 1;
-        return body(node);
+        prg_node* node = qry_program_node(program, thread);
+        return node == nullptr ? int16_t{1} : body(node);
       },
       outputs);
 }

@@ -16,6 +16,31 @@ constexpr uint8_t kInIncludedText = 0x01;  // stmt_pos::attr
 
 bool opens_text(uint16_t kind) { return kind == 450 || kind == 478 || kind == 1010; }
 
+// The include statement just before the statement itself along a route.
+const stmt_pos* innermost_include(const stmt_pos* route) {
+  const stmt_pos* innermost = nullptr;
+  for (const stmt_pos* at = route; at != nullptr && at->route_next != nullptr; at = at->route_next) innermost = at;
+  return innermost;
+}
+
+// A route freed when it goes out of scope (also when the call leaves
+// through its exit) unless it is handed on.
+struct route_hold {
+  stmt_pos* first = nullptr;
+  route_hold() = default;
+  route_hold(const route_hold&) = delete;
+  route_hold& operator=(const route_hold&) = delete;
+  ~route_hold() { pos_free_chain(first); }
+};
+
+// A copy of a route position standing alone (no route, no names).
+stmt_pos alone(const stmt_pos& position) {
+  stmt_pos own = position;
+  own.route_next = nullptr;
+  own.section_name = own.paragraph_name = nullptr;
+  return own;
+}
+
 }  // namespace
 
 qry_entry_copy::~qry_entry_copy() {
@@ -44,35 +69,6 @@ int16_t qry_included_file(const stmt_pos* include) {
     }
   }
 }
-
-namespace {
-
-// The include statement just before the statement itself along a route.
-const stmt_pos* innermost_include(const stmt_pos* route) {
-  const stmt_pos* innermost = nullptr;
-  for (const stmt_pos* at = route; at != nullptr && at->route_next != nullptr; at = at->route_next) innermost = at;
-  return innermost;
-}
-
-// A route freed when it goes out of scope (also when the call leaves
-// through its exit) unless it is handed on.
-struct route_hold {
-  stmt_pos* first = nullptr;
-  route_hold() = default;
-  route_hold(const route_hold&) = delete;
-  route_hold& operator=(const route_hold&) = delete;
-  ~route_hold() { pos_free_chain(first); }
-};
-
-// A copy of a route position standing alone (no route, no names).
-stmt_pos alone(const stmt_pos& position) {
-  stmt_pos own = position;
-  own.route_next = nullptr;
-  own.section_name = own.paragraph_name = nullptr;
-  return own;
-}
-
-}  // namespace
 
 int qry_statement_names(const stmt_pos* position, int16_t* value, stmt_pos** list) {
   *value = 0;
