@@ -36,11 +36,20 @@ void free_target() {
 
 bool call_like(uint16_t kind) { return kind == 305 || kind == 438 || kind == 28 || kind == 96; }
 
+// The program of the stop's statement: in a program's exit code the stop
+// program the core finds need not be the one the statement belongs to.
+prg_node* current_program() {
+  const dbq_session* session = current_session();
+  if (session->stop_positions != nullptr && session->stop_positions->program != nullptr)
+    return static_cast<prg_node*>(session->stop_positions->program);
+  return static_cast<prg_node*>(session->stop_program);
+}
+
 // NEXT from the current statement: its successors in the current program.
 int plant_next(loc_node* target) {
   dbq_session* session = current_session();
   const stmt_pos* current = session->stop_positions;
-  auto* program = static_cast<prg_node*>(session->stop_program);
+  prg_node* program = current_program();
   if ((target->flags & (kGlobal | kLocal)) == kLocal) {
     if (current != nullptr && call_like(current->kind))
       session->runt_flags = kLocalEvents;
@@ -65,7 +74,7 @@ int plant_next(loc_node* target) {
 
 int plant(const parsed_cmd* command, loc_node* target) {
   dbq_session* session = current_session();
-  auto* current = static_cast<prg_node*>(session->stop_program);
+  prg_node* current = current_program();
   switch (kind_of(target)) {
     case kRunStatement: {
       prg_node* program = static_cast<prg_node*>(target->start->program);
@@ -80,15 +89,24 @@ int plant(const parsed_cmd* command, loc_node* target) {
     }
     case kRunNext:
       return plant_next(target);
+    case kRunEntry: case kRunExit: case kRunKinds: {
+      if (command->proc_list == nullptr) svc_abort(26608);
+      prog_qual* programs = nullptr;
+      if (opr_copy_prog_qual(command->proc_list, kRunPool, &programs) != 0) return 100;
+      if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
+      session->runt_programs = programs;
+      session->runt_flags = kFlowEvents;
+      ses_set_check_hook(16, runt_flow_hook, 0);
+      ses_set_switches(kFlowSwitches, 1);
+      return current != nullptr ? runt_plant_matching(current, target) : 0;
+    }
     case kRunOut:
       session->runt_flags = kOutEvents;
       ses_set_check_hook(16, runt_flow_hook, 0);
       return runt_plant_out(target);
     default:
-      // ENTRY, EXIT, STMT( and FILE( are planted through the location
-      // resolvers of the analysis; until then they arm nothing and the run
-      // goes to the next stop.
-      (void)command;
+      // FILE( takes its statements from the list the analysis resolves;
+      // until then it arms nothing and the run goes to the next stop.
       return 0;
   }
 }
@@ -120,6 +138,16 @@ int runt_plant(const parsed_cmd* command) {
   if (session->runt_target != nullptr) free_target();
   session->runt_target = copy;
   session->runt_thread = thr_selected();
+  if (kind_of(copy) == kRunEntry || kind_of(copy) == kRunExit) {
+    // THREAD(&) counts the selected thread's hits only; THREAD(*), the
+    // default, every thread's.
+    const thread_list* operand = command->thread_operand;
+    if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);
+    session->runt_thread_operand = nullptr;
+    if (operand != nullptr && opr_copy_thread_list(operand, kRunPool, &session->runt_thread_operand) != 0)
+      return 100;
+    if (operand == nullptr || operand->kind != kThreadsSelected) session->runt_thread = 0;
+  }
   return 0;
 }
 
@@ -188,8 +216,7 @@ int runt_check_stop(uint32_t thread, EVT* evt) {
       ends = thread == session->runt_thread;
       break;
     case kRunEntry: case kRunExit:
-      ends = session->runt_thread_operand == nullptr || session->runt_thread_operand->kind == kThreadsAll ||
-             thread == session->runt_thread;
+      ends = session->runt_thread == 0 || thread == session->runt_thread;
       break;
     case kRunOut:
       ends = thread == session->runt_thread && frm_first(thread) == session->runt_out_frame;

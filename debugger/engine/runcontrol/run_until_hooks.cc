@@ -64,8 +64,7 @@ int runt_flow_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
   if (target == nullptr) return 0;
   const uint8_t kind = target->kind & 0x0F;
   if (kind == kRunEntry || kind == kRunExit) {
-    const bool any = session->runt_thread_operand != nullptr && session->runt_thread_operand->kind == kThreadsAll;
-    if (!any && thread != session->runt_thread) return 0;
+    if (session->runt_thread != 0 && thread != session->runt_thread) return 0;
   } else if (thread != session->runt_thread) {
     return 0;
   }
@@ -79,6 +78,9 @@ int runt_flow_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
       if (last != nullptr && last->program == program && runt_plant_statement(program, target) != 0) leave_call(-3);
       return 0;
     }
+    case kRunEntry: case kRunExit: case kRunKinds:
+      if (!pnt_category_planted(program, kRunCategory) && runt_plant_matching(program, target) != 0) leave_call(-3);
+      return 0;
     case kRunNext:
       next_target(session, target, code, frame);
       return 0;

@@ -62,9 +62,10 @@ class RunControlSessionTest : public SessionTest {
     call_chain_units chain{kTracedChain};
     chain.statements = {{"CALLA", {"calla_return"}},
                         {"CALLB", {"callb_return"}},
-                        {"CALLC", {"callc_return", "callc_nested_return"}}};
-    // Where the innermost CALLC stands there, it calls CALLD.
-    chain.statement_kinds = {{"callc_return", 305}};
+                        {"CALLC", {"callc_return", "callc_nested_return", "callc_exit"}}};
+    // Where the innermost CALLC stands there, it calls CALLD; at its exit
+    // label it leaves the program.
+    chain.statement_kinds = {{"callc_return", 305}, {"callc_exit", 29}};
     chain.write(folder_.path().string(), true);
     ASSERT_EQ(start_in(kTracedChain, folder_.path().string()), 0);
     chain_stop_rule::entry_of.clear();
@@ -278,8 +279,8 @@ TEST_F(RunControlSessionTest, SkippedStatementsDoNotRun) {
   std::vector<traced_record> ran;
   for (reported_stop stop = run(false, 1); stop.evt.type == kEvtPoint; stop = run(false, 1))
     ran.push_back(stopped_at());
-  EXPECT_THAT(ran, ElementsAre(traced_record{"CALLC", 22, 1}, traced_record{"CALLB", 21, 1},
-                               traced_record{"CALLA", 21, 1}));
+  EXPECT_THAT(ran, ElementsAre(traced_record{"CALLC", 22, 1}, traced_record{"CALLC", 23, 1},
+                               traced_record{"CALLB", 21, 1}, traced_record{"CALLA", 21, 1}));
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
@@ -386,6 +387,33 @@ TEST_F(RunControlSessionTest, APendingTargetIsContinuedWithTheHashMark) {
   EXPECT_EQ(reached.flags & 0x10, 0x10);
   EXPECT_EQ(reached.at, (traced_record{"CALLA", 21, 1}));
   EXPECT_EQ(run_target("#").message, 4000);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+TEST_F(RunControlSessionTest, RunUntilTheEntryOrTheExitOfAProgram) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  // CALLC's entry is the first statement after its entry point: the
+  // innermost invocation, which calls no deeper, reaches it first.
+  run_target_answer reached = run_target("ENTRY", {"PROC(CALLC)"});
+  EXPECT_EQ(reached.result, 0);
+  EXPECT_EQ(reached.flags & 0x10, 0x10);
+  EXPECT_EQ(reached.at, (traced_record{"CALLC", 21, 3}));
+  EXPECT_EQ(reached.offset, offset_of("callc_return"));
+  // Each of the three invocations' exits, then nothing more. (Where the
+  // stop data place the two outer ones is the frames' business: in exit
+  // code they name the caller's call.)
+  for (int i = 0; i < 3; ++i) {
+    reached = run_target("EXIT", {"PROC(CALLC)", "THREAD(&)"});
+    EXPECT_EQ(reached.type, kEvtPoint) << i;
+    EXPECT_EQ(reached.flags & 0x10, 0x10) << i;
+    if (i == 0) {
+      EXPECT_EQ(std::get<0>(reached.at), "CALLC");
+      EXPECT_EQ(std::get<1>(reached.at), 23u);
+      EXPECT_EQ(reached.offset, offset_of("callc_exit"));
+    }
+  }
+  EXPECT_EQ(run_target("EXIT", {"PROC(CALLC)"}).type, kEvtProcessEnded);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

@@ -1,9 +1,13 @@
 // The run-until hooks and hits with frames made by hand: NEXT LOCAL kept
 // out of a recursive invocation and planted again when control comes back,
 // the target thread, OUT's frame, and the rerun.
+#include <vector>
+
 #include "debugger/engine/operands/parsed_records.h"
 #include "debugger/engine/runcontrol/category_points.h"
+#include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/runcontrol/run_until.h"
+#include "debugger/engine/runcontrol/run_until_planting.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 
@@ -115,6 +119,60 @@ TEST_F(RunUntilTest, TheEndOfARerunPreparationEndsTheTarget) {
   EXPECT_EQ(session_.runt_target, nullptr);
   EXPECT_EQ(session_.runt_flags, 0);
   EXPECT_EQ(session_.check_hooks[16 - 11], nullptr);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+TEST_F(RunUntilTest, ProcEntriesMatchTheirProgramsAndEntryHitsFollowTheThreadOperand) {
+  prog_qual named{}, nested{}, current{}, all{}, elsewhere{};
+  call([&] {
+    named.name = svc_make_name(5, 0, "OTHER", 3);
+    nested.kind = kQualNested;
+    nested.name = svc_make_name(4, 0, "PROG", 3);
+    nested.second_name = svc_make_name(5, 0, "INNER", 3);
+  });
+  named.kind = kQualName;
+  current.kind = kQualCurrent;
+  all.kind = kQualAll;
+  elsewhere.kind = kQualName;
+  elsewhere.program = other_;
+  session_.stop_program = inner_;
+  struct match_case {
+    prg_node* program;
+    std::vector<const prog_qual*> list;
+    std::vector<const prog_qual*> matched;
+  };
+  const match_case cases[] = {
+      {other_, {&named, &nested}, {&named}},
+      {inner_, {&named, &nested, &current}, {&nested, &current}},
+      {inner_, {&elsewhere}, {}},
+      {other_, {&elsewhere, &all, &named}, {&all}},
+  };
+  for (const match_case& c : cases) {
+    for (size_t i = 0; i + 1 < c.list.size(); ++i) const_cast<prog_qual*>(c.list[i])->next = const_cast<prog_qual*>(c.list[i + 1]);
+    if (!c.list.empty()) const_cast<prog_qual*>(c.list.back())->next = nullptr;
+    const prog_qual* found[4] = {};
+    int count = -1;
+    call([&] { runt_match_programs(c.program, c.list.front(), found, 4, &count); });
+    EXPECT_EQ(std::vector<const prog_qual*>(found, found + count), c.matched);
+  }
+  session_.stop_program = nullptr;
+
+  // ENTRY with THREAD(&) counts the selected thread's hits only; with
+  // THREAD(*) (target thread 0) every thread's.
+  frames({frame(inner_, kDirectCaller)});
+  for (uint32_t target_thread : {kThread, 0u}) {
+    pending(kRunEntry, 0, 0x29);
+    session_.runt_thread = target_thread;
+    EVT evt{};
+    int ends = -1;
+    call([&] { ends = runt_check_stop(2, &evt); });
+    EXPECT_EQ(ends, target_thread == 0 ? 1 : 0);
+    if (ends == 0) {
+      call([&] { ends = runt_check_stop(kThread, &evt); });
+      EXPECT_EQ(ends, 1);
+    }
+    EXPECT_EQ(session_.runt_target, nullptr);
+  }
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
