@@ -83,12 +83,13 @@ class RunControlSessionTest : public SessionTest {
     chain_stop_rule::entry_of.clear();
     run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_set_hold(thr_current_session(), 1) - 1); });
   }
-  run_target_answer run_target(const std::string& operand, const std::vector<std::string>& keywords = {}) {
+  run_target_answer run_target(const std::string& operand, const std::vector<std::string>& keywords = {},
+                               uint16_t notification_mode = 0) {
     test_block block("RUNT", operand, keywords);
     run_target_answer answer{};
     reported_stop stop;
-    answer.result = DBQ_RUNT(session_, block.block(), &stop.err, 0, &stop.resume_kind, &stop.evt, &stop.rpo,
-                             &stop.tha, &stop.ccd);
+    answer.result = DBQ_RUNT(session_, block.block(), &stop.err, notification_mode, &stop.resume_kind, &stop.evt,
+                             &stop.rpo, &stop.tha, &stop.ccd);
     if (answer.result == 0) {
       answer.type = stop.evt.type;
       answer.flags = stop.evt.flags;
@@ -98,6 +99,18 @@ class RunControlSessionTest : public SessionTest {
       answer.message = stop.err->entries[0].number;
     }
     return answer;
+  }
+  // From CALLA's entry statement towards CALLA's return (line 21), stopped
+  // on the way by notification at CALLB's entry: the target is pending.
+  void pending_towards_calla_return() {
+    ASSERT_NO_FATAL_FAILURE(start_chain());
+    ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+    ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+    ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);
+    const run_target_answer on_the_way = run_target("21", {}, 1);
+    ASSERT_EQ(on_the_way.at, (traced_record{"CALLB", 20, 1}));
+    EXPECT_EQ(on_the_way.flags & 0x10, 0);
+    ASSERT_NE(session_->runt_target, nullptr);
   }
   // The statement of the current stop, with its program's generation.
   traced_record stopped_at() const {
@@ -349,19 +362,7 @@ TEST_F(RunControlSessionTest, NextStopsAtTheNextStatementAndLocalStepsOverACall)
 }
 
 TEST_F(RunControlSessionTest, SkipEndsAPendingRunUntil) {
-  ASSERT_NO_FATAL_FAILURE(start_chain());
-  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
-  ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
-  ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);
-  // Towards CALLA's return, stopped on the way by notification in CALLB.
-  test_block runt("RUNT", "21");
-  reported_stop stop;
-  ASSERT_EQ(DBQ_RUNT(session_, runt.block(), &stop.err, 1, &stop.resume_kind, &stop.evt, &stop.rpo, &stop.tha,
-                     &stop.ccd),
-            0);
-  ASSERT_EQ(stopped_at(), (traced_record{"CALLB", 20, 1}));
-  EXPECT_EQ(stop.evt.flags & 0x10, 0);
-  ASSERT_NE(session_->runt_target, nullptr);
+  ASSERT_NO_FATAL_FAILURE(pending_towards_calla_return());
   test_block skip("SKIP", "21");
   ERR* err = nullptr;
   RPO rpo{};
@@ -372,16 +373,7 @@ TEST_F(RunControlSessionTest, SkipEndsAPendingRunUntil) {
 }
 
 TEST_F(RunControlSessionTest, APendingTargetIsContinuedWithTheHashMark) {
-  ASSERT_NO_FATAL_FAILURE(start_chain());
-  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
-  ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
-  ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);
-  test_block runt("RUNT", "21");
-  reported_stop stop;
-  ASSERT_EQ(DBQ_RUNT(session_, runt.block(), &stop.err, 1, &stop.resume_kind, &stop.evt, &stop.rpo, &stop.tha,
-                     &stop.ccd),
-            0);
-  ASSERT_EQ(stopped_at(), (traced_record{"CALLB", 20, 1}));  // stopped on the way
+  ASSERT_NO_FATAL_FAILURE(pending_towards_calla_return());
   const run_target_answer reached = run_target("#");
   EXPECT_EQ(reached.result, 0);
   EXPECT_EQ(reached.flags & 0x10, 0x10);
