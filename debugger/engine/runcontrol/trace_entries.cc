@@ -17,6 +17,12 @@ constexpr subcommand_entry kBackTrace{14, kCallBackTrace, 26250, false};
 constexpr subcommand_entry kCallPath{24, kCallCallPath, 26350, false};
 constexpr uint16_t kNoCommand = 26251;
 
+// A session whose start ended by an internal error has no debuggee, and no
+// thread to ask about.
+void require_threads() {
+  if (current_session()->threads == nullptr) leave_call(-5);
+}
+
 }  // namespace
 
 DEBUGENGINE_EXPORT int16_t DBQ_FTR(dbq_session* handle, const void* block, ERR** err, uint16_t keep) {
@@ -50,6 +56,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_BKTR(dbq_session* handle, const void* block, ERR*
       },
       [&](const analysed_command& command) -> int16_t {
         if (command.first == nullptr || command.second != nullptr) svc_abort(kNoCommand);
+        require_threads();
         return bktr_run(static_cast<const parsed_cmd*>(command.first), unit, count, ftr) != 0 ? 0 : 1;
       },
       [&](entry_trace& trace) { trace.value(kTraceFtr, *ftr, "STACK情報(FTR構造体)"); });
@@ -58,7 +65,10 @@ DEBUGENGINE_EXPORT int16_t DBQ_BKTR(dbq_session* handle, const void* block, ERR*
 DEBUGENGINE_EXPORT int16_t DBQ_CALS(dbq_session* handle, const void* block, ERR** err, void*, CLS** cls) {
   return run_subcommand(
       kCallPath, handle, block, err, cls != nullptr, no_inputs,
-      [&](const analysed_command&) -> int16_t { return cals_build(cls) != 0 ? 0 : -3; },
+      [&](const analysed_command&) -> int16_t {
+        require_threads();
+        return cals_build(cls) != 0 ? 0 : -3;
+      },
       [&](entry_trace& trace) { trace.value(kTraceCls, *cls, "呼出し経路(CLS構造体)"); });
 }
 
