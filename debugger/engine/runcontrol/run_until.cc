@@ -100,14 +100,29 @@ int plant(const parsed_cmd* command, loc_node* target) {
       ses_set_switches(kFlowSwitches, 1);
       return current != nullptr ? runt_plant_matching(current, target) : 0;
     }
+    case kRunFile: {
+      // The IN program, by default the scope.
+      const prog_qual* in = command->in_qual != nullptr ? command->in_qual : session->scope;
+      if (in == nullptr) svc_abort(26609);
+      prog_qual* programs = nullptr;
+      if (opr_copy_prog_qual(in, kRunPool, &programs) != 0) return 100;
+      if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
+      session->runt_programs = programs;
+      session->runt_flags = kFlowEvents;
+      ses_set_check_hook(16, runt_flow_hook, 0);
+      if (current == nullptr || programs->program != current) {
+        ses_set_switches(kFlowSwitches, 1);
+        return 0;
+      }
+      ses_set_switches(kFlowSwitches, ses_trace_or_checks_active() ? 1 : 0);
+      return runt_plant_file(current, target) == 100 ? 100 : 0;
+    }
     case kRunOut:
       session->runt_flags = kOutEvents;
       ses_set_check_hook(16, runt_flow_hook, 0);
       return runt_plant_out(target);
     default:
-      // FILE( takes its statements from the list the analysis resolves;
-      // until then it arms nothing and the run goes to the next stop.
-      return 0;
+      svc_abort(26605);
   }
 }
 

@@ -78,6 +78,12 @@ int runt_flow_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
       if (last != nullptr && last->program == program && runt_plant_statement(program, target) != 0) leave_call(-3);
       return 0;
     }
+    case kRunFile: {
+      const prog_qual* in = session->runt_programs;
+      if (pnt_category_planted(program, kRunCategory) || in == nullptr || in->program != program) return 0;
+      if (runt_plant_file(program, target) == 100) leave_call(-3);
+      return 0;
+    }
     case kRunEntry: case kRunExit: case kRunKinds:
       if (!pnt_category_planted(program, kRunCategory) && runt_plant_matching(program, target) != 0) leave_call(-3);
       return 0;

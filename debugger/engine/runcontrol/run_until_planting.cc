@@ -129,6 +129,13 @@ int runt_plant_matching(prg_node* program, const loc_node* target) {
   return 0;
 }
 
+int runt_plant_file(prg_node* program, const loc_node* target) {
+  if (target->resolved == nullptr) return 1;
+  return plant_resolved(program, target, [&](loc_node* node) {
+    return rec_collect_statements(nullptr, target->resolved, program, node);
+  });
+}
+
 int runt_match_programs(prg_node* program, const prog_qual* list, const prog_qual** matches, int capacity,
                         int* count) {
   *count = 0;

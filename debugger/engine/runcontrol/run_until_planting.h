@@ -18,6 +18,9 @@ int runt_plant_out(const loc_node* target);
 int runt_plant_entry(prg_node* program, const loc_node* target, uint32_t name_index);
 int runt_plant_exit(prg_node* program, const loc_node* target);
 int runt_plant_kinds(prg_node* program, const loc_node* target);
+// FILE(: the statements of the list the analysis resolved for the file
+// that lie in `program` (the IN program): 0, 1 none, 100.
+int runt_plant_file(prg_node* program, const loc_node* target);
 // The target's statements in `program` for every PROC entry of the
 // session's program list that names it: 0, or 100.
 int runt_plant_matching(prg_node* program, const loc_node* target);

@@ -176,5 +176,35 @@ TEST_F(RunUntilTest, ProcEntriesMatchTheirProgramsAndEntryHitsFollowTheThreadOpe
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// FILE( plants the statements of the list the analysis resolved for the
+// file, those of the IN program only, when that program becomes active.
+TEST_F(RunUntilTest, FileStatementsArePlantedInTheInProgram) {
+  // Table entries 9 and 10 are OTHER's two statements, 5 is INNER's.
+  uint32_t resolved[] = {0, 0, 0, 3, 9, 5, 10};
+  prog_qual in{};
+  in.kind_code = kProgQualRecord;
+  in.kind = kQualName;
+  in.program = other_;
+  loc_node location{};
+  location.kind_code = kLocNodeRecord;
+  location.kind = kRunFile;
+  location.resolved = resolved;
+  parsed_cmd command{};
+  command.locations = &location;
+  command.in_qual = &in;
+  int status = -1;
+  call([&] { status = runt_setup(&command, nullptr); });
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(session_.runt_target, nullptr);
+  EXPECT_FALSE(pnt_category_planted(other_, 16));
+  EXPECT_EQ(hook(1, frame(inner_, kDirectCaller)), 0);
+  EXPECT_FALSE(pnt_category_planted(inner_, 16));
+  EXPECT_EQ(hook(1, frame(other_, kDirectCaller)), 0);
+  EXPECT_THAT(points_of(other_, 16), ::testing::ElementsAre(0x200, 0x210));
+  call([&] { runt_clear(); });
+  EXPECT_THAT(points_of(other_, 16), IsEmpty());
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace debugengine::testing
