@@ -14,6 +14,7 @@
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/result/error_context.h"
+#include "forms/engine/pdf/pdf_settings.h"
 #include "forms/engine/streams/stream_settings.h"
 
 namespace formengine {
@@ -139,6 +140,7 @@ struct Ditbl {
   uint8_t timing_prt;
   DeviceState device;
   StreamSettings stream;
+  PdfSettings pdf;
   // The character control table of field writes and its capacity in
   // characters (null until the first write).
   CharCtlTbl* char_table;
