@@ -121,6 +121,13 @@ int32_t write_document(void* context, const char* file, const char* entry) {
   cairo_destroy(document->cr);
   document->cr = nullptr;
   cairo_surface_finish(document->surface);
+  const cairo_status_t status = cairo_surface_status(document->surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    record(document, std::string("failed ") + cairo_status_to_string(status));
+    std::memset(context, 0, 32);
+    release(document);
+    return status == CAIRO_STATUS_NO_MEMORY ? -3 : -1;
+  }
   const bool written = file != nullptr && *file != '\0' && write_all(file, document->pdf);
   std::memset(context, 0, 32);
   release(document);

@@ -71,7 +71,11 @@ void default_faces(StreamEnv* env) {
                              {"KRNゴシック体", "IPAGothic", false, false},
                              {"@KRN明朝体", "IPAMincho", true, false},
                              {"@KRNゴシック体", "IPAGothic", true, false},
-                             {"OCRB", "OCR B", false, true}};
+                             // The OCR-B faces of fonts-ocr-b are CFF fonts
+                             // that cairo 1.16 writes without their font
+                             // object (a damaged PDF): a fixed-pitch face
+                             // stands in for them.
+                             {"OCRB", "DejaVu Sans Mono", false, true}};
   for (const Row& row : rows) {
     Face face;
     utf8_to_sjis(row.name, &face.name);

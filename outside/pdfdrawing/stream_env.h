@@ -9,8 +9,9 @@
 //   face2=NAME,PATTERN[,proportional]
 //                  a face of the second range (one byte per character)
 // Without face lines the faces are KRN明朝体 (IPAMincho), KRNゴシック体
-// (IPAGothic), their vertical "@" forms, and OCRB (OCR B) in the second
-// range. Names are UTF-8 in the file; the library reports them in Shift JIS.
+// (IPAGothic), their vertical "@" forms, and OCRB (DejaVu Sans Mono: the
+// OCR-B faces of fonts-ocr-b cannot be embedded by cairo 1.16) in the
+// second range. Names are UTF-8 in the file; the library reports them in Shift JIS.
 #pragma once
 
 #include <string>

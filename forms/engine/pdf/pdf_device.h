@@ -92,6 +92,9 @@ struct PdfDevtbl {
   int32_t* side_table;
   MemHandle side_handle;
   int32_t faces[kFaceRoles];
+  // The font entries chosen for the write: half-width, full-width.
+  int32_t chosen[2];
+  uint8_t chosen_vertical[2];
   void* overlays;
   uint32_t overlay_capacity;
   uint32_t overlay_count;

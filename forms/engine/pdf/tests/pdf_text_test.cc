@@ -1,0 +1,217 @@
+// Text runs of filled character control tables written into PDF pages:
+// fonts chosen by role, name, kind and style, positions read back with
+// pdftotext, embedded faces with pdffonts, the library's recorded
+// arguments, long runs, and the code preparations by session code.
+#include <cstring>
+
+#include "forms/engine/pdf/pdf_code.h"
+#include "forms/engine/pdf/pdf_text.h"
+#include "forms/engine/pdf/tests/pdf_fixture.h"
+
+namespace {
+
+using namespace engine_testing;
+using formengine::CharCtlEntry;
+using formengine::CharCtlTbl;
+using formengine::PdfTextField;
+
+// A character control table of Shift JIS characters (two bytes full
+// width, one byte half width) placed at (x, y).
+struct Table {
+  Table(const std::string& sjis, int32_t x, int32_t y) {
+    for (size_t i = 0; i < sjis.size(); ++i) {
+      CharCtlEntry entry{};
+      const auto byte = static_cast<uint8_t>(sjis[i]);
+      const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+      entry.code[0] = lead ? byte : 0;
+      entry.code[1] = lead ? static_cast<uint8_t>(sjis[++i]) : byte;
+      entry.len = 2;
+      entry.wide = lead ? 1 : 0;
+      entry.glyph_w = lead ? 1050 : 525;   // the character size of the layout
+      entries.push_back(entry);
+    }
+    table.entries = entries.data();
+    table.char_count = table.run_count = static_cast<uint32_t>(entries.size());
+    table.cur_x = x;
+    table.cur_y = y;
+  }
+  std::vector<CharCtlEntry> entries;
+  CharCtlTbl table{};
+};
+
+PdfTextField field(uint32_t size = 105) {
+  PdfTextField f{};
+  f.half.size = f.full.size = size;
+  return f;
+}
+
+// "漢字" and "ABC" in Shift JIS.
+const std::string kKanji = "\x8A\xBF\x8E\x9A";
+
+class PdfText : public PdfSession {
+ protected:
+  void SetUp() override {
+    env();
+    ASSERT_NE(open_pdf(), -1) << status();
+    a4_portrait();
+    ASSERT_EQ(route("zqstm_pgctl"), 0);
+  }
+  // The character information and the write of the table, as the field
+  // layout runs them.
+  int32_t write(Table& t, const PdfTextField& f, const char* half_name = "", const char* full_name = "") {
+    std::strcpy(device()->font_names[0], half_name);
+    std::strcpy(device()->font_names[1], full_name);
+    ditbl()->char_table = &t.table;
+    formengine::DeviceArgs args;
+    args.data = &f;
+    args.length = sizeof f;
+    ZqErrCtx* ctx = &block(handle_)->own_context;
+    formengine::DeviceFamily& family = formengine::device_family(ditbl());
+    int32_t result = family.run(ctx, ditbl(), device(), "zqfchrspl_charinfo", args);
+    if (result == 0) result = family.run(ctx, ditbl(), device(), "zqpdf_write", args);
+    ditbl()->char_table = nullptr;
+    return result;
+  }
+  void finish() {
+    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(close_pdf(), 0) << status();
+    ASSERT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
+  }
+  std::string field_of(const std::string& line, const std::string& name) const {
+    const size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return line.substr(start, line.find(' ', start) - start);
+  }
+};
+
+TEST_F(PdfText, RunsArePlacedAndEmbedTheirFaces) {
+  Table mincho(kKanji + "AB", 7200, 7200);
+  ASSERT_EQ(write(mincho, field()), 0) << status();
+  PdfTextField gothic = field(210);
+  gothic.half.font_kind = gothic.full.font_kind = 3;
+  Table second(kKanji, 7200, 14400);
+  ASSERT_EQ(write(second, gothic), 0);
+  Table ocr("AB12", 7200, 21600);
+  ASSERT_EQ(write(ocr, field(), "OCRB"), 0);
+  const auto moji = recorded("moji2");
+  ASSERT_EQ(moji.size(), 4u);
+  // Full width then half width, each at its own start; 10.5 points.
+  EXPECT_EQ(field_of(moji[0], "x"), "72");
+  EXPECT_EQ(field_of(moji[0], "mode"), "2");
+  EXPECT_EQ(field_of(moji[0], "text"), "8ABF8E9A");
+  EXPECT_EQ(field_of(moji[1], "x"), "93");
+  EXPECT_EQ(field_of(moji[1], "text"), "00410042");
+  EXPECT_EQ(field_of(moji[1], "size"), "10.5");
+  EXPECT_EQ(field_of(moji[2], "size"), "21");
+  EXPECT_EQ(field_of(moji[3], "number"), "10000");
+  EXPECT_EQ(field_of(moji[3], "mode"), "5");
+  EXPECT_EQ(field_of(moji[3], "text"), "41423132");
+  finish();
+  const std::string fonts = run("pdffonts '" + output() + "'");
+  // OCRB is drawn with the stand-in's fixed-pitch face.
+  for (const char* face : {"IPAMincho", "IPAGothic", "DejaVuSansMono"}) {
+    SCOPED_TRACE(face);
+    const size_t at = fonts.find(face);
+    ASSERT_NE(at, std::string::npos) << fonts;
+    const std::string line = fonts.substr(at, fonts.find('\n', at) - at);
+    EXPECT_NE(line.find(" yes "), std::string::npos) << "embedded: " << line;
+  }
+  // pdftotext's boxes in points from the top: the run's x plus the page
+  // origin of 14.17 points, within one unit (0.01 point).
+  const std::string boxes = run("pdftotext -bbox '" + output() + "' -");
+  struct Word {
+    const char* text;
+    double x;
+  };
+  for (const Word& word : {Word{"漢字AB", 86.17}, Word{"漢字", 86.17}, Word{"AB12", 86.17}}) {
+    SCOPED_TRACE(word.text);
+    const size_t at = boxes.find(std::string(">") + word.text + "<");
+    ASSERT_NE(at, std::string::npos) << boxes;
+    const size_t tag = boxes.rfind("<word", at);
+    const double x = std::stod(boxes.substr(boxes.find("xMin=\"", tag) + 6));
+    EXPECT_NEAR(x, word.x, 0.01);
+  }
+}
+
+TEST_F(PdfText, VerticalFacesBoldAndItalic) {
+  PdfTextField vertical = field();
+  vertical.full.vertical = 1;
+  vertical.full.emphasis = formengine::kEmphasisBold | formengine::kEmphasisItalic;
+  Table kanji(kKanji, 7200, 7200);
+  ASSERT_EQ(write(kanji, vertical), 0);
+  // Turned once, horizontal, in double width.
+  PdfTextField turned = field();
+  turned.rotation = 1;
+  turned.full.style = formengine::kStyleDoubleWidth;
+  ASSERT_EQ(write(kanji, turned), 0);
+  const auto moji = recorded("moji2");
+  ASSERT_EQ(moji.size(), 2u);
+  EXPECT_EQ(field_of(moji[0], "matrix"), "0,1,-1,0");
+  EXPECT_EQ(field_of(moji[0], "font"), "11") << "@KRN明朝体 (face 2) bold italic";
+  EXPECT_EQ(field_of(moji[0], "bold"), "1");
+  EXPECT_EQ(field_of(moji[0], "italic"), "1");
+  EXPECT_EQ(field_of(moji[1], "matrix"), "0,2,-1,0") << "(2, 0, 0, 1) turned by 90 degrees";
+  finish();
+}
+
+TEST_F(PdfText, LongRunsGoOutInFurtherCalls) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += kKanji.substr(0, 2);
+  Table run_table(text, 7200, 7200);
+  ASSERT_EQ(write(run_table, field()), 0);
+  const auto moji = recorded("moji2");
+  ASSERT_EQ(moji.size(), 2u);
+  EXPECT_EQ(field_of(moji[0], "text").size(), 2u * 4096);
+  EXPECT_EQ(field_of(moji[1], "text").size(), 2u * (3000 - 2048) * 2);
+  EXPECT_EQ(field_of(moji[1], "x"), "21576") << "72 + 2048 x 10.5 points";
+  finish();
+  EXPECT_NE(pdfinfo(output()).find("Pages:           1"), std::string::npos);
+}
+
+TEST_F(PdfText, ProportionalFacesGiveGlyphWidths) {
+  close_pdf();
+  env("face=KRN明朝体,IPAPMincho,proportional\n");
+  ASSERT_NE(open_pdf(), -1) << status();
+  Table narrow("iW" + kKanji, 0, 0);
+  std::strcpy(device()->font_names[0], "");
+  std::strcpy(device()->font_names[1], "");
+  formengine::zqpdf_SelectFont(ditbl(), device(), field());
+  formengine::zqpdf_SetFontMetrics(ditbl(), device(), field(), &narrow.table);
+  EXPECT_EQ(narrow.table.ank_prop_font, 1);
+  EXPECT_LT(narrow.entries[0].glyph_w, narrow.entries[1].glyph_w) << "i is narrower than W";
+  EXPECT_GT(narrow.entries[0].glyph_w, 0u);
+  // At fixed pitch every half-width character takes the width of "A".
+  PdfTextField fixed = field();
+  fixed.fixed_pitch = 1;
+  Table same("iW", 0, 0);
+  formengine::zqpdf_SetFontMetrics(ditbl(), device(), fixed, &same.table);
+  EXPECT_EQ(same.entries[0].glyph_w, same.entries[1].glyph_w);
+}
+
+// Code kinds of the session: UCS-2 opens no iconv library, EUC opens its
+// two handles, host codes need the host-code library unless it is off.
+TEST_F(PdfSession, CodePreparationsByCodeKind) {
+  env();
+  openblk_.head[0] = 16;
+  ASSERT_NE(open_pdf(), -1) << status();
+  EXPECT_EQ(device()->code_library, nullptr);
+  for (void* handle : device()->conversions) EXPECT_EQ(handle, nullptr);
+  close_pdf();
+  openblk_.head[0] = 2;
+  ASSERT_NE(open_pdf(), -1) << status();
+  EXPECT_NE(device()->code_library, nullptr);
+  EXPECT_NE(device()->conversions[0], nullptr);
+  EXPECT_NE(device()->conversions[1], nullptr);
+  // Host ASCII with the host-code conversion off loads no library.
+  ZqErrCtx ctx{};
+  ctx.log = block(handle_)->log;
+  block(handle_)->code_type = 4;
+  ditbl()->stream.options |= formengine::kStreamNoEbcdic;
+  EXPECT_EQ(formengine::zqpdf_LoadAsp(&ctx, ditbl(), device()), 0);
+  EXPECT_EQ(device()->host_library, nullptr);
+  block(handle_)->code_type = 2;
+  close_pdf();
+}
+
+}  // namespace
