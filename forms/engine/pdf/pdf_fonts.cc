@@ -111,10 +111,17 @@ int32_t zqpdf_InitFontTbl(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
   int32_t faces[2] = {0, 0};
   int64_t side_values = 0;
   for (int range = 0; range < 2; ++range) {
+    // A range holds at most 10,000 numbers: a library that never ends one
+    // is refused rather than asked on.
     for (int32_t index = range * kPdfSecondRange;; ++index) {
       const int32_t result = ask(ctx, device, entry, index, 0, &record, "zqpdf_getfontnum");
       if (result < 0) return -1;
       if (result == 1) break;
+      if (faces[range] == kPdfSecondRange) {
+        stream_failure(ctx, result_code("10", 0x3E12), __FILE__, __LINE__, "zqpdf_getfontnum",
+                       kPdfEntryNames[entry], static_cast<uint32_t>(index));
+        return -1;
+      }
       ++faces[range];
       if (record.range_values > 0)
         side_values += record.range_values > static_cast<int32_t>(kPdfRangeValues) ? kPdfRangeValues : record.range_values;
