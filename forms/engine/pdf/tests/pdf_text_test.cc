@@ -4,6 +4,7 @@
 // arguments, long runs, and the code preparations by session code.
 #include <cstring>
 
+#include "forms/engine/pdf/pdf_chars.h"
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_text.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
@@ -212,6 +213,48 @@ TEST_F(PdfSession, CodePreparationsByCodeKind) {
   EXPECT_EQ(device()->host_library, nullptr);
   block(handle_)->code_type = 2;
   close_pdf();
+}
+
+}  // namespace
+
+namespace {
+
+std::string python_encode(const std::string& text, const char* codec) {
+  return testing_support::command_output("python3 -c \"import sys; sys.stdout.buffer.write('" + text +
+                                         "'.encode('" + codec + "'))\"");
+}
+
+std::string convert(void (*hook)(formengine::Ditbl*, formengine::PdfDevtbl*, formengine::PdfConversion*),
+                    formengine::Ditbl* ditbl, formengine::PdfDevtbl* device, uint8_t from, uint8_t to,
+                    const std::string& bytes) {
+  uint8_t out[8] = {};
+  formengine::PdfConversion request{from, to, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                    static_cast<uint32_t>(bytes.size()), out, sizeof out, 0};
+  hook(ditbl, device, &request);
+  return std::string(reinterpret_cast<char*>(out), request.written);
+}
+
+// An EUC session's characters become the Shift JIS that glibc's codecs
+// give (through Python), and back; what cannot be converted is the
+// full-width low line.
+TEST_F(PdfSession, EucCharactersConvertToShiftJis) {
+  env();
+  openblk_.head[0] = 2;
+  ASSERT_NE(open_pdf(), -1) << status();
+  for (const char* text : {"漢", "字", "ア", "Ａ", "〒"}) {
+    SCOPED_TRACE(text);
+    const std::string euc = python_encode(text, "euc_jp");
+    const std::string sjis = python_encode(text, "cp932");
+    ASSERT_EQ(euc.size(), 2u);
+    EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 2, 1, euc), sjis);
+    EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 1, 2, sjis), euc);
+  }
+  EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 2, 1, "\xA1\x41"), "\x81\x51") << "not EUC";
+  EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 1, 16, "\x8A\xBF"), "\x8A\xBF") << "copied";
+  // Half-width katakana: EUC's 0x8E lead is dropped, and added back.
+  EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 2, 1, "\x8E\xB1"), "\xB1");
+  EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 1, 2, "\xB1"), "\x8E\xB1");
+  EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 1, 2, "A"), "A");
 }
 
 }  // namespace
