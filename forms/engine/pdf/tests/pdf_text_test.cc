@@ -121,17 +121,24 @@ TEST_F(PdfText, RunsArePlacedAndEmbedTheirFaces) {
   // pdftotext's boxes in points from the top: the run's x plus the page
   // origin of 14.17 points, within one unit (0.01 point).
   const std::string boxes = run("pdftotext -bbox '" + output() + "' -");
+  // The baseline, from the top of the page: the recorded y turned down and
+  // moved by the page origin, lies inside the word's box.
   struct Word {
     const char* text;
     double x;
+    const std::string& call;
   };
-  for (const Word& word : {Word{"漢字AB", 86.17}, Word{"漢字", 86.17}, Word{"AB12", 86.17}}) {
+  for (const Word& word : {Word{"漢字AB", 86.17, moji[0]}, Word{"漢字", 86.17, moji[2]}, Word{"AB12", 86.17, moji[3]}}) {
     SCOPED_TRACE(word.text);
     const size_t at = boxes.find(std::string(">") + word.text + "<");
     ASSERT_NE(at, std::string::npos) << boxes;
     const size_t tag = boxes.rfind("<word", at);
-    const double x = std::stod(boxes.substr(boxes.find("xMin=\"", tag) + 6));
-    EXPECT_NEAR(x, word.x, 0.01);
+    auto value = [&](const char* name) { return std::stod(boxes.substr(boxes.find(name, tag) + std::strlen(name))); };
+    EXPECT_NEAR(value("xMin=\""), word.x, 0.01);
+    const double baseline = 841.88 - (std::stod(field_of(word.call, "y")) - 14.17);
+    EXPECT_LT(value("yMin=\""), baseline);
+    EXPECT_GT(value("yMax=\""), baseline);
+    EXPECT_LT(value("yMax=\"") - baseline, 0.3 * std::stod(field_of(word.call, "size"))) << "the descent only";
   }
 }
 
