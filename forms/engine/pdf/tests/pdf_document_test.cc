@@ -202,3 +202,50 @@ TEST_F(PdfSession, AnEmptyOutputNameMakesANewFileInTheWorkFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine_testing;
+
+// A page started twice and a page ended without one fail with the page
+// details; a folder gone by the close fails the write and leaves nothing.
+TEST_F(PdfSession, PageAndWriteFailuresGiveTheirDetails) {
+  env();
+  const std::string folder = dir_.file("sub");
+  std::filesystem::create_directory(folder);
+  handle_ = open_plain("STREAM PDF\nSTREAMENV " + dir_.file("stream.env") + "\nSTREAMFILE " + folder + "/out.pdf\n");
+  ASSERT_NE(handle_, -1) << status();
+  a4_portrait();
+  ZqErrCtx* ctx = &block(handle_)->own_context;
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  EXPECT_EQ(route("zqstm_pgctl"), -1);
+  EXPECT_EQ(ctx->primary.code, formengine::result_code("9M", 0x0EB0));
+  ASSERT_EQ(route("zqstm_pgset"), 0);
+  EXPECT_EQ(route("zqstm_pgset"), -1);
+  EXPECT_EQ(ctx->primary.code, formengine::result_code("9M", 0x0EB1));
+  EXPECT_EQ(device()->finished_pages, 1u);
+  std::filesystem::rename(folder, dir_.file("moved"));
+  EXPECT_EQ(close_pdf(), -1);
+  EXPECT_EQ(status(), "18");
+  EXPECT_EQ(detail(), 0x4E20);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("moved")));
+}
+
+// The second text entry is bound only for text modes 0 and 1.
+TEST_F(PdfSession, TextModeChoosesTheTextEntry) {
+  env();
+  ASSERT_NE(open_pdf(), -1) << status();
+  EXPECT_EQ(device()->text_entry, formengine::kPdfMoji2);
+  ZqErrCtx ctx{};
+  for (uint8_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    auto bound = std::make_unique<formengine::PdfDevtbl>();
+    ditbl()->pdf.text_mode = mode;
+    ASSERT_EQ(formengine::zqpdf_LoadPdf(&ctx, ditbl(), bound.get()), 0);
+    EXPECT_EQ(bound->text_entry, mode == 1 ? formengine::kPdfMoji2 : formengine::kPdfMoji);
+    EXPECT_EQ(bound->entries[formengine::kPdfMoji2] == nullptr, mode == 2);
+    formengine::zqpdf_FreePdf(bound.get());
+  }
+}
+
+}  // namespace
