@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "forms/engine/pdf/host_codes.h"
+
 namespace formengine {
 namespace {
 
@@ -75,7 +77,15 @@ void zqpdf_jpn(Ditbl*, PdfDevtbl* device, PdfConversion* request) {
   }
   if (euc(to) || host(to)) {
     done = convert(device, handle_of(device, to, false), request->source, request->source_length, request);
-    if (!done) put(request, euc(to) ? kEucSubstitute : kSjisSubstitute, 2);
+    if (!done) {
+      put(request, euc(to) ? kEucSubstitute : kSjisSubstitute, 2);
+      return;
+    }
+    // A host character is handed back without its shift codes.
+    if (host(to) && request->written > 0 && request->target[0] == 0x28) {
+      std::memmove(request->target, request->target + 1, --request->written);
+      if (request->written > 0 && request->target[request->written - 1] == 0x29) --request->written;
+    }
     return;
   }
   put(request, request->source, request->source_length);
@@ -105,8 +115,16 @@ void zqpdf_ank(Ditbl*, PdfDevtbl* device, PdfConversion* request) {
     return;
   }
   if (host(from) || host(to)) {
-    // Without the host-code library the iconv handles convert the byte.
     const uint8_t kind = host(from) ? from : to;
+    auto library = reinterpret_cast<HostConvert>(device->host_entries[1]);
+    if (library != nullptr && length == 1) {
+      const int32_t mode = kind == 4 ? 1 : kind == 5 ? 2 : 0;
+      uint8_t byte = 0;
+      if (library(host(from) ? kHostToPc : kHostFromPc, mode, source[0], &byte) == 0) put(request, &byte, 1);
+      else put(request, &kSingleSubstitute, 1);
+      return;
+    }
+    // Without the host-code library the iconv handles convert the byte.
     if (!convert(device, handle_of(device, kind, host(from)), source, length, request)) put(request, &kSingleSubstitute, 1);
     return;
   }

@@ -265,3 +265,45 @@ TEST_F(PdfSession, EucCharactersConvertToShiftJis) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same characters from each session code become the same Shift JIS:
+// EUC and "s90" as Python's codecs write them, host double bytes (JIS row
+// and cell plus 0xA0) and the host single bytes that glibc's iconv gives
+// for IBM930 (kana) and IBM939 (Latin).
+TEST_F(PdfSession, SessionCodesGiveTheSameShiftJis) {
+  env();
+  const std::string kanji_sjis = python_encode("漢", "cp932");
+  const std::string kanji_euc = python_encode("漢", "euc_jp");
+  struct Case {
+    uint8_t kind;
+    std::string kanji;
+    const char* glibc;       // the host set of the single byte, or null
+    std::string single_pc;   // the single byte's Shift JIS
+  };
+  const Case cases[] = {
+      {2, kanji_euc, nullptr, ""},
+      {7, kanji_euc, nullptr, ""},
+      {3, kanji_euc, "IBM930", "\xB1"},
+      {4, kanji_euc, "IBM939", "a"},
+      {5, kanji_euc, "IBM939", "z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    openblk_.head[0] = c.kind;
+    ASSERT_NE(open_pdf(), -1) << status() << " " << detail();
+    EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), c.kind, 1, c.kanji), kanji_sjis);
+    EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 1, c.kind, kanji_sjis), c.kanji);
+    if (c.glibc != nullptr) {
+      const std::string host = testing_support::command_output("printf '" + c.single_pc + "' | iconv -f CP932 -t " + c.glibc);
+      ASSERT_EQ(host.size(), 1u);
+      EXPECT_NE(device()->host_library, nullptr);
+      EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), c.kind, 1, host), c.single_pc);
+      EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 1, c.kind, c.single_pc), host);
+    }
+    close_pdf();
+  }
+}
+
+}  // namespace
