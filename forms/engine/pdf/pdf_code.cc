@@ -49,17 +49,36 @@ int32_t open_handle(ZqErrCtx* ctx, PdfDevtbl* device, int slot, const char* to, 
   return 0;
 }
 
-}  // namespace
-
-int32_t zqpdf_IconvOpen(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
+// Opens the two handles of a code kind's group.
+int32_t open_kind(ZqErrCtx* ctx, PdfDevtbl* device, uint8_t kind) {
   KindCodes codes{};
-  if (!codes_of(ditbl->session->code_type, &codes)) return 0;
+  if (!codes_of(kind, &codes)) return 0;
   const int base = codes.group * 3;
   if (open_handle(ctx, device, base, "sjis", codes.name) != 0 ||
       open_handle(ctx, device, base + 1, codes.name, "sjis") != 0)
     return -1;
   return 0;
 }
+
+constexpr int kKanaGroup = 1;
+constexpr int kAsciiGroup = 2;
+
+void close_handle(PdfDevtbl* device, void*& handle) {
+  auto close = reinterpret_cast<IconvClose>(device->code_entries[2]);
+  if (handle != nullptr && close != nullptr) {
+    ExZqModLockThread(0);
+    close(handle);
+    ExZqModUnlockThread(0);
+  }
+  handle = nullptr;
+}
+
+// The three handles of a group (`zqpdf_IconvClose`).
+void close_group(PdfDevtbl* device, int group) {
+  for (int slot = 0; slot < 3; ++slot) close_handle(device, device->conversions[group * 3 + slot]);
+}
+
+}  // namespace
 
 int32_t zqpdf_OpenCode(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
   const uint8_t kind = ditbl->session->code_type;
@@ -78,16 +97,19 @@ int32_t zqpdf_OpenCode(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
   return zqpdf_IconvOpen(ctx, ditbl, device);
 }
 
+int32_t zqpdf_IconvOpen(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
+  return open_kind(ctx, device, ditbl->session->code_type);
+}
+
+int32_t zqpdf_chgiconv(ZqErrCtx* ctx, Ditbl*, PdfDevtbl* device, uint8_t kind) {
+  if (kind != 4 && kind != 5) return 0;
+  if (device->conversions[kAsciiGroup * 3] != nullptr) return 0;
+  close_group(device, kKanaGroup);
+  return open_kind(ctx, device, kind);
+}
+
 void zqpdf_CloseCode(PdfDevtbl* device) {
-  auto close = reinterpret_cast<IconvClose>(device->code_entries[2]);
-  for (void*& handle : device->conversions) {
-    if (handle != nullptr && close != nullptr) {
-      ExZqModLockThread(0);
-      close(handle);
-      ExZqModUnlockThread(0);
-    }
-    handle = nullptr;
-  }
+  for (void*& handle : device->conversions) close_handle(device, handle);
   if (device->code_library != nullptr) ExZqModUnload(device->code_library);
   device->code_library = nullptr;
   std::memset(device->code_entries, 0, sizeof device->code_entries);

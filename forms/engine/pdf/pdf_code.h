@@ -9,6 +9,11 @@ namespace formengine {
 
 int32_t zqpdf_OpenCode(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
 int32_t zqpdf_LoadAsp(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// The handles of the session's code kind.
+int32_t zqpdf_IconvOpen(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// A form's code change: to host ASCII (4 or 5) the host kana handles are
+// closed and the host ASCII handles opened; any other kind keeps them.
+int32_t zqpdf_chgiconv(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, uint8_t kind);
 // Closes every conversion handle and unloads the iconv library.
 void zqpdf_CloseCode(PdfDevtbl* device);
 // Unloads the host-code library.

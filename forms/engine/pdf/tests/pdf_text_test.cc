@@ -307,3 +307,32 @@ TEST_F(PdfSession, SessionCodesGiveTheSameShiftJis) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host kana session's form turning to host ASCII closes the kana
+// handles and opens the ASCII ones; other kinds keep them.
+TEST_F(PdfSession, CodeChangeToHostAsciiSwapsTheHandles) {
+  env();
+  openblk_.head[0] = 3;
+  ASSERT_NE(open_pdf(), -1) << status();
+  ZqErrCtx ctx{};
+  ctx.log = block(handle_)->log;
+  void* const* handles = device()->conversions;
+  ASSERT_NE(handles[3], nullptr);
+  EXPECT_EQ(formengine::zqpdf_chgiconv(&ctx, ditbl(), device(), 2), 0);
+  EXPECT_NE(handles[3], nullptr) << "kept";
+  EXPECT_EQ(handles[6], nullptr);
+  ASSERT_EQ(formengine::zqpdf_chgiconv(&ctx, ditbl(), device(), 4), 0);
+  EXPECT_EQ(handles[3], nullptr);
+  EXPECT_EQ(handles[4], nullptr);
+  EXPECT_NE(handles[6], nullptr);
+  EXPECT_NE(handles[7], nullptr);
+  // The host ASCII handles now convert.
+  const std::string euc = python_encode("字", "euc_jp");
+  EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 4, 1, euc), python_encode("字", "cp932"));
+  EXPECT_EQ(formengine::zqpdf_chgiconv(&ctx, ditbl(), device(), 5), 0);
+  EXPECT_NE(handles[6], nullptr);
+}
+
+}  // namespace
