@@ -31,7 +31,7 @@ int32_t zqpdf_EndPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
   }
   // A cancelled job, or one whose document is not wanted, leaves the
   // output file as it was.
-  if (ditbl->session->cancelled != 0 || device->delete_document != 0) {
+  if ((ditbl->flags & kDitblCancel) != 0 || ditbl->session->cancelled != 0 || device->delete_document != 0) {
     unlink(temporary);
     return 0;
   }

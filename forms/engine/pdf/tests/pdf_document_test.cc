@@ -173,7 +173,7 @@ TEST_F(PdfSession, ACancelledJobLeavesTheOlderFile) {
   std::ofstream(output()) << "old";
   ASSERT_NE(open_pdf(), -1) << status();
   page();
-  block(handle_)->cancelled = 1;
+  ASSERT_EQ(ZelpCancelLib(handle_, &ctl_), 0) << status();
   close_pdf();
   EXPECT_EQ(read_file(output()), "old");
   EXPECT_FALSE(work_files_left(dir_.path()));
