@@ -198,7 +198,7 @@ TEST_F(PdfText, ProportionalFacesGiveGlyphWidths) {
 }
 
 // Code kinds of the session: UCS-2 opens no iconv library, EUC opens its
-// two handles, host codes need the host-code library unless it is off.
+// two handles and no host-code library.
 TEST_F(PdfSession, CodePreparationsByCodeKind) {
   env();
   openblk_.head[0] = 16;
@@ -211,14 +211,7 @@ TEST_F(PdfSession, CodePreparationsByCodeKind) {
   EXPECT_NE(device()->code_library, nullptr);
   EXPECT_NE(device()->conversions[0], nullptr);
   EXPECT_NE(device()->conversions[1], nullptr);
-  // Host ASCII with the host-code conversion off loads no library.
-  ZqErrCtx ctx{};
-  ctx.log = block(handle_)->log;
-  block(handle_)->code_type = 4;
-  ditbl()->stream.options |= formengine::kStreamNoEbcdic;
-  EXPECT_EQ(formengine::zqpdf_LoadAsp(&ctx, ditbl(), device()), 0);
   EXPECT_EQ(device()->host_library, nullptr);
-  block(handle_)->code_type = 2;
   close_pdf();
 }
 
@@ -333,6 +326,26 @@ TEST_F(PdfSession, CodeChangeToHostAsciiSwapsTheHandles) {
   EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 4, 1, euc), python_encode("字", "cp932"));
   EXPECT_EQ(formengine::zqpdf_chgiconv(&ctx, ditbl(), device(), 5), 0);
   EXPECT_NE(handles[6], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With the host-code conversion off, host single bytes go through the
+// iconv handles of the session.
+TEST_F(PdfSession, HostBytesWithoutTheHostLibraryGoThroughIconv) {
+  env();
+  openblk_.head[0] = 4;
+  ASSERT_NE(open_pdf(), -1) << status();
+  formengine::zqpdf_FreeAsp(device());
+  ditbl()->stream.options |= formengine::kStreamNoEbcdic;
+  ZqErrCtx ctx{};
+  EXPECT_EQ(formengine::zqpdf_LoadAsp(&ctx, ditbl(), device()), 0);
+  EXPECT_EQ(device()->host_library, nullptr);
+  const std::string host = testing_support::command_output("printf 'a' | iconv -f CP932 -t IBM939");
+  ASSERT_EQ(host.size(), 1u);
+  EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 4, 1, host), "a");
 }
 
 }  // namespace
