@@ -25,6 +25,23 @@ int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* call
   return -1;
 }
 
+// 0666 less the process's file mode mask (read without changing it).
+mode_t new_file_mode() {
+  mode_t mask = 022;
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return 0666 & ~mask;
+}
+
 std::string folder_of(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash == nullptr ? std::string(".") : std::string(path, static_cast<size_t>(slash - path + 1));
@@ -74,6 +91,11 @@ int32_t pdf_unique_output(ZqErrCtx* ctx, char* output) {
 }
 
 int32_t pdf_move_into_place(ZqErrCtx* ctx, const char* temporary, const char* output, uint32_t detail) {
+  // The document gets the mode of the file it replaces, or that of a file
+  // newly made by the user.
+  struct stat status {};
+  const mode_t mode = stat(output, &status) == 0 && S_ISREG(status.st_mode) ? status.st_mode & 07777 : new_file_mode();
+  chmod(temporary, mode);
   if (std::rename(temporary, output) == 0) return 0;
   const int error = errno;
   unlink(temporary);

@@ -249,3 +249,28 @@ TEST_F(PdfSession, TextModeChoosesTheTextEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine_testing;
+
+// A replaced file keeps its mode; a new one gets the user's file mode.
+TEST_F(PdfSession, WrittenDocumentsTakeTheModeOfTheUsersFiles) {
+  env();
+  umask(027);
+  ASSERT_NE(open_pdf(), -1) << status();
+  a4_portrait();
+  page();
+  ASSERT_EQ(close_pdf(), 0) << status();
+  struct stat made {};
+  ASSERT_EQ(stat(output().c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0640u);
+  chmod(output().c_str(), 0604);
+  ASSERT_NE(open_pdf(), -1) << status();
+  page();
+  ASSERT_EQ(close_pdf(), 0) << status();
+  ASSERT_EQ(stat(output().c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0604u);
+}
+
+}  // namespace
