@@ -98,7 +98,12 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
     const int which = table->entries[first].wide != 0 ? 1 : 0;
     const PdfTextClass& cls = which == 1 ? field.full : field.half;
     const int32_t index = device->chosen[which];
-    if (index < 0 || static_cast<uint32_t>(index) >= device->font_count) return 0;
+    // Without a font for the class the text cannot be written: a failure,
+    // not a page that silently lacks it.
+    if (index < 0 || static_cast<uint32_t>(index) >= device->font_count) {
+      stream_failure(ctx, result_code("9M", kTextDetail), __FILE__, __LINE__, "zqpdf_write", "zqpdf_SelectFont");
+      return -1;
+    }
     const PdfFont& font = device->fonts[index];
     const Chunk chunk = fill(table, first, end, font.number >= kPdfSecondRange, buffer);
     Meta2PdfTextAttr attributes{};

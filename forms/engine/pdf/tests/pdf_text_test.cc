@@ -349,3 +349,23 @@ TEST_F(PdfSession, HostBytesWithoutTheHostLibraryGoThroughIconv) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library offering no face of a role gives the role the first entry; a
+// class left without any entry fails the write instead of losing its text.
+TEST_F(PdfSession, RunsWithoutAFontFail) {
+  env("face2=OCRB,DejaVu Sans Mono\n");
+  ASSERT_NE(open_pdf(), -1) << status();
+  a4_portrait();
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  Table kanji(kKanji, 7200, 7200);
+  ZqErrCtx ctx{};
+  formengine::zqpdf_SelectFont(ditbl(), device(), field());
+  EXPECT_EQ(device()->chosen[1], 0) << "the first entry of the table";
+  device()->chosen[1] = -1;
+  EXPECT_EQ(formengine::zqpdf_write(&ctx, ditbl(), device(), &kanji.table, field()), -1);
+  EXPECT_EQ(ctx.primary.code, formengine::result_code("9M", 0x4EC0));
+}
+
+}  // namespace
