@@ -336,6 +336,8 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // the value moves
     {"debugengine", 4617, 0},
     {"debugengine", 4623, 0},
+    // the scope lists of name resolution (99 is the runtime's number too)
+    {"debugengine", 100, 1},
     // ---- end of debugger engine ----
 };
 
