@@ -110,27 +110,31 @@ int rec_find_entry_point(prg_node* program, uint32_t n, const stmt_pos* from, st
         return 0;
       }
     }
-    stmt_pos position{};
-    while (rec_find_kind(program, nullptr, kMainEntryKinds, &position) == 0) {
+    stmt_pos position{}, previous{};
+    for (const stmt_pos* after = nullptr; rec_find_kind(program, after, kMainEntryKinds, &position) == 0;
+         after = &previous) {
       if (program_of(position)->level < program->level) return 8;
       if (position.program == program) {
         *found = position;
         return 0;
       }
+      previous = position;
     }
     return 8;
   }
   if (n == 1) return 8;
   uint32_t wanted = n == 0 ? 1 : n - 1;
-  stmt_pos position{};
-  const stmt_pos* after = from;
-  while (rec_find_kind(program, after, kSecondaryEntryKinds, &position) == 0) {
-    after = nullptr;
+  // Each search goes on from the statement found, in that statement's
+  // program: one found in a nested program is followed out through its end.
+  stmt_pos position{}, previous{};
+  for (const stmt_pos* after = from; rec_find_kind(program, after, kSecondaryEntryKinds, &position) == 0;
+       after = &previous) {
     if (program_of(position)->level < program->level) return 8;
     if (position.program == program && --wanted == 0) {
       *found = position;
       return 0;
     }
+    previous = position;
   }
   return 8;
 }

@@ -23,15 +23,6 @@ qdi::Record statement_at(uint16_t kind, uint32_t line, uint16_t offset, bool con
   return r;
 }
 
-qdi::Record name_bytes_of(const std::string& text, uint32_t stmt, bool section) {
-  std::vector<uint8_t> bytes(8 + (text.size() + 3) / 4 * 4, 0);
-  bytes[0] = section ? 0x20 : 0;
-  qdi::put16(bytes, 2, static_cast<uint16_t>(text.size()));
-  qdi::put32(bytes, 4, stmt);
-  std::copy(text.begin(), text.end(), bytes.begin() + 8);
-  return qdi::data(bytes);
-}
-
 // Entries (numbered from the root's begin switch):
 //  1 begin PROG        6 begin INNER
 //  2 301 line 10 +0    7 313 line 20 +0x20
@@ -60,8 +51,8 @@ class StatementTableTest : public DebugInfoTest {
                               qdi::end(3), qdi::end(1)}});
     unit.sections.push_back({2, {segment_bytes(1, 2, 0x100, 1000), segment_bytes(2, 9, 0x200, 2000)}});
     unit.sections.push_back({4,
-                             {qdi::start(1), name_bytes_of("SEC-1", 2, true), name_bytes_of("PARA-A", 2, false),
-                              name_bytes_of("PARA-B", 5, false), qdi::end(1)}});
+                             {qdi::start(1), name_list_record("SEC-1", 2, 0x20), name_list_record("PARA-A", 2, 0),
+                              name_list_record("PARA-B", 5, 0), qdi::end(1)}});
     write("PROG.qdi", qdi::file_bytes({unit}));
     set_dirs({dir()});
     EXPECT_EQ(load("PROG.OBJ"), 0);
