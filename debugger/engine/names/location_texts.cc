@@ -36,9 +36,9 @@ void number_part(std::string& out, const stmt_pos* position, uint16_t mode, bool
 }  // namespace
 
 uint32_t nam_position_number(const stmt_pos* position, uint16_t mode) {
-  if (mode == 0) return position->stmt_id;
-  if (mode == 1) return position->file_line;
-  return position->line;
+  if (mode == 0) return position->file_line;
+  if (mode == 1) return position->line;
+  return position->stmt_id;
 }
 
 int nam_location_text(uint16_t mode, uint16_t form, const stmt_pos* chain, counted_text** text) {

@@ -9,8 +9,10 @@
 
 namespace debugengine {
 
-// The number field each mode shows: 0 statement numbers, 1 line numbers,
-// 8-10 relative numbers. Mode 2 writes the last record as a procedure name.
+// The number field each mode shows, the one the statement search compares:
+// 0 statement numbers (`file_line`), 1 line numbers (`line`), 8-10
+// relative numbers (`stmt_id`). Mode 2 writes the last record as a
+// procedure name.
 uint32_t nam_position_number(const stmt_pos* position, uint16_t mode);
 
 // The chain's text in work pool 0 (form 1: the last record's procedure name

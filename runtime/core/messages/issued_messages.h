@@ -338,6 +338,29 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4623, 0},
     // the scope lists of name resolution (99 is the runtime's number too)
     {"debugengine", 100, 1},
+    // the location checks and the SCOP operand (19 and 261 are the runtime's numbers too)
+    {"debugengine", 69, 2},
+    {"debugengine", 259, 2},
+    {"debugengine", 3809, 2},
+    {"debugengine", 3810, 0},
+    {"debugengine", 3813, 2},
+    {"debugengine", 3968, 1},
+    {"debugengine", 3969, 0},
+    {"debugengine", 4001, 2},
+    {"debugengine", 4032, 0},
+    {"debugengine", 4033, 0},
+    {"debugengine", 4048, 0},
+    {"debugengine", 4049, 0},
+    {"debugengine", 4050, 2},
+    {"debugengine", 4053, 1},
+    {"debugengine", 4064, 0},
+    {"debugengine", 4065, 0},
+    {"debugengine", 4080, 0},
+    {"debugengine", 4081, 0},
+    {"debugengine", 4082, 2},
+    {"debugengine", 4085, 1},
+    {"debugengine", 8192, 1},
+    {"debugengine", 13312, 2},
     // ---- end of debugger engine ----
 };
 
