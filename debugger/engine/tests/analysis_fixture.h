@@ -83,14 +83,19 @@ class AnalysisTest : public LoadedUnitTest {
     ASSERT_NE(nest_, nullptr);
     ASSERT_NE(otherp_, nullptr);
   }
+  // The unit's first program, the unit loaded as `name` in a module of its
+  // own.
+  prg_node* adopt_as(qdi::Unit& unit, const std::string& name, const char* module) {
+    unit.option_text = name;
+    unit.address_descriptor = name + ".rodata";
+    prg_node* root = adopt(unit, module);
+    EXPECT_NE(root, nullptr);
+    return root != nullptr ? root->first_child : nullptr;
+  }
   void load_empty() {
     qdi::Unit unit;
     unit.programs = {compilation_unit("EMPTY"), program(2, "EMP", 1, 1)};
-    unit.option_text = "EMPTY";
-    unit.address_descriptor = "EMPTY.rodata";
-    prg_node* root = adopt(unit, "libempty.so");
-    ASSERT_NE(root, nullptr);
-    emp_ = root->first_child;
+    emp_ = adopt_as(unit, "EMPTY", "libempty.so");
   }
   void load_class() {
     qdi::Unit unit;
@@ -105,11 +110,7 @@ class AnalysisTest : public LoadedUnitTest {
                              {qdi::start(1), qdi::start(2), stmt(301, 5, 5), qdi::start(3), stmt(301, 6, 6),
                               qdi::end(3), qdi::start(4), qdi::start(5), stmt(301, 10, 10), qdi::end(5), qdi::end(4),
                               qdi::end(2), qdi::end(1)}});
-    unit.option_text = "CLS";
-    unit.address_descriptor = "CLS.rodata";
-    prg_node* root = adopt(unit, "libcls.so");
-    ASSERT_NE(root, nullptr);
-    cls_ = root->first_child;
+    cls_ = adopt_as(unit, "CLS", "libcls.so");
   }
   void start_threads() {
     call([&] {
@@ -141,7 +142,8 @@ class AnalysisTest : public LoadedUnitTest {
       EXPECT_EQ(parse, 0) << "the text parses";
       if (parse == 0) status = work(static_cast<parsed_cmd*>(parsed));
     }, &err);
-    EXPECT_EQ(called, 0);
+    EXPECT_EQ(called, 0) << ::testing::PrintToString(front_end::internal_errors());
+    front_end::messages.clear();
     if (result != nullptr) *result = status;
     return messages_of(err);
   }

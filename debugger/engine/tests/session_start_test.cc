@@ -152,7 +152,8 @@ TEST_F(SessionTest, EveryThreadSuspendedRefusesTheRunWithItsMessage) {
     EXPECT_EQ(stop.result, 1);
     ASSERT_NE(stop.err, nullptr);
     ASSERT_EQ(stop.err->count, 1);
-    EXPECT_EQ(stop.err->entries[0].number, run_target ? 4004 : 4020);
+    // RUNT's analysis finds the thread it would resume suspended first.
+    EXPECT_EQ(stop.err->entries[0].number, run_target ? 5379 : 4020);
     EXPECT_EQ(stop.evt.type, 0) << "not run";
   }
   EXPECT_EQ(kill(static_cast<pid_t>(process_id_), 0), 0) << "still there";

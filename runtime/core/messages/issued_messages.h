@@ -361,6 +361,24 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4085, 1},
     {"debugengine", 8192, 1},
     {"debugengine", 13312, 2},
+    // the operand analysis (2, 70, 81 and 82 are the runtime's numbers too)
+    {"debugengine", 66, 3},
+    {"debugengine", 67, 2},
+    {"debugengine", 68, 0},
+    {"debugengine", 72, 3},
+    {"debugengine", 83, 2},
+    {"debugengine", 84, 3},
+    {"debugengine", 274, 1},
+    {"debugengine", 275, 1},
+    {"debugengine", 4037, 0},
+    {"debugengine", 4055, 0},
+    {"debugengine", 4069, 0},
+    {"debugengine", 4087, 0},
+    {"debugengine", 4088, 0},
+    {"debugengine", 5377, 1},
+    {"debugengine", 5378, 1},
+    {"debugengine", 5379, 1},
+    {"debugengine", 5380, 1},
     // ---- end of debugger engine ----
 };
 
