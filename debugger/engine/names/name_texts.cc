@@ -104,7 +104,7 @@ char* nam_join_names(const prg_name_pair_record* record) {
   const std::string_view first = record->first != nullptr ? record->first : "";
   const std::string_view second =
       form == kNameFormSecond ? std::string_view(record->second != nullptr ? record->second : "")
-                              : second_part(record, form > kNameFormObject ? kNameFormNone : form);
+                              : second_part(record, form > kNameFormObject ? uint16_t{kNameFormNone} : form);
   const bool joined = form != kNameFormNone && form <= kNameFormObject;
   const size_t length = first.size() + (joined ? 1 + second.size() : 0);
   auto* out = static_cast<char*>(svc_alloc(static_cast<uint32_t>(length + 1), kCallerPool, 1, 0));

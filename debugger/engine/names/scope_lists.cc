@@ -108,7 +108,7 @@ int nam_build_scope_list(prg_node* program, const level_rec* level, uint32_t thr
        node = node->parent, ++index) {
     scope_entry& entry = list->entries[index];
     entry.program = node;
-    entry.status = thread != 0 ? invocation_status(node, level, thread, &entry.frame) : kScopeNotActive;
+    entry.status = thread != 0 ? invocation_status(node, level, thread, &entry.frame) : uint16_t{kScopeNotActive};
     if (index == 0) {
       combined = entry.status;
       if (entry.status == kScopeAtStop) list->header[0] |= kScopeInnermostAtStop;

@@ -89,7 +89,9 @@ TEST_F(LocationChecksTest, PositionsRangesAndTheirRefusals) {
     SCOPED_TRACE(std::to_string(r.code) + " " + r.positional);
     checked out = check(r.code, r.positional, r.program);
     EXPECT_EQ(out.result, r.result);
-    if (r.result == 0) EXPECT_EQ(out.positions, r.positions);
+    if (r.result == 0) {
+      EXPECT_EQ(out.positions, r.positions);
+    }
     EXPECT_EQ(out.messages, r.messages);
   }
 }

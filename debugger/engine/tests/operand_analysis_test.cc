@@ -221,8 +221,11 @@ TEST_F(OperandAnalysisTest, TheThreadTheCommandActsOnMustBeFitForIt) {
     analysed out = analyse(aRUNT, "");
     EXPECT_THAT(out.messages, ElementsAre(message{r.runt, {"2"}}));
     out = analyse(aALTT, "2", {"EFFECT"});
-    if (r.altt == 0) EXPECT_THAT(out.messages, IsEmpty());
-    else EXPECT_THAT(out.messages, ElementsAre(message{r.altt, {"2"}}));
+    if (r.altt == 0) {
+      EXPECT_THAT(out.messages, IsEmpty());
+    } else {
+      EXPECT_THAT(out.messages, ElementsAre(message{r.altt, {"2"}}));
+    }
   }
   entry.flags = kept;
   entry.state->suspend_count = 0;

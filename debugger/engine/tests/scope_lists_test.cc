@@ -139,7 +139,9 @@ TEST_F(ScopeListTest, InvocationStatusesFollowTheFramesAndTheStopLocation) {
     EXPECT_EQ(list.header[0] & kScopeInnermostAtStop, r.status == 0 ? kScopeInnermostAtStop : 0);
     EXPECT_EQ(list.header[3], r.status == 10 ? kScopeLevelMissing : 0);
     EXPECT_EQ(list.message, r.message);
-    if (r.message != 0) EXPECT_EQ(list.insert, "INNER");
+    if (r.message != 0) {
+      EXPECT_EQ(list.insert, "INNER");
+    }
     EXPECT_EQ(list.thread, kThread);
   }
   frm_stack_set_head(holder_, nullptr);
