@@ -40,6 +40,10 @@ bool early_exit(const parsed_cmd* cmd) {
       return kind == kLocNext || kind == kLocHash || kind == kLocOut;
     }
     case kCmdStat: return (cmd->option_flags & (kOptBreak | kOptCount | kOptAll)) == 0;
+    case kCmdBrk:
+    case kCmdDel:
+    case kCmdCnt:
+    case kCmdDcnt: return cmd->locations == nullptr;  // every point of the kind
     default: return false;
   }
 }

@@ -15,7 +15,6 @@ namespace {
 constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoCommand = 13311;
 constexpr uint16_t kBadLocationKind = 13312;
-constexpr uint16_t kNoLocationNode = 13313;
 constexpr uint8_t kGlobal = 0x10, kLocal = 0x20;
 constexpr uint8_t kBktrWithoutKeywords = 0x08;  // further flags
 constexpr uint8_t kDirectionMask = 0x18, kDirectionEnd = 0x10;
@@ -108,7 +107,8 @@ int runt_location(parsed_cmd* cmd) {
 int point_defaults(parsed_cmd* cmd) {
   if (cmd->code == kCmdBrk && cmd->condition_text != nullptr)
     if (const int status = default_level(cmd); status != 0) return status;
-  if (cmd->locations == nullptr) svc_abort(kNoLocationNode);
+  // DEL and DCNT without a location name every point: nothing to fill.
+  if (cmd->locations == nullptr) return 0;
   switch (cmd->locations->kind & 0x0F) {
     case kLocStatements:
     case kLocFile: return default_in(cmd);

@@ -156,7 +156,8 @@ int check_point_locations(parsed_cmd* cmd) {
 }
 
 int check_skip(parsed_cmd* cmd) {
-  if (cmd->locations == nullptr || cmd->locations->start == nullptr) svc_abort(kNoLocation);
+  // SKIP without a target moves past the statement of the stop.
+  if (cmd->locations == nullptr || cmd->locations->start == nullptr) return 0;
   if (cmd->in_qual == nullptr || cmd->in_qual->program == nullptr) svc_abort(kNoQualification);
   prg_node* program = cmd->in_qual->program;
   const uint16_t mode = cmd->locations->flags & 0x0F;

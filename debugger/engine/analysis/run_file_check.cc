@@ -1,6 +1,7 @@
 #include "debugger/engine/analysis/location_checks.h"
 #include "debugger/engine/analysis/queued_messages.h"
 #include "debugger/engine/analysis/subcommand_codes.h"
+#include "debugger/engine/analysis/thread_defaults.h"
 #include "debugger/engine/data/name_resolution.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/locations/location_statements.h"
@@ -8,7 +9,6 @@
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/services/internal_error.h"
-#include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {
 namespace {
@@ -46,7 +46,7 @@ int opr_analyze_run_file(parsed_cmd* cmd) {
   if (kind != kLocFile) return 0;
   prg_node* program = cmd->in_qual != nullptr ? cmd->in_qual->program : nullptr;
   if (program == nullptr) return 0;  // resolved when its program is loaded
-  const uint32_t thread = thr_selected();
+  const uint32_t thread = opr_selected_thread();
   uint8_t* record = nullptr;
   prg_node* declaring = nullptr;
   switch (rec_resolve_in_frame(program, node->file_name, frm_first(thread), thread, &record, &declaring)) {

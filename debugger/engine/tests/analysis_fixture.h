@@ -129,16 +129,17 @@ class AnalysisTest : public LoadedUnitTest {
     session_.threads = nullptr;
   }
 
-  // Parses the subcommand text and runs `work` on the parse in the same
-  // call; the call's messages.
+  // Parses the subcommand text (statement-number input mode `mode`) and
+  // runs `work` on the parse in the same call; the call's messages.
   std::vector<message> on_parse(uint8_t code, const std::string& positional, const std::vector<std::string>& keywords,
-                                const std::function<int(parsed_cmd*)>& work, int* result = nullptr) {
+                                const std::function<int(parsed_cmd*)>& work, int* result = nullptr,
+                                uint16_t mode = 0) {
     test_block block("CMD", positional, keywords);
     ERR* err = nullptr;
     int status = -1;
     const int16_t called = call([&] {
       void* parsed = nullptr;
-      const int parse = opr_parse_subcommand(code, block.block(), 0, &parsed);
+      const int parse = opr_parse_subcommand(code, block.block(), mode, &parsed);
       EXPECT_EQ(parse, 0) << "the text parses";
       if (parse == 0) status = work(static_cast<parsed_cmd*>(parsed));
     }, &err);

@@ -28,7 +28,8 @@ class LocationChecksTest : public AnalysisTest {
     std::string positions;
     std::vector<message> messages;
   };
-  checked check(uint8_t code, const std::string& positional, prg_node* program, const std::string& in = "IN(MAINP)") {
+  checked check(uint8_t code, const std::string& positional, prg_node* program, const std::string& in = "IN(MAINP)",
+                uint16_t mode = 0) {
     checked out;
     out.messages = on_parse(code, positional, {in}, [&](parsed_cmd* cmd) {
       cmd->in_qual->program = program;
@@ -39,7 +40,7 @@ class LocationChecksTest : public AnalysisTest {
         if ((node->kind & 0x10) != 0) out.positions += ":" + number_of(node->end);
       }
       return status;
-    }, &out.result);
+    }, &out.result, mode);
     return out;
   }
   static std::string number_of(const stmt_pos* chain) {
@@ -104,6 +105,15 @@ TEST_F(LocationChecksTest, DeletionsInAUnitWithoutStatementsNameNothingAndSayNot
       EXPECT_EQ(out.positions, "") << "every location dropped";
       EXPECT_THAT(out.messages, IsEmpty());
     }
+  }
+}
+
+TEST_F(LocationChecksTest, RelativeNumbersBelowOneOrOfNoStatementAreOutOfRange) {
+  // Input mode 2 types relative numbers (numbering mode 10).
+  for (const char* positional : {"0", "5.2"}) {
+    checked out = check(aBRK, positional, mainp_, "IN(MAINP)", 2);
+    EXPECT_EQ(out.result, 1) << positional;
+    EXPECT_THAT(out.messages, ElementsAre(message{17, {positional}}));
   }
 }
 

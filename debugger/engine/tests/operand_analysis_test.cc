@@ -4,6 +4,7 @@
 // printed as "R|D" (resolved or deferred), its IN and PROC qualifiers as
 // name=program (#n for a secondary entry name), its location kind and flags,
 // its thread operands and its level.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,9 @@ TEST_F(OperandAnalysisTest, TheRefusalsOfProgramQualifiers) {
     EXPECT_EQ(out.result, 1);
     EXPECT_THAT(out.messages, ElementsAre(r.refused));
   }
+  mainp_->attr_c = 1;  // a program whose data SET may not change
+  EXPECT_THAT(analyse(aSET, "A = 1", {"IN(MAINP)"}).messages, ElementsAre(message{2, {}}));
+  mainp_->attr_c = 0;
   analysed out = analyse(aBRK, "ENTRY", {"PROC(CLS:FACTORY)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.resolved, ElementsAre("R PROC CLS:FACTORY=FACTORY L2"));
@@ -289,6 +293,58 @@ TEST_F(OperandAnalysisTest, AMissingInvocationStopsADataDisplayButNotAPointThatW
   EXPECT_THAT(out.messages, IsEmpty());
   EXPECT_FALSE(out.scope_list_left);
   call([&] { frm_remove(kThreadOne, frame); });
+}
+
+// Texts put together from the fixture's names: each parse the parser takes
+// is analysed to 0, or to 1 with its messages, and never ends in an
+// internal error or leaves the scope list behind.
+TEST_F(OperandAnalysisTest, EveryParsedTextIsAnalysedOrRefusedWithItsMessage) {
+  const uint8_t codes[] = {aBRK, aDEL, aCNT, aDCNT, aRUNT, aLINK, aSKIP, aDTR, aBKTR, aLIST, aSET, aIF, aSCOP,
+                           aWHER, aSTAT, aDCHK, aCALS, aTHL, aCTH, aALTT, aRRUN, aCONT, aQUIT};
+  const char* positionals[] = {"", "100", "120", "150", "100:", ":200", "200:110", "(100, 300)", "ENTRY", "EXIT",
+                               "STMT(MOVE)", "NEXT", "#", "OUT", "FILE(F1)", "*", "A", "A = 1", "A OF B",
+                               "MAINP.NEST", "MAINP", "CLS:M1", "1", "2", "&", "*PARA-1", "99999999"};
+  const char* keywords[] = {"IN(MAINP)", "IN(MAINP.NEST)", "IN(OTHERP)", "IN(LATER)", "IN(CLS:OBJECT)",
+                            "IN(CLS:FACTORY)", "IN(CLS:M1)", "IN(ALTENT)", "PROC(MAINP LATER)", "PROC(*)",
+                            "PROC(CLS:*)", "PROC(&)", "PROC(ALTENT)", "PROC(MAINP.NEST)", "LEVEL(2)",
+                            "THREAD(1)", "THREAD(&)", "THREAD(*)", "COND(A = 1)", "GLOBAL", "CYCLE(3)", "BREAK",
+                            "COUNT", "EFFECT", "ALL"};
+  std::mt19937 random(129);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  scope_.program = nest_;
+  int analysed = 0;
+  for (int i = 0; i < 8000; ++i) {
+    const uint8_t code = codes[pick(std::size(codes))];
+    const std::string positional = positionals[pick(std::size(positionals))];
+    std::vector<std::string> chosen;
+    for (size_t k = pick(3); k > 0; --k) chosen.push_back(keywords[pick(std::size(keywords))]);
+    session_.scope = pick(2) != 0 ? &scope_ : nullptr;
+    // LINK and SKIP are qualified by the stop's program (the parser needs one).
+    session_.stop_program = pick(2) != 0 || code == aLINK || code == aSKIP ? nest_ : nullptr;
+    SCOPED_TRACE(std::to_string(code) + " " + positional + " " + ::testing::PrintToString(chosen));
+    test_block block("CMD", positional, chosen);
+    ERR* err = nullptr;
+    int status = -1;
+    bool scope_left = false;
+    const int16_t called = call([&] {
+      void* parsed = nullptr;
+      if (opr_parse_subcommand(code, block.block(), 0, &parsed) != 0) return;
+      parsed_cmd* resolved = nullptr;
+      parsed_cmd* deferred = nullptr;
+      msg_rec* message = nullptr;
+      status = opr_analyze(static_cast<parsed_cmd*>(parsed), &resolved, &deferred, &message);
+      scope_left = session_.scopes != nullptr;
+    }, &err);
+    ASSERT_EQ(called, 0) << ::testing::PrintToString(front_end::internal_errors());
+    if (status == -1) continue;
+    ++analysed;
+    EXPECT_TRUE(status == 0 || status == 1);
+    EXPECT_FALSE(scope_left);
+    if (status == 1 && code != aDEL && code != aDCNT) {
+      EXPECT_NE(err, nullptr) << "a refusal says why";
+    }
+  }
+  EXPECT_GT(analysed, 800);
 }
 
 }  // namespace
