@@ -271,6 +271,14 @@ Record data(std::vector<uint8_t> current, std::vector<uint8_t> old) {
   r.old = std::move(old);
   return r;
 }
+Record label(const std::string& text, uint32_t stmt, uint8_t flags) {
+  std::vector<uint8_t> bytes(8 + (text.size() + 3) / 4 * 4, 0);
+  bytes[0] = flags;
+  put16(bytes, 2, static_cast<uint16_t>(text.size()));
+  put32(bytes, 4, stmt);
+  std::copy(text.begin(), text.end(), bytes.begin() + 8);
+  return data(bytes);
+}
 
 std::vector<bytes> unit_areas(const Unit& unit) {
   const bool old = unit.old_form();

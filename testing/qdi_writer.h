@@ -43,6 +43,9 @@ Record start(int16_t program);
 Record end(int16_t program);
 Record marker(uint8_t control_class);
 Record data(std::vector<uint8_t> current, std::vector<uint8_t> old = {});
+// A paragraph or section name record (section 4) naming statement `stmt`;
+// `flags` is its byte 0 (0x40 name flag, 0x20 a section, 0x10 grouped).
+Record label(const std::string& text, uint32_t stmt, uint8_t flags);
 
 struct Section {
   uint16_t kind;

@@ -122,8 +122,11 @@ class XvfbDisplay {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
       std::string fd = std::to_string(pipe_ends[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+      // No key repeats: on a loaded machine xdotool's release of a key can
+      // come later than the repeat delay, and a repeated key moves a window
+      // one step further than the test pressed.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-r",
+             "-ardelay", "60000", "-arinterval", "60000", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipe_ends[1]);

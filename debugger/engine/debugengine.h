@@ -194,6 +194,13 @@ struct frm_frame;
 using check_hook = int (*)(uint16_t code, uint16_t reason, uint32_t thread, frm_frame* frame);
 inline constexpr int kCheckHookSlots = 7;  // categories 11-17
 
+// The points' bookkeeping (breakpoints/point_book.h).
+struct subid_record;
+struct set_use;
+struct deferred_use;
+struct pending_error;
+inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
+
 struct dbq_session {
   char ident[32];                  // kSessionIdent; every entry checks it first
   // Start data.
@@ -223,6 +230,8 @@ struct dbq_session {
   uint64_t hook_address;           // QTR7LKTC, where the breakpoint stands; 0 none
   uint64_t request_entry;          // QTR7LKLB
   uint64_t alt_debug_entry;        // RTALDBGI, 0 while libruncorealt.so is not loaded
+  uint64_t pcob_block;             // DBQ_PCOB's request buffer inside the debuggee; 0 none
+  uint32_t pcob_size;              // its size
   thr_table* threads;              // the debuggee's threads (pool 3)
   // Run control: the stop now reported and what may follow it.
   EVT* cur_evt;                    // the caller's EVT while a run is in progress
@@ -241,6 +250,17 @@ struct dbq_session {
   uint16_t syntax_option;          // option word of the subcommand parser
   uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
   uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks
+  // Points against the start's maxima (kept only while a maximum is not 0),
+  // the subcommand IDs of DBQ_BRK with their uses, and the setting errors
+  // waiting for the next stop (all pool 1).
+  uint16_t breakpoints_set;
+  uint16_t breakpoints_deferred;
+  uint16_t count_points_set;
+  uint16_t count_points_deferred;
+  subid_record* subcommand_ids;    // ascending by ID
+  set_use* set_uses;               // ascending by ID
+  deferred_use* deferred_uses;     // ascending by ID
+  pending_error* setting_errors[kSettingErrorLists];
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
@@ -424,7 +444,7 @@ struct program_name_record {
 // record holds 32-bit pointers; here they are native (56 bytes).
 struct SPO {
   int16_t file;             // file number of the text holding the statement; 0 the primary source
-  int16_t column_distance;  // recorded with the statement
+  int16_t column_distance;  // to the next continuation entry with a column (the given position's width)
   uint32_t file_line;       // line within that text
   uint32_t number;          // the statement record's number field
   uint32_t line;            // line within the whole unit
@@ -434,7 +454,7 @@ struct SPO {
   uint16_t kind;            // as the position queries report it
   program_name_record program;  // the program holding the statement
   uint16_t flag;            // 1 for a record of kind 1006
-  uint16_t last_field;      // the statement record's last field
+  uint16_t last_field;      // the statement record's last field (its extent value)
 };
 
 // A count, then that many entries (at the entries' own alignment).
@@ -500,9 +520,53 @@ struct STU {
 };
 inline constexpr size_t stu_size(size_t count) { return offsetof(STU, positions) + count * sizeof(SPO); }
 
+// DBQ_GMLT: a group item and its subordinate items in description order.
+struct mlt_entry {
+  uint16_t level;
+  char* name;           // null for an unnamed item
+  uint16_t repetition;  // the first field of the item's OCCURS part inside a table, else 0
+};
+using MLT = counted_list<mlt_entry>;
+// DBQ_GRCN: record names; DBQ_GPCL: parent class names.
+using RCN = counted_list<char*>;
+using NME = counted_list<char*>;
+// DBQ_GFCI: a file's control information, in its record's order.
+struct fci_entry {
+  uint16_t code;
+  char* text;
+};
+using FCI = counted_list<fci_entry>;
+
 // The compile-time text DBQ_GCOP copies is at most this long; the caller's
 // buffer holds that many bytes.
 inline constexpr uint16_t kCompileTimeLength = 16;
+
+// DBQ_GOPI: the statement kinds of a breakpoint's operand.
+using STC = counted_list<uint16_t>;
+
+// DBQ_PCOB's request (the caller's block, at least its head long) and
+// result. The head is agreed with RTALDBGI of libruncorealt.so: the total
+// length of the block (head included), then what the procedure writes: the
+// length of its result data, its return value, a zero word and the 64-bit
+// address of the result data in the debuggee. After the result data are
+// copied, the engine gives them back by running RTALDBGI on a block of the
+// head alone whose address word names them.
+struct PRI {
+  uint32_t total_length;
+  uint32_t result_length;
+  uint32_t return_value;
+  uint32_t zero;
+  uint64_t result_address;
+  // the request body follows
+};
+static_assert(sizeof(PRI) == 24);
+struct PRO {
+  void* data;  // the result data in the caller's memory; written only when there are some
+  uint32_t length;
+  uint32_t return_value;
+};
+// The longest request block and the longest result data DBQ_PCOB takes.
+inline constexpr uint32_t kPcobLimit = 16u << 20;
 
 }  // namespace debugengine
 
@@ -591,6 +655,49 @@ DEBUGENGINE_EXPORT int16_t DBQ_GREP(dbq_session* handle, ERR** err, uint32_t mod
 // The breakable statements of a unit, or of every unit of the module for
 // unit 0 (STU blocks linked in unit order).
 DEBUGENGINE_EXPORT int16_t DBQ_GBST(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id, STU** stu);
+// The load module and translation unit holding the entry a program name
+// record names (program kinds: the first name as an outermost program's or
+// one of its secondary entries' name; class kinds: the class, method,
+// FACTORY or OBJECT), searched from the thread's call stack (0: the
+// selected thread).
+DEBUGENGINE_EXPORT int16_t DBQ_STUI(dbq_session* handle, ERR** err, const program_name_record* entry_name,
+                                    uint32_t thread, uint16_t* module_id, uint16_t* unit_id);
+
+// The data queries name a program by a program name record and a thread
+// (0: the selected one). Names are taken as given: the name case mode
+// does not fold them (it is 0 for the call and as it was afterwards).
+// The members of a group item (MLT null for an elementary item).
+DEBUGENGINE_EXPORT int16_t DBQ_GMLT(dbq_session* handle, ERR** err, const program_name_record* program,
+                                    uint32_t thread, const char* data_name, MLT** mlt);
+// Record names of every file of the program (kind 1) or of one file (kind
+// 2); RCN null when there are none.
+DEBUGENGINE_EXPORT int16_t DBQ_GRCN(dbq_session* handle, ERR** err, const program_name_record* program,
+                                    uint32_t thread, uint32_t record_kind, const char* file_name, RCN** rcn);
+// A file's control information (FCI null when it has none or no file is
+// named).
+DEBUGENGINE_EXPORT int16_t DBQ_GFCI(dbq_session* handle, ERR** err, const program_name_record* program,
+                                    uint32_t thread, const char* file_name, FCI** fci);
+// The parent classes of a class seen from a program, by the names the
+// program's repository gives them.
+DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* class_name,
+                                    const program_name_record* program, uint32_t thread, NME** nme);
+
+// How the breakpoint subcommand `subcommand_id` was given: the kind of its
+// first location, its statement kinds (STC null without them), its
+// condition text (null without one) and its CYCLE interval (0 none); 1
+// with 53256 for an ID no breakpoint subcommand holds.
+DEBUGENGINE_EXPORT int16_t DBQ_GOPI(dbq_session* handle, ERR** err, uint32_t subcommand_id, uint16_t* break_kind,
+                                    STC** stc, char** condition, uint32_t* interval);
+
+// Runs the runtime's debug-interface procedure RTALDBGI inside the debuggee
+// on the thread (0: the selected one) with a copy of the caller's request
+// block, and fills PRO from what it answered. 1 with 53269 for a request
+// missing, shorter than its head or longer than kPcobLimit; with 53270
+// while the procedure cannot run there (no libruncorealt.so, no stop where
+// runtime requests are possible, no memory there) or when its result data
+// are longer than kPcobLimit (they are given back all the same); -5 without
+// work memory for the request copy.
+DEBUGENGINE_EXPORT int16_t DBQ_PCOB(dbq_session* handle, ERR** err, const PRI* request, uint32_t thread, PRO* result);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

@@ -18,6 +18,7 @@ constexpr NamedSet kNames[] = {
     {"jis7", CodeSet::kJis7},        {"iso-2022-jp", CodeSet::kJis7},
     {"jis8", CodeSet::kJis8},        {"jiskana8", CodeSet::kJis8},
     {"jisesc", CodeSet::kJisEsc},    {"u90", CodeSet::kEuc},
+    {"ujis", CodeSet::kEuc},
     {"euc-jp", CodeSet::kEuc},       {"eucjp", CodeSet::kEuc},
     {"sjis", CodeSet::kShiftJis},    {"shift_jis", CodeSet::kShiftJis},
     {"ascii", CodeSet::kAscii},      {"jisroman", CodeSet::kJisRoman},

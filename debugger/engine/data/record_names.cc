@@ -22,6 +22,16 @@ bool named(const uint8_t* r, const name_record* name) {
 
 name_record* name_of(const uint8_t* r) { return svc_make_name(dd_name_length(r), 0, dd_name(r), 3); }
 
+// Gives back a name array cut short by a shortage (null entries end it) and
+// the value array beside it; the caller's outputs stay null, so nothing it
+// cannot reach is kept in the session's pool.
+uint16_t shortage(name_record** names, uint32_t made, uint16_t* values = nullptr) {
+  for (uint32_t i = 0; names != nullptr && i < made; ++i) nam_free(names[i]);
+  if (names != nullptr) svc_free(names);
+  if (values != nullptr) svc_free(values);
+  return 100;
+}
+
 // An allocated array of the records' names: 0 (no array for none), 100.
 uint16_t name_array(const std::vector<const uint8_t*>& records, uint32_t* count, name_record*** names) {
   *count = 0;
@@ -30,7 +40,7 @@ uint16_t name_array(const std::vector<const uint8_t*>& records, uint32_t* count,
   auto* array = static_cast<name_record**>(svc_alloc(static_cast<uint32_t>(records.size() * sizeof(name_record*)), 3, 1, 0));
   if (array == nullptr) return 100;
   for (size_t i = 0; i < records.size(); ++i)
-    if ((array[i] = name_of(records[i])) == nullptr) return 100;  // what was made stays with the caller
+    if ((array[i] = name_of(records[i])) == nullptr) return shortage(array, static_cast<uint32_t>(i));
   *count = static_cast<uint32_t>(records.size());
   *names = array;
   return 0;
@@ -138,11 +148,11 @@ uint16_t rec_file_info(prg_node* program, const name_record* file, uint32_t* cou
   const auto n = static_cast<uint32_t>(at.size());
   auto* value_array = static_cast<uint16_t*>(svc_alloc(n * sizeof(uint16_t), 3, 1, 0));
   auto* name_array = static_cast<name_record**>(svc_alloc(n * sizeof(name_record*), 3, 1, 0));
-  if (value_array == nullptr || name_array == nullptr) return 100;
+  if (value_array == nullptr || name_array == nullptr) return shortage(name_array, 0, value_array);
   for (uint32_t i = 0; i < n; ++i) {
     value_array[i] = get_u16(at[i]);
     name_array[i] = svc_make_name(get_u16(at[i] + 6), 0, at[i] + 8, 3);
-    if (name_array[i] == nullptr) return 100;
+    if (name_array[i] == nullptr) return shortage(name_array, i, value_array);
   }
   *count = n;
   *values = value_array;

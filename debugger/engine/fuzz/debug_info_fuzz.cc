@@ -1,8 +1,9 @@
 // A debug information file as the reader meets it: the input is written
 // to a file in a folder of its own, the object is loaded from that folder,
 // and every unit that comes back is walked through its references, scope
-// chain and alias pairs, has its switch points built and its data items
-// walked. Damage must give a dropped unit or an empty chain,
+// chain and alias pairs, has its switch points built, its data items
+// walked and its locations and source positions resolved. Damage must give
+// a dropped unit or an empty chain,
 // never a crash, a hang or a read outside the areas.
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,6 +22,9 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/frames/frames.h"
+#include "debugger/engine/locations/location_nodes.h"
+#include "debugger/engine/locations/location_statements.h"
+#include "debugger/engine/locations/source_positions.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/fuzz/fuzz_input.h"
 #include "debugger/engine/points/switch_points.h"
@@ -180,6 +184,57 @@ void walk_data_items(dbq_session* session, prg_node* root) {
   session->data_access = nullptr;
 }
 
+// Each program's locations (ENTRY, EXIT, STMT(, statement lists) and the
+// source positions of its first statements asked for in every input mode,
+// by route and by name. A damaged unit may end one program's walk with an
+// internal error (its own call).
+void walk_locations(dbq_session* session, prg_node* root) {
+  for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
+    run_in_entry_frame(session, nullptr, [&] {
+      auto fresh = [] { return static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kLocationPool, 1, 0)); };
+      rec_entry_statements(node, fresh());
+      rec_exit_statements(node, fresh());
+      rec_nested_entry(node, 2, fresh());
+      loc_node* kinds = fresh();
+      uint16_t kind_list[] = {3, 302, 365, 475};
+      kinds->stmt_kinds = reinterpret_cast<code_list*>(kind_list);
+      rec_kind_statements(node, kinds);
+      uint32_t numbers[4 + 16] = {0, 0, 0, 16};
+      for (uint32_t i = 0; i < 16; ++i) numbers[4 + i] = i * 3;
+      rec_collect_statements(nullptr, numbers, node, fresh());
+      stmt_pos at{};
+      at.program = node;
+      for (uint32_t steps = 0; steps < 64 && rec_locate_statement(&at) == 0; ++steps) {
+        stmt_pos inner = at;
+        inner.route_next = nullptr;
+        inner.request = static_cast<uint16_t>(steps & 0x0A);
+        inner.in_line = static_cast<int32_t>(steps % 3);
+        stmt_pos outer = inner;
+        outer.route_next = &inner;
+        for (uint16_t mode : {0, 1, 8, 9, 10}) {
+          stmt_pos alone = inner;
+          rec_line_to_statement(node, mode, &alone);
+          stmt_pos first = outer, second = inner;
+          first.route_next = &second;
+          rec_line_to_statement(node, mode, &first);
+        }
+        stmt_pos named{};
+        if (rec_stmt_names(node, at.stmt_no, &named) == 0) {
+          name_record* section = named.section_name;
+          name_record* paragraph = named.paragraph_name;
+          named.request = static_cast<uint16_t>(section != nullptr && paragraph != nullptr ? 0x30 | (steps & 0x04)
+                                                                                          : 0x10);
+          if (section == nullptr) named.section_name = paragraph;
+          rec_line_to_statement(node, 1, &named);
+          if (section != nullptr) nam_free(section);
+          if (paragraph != nullptr) nam_free(paragraph);
+        }
+      }
+      return int16_t{0};
+    });
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -200,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       walk_program_records(root);
       walk_switch_points(root);
       walk_data_items(&session, root);
+      walk_locations(&session, root);
     }
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};

@@ -1,8 +1,10 @@
 // The information queries over units read from a debug information file:
 // the input is written to a file in a folder of its own, its units are
 // loaded and handed to a load module of a live session, and every unit
-// query runs over each unit and a few file numbers. Damage must give a
-// result code, never a crash, a hang or a read outside the unit's areas.
+// query runs over each unit and a few file numbers; the entry-name and data
+// queries run with the names of the programs the unit describes and a few
+// data and file names. Damage must give a result code, never a crash, a
+// hang or a read outside the unit's areas.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,27 @@ void expect_code(int16_t result) {
   if (result != 0 && result != 1 && result != -1 && result != -3) std::abort();
 }
 
+// The name queries for one program named by the unit's structure.
+void run_name_queries(dbq_session* session, char* name, uint16_t kind) {
+  static char group[] = "REC", qualified[] = "A OF B IN C(1)", file[] = "FILEA";
+  program_name_record program{name, nullptr, kind};
+  ERR* err = nullptr;
+  uint16_t module = 0, unit = 0;
+  expect_code(DBQ_STUI(session, &err, &program, 1, &module, &unit));
+  for (char* data : {group, qualified, name}) {
+    MLT* mlt = nullptr;
+    expect_code(DBQ_GMLT(session, &err, &program, 1, data, &mlt));
+  }
+  for (uint32_t record_kind : {1u, 2u}) {
+    RCN* rcn = nullptr;
+    expect_code(DBQ_GRCN(session, &err, &program, 1, record_kind, file, &rcn));
+  }
+  FCI* fci = nullptr;
+  expect_code(DBQ_GFCI(session, &err, &program, 1, file, &fci));
+  NME* nme = nullptr;
+  expect_code(DBQ_GPCL(session, &err, name, &program, 1, &nme));
+}
+
 void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
   for (uint16_t unit = 0; unit <= units; ++unit) {
     ERR* err = nullptr;
@@ -38,6 +61,10 @@ void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
     char time[kCompileTimeLength];
     expect_code(DBQ_GSST(session, &err, module, unit, &cds));
     expect_code(DBQ_GPST(session, &err, module, unit, &pst));
+    // Programs (kind 1) and classes (3) by their names.
+    for (uint16_t i = 0; pst != nullptr && i < pst->count; ++i)
+      if (pst->entries[i].name != nullptr && (pst->entries[i].kind == 1 || pst->entries[i].kind == 3))
+        run_name_queries(session, pst->entries[i].name, pst->entries[i].kind == 1 ? 0x1000 : 0x2000);
     expect_code(DBQ_GCOP(session, &err, module, unit, &language, &options, time, &kind));
     expect_code(DBQ_GREP(session, &err, module, unit, &rep));
     expect_code(DBQ_GBST(session, &err, module, unit, &stu));

@@ -2,7 +2,8 @@
 // information files of the current and the old form, with several units,
 // programs with all three range lists, scopes, statement ranges, an
 // in-program call, folded statements, alias pairs, sections in later
-// areas and data items.
+// areas, data items, and entries, lines, copied text and names for the
+// locations and source positions.
 //   make_debug_info_seeds debugger/engine/fuzz/corpus/debug_info_fuzz
 #include <algorithm>
 #include <initializer_list>
@@ -143,6 +144,38 @@ qdi::Unit data_unit() {
   return u;
 }
 
+// A unit for locations and source positions: a main entry with its
+// prologue, secondary entries, exits, two statements on a line, copied text
+// with file numbers, a kind-7 statement before a 1001, and paragraph and
+// section names.
+qdi::Unit locations_unit() {
+  qdi::Unit u = unit("LOCS", 20, 1);
+  auto at = [](uint16_t kind, uint32_t line, int16_t column, bool continuation, int16_t file, uint8_t attributes) {
+    qdi::Record r = qdi::statement(kind, line, column, continuation);
+    r.statement.file_line = line;
+    r.statement.file = file;
+    r.statement.identifier = static_cast<uint16_t>(line * 10 + column);
+    r.statement.attributes = attributes;
+    return r;
+  };
+  u.sections[0] = {1,
+                   {qdi::start(1), at(475, 5, 8, false, 0, 0), at(471, 5, 8, false, 0, 0x10),
+                    at(473, 6, 8, false, 0, 0x10), at(301, 10, 8, false, 0, 0), at(302, 10, 20, true, 0, 0),
+                    at(450, 11, 8, false, 0, 0), at(313, 1, 12, false, 1, 0x40), at(339, 1, 30, true, 1, 0x40),
+                    at(1003, 1, 0, false, 1, 0x50), at(316, 12, 8, false, 0, 0x10), at(7, 13, 8, false, 0, 0x10),
+                    at(1001, 13, 0, false, 0, 0x10), at(365, 14, 8, false, 0, 0), at(73, 15, 8, false, 0, 0x10),
+                    at(324, 16, 8, false, 0, 0), qdi::start(2), at(476, 20, 8, false, 0, 0),
+                    at(330, 21, 8, false, 0, 0), qdi::start(3), at(303, 30, 8, false, 0, 0), qdi::end(3),
+                    at(1003, 21, 0, false, 0, 0x10), qdi::end(2), qdi::end(1)}};
+  u.programs[0].named.push_back({1, 1, 0x10, 0x10, 0x20, "SECOND"});
+  u.programs[0].named.push_back({1, 1, 0x10, 0x10, 0x20, "THIRD"});
+  u.sections.push_back({4,
+                        {qdi::start(1), qdi::label("SEC-A", 5, 0x20), qdi::label("PARA", 5, 0),
+                         qdi::label("SEC-B", 12, 0x30), qdi::label("PARA", 12, 0x10), qdi::label("P7", 12, 0),
+                         qdi::end(1)}});
+  return u;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +185,7 @@ int main(int argc, char** argv) {
   qdi::write_file(folder + "/folded_40_1.qdi", qdi::unit_bytes(unit("PROG", 40, 1)));
   qdi::write_file(folder + "/two_units_100_1.qdi", qdi::file_bytes({unit("FIRST", 100, 1), unit("SECOND", 100, 1)}));
   qdi::write_file(folder + "/data_items_20_1.qdi", qdi::unit_bytes(data_unit()));
+  qdi::write_file(folder + "/locations_20_1.qdi", qdi::unit_bytes(locations_unit()));
   qdi::write_file(folder + "/old_form_10_3.qdi", qdi::unit_bytes(unit("OLDFORM", 10, 3)));
   return 0;
 }

@@ -1,8 +1,8 @@
 // Moving a found statement along its line: to an ordinal, or to the last
 // statement at or before a column. Included text on the line is passed as
 // a whole: its statements belong to another level.
+#include "debugger/engine/locations/inclusion_kinds.h"
 #include "debugger/engine/locations/source_positions.h"
-#include "debugger/engine/locations/statement_kinds.h"
 #include "debugger/engine/statements/statement_table.h"
 
 namespace debugengine {

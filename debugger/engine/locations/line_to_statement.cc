@@ -3,9 +3,9 @@
 // (line and column per level of included text) or level by level through
 // the statement table; then the column, ordinal and kind-7 rules.
 #include "debugger/engine/debuginfo/qdi_format.h"
+#include "debugger/engine/locations/inclusion_kinds.h"
 #include "debugger/engine/locations/scope_route.h"
 #include "debugger/engine/locations/source_positions.h"
-#include "debugger/engine/locations/statement_kinds.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/statements/statement_table.h"
 

@@ -25,6 +25,13 @@ enum : int32_t {
   kQueryProgramStructure = 0x104,
   kQueryFileName = 0x105,
   kQueryCompileOptions = 0x108,
+  kQueryEntryUnit = 0x10A,
+  kQueryPointOperand = 0x10B,
+  kQueryRecordNames = 0x10F,
+  kQueryMembers = 0x110,
+  kQueryFileInformation = 0x111,
+  kQueryParentClasses = 0x119,
+  kQueryRuntimeProcedure = 0x11E,
   kQueryModuleName = 0x10D,
   kQueryObjectModuleName = 0x10E,
   kQueryBreakableStatements = 0x113,
@@ -38,12 +45,31 @@ enum : uint16_t {
   kTracePst = 0x0012,
   kTraceStu = 0x002B,
   kTraceRep = 0x0031,
+  kTraceStc = 0x001F,
+  kTraceRcn = 0x0027,
+  kTraceMlt = 0x0028,
+  kTraceFci = 0x002A,
+  kTraceNme = 0x002E,
+  kTraceNameRecord = 0x0033,
+  kTracePri = 0x0036,
+  kTracePro = 0x0037,
+  kTraceNumber = 0x0301,
   kTraceCompileTime = 0x0503,
 };
 
 // The entries whose trace labels are English (the others' are Japanese).
 constexpr bool english_labels(int32_t trace_code) {
-  return trace_code == kQueryProgramStructure || trace_code == kQueryRepository;
+  switch (trace_code) {
+    case kQueryProgramStructure:
+    case kQueryRepository:
+    case kQueryEntryUnit:
+    case kQueryRecordNames:
+    case kQueryMembers:
+    case kQueryFileInformation:
+    case kQueryParentClasses:
+    case kQueryRuntimeProcedure: return true;
+    default: return false;
+  }
 }
 inline const char* result_label(int32_t trace_code) {
   return english_labels(trace_code) ? "ReturnCode" : "復帰値";

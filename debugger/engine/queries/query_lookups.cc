@@ -3,10 +3,17 @@
 #include <cstring>
 
 #include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 
 namespace debugengine {
+
+uint16_t qry_list_count(size_t count) {
+  if (count > 0xFFFF) svc_abort(19075);
+  return static_cast<uint16_t>(count);
+}
+
 char* qry_caller_copy(const char* bytes, size_t length) {
   auto* copy = static_cast<char*>(alloc_or_leave(static_cast<uint32_t>(length + 1), kCallerPool, 0, 0));
   std::memcpy(copy, bytes, length);

@@ -22,6 +22,10 @@ prg_node* qry_find_unit(uint16_t module_id, uint16_t unit_id);
 // allocator with no memory leaves the call (-2).
 char* qry_caller_string(const char* text);
 char* qry_caller_string(const counted_text* text);
+// A result list's 16-bit count: more entries than it can count can only
+// come from damaged information (internal error 19075), never a count that
+// wraps.
+uint16_t qry_list_count(size_t count);
 // `length` bytes at `bytes` and a NUL in the caller's memory.
 char* qry_caller_copy(const char* bytes, size_t length);
 

@@ -1,5 +1,7 @@
 #include "debugger/engine/queries/statement_files.h"
 
+#include <utility>
+
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/services/internal_error.h"
@@ -13,6 +15,31 @@ namespace {
 constexpr uint8_t kInIncludedText = 0x01;  // stmt_pos::attr
 
 bool opens_text(uint16_t kind) { return kind == 450 || kind == 478 || kind == 1010; }
+
+// The include statement just before the statement itself along a route.
+const stmt_pos* innermost_include(const stmt_pos* route) {
+  const stmt_pos* innermost = nullptr;
+  for (const stmt_pos* at = route; at != nullptr && at->route_next != nullptr; at = at->route_next) innermost = at;
+  return innermost;
+}
+
+// A route freed when it goes out of scope (also when the call leaves
+// through its exit) unless it is handed on.
+struct route_hold {
+  stmt_pos* first = nullptr;
+  route_hold() = default;
+  route_hold(const route_hold&) = delete;
+  route_hold& operator=(const route_hold&) = delete;
+  ~route_hold() { pos_free_chain(first); }
+};
+
+// A copy of a route position standing alone (no route, no names).
+stmt_pos alone(const stmt_pos& position) {
+  stmt_pos own = position;
+  own.route_next = nullptr;
+  own.section_name = own.paragraph_name = nullptr;
+  return own;
+}
 
 }  // namespace
 
@@ -43,28 +70,27 @@ int16_t qry_included_file(const stmt_pos* include) {
   }
 }
 
-int qry_statement_file(const stmt_pos* position, int16_t* file, stmt_pos* include) {
-  *file = 0;
+int qry_statement_names(const stmt_pos* position, int16_t* value, stmt_pos** list) {
+  *value = 0;
+  *list = nullptr;
   if ((position->attr & kInIncludedText) == 0) return 1;
-  stmt_pos own = *position;
-  own.route_next = nullptr;
-  own.section_name = own.paragraph_name = nullptr;
-  stmt_pos* route = nullptr;
-  if (rec_copy_position(&own, &route) == 100) return 100;
+  const stmt_pos own = alone(*position);
+  route_hold route;
+  if (rec_copy_position(&own, &route.first) == 100) return 100;
   // The route runs outermost first and ends with the statement itself.
-  const stmt_pos* innermost = nullptr;
-  for (const stmt_pos* at = route; at != nullptr && at->route_next != nullptr; at = at->route_next) innermost = at;
-  if (innermost == nullptr) {
-    pos_free_chain(route);
-    svc_abort(19004);
-  }
-  stmt_pos found = *innermost;
-  pos_free_chain(route);
-  found.route_next = nullptr;
-  found.section_name = found.paragraph_name = nullptr;
-  *file = qry_included_file(&found);
-  if (include != nullptr) *include = found;
+  const stmt_pos* innermost = innermost_include(route.first);
+  if (innermost == nullptr) svc_abort(19004);
+  const stmt_pos include = alone(*innermost);
+  *value = qry_included_file(&include);
+  *list = std::exchange(route.first, nullptr);
   return 0;
+}
+
+int qry_statement_file(const stmt_pos* position, int16_t* file, stmt_pos* include) {
+  route_hold route;
+  const int found = qry_statement_names(position, file, &route.first);
+  if (found == 0 && include != nullptr) *include = alone(*innermost_include(route.first));
+  return found;
 }
 
 int16_t qry_entry_file_number(const uint8_t* entry, prg_node* root) {

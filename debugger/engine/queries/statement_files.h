@@ -37,11 +37,16 @@ uint32_t qry_entry_statement(const uint8_t* entry);
 // Internal errors 19001 (not an include statement), 19002 (a kind-476
 // statement on the way), 19003 (no matching end).
 int16_t qry_included_file(const stmt_pos* include);
-// 1 with file 0 for a statement of the primary source; else 0 with the
-// number of the text holding it and, when `include` is given, the position
-// of its innermost include statement (names not copied); 100 when work
-// memory fails. An included statement without an include statement before
-// it is internal error 19004.
+// 1 with value 0 and no list for a statement of the primary source (its
+// attr bit 0 clear); else 0 with the number of the text holding it (the
+// file field of the end of the innermost text that includes it) and its
+// include route in `list` (pool 3, outermost include statement first, the
+// statement itself last; freed with qry_free_list); 100 when work memory
+// fails. An included statement without an include statement before it is
+// internal error 19004.
+int qry_statement_names(const stmt_pos* position, int16_t* value, stmt_pos** list);
+// As qry_statement_names, keeping of the route only its innermost include
+// statement, copied into `include` when given (names not copied).
 int qry_statement_file(const stmt_pos* position, int16_t* file, stmt_pos* include);
 // The file number of a source-file table entry of the unit `root`: 0 for
 // the primary source, else the text its include statement brings in.

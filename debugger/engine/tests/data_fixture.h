@@ -47,6 +47,7 @@ struct item {
   uint8_t byte0 = 0, byte2 = 0, byte3 = 0;
   bool marker = false;      // a local-scope marker instead of a record
   bool closing = false;     // the marker closes its scope (byte 0 bit 6)
+  uint8_t control = 5;      // the marker's control class (5: a local scope)
 };
 // An item of `kind` with storage in the frame (or none).
 inline item field(uint8_t level, std::string name, int parent = -1, std::optional<storage_part> storage = storage_part{},
@@ -71,6 +72,12 @@ inline item scope_marker(bool closing = false) {
   item m;
   m.marker = true;
   m.closing = closing;
+  return m;
+}
+// A control record of another class in the list's place of a marker.
+inline item control_record(uint8_t control_class) {
+  item m = scope_marker();
+  m.control = control_class;
   return m;
 }
 // A local-scope marker that closes its scope, `length` bytes (20 in data
@@ -144,7 +151,7 @@ class DataItemsTest : public LoadedUnitTest {
     for (size_t n = 0; n < items.size(); ++n) {
       const item& i = items[n];
       if (i.marker) {
-        out.push_back(i.closing ? closing_marker(20) : qdi::marker(5));
+        out.push_back(i.closing ? closing_marker(20) : qdi::marker(i.control));
         continue;
       }
       const uint32_t name_end = 60 + pad4(static_cast<uint32_t>(i.name.size()));

@@ -330,5 +330,27 @@ TEST_F(DataItemsTest, ANestedProgramWithoutItsItemHasNone) {
   call([&] { EXPECT_EQ(rec_program_item(inner_, &copy), 1); });
 }
 
+TEST_F(DataItemsTest, TheObjectDataPointerIsFoundOnlyThroughANameIndex) {
+  inner_record_kind_ = 21;  // a program
+  const std::vector<item> inner{field(1, "INNER", -1, storage_part{}, 15), field(1, "X")};
+  std::vector<uint8_t> object_record(8, 0);
+  qdi::put16(object_record, 2, 8);
+  struct row {
+    bool indexed, object_section;
+    uint16_t answer;
+  } rows[] = {{true, true, 0}, {false, true, 2}, {true, false, 2}};
+  for (const row& r : rows) {
+    indexed_ = r.indexed;
+    more_sections_.clear();
+    if (r.object_section) more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
+    outer_.clear();
+    inner_items_.clear();
+    build({field(1, "TOP")}, inner);
+    const uint8_t* pointer = reinterpret_cast<const uint8_t*>(1);
+    call([&] { EXPECT_EQ(rec_object_data_item(inner_, 0, &pointer), r.answer) << r.indexed << r.object_section; });
+    EXPECT_EQ(pointer, r.answer == 0 ? inner_items_[0] : nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace debugengine::testing

@@ -211,34 +211,35 @@ TEST_F(DataNamesTest, FrameDataOfAnUnqualifiedName) {
   }
 }
 
-TEST_F(DataNamesTest, ExceptionObjectOfTheLocalScopeHoldingTheFramesPosition) {
-  minor_ = 2;
-  // DEEP's statements: one before its local scope (offset 0x10), one in
-  // it (0x20), one after (0x30).
-  auto at = [](uint16_t offset) {
-    qdi::Record r = qdi::statement(301, offset);
-    r.statement.code_offset = offset;
-    return r;
-  };
-  deep_statements_ = {at(0x10), qdi::marker(5), at(0x20), closing_marker(24), at(0x30)};
-  build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22)},
-        {field(1, "DEEP", -1, storage_part{}, 22), visible(field(1, "EXCEPTION-OBJECT")),  // 1: the program's own
-         scope_marker(), field(1, "X"), field(1, "EXCEPTION-OBJECT"), scope_marker(true)});  // the local one
-  call([&] {
-    session_.threads = thr_table_create(3);
-    thr_node* node = thr_new_node(3, 1, 100);
-    thr_classify(&node->entry);
-    thr_insert(session_.threads, node);
-  });
-  frm_frame frame{};
-  frame.kind = kProgramFrame;
-  frame.program = deep_;
-  frame.state = 1;
-  frame.from = {1, 0x20};
-  const data_ref_node* name = reference({"EXCEPTION-OBJECT"});
-  auto local = [&](uint32_t offset) {
-    frame.from.offset = offset;
-    std::string out;
+// DEEP's statements: one before its local scope (offset 0x10), one in it
+// (0x20), one after (0x30); EXCEPTION-OBJECT resolved from DEEP with a
+// frame standing at `offset`: the answer and where the copy's record lies.
+class LocalExceptionObjectTest : public DataNamesTest {
+ protected:
+  void build_deep(const std::vector<item>& deep) {
+    minor_ = 2;
+    auto at = [](uint16_t offset) {
+      qdi::Record r = qdi::statement(301, offset);
+      r.statement.code_offset = offset;
+      return r;
+    };
+    deep_statements_ = {at(0x10), qdi::marker(5), at(0x20), closing_marker(24), at(0x30)};
+    build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22)}, deep);
+    call([&] {
+      session_.threads = thr_table_create(3);
+      thr_node* node = thr_new_node(3, 1, 100);
+      thr_classify(&node->entry);
+      thr_insert(session_.threads, node);
+    });
+  }
+  std::string local(uint32_t offset) {
+    frm_frame frame{};
+    frame.kind = kProgramFrame;
+    frame.program = deep_;
+    frame.state = 1;
+    frame.from = {1, offset};
+    const data_ref_node* name = reference({"EXCEPTION-OBJECT"});
+    std::string out = "ended";
     call([&] {
       uint8_t* copy = nullptr;
       prg_node* owner = nullptr;
@@ -252,10 +253,23 @@ TEST_F(DataNamesTest, ExceptionObjectOfTheLocalScopeHoldingTheFramesPosition) {
       }
     });
     return out;
-  };
+  }
+};
+
+TEST_F(LocalExceptionObjectTest, TheLocalScopeHoldingTheFramesPositionHasItsOwn) {
+  build_deep({field(1, "DEEP", -1, storage_part{}, 22), visible(field(1, "EXCEPTION-OBJECT")),  // 1: the program's own
+              scope_marker(), field(1, "X"), field(1, "EXCEPTION-OBJECT"), scope_marker(true)});  // the local one
   EXPECT_EQ(local(0x20), "0 DEEP:3");  // the records counted without the markers
   EXPECT_EQ(local(0x10), "14");  // before the scope: the program's own
   EXPECT_EQ(local(0x30), "14");  // after it
+}
+
+TEST_F(LocalExceptionObjectTest, AnotherControlRecordBeforeTheScopesDataIsAnInternalError) {
+  build_deep({field(1, "DEEP", -1, storage_part{}, 22), visible(field(1, "EXCEPTION-OBJECT")), control_record(3),
+              scope_marker(), field(1, "EXCEPTION-OBJECT"), scope_marker(true)});
+  EXPECT_EQ(local(0x10), "14");  // no local scope: the list is not walked
+  EXPECT_EQ(local(0x20), "ended");
+  EXPECT_EQ(internal_errors(), std::vector<uintptr_t>{17170});
 }
 
 TEST_F(DataNamesTest, AChainThatLoopsBackEndsTheSearch) {

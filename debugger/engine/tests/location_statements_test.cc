@@ -7,8 +7,8 @@
 #include "debugger/engine/locations/location_nodes.h"
 #include "debugger/engine/locations/location_statements.h"
 #include "debugger/engine/operands/statement_keywords.h"
-#include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/tests/pool_shortage.h"
 #include "debugger/engine/tests/query_units.h"  // the statement attribute bits
 
 namespace debugengine::testing {
@@ -270,55 +270,45 @@ TEST_F(LocationStatementsTest, ListedStatementsInTheProgramsOwnPartThatAreStopPo
   }
 }
 
-// Room for `room` bytes of blocks left in the location pool's one chunk,
-// and no chunk more from the system.
-void leave_room(uint32_t room) {
-  std::vector<chunk_view> chunks = pool_chunks(kLocationPool);
-  ASSERT_EQ(chunks.size(), 1u);
-  ASSERT_EQ(chunks[0].free_sizes.size(), 1u);
-  const uint32_t filler = chunks[0].largest_free - room;
-  if (filler != 0) svc_alloc(filler - 8, kLocationPool, 0, 0);
-  set_chunk_source([](size_t) -> void* { return nullptr; });
-}
-
-constexpr uint32_t block_of(size_t size) { return static_cast<uint32_t>(size + 8 + 7) / 8 * 8; }
-
 TEST_F(LocationStatementsTest, AShortageKeepsWhatWasAppendedLinked) {
+  constexpr uint32_t kPosition = pool_block_of(sizeof(stmt_pos));
   // Room for one position: the second one fails, the first stays.
   call([&] {
     loc_node* node = parsed_node(2);
-    leave_room(block_of(sizeof(stmt_pos)));
-    EXPECT_EQ(rec_entry_statements(root_, node), 100);
-    set_chunk_source(nullptr);
+    {
+      pool_shortage shortage(kLocationPool, kPosition);
+      EXPECT_EQ(rec_entry_statements(root_, node), 100);
+    }
     EXPECT_THAT(resolved(node), ElementsAre(6u));
   });
-  // Room for one position and not its node.
+  // Room for two positions and no node: the copy whose node failed is
+  // given back.
   call([&] {
     loc_node* node = parsed_node(3);
-    leave_room(block_of(sizeof(stmt_pos)) * 2);
+    pool_shortage shortage(kLocationPool, 2 * kPosition);
     EXPECT_EQ(rec_exit_statements(root_, node), 100);
-    set_chunk_source(nullptr);
     EXPECT_THAT(resolved(node), ElementsAre(16u));
-    EXPECT_EQ(pool_chunks(kLocationPool)[0].largest_free, block_of(sizeof(stmt_pos)))
-        << "the copy whose node failed is given back";
+    EXPECT_NE(svc_alloc(sizeof(stmt_pos), kLocationPool, 0, 0), nullptr);
   });
   // No room for the expanded kinds: nothing appended, no "none" mark.
   call([&] {
     loc_node* node = parsed_node(4);
     node->stmt_kinds = kind_list({302});
-    leave_room(0);
-    EXPECT_EQ(rec_kind_statements(root_, node), 100);
-    set_chunk_source(nullptr);
+    {
+      pool_shortage shortage(kLocationPool, 0);
+      EXPECT_EQ(rec_kind_statements(root_, node), 100);
+    }
     EXPECT_THAT(resolved(node), IsEmpty());
     EXPECT_EQ(node->flags & kLocNoStatement, 0);
   });
   call([&] {
     loc_node* node = parsed_node(1);
     node->resolved = number_list({4, 9});
-    leave_room(0);
-    EXPECT_EQ(rec_collect_statements(nullptr, node->resolved, root_, node), 100);
-    EXPECT_EQ(rec_nested_entry(root_, 2, node), 100);
-    set_chunk_source(nullptr);
+    {
+      pool_shortage shortage(kLocationPool, 0);
+      EXPECT_EQ(rec_collect_statements(nullptr, node->resolved, root_, node), 100);
+      EXPECT_EQ(rec_nested_entry(root_, 2, node), 100);
+    }
     EXPECT_THAT(resolved(node), IsEmpty());
   });
 }

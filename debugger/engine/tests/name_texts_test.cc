@@ -24,13 +24,14 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Form flags of a parsed position.
-// Operator codes of the expression parser.
-constexpr uint8_t kOf = 66, kIn = 67, kPlusOp = 4, kSubscriptsOp = 49, kRootOp = 255;
-constexpr uint16_t kContinued = 0x01, kFileNumber = 0x02, kVerb = 0x08, kProcedure = 0x10, kQualified = 0x20;
-
 class NameTextsTest : public EngineTest {
  protected:
+  // Operator codes of the expression parser.
+  static constexpr uint8_t kOf = 66, kIn = 67, kPlusOp = 4, kSubscriptsOp = 49, kRootOp = 255;
+  // Form flags of a parsed position.
+  static constexpr uint16_t kContinued = 0x01, kFileNumber = 0x02, kVerb = 0x08, kProcedure = 0x10,
+                            kQualified = 0x20;
+
   NameTextsTest() { session_.message_proc = front_end::message; }
 
   name_record* name(const std::string& text) {

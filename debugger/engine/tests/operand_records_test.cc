@@ -30,7 +30,7 @@ T* block(uint32_t extra = 0) {
 name_record* name(const std::string& text) {
   return svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), kSourcePool);
 }
-counted_text* text(const std::string& text) {
+counted_text* counted(const std::string& text) {
   return txt_make(kSourcePool, static_cast<uint16_t>(text.size()), text.data());
 }
 
@@ -66,7 +66,7 @@ item_desc* description(void* extra, expr_node* subtree) {
   levels->kind_code = kItemDescRecord;
   levels->extra = extra;
   levels->name = name("TABLE");
-  levels->text = text("T");
+  levels->text = counted("T");
   levels->class_name = name("CLASS");
   levels->subtree = subtree;
   levels->next = block<item_desc>();
@@ -139,12 +139,12 @@ expr_node* tree(std::set<const void*>* shared) {
 parsed_cmd* command(uint8_t code, int procs, std::set<const void*>* shared) {
   auto* cmd = block<parsed_cmd>();
   cmd->code = code;
-  cmd->operand_text = text("100");
+  cmd->operand_text = counted("100");
   cmd->tokens = block<opr_token>();
-  cmd->tokens->keyword = text("IN");
-  cmd->tokens->value = text("P");
+  cmd->tokens->keyword = counted("IN");
+  cmd->tokens->value = counted("P");
   cmd->tokens->next = block<opr_token>();
-  cmd->tokens->next->keyword = text("EFFECT");
+  cmd->tokens->next->keyword = counted("EFFECT");
   cmd->in_qual = qualifier("P");
   prog_qual** place = &cmd->proc_list;
   for (int i = 0; i < procs; ++i, place = &(*place)->next) *place = qualifier("PROC" + std::to_string(i), "X");
@@ -169,7 +169,7 @@ parsed_cmd* command(uint8_t code, int procs, std::set<const void*>* shared) {
   cmd->payload = position(9);
   cmd->condition = tree(shared);
   cmd->block = static_cast<uint32_t*>(svc_alloc(kParsedBlockSize, kSourcePool, 1, 0));
-  cmd->condition_text = text("A = 1");
+  cmd->condition_text = counted("A = 1");
   cmd->thread_operand = block<thread_list>();
   cmd->thread_operand->kind_code = kThreadListRecord;
   cmd->thread_operand->kind = kThreadNumber;

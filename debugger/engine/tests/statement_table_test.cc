@@ -51,8 +51,8 @@ class StatementTableTest : public DebugInfoTest {
                               qdi::end(3), qdi::end(1)}});
     unit.sections.push_back({2, {segment_bytes(1, 2, 0x100, 1000), segment_bytes(2, 9, 0x200, 2000)}});
     unit.sections.push_back({4,
-                             {qdi::start(1), name_list_record("SEC-1", 2, 0x20), name_list_record("PARA-A", 2, 0),
-                              name_list_record("PARA-B", 5, 0), qdi::end(1)}});
+                             {qdi::start(1), qdi::label("SEC-1", 2, 0x20), qdi::label("PARA-A", 2, 0),
+                              qdi::label("PARA-B", 5, 0), qdi::end(1)}});
     write("PROG.qdi", qdi::file_bytes({unit}));
     set_dirs({dir()});
     EXPECT_EQ(load("PROG.OBJ"), 0);

@@ -3,7 +3,6 @@
 // section.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -38,17 +37,6 @@ inline qdi::Record segment_bytes(uint16_t section, uint32_t first, uint32_t base
   qdi::put32(bytes, 4, first);
   qdi::put32(bytes, 8, base);
   qdi::put32(bytes, 12, id_base);
-  return qdi::data(bytes);
-}
-
-// A paragraph or section name record (section 4) naming statement `stmt`;
-// `flags` is its byte 0 (0x40 name flag, 0x20 a section, 0x10 grouped).
-inline qdi::Record name_list_record(const std::string& text, uint32_t stmt, uint8_t flags) {
-  std::vector<uint8_t> bytes(8 + (text.size() + 3) / 4 * 4, 0);
-  bytes[0] = flags;
-  qdi::put16(bytes, 2, static_cast<uint16_t>(text.size()));
-  qdi::put32(bytes, 4, stmt);
-  std::copy(text.begin(), text.end(), bytes.begin() + 8);
   return qdi::data(bytes);
 }
 

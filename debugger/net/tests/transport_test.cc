@@ -3,6 +3,7 @@
 // peer text per thread, records closed by another thread, free ports.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -211,6 +212,36 @@ TEST_F(Transport, GetPortTakesTheFirstFreePortFrom50000) {
     Socket_ServerClose(taken);
     Socket_ServerFree(taken);
   }
+}
+
+// A port another program holds on IPv4 alone is not free: a server on its
+// IPv6 address only would be out of reach of IPv4 clients.
+TEST_F(Transport, GetPortSkipsAPortHeldOnOneFamily) {
+  server_socket_set* first = nullptr;
+  uint16_t port = 0;
+  ASSERT_EQ(Socket_GetPort(&port, &first), 0);
+  Socket_ServerClose(first);
+  Socket_ServerFree(first);
+  int held = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(held, 0);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_port = htons(port);
+  any.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (bind(held, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 || listen(held, 1) != 0) {
+    close(held);
+    GTEST_SKIP() << "another program took port " << port << " in between";
+  }
+  server_socket_set* set = nullptr;
+  uint16_t next = 0;
+  ASSERT_EQ(Socket_GetPort(&next, &set), 0);
+  EXPECT_NE(next, port);
+  uint32_t client = 0;
+  EXPECT_EQ(Socket_OpenClient("127.0.0.1", next, &client), 0);
+  Socket_Close(client);
+  Socket_ServerClose(set);
+  Socket_ServerFree(set);
+  close(held);
 }
 
 // The resolver's answer for this machine's name, as Python's socket module

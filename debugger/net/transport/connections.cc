@@ -59,11 +59,18 @@ DBGNET_EXPORT int16_t Socket_OpenClient(const char* host, uint16_t port, uint32_
 
 namespace {
 
-int16_t open_server(uint16_t port, bool loopback_only, server_socket_set** set) {
+// A port is free for a search of free ports only when no address of it is
+// in use: a server that came up on one family while another program holds
+// the port on the other would be out of reach of that family's clients.
+enum class PortUse { kAnyAddressWillDo, kEveryAddressFree };
+
+int16_t open_server(uint16_t port, bool loopback_only, server_socket_set** set,
+                    PortUse use = PortUse::kAnyAddressWillDo) {
   platform::net::LookupResult found =
       loopback_only ? platform::net::lookup_loopback(port) : platform::net::lookup_listening(port);
   if (found.error != 0) return kNetNoHost;
   std::vector<int> listening;
+  bool address_in_use = false;
   for (const platform::net::StreamAddress& address : found.addresses) {
     int s = platform::net::open_stream_socket(address);
     if (s < 0) continue;
@@ -71,9 +78,15 @@ int16_t open_server(uint16_t port, bool loopback_only, server_socket_set** set) 
       listening.push_back(s);
     } else {
       int error = errno;
+      address_in_use = address_in_use || error == EADDRINUSE;
       platform::net::close_socket(s);
       errno = error;
     }
+  }
+  if (address_in_use && use == PortUse::kEveryAddressFree) {
+    for (int s : listening) platform::net::close_socket(s);
+    listening.clear();
+    errno = EADDRINUSE;
   }
   if (listening.empty()) {
     record_net_error("Socket_OpenServer", "socket");
@@ -119,7 +132,7 @@ namespace {
 int16_t first_free_port(bool loopback_only, uint16_t* port, server_socket_set** set) {
   auto try_range = [&](uint32_t first, uint32_t last) {
     for (uint32_t p = first; p <= last; ++p) {
-      if (open_server(static_cast<uint16_t>(p), loopback_only, set) == 0) {
+      if (open_server(static_cast<uint16_t>(p), loopback_only, set, PortUse::kEveryAddressFree) == 0) {
         *port = static_cast<uint16_t>(p);
         return true;
       }

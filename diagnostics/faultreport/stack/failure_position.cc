@@ -62,8 +62,9 @@ void write_position_plain(const AddressDescriptor& where) {
 }
 
 void write_position_symbols(const AddressDescriptor& where) {
-  // No line table places the address here, so the symbol line always
-  // follows.
+  // The symbol line is written whether or not line numbers place the
+  // address: the report shows no source line for such code, and without
+  // the line a frame would lose its function's name.
   write_module_line(where);
   write_text_offset_line(where);
   if (!where.export_name.empty()) write_export_line(where);

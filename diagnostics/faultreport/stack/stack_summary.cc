@@ -8,6 +8,7 @@
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/stack/call_stack.h"
+#include "diagnostics/faultreport/stack/frame_walk.h"
 
 namespace faultreport {
 namespace {
@@ -65,7 +66,7 @@ void write_stack_summary_line(const AddressDescriptor& where, const uint64_t* wo
 void write_stack_summary(const StackStart& start) {
   append_report_text("\r\n<<Stack Summary>>\r\n");
   AttachHandle* handle = current_attachment();
-  if (start.frame_pointer == 0 || handle == nullptr) {
+  if ((start.frame_pointer == 0 && start.stack_pointer == 0) || handle == nullptr) {
     append_report_text(kNoStackArea);
     return;
   }
@@ -73,30 +74,38 @@ void write_stack_summary(const StackStart& start) {
   append_report_text("%s", summary_heading(parameters).c_str());
   AddressDescriptor where = first_position(*handle, start);
   std::vector<uint64_t> words(parameters + 2);
-  uint64_t frame = start.frame_pointer;
+  // Frames are left as the call stack leaves them (call-frame information
+  // where a module has it, else the saved frame pointers), so a frame
+  // without a frame pointer keeps its callers here too. A frame's line
+  // starts at the word below its return address, where a frame keeps its
+  // caller's frame pointer, and the words above that address follow.
+  FrameState frame{start.instruction, start.stack_pointer, start.frame_pointer};
   for (int line = 0;; ++line) {
     if (line == kMaxCallStackEntries) {
       append_report_text(kNoStackArea);
       return;
     }
+    FrameState caller = frame;
+    uint64_t return_address = 0;
+    const bool stepped = step_frame(*handle, caller, line == 0, return_address);
+    const uint64_t base = stepped && caller.stack_pointer != 0 ? caller.stack_pointer - 16 : frame.frame_pointer;
     std::fill(words.begin(), words.end(), 0);
-    if (read_process_data(*handle, frame, words.data(), words.size() * 8) != 0) {
+    if (base == 0 || read_process_data(*handle, base, words.data(), words.size() * 8) != 0) {
       // The upper words may lie past the stack's end: what can be read.
-      for (size_t i = 1; i < words.size() && read_process_data(*handle, frame + 8 * i, &words[i], 8) == 0; ++i) {
+      for (size_t i = 1; base != 0 && i < words.size() && read_process_data(*handle, base + 8 * i, &words[i], 8) == 0;
+           ++i) {
       }
       if (line == 0) {
         append_report_text(kNoStackArea);
       } else {
-        words[0] = frame;
+        words[0] = base;
         write_stack_summary_line(where, words.data(), parameters);
       }
       return;
     }
-    uint64_t next = words[0];
-    uint64_t return_address = words[1];
-    words[0] = frame;
+    words[0] = base;
     write_stack_summary_line(where, words.data(), parameters);
-    if (next == 0 || next <= frame) {
+    if (!stepped) {
       if (line == 0) append_report_text(kNoStackArea);
       return;
     }
@@ -106,7 +115,7 @@ void write_stack_summary(const StackStart& start) {
       append_report_text(kNoStackArea);
       return;
     }
-    frame = next;
+    frame = caller;
   }
 }
 

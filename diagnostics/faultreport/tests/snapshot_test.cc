@@ -265,6 +265,17 @@ TEST_F(SnapshotTest, AFrameWithoutFramePointerKeepsItsCallersAsEuStackAndGdbShow
     ++compared;
   }
   EXPECT_GE(compared, 4u) << gdb;
+  // The stack summary leaves the frames the same way: its return addresses
+  // are the call stack's, line by line.
+  size_t summary = text.find("\r\n<<Stack Summary>>\r\n");
+  ASSERT_NE(summary, std::string::npos);
+  std::string lines = text.substr(summary, text.find("\r\n\r\n", summary + 4) - summary);
+  std::vector<uint64_t> returns;
+  std::regex line("\r\n  [0-9A-F]{16} ([0-9A-F]{16}) ");
+  for (auto it = std::sregex_iterator(lines.begin(), lines.end(), line); it != std::sregex_iterator(); ++it)
+    returns.push_back(std::stoull((*it)[1].str(), nullptr, 16));
+  ASSERT_GE(returns.size(), found.size()) << lines;
+  for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(returns[i], found[i].address) << i << lines;
 }
 
 TEST_F(SnapshotTest, AFrameChainWithoutEndStopsAtItsBound) {

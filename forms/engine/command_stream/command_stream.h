@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace formengine {
 
@@ -33,6 +34,12 @@ struct StreamRecord {
 // record that does not start with ESC, runs past the bytes left, or lacks
 // its closing DEL; every length a record carries is checked first.
 bool decode_record(const uint8_t* at, size_t left, StreamRecord* record);
+
+// The writers of the two record forms a field's commands use: a value
+// record (ESC, code, 32-bit value, DEL) and a counted record (the same with
+// the length as value, then the data).
+void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value);
+void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length);
 
 // The size of a fixed block of the code, 0 when the code has none.
 uint32_t fixed_block_size(uint8_t code);

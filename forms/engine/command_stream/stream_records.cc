@@ -22,6 +22,21 @@ uint16_t read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] 
 
 }  // namespace
 
+void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value) {
+  const uint8_t head[2] = {kEsc, code};
+  uint8_t bytes[4];
+  std::memcpy(bytes, &value, 4);
+  out.insert(out.end(), head, head + 2);
+  out.insert(out.end(), bytes, bytes + 4);
+  out.push_back(kDel);
+}
+
+void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length) {
+  put_value_record(out, code, static_cast<int32_t>(length));
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (length > 0) out.insert(out.end(), bytes, bytes + length);
+}
+
 uint32_t fixed_block_size(uint8_t code) {
   switch (code) {
     case 33: return 20;

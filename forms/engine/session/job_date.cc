@@ -3,18 +3,12 @@
 
 #include <cstring>
 
+#include "forms/engine/editing/calendar.h"
 #include "forms/engine/session/decimal_digits.h"
 #include "forms/platform/api_members.h"
 
 namespace formengine {
 namespace {
-
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leap(year) ? 29 : kDays[month - 1];
-}
 
 bool digits_only(const char* text, size_t length) { return all_digits(text, length); }
 int number(const char* text, size_t length) { return static_cast<int>(digits_value(text, length)); }

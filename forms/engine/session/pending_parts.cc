@@ -9,6 +9,7 @@
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/session/printer_keys.h"
+#include "forms/engine/settings/env_settings.h"
 #include "forms/engine/streams/stream_device.h"
 #include "platform/os/settings/settings.h"
 
@@ -87,8 +88,10 @@ int32_t close_device(ZqErrCtx* ctx, Zelct* session) {
   set_error(ctx, result_code("40", 0x3010), "zqfcl000_close");
   return -1;
 }
-// The device, log and first page settings of the printer information.
+// The settings of the environment, then the device, log and first page
+// settings of the printer information.
 int32_t finish_device_settings(ZqErrCtx*, Zelct* session) {
+  Zqccm_GetEnvSettings(session, session->ditbl);
   Zqccm_LogSettings(session, session->ditbl);
   Zqccm_DevSettings(session, session->ditbl);
   return 0;

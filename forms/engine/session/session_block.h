@@ -8,12 +8,15 @@
 
 #include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/devices/device_state.h"
 #include "forms/engine/pages/page_state.h"
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
+#include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
+#include "forms/engine/settings/env_settings.h"
 #include "forms/engine/streams/stream_settings.h"
 
 namespace formengine {
@@ -70,6 +73,8 @@ struct Prinf {
   uint8_t output_flags;
   // What a stream device declares (LW, SIA).
   StreamOutput stream_output;
+  // What the Windows printer device found its printer can do.
+  PrinterOutput printer;
 };
 
 // Capability bits of `capabilities`.
@@ -143,6 +148,10 @@ struct Ditbl {
   // characters (null until the first write).
   CharCtlTbl* char_table;
   uint32_t char_capacity;
+  // The settings of the process environment (`Zqccm_GetEnvSettings`).
+  EnvSettings env;
+  // The Windows printer device's settings.
+  PrinterSettings printer;
 };
 
 // The job date record.
@@ -237,6 +246,8 @@ struct Zelct {
   CommandStream stream;
   DeviceWork work;
   PageState pages;
+  // The conversion descriptors of record, form, system and printer texts.
+  SessionCodes codes;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";

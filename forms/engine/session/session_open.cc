@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "forms/engine/conversion/session_codes.h"
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
@@ -273,6 +274,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   ExZqModSetAPICode(module, ucs2 && !unicode_device(device_type) ? 0 : 1);
   if (session->code_type >= 3 && session->code_type <= 6) session->ebcdic = 1;
   session->ditbl->state_code = session->code_type == 6 ? 3 : session->code_type;
+  setup_session_codes(session);
   if (!make_form_table(ctx, session, openblk)) return failed("zqccm101_medts");
 
   if (openblk->owner_window != nullptr) {

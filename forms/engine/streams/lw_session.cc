@@ -1,11 +1,10 @@
 // The LW printer library session: its start with the start blocks, the
 // item list and the lp command line (`zqlwk_start`), and its end.
-#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "forms/engine/log_entries/api_time.h"
+#include "forms/engine/log_entries/call_timer.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {
@@ -40,23 +39,6 @@ uint16_t output_mode(const StreamOutput& out) {
   if ((out.caps1_option & kOwnEndResult) != 0) return 7;
   return 0;
 }
-
-// Processor and wall-clock time of one library call, for the "LWT" lines.
-class CallTimer {
- public:
-  CallTimer() : clock_(std::clock()), wall_(std::chrono::steady_clock::now()) {}
-  void line(Ditbl* ditbl, const char* text) const {
-    if (ditbl->stream.lw_time_log == 0) return;
-    const auto clock_ms = static_cast<int32_t>((std::clock() - clock_) * 1000 / CLOCKS_PER_SEC);
-    const auto wall_ms = static_cast<int32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall_).count());
-    ZqLogEnt_ApiTime("LWT", clock_ms, wall_ms, text, nullptr, nullptr, ditbl->session);
-  }
-
- private:
-  std::clock_t clock_;
-  std::chrono::steady_clock::time_point wall_;
-};
 
 // A title goes between single quotes: a quote inside it is closed,
 // escaped and reopened, so that the title stays one argument.
@@ -114,7 +96,7 @@ int32_t zqlwk_start(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device) {
   ZqStmLib* library = device->library;
   const CallTimer timer;
   const uint32_t handle = reinterpret_cast<StmStart>(library->entries[kMintlwk])(&block1, &block2, items.bytes());
-  timer.line(ditbl, "mintlwk : start");
+  timer.line("LWT", ditbl->stream.lw_time_log != 0, "mintlwk : start", ditbl->session);
   int32_t number = 0;
   auto error_entry = reinterpret_cast<StmError>(library->entries[kMgeterr]);
   if (handle == 0) {
@@ -138,7 +120,7 @@ int32_t zqlwk_end(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device) {
   int32_t cancel = (ditbl->flags & kDitblCancel) != 0 ? 1 : 0;
   const CallTimer timer;
   int32_t result = reinterpret_cast<StmEnd>(library->entries[kMtrmlwk])(device->library_session, &cancel);
-  timer.line(ditbl, "mtrmlwk : end");
+  timer.line("LWT", ditbl->stream.lw_time_log != 0, "mtrmlwk : end", ditbl->session);
   if (result == 0) return 0;
   int32_t number = result;
   if ((ditbl->prinf->stream_output.caps1_option & kOwnEndResult) == 0)

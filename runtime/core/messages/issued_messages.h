@@ -308,6 +308,9 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 53268, 0},
     {"debugengine", 53269, 0},
     {"debugengine", 53270, 0},
+    // data names of the queries: not in the program, ambiguous
+    {"debugengine", 33, 2},
+    {"debugengine", 4380, 1},
     // the expression parser
     {"debugengine", 51, 0},
     {"debugengine", 52, 0},
@@ -379,6 +382,9 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 5378, 1},
     {"debugengine", 5379, 1},
     {"debugengine", 5380, 1},
+    // the point limits
+    {"debugengine", 4054, 1},
+    {"debugengine", 4086, 1},
     // ---- end of debugger engine ----
 };
 

@@ -1,0 +1,88 @@
+#include "debugger/engine/queries/data_names.h"
+
+#include <cstring>
+
+#include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/expression_parser.h"
+#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/messages.h"
+
+namespace debugengine {
+namespace {
+
+constexpr uint16_t kWorkPool = 0;
+constexpr size_t kLongestName = 0xFFFF;
+
+// The reference tree of a parsed data operand: names and their OF / IN
+// qualifiers; subscripts are passed over (the item is the same). Null for
+// anything else (literals, ALL, expressions, pointers, object forms).
+const data_ref_node* reference_of(const expr_node* node, data_ref_node* parent, std::deque<data_ref_node>* nodes) {
+  if (node == nullptr) return nullptr;
+  if (node->node_kind == kNodeDataRef) {
+    const auto* ref = static_cast<const data_ref*>(node->payload);
+    if (ref == nullptr || ref->name == nullptr || (ref->ref_flags[0] & kRefWithAll) != 0) return nullptr;
+    return &nodes->emplace_back(data_ref_node{0, nullptr, nullptr, parent, ref->name});
+  }
+  if (node_is(node, kOpSubscripts)) return reference_of(node->left, parent, nodes);
+  if (!node_is(node, kOpOf) && !node_is(node, kOpIn)) return nullptr;
+  data_ref_node* qualified = &nodes->emplace_back(data_ref_node{node->op, nullptr, nullptr, parent, nullptr});
+  qualified->left = const_cast<data_ref_node*>(reference_of(node->left, qualified, nodes));
+  qualified->right = const_cast<data_ref_node*>(reference_of(node->right, qualified, nodes));
+  if (qualified->left == nullptr || qualified->right == nullptr || qualified->right->kind != 0) return nullptr;
+  return qualified;
+}
+
+int refuse_name(const char* text) {
+  svc_add_message(kBadDataName, "%.*s", static_cast<int>(std::strlen(text)), text);
+  return 1;
+}
+
+}  // namespace
+
+int qry_check_name(const char* text) {
+  if (text == nullptr) return 1;
+  const size_t length = std::strlen(text);
+  if (length == 0) return 2;
+  if (std::strspn(text, " \t") == length) return 3;
+  return length > kLongestName ? 4 : 0;
+}
+
+qry_data_name::~qry_data_name() {
+  if (tree != nullptr) opr_free_expr(tree);
+}
+
+int qry_parse_data_name(const char* text, qry_data_name* name) {
+  switch (qry_check_name(text)) {
+    case 0: break;
+    case 4: return refuse_name(text);
+    default: svc_add_message(kNoDataName, ""); return 1;
+  }
+  counted_text* operand = svc_cstr_to_text(text, kWorkPool);
+  if (operand == nullptr) return 100;
+  const int parsed = opr_parse_data_operand(operand, kExprDtr, kBlockForm, &name->tree);
+  txt_free(operand);
+  if (parsed != 0) return parsed;
+  const expr_node* top = name->tree == nullptr ? nullptr : name->tree->right;
+  name->reference = reference_of(top, nullptr, &name->nodes);
+  return name->reference == nullptr ? refuse_name(text) : 0;
+}
+
+name_record* qry_work_name(const char* text) {
+  const size_t length = std::strlen(text);
+  if (length > kLongestName) return nullptr;
+  return svc_make_name(static_cast<uint16_t>(length), 0, text, kWorkPool);
+}
+
+void qry_name_case_hold::hold(dbq_session* session) {
+  session_ = session;
+  saved_ = session->mode_settings[0];
+  session->mode_settings[0] = 0;
+}
+
+qry_name_case_hold::~qry_name_case_hold() {
+  if (session_ != nullptr) session_->mode_settings[0] = saved_;
+}
+
+}  // namespace debugengine

@@ -1,0 +1,26 @@
+// The runtime's debug-interface procedure (RTALDBGI of libruncorealt.so)
+// run inside the debuggee on a request block: one buffer kept there for
+// the session (the same one while the size stays, else freed and mapped
+// anew), the block copied in, the procedure run on a thread with the
+// buffer's address, the block copied back; and result data it left in the
+// debuggee read out and given back to it.
+#pragma once
+
+#include <cstdint>
+
+namespace debugengine {
+
+inline constexpr int kProcedureNotNow = 10;  // the debuggee cannot run it (or map its buffer) now
+
+// 0 ran (the block holds the answer); 10; 100 no memory for the buffer.
+// The buffer refused to be written or read is internal error 11960 or
+// 11961.
+int rtq_run_procedure(void* block, uint32_t size, uint32_t thread);
+// Reads `size` bytes of result data at `address` into `buffer` (11962
+// when they cannot be read) and gives them back (rtq_release_result).
+void rtq_fetch_result(uint64_t address, void* buffer, uint32_t size, uint32_t thread);
+// Gives result data back to the procedure: a run on the head alone, its
+// address word naming them. 0, or 10 when it cannot run now.
+int rtq_release_result(uint64_t address, uint32_t size, uint32_t thread);
+
+}  // namespace debugengine

@@ -1,0 +1,10 @@
+// The session's conversion descriptors, set at open from its code kinds.
+#pragma once
+
+#include "forms/engine/session/session_block.h"
+
+namespace formengine {
+
+void setup_session_codes(Zelct* session);
+
+}  // namespace formengine

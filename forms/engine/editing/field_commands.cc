@@ -1,0 +1,83 @@
+#include "forms/engine/editing/field_commands.h"
+
+#include <algorithm>
+
+#include "forms/engine/command_stream/command_stream.h"
+
+namespace formengine {
+namespace {
+
+constexpr size_t kShortFontName = 32;  // with its zero, on most devices
+
+struct Writer {
+  std::vector<uint8_t> out;
+  void value(uint8_t code, int32_t v) { put_value_record(out, code, v); }
+  void values(std::initializer_list<std::pair<uint8_t, int32_t>> list) {
+    for (const auto& [code, v] : list) value(code, v);
+  }
+  void text(uint8_t code, const std::string& text) {
+    put_counted_record(out, code, text.data(), static_cast<uint32_t>(text.size()));
+  }
+};
+
+bool long_font_names(uint8_t device_type) {
+  return device_type == 4 || device_type == 6 || device_type == 10 || device_type == 11;
+}
+
+// A font name with its terminating zero, cut to 32 bytes where the device
+// keeps no more.
+std::string font_record(const std::string& name, uint8_t device_type) {
+  std::string record = name;
+  if (!long_font_names(device_type) && record.size() > kShortFontName - 1) record.resize(kShortFontName - 1);
+  record.push_back('\0');
+  return record;
+}
+
+void defaults(Writer& w, const FieldLook& look) {
+  w.values({{14, 0}, {24, 105}, {22, 1440}, {29, 0}, {26, 0}, {25, 0}, {15, 0}});
+  if (!look.ucs2_session && look.kind != kFieldNational)
+    w.values({{12, 0}, {56, 105}, {19, 720}, {28, 0}, {58, 0}, {57, 0}, {13, 0}});
+  w.values({{81, 0}, {82, 0}, {5, 0}, {76, 0}, {6, 0}, {4, 0}, {48, 0}, {32, 0}, {10, 0}, {102, 0}, {103, 0},
+            {105, 0}, {106, 0}, {109, 0}});
+}
+
+void full_width(Writer& w, const FieldLook& look) {
+  if (!look.full_font.empty()) w.text(91, font_record(look.full_font, look.device_type));
+  if (look.column_pitch_field) {
+    w.values({{24, 105}, {22, 2 * look.col_pitch}});
+    return;
+  }
+  w.value(22, static_cast<int32_t>(look.chars.full_pitch));
+  if (look.vertical) w.value(29, 90);
+  else w.value(81, look.rotation);
+  w.value(24, look.chars.full_size);
+  if (look.bold) w.value(14, 1);
+  if (look.underline != kUnderlineNone) w.value(15, look.underline);
+  w.values({{26, look.style_high}, {25, look.style_low}, {72, look.colour_high}, {73, look.colour_low}});
+}
+
+void half_width(Writer& w, const FieldLook& look) {
+  w.values({{19, static_cast<int32_t>(look.chars.half_pitch)}, {56, look.chars.half_size}, {82, look.rotation}});
+  if (!look.half_font.empty()) w.text(92, font_record(look.half_font, look.device_type));
+  w.values({{57, look.style_high}, {58, look.style_low}, {88, look.colour_high}, {89, look.colour_low}});
+}
+
+}  // namespace
+
+std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& value, const ValueState& state) {
+  Writer w;
+  defaults(w, look);
+  if (look.chars.char_class != kClassHalfOnly || look.ucs2_session) full_width(w, look);
+  if (look.chars.char_class != kClassFullOnly) half_width(w, look);
+  if (look.link_external) w.value(102, 1);
+  w.value(103, look.char_layout);
+  if (look.has_spacing) w.value(98, look.spacing[0] | look.spacing[1] << 8);
+  w.values({{76, look.line_spacing}, {5, look.decoration}, {6, look.attribute_word}, {48, look.cell_kind}});
+  if (value.link) w.text(108, state.link_target);
+  if (state.fixed_width) w.value(109, 1);
+  w.value(8, look.chars.char_class);
+  w.text(31, value.text);
+  return w.out;
+}
+
+}  // namespace formengine

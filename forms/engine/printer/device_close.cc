@@ -1,0 +1,133 @@
+// The close of the Windows printer device: the document ended, or
+// abandoned after a cancel, and everything of the device given back,
+// whatever failed on the way.
+#include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/printer_steps.h"
+#include "forms/engine/result/log_glue.h"
+#include "forms/platform/api_members.h"
+#include "forms/platform/widths/text_widths.h"
+
+namespace formengine {
+namespace {
+
+constexpr const char kSource[] = "Zqwclman";
+
+void close_trace(ZqErrCtx* ctx, const char* routine, int32_t line) {
+  ZqLogEnt_CallTrace(ctx->log, kSource, line, routine, ctx, nullptr, 0);
+}
+
+// Abandons the document: the page ended when drawing directly, the job
+// aborted when it was started.
+void abandon_document(Ditbl* ditbl, WinDevtbl* dev) {
+  if (settings_of(ditbl).draw_mode == 1) zqfpg391_endpage(dev->draw_dc, ditbl, dev);
+  uint32_t error = 0;
+  if ((dev->dev_flags & kDevDocumentStarted) != 0) ExApi_AbortDoc(dev->printer_dc, &error);
+}
+
+void close_progress_dialog(WinDevtbl* dev) {
+  uint32_t error = 0;
+  if (dev->owner_window != nullptr) ExApi_EnableWindow(dev->owner_window, 1, &error);
+  if (dev->abort_dialog != nullptr) ExApi_DestroyWindow(dev->abort_dialog, &error);
+  dev->abort_dialog = nullptr;
+}
+
+bool end_document(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  Zelct* session = ditbl->session;
+  if ((ditbl->flags & kOptionSessionCancelled) != 0) {
+    if ((dev->dev_flags & kDevDocumentEnded) == 0) {
+      abandon_document(ditbl, dev);
+      dev->dev_flags |= kDevDocumentEnded;
+    }
+    dev->user_cancel = 0;
+    session->page_started = 0;
+    dev->dev_flags &= ~kDevPageInProgress;
+    close_progress_dialog(dev);
+    return true;
+  }
+  bool ok = true;
+  const bool started = (dev->dev_flags & kDevDocumentStarted) != 0 && (dev->dev_flags & kDevDocumentEnded) == 0;
+  if ((ditbl->flags & kOptionAbortDialog) != 0) {
+    if (dev->user_cancel != 0) {
+      abandon_document(ditbl, dev);
+      dev->user_cancel = 0;
+      session->page_started = 0;
+      dev->dev_flags = (dev->dev_flags & ~kDevPageInProgress) | kDevDocumentEnded;
+    } else if (started && zqfwr393_enddoc(ctx, ditbl, dev) == 0) {
+      close_trace(ctx, "zqfcl305_enddoc", __LINE__);
+      ok = false;
+    }
+    close_progress_dialog(dev);
+    return ok;
+  }
+  if ((dev->dev_flags & kDevDocumentStarted) != 0 && (dev->dev_flags & kDevDocumentEnded) == 0 &&
+      zqfwr393_enddoc(ctx, ditbl, dev) == 0) {
+    close_trace(ctx, "zqfcl305_enddoc", __LINE__);
+    ok = false;
+  }
+  return ok;
+}
+
+bool release_contexts(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  const bool screen = (settings_of(ditbl).display_out & 1) != 0;
+  bool ok = true;
+  uint32_t error = 0;
+  if (settings_of(ditbl).draw_mode != 1 && dev->draw_dc != nullptr && zqfwr066_clsemf(ctx, ditbl, dev, 1) == 0) {
+    close_trace(ctx, "zqfwr066_clsemf", __LINE__);
+    ok = false;
+  }
+  if (dev->printer_dc != nullptr) {
+    if (screen) ExApi_ReleaseDC(nullptr, dev->printer_dc, &error);
+    else ExApi_DeleteDC(dev->printer_dc, &error);
+  }
+  dev->printer_dc = dev->draw_dc = nullptr;
+  if (!screen) release_printer_resources(dev);
+  return ok;
+}
+
+int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  bool ok = true;
+  delete_brushes(dev);
+  if (!end_document(ctx, ditbl, dev)) ok = false;
+  uint32_t error = 0;
+  if ((dev->dev_flags & kDevOwnWindow) != 0 && dev->owner_window != nullptr)
+    ExApi_DestroyWindow(dev->owner_window, &error);
+  if (!release_contexts(ctx, ditbl, dev)) ok = false;
+  release_code_libraries(dev);
+  unload_extension_libraries(dev);
+  free_capability_map(&dev->caps);
+  if (dev->win32_started != 0) ExApi_EndWin32Api(dev->module);
+  dev->win32_started = 0;
+  // The preview program is started by the preview launch, which is not
+  // part of this device yet; a cancelled document is never previewed.
+  return ok ? 0 : -1;
+}
+
+}  // namespace
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" int32_t zqfcl_wincls(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  if (dev == nullptr) return 0;
+  const int32_t result = close_body(ctx, ditbl, dev);
+  free_device(dev);
+  return result;
+}
+
+extern "C" int32_t zqfwr393_enddoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  if (settings_of(ditbl).draw_mode != 1) return 1;
+  if (zqfpg393_enddoc(dev->draw_dc, ditbl, dev) >= 0) {
+    dev->dev_flags |= kDevDocumentEnded;
+    return 1;
+  }
+  const uint32_t value = settings_of(ditbl).prt_error;
+  if (dev->spooler_cancelled != 0) {
+    set_error(ctx, result_code("92", 0x1BB4), "zqfwr393_enddoc", value);
+  } else {
+    uint32_t code = result_code("86", 0x0222);
+    zqfwr_PrtErrorCode(&code, value, kCallEndDoc);
+    set_error(ctx, code, "zqfwr393_enddoc", value);
+  }
+  device_trace(ctx, "zqfwr393_enddoc", "ExApi_EndDoc", __LINE__, value);
+  return 0;
+}

@@ -1,0 +1,179 @@
+// The work area of the Windows printer device (DEVTBL) with its companion
+// blocks, made in one allocation at open and freed at close, and the
+// routines of the device's open and close.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/devices/device_family.h"
+#include "forms/engine/printer/paper_map.h"
+#include "forms/engine/printer/printer_settings.h"
+#include "forms/engine/session/session_block.h"
+#include "forms/platform/printplatform.h"
+
+namespace formengine {
+
+inline constexpr int kShadingBrushes = 11;
+inline constexpr uint32_t kPrinterNameBuffer = 4096;
+inline constexpr uint32_t kDialogNameBuffer = 520;
+inline constexpr uint32_t kDeviceWorkBuffer = 65535;
+inline constexpr int kIconvHandles = 4;
+
+// `dev_flags` bits.
+inline constexpr uint32_t kDevDocumentStarted = 0x1;
+inline constexpr uint32_t kDevPageStarted = 0x8;
+inline constexpr uint32_t kDevDocumentEnded = 0x100;
+inline constexpr uint32_t kDevPageInProgress = 0x200;
+inline constexpr uint32_t kDevOwnWindow = 0x1000;
+inline constexpr uint32_t kDevPageMetafile = 0x2000;
+inline constexpr uint32_t kDevInstalledIconv = 0x400000;
+inline constexpr uint32_t kDevCallerSettings = 0x4000000;
+inline constexpr uint32_t kDevDialogRanges = 0x8000000;
+inline constexpr uint32_t kDevDialogSettings = 0x80000000;
+
+struct ShadingBrush {
+  void* bitmap;
+  void* brush;
+};
+
+using IconvOpenEntry = void* (*)(const char* target, const char* source);
+using IconvEntry = size_t (*)(void* handle, char** in, size_t* in_left, char** out, size_t* out_left);
+using IconvCloseEntry = int (*)(void* handle);
+using SetDevModeExtraEntry = int32_t (*)(printplatform::DevMode* settings, int32_t reserved, const char* argument,
+                                         int32_t mode);
+
+// A settings record in use or one of its two copies.
+struct SettingsBuffer {
+  MemHandle handle;
+  printplatform::DevMode* record;
+};
+
+struct OverlayControl {
+  char eye_catcher[8];
+  uint8_t current;
+  uint8_t count;
+  uint8_t counter;
+  uint8_t previous_mode;
+  char overlay_name[1040];
+};
+
+struct FontTable {
+  char eye_catcher[8];
+  MemHandle allocation;
+};
+
+struct WinDevtbl {
+  char eye_catcher[8];           // "DEVTBL"
+  MemHandle allocation;
+  OverlayControl* ovlctl;
+  uint8_t* work;
+  char* ank_face;
+  char* kanji_face;
+  FontTable* fonttbl;
+  ShadingBrush* brushes;         // 11 pairs in the 968-byte table
+  char* printer_name;            // the 4,096-byte buffer
+  uint8_t* passthrough;
+  uint8_t* small_work[2];
+  uint8_t* work_buffers[3];
+  uint16_t* paper_bin_map;       // 18 driver numbers by engine kind
+  char* dialog_printer;          // 520 bytes
+  char* first_face;
+  char* missing_face;
+
+  Zelct* session;
+  ExZqTbl* module;
+  void* draw_dc;
+  void* printer_dc;
+  void* printer;
+  const char* driver_name;
+  const char* port_name;
+  MemHandle info_handle;
+  uint8_t* info;                 // the level-2 record
+  uint32_t info_size;
+  SettingsBuffer devmode;
+  uint32_t devmode_size;
+  SettingsBuffer copies[2];
+  uint32_t devmode_fields;
+  uint32_t dev_flags;
+  int32_t screen_ppi[2];         // pixels per inch of 1,440 twips
+  int32_t screen_logical[2];     // the screen's logical pixels per inch
+  CapabilityMap caps;
+  // Libraries.
+  ModHandle ext_library;
+  SetDevModeExtraEntry ext_entry;
+  ModHandle exit_library;
+  SetDevModeExtraEntry exit_entry;
+  ModHandle iconv_library;
+  IconvOpenEntry iconv_open;
+  IconvEntry iconv;
+  IconvCloseEntry iconv_close;
+  void* iconv_handles[kIconvHandles];
+  ModHandle ebcdic_library;
+  void* chk_ebcd;
+  void* cnv_asc_ebc;
+  ModHandle charinfo_library;
+  void* charinfo_entry;
+  uint8_t kana_shift[2];
+  uint8_t kana_mode;
+  // Page-layer state.
+  int32_t page_state[2];
+  uint8_t ank_widths;
+  uint8_t ignore_cancel;
+  uint8_t user_cancel;
+  uint8_t not_default_printer;
+  uint8_t win32_started;
+  uint8_t spooler_cancelled;     // the spooler cancelled the job (error 63)
+  void* abort_dialog;
+  void* owner_window;
+  int32_t origin_x;
+  int32_t current_x;
+};
+
+inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";
+
+// The paper size query of the page layer: a paper name in, its size in
+// 1/7200 inch out.
+struct PaperSizeQuery {
+  const char* name;
+  int32_t width;
+  int32_t height;
+};
+
+// The Windows printer family of the device dispatch: the routines of this
+// device by name; those of parts of the device not built yet are the quiet
+// family's.
+DeviceFamily& printer_family();
+
+// The output description of a printer family by its model name.
+int32_t set_printer_kind(const char* model, const PrinterSettings& settings, uint32_t options, StreamOutput& out);
+
+// The Windows printer device's settings and output description of the
+// session.
+inline PrinterSettings& settings_of(Ditbl* ditbl) { return ditbl->printer; }
+
+}  // namespace formengine
+
+using formengine::WinDevtbl;
+using formengine::Ditbl;
+
+extern "C" {
+WinDevtbl* zqfop_open(ZqErrCtx* ctx, Ditbl* ditbl);
+int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop300_gtdev(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop302_edvmd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop040_schop(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop042_dspop(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop304_stprt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop355_getreso(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop330_code(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop332_kcode(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop_chkstream(const PrintInfTbl* info);
+int32_t zqfop_SetPrinterKind(PrintInfTbl* info, Ditbl* ditbl);
+int32_t zqfcl_wincls(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfwr393_enddoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop305_gtmap(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfop393_DisplayPrintDialog(Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfwr_getpapersize(WinDevtbl* dev, const char* name, int32_t* width, int32_t* height);
+int32_t zqfwr_cr(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfwr_hpa(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, int32_t n);
+}

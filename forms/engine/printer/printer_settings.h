@@ -1,0 +1,82 @@
+// What the Windows printer device reads from and writes to the session:
+// the printer settings of DITBL (dialog and preview modes, the printer
+// names, the settings-record extension libraries, the drawing choices) and
+// the printer part of the output description PRINF. Zero is a sound start
+// for every field; the session open and the engine settings fill them.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/platform/spooler_records.h"
+
+namespace formengine {
+
+inline constexpr uint32_t kLibraryName = 520;
+inline constexpr uint32_t kFaceName = 32;
+
+// Bits of `dlg_mode`.
+inline constexpr uint8_t kDialogShow = 0x01;
+inline constexpr uint8_t kDialogCancelEnds = 0x02;
+inline constexpr uint8_t kDialogPreset = 0x04;
+inline constexpr uint8_t kDialogNoRanges = 0x08;
+
+// Bits of DITBL's option word (`flags`) that the printer device reads.
+inline constexpr uint32_t kOptionAbortDialog = 0x0001;     // the printing-in-progress dialog with Cancel
+inline constexpr uint32_t kOptionTypeNine = 0x0008;        // the device type is 9
+inline constexpr uint32_t kOptionCancelHonoured = 0x0100;
+inline constexpr uint32_t kOptionFamilyPositions = 0x0800;
+inline constexpr uint32_t kOptionSessionCancelled = 0x1000;
+inline constexpr uint32_t kOptionNoEbcdicLibrary = 0x2000;
+inline constexpr uint32_t kOptionCallerSettings = 0x4000;
+
+struct PrinterSettings {
+  uint8_t dlg_mode;
+  uint8_t pre_mode;            // 1 and 2: a preview is asked for
+  uint8_t display_out;         // bit 0: the output goes to the screen
+  uint8_t no_default_printer;
+  uint8_t draw_mode;           // 1 draw on the printer; else each page is recorded first
+  uint8_t error_box_off;
+  uint8_t uni_mode;
+  uint8_t use_uniscribe;
+  uint8_t width_source;
+  uint8_t color_mode;          // 1 colour, 2 monochrome, else the printer's
+  uint8_t image_reso;          // 1: the screen's resolution is read too
+  uint8_t printer_flag;        // the printer information names its own printer
+  uint8_t kana_setting;
+  uint8_t info_option_plane;   // the printer information's option bit 0x10
+  uint16_t kana_shift;         // the printer information's kana shift pair
+  uint16_t model_setting;      // the printer model's setting word (1: the narrow set)
+  uint8_t model_option;        // the printer model's option byte
+  // Written by the open.
+  uint8_t duplex_state;        // 0 none, 1 one side, 2 both sides
+  int32_t copies;              // -1: the printer's own
+  const char* chosen_printer;  // null or empty: none
+  char info_printer[kLibraryName];
+  // The two settings-record extension libraries: bare library names, and
+  // whether a printer information read from a URL chose them.
+  char ext_devmode_lib[kLibraryName];
+  char ext_devmode_arg[kLibraryName];
+  char exit_devmode_lib[kLibraryName];
+  char exit_devmode_arg[kLibraryName];
+  uint8_t ext_devmode_from_url;
+  uint8_t exit_devmode_from_url;
+  char width_faces[2][kFaceName];
+  char* name_out[2];           // buffers of the session that receive the printer name
+  uint32_t prt_error;          // the last error of the printer calls
+};
+
+// Raster capability bits of `raster_caps`.
+inline constexpr uint32_t kRasterBlockTransfer = 0x20;
+inline constexpr uint32_t kRasterStretchDib = 0x40;
+// Position flags: bit 0 is cleared for overseas sessions.
+inline constexpr uint32_t kPositionJapanese = 0x01;
+
+struct PrinterOutput {
+  uint32_t raster_caps;
+  uint8_t continuous_form;
+  uint8_t colour;
+  uint8_t duplex;
+  uint32_t position_flags;     // capability word 7
+};
+
+}  // namespace formengine

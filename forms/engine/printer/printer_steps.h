@@ -1,0 +1,27 @@
+// The steps of the Windows printer device's open and close that its files
+// share.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/printer/printer_device.h"
+
+namespace formengine {
+
+// The print dialog before the printer is chosen: 0, or -1 with the device
+// allocation given back (a cancel that ends the job).
+int32_t dialog_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// The settings record a dialog handed over, freed.
+void free_dialog_settings(WinDevtbl* dev);
+void unload_extension_libraries(WinDevtbl* dev);
+void release_code_libraries(WinDevtbl* dev);
+// The settings buffers, the level-2 record and the printer handle.
+void release_printer_resources(WinDevtbl* dev);
+void delete_brushes(WinDevtbl* dev);
+void free_device(WinDevtbl* dev);
+void release_failed_open(Ditbl* ditbl, WinDevtbl* dev);
+// The warning of a named printer that could not be opened, in the event
+// log, the context's own result left as it was.
+void warn_default_printer(ZqErrCtx* ctx);
+
+}  // namespace formengine
