@@ -168,6 +168,8 @@ inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 struct thr_table;
 struct data_access_context;
 struct prg_node;
+struct scope_list;
+struct prog_qual;
 
 // A debug-information change hook: called with a change code and a
 // translation-unit root (or null for the closing call of a pass).
@@ -271,6 +273,12 @@ struct dbq_session {
   void* stop_program;              // program node where the thread stands, or null
   // Data access: the context of the reference being evaluated, or null.
   data_access_context* data_access;
+  // Name resolution: the programs active on the thread a subcommand's names
+  // are resolved for (pool 0, built per subcommand call), or null.
+  scope_list* scopes;
+  prog_qual* scope;                // DBQ_SCOP's program qualification (its program resolved), or null
+  uint32_t run_until_thread;       // the thread of a run-until still pending, 0 none
+  uint8_t receiving_operand;       // 1 while the receiving side of an assignment is resolved
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit
