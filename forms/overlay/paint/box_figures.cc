@@ -210,7 +210,9 @@ struct SequenceReader {
   int32_t read() {
     prepare();
     corners = {};
-    draw_flag = 0;
+    // A box completed before the closing escape is drawn; the escape's flag
+    // decides for the box it closes.
+    draw_flag = 1;
     while (true) {
       uint16_t class_id = 0;
       int32_t length = 0;

@@ -93,14 +93,26 @@ struct DcState {
   gdi::MapMode mode;
   gdi::Point window_origin, viewport_origin;
   gdi::Extent window_extent, viewport_extent;
-  gdi::Color background;
+  gdi::Color background, text;
   gdi::Object *pen, *brush, *font;
   friend bool operator==(const DcState&, const DcState&) = default;
 };
-inline DcState state_of(const gdi::DeviceContext* dc) {
+inline DcState state_of(gdi::DeviceContext* dc) {
   const gdi::Mapping& m = dc->mapping();
+  gdi::Color text = dc->set_text_color(gdi::kBlack);
+  dc->set_text_color(text);
   return {m.mode(), m.window_origin(), m.viewport_origin(), m.window_extent(), m.viewport_extent(),
-          dc->background_color(), dc->pen(), dc->brush(), dc->font()};
+          dc->background_color(), text, dc->pen(), dc->brush(), dc->font()};
+}
+// A device context state no pass sets up itself.
+inline void unusual_state(gdi::DeviceContext* dc) {
+  dc->set_map_mode(gdi::MapMode::kAnisotropic);
+  dc->set_window_extent({300, 300});
+  dc->set_viewport_extent({200, 100});
+  dc->set_window_origin({7, 9});
+  dc->set_viewport_origin({3, 4});
+  dc->set_background_color(gdi::rgb(1, 2, 3));
+  dc->set_text_color(gdi::rgb(4, 5, 6));
 }
 
 // A plug-in handle with its work areas, a read request and a device context.
