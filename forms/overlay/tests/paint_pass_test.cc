@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/overlay/tests/paint_fixture.h"
+#include "testing/local_processes.h"
 
 namespace {
 
@@ -296,6 +297,48 @@ TEST(DrawPass, BodiesThePassRefuses) {
     EXPECT_EQ(rig.handle.prtinfResult, walked ? 0 : 0x5A);
   }
   EXPECT_EQ(p_foprintgdi(nullptr, nullptr), -6);
+}
+
+}  // namespace
+
+namespace {
+
+// The figures of every body form and path on a PDF page: qpdf finds the
+// document sound, and poppler's unantialiased page at 600 dpi holds the
+// image's pixels.
+TEST(DrawPass, PdfPagesEqualTheImage) {
+  using testing_support::command_output;
+  for (const char* tool : {"qpdf", "pdftoppm", "compare"}) {
+    if (command_output(std::string("command -v ") + tool).empty())
+      GTEST_FAIL() << "qpdf, pdftoppm (poppler-utils) and compare (imagemagick) are needed";
+  }
+  struct Case {
+    int form;
+    bool y_down;
+  } cases[] = {{0, true}, {1, true}, {2, true}, {0, false}, {1, false}};
+  for (const Case& c : cases) {
+    std::string name = "body form " + std::to_string(c.form) + (c.y_down ? " primitives" : " direct");
+    SCOPED_TRACE(name);
+    testing_support::TempDir dir;
+    std::string pdf = dir.file("page.pdf"), image = dir.file("image.png");
+    PassRig rig;
+    rig.handle.lineQuality = c.y_down ? 1 : 0;
+    rig.handle.colourMode = 1;
+    ASSERT_EQ(rig.print(overlay_of(c.form, figures(c.form), definitions_of(c.form))), 0);
+    ASSERT_TRUE(rig.dc()->save_png(image));
+    gdi::DeviceContext* page = gdi::DeviceContext::create_pdf(pdf, 1200, 1200, 600);
+    ASSERT_NE(page, nullptr);
+    page->start_page();
+    rig.handle.dc = page;
+    EXPECT_EQ(rig.draw(), 0);
+    rig.handle.dc = rig.dc();
+    page->end_page();
+    gdi::DeviceContext::destroy(page);
+    EXPECT_NE(command_output("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    command_output("pdftoppm -r 600 -aa no -aaVector no -png -singlefile '" + pdf + "' '" + dir.file("poppler") + "'");
+    EXPECT_EQ(command_output("compare -metric AE '" + image + "' '" + dir.file("poppler.png") + "' null: 2>&1"), "0");
+  }
 }
 
 }  // namespace
