@@ -155,7 +155,9 @@ TEST(PluginPairTest, AnswersOfEachPlugin) {
     };
     for (uint32_t result : results) {
       EXPECT_EQ((result & 0x8000) != 0, a.commands_fail) << a.letter << " " << result;
-      if (!a.commands_fail) EXPECT_EQ(result, 0u);
+      if (!a.commands_fail) {
+        EXPECT_EQ(result, 0u);
+      }
     }
     EXPECT_EQ(fosethatch(out, 64, out, h) != 0, a.commands_fail) << a.letter;
     EXPECT_EQ(out[0], 0xEE) << "nothing written";
