@@ -30,7 +30,7 @@ int32_t draw_round(gdi::DeviceContext* dc, ShapePoint centre, int32_t rx, int32_
   PenSlot pen;
   if (CreateLinePen(&pen, dc, f.lineKind, f.lineWidth, f.outlineColour, f.lineEnd2, &c) != 0) return -1;
   if (circle && f.lineWidth >= rx - 1) {
-    DrawSingleLine(dc, centre, {centre.x + 1, centre.y + 1});
+    DrawSingleLine(dc, centre, centre);
   } else {
     if (filled) dc->set_text_color(colour_by_index(f.fillColour, c));
     gdi::Object* previous = dc->select(brush);

@@ -1,6 +1,7 @@
 // The line and box records the figure routines hand to the primitives, and
 // the single line of the direct path.
 #include <algorithm>
+#include <cstdlib>
 
 #include "forms/overlay/paint/lookups.h"
 #include "forms/overlay/paint/shapes.h"
@@ -52,7 +53,13 @@ OverlayBoxAttr box_record(const OverlayPrimitiveAttributes& f, bool with_radii) 
 }
 
 int32_t DrawSingleLine(gdi::DeviceContext* dc, ShapePoint p1, ShapePoint p2) {
-  if (p1.x == p2.x && p1.y == p2.y) p2 = {p2.x + 1, p2.y + 1};
+  // A dot reaches one device pixel on, so that it shows where a logical
+  // unit is smaller than a pixel.
+  if (p1.x == p2.x && p1.y == p2.y) {
+    gdi::Point pixel[2] = {{0, 0}, {1, 1}};
+    dc->to_logical(pixel, 2);
+    p2 = {p2.x + std::max(1, std::abs(pixel[1].x - pixel[0].x)), p2.y + std::max(1, std::abs(pixel[1].y - pixel[0].y))};
+  }
   dc->move_to({p1.x, -p1.y});
   dc->line_to({p2.x, -p2.y});
   return 0;

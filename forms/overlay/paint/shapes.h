@@ -52,7 +52,7 @@ inline bool usable_figure(const gdi::DeviceContext* dc, const ShapePoint* p1, co
 }
 
 // From the first point to the second, y negated; equal points draw a dot
-// to (x + 1, y + 1). The result is 0.
+// of one device pixel. The result is 0.
 int32_t DrawSingleLine(gdi::DeviceContext* dc, ShapePoint p1, ShapePoint p2);
 
 }  // namespace backdrop::paint
