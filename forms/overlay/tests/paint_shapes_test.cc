@@ -112,8 +112,12 @@ TEST(Shapes, SmallCirclesOnTheDirectPathAreDots) {
     ASSERT_EQ(DrawCircleElement(s.dc, &centre, c.radius, 0, &f, &s.c), 0);
     int64_t ink = s.ink();
     EXPECT_GT(ink, 0) << c.radius;
-    if (c.dot) EXPECT_LE(ink, 2) << c.radius;
-    if (c.radius == 40) EXPECT_GT(ink, 40) << "an outline";
+    if (c.dot) {
+      EXPECT_LE(ink, 2) << c.radius;
+    }
+    if (c.radius == 40) {
+      EXPECT_GT(ink, 40) << "an outline";
+    }
   }
 }
 
