@@ -19,6 +19,7 @@
 
 #include "forms/overlay/overlay.h"
 #include "forms/overlay/tests/overlay_elements.h"
+#include "forms/overlay/tests/pass_handle.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/metafile.h"
 #include "testing/temp_dir.h"
@@ -126,33 +127,10 @@ double median(std::vector<double> v) {
 }
 
 // The handle and request of the pass, the overlay read by pcom_foreadd33.
-struct Pass {
-  std::vector<uint8_t> buffer, scratch[2], state;
-  OverlayWorkArea areas[2]{}, state_area{};
-  OverlayPluginHandle handle{};
-  OverlayReadRequest request{};
-
+struct Pass : pass_handle::PassHandle {
   bool read(const std::string& path) {
-    int32_t size = 0;
-    if (pcom_fogetreadsize(path.c_str(), &size, nullptr) != 0) return false;
-    buffer.assign(static_cast<size_t>(size), 0);
-    request.dataBuffer = buffer.data();
-    request.bufferSize = size;
-    if (pcom_foreadd33(1, path.c_str(), buffer.data(), &request.bufferSize, &request.bytesRead, &request.overlayKind,
-                       &request.recordForm, &request.codeType, nullptr) != 0) {
-      return false;
-    }
-    for (int i = 0; i < 2; ++i) {
-      scratch[i].assign(kWorkAreaSize, 0);
-      areas[i].area = scratch[i].data();
-    }
-    areas[0].next = &areas[1];
-    state.assign(kStateAreaSize, 0);
-    state_area.area = state.data();
-    handle.areaList2 = areas;
-    handle.stateAreaList = &state_area;
     handle.colourMode = 2;
-    return true;
+    return read_file(path) == 0;
   }
   int32_t draw(gdi::DeviceContext* dc) {
     handle.dc = dc;

@@ -13,6 +13,7 @@
 
 #include "forms/overlay/overlay.h"
 #include "forms/overlay/tests/overlay_elements.h"
+#include "forms/overlay/tests/pass_handle.h"
 #include "platform/gdi/device_context.h"
 #include "testing/temp_dir.h"
 
@@ -51,38 +52,20 @@ inline void unusual_state(gdi::DeviceContext* dc) {
 }
 
 // A plug-in handle with its work areas, a read request and a device context.
-class PassRig {
+class PassRig : public pass_handle::PassHandle {
  public:
   explicit PassRig(int32_t inches = 2) {
     dc_ = gdi::DeviceContext::create_image(600 * inches, 600 * inches, 600, 600);
-    for (int i = 0; i < 2; ++i) {
-      scratch_[i].assign(kWorkAreaSize, 0);
-      scratch_nodes_[i].area = scratch_[i].data();
-    }
-    scratch_nodes_[0].next = &scratch_nodes_[1];
-    state_.assign(kStateAreaSize, 0);
-    state_node_.area = state_.data();
-    handle.areaList2 = &scratch_nodes_[0];
-    handle.stateAreaList = &state_node_;
     handle.dc = dc_;
     handle.lineQuality = 1;  // y downward: the primitives draw
   }
   ~PassRig() { gdi::DeviceContext::destroy(dc_); }
-  PassRig(const PassRig&) = delete;
-  PassRig& operator=(const PassRig&) = delete;
 
   // Writes the file and reads it as the print files do: 0 or the reader's result.
   int32_t read(const Bytes& file) {
     std::string path = dir_.file("OVL.OVD");
     overlay_fixture::write_file(path, file);
-    int32_t size = 0;
-    if (int32_t r = pcom_fogetreadsize(path.c_str(), &size, nullptr); r != 0) return r;
-    buffer_.assign(size_t(size), 0);
-    request = {};
-    request.dataBuffer = buffer_.data();
-    request.bufferSize = size;
-    return pcom_foreadd33(1, path.c_str(), buffer_.data(), &request.bufferSize, &request.bytesRead,
-                          &request.overlayKind, &request.recordForm, &request.codeType, nullptr);
+    return read_file(path);
   }
   int32_t draw() { return p_foprintgdi(&handle, &request); }
   // Reads and draws; ADD_FAILURE when the read fails.
@@ -96,32 +79,13 @@ class PassRig {
   }
 
   gdi::DeviceContext* dc() const { return dc_; }
-  OverlayDrawState* draw_state() { return reinterpret_cast<OverlayDrawState*>(state_.data()); }
   // The pixel at overlay position (x, y) as the elements give it.
   gdi::Color at(int x, int y) const { return dc_->pixel({(x + 1) * 600 / 1440, (y + 1) * 600 / 1440}); }
   bool ink(int x, int y) const { return at(x, y) != gdi::kWhite; }
-  int64_t ink_count() const {
-    int64_t n = 0;
-    int32_t wpx = dc_->device_cap(gdi::DeviceCap::kWidthPixels), hpx = dc_->device_cap(gdi::DeviceCap::kHeightPixels);
-    for (int32_t y = 0; y < hpx; ++y)
-      for (int32_t x = 0; x < wpx; ++x) n += dc_->pixel({x, y}) != gdi::kWhite;
-    return n;
-  }
-  void clear() {
-    gdi::DeviceContext::destroy(dc_);
-    int32_t wpx = 600 * 2;
-    dc_ = gdi::DeviceContext::create_image(wpx, wpx, 600, 600);
-    handle.dc = dc_;
-  }
-
-  OverlayPluginHandle handle{};
-  OverlayReadRequest request{};
 
  private:
   testing_support::TempDir dir_;
   gdi::DeviceContext* dc_;
-  std::vector<uint8_t> scratch_[2], state_, buffer_;
-  OverlayWorkArea scratch_nodes_[2]{}, state_node_{};
 };
 
 }  // namespace paint_fixture
