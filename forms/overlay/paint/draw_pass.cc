@@ -45,7 +45,9 @@ int32_t draw_overlay(OverlayPluginHandle* h, OverlayReadRequest* r, OverlayGdiCo
   c.platform = platform_family();
   c.colourMode = colour_mode_of(*h, c);
   PictureStart start;
-  if (int32_t result = find_picture(r->dataBuffer, r->bytesRead, start); result != 0) return result;
+  // Never more than the buffer holds, whatever the request says was read.
+  int32_t held = r->bufferSize > 0 && r->bytesRead > r->bufferSize ? r->bufferSize : r->bytesRead;
+  if (int32_t result = find_picture(r->dataBuffer, held, start); result != 0) return result;
   c.bodyForm = start.bodyForm;
   if (prescan_definitions(start, state, h->fontSubstitutions, c) != 0) return kOverlayPastData;
   fosetcolflg(state, start.colourFlag);

@@ -265,6 +265,10 @@ TEST(DrawPass, BodiesThePassRefuses) {
   } cases[] = {
       {"data record of another type", 1, -1, [](PassRig& r) { r.request.dataBuffer[kDataRecord] = 0x12; }},
       {"definitions cut short", 1, -1, [](PassRig& r) { r.request.bytesRead = int32_t(kDataRecord + 5); }},
+      {"more read than the buffer holds", 1, -1, [](PassRig& r) {
+         r.request.bufferSize = int32_t(kDataRecord + 5);
+         r.request.bytesRead = 1 << 30;
+       }},
       {"body ends behind the definitions", 1, -1,
        [](PassRig& r) { r.request.bytesRead = int32_t(kDataRecord + 4 + 4 + 8 + 2); }},
       {"level 3 of the G form", 2, -3, [](PassRig& r) {
