@@ -5,6 +5,8 @@
 // surface of that size (without antialiasing, as the pass draws), and with
 // the playback of the pass's page recorded into a metafile.
 //   overlay_draw_bench [pages, default 200]
+// (OVERLAY_BENCH_NT_PENS set: the handle's NT pen option, lines stroked by
+// extended pens.)
 // Prints the median milliseconds a page of each and the pass's ratio to
 // librsvg (the goal: at most 1.0).
 #include <librsvg/rsvg.h>
@@ -82,7 +84,7 @@ void add_hatched_box(Form& f, int x1, int y1, int x2, int y2) {
 void add_circle(Form& f, int x, int y, int r) {
   append(f.picture, cat({w({0x52C2, 0}), edge_visible(1), circle(x, y, r)}));  // hollow
   char text[160];
-  std::snprintf(text, sizeof text, "<circle cx='%.2f' cy='%.2f' r='%.2f' stroke-width='1'/>\n", px(x + 1), px(y + 1),
+  std::snprintf(text, sizeof text, "<circle cx='%.2f' cy='%.2f' r='%.2f' stroke-width='5'/>\n", px(x + 1), px(y + 1),
                 px(r));
   f.svg += text;
   ++f.circles;
@@ -130,6 +132,8 @@ double median(std::vector<double> v) {
 struct Pass : pass_handle::PassHandle {
   bool read(const std::string& path) {
     handle.colourMode = 2;
+    // OVERLAY_BENCH_NT_PENS: lines drawn with extended (geometric) pens.
+    handle.ntPenOption = std::getenv("OVERLAY_BENCH_NT_PENS") != nullptr ? 1 : 0;
     return read_file(path) == 0;
   }
   int32_t draw(gdi::DeviceContext* dc) {
