@@ -168,6 +168,8 @@ inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 struct thr_table;
 struct data_access_context;
 struct prg_node;
+struct scope_list;
+struct prog_qual;
 
 // A debug-information change hook: called with a change code and a
 // translation-unit root (or null for the closing call of a pass).
@@ -264,12 +266,9 @@ struct dbq_session {
   uint64_t bktr_consumed;          // records consumed backwards from the newest
   uint8_t bktr_started;
   uint32_t bktr_depth;             // call depth of the last record returned; 0 none
-  // The implicit program qualification (runcontrol/scope.h), pool 1.
-  prog_qual* scope;
   // Run until (runcontrol/run_until.h): the pending target and what arms it.
   loc_node* runt_target;           // a copy of the RUNT location (pool 1); null none
   prog_qual* runt_programs;        // copies of its IN or PROC qualifiers
-  uint32_t runt_thread;            // the thread whose hits count; 0 any
   thread_list* runt_thread_operand;  // ENTRY and EXIT: THREAD(&) or THREAD(*)
   frm_frame* runt_next_frame;      // NEXT: the selected thread's first frame when planted
   frm_frame* runt_out_frame;       // OUT: the program frame whose return is awaited
@@ -298,6 +297,12 @@ struct dbq_session {
   void* stop_program;              // program node where the thread stands, or null
   // Data access: the context of the reference being evaluated, or null.
   data_access_context* data_access;
+  // Name resolution: the programs active on the thread a subcommand's names
+  // are resolved for (pool 0, built per subcommand call), or null.
+  scope_list* scopes;
+  prog_qual* scope;                // the implicit program qualification (runcontrol/scope.h, pool 1), or null
+  uint32_t run_until_thread;       // the thread of a run-until still pending, 0 none
+  uint8_t receiving_operand;       // 1 while the receiving side of an assignment is resolved
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit

@@ -6,7 +6,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/api_threads.h"
-#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/analysis/operand_analysis.h"
 
 namespace debugengine {
 namespace {

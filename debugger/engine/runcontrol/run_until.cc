@@ -152,16 +152,16 @@ int runt_plant(const parsed_cmd* command) {
   }
   if (session->runt_target != nullptr) free_target();
   session->runt_target = copy;
-  session->runt_thread = thr_selected();
+  session->run_until_thread = thr_selected();
   if (kind_of(copy) == kRunEntry || kind_of(copy) == kRunExit) {
     // THREAD(&) counts the selected thread's hits only; THREAD(*), the
     // default, every thread's.
-    const thread_list* operand = command->thread_operand;
+    const thread_list* operand = command->thread_keyword;
     if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);
     session->runt_thread_operand = nullptr;
     if (operand != nullptr && opr_copy_thread_list(operand, kRunPool, &session->runt_thread_operand) != 0)
       return 100;
-    if (operand == nullptr || operand->kind != kThreadsSelected) session->runt_thread = 0;
+    if (operand == nullptr || operand->kind != kThreadsSelected) session->run_until_thread = 0;
   }
   return 0;
 }
@@ -217,7 +217,7 @@ void runt_clear() {
   session->runt_programs = nullptr;
   pnt_clear_category(16, nullptr, true);
   session->runt_out_frame = nullptr;
-  session->runt_thread = 0;
+  session->run_until_thread = 0;
   if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);
   session->runt_thread_operand = nullptr;
 }
@@ -228,13 +228,13 @@ int runt_check_stop(uint32_t thread, EVT* evt) {
   bool ends = false;
   switch (kind_of(session->runt_target)) {
     case kRunStatement: case kRunKinds: case kRunFile: case kRunNext:
-      ends = thread == session->runt_thread;
+      ends = thread == session->run_until_thread;
       break;
     case kRunEntry: case kRunExit:
-      ends = session->runt_thread == 0 || thread == session->runt_thread;
+      ends = session->run_until_thread == 0 || thread == session->run_until_thread;
       break;
     case kRunOut:
-      ends = thread == session->runt_thread && frm_first(thread) == session->runt_out_frame;
+      ends = thread == session->run_until_thread && frm_first(thread) == session->runt_out_frame;
       break;
     default:
       svc_abort(26607);

@@ -64,8 +64,8 @@ int runt_flow_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
   if (target == nullptr) return 0;
   const uint8_t kind = target->kind & 0x0F;
   if (kind == kRunEntry || kind == kRunExit) {
-    if (session->runt_thread != 0 && thread != session->runt_thread) return 0;
-  } else if (thread != session->runt_thread) {
+    if (session->run_until_thread != 0 && thread != session->run_until_thread) return 0;
+  } else if (thread != session->run_until_thread) {
     return 0;
   }
   if (code == 0 || code > 8 || (session->runt_flags & (1u << (code - 1))) == 0) return 0;

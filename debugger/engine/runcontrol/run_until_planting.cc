@@ -1,7 +1,5 @@
 #include "debugger/engine/runcontrol/run_until_planting.h"
 
-#include <cstring>
-
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/locations/location_nodes.h"
 #include "debugger/engine/locations/location_statements.h"
@@ -42,18 +40,6 @@ int plant_resolved(prg_node* program, const loc_node* target, Resolver resolve) 
     if (plant_at(program, position->code_section, position->code_offset) != 0) return 100;
   }
   return 0;
-}
-
-bool same_name(const name_record* a, const name_record* b) {
-  return a != nullptr && b != nullptr && a->length == b->length &&
-         std::memcmp(name_bytes(a), name_bytes(b), a->length) == 0;
-}
-
-// Whether an operand the analysis did not resolve names the program: its
-// own name, or for a nested program its second name.
-bool names(const prog_qual* qualifier, const prg_node* program) {
-  if (qualifier->kind == kQualNested) return same_name(qualifier->second_name, program->name);
-  return qualifier->second_name == nullptr && same_name(qualifier->name, program->name);
 }
 
 // The program or one of its owners (a FACTORY or OBJECT paragraph stands
@@ -146,11 +132,8 @@ int runt_match_programs(prg_node* program, const prog_qual* list, const prog_qua
         matches[0] = at;
         *count = 1;
         return 0;
-      case kQualCurrent:
-        match = (at->program != nullptr ? at->program : current_session()->stop_program) == program;
-        break;
-      case kQualName: case kQualNested: case kQualObject: case kQualFactory: case kQualMethod:
-        match = at->program != nullptr ? at->program == program : names(at, program);
+      case kQualName: case kQualNested: case kQualCurrent: case kQualObject: case kQualFactory: case kQualMethod:
+        match = at->program == program;
         break;
       case kQualNameStar: case kQualClassStar:
         match = at->program != nullptr && owned_by(program, at->program);

@@ -106,7 +106,7 @@ class RunControlSessionTest : public SessionTest {
     ASSERT_NO_FATAL_FAILURE(start_chain());
     ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
     ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
-    ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);
+    ASSERT_EQ(DBQ_MODE(session_, 1, 1), 0);
     const run_target_answer on_the_way = run_target("21", {}, 1);
     ASSERT_EQ(on_the_way.at, (traced_record{"CALLB", 20, 1}));
     EXPECT_EQ(on_the_way.flags & 0x10, 0);
@@ -278,7 +278,7 @@ TEST_F(RunControlSessionTest, SkippedStatementsDoNotRun) {
   ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
   for (int i = 0; i < 3; ++i) ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
   ASSERT_EQ(stopped_at(), (traced_record{"CALLC", 20, 1}));
-  ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);  // statements by their line in the unit
+  ASSERT_EQ(DBQ_MODE(session_, 1, 1), 0);  // statements by their line
   test_block skip("SKIP", "22");
   ERR* err = nullptr;
   RPO rpo{};
@@ -324,7 +324,7 @@ TEST_F(RunControlSessionTest, RunUntilAStatementOrTheReturnToTheCaller) {
   ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
   ASSERT_EQ(stopped_at(), (traced_record{"CALLB", 20, 1}));
 
-  ASSERT_EQ(DBQ_MODE(session_, 1, 2), 0);
+  ASSERT_EQ(DBQ_MODE(session_, 1, 1), 0);
   run_target_answer reached = run_target("21");
   EXPECT_EQ(reached.result, 0);
   EXPECT_EQ(reached.type, kEvtPoint);

@@ -5,7 +5,6 @@
 
 #include "debugger/engine/operands/parsed_records.h"
 #include "debugger/engine/runcontrol/category_points.h"
-#include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/runcontrol/run_until.h"
 #include "debugger/engine/runcontrol/run_until_planting.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -27,7 +26,7 @@ class RunUntilTest : public RunControlTest {
       target->flags = flags;
       session_.runt_target = target;
     });
-    session_.runt_thread = kThread;
+    session_.run_until_thread = kThread;
     session_.runt_flags = run_flags;
   }
   int hook(uint16_t code, frm_frame* frame, uint32_t thread = kThread) {
@@ -124,18 +123,15 @@ TEST_F(RunUntilTest, TheEndOfARerunPreparationEndsTheTarget) {
 
 TEST_F(RunUntilTest, ProcEntriesMatchTheirProgramsAndEntryHitsFollowTheThreadOperand) {
   prog_qual named{}, nested{}, current{}, all{}, elsewhere{};
-  call([&] {
-    named.name = svc_make_name(5, 0, "OTHER", 3);
-    nested.kind = kQualNested;
-    nested.name = svc_make_name(4, 0, "PROG", 3);
-    nested.second_name = svc_make_name(5, 0, "INNER", 3);
-  });
   named.kind = kQualName;
+  named.program = other_;
+  nested.kind = kQualNested;
+  nested.program = inner_;
   current.kind = kQualCurrent;
+  current.program = inner_;
   all.kind = kQualAll;
-  elsewhere.kind = kQualName;
-  elsewhere.program = other_;
-  session_.stop_program = inner_;
+  elsewhere.kind = kQualNameStar;  // a name with "*": the program or one it is nested in
+  elsewhere.program = root_;
   struct match_case {
     prg_node* program;
     std::vector<const prog_qual*> list;
@@ -145,7 +141,7 @@ TEST_F(RunUntilTest, ProcEntriesMatchTheirProgramsAndEntryHitsFollowTheThreadOpe
       {other_, {&named, &nested}, {&named}},
       {inner_, {&named, &nested, &current}, {&nested, &current}},
       {inner_, {&elsewhere}, {}},
-      {other_, {&elsewhere, &all, &named}, {&all}},
+      {other_, {&named, &all, &nested}, {&all}},
   };
   for (const match_case& c : cases) {
     for (size_t i = 0; i + 1 < c.list.size(); ++i) const_cast<prog_qual*>(c.list[i])->next = const_cast<prog_qual*>(c.list[i + 1]);
@@ -155,14 +151,13 @@ TEST_F(RunUntilTest, ProcEntriesMatchTheirProgramsAndEntryHitsFollowTheThreadOpe
     call([&] { runt_match_programs(c.program, c.list.front(), found, 4, &count); });
     EXPECT_EQ(std::vector<const prog_qual*>(found, found + count), c.matched);
   }
-  session_.stop_program = nullptr;
 
   // ENTRY with THREAD(&) counts the selected thread's hits only; with
   // THREAD(*) (target thread 0) every thread's.
   frames({frame(inner_, kDirectCaller)});
   for (uint32_t target_thread : {kThread, 0u}) {
     pending(kRunEntry, 0, 0x29);
-    session_.runt_thread = target_thread;
+    session_.run_until_thread = target_thread;
     EVT evt{};
     int ends = -1;
     call([&] { ends = runt_check_stop(2, &evt); });

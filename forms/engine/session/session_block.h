@@ -16,6 +16,7 @@
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
+#include "forms/engine/pdf/pdf_settings.h"
 #include "forms/engine/settings/env_settings.h"
 #include "forms/engine/streams/stream_settings.h"
 
@@ -144,6 +145,7 @@ struct Ditbl {
   uint8_t timing_prt;
   DeviceState device;
   StreamSettings stream;
+  PdfSettings pdf;
   // The character control table of field writes and its capacity in
   // characters (null until the first write).
   CharCtlTbl* char_table;

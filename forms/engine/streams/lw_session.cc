@@ -121,6 +121,12 @@ int32_t zqlwk_end(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device) {
   const CallTimer timer;
   int32_t result = reinterpret_cast<StmEnd>(library->entries[kMtrmlwk])(device->library_session, &cancel);
   timer.line("LWT", ditbl->stream.lw_time_log != 0, "mtrmlwk : end", ditbl->session);
+  // The totals of the session's page changes follow once a page was made,
+  // also after a failed end.
+  if (ditbl->stream.lw_time_log != 0 && ditbl->page_counter != 0)
+    ZqLogEnt_ApiTime("LWT", static_cast<int32_t>(ditbl->stream.page_change_clock_ms),
+                     static_cast<int32_t>(ditbl->stream.page_change_wall_ms), "mchgpag : change page", nullptr,
+                     nullptr, ditbl->session);
   if (result == 0) return 0;
   int32_t number = result;
   if ((ditbl->prinf->stream_output.caps1_option & kOwnEndResult) == 0)

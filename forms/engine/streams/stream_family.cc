@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {
@@ -148,7 +149,7 @@ int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* r
 }
 
 DeviceFamily& stream_family() {
-  static StreamFamily family(quiet_family());
+  static StreamFamily family(pdf_family());
   return family;
 }
 

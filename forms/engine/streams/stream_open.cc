@@ -3,6 +3,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/log_entries/log_folder.h"
+#include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {
@@ -89,7 +90,12 @@ extern "C" Devtbl* zqfop_stmopn(ZqErrCtx* ctx, Ditbl* ditbl) {
     case kTypeLw:
       device = zqlwk_open(ctx, ditbl);
       break;
-    case kTypePdf:
+    case kTypePdf: {
+      if (!names_given(ctx, ditbl)) return nullptr;
+      PdfDevtbl* pdf = zqpdf_open(ctx, ditbl);
+      device = pdf != nullptr ? &pdf->stream : nullptr;
+      break;
+    }
     case kTypeXlsx:
       if (!names_given(ctx, ditbl)) return nullptr;
       device = zqstm_devalloc(ctx, ditbl);
@@ -120,6 +126,8 @@ extern "C" int32_t zqfcl_stmcls(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device) {
       return result;
     }
     case kTypePdf:
+      // The PDF device's close releases its whole block.
+      return device_family(ditbl).run(ctx, ditbl, device, "zqstm_close", {});
     case kTypeXlsx: {
       const int32_t result = device_family(ditbl).run(ctx, ditbl, device, "zqstm_close", {});
       zqstm_devfree(device);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/streams/stream_device.h"
 #include "forms/engine/session/printer_keys.h"
 
@@ -113,7 +114,8 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
       break;
     case kStreamPdf:
       take_stream_names(info, ditbl);
-      prinf->device_type = kTypePdf;
+      zqpdf_prepare(nullptr, ditbl);
+      prinf->x_resolution = prinf->y_resolution = 72;
       break;
     case kStreamXml:
       prinf->device_type = kTypeXml;

@@ -32,6 +32,10 @@ struct StreamSettings {
   uint8_t banner_off;             // BANNER N
   uint8_t put_message;            // PUTMSG Y
   uint8_t qid_set;                // QIDSET Y
+  // Processor and wall-clock milliseconds of all page changes (`mchgpag`)
+  // of the LW library session.
+  uint32_t page_change_clock_ms;
+  uint32_t page_change_wall_ms;
 };
 
 // The output description a stream device declares (PRINF's fields in

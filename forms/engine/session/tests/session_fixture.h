@@ -32,7 +32,10 @@ class SessionTest : public ::testing::Test {
   intptr_t open_plain(const std::string& lines = "") { return open(info_file(lines)); }
   // The printer information lines of a document stream ("PDF", "XLSX")
   // with its environment and output files in the test's folder.
+  // The environment file is made empty (the PDF library's defaults) when
+  // the test has not written one.
   std::string document_stream(const std::string& stream) const {
+    std::ofstream(dir_.file("stream.env"), std::ios::app);
     return "STREAM " + stream + "\nSTREAMENV " + dir_.file("stream.env") + "\nSTREAMFILE " + dir_.file("out.doc") + "\n";
   }
   int32_t close(intptr_t session) { return ZelpCloseLib(session, &ctl_); }

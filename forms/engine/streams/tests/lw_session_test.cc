@@ -206,6 +206,33 @@ TEST_F(LwSession, TimedEndWritesItsLine) {
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "ZELDTIME"))
     text += testing_support::read_file(entry.path().string());
   EXPECT_NE(text.find("mtrmlwk : end,"), std::string::npos) << text;
+  EXPECT_EQ(text.find("mchgpag"), std::string::npos) << "no page was made: " << text;
+}
+
+// After pages, the totals of the page changes follow the end's line.
+TEST_F(LwSession, TimedEndOfPagesWritesThePageChangeTotals) {
+  handle_ = open_plain(lines("LWTIME!!! LV1\n"));
+  ASSERT_NE(handle_, -1) << status();
+  const std::string root = dir_.file("logs");
+  std::filesystem::create_directories(root);
+  block(handle_)->log->log_root = root.c_str();
+  block(handle_)->log->timing_file[0] = '\0';
+  formengine::Ditbl* ditbl = block(handle_)->ditbl;
+  ditbl->page_counter = 3;
+  ditbl->stream.page_change_clock_ms = 1250;
+  ditbl->stream.page_change_wall_ms = 2500;
+  ASSERT_EQ(close(handle_), 0) << status();
+  handle_ = -1;
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / "ZELDTIME"))
+    text += testing_support::read_file(entry.path().string());
+  const size_t end = text.find("mtrmlwk : end,");
+  const size_t change = text.find("mchgpag : change page,");
+  ASSERT_NE(change, std::string::npos) << text;
+  EXPECT_LT(end, change);
+  const std::string line = text.substr(change, text.find('\n', change) - change);
+  EXPECT_NE(line.find("1.250"), std::string::npos) << line;
+  EXPECT_NE(line.find("2.500"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the page coordinates and densities of ruled lines and boxes, and the
 // open and close of device types that are no stream device.
 #include <cstring>
+#include <fstream>
 
 #include "forms/engine/devices/tests/recording_device.h"
 #include "forms/engine/session/tests/session_fixture.h"
@@ -15,6 +16,7 @@ using formengine::Devtbl;
 class StreamRouting : public SessionTest {
  protected:
   void SetUp() override {
+    std::ofstream(dir_.file("e")) << "";
     handle_ = open_plain("STREAM PDF\nSTREAMENV " + dir_.file("e") + "\nSTREAMFILE " + dir_.file("o.pdf") + "\n");
     ASSERT_NE(handle_, -1) << status();
     ditbl_ = block(handle_)->ditbl;

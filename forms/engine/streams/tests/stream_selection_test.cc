@@ -14,7 +14,10 @@ class StreamSelection : public SessionTest {
   void TearDown() override {
     if (handle_ != -1) close(handle_);
   }
-  std::string names() const { return "STREAMENV " + dir_.file("stream.env") + "\nSTREAMFILE " + dir_.file("out.pdf") + "\n"; }
+  std::string names() const {
+    std::ofstream(dir_.file("stream.env"), std::ios::app);
+    return "STREAMENV " + dir_.file("stream.env") + "\nSTREAMFILE " + dir_.file("out.pdf") + "\n";
+  }
   intptr_t handle_ = -1;
 };
 

@@ -1,0 +1,22 @@
+// The character-code preparations of the PDF device (also the XLSX
+// device's): the iconv library with its conversion handles, registered
+// with the platform for UCS-2 output, and the host-code library.
+#pragma once
+
+#include "forms/engine/pdf/pdf_device.h"
+
+namespace formengine {
+
+int32_t zqpdf_OpenCode(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+int32_t zqpdf_LoadAsp(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// The handles of the session's code kind.
+int32_t zqpdf_IconvOpen(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// A form's code change: to host ASCII (4 or 5) the host kana handles are
+// closed and the host ASCII handles opened; any other kind keeps them.
+int32_t zqpdf_chgiconv(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, uint8_t kind);
+// Closes every conversion handle and unloads the iconv library.
+void zqpdf_CloseCode(PdfDevtbl* device);
+// Unloads the host-code library.
+void zqpdf_FreeAsp(PdfDevtbl* device);
+
+}  // namespace formengine

@@ -1,0 +1,39 @@
+// The PDF device's routines by the names the stream routing gives them;
+// the routines it does not have yet are the quiet family's.
+#include <string_view>
+
+#include "forms/engine/pdf/pdf_text.h"
+
+namespace formengine {
+namespace {
+
+class PdfFamily : public DeviceFamily {
+ public:
+  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
+    const std::string_view name = routine;
+    auto* device = reinterpret_cast<PdfDevtbl*>(work);
+    if (device != nullptr && ditbl->prinf->device_type == kTypePdf) {
+      if (name == "zqpdf_pgset") return zqpdf_pgset(ctx, ditbl, device);
+      if (name == "zqpdf_pgctl") return zqpdf_pgctl(ctx, ditbl, device);
+      if (name == "zqpdf_close") return zqpdf_close(ctx, ditbl, device);
+      // A field write gives its text attributes as the record.
+      const auto* field = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
+      if (name == "zqpdf_write" && field != nullptr) return zqpdf_write(ctx, ditbl, device, ditbl->char_table, *field);
+      if (name == "zqfchrspl_charinfo" && field != nullptr && ditbl->char_table != nullptr) {
+        zqpdf_SelectFont(ditbl, device, *field);
+        zqpdf_SetFontMetrics(ditbl, device, *field, ditbl->char_table);
+        return 0;
+      }
+    }
+    return quiet_family().run(ctx, ditbl, work, routine, args);
+  }
+};
+
+}  // namespace
+
+DeviceFamily& pdf_family() {
+  static PdfFamily family;
+  return family;
+}
+
+}  // namespace formengine

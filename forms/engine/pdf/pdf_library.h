@@ -1,0 +1,82 @@
+// What the PDF device and its outside library pair (the document start
+// library and the drawing library, module ids 34 and 35) exchange: the
+// entry signatures and the records of the font query and the text write.
+// Every entry answers 0 for success and a negative number for failure;
+// the font queries answer 1 after the last font of a range.
+#pragma once
+
+#include <cstdint>
+
+namespace formengine {
+
+inline constexpr uint32_t kPdfContextSize = 32;
+inline constexpr uint32_t kPdfFaceName = 512;
+inline constexpr uint32_t kPdfRangeValues = 768;   // 256 ranges of (first, last, width)
+inline constexpr int32_t kPdfSecondRange = 10000;  // the first font number of the second range
+
+// Font types of a font record.
+inline constexpr int32_t kPdfFontRanges = 0;   // widths by code ranges
+inline constexpr int32_t kPdfFontVertical = 1;
+inline constexpr int32_t kPdfFontSingleByte = 2;  // 256 single-byte widths
+// Font flag: fixed pitch.
+inline constexpr uint32_t kPdfFontFixed = 0x01;
+
+// One font as the library describes it; metrics for a 1000-unit em.
+// Names are Shift JIS, terminated within their field.
+struct Meta2PdfFont {
+  char name[kPdfFaceName];
+  char alt_name[kPdfFaceName];
+  int32_t font_type;
+  uint32_t flags;
+  int32_t ascent;
+  int32_t descent;          // below the baseline: negative
+  int32_t default_width;
+  int32_t widths[256];
+  int32_t range_values;     // of `ranges`, three per range
+  int32_t ranges[kPdfRangeValues];
+};
+
+// Text modes of a run.
+inline constexpr int32_t kPdfTextTwoBytes = 2;   // two bytes per character (Shift JIS, 0x00 before a one-byte code)
+inline constexpr int32_t kPdfTextFourBytes = 4;
+inline constexpr int32_t kPdfTextOneByte = 5;    // one byte per character, a font of the second range
+
+struct Meta2PdfTextAttr {
+  int32_t font;             // index of the font entry: face x 4 + style
+  int32_t font_number;      // the library's number of the face
+  uint8_t bold;
+  uint8_t italic;
+  uint8_t spare[2];
+  double size;              // points
+  double horizontal_scale;  // percent
+  double matrix[4];         // a, b, c, d
+  double rise;
+  int32_t colour_space;     // 3: RGB
+  int32_t pattern;          // -1: none
+  double colour[3];         // 0 to 1
+};
+
+struct Meta2PdfPosition {
+  double x;
+  double y;                 // points from the bottom of the page
+};
+
+struct Meta2PdfText {
+  int32_t mode;
+  int32_t length;           // bytes
+  const uint8_t* bytes;
+};
+
+extern "C" {
+using Meta2PdfInitF = int32_t (*)(void* context, const char* start);
+using Meta2PdfInitFL = int32_t (*)(void* context, int32_t mode, const char* start);
+using Meta2PdfVersion = int32_t (*)(uint16_t* major, uint16_t* minor);
+using Meta2PdfBpag = int32_t (*)(void* context, int32_t page, const double* matrix, double width, double height);
+using Meta2PdfEpag = int32_t (*)(void* context);
+using Meta2PdfGogo = int32_t (*)(void* context, const char* file);
+using Meta2PdfQFontInfo = int32_t (*)(int32_t index, int32_t style, const char* const* names, Meta2PdfFont* font);
+using Meta2PdfMoji = int32_t (*)(void* context, const Meta2PdfTextAttr* attributes, const Meta2PdfPosition* position,
+                                 const Meta2PdfText* text);
+}
+
+}  // namespace formengine

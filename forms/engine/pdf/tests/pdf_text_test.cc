@@ -1,0 +1,371 @@
+// Text runs of filled character control tables written into PDF pages:
+// fonts chosen by role, name, kind and style, positions read back with
+// pdftotext, embedded faces with pdffonts, the library's recorded
+// arguments, long runs, and the code preparations by session code.
+#include <cstring>
+
+#include "forms/engine/pdf/pdf_chars.h"
+#include "forms/engine/pdf/pdf_code.h"
+#include "forms/engine/pdf/pdf_text.h"
+#include "forms/engine/pdf/tests/pdf_fixture.h"
+
+namespace {
+
+using namespace engine_testing;
+using formengine::CharCtlEntry;
+using formengine::CharCtlTbl;
+using formengine::PdfTextField;
+
+// A character control table of Shift JIS characters (two bytes full
+// width, one byte half width) placed at (x, y).
+struct Table {
+  Table(const std::string& sjis, int32_t x, int32_t y) {
+    for (size_t i = 0; i < sjis.size(); ++i) {
+      CharCtlEntry entry{};
+      const auto byte = static_cast<uint8_t>(sjis[i]);
+      const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+      entry.code[0] = lead ? byte : 0;
+      entry.code[1] = lead ? static_cast<uint8_t>(sjis[++i]) : byte;
+      entry.len = 2;
+      entry.wide = lead ? 1 : 0;
+      entry.glyph_w = lead ? 1050 : 525;   // the character size of the layout
+      entries.push_back(entry);
+    }
+    table.entries = entries.data();
+    table.char_count = table.run_count = static_cast<uint32_t>(entries.size());
+    table.cur_x = x;
+    table.cur_y = y;
+  }
+  std::vector<CharCtlEntry> entries;
+  CharCtlTbl table{};
+};
+
+PdfTextField field(uint32_t size = 105) {
+  PdfTextField f{};
+  f.half.size = f.full.size = size;
+  return f;
+}
+
+// "漢字" and "ABC" in Shift JIS.
+const std::string kKanji = "\x8A\xBF\x8E\x9A";
+
+class PdfText : public PdfSession {
+ protected:
+  void SetUp() override {
+    env();
+    ASSERT_NE(open_pdf(), -1) << status();
+    a4_portrait();
+    ASSERT_EQ(route("zqstm_pgctl"), 0);
+  }
+  // The character information and the write of the table, as the field
+  // layout runs them.
+  int32_t write(Table& t, const PdfTextField& f, const char* half_name = "", const char* full_name = "") {
+    std::strcpy(device()->font_names[0], half_name);
+    std::strcpy(device()->font_names[1], full_name);
+    ditbl()->char_table = &t.table;
+    formengine::DeviceArgs args;
+    args.data = &f;
+    args.length = sizeof f;
+    ZqErrCtx* ctx = &block(handle_)->own_context;
+    formengine::DeviceFamily& family = formengine::device_family(ditbl());
+    int32_t result = family.run(ctx, ditbl(), device(), "zqfchrspl_charinfo", args);
+    if (result == 0) result = family.run(ctx, ditbl(), device(), "zqpdf_write", args);
+    ditbl()->char_table = nullptr;
+    return result;
+  }
+  void finish() {
+    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(close_pdf(), 0) << status();
+    ASSERT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
+  }
+  std::string field_of(const std::string& line, const std::string& name) const {
+    const size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return line.substr(start, line.find(' ', start) - start);
+  }
+};
+
+TEST_F(PdfText, RunsArePlacedAndEmbedTheirFaces) {
+  Table mincho(kKanji + "AB", 7200, 7200);
+  ASSERT_EQ(write(mincho, field()), 0) << status();
+  PdfTextField gothic = field(210);
+  gothic.half.font_kind = gothic.full.font_kind = 3;
+  Table second(kKanji, 7200, 14400);
+  ASSERT_EQ(write(second, gothic), 0);
+  Table ocr("AB12", 7200, 21600);
+  ASSERT_EQ(write(ocr, field(), "OCRB"), 0);
+  const auto moji = recorded("moji2");
+  ASSERT_EQ(moji.size(), 4u);
+  // Full width then half width, each at its own start; 10.5 points.
+  EXPECT_EQ(field_of(moji[0], "x"), "72");
+  EXPECT_EQ(field_of(moji[0], "mode"), "2");
+  EXPECT_EQ(field_of(moji[0], "text"), "8ABF8E9A");
+  EXPECT_EQ(field_of(moji[1], "x"), "93");
+  EXPECT_EQ(field_of(moji[1], "text"), "00410042");
+  EXPECT_EQ(field_of(moji[1], "size"), "10.5");
+  EXPECT_EQ(field_of(moji[2], "size"), "21");
+  EXPECT_EQ(field_of(moji[3], "number"), "10000");
+  EXPECT_EQ(field_of(moji[3], "mode"), "5");
+  EXPECT_EQ(field_of(moji[3], "text"), "41423132");
+  finish();
+  const std::string fonts = run("pdffonts '" + output() + "'");
+  // OCRB is drawn with the stand-in's fixed-pitch face.
+  for (const char* face : {"IPAMincho", "IPAGothic", "DejaVuSansMono"}) {
+    SCOPED_TRACE(face);
+    const size_t at = fonts.find(face);
+    ASSERT_NE(at, std::string::npos) << fonts;
+    const std::string line = fonts.substr(at, fonts.find('\n', at) - at);
+    EXPECT_NE(line.find(" yes "), std::string::npos) << "embedded: " << line;
+  }
+  // pdftotext's boxes in points from the top: the run's x plus the page
+  // origin of 14.17 points, within one unit (0.01 point).
+  const std::string boxes = run("pdftotext -bbox '" + output() + "' -");
+  // The baseline, from the top of the page: the recorded y turned down and
+  // moved by the page origin, lies inside the word's box.
+  struct Word {
+    const char* text;
+    double x;
+    const std::string& call;
+  };
+  for (const Word& word : {Word{"漢字AB", 86.17, moji[0]}, Word{"漢字", 86.17, moji[2]}, Word{"AB12", 86.17, moji[3]}}) {
+    SCOPED_TRACE(word.text);
+    const size_t at = boxes.find(std::string(">") + word.text + "<");
+    ASSERT_NE(at, std::string::npos) << boxes;
+    const size_t tag = boxes.rfind("<word", at);
+    auto value = [&](const char* name) { return std::stod(boxes.substr(boxes.find(name, tag) + std::strlen(name))); };
+    EXPECT_NEAR(value("xMin=\""), word.x, 0.01);
+    const double baseline = 841.88 - (std::stod(field_of(word.call, "y")) - 14.17);
+    EXPECT_LT(value("yMin=\""), baseline);
+    EXPECT_GT(value("yMax=\""), baseline);
+    EXPECT_LT(value("yMax=\"") - baseline, 0.3 * std::stod(field_of(word.call, "size"))) << "the descent only";
+  }
+}
+
+TEST_F(PdfText, VerticalFacesBoldAndItalic) {
+  PdfTextField vertical = field();
+  vertical.full.vertical = 1;
+  vertical.full.emphasis = formengine::kEmphasisBold | formengine::kEmphasisItalic;
+  Table kanji(kKanji, 7200, 7200);
+  ASSERT_EQ(write(kanji, vertical), 0);
+  // Turned once, horizontal, in double width.
+  PdfTextField turned = field();
+  turned.rotation = 1;
+  turned.full.style = formengine::kStyleDoubleWidth;
+  ASSERT_EQ(write(kanji, turned), 0);
+  const auto moji = recorded("moji2");
+  ASSERT_EQ(moji.size(), 2u);
+  EXPECT_EQ(field_of(moji[0], "matrix"), "0,1,-1,0");
+  EXPECT_EQ(field_of(moji[0], "font"), "11") << "@KRN明朝体 (face 2) bold italic";
+  EXPECT_EQ(field_of(moji[0], "bold"), "1");
+  EXPECT_EQ(field_of(moji[0], "italic"), "1");
+  EXPECT_EQ(field_of(moji[1], "matrix"), "0,2,-1,0") << "(2, 0, 0, 1) turned by 90 degrees";
+  finish();
+}
+
+TEST_F(PdfText, LongRunsGoOutInFurtherCalls) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += kKanji.substr(0, 2);
+  Table run_table(text, 7200, 7200);
+  ASSERT_EQ(write(run_table, field()), 0);
+  const auto moji = recorded("moji2");
+  ASSERT_EQ(moji.size(), 2u);
+  EXPECT_EQ(field_of(moji[0], "text").size(), 2u * 4096);
+  EXPECT_EQ(field_of(moji[1], "text").size(), 2u * (3000 - 2048) * 2);
+  EXPECT_EQ(field_of(moji[1], "x"), "21576") << "72 + 2048 x 10.5 points";
+  finish();
+  EXPECT_NE(pdfinfo(output()).find("Pages:           1"), std::string::npos);
+}
+
+TEST_F(PdfText, ProportionalFacesGiveGlyphWidths) {
+  close_pdf();
+  env("face=KRN明朝体,IPAPMincho,proportional\n");
+  ASSERT_NE(open_pdf(), -1) << status();
+  Table narrow("iW" + kKanji, 0, 0);
+  std::strcpy(device()->font_names[0], "");
+  std::strcpy(device()->font_names[1], "");
+  formengine::zqpdf_SelectFont(ditbl(), device(), field());
+  formengine::zqpdf_SetFontMetrics(ditbl(), device(), field(), &narrow.table);
+  EXPECT_EQ(narrow.table.ank_prop_font, 1);
+  EXPECT_LT(narrow.entries[0].glyph_w, narrow.entries[1].glyph_w) << "i is narrower than W";
+  EXPECT_GT(narrow.entries[0].glyph_w, 0u);
+  // At fixed pitch every half-width character takes the width of "A".
+  PdfTextField fixed = field();
+  fixed.fixed_pitch = 1;
+  Table same("iW", 0, 0);
+  formengine::zqpdf_SetFontMetrics(ditbl(), device(), fixed, &same.table);
+  EXPECT_EQ(same.entries[0].glyph_w, same.entries[1].glyph_w);
+}
+
+// Code kinds of the session: UCS-2 opens no iconv library, EUC opens its
+// two handles and no host-code library.
+TEST_F(PdfSession, CodePreparationsByCodeKind) {
+  env();
+  openblk_.head[0] = 16;
+  ASSERT_NE(open_pdf(), -1) << status();
+  EXPECT_EQ(device()->code_library, nullptr);
+  for (void* handle : device()->conversions) EXPECT_EQ(handle, nullptr);
+  close_pdf();
+  openblk_.head[0] = 2;
+  ASSERT_NE(open_pdf(), -1) << status();
+  EXPECT_NE(device()->code_library, nullptr);
+  EXPECT_NE(device()->conversions[0], nullptr);
+  EXPECT_NE(device()->conversions[1], nullptr);
+  EXPECT_EQ(device()->host_library, nullptr);
+  close_pdf();
+}
+
+}  // namespace
+
+namespace {
+
+std::string python_encode(const std::string& text, const char* codec) {
+  return testing_support::command_output("python3 -c \"import sys; sys.stdout.buffer.write('" + text +
+                                         "'.encode('" + codec + "'))\"");
+}
+
+std::string convert(void (*hook)(formengine::Ditbl*, formengine::PdfDevtbl*, formengine::PdfConversion*),
+                    formengine::Ditbl* ditbl, formengine::PdfDevtbl* device, uint8_t from, uint8_t to,
+                    const std::string& bytes) {
+  uint8_t out[8] = {};
+  formengine::PdfConversion request{from, to, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                    static_cast<uint32_t>(bytes.size()), out, sizeof out, 0};
+  hook(ditbl, device, &request);
+  return std::string(reinterpret_cast<char*>(out), request.written);
+}
+
+// An EUC session's characters become the Shift JIS that glibc's codecs
+// give (through Python), and back; what cannot be converted is the
+// full-width low line.
+TEST_F(PdfSession, EucCharactersConvertToShiftJis) {
+  env();
+  openblk_.head[0] = 2;
+  ASSERT_NE(open_pdf(), -1) << status();
+  for (const char* text : {"漢", "字", "ア", "Ａ", "〒"}) {
+    SCOPED_TRACE(text);
+    const std::string euc = python_encode(text, "euc_jp");
+    const std::string sjis = python_encode(text, "cp932");
+    ASSERT_EQ(euc.size(), 2u);
+    EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 2, 1, euc), sjis);
+    EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 1, 2, sjis), euc);
+  }
+  EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 2, 1, "\xA1\x41"), "\x81\x51") << "not EUC";
+  EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 1, 16, "\x8A\xBF"), "\x8A\xBF") << "copied";
+  // Half-width katakana: EUC's 0x8E lead is dropped, and added back.
+  EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 2, 1, "\x8E\xB1"), "\xB1");
+  EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 1, 2, "\xB1"), "\x8E\xB1");
+  EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 1, 2, "A"), "A");
+}
+
+}  // namespace
+
+namespace {
+
+// The same characters from each session code become the same Shift JIS:
+// EUC and "s90" as Python's codecs write them, host double bytes (JIS row
+// and cell plus 0xA0) and the host single bytes that glibc's iconv gives
+// for IBM930 (kana) and IBM939 (Latin).
+TEST_F(PdfSession, SessionCodesGiveTheSameShiftJis) {
+  env();
+  const std::string kanji_sjis = python_encode("漢", "cp932");
+  const std::string kanji_euc = python_encode("漢", "euc_jp");
+  struct Case {
+    uint8_t kind;
+    std::string kanji;
+    const char* glibc;       // the host set of the single byte, or null
+    std::string single_pc;   // the single byte's Shift JIS
+  };
+  const Case cases[] = {
+      {2, kanji_euc, nullptr, ""},
+      {7, kanji_euc, nullptr, ""},
+      {3, kanji_euc, "IBM930", "\xB1"},
+      {4, kanji_euc, "IBM939", "a"},
+      {5, kanji_euc, "IBM939", "z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    openblk_.head[0] = c.kind;
+    ASSERT_NE(open_pdf(), -1) << status() << " " << detail();
+    EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), c.kind, 1, c.kanji), kanji_sjis);
+    EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 1, c.kind, kanji_sjis), c.kanji);
+    if (c.glibc != nullptr) {
+      const std::string host = testing_support::command_output("printf '" + c.single_pc + "' | iconv -f CP932 -t " + c.glibc);
+      ASSERT_EQ(host.size(), 1u);
+      EXPECT_NE(device()->host_library, nullptr);
+      EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), c.kind, 1, host), c.single_pc);
+      EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 1, c.kind, c.single_pc), host);
+    }
+    close_pdf();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A host kana session's form turning to host ASCII closes the kana
+// handles and opens the ASCII ones; other kinds keep them.
+TEST_F(PdfSession, CodeChangeToHostAsciiSwapsTheHandles) {
+  env();
+  openblk_.head[0] = 3;
+  ASSERT_NE(open_pdf(), -1) << status();
+  ZqErrCtx ctx{};
+  ctx.log = block(handle_)->log;
+  void* const* handles = device()->conversions;
+  ASSERT_NE(handles[3], nullptr);
+  EXPECT_EQ(formengine::zqpdf_chgiconv(&ctx, ditbl(), device(), 2), 0);
+  EXPECT_NE(handles[3], nullptr) << "kept";
+  EXPECT_EQ(handles[6], nullptr);
+  ASSERT_EQ(formengine::zqpdf_chgiconv(&ctx, ditbl(), device(), 4), 0);
+  EXPECT_EQ(handles[3], nullptr);
+  EXPECT_EQ(handles[4], nullptr);
+  EXPECT_NE(handles[6], nullptr);
+  EXPECT_NE(handles[7], nullptr);
+  // The host ASCII handles now convert.
+  const std::string euc = python_encode("字", "euc_jp");
+  EXPECT_EQ(convert(formengine::zqpdf_jpn, ditbl(), device(), 4, 1, euc), python_encode("字", "cp932"));
+  EXPECT_EQ(formengine::zqpdf_chgiconv(&ctx, ditbl(), device(), 5), 0);
+  EXPECT_NE(handles[6], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With the host-code conversion off, host single bytes go through the
+// iconv handles of the session.
+TEST_F(PdfSession, HostBytesWithoutTheHostLibraryGoThroughIconv) {
+  env();
+  openblk_.head[0] = 4;
+  ASSERT_NE(open_pdf(), -1) << status();
+  formengine::zqpdf_FreeAsp(device());
+  ditbl()->stream.options |= formengine::kStreamNoEbcdic;
+  ZqErrCtx ctx{};
+  EXPECT_EQ(formengine::zqpdf_LoadAsp(&ctx, ditbl(), device()), 0);
+  EXPECT_EQ(device()->host_library, nullptr);
+  const std::string host = testing_support::command_output("printf 'a' | iconv -f CP932 -t IBM939");
+  ASSERT_EQ(host.size(), 1u);
+  EXPECT_EQ(convert(formengine::zqpdf_ank, ditbl(), device(), 4, 1, host), "a");
+}
+
+}  // namespace
+
+namespace {
+
+// A library offering no face of a role gives the role the first entry; a
+// class left without any entry fails the write instead of losing its text.
+TEST_F(PdfSession, RunsWithoutAFontFail) {
+  env("face2=OCRB,DejaVu Sans Mono\n");
+  ASSERT_NE(open_pdf(), -1) << status();
+  a4_portrait();
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  Table kanji(kKanji, 7200, 7200);
+  ZqErrCtx ctx{};
+  formengine::zqpdf_SelectFont(ditbl(), device(), field());
+  EXPECT_EQ(device()->chosen[1], 0) << "the first entry of the table";
+  device()->chosen[1] = -1;
+  EXPECT_EQ(formengine::zqpdf_write(&ctx, ditbl(), device(), &kanji.table, field()), -1);
+  EXPECT_EQ(ctx.primary.code, formengine::result_code("9M", 0x4EC0));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "outside/pdfdrawing/document.h"
+
+#include <cairo-pdf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace meta2pdf {
+namespace {
+
+constexpr uint32_t kMagic = 0x4D325044;   // "M2PD"
+
+std::mutex& lock() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Documents never written out are released when the library is unloaded.
+struct Documents {
+  std::set<Document*> open;
+  StreamEnv last;
+  ~Documents() {
+    for (Document* document : open) {
+      if (document->cr != nullptr) cairo_destroy(document->cr);
+      if (document->surface != nullptr) cairo_surface_destroy(document->surface);
+      delete document;
+    }
+  }
+};
+
+Documents& documents() {
+  static Documents all;
+  return all;
+}
+
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<Document*>(closure)->pdf.append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void release(Document* document) {
+  if (document->cr != nullptr) cairo_destroy(document->cr);
+  if (document->surface != nullptr) cairo_surface_destroy(document->surface);
+  std::lock_guard hold(lock());
+  documents().open.erase(document);
+  delete document;
+}
+
+bool write_all(const char* file, const std::string& bytes) {
+  const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return close(fd) == 0 && done == bytes.size();
+}
+
+}  // namespace
+
+void record(const Document* document, const std::string& line) {
+  if (document == nullptr || document->env.record.empty()) return;
+  const int fd = open(document->env.record.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string text = line + "\n";
+  (void)!write(fd, text.data(), text.size());
+  close(fd);
+}
+
+StreamEnv last_env() {
+  std::lock_guard hold(lock());
+  return documents().last;
+}
+
+int32_t start_document(void* context, const char* start, const std::string& how) {
+  std::memset(context, 0, 32);
+  auto* document = new Document{kMagic, {}, {}};
+  std::string problem;
+  if (!read_stream_env(start, &document->env, &problem)) {
+    delete document;
+    return -2;
+  }
+  document->surface = cairo_pdf_surface_create_for_stream(append, document, 595.27, 841.88);
+  document->cr = cairo_create(document->surface);
+  if (cairo_status(document->cr) != CAIRO_STATUS_SUCCESS) {
+    release(document);
+    return -3;
+  }
+  {
+    std::lock_guard hold(lock());
+    documents().open.insert(document);
+    documents().last = document->env;
+  }
+  std::memcpy(context, &document, sizeof document);
+  std::memcpy(static_cast<char*>(context) + 8, &kMagic, 4);
+  record(document, how + " start=" + (start == nullptr ? "" : start));
+  return 0;
+}
+
+Document* document_of(void* context) {
+  if (context == nullptr) return nullptr;
+  uint32_t magic = 0;
+  std::memcpy(&magic, static_cast<char*>(context) + 8, 4);
+  if (magic != kMagic) return nullptr;
+  Document* document = nullptr;
+  std::memcpy(&document, context, sizeof document);
+  std::lock_guard hold(lock());
+  return documents().open.count(document) != 0 ? document : nullptr;
+}
+
+int32_t write_document(void* context, const char* file, const char* entry) {
+  Document* document = document_of(context);
+  if (document == nullptr) return -1;
+  record(document, std::string(entry) + " pages=" + std::to_string(document->pages));
+  cairo_destroy(document->cr);
+  document->cr = nullptr;
+  cairo_surface_finish(document->surface);
+  const cairo_status_t status = cairo_surface_status(document->surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    record(document, std::string("failed ") + cairo_status_to_string(status));
+    std::memset(context, 0, 32);
+    release(document);
+    return status == CAIRO_STATUS_NO_MEMORY ? -3 : -1;
+  }
+  const bool written = file != nullptr && *file != '\0' && write_all(file, document->pdf);
+  std::memset(context, 0, 32);
+  release(document);
+  return written ? 0 : -4;
+}
+
+}  // namespace meta2pdf

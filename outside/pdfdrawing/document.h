@@ -1,0 +1,39 @@
+// A document of the stand-in: a cairo PDF surface written into memory,
+// kept behind the caller's 32-byte document context until it is written
+// out, and the recording of its calls.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+#include "outside/pdfdrawing/stream_env.h"
+
+namespace meta2pdf {
+
+struct Document {
+  uint32_t magic;
+  StreamEnv env;
+  std::string pdf;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  bool page_open = false;
+  int pages = 0;
+};
+
+// Starts a document in `context`: -2 when the start file is damaged, -3
+// without memory.
+int32_t start_document(void* context, const char* start, const std::string& how);
+// The document of a context, or null.
+Document* document_of(void* context);
+// Writes the finished pages to `file` and releases the document: -4 when
+// the file cannot be written.
+int32_t write_document(void* context, const char* file, const char* entry);
+
+// Appends one line to the document's recording file (none without one).
+void record(const Document* document, const std::string& line);
+// The faces of the last document started in the process.
+StreamEnv last_env();
+
+}  // namespace meta2pdf

@@ -1,0 +1,231 @@
+// Stand-in of the PDF drawing library (module id 35): documents written with
+// cairo, text through pango and HarfBuzz in the faces its start file offers
+// (stream_env.h), metrics from FreeType. Each call of a document is recorded
+// as one line in the start file's recording file:
+//   initF start=PATH | initFL mode=N start=PATH
+//   bpag page=N matrix=A,B,C,D,E,F width=W height=H
+//   epag
+//   moji font=N number=N bold=B italic=I size=S scale=H matrix=A,B,C,D rise=R
+//        colour=R,G,B pattern=P x=X y=Y mode=M text=HEX
+//   gogo pages=N | Qgogo pages=N
+// Numbers are written with %g (six significant digits).
+#include <dlfcn.h>
+#include <pango/pangocairo.h>
+
+#include <cairo-pdf.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "forms/engine/pdf/pdf_library.h"
+#include "outside/pdfdrawing/document.h"
+#include "outside/pdfdrawing/face_metrics.h"
+
+using namespace formengine;
+using meta2pdf::Document;
+
+namespace {
+
+// pango registers its object types with GLib, which cannot forget them:
+// pango stays loaded when this library is unloaded, so that a later load
+// finds its types where GLib keeps them.
+__attribute__((constructor)) void keep_pango_loaded() {
+  dlopen("libpangocairo-1.0.so.0", RTLD_NOW | RTLD_NODELETE);
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string numbers(const double* values, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i == 0 ? "" : ",") + number(values[i]);
+  return text;
+}
+
+std::string hex(const uint8_t* bytes, int length) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+  }
+  return text;
+}
+
+// The text of a run in UTF-8: Shift JIS pairs (0x00 before a one-byte
+// code), one Latin-1 byte per character in the second range, or UTF-32
+// big-endian characters.
+std::string run_text(const Meta2PdfText& text) {
+  std::string utf8;
+  if (text.mode == kPdfTextOneByte) {
+    gchar* converted = g_convert(reinterpret_cast<const char*>(text.bytes), text.length, "UTF-8", "ISO-8859-1",
+                                 nullptr, nullptr, nullptr);
+    if (converted != nullptr) utf8 = converted;
+    g_free(converted);
+    return utf8;
+  }
+  if (text.mode == kPdfTextFourBytes) {
+    for (int i = 0; i + 3 < text.length; i += 4) {
+      const gunichar c = static_cast<gunichar>(text.bytes[i] << 24 | text.bytes[i + 1] << 16 |
+                                               text.bytes[i + 2] << 8 | text.bytes[i + 3]);
+      char buffer[8];
+      utf8.append(buffer, static_cast<size_t>(g_unichar_to_utf8(c, buffer)));
+    }
+    return utf8;
+  }
+  std::string sjis;
+  for (int i = 0; i + 1 < text.length; i += 2) {
+    if (text.bytes[i] != 0) sjis += static_cast<char>(text.bytes[i]);
+    sjis += static_cast<char>(text.bytes[i + 1]);
+  }
+  std::string converted;
+  meta2pdf::sjis_to_utf8(sjis, &converted);
+  return converted;
+}
+
+const meta2pdf::Face* face_of(const meta2pdf::StreamEnv& env, int32_t number) {
+  int first = 0;
+  int second = kPdfSecondRange;
+  for (const meta2pdf::Face& face : env.faces) {
+    const int own = face.second_range ? second++ : first++;
+    if (own == number) return &face;
+  }
+  return nullptr;
+}
+
+int32_t query(int32_t index, int32_t style, Meta2PdfFont* font) {
+  if (font == nullptr || style < 0 || style > 3) return -1;
+  const meta2pdf::StreamEnv env = meta2pdf::last_env();
+  const meta2pdf::Face* face = face_of(env, index);
+  if (face == nullptr) return 1;
+  meta2pdf::face_metrics(*face, style, font);
+  return 0;
+}
+
+int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2PdfPosition* position,
+                  const Meta2PdfText* text, const char* entry) {
+  Document* document = meta2pdf::document_of(context);
+  if (document == nullptr || attributes == nullptr || position == nullptr || text == nullptr) return -1;
+  if (!document->page_open || text->length < 0 || (text->length > 0 && text->bytes == nullptr)) return -1;
+  const meta2pdf::Face* face = face_of(document->env, attributes->font_number);
+  if (face == nullptr) return -1;
+  meta2pdf::record(document, std::string(entry) + " font=" + std::to_string(attributes->font) +
+                                 " number=" + std::to_string(attributes->font_number) +
+                                 " bold=" + std::to_string(attributes->bold) + " italic=" +
+                                 std::to_string(attributes->italic) + " size=" + number(attributes->size) +
+                                 " scale=" + number(attributes->horizontal_scale) +
+                                 " matrix=" + numbers(attributes->matrix, 4) + " rise=" + number(attributes->rise) +
+                                 " colour=" + numbers(attributes->colour, 3) + " pattern=" +
+                                 std::to_string(attributes->pattern) + " x=" + number(position->x) +
+                                 " y=" + number(position->y) + " mode=" + std::to_string(text->mode) +
+                                 " text=" + hex(text->bytes, text->length));
+  const std::string utf8 = run_text(*text);
+  cairo_t* cr = document->cr;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, attributes->colour[0], attributes->colour[1], attributes->colour[2]);
+  cairo_translate(cr, position->x, position->y);
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, attributes->matrix[0], attributes->matrix[1], attributes->matrix[2],
+                    attributes->matrix[3], 0, attributes->rise);
+  cairo_transform(cr, &matrix);
+  // Glyphs are drawn downwards in pango's space; the page space goes up.
+  cairo_scale(cr, attributes->horizontal_scale / 100, -1);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* description =
+      meta2pdf::face_description(*face, attributes->bold != 0, attributes->italic != 0, attributes->size);
+  pango_layout_set_font_description(layout, description);
+  pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+  cairo_move_to(cr, 0, 0);
+  pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+  pango_font_description_free(description);
+  g_object_unref(layout);
+  cairo_restore(cr);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The start of a document, for the document start library.
+__attribute__((visibility("default"))) int32_t meta2pdf_start(void* context, int32_t mode, const char* start,
+                                                              int32_t extended) {
+  if (context == nullptr) return -1;
+  const std::string how = extended != 0 ? "initFL mode=" + std::to_string(mode) : std::string("initF");
+  return meta2pdf::start_document(context, start, how);
+}
+
+#ifndef META2PDF_WITHOUT_VERSION
+__attribute__((visibility("default"))) int32_t META2PDF_version(uint16_t* major, uint16_t* minor) {
+  const int version = meta2pdf::last_env().version;
+  if (major != nullptr) *major = static_cast<uint16_t>(version / 100);
+  if (minor != nullptr) *minor = static_cast<uint16_t>(version % 100);
+  return 0;
+}
+#endif
+
+__attribute__((visibility("default"))) int32_t META2PDF_bpag(void* context, int32_t page, const double* matrix,
+                                                             double width, double height) {
+  Document* document = meta2pdf::document_of(context);
+  if (document == nullptr || matrix == nullptr || document->page_open || width <= 0 || height <= 0) return -1;
+  meta2pdf::record(document, "bpag page=" + std::to_string(page) + " matrix=" + numbers(matrix, 6) +
+                                 " width=" + number(width) + " height=" + number(height));
+  cairo_pdf_surface_set_size(document->surface, width, height);
+  // The page matrix works in PDF's upward space; cairo's goes down.
+  cairo_matrix_t page_matrix;
+  cairo_matrix_init(&page_matrix, matrix[0], matrix[1], -matrix[2], -matrix[3], matrix[4], height - matrix[5]);
+  cairo_set_matrix(document->cr, &page_matrix);
+  document->page_open = true;
+  return 0;
+}
+
+__attribute__((visibility("default"))) int32_t META2PDF_epag(void* context) {
+  Document* document = meta2pdf::document_of(context);
+  if (document == nullptr || !document->page_open) return -1;
+  meta2pdf::record(document, "epag");
+  cairo_show_page(document->cr);
+  document->page_open = false;
+  ++document->pages;
+  return 0;
+}
+
+__attribute__((visibility("default"))) int32_t META2PDF_gogo(void* context, const char* file) {
+  return meta2pdf::write_document(context, file, "gogo");
+}
+
+__attribute__((visibility("default"))) int32_t META2PDF_Qgogo(void* context, const char* file) {
+  return meta2pdf::write_document(context, file, "Qgogo");
+}
+
+__attribute__((visibility("default"))) int32_t META2PDF_moji(void* context, const Meta2PdfTextAttr* attributes,
+                                                             const Meta2PdfPosition* position,
+                                                             const Meta2PdfText* text) {
+  return draw_text(context, attributes, position, text, "moji");
+}
+
+__attribute__((visibility("default"))) int32_t META2PDF_moji2(void* context, const Meta2PdfTextAttr* attributes,
+                                                              const Meta2PdfPosition* position,
+                                                              const Meta2PdfText* text) {
+  return draw_text(context, attributes, position, text, "moji2");
+}
+
+__attribute__((visibility("default"))) int32_t META2PDF_QFontInfo(int32_t index, int32_t style, const char* const*,
+                                                                  Meta2PdfFont* font) {
+  return query(index, style, font);
+}
+
+__attribute__((visibility("default"))) int32_t META2PDF_QFontInfo2(int32_t index, int32_t style, const char* const*,
+                                                                   Meta2PdfFont* font) {
+  return query(index, style, font);
+}
+
+__attribute__((visibility("default"))) int32_t META2PDF_QFontInfo3(int32_t index, int32_t style, const char* const*,
+                                                                   Meta2PdfFont* font) {
+  return query(index, style, font);
+}
+
+}  // extern "C"
