@@ -15,11 +15,6 @@ constexpr subcommand_entry kWhere{19, kCallWhere, 14010, false};
 constexpr subcommand_entry kThreadList{26, kCallThreadList, 14011, true};
 constexpr uint16_t kNoThreadOperand = 14012;
 
-// A session whose start ended by an internal error has no debuggee.
-void require_debuggee() {
-  if (current_session()->threads == nullptr) leave_call(-5);
-}
-
 }  // namespace
 
 DEBUGENGINE_EXPORT int16_t DBQ_WHER(dbq_session* handle, const void* block, ERR** err, RPO* rpo) {

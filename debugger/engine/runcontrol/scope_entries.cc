@@ -37,7 +37,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_SKIP(dbq_session* handle, const void* block, ERR*
       kSkip, handle, block, err, rpo != nullptr, no_inputs,
       [&](const analysed_command& analysed) -> int16_t {
         const parsed_cmd* command = command_of(analysed);
-        if (current_session()->threads == nullptr) leave_call(-5);
+        require_debuggee();
         runt_clear();
         stmt_pos target{};
         const int found = rcl_start_statement(command, command->locations, &target);

@@ -17,12 +17,6 @@ constexpr subcommand_entry kBackTrace{14, kCallBackTrace, 26250, false};
 constexpr subcommand_entry kCallPath{24, kCallCallPath, 26350, false};
 constexpr uint16_t kNoCommand = 26251;
 
-// A session whose start ended by an internal error has no debuggee, and no
-// thread to ask about.
-void require_threads() {
-  if (current_session()->threads == nullptr) leave_call(-5);
-}
-
 }  // namespace
 
 DEBUGENGINE_EXPORT int16_t DBQ_FTR(dbq_session* handle, const void* block, ERR** err, uint16_t keep) {
@@ -56,7 +50,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_BKTR(dbq_session* handle, const void* block, ERR*
       },
       [&](const analysed_command& command) -> int16_t {
         if (command.first == nullptr || command.second != nullptr) svc_abort(kNoCommand);
-        require_threads();
+        require_debuggee();
         return bktr_run(static_cast<const parsed_cmd*>(command.first), unit, count, ftr) != 0 ? 0 : 1;
       },
       [&](entry_trace& trace) { trace.value(kTraceFtr, *ftr, "STACK情報(FTR構造体)"); });
@@ -66,7 +60,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_CALS(dbq_session* handle, const void* block, ERR*
   return run_subcommand(
       kCallPath, handle, block, err, cls != nullptr, no_inputs,
       [&](const analysed_command&) -> int16_t {
-        require_threads();
+        require_debuggee();
         return cals_build(cls) != 0 ? 0 : -3;
       },
       [&](entry_trace& trace) { trace.value(kTraceCls, *cls, "呼出し経路(CLS構造体)"); });
