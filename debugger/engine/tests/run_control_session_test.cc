@@ -409,5 +409,19 @@ TEST_F(RunControlSessionTest, RunUntilTheEntryOrTheExitOfAProgram) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// A statement of a program that is not active yet is planted when the
+// program becomes active.
+TEST_F(RunControlSessionTest, RunUntilAStatementOfAnotherProgram) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  ASSERT_EQ(DBQ_MODE(session_, 1, 1), 0);
+  const run_target_answer reached = run_target("21", {"IN(CALLB)"});
+  EXPECT_EQ(reached.result, 0);
+  EXPECT_EQ(reached.flags & 0x10, 0x10);
+  EXPECT_EQ(reached.at, (traced_record{"CALLB", 21, 1}));
+  EXPECT_EQ(reached.offset, offset_of("callb_return"));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace debugengine::testing
