@@ -2,6 +2,7 @@
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
 #include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/printer_fonts.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/api_members.h"
@@ -88,6 +89,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   bool ok = true;
   delete_brushes(dev);
   if (!end_document(ctx, ditbl, dev)) ok = false;
+  zqfwr_ReleaseFont(dev, dev->fonttbl);
   uint32_t error = 0;
   if ((dev->dev_flags & kDevOwnWindow) != 0 && dev->owner_window != nullptr)
     ExApi_DestroyWindow(dev->owner_window, &error);

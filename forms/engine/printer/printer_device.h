@@ -10,6 +10,7 @@
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/session/session_block.h"
 #include "forms/platform/printplatform.h"
+#include "platform/gdi/log_font.h"
 
 namespace formengine {
 
@@ -24,6 +25,7 @@ inline constexpr uint32_t kDevDocumentStarted = 0x1;
 inline constexpr uint32_t kDevPageStarted = 0x8;
 inline constexpr uint32_t kDevDocumentEnded = 0x100;
 inline constexpr uint32_t kDevPageInProgress = 0x200;
+inline constexpr uint32_t kDevFaceChecked = 0x4;
 inline constexpr uint32_t kDevOwnWindow = 0x1000;
 inline constexpr uint32_t kDevPageMetafile = 0x2000;
 inline constexpr uint32_t kDevInstalledIconv = 0x400000;
@@ -60,6 +62,13 @@ struct OverlayControl {
 struct FontTable {
   char eye_catcher[8];
   MemHandle allocation;
+  void* first_font;              // the draw context's font before the engine's first
+  void* cur_font;                // the font the engine created last
+  platform::gdi::LogFont requested;
+  platform::gdi::LogFont current;
+  // Mincho and Gothic searches: the exact name, a name that begins with
+  // the word, a name that contains it.
+  platform::gdi::LogFont candidates[3];
 };
 
 struct WinDevtbl {
@@ -127,6 +136,14 @@ struct WinDevtbl {
   void* owner_window;
   int32_t origin_x;
   int32_t current_x;
+  // Fonts: the device's scaling in percent (0: none), the page rotation
+  // (0 none, 1 90, 2 180, 3 270 degrees), the font option byte (bits 1 and
+  // 5 ask for scalable faces), and whether a substitute face was taken.
+  uint8_t scale_x;
+  uint8_t scale_y;
+  uint8_t rotation;
+  uint8_t font_opts;
+  uint8_t face_substituted;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

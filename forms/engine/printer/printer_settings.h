@@ -63,6 +63,11 @@ struct PrinterSettings {
   char width_faces[2][kFaceName];
   char* name_out[2];           // buffers of the session that receive the printer name
   uint32_t prt_error;          // the last error of the printer calls
+  // Fonts: heights are cell heights (1) or character heights; the session
+  // runs outside Japan; UCS-2 sessions print with Unicode fonts.
+  uint8_t cell_height;
+  uint8_t overseas;
+  uint8_t unicode_font;
 };
 
 // Raster capability bits of `raster_caps`.
