@@ -4,6 +4,7 @@
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_fonts.h"
 #include "forms/engine/printer/printer_steps.h"
+#include "forms/engine/printer/ruled_lines.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/api_members.h"
 #include "forms/platform/widths/text_widths.h"
@@ -90,6 +91,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   delete_brushes(dev);
   if (!end_document(ctx, ditbl, dev)) ok = false;
   zqfwr_ReleaseFont(dev, dev->fonttbl);
+  unload_overlay_library(dev);
   uint32_t error = 0;
   if ((dev->dev_flags & kDevOwnWindow) != 0 && dev->owner_window != nullptr)
     ExApi_DestroyWindow(dev->owner_window, &error);

@@ -144,6 +144,14 @@ struct WinDevtbl {
   uint8_t rotation;
   uint8_t font_opts;
   uint8_t face_substituted;
+  // Drawing: the origin's vertical part (1/7200 inch), whether anything of
+  // the media was drawn on the page, and the overlay drawing library with
+  // its two entries, bound at the first figure that needs it.
+  int32_t origin_y;
+  uint8_t media_on_page;
+  ModHandle overlay_library;
+  void* ext_line;
+  void* ext_rectangle;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

@@ -68,6 +68,12 @@ struct PrinterSettings {
   uint8_t cell_height;
   uint8_t overseas;
   uint8_t unicode_font;
+  // Figures: every line and box through the overlay drawing library (1),
+  // its boxes then kept opaque (`vd_overlay_keep` 1); the two overlay-line
+  // options (edge lines of dashes, the system's geometric pens).
+  uint8_t vd_by_overlay;
+  uint8_t vd_overlay_keep;
+  uint8_t overlay_line_options[2];
 };
 
 // Raster capability bits of `raster_caps`.
