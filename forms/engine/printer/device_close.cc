@@ -1,6 +1,7 @@
 // The close of the Windows printer device: the document ended, or
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
+#include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_fonts.h"
 #include "forms/engine/printer/printer_steps.h"
@@ -92,6 +93,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (!end_document(ctx, ditbl, dev)) ok = false;
   zqfwr_ReleaseFont(dev, dev->fonttbl);
   unload_overlay_library(dev);
+  unload_conversion_library(dev);
   uint32_t error = 0;
   if ((dev->dev_flags & kDevOwnWindow) != 0 && dev->owner_window != nullptr)
     ExApi_DestroyWindow(dev->owner_window, &error);

@@ -152,6 +152,14 @@ struct WinDevtbl {
   ModHandle overlay_library;
   void* ext_line;
   void* ext_rectangle;
+  // Media: transparent bitmaps (switch and colour), the memory context of
+  // bitmaps, the image conversion library (0 not tried, 1 bound, 2 none).
+  uint8_t transparent_on;
+  uint8_t transparent_rgb[3];
+  uint8_t conversion_state;
+  ModHandle conversion_library;
+  void* convert_dpi;
+  void* convert_resize;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

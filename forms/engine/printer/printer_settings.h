@@ -74,6 +74,14 @@ struct PrinterSettings {
   uint8_t vd_by_overlay;
   uint8_t vd_overlay_keep;
   uint8_t overlay_line_options[2];
+  // Media: the file's extension chooses the kind even when the caller gives
+  // one (1); bitmap resolutions rounded exactly (1); the resolution of
+  // pictures that give none (0xFFFF: none); how pictures are sized
+  // (`reso_variant`).
+  uint8_t extension_kind;
+  uint8_t exact_bmp_reso;
+  uint8_t reso_variant;
+  uint16_t default_image_reso[2];
 };
 
 // Raster capability bits of `raster_caps`.
