@@ -20,6 +20,8 @@ constexpr int16_t kLargestSize = 3000;
 constexpr int32_t kTwipsPerInch = 1440;
 constexpr uint8_t kFontOptsScalable = 0x02 | 0x20;
 constexpr uint8_t kCodeUcs2 = 16;
+// Magnified sizes stop at 32,767 twips (22.7 inches), beyond any sheet.
+constexpr int32_t kLargestTwips = 32767;
 
 int32_t rotation_escapement(uint8_t rotation) { return rotation <= 3 ? rotation * 900 : 0; }
 
@@ -146,6 +148,9 @@ extern "C" int32_t zqfcm310_slfnt(Ditbl* ditbl, WinDevtbl* dev, const char* face
     // A width of 0 stays the font's own width.
     if (w != 0) w = std::max(1, w * dev->scale_x / 100);
   }
+
+  h = std::min(h, kLargestTwips);
+  w = std::min(w, kLargestTwips);
 
   platform::gdi::LogFont& wanted = dev->fonttbl->requested;
   wanted.height = settings.cell_height == 1 ? h : -h;

@@ -103,6 +103,15 @@ TEST_F(PrinterFonts, MagnificationScalingRotationAndStyle) {
   EXPECT_EQ(fonts_.requested.escapement, 450);
   EXPECT_EQ(fonts_.requested.weight, 400);
 
+  // Magnified beyond any sheet: held at 32,767 twips.
+  r = request("IPAGothic", 3000);
+  r.magnify = 0x80;
+  r.mag_x = r.mag_y = 255;
+  dev_.scale_x = dev_.scale_y = 0;
+  ASSERT_EQ(select(r), 0);
+  EXPECT_EQ(fonts_.requested.height, -32767);
+  EXPECT_EQ(fonts_.requested.width, 32767);
+
   r = request("IPAGothic", 100);
   r.vertical = 1;
   r.angle = 45;
