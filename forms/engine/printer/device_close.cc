@@ -2,6 +2,7 @@
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
 #include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/preview_launch.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_fonts.h"
 #include "forms/engine/printer/printer_steps.h"
@@ -103,8 +104,9 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   free_capability_map(&dev->caps);
   if (dev->win32_started != 0) ExApi_EndWin32Api(dev->module);
   dev->win32_started = 0;
-  // The preview program is started by the preview launch, which is not
-  // part of this device yet; a cancelled document is never previewed.
+  // A job with recorded pages is previewed; a cancelled one never is.
+  const bool cancelled = (ditbl->flags & kOptionSessionCancelled) != 0 || dev->user_cancel != 0;
+  if (ok && !cancelled && ditbl->page_counter > 0 && zqfpv_callviewer(ditbl, dev) != 0) ok = false;
   return ok ? 0 : -1;
 }
 

@@ -29,6 +29,18 @@ inline constexpr uint32_t kOptionSessionCancelled = 0x1000;
 inline constexpr uint32_t kOptionNoEbcdicLibrary = 0x2000;
 inline constexpr uint32_t kOptionCallerSettings = 0x4000;
 
+// What the preview program is started on: the job's trace file, its copy
+// of the printer information, the resource folder of its page files, and
+// the error of a preview settings file that could not be used.
+struct PreviewFiles {
+  uint8_t error_marker;        // 1: the preview settings file could not be used
+  uint32_t error;
+  char failed_file[kLibraryName];
+  char trace_file[kLibraryName * 2];
+  char info_file[kLibraryName * 2];
+  char folder[kLibraryName * 2];
+};
+
 struct PrinterSettings {
   uint8_t dlg_mode;
   uint8_t pre_mode;            // 1 and 2: a preview is asked for
@@ -82,6 +94,9 @@ struct PrinterSettings {
   uint8_t exact_bmp_reso;
   uint8_t reso_variant;
   uint16_t default_image_reso[2];
+  // The preview: its start zoom ("P", "W" or 10 to 400) and files.
+  char pre_zoom[4];
+  PreviewFiles preview;
 };
 
 // Raster capability bits of `raster_caps`.
