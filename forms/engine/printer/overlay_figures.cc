@@ -71,13 +71,6 @@ int32_t open_sides(uint16_t pattern) {
   }
 }
 
-bool cancelled(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t detail, const char* routine) {
-  if (zqfwr_PageCheck(ditbl, dev) == 0) return false;
-  set_error(ctx, result_code("92", detail), routine);
-  device_trace(ctx, routine, "zqfwr_PageCheck", __LINE__);
-  return true;
-}
-
 }  // namespace
 
 void unload_overlay_library(WinDevtbl* dev) {
@@ -89,7 +82,7 @@ void unload_overlay_library(WinDevtbl* dev) {
 // A line through the library: positions in twips, y up from the top of
 // the printable area as the twips mapping has it.
 int32_t overlay_line(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line) {
-  if (cancelled(ctx, ditbl, dev, 0x12A1, "zqfvd021_ksn")) return -1;
+  if (figure_cancelled(ctx, ditbl, dev, 0x12A1, "zqfvd021_ksn")) return -1;
   if (zqfvd024_loadoverlaylib(ctx, ditbl, dev) != 0) return -1;
   LineAttributes attributes;
   fill_line_attributes(ditbl, dev, line->style, attributes);
@@ -104,7 +97,7 @@ int32_t overlay_line(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem
 }
 
 int32_t overlay_box(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const BoxItem* box, bool shaded_already) {
-  if (cancelled(ctx, ditbl, dev, 0x12A2, "zqfvd022_box")) return -1;
+  if (figure_cancelled(ctx, ditbl, dev, 0x12A2, "zqfvd022_box")) return -1;
   if (zqfvd024_loadoverlaylib(ctx, ditbl, dev) != 0) return -1;
   const PrinterSettings& settings = ditbl->printer;
   int32_t left = twips(box->left + dev->origin_x), right = twips(box->right + dev->origin_x);

@@ -68,6 +68,10 @@ Shade shade_of_code(uint8_t code);
 uint8_t sides_of_pattern(uint16_t pattern);
 // A page position in 1/7200 inch in device pixels.
 int32_t page_pixels(int32_t position, int32_t resolution);
+// The page layer's cancel check: true (with "92" and the detail set and
+// the call traced) when the page may not be drawn on.
+bool figure_cancelled(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t detail, const char* routine,
+                      const char* callee = "zqfwr_PageCheck");
 // The overlay library given back (the device close).
 void unload_overlay_library(WinDevtbl* dev);
 

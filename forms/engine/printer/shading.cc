@@ -23,11 +23,7 @@ constexpr uint8_t kSolidShading = 10;
 using namespace formengine;
 
 extern "C" int32_t zqfvd02A_ami(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ShadingRequest* shading) {
-  if (zqfwr_PageCheck(ditbl, dev) != 0) {
-    set_error(ctx, result_code("92", 0x12A0), "zqfvd02A_ami");
-    device_trace(ctx, "zqfvd02A_ami", "zqfwr360_brkchk", __LINE__);
-    return -1;
-  }
+  if (figure_cancelled(ctx, ditbl, dev, 0x12A0, "zqfvd02A_ami", "zqfwr360_brkchk")) return -1;
   if (shading->kind < 1 || shading->kind > kSolidShading) {
     set_error(ctx, result_code("09", 0x02B1), "zqfvd02A_ami", shading->kind);
     device_trace(ctx, "zqfvd02A_ami", "zqfvd02A_chkami", __LINE__, shading->kind);

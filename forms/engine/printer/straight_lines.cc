@@ -50,6 +50,14 @@ int32_t page_pixels(int32_t position, int32_t resolution) {
   return static_cast<int32_t>(int64_t{position} * resolution / 72 / 100);
 }
 
+bool figure_cancelled(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t detail, const char* routine,
+                      const char* callee) {
+  if (zqfwr_PageCheck(ditbl, dev) == 0) return false;
+  set_error(ctx, result_code("92", detail), routine);
+  device_trace(ctx, routine, callee, __LINE__);
+  return true;
+}
+
 uint32_t session_colour(const WinDevtbl* dev, uint8_t index) {
   constexpr int kColourEntries = 176;
   const uint8_t* table = dev->session != nullptr ? dev->session->colour_table : nullptr;
@@ -63,11 +71,7 @@ uint32_t session_colour(const WinDevtbl* dev, uint8_t index) {
 using namespace formengine;
 
 extern "C" int32_t zqfvd02B_ksn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line) {
-  if (zqfwr_PageCheck(ditbl, dev) != 0) {
-    set_error(ctx, result_code("92", 0x12A1), "zqfvd02B_ksn");
-    device_trace(ctx, "zqfvd02B_ksn", "zqfwr_PageCheck", __LINE__);
-    return -1;
-  }
+  if (figure_cancelled(ctx, ditbl, dev, 0x12A1, "zqfvd02B_ksn")) return -1;
   const LineStyle& style = line->style;
   if (style.kind < 1 || style.kind > 4) {
     set_error(ctx, result_code("09", 0x02B1), "zqfvd02B_ksn", style.kind);
