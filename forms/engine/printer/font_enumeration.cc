@@ -1,7 +1,6 @@
 // The device's font enumeration callback and the helpers the font
 // selection and creation share.
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "forms/engine/printer/printer_calls.h"
@@ -26,8 +25,9 @@ std::string ansi(const char* utf8) { return platform::os::utf8_to_ansi(utf8).val
 void search_word(FontTable* table, const LogFontA& font, uint32_t type, int32_t mode) {
   if (font.face_name[0] == '@' || (type & platform::gdi::kDeviceFontType) == 0) return;
   const char* face = font.face_name;
-  for (const std::string& word : mode == kFontMincho ? std::initializer_list<std::string>{ansi("明朝")}
-                                                     : std::initializer_list<std::string>{ansi("ｺﾞｼｯｸ"), ansi("ゴシック")}) {
+  const std::string words[2] = {mode == kFontMincho ? ansi("明朝") : ansi("ｺﾞｼｯｸ"),
+                                mode == kFontMincho ? std::string() : ansi("ゴシック")};
+  for (const std::string& word : words) {
     if (word.empty()) continue;
     int slot = -1;
     if (std::strcmp(face, word.c_str()) == 0) slot = 0;

@@ -120,7 +120,7 @@ bool read_bitmap(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord* media
 
 // An enhanced metafile: the drawing layer's page file, its frame giving
 // the size at the device's resolution.
-bool read_enhanced(ZqErrCtx* ctx, WinDevtbl* dev, MediaRecord* media) {
+bool read_enhanced(ZqErrCtx* ctx, MediaRecord* media) {
   uint32_t error = 0;
   media->picture = ExApi_GetEnhMetaFile(media->name, &error);
   if (media->picture == nullptr) {
@@ -143,8 +143,8 @@ bool read_enhanced(ZqErrCtx* ctx, WinDevtbl* dev, MediaRecord* media) {
 // A Windows metafile by its head: placeable and plain metafiles are
 // recognised and refused (the drawing layer plays its own page files
 // only); anything else is tried as one of those.
-bool read_metafile(ZqErrCtx* ctx, WinDevtbl* dev, MediaRecord* media) {
-  if (kind_of_extension(media->name) == kMediaEnhanced) return read_enhanced(ctx, dev, media);
+bool read_metafile(ZqErrCtx* ctx, MediaRecord* media) {
+  if (kind_of_extension(media->name) == kMediaEnhanced) return read_enhanced(ctx, media);
   uint8_t head[22] = {};
   size_t got = 0;
   if (FILE* f = std::fopen(media->name, "rb")) {
@@ -162,7 +162,7 @@ bool read_metafile(ZqErrCtx* ctx, WinDevtbl* dev, MediaRecord* media) {
     media_failure(ctx, result_code("42", 0x02A1), "ExApi_SetMetaFileBitsEx", __LINE__);
     return false;
   }
-  return read_enhanced(ctx, dev, media);
+  return read_enhanced(ctx, media);
 }
 
 }  // namespace
@@ -209,13 +209,13 @@ extern "C" MediaRecord* zqfmd021_vdget(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* d
   bool ok = true;
   switch (kind) {
     case kMediaMetafile:
-    case kMediaWindowsMetafile: ok = read_metafile(ctx, dev, media); break;
+    case kMediaWindowsMetafile: ok = read_metafile(ctx, media); break;
     case kMediaTiff:
     case kMediaConverted:
     case kMediaPng:
     case kMediaGif: break;
     case kMediaBitmap: ok = read_bitmap(ctx, ditbl, dev, media); break;
-    case kMediaEnhanced: ok = read_enhanced(ctx, dev, media); break;
+    case kMediaEnhanced: ok = read_enhanced(ctx, media); break;
     default:
       media_failure(ctx, result_code("24", 0x02A0), "Other Media Type", __LINE__, kind);
       ok = false;

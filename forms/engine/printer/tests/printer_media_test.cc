@@ -74,7 +74,9 @@ class PrinterMedia : public DrawingDeviceTest {
     Zqccm_ErrInit(&ctx_);
     uint16_t out = 0;
     MediaRecord* media = zqfmd021_vdget(&ctx_, ditbl_, &dev_, path.c_str(), kind, &out, 0);
-    if (media != nullptr) EXPECT_EQ(out, media->kind);
+    if (media != nullptr) {
+      EXPECT_EQ(out, media->kind);
+    }
     return media;
   }
   std::string status() const {
