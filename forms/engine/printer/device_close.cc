@@ -95,6 +95,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   zqfwr_ReleaseFont(dev, dev->fonttbl);
   unload_overlay_library(dev);
   unload_conversion_library(dev);
+  zqfmd029_vdend(ctx, ditbl, dev);
   uint32_t error = 0;
   if ((dev->dev_flags & kDevOwnWindow) != 0 && dev->owner_window != nullptr)
     ExApi_DestroyWindow(dev->owner_window, &error);

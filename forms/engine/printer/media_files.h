@@ -114,4 +114,7 @@ MediaRecord* zqfmd021_vdget(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const c
 int32_t zqfmd025_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord* media, const MediaRect* area,
                        uint32_t flags);
 int32_t zqfmd027_vddel(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord* media);
+int32_t zqfmd029_vdend(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfol_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, const MediaRect* area,
+                      uint8_t value, int32_t value32);
 }

@@ -160,6 +160,10 @@ struct WinDevtbl {
   ModHandle conversion_library;
   void* convert_dpi;
   void* convert_resize;
+  // OLE objects: the request block and the object library with its entries.
+  MemHandle ole_block;
+  ModHandle ole_library;
+  void* ole_entries[3];          // POleInit, POleDraw, POleExit
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

@@ -96,6 +96,7 @@ struct PrinterSettings {
   uint16_t default_image_reso[2];
   // The preview: its start zoom ("P", "W" or 10 to 400) and files.
   char pre_zoom[4];
+  uint8_t out_off;             // 1: nothing is output (media and objects skipped)
   PreviewFiles preview;
 };
 

@@ -2,7 +2,8 @@
 // extension, bitmap files checked before a pixel is read, Windows
 // metafiles recognised and refused, the placement of a picture, bitmaps
 // stretched as ImageMagick scales them, pictures converted through
-// imageconv, and the drawing layer's page files played.
+// imageconv, the drawing layer's page files played, and OLE objects drawn
+// through formobjects.
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -313,6 +314,37 @@ TEST_F(PrinterMedia, APageFileOfTheDrawingLayerIsPlayed) {
   EXPECT_EQ(pixel(100, 300), 0x0000FFu);
   EXPECT_EQ(pixel(500, 300), 0xFFFFFFu);
   zqfmd027_vddel(&ctx_, ditbl_, &dev_, media);
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+TEST_F(PrinterMedia, AnOleObjectIsDrawnThroughFormobjects) {
+  if (testing_support::command_output("command -v convert").empty()) GTEST_FAIL() << "ImageMagick is needed";
+  testing_support::command_output("convert -size 40x20 xc:lime '" + dir_.file("item.png") + "'");
+  const std::string document = dir_.file("objects.ole");
+  std::ofstream(document) << "COBOL-OLE-CONTAINER 1\n3\tembedded\tPicture\titem.png\n";
+  const MediaRect area{1200, 1200, 7200, 4800};  // pixels 100 to 600, 100 to 400
+  // Item 3 of the container document (kind 1).
+  ASSERT_EQ(zqfol_ole2wrt(&ctx_, ditbl_, &dev_, document.c_str(), &area, 1, 3), 0) << status();
+  EXPECT_EQ(pixel(300, 250), 0x00FF00u);
+  EXPECT_EQ(pixel(50, 50), 0xFFFFFFu);
+  EXPECT_EQ(dev_.media_on_page, 1);
+  // An item the document lacks: "44".
+  EXPECT_EQ(zqfol_ole2wrt(&ctx_, ditbl_, &dev_, document.c_str(), &area, 1, 4), -1);
+  EXPECT_EQ(status(), "44");
+  // Nothing is output: nothing drawn, no error.
+  Zqccm_ErrInit(&ctx_);
+  use_image(1200, 1200);
+  settings().out_off = 1;
+  EXPECT_EQ(zqfol_ole2wrt(&ctx_, ditbl_, &dev_, document.c_str(), &area, 1, 3), 0);
+  EXPECT_EQ(pixel(300, 250), 0xFFFFFFu);
+  EXPECT_EQ(zqfmd029_vdend(&ctx_, ditbl_, &dev_), 0);
+  EXPECT_EQ(dev_.ole_library, nullptr);
+  EXPECT_EQ(dev_.ole_block, nullptr);
 }
 
 }  // namespace
