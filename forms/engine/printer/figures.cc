@@ -6,10 +6,6 @@
 #include "forms/engine/printer/ruled_lines.h"
 
 namespace formengine {
-
-int32_t overlay_line(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line);
-int32_t overlay_box(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const BoxItem* box, bool shaded_already);
-
 namespace {
 
 constexpr uint8_t kTop = 1, kRight = 2, kBottom = 4, kLeft = 8;

@@ -72,6 +72,10 @@ int32_t page_pixels(int32_t position, int32_t resolution);
 // the call traced) when the page may not be drawn on.
 bool figure_cancelled(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t detail, const char* routine,
                       const char* callee = "zqfwr_PageCheck");
+// A line or box drawn by the overlay drawing library (bound first); a box
+// already shaded in pixels passes no fill.
+int32_t overlay_line(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line);
+int32_t overlay_box(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const BoxItem* box, bool shaded_already);
 // The overlay library given back (the device close).
 void unload_overlay_library(WinDevtbl* dev);
 
