@@ -95,6 +95,20 @@ MetafileHead metafile_head(const uint8_t* head, size_t size, PlaceableBox& box);
 struct MediaRect {
   int32_t left, top, right, bottom;
 };
+
+// One medium repeated on every page: its rectangle (1/7200 inch), kind,
+// placement flags and file.
+struct FixedMedium {
+  MediaRect area;
+  uint16_t kind;
+  uint32_t flags;
+  char name[kMediaNameBuffer];
+};
+// The session's list of fixed media (the caller's array).
+struct FixedMediaList {
+  uint32_t count;
+  const FixedMedium* entries;
+};
 // The destination and source rectangles of a picture of w x h twips in a
 // rectangle, by the placement flags.
 void place_picture(int32_t w, int32_t h, const MediaRect& area, uint32_t flags, MediaRect& destination,
@@ -115,6 +129,7 @@ int32_t zqfmd025_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord*
                        uint32_t flags);
 int32_t zqfmd027_vddel(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord* media);
 int32_t zqfmd029_vdend(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+int32_t zqfmd403_vdfxwrite(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, formengine::FixedMediaList* list);
 int32_t zqfol_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, const MediaRect* area,
                       uint8_t value, int32_t value32);
 }

@@ -349,3 +349,34 @@ TEST_F(PrinterMedia, AnOleObjectIsDrawnThroughFormobjects) {
 
 }  // namespace
 }  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+TEST_F(PrinterMedia, FixedMediaAreDrawnAndTheListEmptied) {
+  const std::string bmp = write("fixed.bmp", bitmap_file(10, 10));
+  std::vector<formengine::FixedMedium> media(3);
+  for (size_t i = 0; i < media.size(); ++i) {
+    const int32_t x = static_cast<int32_t>(i) * 2400;
+    media[i].area = {x, 0, x + 1200, 1200};  // 100 pixels square, 200 apart
+    media[i].kind = formengine::kMediaByExtension;
+    std::snprintf(media[i].name, sizeof media[i].name, "%s", bmp.c_str());
+  }
+  formengine::FixedMediaList list{3, media.data()};
+  ASSERT_EQ(zqfmd403_vdfxwrite(&ctx_, ditbl_, &dev_, &list), 0) << status();
+  EXPECT_EQ(list.count, 0u);
+  for (int32_t x : {50, 250, 450}) EXPECT_EQ(pixel(x, 50), 0xFF0000u) << x;
+  EXPECT_EQ(pixel(150, 50), 0xFFFFFFu);
+  // A medium that fails ends the list: those after it are not drawn.
+  use_image(1200, 1200);
+  std::snprintf(media[1].name, sizeof media[1].name, "%s", dir_.file("missing.bmp").c_str());
+  list = {3, media.data()};
+  EXPECT_EQ(zqfmd403_vdfxwrite(&ctx_, ditbl_, &dev_, &list), -1);
+  EXPECT_EQ(status(), "42");
+  EXPECT_EQ(list.count, 0u);
+  EXPECT_EQ(pixel(50, 50), 0xFF0000u);
+  EXPECT_EQ(pixel(450, 50), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace engine_testing
