@@ -66,8 +66,14 @@ struct Shade {
 Shade shade_of_code(uint8_t code);
 // The sides a sides pattern draws: bits 1 top, 2 right, 4 bottom, 8 left.
 uint8_t sides_of_pattern(uint16_t pattern);
-// A page position in 1/7200 inch in device pixels.
-int32_t page_pixels(int32_t position, int32_t resolution);
+// Two page points in 1/7200 inch, the device origin added, in device pixels.
+struct PixelPoints {
+  int32_t x1, y1, x2, y2;
+};
+PixelPoints page_pixels(const Ditbl* ditbl, const WinDevtbl* dev, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A line or shading kind the routine cannot draw: "09" and the check
+// traced.
+void figure_refused(ZqErrCtx* ctx, const char* routine, const char* check, uint32_t kind);
 // The page layer's cancel check: true (with "92" and the detail set and
 // the call traced) when the page may not be drawn on.
 bool figure_cancelled(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t detail, const char* routine,

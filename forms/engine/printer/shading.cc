@@ -25,16 +25,10 @@ using namespace formengine;
 extern "C" int32_t zqfvd02A_ami(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ShadingRequest* shading) {
   if (figure_cancelled(ctx, ditbl, dev, 0x12A0, "zqfvd02A_ami", "zqfwr360_brkchk")) return -1;
   if (shading->kind < 1 || shading->kind > kSolidShading) {
-    set_error(ctx, result_code("09", 0x02B1), "zqfvd02A_ami", shading->kind);
-    device_trace(ctx, "zqfvd02A_ami", "zqfvd02A_chkami", __LINE__, shading->kind);
+    figure_refused(ctx, "zqfvd02A_ami", "zqfvd02A_chkami", shading->kind);
     return -1;
   }
-  const int32_t xres = ditbl->prinf->x_resolution;
-  const int32_t yres = ditbl->prinf->y_resolution;
-  int32_t left = page_pixels(shading->left + dev->origin_x, xres);
-  int32_t right = page_pixels(shading->right + dev->origin_x, xres);
-  int32_t top = page_pixels(shading->top + dev->origin_y, yres);
-  int32_t bottom = page_pixels(shading->bottom + dev->origin_y, yres);
+  auto [left, top, right, bottom] = page_pixels(ditbl, dev, shading->left, shading->top, shading->right, shading->bottom);
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
 

@@ -46,8 +46,18 @@ int32_t round_end_cut(int32_t half, int32_t offset) {
 
 }  // namespace
 
-int32_t page_pixels(int32_t position, int32_t resolution) {
-  return static_cast<int32_t>(int64_t{position} * resolution / 72 / 100);
+PixelPoints page_pixels(const Ditbl* ditbl, const WinDevtbl* dev, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const auto pixels = [](int32_t position, int32_t resolution) {
+    return static_cast<int32_t>(int64_t{position} * resolution / 72 / 100);
+  };
+  const int32_t xres = ditbl->prinf->x_resolution, yres = ditbl->prinf->y_resolution;
+  return {pixels(x1 + dev->origin_x, xres), pixels(y1 + dev->origin_y, yres), pixels(x2 + dev->origin_x, xres),
+          pixels(y2 + dev->origin_y, yres)};
+}
+
+void figure_refused(ZqErrCtx* ctx, const char* routine, const char* check, uint32_t kind) {
+  set_error(ctx, result_code("09", 0x02B1), routine, kind);
+  device_trace(ctx, routine, check, __LINE__, kind);
 }
 
 bool figure_cancelled(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t detail, const char* routine,
@@ -74,18 +84,12 @@ extern "C" int32_t zqfvd02B_ksn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, con
   if (figure_cancelled(ctx, ditbl, dev, 0x12A1, "zqfvd02B_ksn")) return -1;
   const LineStyle& style = line->style;
   if (style.kind < 1 || style.kind > 4) {
-    set_error(ctx, result_code("09", 0x02B1), "zqfvd02B_ksn", style.kind);
-    device_trace(ctx, "zqfvd02B_ksn", "zqfvd02B_chkksn", __LINE__, style.kind);
+    figure_refused(ctx, "zqfvd02B_ksn", "zqfvd02B_chkksn", style.kind);
     return -1;
   }
-  const int32_t xres = ditbl->prinf->x_resolution;
-  const int32_t yres = ditbl->prinf->y_resolution;
-  int32_t x1 = page_pixels(line->x1 + dev->origin_x, xres);
-  int32_t y1 = page_pixels(line->y1 + dev->origin_y, yres);
-  int32_t x2 = page_pixels(line->x2 + dev->origin_x, xres);
-  int32_t y2 = page_pixels(line->y2 + dev->origin_y, yres);
+  auto [x1, y1, x2, y2] = page_pixels(ditbl, dev, line->x1, line->y1, line->x2, line->y2);
   const bool horizontal = line->y1 == line->y2;
-  const int32_t w = pixel_width(style.width, yres);
+  const int32_t w = pixel_width(style.width, ditbl->prinf->y_resolution);
   const int32_t half = style.end_style == kEndFlat ? 0 : w / 2;
   if (horizontal) {
     if (x1 > x2) std::swap(x1, x2);
