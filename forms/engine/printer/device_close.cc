@@ -1,8 +1,12 @@
 // The close of the Windows printer device: the document ended, or
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
+#include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/preview_launch.h"
 #include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/printer_fonts.h"
 #include "forms/engine/printer/printer_steps.h"
+#include "forms/engine/printer/ruled_lines.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/api_members.h"
 #include "forms/platform/widths/text_widths.h"
@@ -88,6 +92,10 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   bool ok = true;
   delete_brushes(dev);
   if (!end_document(ctx, ditbl, dev)) ok = false;
+  zqfwr_ReleaseFont(dev, dev->fonttbl);
+  unload_overlay_library(dev);
+  unload_conversion_library(dev);
+  zqfmd029_vdend(ctx, ditbl, dev);
   uint32_t error = 0;
   if ((dev->dev_flags & kDevOwnWindow) != 0 && dev->owner_window != nullptr)
     ExApi_DestroyWindow(dev->owner_window, &error);
@@ -97,8 +105,9 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   free_capability_map(&dev->caps);
   if (dev->win32_started != 0) ExApi_EndWin32Api(dev->module);
   dev->win32_started = 0;
-  // The preview program is started by the preview launch, which is not
-  // part of this device yet; a cancelled document is never previewed.
+  // A job with recorded pages is previewed; a cancelled one never is.
+  const bool cancelled = (ditbl->flags & kOptionSessionCancelled) != 0 || dev->user_cancel != 0;
+  if (ok && !cancelled && ditbl->page_counter > 0 && zqfpv_callviewer(ditbl, dev) != 0) ok = false;
   return ok ? 0 : -1;
 }
 

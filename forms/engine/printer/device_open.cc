@@ -75,25 +75,6 @@ WinDevtbl* allocate_device(ZqErrCtx* ctx, Ditbl* ditbl) {
   return dev;
 }
 
-int32_t make_brushes(ZqErrCtx* ctx, WinDevtbl* dev) {
-  for (int i = 0; i < kShadingBrushes; ++i) {
-    // Each row is one byte padded to 16 bits.
-    uint8_t bits[16] = {};
-    for (int row = 0; row < 8; ++row) bits[row * 2] = kShadingRows[i][row];
-    uint32_t error = 0;
-    void* bitmap = ExApi_CreateBitmap(8, 8, 1, 1, bits, &error);
-    void* brush = bitmap != nullptr ? ExApi_CreatePatternBrush(bitmap, &error) : nullptr;
-    if (brush == nullptr) {
-      if (bitmap != nullptr) ExApi_DeleteObject(bitmap, nullptr);
-      printer_failure(ctx, kCallGetPrinter, result_code("10", 0x0219), error, "zqfop020_open",
-                      bitmap == nullptr ? "ExApi_CreateBitmap" : "ExApi_CreatePatternBrush", __LINE__);
-      return -1;
-    }
-    dev->brushes[i] = {bitmap, brush};
-  }
-  return 0;
-}
-
 void measure_widths(Ditbl* ditbl, WinDevtbl* dev) {
   const PrinterSettings& settings = settings_of(ditbl);
   if (settings.uni_mode != 0 && settings.uni_mode != 1) return;
@@ -112,6 +93,25 @@ void measure_widths(Ditbl* ditbl, WinDevtbl* dev) {
 }
 
 }  // namespace
+
+int32_t make_brushes(ZqErrCtx* ctx, WinDevtbl* dev) {
+  for (int i = 0; i < kShadingBrushes; ++i) {
+    // Each row is one byte padded to 16 bits.
+    uint8_t bits[16] = {};
+    for (int row = 0; row < 8; ++row) bits[row * 2] = kShadingRows[i][row];
+    uint32_t error = 0;
+    void* bitmap = ExApi_CreateBitmap(8, 8, 1, 1, bits, &error);
+    void* brush = bitmap != nullptr ? ExApi_CreatePatternBrush(bitmap, &error) : nullptr;
+    if (brush == nullptr) {
+      if (bitmap != nullptr) ExApi_DeleteObject(bitmap, nullptr);
+      printer_failure(ctx, kCallGetPrinter, result_code("10", 0x0219), error, "zqfop020_open",
+                      bitmap == nullptr ? "ExApi_CreateBitmap" : "ExApi_CreatePatternBrush", __LINE__);
+      return -1;
+    }
+    dev->brushes[i] = {bitmap, brush};
+  }
+  return 0;
+}
 
 void unload_extension_libraries(WinDevtbl* dev) {
   if (dev->ext_library != nullptr) ExZqModUnload(dev->ext_library);

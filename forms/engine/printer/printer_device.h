@@ -10,6 +10,7 @@
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/session/session_block.h"
 #include "forms/platform/printplatform.h"
+#include "platform/gdi/log_font.h"
 
 namespace formengine {
 
@@ -24,6 +25,7 @@ inline constexpr uint32_t kDevDocumentStarted = 0x1;
 inline constexpr uint32_t kDevPageStarted = 0x8;
 inline constexpr uint32_t kDevDocumentEnded = 0x100;
 inline constexpr uint32_t kDevPageInProgress = 0x200;
+inline constexpr uint32_t kDevFaceChecked = 0x4;
 inline constexpr uint32_t kDevOwnWindow = 0x1000;
 inline constexpr uint32_t kDevPageMetafile = 0x2000;
 inline constexpr uint32_t kDevInstalledIconv = 0x400000;
@@ -60,6 +62,13 @@ struct OverlayControl {
 struct FontTable {
   char eye_catcher[8];
   MemHandle allocation;
+  void* first_font;              // the draw context's font before the engine's first
+  void* cur_font;                // the font the engine created last
+  platform::gdi::LogFont requested;
+  platform::gdi::LogFont current;
+  // Mincho and Gothic searches: the exact name, a name that begins with
+  // the word, a name that contains it.
+  platform::gdi::LogFont candidates[3];
 };
 
 struct WinDevtbl {
@@ -127,6 +136,34 @@ struct WinDevtbl {
   void* owner_window;
   int32_t origin_x;
   int32_t current_x;
+  // Fonts: the device's scaling in percent (0: none), the page rotation
+  // (0 none, 1 90, 2 180, 3 270 degrees), the font option byte (bits 1 and
+  // 5 ask for scalable faces), and whether a substitute face was taken.
+  uint8_t scale_x;
+  uint8_t scale_y;
+  uint8_t rotation;
+  uint8_t font_opts;
+  uint8_t face_substituted;
+  // Drawing: the origin's vertical part (1/7200 inch), whether anything of
+  // the media was drawn on the page, and the overlay drawing library with
+  // its two entries, bound at the first figure that needs it.
+  int32_t origin_y;
+  uint8_t media_on_page;
+  ModHandle overlay_library;
+  void* ext_line;
+  void* ext_rectangle;
+  // Media: transparent bitmaps (switch and colour), the memory context of
+  // bitmaps, the image conversion library (0 not tried, 1 bound, 2 none).
+  uint8_t transparent_on;
+  uint8_t transparent_rgb[3];
+  uint8_t conversion_state;
+  ModHandle conversion_library;
+  void* convert_dpi;
+  void* convert_resize;
+  // OLE objects: the request block and the object library with its entries.
+  MemHandle ole_block;
+  ModHandle ole_library;
+  void* ole_entries[3];          // POleInit, POleDraw, POleExit
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

@@ -4,9 +4,26 @@
 
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/ruled_lines.h"
 
 namespace formengine {
 namespace {
+
+// A ruled line or box command of the stream, copied whole before it is
+// drawn; a short command draws nothing.
+int32_t figure(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, bool box, const DeviceArgs& args) {
+  if (dev == nullptr || args.data == nullptr) return 0;
+  if (box) {
+    BoxItem item;
+    if (args.length < sizeof item) return 0;
+    std::memcpy(&item, args.data, sizeof item);
+    return zqfvd022_box(ctx, ditbl, dev, &item);
+  }
+  LineItem item;
+  if (args.length < sizeof item) return 0;
+  std::memcpy(&item, args.data, sizeof item);
+  return zqfvd021_ksn(ctx, ditbl, dev, &item);
+}
 
 class PrinterFamily : public DeviceFamily {
  public:
@@ -21,6 +38,7 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfcl_wincls") return zqfcl_wincls(ctx, ditbl, dev);
     if (name == "zqfwr_cr") return zqfwr_cr(ctx, ditbl, dev);
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
+    if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
     if (name == "zqfwr_getpapersize") {
       auto* query = static_cast<PaperSizeQuery*>(args.out);

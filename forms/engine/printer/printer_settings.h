@@ -29,6 +29,18 @@ inline constexpr uint32_t kOptionSessionCancelled = 0x1000;
 inline constexpr uint32_t kOptionNoEbcdicLibrary = 0x2000;
 inline constexpr uint32_t kOptionCallerSettings = 0x4000;
 
+// What the preview program is started on: the job's trace file, its copy
+// of the printer information, the resource folder of its page files, and
+// the error of a preview settings file that could not be used.
+struct PreviewFiles {
+  uint8_t error_marker;        // 1: the preview settings file could not be used
+  uint32_t error;
+  char failed_file[kLibraryName];
+  char trace_file[kLibraryName * 2];
+  char info_file[kLibraryName * 2];
+  char folder[kLibraryName * 2];
+};
+
 struct PrinterSettings {
   uint8_t dlg_mode;
   uint8_t pre_mode;            // 1 and 2: a preview is asked for
@@ -63,6 +75,29 @@ struct PrinterSettings {
   char width_faces[2][kFaceName];
   char* name_out[2];           // buffers of the session that receive the printer name
   uint32_t prt_error;          // the last error of the printer calls
+  // Fonts: heights are cell heights (1) or character heights; the session
+  // runs outside Japan; UCS-2 sessions print with Unicode fonts.
+  uint8_t cell_height;
+  uint8_t overseas;
+  uint8_t unicode_font;
+  // Figures: every line and box through the overlay drawing library (1),
+  // its boxes then kept opaque (`vd_overlay_keep` 1); the two overlay-line
+  // options (edge lines of dashes, the system's geometric pens).
+  uint8_t vd_by_overlay;
+  uint8_t vd_overlay_keep;
+  uint8_t overlay_line_options[2];
+  // Media: the file's extension chooses the kind even when the caller gives
+  // one (1); bitmap resolutions rounded exactly (1); the resolution of
+  // pictures that give none (0xFFFF: none); how pictures are sized
+  // (`reso_variant`).
+  uint8_t extension_kind;
+  uint8_t exact_bmp_reso;
+  uint8_t reso_variant;
+  uint16_t default_image_reso[2];
+  // The preview: its start zoom ("P", "W" or 10 to 400) and files.
+  char pre_zoom[4];
+  uint8_t out_off;             // 1: nothing is output (media and objects skipped)
+  PreviewFiles preview;
 };
 
 // Raster capability bits of `raster_caps`.

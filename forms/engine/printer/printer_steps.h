@@ -17,6 +17,8 @@ void unload_extension_libraries(WinDevtbl* dev);
 void release_code_libraries(WinDevtbl* dev);
 // The settings buffers, the level-2 record and the printer handle.
 void release_printer_resources(WinDevtbl* dev);
+// The 11 shading brushes: 8 x 8 monochrome patterns, from none to all ink.
+int32_t make_brushes(ZqErrCtx* ctx, WinDevtbl* dev);
 void delete_brushes(WinDevtbl* dev);
 void free_device(WinDevtbl* dev);
 void release_failed_open(Ditbl* ditbl, WinDevtbl* dev);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "forms/engine/session/engine_strings.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_open.h"
 #include "forms/engine/session/session_table.h"
@@ -19,15 +20,6 @@ constexpr int kWhiteBrush = 0;
 constexpr uint32_t kEngineClassString = 170;
 constexpr uint32_t kOptionsDialogClassString = 171;
 constexpr int kClassNameLimit = 32;
-
-// The library's string table.
-const char* engine_string(uint32_t id) {
-  switch (id) {
-    case kEngineClassString: return "FORMENGINE WClass";
-    case kOptionsDialogClassString: return "PRINTOPTDLG WClass";
-    default: return nullptr;
-  }
-}
 
 const char* resource_number(int id) { return reinterpret_cast<const char*>(static_cast<intptr_t>(id)); }
 
@@ -68,6 +60,16 @@ __attribute__((destructor)) void detach() {
 }
 
 }  // namespace
+
+const char* engine_string(uint32_t id) {
+  switch (id) {
+    case kEngineClassString: return "FORMENGINE WClass";
+    case kOptionsDialogClassString: return "PRINTOPTDLG WClass";
+    case kOverlayLineString: return "foExtLine";
+    case kOverlayRectangleString: return "foExtRectangle";
+    default: return nullptr;
+  }
+}
 
 const void* engine_instance() {
   static const void* base = [] {

@@ -21,6 +21,7 @@ constexpr uint32_t kSourceCopy = 0x00CC0020;
 constexpr uint32_t kPatternCopy = 0x00F00021;
 constexpr uint32_t kBlackness = 0x00000042;
 constexpr uint32_t kWhiteness = 0x00FF0062;
+constexpr uint32_t kPatternAndDestination = 0x00A000C9;  // DPa
 constexpr uint32_t kInitialise = 4;           // CBM_INIT
 constexpr uint32_t kRgbColours = 0;           // DIB_RGB_COLORS
 constexpr int32_t kSpoolerError = -1;
@@ -40,22 +41,6 @@ Bitmap* bitmap_of_dib(const BitmapInfoHeader* info, const void* bits, uint32_t u
   Bitmap* bitmap = platform::gdi::create_bitmap(pixels->width, pixels->height, 32, pixels->pixels.data());
   if (bitmap == nullptr) set_call_error(kNotEnoughMemory);
   return bitmap;
-}
-
-// The mean colour of (at most the first 64 x 64 pixels of) a bitmap.
-platform::gdi::Color mean_colour(const Bitmap& bitmap) {
-  const int32_t width = std::min(bitmap.width(), 64);
-  const int32_t height = std::min(bitmap.height(), 64);
-  uint64_t sums[3] = {};
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const platform::gdi::Color c = bitmap.pixel(x, y);
-      for (int part = 0; part < 3; ++part) sums[part] += (c >> (8 * part)) & 0xFF;
-    }
-  }
-  const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  return platform::gdi::rgb(static_cast<uint8_t>(sums[0] / count), static_cast<uint8_t>(sums[1] / count),
-                            static_cast<uint8_t>(sums[2] / count));
 }
 
 using TransparentBltEntry = int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*, int32_t, int32_t, int32_t,
@@ -126,30 +111,37 @@ PRINTPLATFORM_API int32_t ExApi_StretchDIBits(void* dc, int32_t x, int32_t y, in
   });
 }
 
-// The selected brush (PATCOPY), black or white over the rectangle.
+// The selected brush (PATCOPY), black or white over the rectangle. The
+// pattern ANDed with the page (DPa) paints a pattern brush's ink and leaves
+// the page under its paper; over white paper that is the AND itself, over
+// drawing of another colour the ink replaces it.
 PRINTPLATFORM_API int32_t ExApi_PatBlt(void* dc, int32_t x, int32_t y, int32_t width, int32_t height,
                                        uint32_t raster_op, uint32_t* error) {
   return wrapped_call(legacy("ExApi_PatBlt", FailureTest::kNotTrue), error, [&] {
     return on_dc<int32_t>(dc, 0, [&](DeviceContext& c) -> int32_t {
       const platform::gdi::Brush black(platform::gdi::BrushStyle::kSolid, platform::gdi::kBlack);
       const platform::gdi::Brush white(platform::gdi::BrushStyle::kSolid, platform::gdi::kWhite);
-      const platform::gdi::Brush* brush = raster_op == kPatternCopy ? c.brush()
-                                          : raster_op == kBlackness ? &black
-                                          : raster_op == kWhiteness ? &white
-                                                                    : nullptr;
+      const bool and_pattern = raster_op == kPatternAndDestination;
+      const platform::gdi::Brush* brush = raster_op == kPatternCopy || and_pattern ? c.brush()
+                                          : raster_op == kBlackness                ? &black
+                                          : raster_op == kWhiteness                ? &white
+                                                                                   : nullptr;
       if (brush == nullptr) {
         set_call_error(kErrorInvalidParameter);
         return 0;
       }
       const Rect box{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width),
                      std::max(y, y + height)};
-      return c.fill_rect(box, brush) ? 1 : 0;
+      const bool opaque = and_pattern ? c.set_background_opaque(false) : true;
+      const bool filled = c.fill_rect(box, brush);
+      if (and_pattern) c.set_background_opaque(opaque);
+      return filled ? 1 : 0;
     });
   });
 }
 
-// The drawing layer fills with solid colours only: a pattern brush paints
-// the pattern's mean colour, the shade its dots make at print resolution.
+// The bitmap's top left 8 x 8 pixels tiled from the device origin: its
+// black pixels are ink in the text colour, the rest paper.
 PRINTPLATFORM_API void* ExApi_CreatePatternBrush(void* bitmap, uint32_t* error) {
   return wrapped_call(legacy("ExApi_CreatePatternBrush", FailureTest::kZero), error, [&]() -> void* {
     auto* object = static_cast<platform::gdi::Object*>(bitmap);
@@ -157,7 +149,9 @@ PRINTPLATFORM_API void* ExApi_CreatePatternBrush(void* bitmap, uint32_t* error) 
       set_call_error(kErrorInvalidHandle);
       return nullptr;
     }
-    return platform::gdi::create_solid_brush(mean_colour(*static_cast<Bitmap*>(object)));
+    platform::gdi::Brush* brush = platform::gdi::create_pattern_brush(static_cast<Bitmap*>(object));
+    if (brush == nullptr) set_call_error(kNotEnoughMemory);
+    return brush;
   });
 }
 

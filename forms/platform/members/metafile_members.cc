@@ -120,28 +120,6 @@ int32_t play(void* dc, void* handle, const platform::gdi::Rect* place) {
   });
 }
 
-struct EnhancedMetaHeader {  // ENHMETAHEADER
-  uint32_t type;
-  uint32_t size;
-  platform::gdi::Rect bounds;  // inclusive, device pixels
-  platform::gdi::Rect frame;   // inclusive, hundredths of a millimetre
-  uint32_t signature;
-  uint32_t version;
-  uint32_t bytes;
-  uint32_t records;
-  uint16_t handles;
-  uint16_t reserved;
-  uint32_t description_length;
-  uint32_t description_offset;
-  uint32_t palette_entries;
-  platform::gdi::Extent device;
-  platform::gdi::Extent millimetres;
-  uint32_t pixel_format_size;
-  uint32_t pixel_format_offset;
-  uint32_t open_gl;
-  platform::gdi::Extent micrometres;
-};
-static_assert(sizeof(EnhancedMetaHeader) == 108);
 
 }  // namespace
 

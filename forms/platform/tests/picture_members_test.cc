@@ -113,14 +113,22 @@ TEST_F(PictureMembers, DeviceIndependentBitmapsOfEachDepth) {
 }
 
 TEST_F(PictureMembers, PatternsAndPalettes) {
-  // A checkerboard of black and white paints its mean grey.
+  // A checkerboard of black and white tiles from the device origin: its
+  // black pixels in the text colour, its white ones in the background's.
   const uint16_t rows[2] = {0x0040, 0x0080};  // rows of 16 bits, 2 pixels used
   void* board = ExApi_CreateBitmap(2, 2, 1, 1, rows, &error_);
   ASSERT_NE(board, nullptr);
   void* brush = ExApi_CreatePatternBrush(board, &error_);
   void* before = ExApi_SelectObject(image_, brush, &error_);
   EXPECT_EQ(ExApi_PatBlt(image_, 2, 2, 4, 4, 0x00F00021, &error_), 1);
-  EXPECT_EQ(image_->pixel({3, 3}), rgb(127, 127, 127));
+  EXPECT_EQ(image_->pixel({3, 3}), rgb(0, 0, 0));
+  EXPECT_EQ(image_->pixel({2, 3}), rgb(255, 255, 255));
+  // ANDed with the page: the ink lands, the paper leaves what was there.
+  ExApi_SetTextColor(image_, rgb(255, 0, 0), &error_);
+  ExApi_SetBkColor(image_, rgb(0, 255, 0), &error_);
+  EXPECT_EQ(ExApi_PatBlt(image_, 2, 2, 4, 4, 0x00A000C9, &error_), 1);
+  EXPECT_EQ(image_->pixel({3, 3}), rgb(255, 0, 0));
+  EXPECT_EQ(image_->pixel({2, 3}), rgb(255, 255, 255));
   EXPECT_EQ(ExApi_PatBlt(image_, 6, 6, -4, -4, 0x00000042, &error_), 1);  // BLACKNESS, the rectangle turned round
   EXPECT_EQ(image_->pixel({3, 3}), rgb(0, 0, 0));
   EXPECT_EQ(ExApi_PatBlt(image_, 0, 0, 1, 1, 0x00550009, &error_), 0);

@@ -30,10 +30,11 @@ int failed_start(bool marked) {
 
 }  // namespace
 
-int run_preview(std::string_view command_line) {
+int run_preview(std::string_view command_line) { return run_preview(split_arguments(command_line)); }
+
+int run_preview(std::vector<std::string> arguments) {
   PreviewCommandLine& o = options();
   o = PreviewCommandLine();
-  std::vector<std::string> arguments = split_arguments(command_line);
   if (arguments.empty()) {
     std::cout << usage_text() << std::flush;
     return 0;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace printpreview {
 
@@ -16,5 +17,8 @@ inline constexpr char kInstanceMutex[] = "hPrevInstance";
 // code: 1 after a normal run, 0 when the start failed or the command line
 // was refused.
 int run_preview(std::string_view command_line);
+// The same for arguments handed over one by one (as the engine starts the
+// program): each arrives whole, blanks and quotes inside it included.
+int run_preview(std::vector<std::string> arguments);
 
 }  // namespace printpreview

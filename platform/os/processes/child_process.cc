@@ -19,8 +19,7 @@ namespace {
 
 // Starts the program, with the caller's standard streams or the null
 // device in their place, and no other descriptor of the caller.
-std::optional<int> spawn_and_wait(const std::string& program, const std::vector<std::string>& arguments,
-                                  bool null_streams) {
+std::optional<int> spawn(const std::string& program, const std::vector<std::string>& arguments, bool null_streams) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -41,15 +40,23 @@ std::optional<int> spawn_and_wait(const std::string& program, const std::vector<
     set_last_error(static_cast<uint32_t>(error));
     return std::nullopt;
   }
+  return child;
+}
+
+int exit_code_of(int status) { return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status); }
+
+std::optional<int> spawn_and_wait(const std::string& program, const std::vector<std::string>& arguments,
+                                  bool null_streams) {
+  const std::optional<int> child = spawn(program, arguments, null_streams);
+  if (!child) return std::nullopt;
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  while (waitpid(*child, &status, 0) < 0) {
     if (errno != EINTR) {
       set_last_error(static_cast<uint32_t>(errno));
       return std::nullopt;
     }
   }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
+  return exit_code_of(status);
 }
 
 }  // namespace
@@ -91,6 +98,27 @@ std::optional<std::string> program_on_path(const std::string& name) {
     start = end + 1;
   }
   return std::nullopt;
+}
+
+std::optional<int> start_detached(const std::string& program, const std::vector<std::string>& arguments) {
+  return spawn(program, arguments, true);
+}
+
+ChildState wait_for_child(int pid, int milliseconds, int* exit_code) {
+  for (int waited = 0;; waited += 10) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) {
+      *exit_code = exit_code_of(status);
+      return ChildState::kEnded;
+    }
+    if (ended < 0 && errno != EINTR) {
+      set_last_error(static_cast<uint32_t>(errno));
+      return ChildState::kFailed;
+    }
+    if (waited >= milliseconds) return ChildState::kRunning;
+    usleep(10000);
+  }
 }
 
 }  // namespace platform::os

@@ -1,0 +1,67 @@
+// Media files from the input through the device's load, draw and release:
+// the first byte chooses a bitmap (".bmp"), a Windows metafile (".wmf") or
+// a page file (".emf") name; the rest is the file. Every file gets a status
+// and nothing is read past it.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "forms/engine/printer/media_files.h"
+#include "forms/engine/result/error_context.h"
+#include "forms/platform/printplatform.h"
+#include "platform/gdi/device_context.h"
+
+namespace {
+
+struct Device {
+  Device() {
+    uint32_t error = 0;
+    module = ExZqModOpen(&error);
+    prinf.x_resolution = prinf.y_resolution = 600;
+    prinf.printer.raster_caps = formengine::kRasterBlockTransfer | formengine::kRasterStretchDib;
+    ditbl.prinf = &prinf;
+    ditbl.module = module;
+    dev.module = module;
+    dev.session = &session;
+    dc = platform::gdi::DeviceContext::create_image(64, 64, 600, 600);
+    dev.draw_dc = dev.printer_dc = dc;
+    folder = std::string(getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp") + "/printer_media_fuzz." +
+             std::to_string(getpid());
+  }
+  ExZqTbl* module = nullptr;
+  formengine::Prinf prinf{};
+  formengine::Ditbl ditbl{};
+  formengine::Zelct session{};
+  formengine::WinDevtbl dev{};
+  platform::gdi::DeviceContext* dc = nullptr;
+  std::string folder;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Device device;
+  if (size == 0) return 0;
+  static const char* const kSuffixes[] = {".bmp", ".wmf", ".emf"};
+  const std::string name = device.folder + kSuffixes[data[0] % 3];
+  if (FILE* f = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(data + 1, 1, size - 1, f);
+    std::fclose(f);
+  }
+  ZqErrCtx ctx{};
+  Zqccm_ErrInit(&ctx);
+  MediaRecord* media = zqfmd021_vdget(&ctx, &device.ditbl, &device.dev, name.c_str(), formengine::kMediaByExtension,
+                                      nullptr, 0);
+  if (media != nullptr) {
+    const MediaRect area{0, 0, 600, 600};
+    zqfmd025_vdwrt(&ctx, &device.ditbl, &device.dev, media, &area, data[0] & 0x1F7);
+    zqfmd027_vddel(&ctx, &device.ditbl, &device.dev, media);
+  } else if (formengine::status_of(ctx.primary.code) == 0) {
+    __builtin_trap();  // a refused file always has a status
+  }
+  std::remove(name.c_str());
+  return 0;
+}
