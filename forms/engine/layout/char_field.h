@@ -1,0 +1,104 @@
+// The field character layout: a field's converted text becomes the
+// character control table, its characters are placed by the field's
+// alignment and the placed run is written to the device in pieces of one
+// width class. All lengths are 1/7200 inch; sizes are 1/10 point.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/characters/char_ctl_table.h"
+#include "forms/engine/result/error_context.h"
+#include "forms/engine/layout/layout_settings.h"
+#include "forms/engine/session/session_block.h"
+
+namespace formengine {
+
+// Alignment bits of a field.
+inline constexpr uint8_t kAlignRight = 0x01;
+inline constexpr uint8_t kAlignAuto = 0x02;
+inline constexpr uint8_t kAlignCentre = 0x04;
+inline constexpr uint8_t kAlignEqual = 0x08;
+inline constexpr uint8_t kAlignJustify = 0x10;
+inline constexpr uint8_t kAlignRectangle = 0x20;
+
+// Overflow actions.
+inline constexpr uint8_t kOverflowNothing = 0;
+inline constexpr uint8_t kOverflowShrink = 1;
+inline constexpr uint8_t kOverflowSubstitute = 2;
+inline constexpr uint8_t kOverflowAlwaysShrink = 129;
+
+// The run flags of a device write.
+inline constexpr uint8_t kRunLast = 0x01;
+inline constexpr uint8_t kRunFirst = 0x02;
+
+// The attributes of the field being written that the layout reads and
+// updates.
+struct CharField {
+  int32_t fld_x;
+  int32_t fld_y;
+  int32_t fld_width;
+  int32_t fld_height;
+  uint8_t fld_kind;          // 1 national, 2 alphanumeric
+  uint8_t code_set;          // the text's code set (printplatform kCode*)
+  uint32_t kanji_size;
+  uint32_t kanji_pitch;
+  int32_t kanji_rotation;
+  uint8_t kanji_style;
+  uint32_t ank_size;
+  uint32_t ank_pitch;
+  int32_t ank_rotation;
+  uint8_t ank_style;
+  uint8_t kanji_factor_on;
+  uint16_t kanji_factor_w;
+  uint16_t kanji_factor_h;
+  uint8_t ank_factor_on;
+  uint16_t ank_factor_w;
+  uint16_t ank_factor_h;
+  uint8_t scale_h;           // percent, 0 = 100
+  uint8_t scale_v;
+  uint8_t proportional;
+  uint8_t align;             // kAlign*
+  uint8_t overflow_action;   // kOverflow*
+  uint8_t run_at_once;
+  uint8_t rotation;          // quarter turns
+  uint8_t rewriting;         // written again with its substitute characters
+  int32_t last_start_x;
+  uint8_t run_flags;         // kRun*
+  // Emphasis and face choice of each class, passed on to the device.
+  uint8_t kanji_emphasis;
+  uint8_t ank_emphasis;
+  uint8_t kanji_font_kind;
+  uint8_t ank_font_kind;
+  uint8_t colour;
+};
+
+inline constexpr uint32_t kOverflowWarning = result_code("6D", 0x30B0);
+
+int32_t zqfchr000_getcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, uint32_t count);
+CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text,
+                                    uint32_t length);
+// 0, -1, or 1: the field must be written again with its substitutes.
+int32_t zqfchr100_devwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode);
+int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+
+// The pieces the placement is made of.
+void set_metrics(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+uint32_t dot_correction(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+void apply_dot_correction(CharCtlTbl* table, uint32_t d);
+// Fill mode 0: widths by class; mode 1: each glyph's width.
+void left_fill(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+void right_fill(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+uint32_t run_width(const CharCtlTbl& table, bool glyph_widths);
+bool overflows(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+void place_centre(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+void place_equal(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+void place_justify(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+void rotation_reference(const CharField& field, CharCtlTbl* table);
+
+// Reports a failure of the layout under its source.
+void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* called, uint32_t value = 0);
+
+}  // namespace formengine
