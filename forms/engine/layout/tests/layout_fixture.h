@@ -102,6 +102,34 @@ class LayoutSession : public PdfSession {
       if (box.text == text) return box;
     return {};
   }
+  // The words of the line whose cell starts at y (1/7200 inch), left to
+  // right.
+  std::vector<Box> line_words(const std::vector<Box>& words, int32_t y) const {
+    std::vector<Box> found;
+    const double top = y / 100.0 + 14.17;
+    for (const Box& box : words)
+      if (box.y_min >= top && box.y_min < top + 12) found.push_back(box);
+    return found;
+  }
+  // The ink of the page between two heights (points from the top), as
+  // poppler renders it at 144 dpi: the leftmost and rightmost dark
+  // columns in points, read by Python.
+  std::pair<double, double> ink_span(double top, double bottom) const {
+    const std::string base = dir_.file("ink");
+    run("pdftoppm -r 144 -gray -singlefile '" + output() + "' '" + base + "'");
+    const std::string script =
+        "import sys\n"
+        "d=open(sys.argv[1],'rb').read().split(b'\\n',3)\n"
+        "w,h=map(int,d[1].split());p=d[3]\n"
+        "cols=[x for y in range(int(float(sys.argv[2])*2),int(float(sys.argv[3])*2)) for x in range(w) if p[y*w+x]<128]\n"
+        "print(min(cols)/2,(max(cols)+1)/2)\n";
+    std::ofstream(dir_.file("ink.py")) << script;
+    std::istringstream in(run("python3 '" + dir_.file("ink.py") + "' '" + base + ".pgm' " + std::to_string(top) + " " +
+                              std::to_string(bottom)));
+    std::pair<double, double> span{0, 0};
+    in >> span.first >> span.second;
+    return span;
+  }
   static std::string value(const std::string& line, const std::string& name) {
     const size_t at = line.find(" " + name + "=");
     if (at == std::string::npos) return "";
