@@ -79,6 +79,9 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
                                     uint32_t length);
 // 0, -1, or 1: the field must be written again with its substitutes.
 int32_t zqfchr100_devwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+// A field's text built and written, and written again in its substitute
+// characters when it asks for them.
+int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length);
 int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode);
 int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);

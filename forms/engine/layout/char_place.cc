@@ -1,6 +1,7 @@
 // The placement of a single-line field: centre, equal division, justify,
 // the overflow test and its actions, and `zqfchr100_devwrtmain`.
 #include "forms/engine/layout/char_field.h"
+#include "forms/engine/layout/field_limits_calls.h"
 
 namespace formengine {
 namespace {
@@ -28,8 +29,10 @@ bool justifies(const CharCtlTbl& table) {
 
 void record_overflow(ZqErrCtx* ctx, Ditbl* ditbl) {
   LayoutSettings& layout = ditbl->layout;
-  if (layout.overflow_warning == 0) layout.overflow_warning = kOverflowWarning;
   ++layout.overflow_count;
+  // The record's current overflow item, when the session keeps them.
+  OverflowList& list = ditbl->field_limits.overflow;
+  overflow_flag(ditbl, list.count > 0 ? &list.items[list.current] : nullptr, false);
   if (layout.overflow_error != 0) {
     set_error(ctx, kOverflowWarning, "zqfchr100_devwrtmain");
     layout_trace(ctx, __LINE__, "zqfchr100_devwrtmain", "zqfchr100_devwrtmain");
@@ -204,6 +207,28 @@ int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl
   }
   side_fill(ditbl, *field, table, 1);
   return 0;
+}
+
+}  // namespace formengine
+
+namespace formengine {
+
+int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length) {
+  CharField kept = *field;
+  CharCtlTbl* table = zqfchr001_setcharctltbl(ctx, ditbl, field, text, length);
+  if (table == nullptr) return -1;
+  int32_t result = zqfchr100_devwrtmain(ctx, ditbl, field, table);
+  if (result != 1) return result;
+  // Written again in substitute characters, once.
+  if (zqccm432_CreateSubstitute(ctx, ditbl, length, field->fld_kind == 1) != 0) return -1;
+  *field = kept;
+  field->rewriting = 1;
+  const SubstituteRecord& sub = ditbl->field_limits.substitute;
+  table = zqfchr001_setcharctltbl(ctx, ditbl, field, sub.buffer, sub.made);
+  if (table == nullptr) return -1;
+  result = zqfchr100_devwrtmain(ctx, ditbl, field, table);
+  field->rewriting = 0;
+  return result == 1 ? 0 : result;
 }
 
 }  // namespace formengine

@@ -11,8 +11,8 @@ struct LayoutSettings {
   uint8_t centre_chars;      // characters centred vertically in the cell
   uint8_t overflow_report;   // the session reports overflows
   uint8_t overflow_error;    // overflows are errors (call trace at once)
+  uint8_t overflow_information; // overflows are reported as information ("I1")
   uint8_t page_skipped;      // the current page is not printed
-  uint32_t overflow_warning; // kept for the end of the record, 0 when none
   uint32_t overflow_count;   // fields that overflowed in the record
 };
 

@@ -55,6 +55,7 @@ TEST_F(LayoutPlace, EveryAlignmentAsGlyphBoxes) {
   }
   const std::vector<Call> written = calls();
   const formengine::LayoutSettings layout = ditbl()->layout;
+  EXPECT_EQ(ditbl()->field_limits.overflow.pending, formengine::kOverflowWarning);
   finish();
   const std::vector<Box> words = boxes();
   size_t next = 0;
@@ -73,7 +74,6 @@ TEST_F(LayoutPlace, EveryAlignmentAsGlyphBoxes) {
   }
   EXPECT_EQ(next, written.size());
   EXPECT_EQ(layout.overflow_count, 2u) << "the two fields too long, never the one of width 0";
-  EXPECT_EQ(layout.overflow_warning, formengine::kOverflowWarning);
 }
 
 // The page of every alignment, for a person to look at: rendered with
