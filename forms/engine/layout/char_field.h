@@ -70,7 +70,29 @@ struct CharField {
   uint8_t kanji_font_kind;
   uint8_t ank_font_kind;
   uint8_t colour;
+  // Rectangle fields.
+  int32_t rect_height;
+  int32_t rect_width;
+  int32_t line_pitch;
+  int32_t margin_top;
+  int32_t margin_bottom;
+  int32_t margin_left;
+  int32_t margin_right;
+  uint8_t rect_opts;         // 0x0C overflow mode: 0x04 reduce
+  uint8_t rect_break;        // kBreak*
+  uint8_t line_valign;       // 2: characters at the top of their line
+  uint8_t keep_breaks_opt;   // line-break characters are laid out
+  uint8_t line_break[2];     // the line-break character (two bytes in UCS-2)
+  uint8_t no_reduce_warn;    // a reduction that fits is no overflow
 };
+
+// Line-breaking options of a rectangle field.
+inline constexpr uint8_t kBreakWordWrap = 0x80;
+inline constexpr uint8_t kBreakHanging = 0x20;
+inline constexpr uint8_t kBreakLineHead = 0x10;
+inline constexpr uint8_t kBreakLineEnd = 0x08;
+inline constexpr uint8_t kBreakJustify = 0x04;
+inline constexpr uint8_t kRectReduce = 0x04;
 
 inline constexpr uint32_t kOverflowWarning = result_code("6D", 0x30B0);
 
@@ -100,6 +122,16 @@ void place_centre(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table)
 void place_equal(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void place_justify(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void rotation_reference(const CharField& field, CharCtlTbl* table);
+
+int32_t zqfchr113_rectHyphenation(Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+// The line-breaking classes of a rectangle field's entries.
+void mark_break_classes(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// Builds a line-breaking table from a string of the output code (blanks
+// left out).
+void build_kinsoku_table(const Ditbl* ditbl, KinsokuTbl* table, uint32_t capacity, const uint8_t* text,
+                         uint32_t length, uint8_t code_set);
+void default_kinsoku_tables(Ditbl* ditbl, uint8_t code_set);
 
 // Reports a failure of the layout under its source.
 void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* called, uint32_t value = 0);

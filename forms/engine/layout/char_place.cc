@@ -141,9 +141,9 @@ int32_t zqfchr100_devwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, Char
   const uint8_t type = ditbl->prinf->device_type;
   if (type == kTypeSia || type == kTypeXlsx) return table->run_count > 0 ? zqfchr300_write(ctx, ditbl, field, table) : 0;
   if ((field->align & kAlignRectangle) != 0) {
-    // Rectangle fields are laid out line by line; a single line stands in
-    // until the line breaking arrives.
-    field->align &= ~kAlignRectangle;
+    if (field->overflow_action == kOverflowShrink || field->overflow_action == kOverflowAlwaysShrink)
+      field->rect_opts |= kRectReduce;
+    return zqfchr107_rectfld(ctx, ditbl, field, table);
   }
   if (ditbl->layout.page_skipped != 0) return 0;
   if ((field->align & kAlignAuto) == 0 && field->rewriting == 0 &&

@@ -72,6 +72,14 @@ void entry_of(const CharField& field, const CharCtlTbl& table, const uint8_t* at
       if ((length == 1 && at[0] == 0x20) ||
           (length == 2 && ucs2(field.code_set) && ((at[0] == 0 && at[1] == 0x20) || (at[0] == 0x20 && at[1] == 0))))
         entry->cls |= kCharBlank;
+      if ((field.align & kAlignRectangle) != 0) {
+        const bool two = ucs2(field.code_set);
+        if (length == (two ? 2 : 1) && at[0] == field.line_break[0] && (!two || at[1] == field.line_break[1]))
+          entry->cls |= kCharLineBreak;
+        const uint8_t ascii = two ? (at[0] == 0 ? at[1] : at[1] == 0 ? at[0] : 0) : at[0];
+        if ((field.rect_break & kBreakWordWrap) != 0 && length == (two ? 2 : 1) && ascii >= 0x21 && ascii <= 0x7E)
+          entry->cls |= kCharWord;
+      }
       entry->advance = field.proportional != 0 ? 0 : table.ank_pitch;
       entry->glyph_w = table.ank_glyph_w;
       break;
@@ -195,6 +203,7 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     table->orient = (style & 0x04) != 0 ? kOrientVerticalSuper : (style & 0x02) != 0 ? kOrientVerticalSub : kOrientVertical;
   else
     table->orient = (placement >> 1) & 1;
+  if ((field->align & kAlignRectangle) != 0) table->keep_breaks = field->keep_breaks_opt != 0 ? 1 : 0;
   set_metrics(ditbl, *field, table);
   uint8_t space[2] = {0x81, 0x40};
   if (ucs2(field->code_set)) {
@@ -222,6 +231,7 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     layout_trace(ctx, __LINE__, "zqfchr001_setcharctltbl", "zqfchr003_charinfo");
     return nullptr;
   }
+  if ((field->align & kAlignRectangle) != 0) mark_break_classes(ditbl, *field, table);
   rotation_reference(*field, table);
   return table;
 }

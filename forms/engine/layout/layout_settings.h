@@ -5,6 +5,20 @@
 
 namespace formengine {
 
+// A line-breaking character table.
+inline constexpr uint32_t kKinsokuCapacity = 255;
+struct KinsokuEntry {
+  uint8_t len;
+  uint8_t code[4];
+};
+struct KinsokuTbl {
+  uint16_t count;
+  uint8_t code_kind;
+  KinsokuEntry entries[kKinsokuCapacity];
+};
+enum KinsokuTable { kKinsokuHead = 0, kKinsokuEnd = 1, kKinsokuFormHead = 2, kKinsokuFormEnd = 3,
+                    kKinsokuHanging = 4, kKinsokuCompressible = 5, kKinsokuTables = 6 };
+
 struct LayoutSettings {
   uint8_t glyph_placement;   // bit 0 cell_left, bit 1 the horizontal orient
   uint8_t dot_corr_mode;     // 0 on retry, 1 from the start, 2 never
@@ -14,6 +28,10 @@ struct LayoutSettings {
   uint8_t overflow_information; // overflows are reported as information ("I1")
   uint8_t page_skipped;      // the current page is not printed
   uint32_t overflow_count;   // fields that overflowed in the record
+  uint8_t justify_wrapped;   // wrapped lines justified without their trailing blanks
+  uint8_t hang_all;          // hanging punctuation for every field
+  uint8_t compress_allowed;  // the output allows compression of punctuation
+  KinsokuTbl kinsoku[kKinsokuTables];
 };
 
 }  // namespace formengine
