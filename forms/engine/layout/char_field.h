@@ -10,6 +10,7 @@
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/layout/layout_settings.h"
 #include "forms/engine/session/session_block.h"
+#include "forms/platform/text_services.h"
 
 namespace formengine {
 
@@ -108,6 +109,15 @@ int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTb
 int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode);
 int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+
+// The end of the table's current run, within its entries.
+inline uint32_t run_end(const CharCtlTbl& table) {
+  const uint64_t end = static_cast<uint64_t>(table.run_start) + table.run_count;
+  return end > table.char_count ? table.char_count : static_cast<uint32_t>(end);
+}
+inline bool ucs2_code_set(uint8_t code_set) {
+  return code_set == printplatform::kCodeUcs2Big || code_set == printplatform::kCodeUcs2Little;
+}
 
 // The pieces the placement is made of.
 void set_metrics(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);

@@ -6,11 +6,6 @@
 namespace formengine {
 namespace {
 
-uint32_t run_end(const CharCtlTbl& table) {
-  const uint64_t end = static_cast<uint64_t>(table.run_start) + table.run_count;
-  return end > table.char_count ? table.char_count : static_cast<uint32_t>(end);
-}
-
 uint64_t glyph_sum(const CharCtlTbl& table) {
   uint64_t sum = 0;
   for (uint32_t i = table.run_start; i < run_end(table); ++i) sum += table.entries[i].glyph_w;

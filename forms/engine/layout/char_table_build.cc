@@ -10,7 +10,6 @@
 namespace formengine {
 namespace {
 
-using printplatform::kCodeUcs2Big;
 using printplatform::kCodeUcs2Little;
 
 constexpr uint8_t kTypeSingle = 0x11;
@@ -21,8 +20,6 @@ constexpr uint8_t kTypeEucThree = 0x23;
 constexpr uint8_t kTypeEscape = 0x24;
 constexpr uint8_t kTypeNarrowPair = 0x64;
 constexpr uint8_t kTypeWidePair = 0x74;
-
-bool ucs2(uint8_t code_set) { return code_set == kCodeUcs2Big || code_set == kCodeUcs2Little; }
 
 uint32_t scaled(uint32_t value, uint32_t percent) { return percent == 0 ? value : value * percent / 100; }
 
@@ -70,10 +67,10 @@ void entry_of(const CharField& field, const CharCtlTbl& table, const uint8_t* at
       entry->wide = 0;
       if (type == kTypeNarrowPair) entry->img |= kCharFourBytes;
       if ((length == 1 && at[0] == 0x20) ||
-          (length == 2 && ucs2(field.code_set) && ((at[0] == 0 && at[1] == 0x20) || (at[0] == 0x20 && at[1] == 0))))
+          (length == 2 && ucs2_code_set(field.code_set) && ((at[0] == 0 && at[1] == 0x20) || (at[0] == 0x20 && at[1] == 0))))
         entry->cls |= kCharBlank;
       if ((field.align & kAlignRectangle) != 0) {
-        const bool two = ucs2(field.code_set);
+        const bool two = ucs2_code_set(field.code_set);
         if (length == (two ? 2 : 1) && at[0] == field.line_break[0] && (!two || at[1] == field.line_break[1]))
           entry->cls |= kCharLineBreak;
         const uint8_t ascii = two ? (at[0] == 0 ? at[1] : at[1] == 0 ? at[0] : 0) : at[0];
@@ -169,7 +166,7 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   int32_t narrow = 0;
   int32_t wide = 0;
   const auto* chars = reinterpret_cast<const char*>(padded.data());
-  const int32_t count = ucs2(field->code_set) && ditbl->prinf->device_type != kTypePdf &&
+  const int32_t count = ucs2_code_set(field->code_set) && ditbl->prinf->device_type != kTypePdf &&
                                 ditbl->prinf->device_type != kTypeYmk && ditbl->prinf->device_type != kTypeXlsx
                             ? ExZqStrCharCountUCS2(ditbl->module, chars, static_cast<int32_t>(length), &narrow, &wide)
                             : ExZqStrCharCount(ditbl->module, chars, static_cast<int32_t>(length), &narrow, &wide);
@@ -206,7 +203,7 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   if ((field->align & kAlignRectangle) != 0) table->keep_breaks = field->keep_breaks_opt != 0 ? 1 : 0;
   set_metrics(ditbl, *field, table);
   uint8_t space[2] = {0x81, 0x40};
-  if (ucs2(field->code_set)) {
+  if (ucs2_code_set(field->code_set)) {
     space[0] = field->code_set == kCodeUcs2Little ? 0x00 : 0x30;
     space[1] = field->code_set == kCodeUcs2Little ? 0x30 : 0x00;
   } else {
@@ -218,7 +215,7 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     const uint8_t type = ExZqStrCharType(ditbl->module, chars + at, 0, &shift, field->code_set);
     uint8_t size = type & 0x0F;
     // An eight-byte escape of a four-byte character takes one entry.
-    if ((type == kTypeWidePair || type == kTypeNarrowPair) && !ucs2(field->code_set)) size = 8;
+    if ((type == kTypeWidePair || type == kTypeNarrowPair) && !ucs2_code_set(field->code_set)) size = 8;
     if (size == 0) size = 1;
     if (at + size > length) break;   // a character cut off at the end
     entry_of(*field, *table, padded.data() + at, type, size, space, &entries[n]);

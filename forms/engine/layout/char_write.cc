@@ -7,11 +7,6 @@
 namespace formengine {
 namespace {
 
-uint32_t run_end(const CharCtlTbl& table) {
-  const uint64_t end = static_cast<uint64_t>(table.run_start) + table.run_count;
-  return end > table.char_count ? table.char_count : static_cast<uint32_t>(end);
-}
-
 uint32_t step_of(const CharCtlEntry& e) {
   // Only characters that advance by their glyphs are drawn closer.
   if (e.advance != 0) return e.advance;

@@ -9,14 +9,10 @@
 namespace formengine {
 namespace {
 
-bool ucs2(uint8_t code_set) {
-  return code_set == printplatform::kCodeUcs2Big || code_set == printplatform::kCodeUcs2Little;
-}
-
 // A character in the output code: Shift JIS bytes as they are, UCS-2 in
 // its byte order.
 uint8_t put_char(uint8_t code_set, uint16_t sjis, uint16_t unicode, uint8_t* out) {
-  if (!ucs2(code_set)) {
+  if (!ucs2_code_set(code_set)) {
     if (sjis > 0xFF) {
       out[0] = static_cast<uint8_t>(sjis >> 8);
       out[1] = static_cast<uint8_t>(sjis);
@@ -48,7 +44,7 @@ int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& cha
   sub.single_length = put_char(code_set, single, single, sub.single);
   // "＃" unless it names one full-width character of 2 or 3 bytes.
   const uint32_t n = chars.substitute_length;
-  if ((n == 2 || n == 3) && !ucs2(code_set)) {
+  if ((n == 2 || n == 3) && !ucs2_code_set(code_set)) {
     uint8_t padded[8] = {};
     std::memcpy(padded, chars.substitute, n);
     const uint8_t type = ExZqStrCharType(ditbl->module, reinterpret_cast<const char*>(padded), 0, nullptr, code_set);
@@ -56,7 +52,7 @@ int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& cha
       std::memcpy(sub.double_char, chars.substitute, n);
       sub.double_length = static_cast<uint8_t>(n);
     }
-  } else if (n == 2 && ucs2(code_set)) {
+  } else if (n == 2 && ucs2_code_set(code_set)) {
     std::memcpy(sub.double_char, chars.substitute, 2);
     sub.double_length = 2;
   }

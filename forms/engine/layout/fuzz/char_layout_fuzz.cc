@@ -34,6 +34,12 @@ struct Session {
     static const uint8_t end[] = "\x81\x69(";
     build_kinsoku_table(ditbl.get(), &ditbl->layout.kinsoku[kKinsokuFormEnd], 255, end, sizeof end - 1, 0);
   }
+  ~Session() {
+    overflow_free(ditbl.get());
+    zqccm405_UlmtFree(ditbl.get());
+    if (ditbl->char_table != nullptr) ExZqMemSpdel(ditbl->char_table->mem_handle);
+    ExZqModClose(module);
+  }
   ExZqTbl* module;
   std::unique_ptr<Zelct> session;
   std::unique_ptr<Ditbl> ditbl;
