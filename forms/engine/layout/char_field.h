@@ -79,7 +79,10 @@ struct CharField {
   int32_t margin_bottom;
   int32_t margin_left;
   int32_t margin_right;
-  uint8_t rect_opts;         // 0x0C overflow mode: 0x04 reduce
+  int32_t ext_height_1;      // the heights an extending field may grow to
+  int32_t ext_height_2;
+  int32_t ext_used;          // out: the height used beyond the rectangle
+  uint8_t rect_opts;         // 0x01 second height; 0x0C overflow mode
   uint8_t rect_break;        // kBreak*
   uint8_t line_valign;       // 2: characters at the top of their line
   uint8_t keep_breaks_opt;   // line-break characters are laid out
@@ -93,7 +96,10 @@ inline constexpr uint8_t kBreakHanging = 0x20;
 inline constexpr uint8_t kBreakLineHead = 0x10;
 inline constexpr uint8_t kBreakLineEnd = 0x08;
 inline constexpr uint8_t kBreakJustify = 0x04;
+inline constexpr uint8_t kRectSecondHeight = 0x01;
 inline constexpr uint8_t kRectReduce = 0x04;
+inline constexpr uint8_t kRectExtend = 0x08;
+inline constexpr uint8_t kRectModes = 0x0C;
 
 inline constexpr uint32_t kOverflowWarning = result_code("6D", 0x30B0);
 

@@ -31,6 +31,13 @@ struct LayoutSettings {
   uint8_t justify_wrapped;   // wrapped lines justified without their trailing blanks
   uint8_t hang_all;          // hanging punctuation for every field
   uint8_t compress_allowed;  // the output allows compression of punctuation
+  uint8_t break_follow;      // a line ending before a line break takes it along
+  // The extension state of rectangle fields, kept by the page control.
+  uint8_t ext_setting;       // 1: fields extend to their second height
+  uint8_t ext_pending;       // an extension is pending for the page
+  uint8_t ext_flag;          // a field asked for an extension
+  uint32_t ext_error_code;   // the result of a field that cannot extend
+  int32_t ext_max;           // the most height used beyond the first heights
   KinsokuTbl kinsoku[kKinsokuTables];
 };
 

@@ -25,9 +25,22 @@ uint32_t width_of(const CharCtlEntry& e) {
 
 // The lines of the rectangle; none when the pitch is 0 or the margins
 // leave no room.
-Rect geometry(const CharField& f, const CharCtlTbl& table) {
+bool extending(const CharField& f) { return (f.rect_opts & kRectExtend) != 0; }
+
+bool second_height(const Ditbl* ditbl, const CharField& f) {
+  return (f.rect_opts & kRectSecondHeight) != 0 || ditbl->layout.ext_setting == 1;
+}
+
+// The height the lines are laid out in: an extending field's extension
+// height.
+int32_t layout_height(const Ditbl* ditbl, const CharField& f) {
+  if (!extending(f)) return f.rect_height;
+  return second_height(ditbl, f) ? f.ext_height_2 : f.ext_height_1;
+}
+
+Rect geometry(const Ditbl* ditbl, const CharField& f, const CharCtlTbl& table) {
   Rect r{table.rot_x + f.margin_left, table.rot_y + f.margin_top, 0, 0};
-  const int64_t height = static_cast<int64_t>(f.rect_height) - f.margin_top - f.margin_bottom;
+  const int64_t height = static_cast<int64_t>(layout_height(ditbl, f)) - f.margin_top - f.margin_bottom;
   const int64_t width = static_cast<int64_t>(f.rect_width) - f.margin_left - f.margin_right;
   if (f.line_pitch <= 0 || height <= 0 || width <= 0) return r;
   r.avail = static_cast<uint32_t>(width);
@@ -84,13 +97,15 @@ bool word_wrap(CharCtlTbl* t) {
 
 }  // namespace
 
+namespace {
+
 // The line-end rules for the filled line [run_start, run_start + run_count).
-int32_t zqfchr113_rectHyphenation(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
+void line_end_rules(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
   const uint32_t first = t->run_start;
-  if (t->run_count <= 1) return 0;
+  if (t->run_count <= 1) return;
   const uint32_t e = first + t->run_count - 1;
   const uint32_t next = e + 1;
-  if (next >= t->char_count || (cls(*t, e) & kCharLineBreak) != 0 || (cls(*t, next) & kCharLineBreak) != 0) return 0;
+  if (next >= t->char_count || (cls(*t, e) & kCharLineBreak) != 0 || (cls(*t, next) & kCharLineBreak) != 0) return;
   const bool wrap = (f.rect_break & kBreakWordWrap) != 0;
   const bool justify = mode == 1 && ((f.rect_break & kBreakJustify) != 0 || ditbl->layout.justify_wrapped != 0);
   // Hanging punctuation into the right margin.
@@ -99,7 +114,7 @@ int32_t zqfchr113_rectHyphenation(Ditbl* ditbl, const CharField& f, CharCtlTbl* 
       (next + 1 >= t->char_count || (cls(*t, next + 1) & kCharNoLineHead) == 0) &&
       width_of(t->entries[next]) <= static_cast<uint32_t>(std::max(f.margin_right, 0))) {
     ++t->run_count;
-    return 0;
+    return;
   }
   // Compression of the following line-head characters.
   if ((t->kinsoku_tables & 0x10) != 0 && (n & kCharNoLineHead) != 0) {
@@ -108,7 +123,7 @@ int32_t zqfchr113_rectHyphenation(Ditbl* ditbl, const CharField& f, CharCtlTbl* 
     const bool end_blocked = (cls(*t, next + c - 1) & kCharNoLineEnd) != 0 && next + c < t->char_count;
     if (!end_blocked && compress(t, c, mode == 1)) {
       t->run_count += c;
-      return 0;
+      return;
     }
   }
   // The break moves back while the next line would start with a line-head
@@ -122,9 +137,21 @@ int32_t zqfchr113_rectHyphenation(Ditbl* ditbl, const CharField& f, CharCtlTbl* 
   if (blocked && k > first) {
     t->run_count = k - first;
     if (justify) justify_trimmed(ditbl, f, t);
-    return 0;
+    return;
   }
   if (!blocked && wrap && word_wrap(t) && justify) justify_trimmed(ditbl, f, t);
+  return;
+}
+
+}  // namespace
+
+int32_t zqfchr113_rectHyphenation(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
+  line_end_rules(ditbl, f, t, mode);
+  // The line break just after the line goes with it.
+  const uint32_t after = t->run_start + t->run_count;
+  if (ditbl->layout.break_follow != 0 && t->keep_breaks == 0 && t->run_count > 0 &&
+      (cls(*t, after - 1) & kCharLineBreak) == 0 && (cls(*t, after) & kCharLineBreak) != 0)
+    ++t->run_count;
   return 0;
 }
 
@@ -163,7 +190,7 @@ void renew_entries(Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
 bool fits(Ditbl* ditbl, CharField* f, CharCtlTbl* t, int32_t line_pitch) {
   CharField trial = *f;
   trial.line_pitch = line_pitch;
-  const Rect r = geometry(trial, *t);
+  const Rect r = geometry(ditbl, trial, *t);
   uint32_t used = 0;
   return r.lines > 0 && lay_lines(ditbl, trial, t, r, &used) >= t->char_count;
 }
@@ -234,20 +261,48 @@ void rect_overflow(ZqErrCtx* ctx, Ditbl* ditbl) {
 }  // namespace
 
 int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
-  Rect r = geometry(*f, *t);
+  Rect r = geometry(ditbl, *f, *t);
   if (r.lines == 0) {
     if (t->char_count > 0) rect_overflow(ctx, ditbl);
     return 0;
   }
   uint32_t used = 0;
   bool reduced = false;
-  if (lay_lines(ditbl, *f, t, r, &used) < t->char_count && (f->rect_opts & kRectReduce) != 0 &&
-      ditbl->layout.page_skipped == 0) {
-    if (zqfchr800_rectRdct(ctx, ditbl, f, t) != 0) layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr800_rectRdct");
-    reduced = true;
-    r = geometry(*f, *t);
+  bool failed = false;
+  LayoutSettings& layout = ditbl->layout;
+  const uint8_t mode = f->rect_opts & kRectModes;
+  f->ext_used = 0;
+  if (lay_lines(ditbl, *f, t, r, &used) >= t->char_count) {
+    // The height used beyond the rectangle goes back to the caller.
+    const int64_t height = static_cast<int64_t>(used) * f->line_pitch + f->margin_top + f->margin_bottom;
+    if (height > f->rect_height) f->ext_used = static_cast<int32_t>(height - f->rect_height);
+    if (extending(*f) && height > f->ext_height_1)
+      layout.ext_max = std::max(layout.ext_max, static_cast<int32_t>(height - f->ext_height_1));
+  } else {
+    if (extending(*f)) {
+      const int32_t grown = mode == kRectModes || second_height(ditbl, *f) ? f->ext_height_2 : f->ext_height_1;
+      f->ext_used = std::max(grown - f->rect_height, 0);
+    }
+    if (mode == kRectExtend) {
+      if (layout.ext_setting == 1) {
+        layout.ext_flag = 1;
+      } else if (layout.ext_error_code != 0) {
+        set_error(ctx, layout.ext_error_code, "zqfchr107_rectfld");
+        layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr107_rectfld");
+        failed = true;
+      }
+    }
+    if ((mode == kRectReduce || mode == kRectModes) && layout.ext_pending == 0 && layout.page_skipped == 0) {
+      if (zqfchr800_rectRdct(ctx, ditbl, f, t) != 0) {
+        layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr800_rectRdct");
+        failed = true;
+      }
+      reduced = true;
+      r = geometry(ditbl, *f, *t);
+    }
   }
-  if (ditbl->layout.page_skipped != 0) return 0;
+  // A pending extension or a skipped page ends the field here.
+  if (layout.ext_pending != 0 || layout.page_skipped != 0) return failed ? -1 : 0;
   const uint8_t centre = ditbl->layout.centre_chars;
   uint32_t pos = 0;
   for (uint32_t line = 0; line < r.lines && pos < t->char_count; ++line) {
@@ -277,7 +332,7 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
     line_field.fld_x = r.left;
     line_field.fld_y = t->cur_y;
     line_field.fld_height = f->line_pitch;
-    t->orient = f->line_valign == 2 ? kOrientHorizontal1 : t->orient;
+    if (f->line_valign == 2) t->orient = kOrientHorizontal1;
     t->run_count = written;
     const int32_t result = written > 0 ? zqfchr300_write(ctx, ditbl, &line_field, t) : 0;
     ditbl->layout.centre_chars = centre;

@@ -150,6 +150,69 @@ TEST_F(RectField, ReductionTrialsAndTheSizeReached) {
   }
 }
 
+TEST_F(RectField, ExtendingFields) {
+  // One line of rectangle that may grow to two (or, with the second
+  // height, three) lines.
+  const std::string two_lines = kKan + kJi + kKan + kJi + kKan + kJi;
+  const std::string four_lines = two_lines + two_lines;
+  const std::string three_lines = two_lines + kKan + kJi + kA;
+  struct Case {
+    const char* name;
+    uint8_t opts, ext_setting;
+    const std::string& text;
+    int32_t ext_used;
+    size_t calls;
+    uint8_t ext_flag;
+    bool error;
+  };
+  const Case cases[] = {
+      {"fits in the first height", formengine::kRectExtend, 0, two_lines, 1200, 2, 0, false},
+      {"too long: the extension's error, written anyway", formengine::kRectExtend, 0, four_lines, 1200, 2, 0, true},
+      {"too long with the extension setting: asked for", formengine::kRectExtend, 1, four_lines, 2400, 3, 1, false},
+      {"the second height by the field", formengine::kRectExtend | formengine::kRectSecondHeight, 0, three_lines,
+       2400, 3, 0, false},
+  };
+  size_t before = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Zqccm_ErrInit(ctx());
+    ditbl()->layout.ext_setting = c.ext_setting;
+    ditbl()->layout.ext_flag = 0;
+    ditbl()->layout.ext_error_code = formengine::result_code("6E", 0x30B3);
+    CharField f = rect(7200, 3150, 1);
+    f.rect_opts = c.opts;
+    f.ext_height_1 = 2400;
+    f.ext_height_2 = 3600;
+    ASSERT_EQ(lay_out(f, c.text), 0);
+    EXPECT_EQ(f.ext_used, c.ext_used);
+    EXPECT_EQ(calls().size() - before, c.calls);
+    before = calls().size();
+    EXPECT_EQ(ditbl()->layout.ext_flag, c.ext_flag);
+    EXPECT_EQ(formengine::status_of(ctx()->primary.code) == 0x3645, c.error) << "6E";
+  }
+  EXPECT_EQ(ditbl()->layout.ext_max, 1200) << "the third line beyond the first height";
+  // An extension pending for the page ends the field before any line.
+  ditbl()->layout.ext_pending = 1;
+  CharField f = rect(7200, 3150, 1);
+  f.rect_opts = formengine::kRectModes;
+  f.ext_height_1 = 2400;
+  f.ext_height_2 = 3600;
+  ASSERT_EQ(lay_out(f, four_lines + four_lines), 0);
+  EXPECT_EQ(calls().size(), before);
+}
+
+TEST_F(RectField, LineBreakFollowsTheFullLine) {
+  ditbl()->layout.break_follow = 1;
+  table(formengine::kKinsokuFormHead, kClose);
+  CharField f = rect(7200, 2100, 3);
+  f.rect_break = 0x10;
+  ASSERT_EQ(lay_out(f, kKan + kJi + "\n" + kA), 0);
+  std::vector<std::string> texts;
+  for (const Call& c : calls()) texts.push_back(c.text);
+  const std::vector<std::string> expected = {"8ABF8E9A", "82A0"};
+  EXPECT_EQ(texts, expected) << "no empty line between";
+}
+
 TEST_F(RectField, RectanglesThatHoldNoLine) {
   struct Case {
     const char* name;
