@@ -159,6 +159,8 @@ namespace {
 
 // Lays out the lines from the first character: the count of characters
 // placed and of lines used.
+// An undecided device-dot correction is decided here: on as soon as a
+// line needs it (the pass starts again), else off.
 uint32_t lay_lines(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const Rect& r, uint32_t* used) {
   uint32_t pos = 0;
   *used = 0;
@@ -167,7 +169,12 @@ uint32_t lay_lines(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const Rect& 
     t->run_count = t->char_count - pos;
     t->avail = r.avail;
     t->cur_x = r.left;
+    t->dot_corrected = 0;
     left_fill(ditbl, f, t, 0);
+    if (t->dot_corrected != 0 && ditbl->layout.dot_corr_mode == 0) {
+      ditbl->layout.dot_corr_mode = 1;
+      return lay_lines(ditbl, f, t, r, used);
+    }
     if (t->run_count == 0) break;   // not even one character fits
     if (t->kinsoku_tables != 0) zqfchr113_rectHyphenation(ditbl, f, t, 0);
     else if ((f.rect_break & kBreakWordWrap) != 0) word_wrap(t);
@@ -269,6 +276,13 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
   uint32_t used = 0;
   bool reduced = false;
   bool failed = false;
+  // The field decides an undecided correction for itself.
+  const uint8_t dot_mode = ditbl->layout.dot_corr_mode;
+  struct Restore {
+    Ditbl* ditbl;
+    uint8_t mode;
+    ~Restore() { ditbl->layout.dot_corr_mode = mode; }
+  } restore{ditbl, dot_mode};
   LayoutSettings& layout = ditbl->layout;
   const uint8_t mode = f->rect_opts & kRectModes;
   f->ext_used = 0;
@@ -301,6 +315,7 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
       r = geometry(ditbl, *f, *t);
     }
   }
+  if (ditbl->layout.dot_corr_mode == 0) ditbl->layout.dot_corr_mode = 2;
   // A pending extension or a skipped page ends the field here.
   if (layout.ext_pending != 0 || layout.page_skipped != 0) return failed ? -1 : 0;
   const uint8_t centre = ditbl->layout.centre_chars;
