@@ -49,18 +49,23 @@ TEST_F(LayoutTable, EntriesByCharacterType) {
 TEST_F(LayoutTable, CharactersCutOffAtTheEndEndTheTable) {
   struct Case {
     const char* name;
+    uint8_t code_set;
     std::string text;
     uint32_t count;
   };
   const Case cases[] = {
-      {"lead byte", kKan + "A\x8A", 2},
-      {"four-byte escape", kKan + std::string("\xFF\x02\x21", 3), 1},
-      {"eight-byte escape", "A" + std::string("\xFF\x24\x21\x21\x00\x00\x21", 7), 1},
-      {"nothing", "", 0},
+      {"lead byte", 0, kKan + "A\x8A", 2},
+      {"four-byte escape", 0, kKan + std::string("\xFF\x02\x21", 3), 1},
+      {"eight-byte escape", 0, "A" + std::string("\xFF\x24\x21\x21\x00\x00\x21", 7), 1},
+      {"nothing", 0, "", 0},
+      {"odd UCS-2 length", 6, std::string("\x00\x41\x6F\x22\x00", 5), 2},
+      {"a high surrogate cut off", 6, std::string("\x00\x41\xD8\x00", 4), 2},
+      {"a lone low surrogate", 7, std::string("\x00\xDC\x41\x00", 4), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CharField f = field(0, 0, 0);
+    f.code_set = c.code_set;
     // The text sits at the end of its own block, so that a read past it
     // is the sanitizer's to see.
     std::vector<uint8_t> exact(c.text.begin(), c.text.end());
