@@ -88,6 +88,7 @@ struct CharField {
   uint8_t keep_breaks_opt;   // line-break characters are laid out
   uint8_t line_break[2];     // the line-break character (two bytes in UCS-2)
   uint8_t no_reduce_warn;    // a reduction that fits is no overflow
+  uint8_t rect_line;         // a line of a rectangle field: turned with the rectangle
 };
 
 // Line-breaking options of a rectangle field.

@@ -48,9 +48,11 @@ int32_t cell_offset(const CharCtlTbl& table) {
   return table.from_right != 0 && g < a ? a - g : 0;
 }
 
-void turn(const CharField& field, int32_t* x, int32_t* y) {
-  const int32_t bx = field.fld_x;
-  const int32_t by = field.fld_y + field.fld_height;
+// The lines of a rectangle field turn around the rectangle's reference,
+// every other field around the bottom left of its cell.
+void turn(const CharField& field, const CharCtlTbl& table, int32_t* x, int32_t* y) {
+  const int32_t bx = field.rect_line != 0 ? table.rot_x : field.fld_x;
+  const int32_t by = field.rect_line != 0 ? table.rot_y + table.rot_height : field.fld_y + field.fld_height;
   const int32_t ox = *x;
   const int32_t oy = *y;
   switch (field.rotation & 3) {
@@ -65,7 +67,7 @@ void turn(const CharField& field, int32_t* x, int32_t* y) {
 int32_t device_call(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int32_t x, int32_t y) {
   const int32_t kept_x = table->cur_x;
   const int32_t kept_y = table->cur_y;
-  turn(field, &x, &y);
+  turn(field, *table, &x, &y);
   table->cur_x = x;
   table->cur_y = y;
   const int32_t result = device_char_write(ctx, ditbl, field, table);
@@ -180,7 +182,7 @@ int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTb
 
 void rotation_reference(const CharField& field, CharCtlTbl* table) {
   if ((field.align & kAlignRectangle) != 0) {
-    table->rot_height = field.fld_height;
+    table->rot_height = field.rect_height;
     table->rot_x = table->cur_x;
     table->rot_y = table->cur_y;
     return;

@@ -347,6 +347,7 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
     line_field.fld_x = r.left;
     line_field.fld_y = t->cur_y;
     line_field.fld_height = f->line_pitch;
+    line_field.rect_line = 1;
     if (f->line_valign == 2) t->orient = kOrientHorizontal1;
     t->run_count = written;
     const int32_t result = written > 0 ? zqfchr300_write(ctx, ditbl, &line_field, t) : 0;

@@ -234,6 +234,20 @@ TEST_F(RectField, UndecidedDotCorrectionIsDecidedByTheField) {
   EXPECT_EQ(ditbl()->layout.overflow_count, 1u);
 }
 
+TEST_F(RectField, TurnedRectangleKeepsItsLinesTogether) {
+  // Turned once around the rectangle's bottom left: the second line
+  // stands one line pitch to the right of the first, both starting at
+  // one height.
+  CharField f = rect(7200, 2100, 2);
+  f.rotation = 1;
+  ASSERT_EQ(lay_out(f, kKan + kJi + kA + kKan), 0);
+  const auto written = calls();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_NEAR(written[1].x - written[0].x, 12, 0.001);
+  EXPECT_NEAR(written[0].y, written[1].y, 0.001);
+  EXPECT_NEAR(written[0].y, device()->page_height / 100 - (7200 + 2400) / 100.0, 0.001);
+}
+
 TEST_F(RectField, RectanglesThatHoldNoLine) {
   struct Case {
     const char* name;
