@@ -126,6 +126,11 @@ inline bool ucs2_code_set(uint8_t code_set) {
   return code_set == printplatform::kCodeUcs2Big || code_set == printplatform::kCodeUcs2Little;
 }
 
+// The session's work table: a copy of `table`, the work table grown to
+// its characters first. Freed with the session.
+int32_t copy_to_work_table(ZqErrCtx* ctx, Ditbl* ditbl, const CharCtlTbl& table);
+void free_work_table(Ditbl* ditbl);
+
 // The pieces the placement is made of.
 void set_metrics(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 uint32_t dot_correction(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
@@ -140,7 +145,7 @@ void place_equal(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void place_justify(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void rotation_reference(const CharField& field, CharCtlTbl* table);
 
-int32_t zqfchr113_rectHyphenation(Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+int32_t zqfchr113_rectHyphenation(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
 int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 // The line-breaking classes of a rectangle field's entries.
 void mark_break_classes(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);

@@ -101,27 +101,63 @@ void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* 
   ZqLogEnt_CallTrace(ctx->log, "zqcchrctl", line, routine, ctx, called, value);
 }
 
-int32_t zqfchr000_getcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, uint32_t count) {
+CharCtlTbl* allocate_char_table(uint32_t count, uint32_t* error) {
   CharCtlTbl* table = nullptr;
   void* entries = nullptr;
   printplatform::ZqSpgetList list[] = {{&table, sizeof(CharCtlTbl)},
                                        {&entries, (count == 0 ? 1 : count) * static_cast<uint32_t>(sizeof(CharCtlEntry))},
                                        {nullptr, printplatform::kSpgetListEnd}};
+  const MemHandle handle = count > (1u << 24) ? nullptr : ExZqMemSpget(list, error);
+  if (handle == nullptr) return nullptr;
+  std::memset(table, 0, sizeof *table);
+  table->mem_handle = handle;
+  table->entries = static_cast<CharCtlEntry*>(entries);
+  return table;
+}
+
+int32_t zqfchr000_getcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, uint32_t count) {
   uint32_t error = 0;
-  const MemHandle handle = count > (1u << 24) ? nullptr : ExZqMemSpget(list, &error);
-  ditbl->char_table = nullptr;
-  ditbl->char_capacity = 0;
-  if (handle == nullptr) {
+  CharCtlTbl* table = allocate_char_table(count, &error);
+  ditbl->char_table = table;
+  ditbl->char_capacity = table != nullptr ? count : 0;
+  if (table == nullptr) {
     set_error(ctx, result_code("21", 0x00B1), "ExZqMemSpget", error);
     layout_trace(ctx, __LINE__, "zqfchr000_getcharctltbl", "ExZqMemSpget", error);
     return -1;
   }
-  std::memset(table, 0, sizeof *table);
-  table->mem_handle = handle;
-  table->entries = static_cast<CharCtlEntry*>(entries);
-  ditbl->char_table = table;
-  ditbl->char_capacity = count;
   return 0;
+}
+
+int32_t copy_to_work_table(ZqErrCtx* ctx, Ditbl* ditbl, const CharCtlTbl& table) {
+  LayoutSettings& layout = ditbl->layout;
+  // Sized for the field's characters before anything is copied.
+  if (layout.work_table == nullptr || layout.work_capacity < table.char_count) {
+    if (layout.work_table != nullptr) ExZqMemSpdel(layout.work_table->mem_handle);
+    layout.work_capacity = 0;
+    uint32_t error = 0;
+    layout.work_table = allocate_char_table(table.char_count, &error);
+    if (layout.work_table == nullptr) {
+      set_error(ctx, result_code("21", 0x00B1), "ExZqMemSpget", error);
+      layout_trace(ctx, __LINE__, "zqfchr117_HyphSizeRdct", "ExZqMemSpget", error);
+      return -1;
+    }
+    layout.work_capacity = table.char_count;
+  }
+  CharCtlTbl* work = layout.work_table;
+  const MemHandle handle = work->mem_handle;
+  CharCtlEntry* entries = work->entries;
+  *work = table;
+  work->mem_handle = handle;
+  work->entries = entries;
+  std::memcpy(entries, table.entries, sizeof(CharCtlEntry) * table.char_count);
+  return 0;
+}
+
+void free_work_table(Ditbl* ditbl) {
+  LayoutSettings& layout = ditbl->layout;
+  if (layout.work_table != nullptr) ExZqMemSpdel(layout.work_table->mem_handle);
+  layout.work_table = nullptr;
+  layout.work_capacity = 0;
 }
 
 void set_metrics(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table) {

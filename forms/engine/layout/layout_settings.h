@@ -5,6 +5,8 @@
 
 namespace formengine {
 
+struct CharCtlTbl;
+
 // A line-breaking character table.
 inline constexpr uint32_t kKinsokuCapacity = 255;
 struct KinsokuEntry {
@@ -39,6 +41,9 @@ struct LayoutSettings {
   uint32_t ext_error_code;   // the result of a field that cannot extend
   int32_t ext_max;           // the most height used beyond the first heights
   KinsokuTbl kinsoku[kKinsokuTables];
+  // The work table of compression and reduction, and its capacity.
+  CharCtlTbl* work_table;
+  uint32_t work_capacity;
 };
 
 }  // namespace formengine

@@ -80,6 +80,56 @@ bool compress(CharCtlTbl* t, uint32_t c, bool apply) {
   return false;
 }
 
+// Compression of a proportional line: the compressible characters of the
+// line and the c pulled ones are drawn narrower, at the highest
+// horizontal scale from the start percent down to 66 at which the whole
+// fits, measured by the device on the session's work table.
+bool compress_proportional(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, uint32_t c, bool apply) {
+  const uint32_t first = t->run_start;
+  const uint32_t end = first + t->run_count + c;
+  if (end > t->char_count) return false;
+  uint64_t s = 0;
+  uint64_t total = 0;
+  uint32_t compressible = 0;
+  for (uint32_t i = first; i < end; ++i) {
+    total += t->entries[i].glyph_w;
+    if ((t->entries[i].cls & kCharCompressible) != 0) {
+      s += t->entries[i].glyph_w;
+      ++compressible;
+    }
+  }
+  const uint64_t w = t->avail;
+  if (compressible <= 2 || s == 0 || total <= w || total - w >= s) return false;
+  uint64_t start = (s + w - total) * 100 / s;
+  if (f.scale_h != 0) start = start * f.scale_h / 100;
+  if (copy_to_work_table(ctx, ditbl, *t) != 0) return false;
+  CharCtlTbl* work = ditbl->layout.work_table;
+  CharField scaled = f;
+  for (uint64_t p = std::min<uint64_t>(start, 100); p >= 66; --p) {
+    scaled.scale_h = static_cast<uint8_t>(p);
+    if (scaled.scale_v == 0) scaled.scale_v = 100;
+    set_metrics(ditbl, scaled, work);
+    for (uint32_t i = 0; i < work->char_count; ++i)
+      work->entries[i].glyph_w = work->entries[i].wide != 0 ? work->kanji_glyph_w : work->ank_glyph_w;
+    if (zqfchr003_charinfo(ctx, ditbl, &scaled, work) != 0) {
+      layout_trace(ctx, __LINE__, "zqfchr117_HyphSizeRdct", "zqfchr003_charinfo");
+      return false;
+    }
+    uint64_t sum = 0;
+    for (uint32_t i = first; i < end; ++i)
+      sum += (t->entries[i].cls & kCharCompressible) != 0 ? work->entries[i].glyph_w : t->entries[i].glyph_w;
+    if (sum > w) continue;
+    if (apply) {
+      for (uint32_t i = first; i < end; ++i)
+        if ((t->entries[i].cls & kCharCompressible) != 0) t->entries[i].size_red |= 1;
+      t->reduce_pct = static_cast<uint8_t>(p);
+      t->reduced = 1;
+    }
+    return true;
+  }
+  return false;
+}
+
 // Word wrap: a line ending inside a word breaks after the blank before it.
 bool word_wrap(CharCtlTbl* t) {
   const uint32_t e = t->run_start + t->run_count - 1;
@@ -100,7 +150,7 @@ bool word_wrap(CharCtlTbl* t) {
 namespace {
 
 // The line-end rules for the filled line [run_start, run_start + run_count).
-void line_end_rules(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
+void line_end_rules(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
   const uint32_t first = t->run_start;
   if (t->run_count <= 1) return;
   const uint32_t e = first + t->run_count - 1;
@@ -121,7 +171,9 @@ void line_end_rules(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
     uint32_t c = 0;
     while (next + c < t->char_count && (cls(*t, next + c) & kCharNoLineHead) != 0) ++c;
     const bool end_blocked = (cls(*t, next + c - 1) & kCharNoLineEnd) != 0 && next + c < t->char_count;
-    if (!end_blocked && compress(t, c, mode == 1)) {
+    const bool pulled = t->entries[first].advance == 0 ? compress_proportional(ctx, ditbl, f, t, c, mode == 1)
+                                                       : compress(t, c, mode == 1);
+    if (!end_blocked && pulled) {
       t->run_count += c;
       return;
     }
@@ -145,8 +197,8 @@ void line_end_rules(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
 
 }  // namespace
 
-int32_t zqfchr113_rectHyphenation(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
-  line_end_rules(ditbl, f, t, mode);
+int32_t zqfchr113_rectHyphenation(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
+  line_end_rules(ctx, ditbl, f, t, mode);
   // The line break just after the line goes with it.
   const uint32_t after = t->run_start + t->run_count;
   if (ditbl->layout.break_follow != 0 && t->keep_breaks == 0 && t->run_count > 0 &&
@@ -161,7 +213,7 @@ namespace {
 // placed and of lines used.
 // An undecided device-dot correction is decided here: on as soon as a
 // line needs it (the pass starts again), else off.
-uint32_t lay_lines(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const Rect& r, uint32_t* used) {
+uint32_t lay_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const Rect& r, uint32_t* used) {
   uint32_t pos = 0;
   *used = 0;
   for (uint32_t line = 0; line < r.lines && pos < t->char_count; ++line) {
@@ -173,10 +225,10 @@ uint32_t lay_lines(Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const Rect& 
     left_fill(ditbl, f, t, 0);
     if (t->dot_corrected != 0 && ditbl->layout.dot_corr_mode == 0) {
       ditbl->layout.dot_corr_mode = 1;
-      return lay_lines(ditbl, f, t, r, used);
+      return lay_lines(ctx, ditbl, f, t, r, used);
     }
     if (t->run_count == 0) break;   // not even one character fits
-    if (t->kinsoku_tables != 0) zqfchr113_rectHyphenation(ditbl, f, t, 0);
+    if (t->kinsoku_tables != 0) zqfchr113_rectHyphenation(ctx, ditbl, f, t, 0);
     else if ((f.rect_break & kBreakWordWrap) != 0) word_wrap(t);
     pos += t->run_count;
     ++*used;
@@ -194,12 +246,12 @@ void renew_entries(Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
   }
 }
 
-bool fits(Ditbl* ditbl, CharField* f, CharCtlTbl* t, int32_t line_pitch) {
+bool fits(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl* t, int32_t line_pitch) {
   CharField trial = *f;
   trial.line_pitch = line_pitch;
   const Rect r = geometry(ditbl, trial, *t);
   uint32_t used = 0;
-  return r.lines > 0 && lay_lines(ditbl, trial, t, r, &used) >= t->char_count;
+  return r.lines > 0 && lay_lines(ctx, ditbl, trial, t, r, &used) >= t->char_count;
 }
 
 // The reduction: the line pitch alone down to the character height, then
@@ -209,10 +261,10 @@ int32_t zqfchr800_rectRdct(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl
   if (lowest > 0 && lowest < f->line_pitch) {
     int32_t good = lowest;
     int32_t bad = f->line_pitch;
-    if (fits(ditbl, f, t, good)) {
+    if (fits(ctx, ditbl, f, t, good)) {
       while (bad - good >= 2) {
         const int32_t mid = good + (bad - good) / 2;
-        (fits(ditbl, f, t, mid) ? good : bad) = mid;
+        (fits(ctx, ditbl, f, t, mid) ? good : bad) = mid;
       }
       f->line_pitch = good;
       return 0;
@@ -235,7 +287,7 @@ int32_t zqfchr800_rectRdct(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl
       return -1;
     }
     const int32_t pitch = static_cast<int32_t>(std::max(t->kanji_height, t->ank_height));
-    if (fits(ditbl, f, t, pitch)) {
+    if (fits(ctx, ditbl, f, t, pitch)) {
       good = scale;
       low = scale;
     } else {
@@ -286,7 +338,7 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
   LayoutSettings& layout = ditbl->layout;
   const uint8_t mode = f->rect_opts & kRectModes;
   f->ext_used = 0;
-  if (lay_lines(ditbl, *f, t, r, &used) >= t->char_count) {
+  if (lay_lines(ctx, ditbl, *f, t, r, &used) >= t->char_count) {
     // The height used beyond the rectangle goes back to the caller.
     const int64_t height = static_cast<int64_t>(used) * f->line_pitch + f->margin_top + f->margin_bottom;
     if (height > f->rect_height) f->ext_used = static_cast<int32_t>(height - f->rect_height);
@@ -331,7 +383,7 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
     const uint8_t cell_left = t->cell_left;
     const uint32_t kanji_pitch = t->kanji_pitch;
     const uint32_t ank_pitch = t->ank_pitch;
-    if (t->kinsoku_tables != 0) zqfchr113_rectHyphenation(ditbl, *f, t, 1);
+    if (t->kinsoku_tables != 0) zqfchr113_rectHyphenation(ctx, ditbl, *f, t, 1);
     else if ((f->rect_break & kBreakWordWrap) != 0 && word_wrap(t) &&
              ((f->rect_break & kBreakJustify) != 0 || ditbl->layout.justify_wrapped != 0))
       justify_trimmed(ditbl, *f, t);

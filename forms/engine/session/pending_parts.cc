@@ -106,6 +106,7 @@ void free_character_tables(Zelct* session) {
   if (ditbl == nullptr) return;
   zqccm405_UlmtFree(ditbl);
   overflow_free(ditbl);
+  free_work_table(ditbl);
   if (ditbl->char_table == nullptr) return;
   ExZqMemSpdel(ditbl->char_table->mem_handle);
   ditbl->char_table = nullptr;

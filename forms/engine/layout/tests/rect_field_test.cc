@@ -104,6 +104,40 @@ TEST_F(RectField, CompressionOfTheLineTo95Percent) {
   EXPECT_EQ(lines, expected);
 }
 
+TEST_F(RectField, ProportionalLineCompressesItsPunctuation) {
+  table(formengine::kKinsokuFormHead, kClose);
+  formengine::default_kinsoku_tables(ditbl(), 0);
+  ditbl()->layout.compress_allowed = 1;
+  // Five characters of 1050 fill 5500; the sixth, "）", may not start a
+  // line. The five brackets drawn at 84 % (from (5250 + 5500 - 6300) x
+  // 100 / 5250) make room: 5 x 882 + 1050 = 5460.
+  const std::string brackets = "\x81\x75\x81\x76\x81\x75\x81\x76";   // 「」「」
+  CharField f = rect(7200, 5500, 2);
+  f.rect_break = 0x10;
+  f.proportional = 1;
+  ASSERT_EQ(lay_out(f, brackets + kKan + kClose + kJi), 0);
+  EXPECT_EQ(ditbl()->char_table->reduce_pct, 84);
+  EXPECT_GE(ditbl()->layout.work_capacity, 7u) << "the work table holds the field's characters";
+  const auto written = calls();
+  ASSERT_EQ(written.size(), 4u) << "the reduced brackets, the kanji, the reduced parenthesis, the next line";
+  EXPECT_EQ(written[0].text, "8175817681758176");
+  EXPECT_EQ(value(recorded("moji2")[0], "matrix"), "0.84,0,0,1");
+  EXPECT_EQ(value(recorded("moji2")[1], "matrix"), "1,0,0,1");
+  EXPECT_NEAR(written[1].x - written[0].x, 4 * 8.82, 0.001);
+  finish();
+  // One line (the stand-in draws horizontally scaled runs wider than
+  // their matrix, so pdftotext reads the brackets as a word of their own),
+  // the kanji after the four narrowed brackets, the next line below.
+  const auto words = boxes();
+  const Box head = box_of(words, "「」「」");
+  const Box rest = box_of(words, "漢）");
+  const Box next = box_of(words, "字");
+  EXPECT_NEAR(head.x_min, page_x(7200), 0.01);
+  EXPECT_NEAR(rest.x_min, page_x(7200) + 4 * 8.82, 0.01);
+  EXPECT_NEAR(rest.y_min, head.y_min, 0.01);
+  EXPECT_NEAR(next.y_min - head.y_min, 12, 0.01);
+}
+
 TEST_F(RectField, LineBreaksEndLines) {
   CharField f = rect(7200, 10500, 4);
   ASSERT_EQ(lay_out(f, "AB\nCD\n\nE"), 0);
