@@ -37,6 +37,7 @@ struct Session {
   ~Session() {
     overflow_free(ditbl.get());
     zqccm405_UlmtFree(ditbl.get());
+    free_work_table(ditbl.get());
     if (ditbl->char_table != nullptr) ExZqMemSpdel(ditbl->char_table->mem_handle);
     ExZqModClose(module);
   }
