@@ -70,10 +70,10 @@ Walk walk(const CharCtlTbl& table, int mode, uint32_t d, bool in_force, bool bac
 // asks for it on a run that does not fit.
 Walk corrected_walk(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode, bool backwards) {
   const uint32_t d = dot_correction(ditbl, field, *table);
-  bool in_force = ditbl->layout.dot_corr_mode == 1 && d > 0;
+  bool in_force = ditbl->device.dot_correction == 1 && d > 0;
   if (in_force) apply_dot_correction(table, d);
   Walk w = walk(*table, mode, d, in_force, backwards);
-  if (!w.all && !in_force && ditbl->layout.dot_corr_mode == 0 && d > 0 && has_wide(*table)) {
+  if (!w.all && !in_force && ditbl->device.dot_correction == 0 && d > 0 && has_wide(*table)) {
     apply_dot_correction(table, d);
     if ((field.align & kAlignRectangle) != 0) return w;   // the line breaking takes it from here
     w = walk(*table, mode, d, true, backwards);
@@ -84,7 +84,7 @@ Walk corrected_walk(const Ditbl* ditbl, const CharField& field, CharCtlTbl* tabl
 }  // namespace
 
 uint32_t dot_correction(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table) {
-  if (ditbl->layout.dot_corr_mode == 2 || table.kanji_prop_font != 0) return 0;
+  if (ditbl->device.dot_correction == 2 || table.kanji_prop_font != 0) return 0;
   const uint32_t r = (field.rotation & 1) != 0 ? ditbl->prinf->y_resolution : ditbl->prinf->x_resolution;
   if (r == 0) return 0;
   const uint64_t dots = static_cast<uint64_t>(r) * field.kanji_size;   // x = dots / 720

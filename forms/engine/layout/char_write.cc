@@ -91,6 +91,28 @@ bool same_piece(const CharCtlEntry& a, const CharCtlEntry& b) {
   return a.wide == b.wide && (a.wide == 0 || (a.ext_kind == b.ext_kind && (a.size_red & 1) == (b.size_red & 1)));
 }
 
+// The two-byte code of a full-width entry in the session's byte order.
+uint32_t unit_of(const CharField& field, const CharCtlEntry& e) {
+  if (e.len != 2) return 0x10000;
+  return field.code_set == printplatform::kCodeUcs2Little ? e.code[1] << 8 | e.code[0] : e.code[0] << 8 | e.code[1];
+}
+
+// A user-defined character of the session's glyph folder: written alone.
+bool own_glyph(const Ditbl* ditbl, const CharField& field, const CharCtlEntry& e) {
+  if (e.wide == 0 || ditbl->device.glyph_folder[0] == '\0') return false;
+  const uint32_t code = unit_of(field, e);
+  if (code > 0xFFFF) return false;
+  const uint8_t* bitmap = field.kanji_rotation == 90 ? ditbl->device.glyph_vertical : ditbl->device.glyph_normal;
+  return (bitmap[code / 8] & (0x80u >> (code % 8))) != 0;
+}
+
+// A code of the user-defined range of a Unicode session that has no glyph.
+bool undefined_glyph(const Ditbl* ditbl, const CharField& field, const CharCtlEntry& e) {
+  if (e.wide == 0 || !ucs2_code_set(field.code_set) || ditbl->layout.gaiji_error_off != 0) return false;
+  const uint32_t code = unit_of(field, e);
+  return code >= 0xE000 && code <= 0xF1F0 && !own_glyph(ditbl, field, e);
+}
+
 }  // namespace
 
 int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode) {
@@ -147,7 +169,24 @@ int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTb
     const uint32_t end = run_end(*table);
     for (uint32_t first = run_start; first < end && result == 0;) {
       uint32_t last = first + 1;
-      while (last < end && same_piece(table->entries[first], table->entries[last])) ++last;
+      if (!own_glyph(ditbl, *field, table->entries[first]))
+        while (last < end && same_piece(table->entries[first], table->entries[last]) &&
+               !own_glyph(ditbl, *field, table->entries[last]))
+          ++last;
+      for (uint32_t i = first; i < last; ++i) {
+        if (!undefined_glyph(ditbl, *field, table->entries[i])) continue;
+        // Nothing from it on is written.
+        set_error(ctx, result_code("9T", 0x00B0), "zqfchr300_write", unit_of(*field, table->entries[i]));
+        layout_trace(ctx, __LINE__, "zqfchr300_write", "zqfchr300_write", unit_of(*field, table->entries[i]));
+        if (i > first) {
+          table->run_start = first;
+          table->run_count = i - first;
+          zqfchr310_detawrite(ctx, ditbl, field, table, table->entries[first].wide);
+        }
+        field->scale_h = scale_h;
+        field->scale_v = scale_v;
+        return -1;
+      }
       table->run_start = first;
       table->run_count = last - first;
       field->run_flags = static_cast<uint8_t>((first == run_start ? kRunFirst : 0) | (last == end ? kRunLast : 0));

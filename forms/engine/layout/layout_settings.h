@@ -23,7 +23,6 @@ enum KinsokuTable { kKinsokuHead = 0, kKinsokuEnd = 1, kKinsokuFormHead = 2, kKi
 
 struct LayoutSettings {
   uint8_t glyph_placement;   // bit 0 cell_left, bit 1 the horizontal orient
-  uint8_t dot_corr_mode;     // 0 on retry, 1 from the start, 2 never
   uint8_t centre_chars;      // characters centred vertically in the cell
   uint8_t overflow_report;   // the session reports overflows
   uint8_t overflow_error;    // overflows are errors (call trace at once)
@@ -34,6 +33,7 @@ struct LayoutSettings {
   uint8_t hang_all;          // hanging punctuation for every field
   uint8_t compress_allowed;  // the output allows compression of punctuation
   uint8_t break_follow;      // a line ending before a line break takes it along
+  uint8_t gaiji_error_off;   // undefined user-defined characters are no error
   // The extension state of rectangle fields, kept by the page control.
   uint8_t ext_setting;       // 1: fields extend to their second height
   uint8_t ext_pending;       // an extension is pending for the page

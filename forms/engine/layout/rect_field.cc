@@ -223,8 +223,8 @@ uint32_t lay_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* 
     t->cur_x = r.left;
     t->dot_corrected = 0;
     left_fill(ditbl, f, t, 0);
-    if (t->dot_corrected != 0 && ditbl->layout.dot_corr_mode == 0) {
-      ditbl->layout.dot_corr_mode = 1;
+    if (t->dot_corrected != 0 && ditbl->device.dot_correction == 0) {
+      ditbl->device.dot_correction = 1;
       return lay_lines(ctx, ditbl, f, t, r, used);
     }
     if (t->run_count == 0) break;   // not even one character fits
@@ -329,11 +329,11 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
   bool reduced = false;
   bool failed = false;
   // The field decides an undecided correction for itself.
-  const uint8_t dot_mode = ditbl->layout.dot_corr_mode;
+  const uint8_t dot_mode = ditbl->device.dot_correction;
   struct Restore {
     Ditbl* ditbl;
     uint8_t mode;
-    ~Restore() { ditbl->layout.dot_corr_mode = mode; }
+    ~Restore() { ditbl->device.dot_correction = mode; }
   } restore{ditbl, dot_mode};
   LayoutSettings& layout = ditbl->layout;
   const uint8_t mode = f->rect_opts & kRectModes;
@@ -367,7 +367,7 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
       r = geometry(ditbl, *f, *t);
     }
   }
-  if (ditbl->layout.dot_corr_mode == 0) ditbl->layout.dot_corr_mode = 2;
+  if (ditbl->device.dot_correction == 0) ditbl->device.dot_correction = 2;
   // A pending extension or a skipped page ends the field here.
   if (layout.ext_pending != 0 || layout.page_skipped != 0) return failed ? -1 : 0;
   const uint8_t centre = ditbl->layout.centre_chars;

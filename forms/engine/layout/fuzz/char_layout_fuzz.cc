@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.line_break[0] = in.ConsumeBool() ? '\n' : in.ConsumeIntegral<uint8_t>();
   ditbl->prinf->x_resolution = in.ConsumeIntegralInRange<uint16_t>(0, 1200);
   ditbl->prinf->y_resolution = in.ConsumeIntegralInRange<uint16_t>(0, 1200);
-  ditbl->layout.dot_corr_mode = in.ConsumeIntegralInRange<uint8_t>(0, 2);
+  ditbl->device.dot_correction = in.ConsumeIntegralInRange<uint8_t>(0, 2);
   ditbl->layout.overflow_report = in.ConsumeIntegral<uint8_t>() & 1;
   ditbl->layout.compress_allowed = in.ConsumeIntegral<uint8_t>() & 1;
   ditbl->layout.hang_all = in.ConsumeIntegral<uint8_t>() & 1;

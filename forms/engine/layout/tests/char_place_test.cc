@@ -120,7 +120,7 @@ TEST_F(LayoutPlace, ProportionalRunPassesItsDotCorrection) {
   // 600 dpi at 9 points: d = 12. The first full-width character passes
   // its correction to the second, which adds its own.
   ditbl()->prinf->x_resolution = 600;
-  ditbl()->layout.dot_corr_mode = 1;
+  ditbl()->device.dot_correction = 1;
   CharField f = field(7200, 7200, 20000);
   f.kanji_size = 90;
   f.proportional = 1;
@@ -139,7 +139,7 @@ TEST_F(LayoutPlace, ProportionalRunPassesItsDotCorrection) {
   EXPECT_NEAR(written[2].x, (7200 + 2 * g - 36) / 100.0, 0.001);
   // Without the correction the same run stands at its glyph widths in one
   // call.
-  ditbl()->layout.dot_corr_mode = 2;
+  ditbl()->device.dot_correction = 2;
   f = field(7200, 9000, 20000);
   f.kanji_size = 90;
   f.proportional = 1;
@@ -213,6 +213,44 @@ TEST_F(LayoutPlace, OverflowActions) {
   const auto ink = ink_span(line[0].y_min, line[0].y_max);
   EXPECT_GE(ink.first, page_x(7200) - 0.5);
   EXPECT_LT(ink.second - ink.first, 31.5 * 0.9);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine_testing;
+
+using LayoutGlyphs = LayoutSession;
+
+TEST_F(LayoutGlyphs, UserDefinedCharactersOfAUnicodeField) {
+  // "漢", U+E000 and "字" in UCS-2, big-endian.
+  const std::string text("\x6F\x22\xE0\x00\x5B\x57", 6);
+  auto lay = [&](int32_t y) {
+    formengine::CharField f = field(7200, y, 0);
+    f.code_set = 6;
+    return lay_out(f, text);
+  };
+  // Without a glyph the code is an error, and nothing from it on is
+  // written.
+  EXPECT_EQ(lay(7200), -1);
+  EXPECT_EQ(formengine::status_of(ctx()->primary.code), 0x3954) << "9T";
+  EXPECT_EQ(formengine::detail_of(ctx()->primary.code), 0x00B0);
+  EXPECT_EQ(ctx()->primary.value, 0xE000u);
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(calls()[0].text, "6F22");
+  // Not an error when the session says so: one piece.
+  ditbl()->layout.gaiji_error_off = 1;
+  EXPECT_EQ(lay(9000), 0);
+  ASSERT_EQ(calls().size(), 2u);
+  EXPECT_EQ(calls()[1].text, "6F22E0005B57");
+  // A glyph of the folder: the character is written alone.
+  ditbl()->layout.gaiji_error_off = 0;
+  std::strcpy(ditbl()->device.glyph_folder, "/glyphs");
+  ditbl()->device.glyph_normal[0xE000 / 8] |= 0x80;
+  EXPECT_EQ(lay(10800), 0);
+  ASSERT_EQ(calls().size(), 5u);
+  EXPECT_EQ(calls()[3].text, "E000");
 }
 
 }  // namespace

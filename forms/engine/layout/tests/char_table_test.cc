@@ -122,6 +122,7 @@ TEST_F(LayoutTable, DeviceDotCorrectionByResolution) {
   };
   const Case cases[] = {{203, 90, 35}, {300, 90, 0}, {600, 90, 12}, {203, 105, 0}, {300, 105, 0},
                         {600, 105, 0}, {300, 75, 24}, {600, 75, 0}};
+  ditbl()->device.dot_correction = 0;   // stream devices open with it off
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.resolution) + " dpi, size " + std::to_string(c.size));
     CharField f = field(0, 0, 0);
@@ -133,9 +134,9 @@ TEST_F(LayoutTable, DeviceDotCorrectionByResolution) {
     f.rotation = 1;   // turned fields take the vertical resolution
     EXPECT_EQ(formengine::dot_correction(ditbl(), f, table), 0u);
     f.rotation = 0;
-    ditbl()->layout.dot_corr_mode = 2;
+    ditbl()->device.dot_correction = 2;
     EXPECT_EQ(formengine::dot_correction(ditbl(), f, table), 0u);
-    ditbl()->layout.dot_corr_mode = 0;
+    ditbl()->device.dot_correction = 0;
   }
 }
 

@@ -251,16 +251,16 @@ TEST_F(RectField, UndecidedDotCorrectionIsDecidedByTheField) {
   // 600 dpi at 9 points: three proportional characters of 900 take 2700,
   // or 2664 drawn closer by the correction of 12.
   ditbl()->prinf->x_resolution = 600;
-  ditbl()->layout.dot_corr_mode = 0;
+  ditbl()->device.dot_correction = 0;
   CharField f = rect(7200, 2670, 2);
   f.kanji_size = 90;
   f.proportional = 1;
   ASSERT_EQ(lay_out(f, kKan + kJi + kA + kKan + kJi + kA), 0);
   EXPECT_EQ(ditbl()->layout.overflow_count, 0u) << "two lines of three with the correction";
   EXPECT_EQ(calls().size(), 6u) << "drawn one by one, closer";
-  EXPECT_EQ(ditbl()->layout.dot_corr_mode, 0) << "the session's setting stays undecided";
+  EXPECT_EQ(ditbl()->device.dot_correction, 0) << "the session's setting stays undecided";
   // Switched off, the same text needs three lines.
-  ditbl()->layout.dot_corr_mode = 2;
+  ditbl()->device.dot_correction = 2;
   f = rect(9000, 2670, 2);
   f.kanji_size = 90;
   f.proportional = 1;
