@@ -2,6 +2,7 @@
 // the routines it does not have yet are the quiet family's.
 #include <string_view>
 
+#include "forms/engine/layout/text_record.h"
 #include "forms/engine/pdf/pdf_text.h"
 
 namespace formengine {
@@ -16,6 +17,10 @@ class PdfFamily : public DeviceFamily {
       if (name == "zqpdf_pgset") return zqpdf_pgset(ctx, ditbl, device);
       if (name == "zqpdf_pgctl") return zqpdf_pgctl(ctx, ditbl, device);
       if (name == "zqpdf_close") return zqpdf_close(ctx, ditbl, device);
+      // The text records of the command stream go through the character
+      // layout, from the device's current position.
+      if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")
+        return layout_text_record(ctx, ditbl, &device->stream.position[0], args, name == "zqfchr100_devwrtmain");
       // A field write gives its text attributes as the record.
       const auto* field = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
       if (name == "zqpdf_write" && field != nullptr) return zqpdf_write(ctx, ditbl, device, ditbl->char_table, *field);

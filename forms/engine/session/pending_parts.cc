@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/session/printer_keys.h"
@@ -102,7 +103,11 @@ int32_t write_control_record(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*) { return 0; 
 int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
 void free_character_tables(Zelct* session) {
   Ditbl* ditbl = session->ditbl;
-  if (ditbl == nullptr || ditbl->char_table == nullptr) return;
+  if (ditbl == nullptr) return;
+  zqccm405_UlmtFree(ditbl);
+  overflow_free(ditbl);
+  free_work_table(ditbl);
+  if (ditbl->char_table == nullptr) return;
   ExZqMemSpdel(ditbl->char_table->mem_handle);
   ditbl->char_table = nullptr;
   ditbl->char_capacity = 0;

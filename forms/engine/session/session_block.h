@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "forms/engine/characters/char_ctl_table.h"
+#include "forms/engine/layout/field_limits.h"
+#include "forms/engine/layout/layout_settings.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/command_stream/device_work.h"
@@ -150,6 +152,8 @@ struct Ditbl {
   // characters (null until the first write).
   CharCtlTbl* char_table;
   uint32_t char_capacity;
+  LayoutSettings layout;
+  FieldLimits field_limits;
   // The settings of the process environment (`Zqccm_GetEnvSettings`).
   EnvSettings env;
   // The Windows printer device's settings.

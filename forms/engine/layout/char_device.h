@@ -1,0 +1,15 @@
+// The device calls of the layout.
+#pragma once
+
+#include "forms/engine/layout/char_field.h"
+#include "forms/engine/pdf/pdf_text.h"
+
+namespace formengine {
+
+// The text attributes of the field as the devices take them with a
+// character information or character write.
+PdfTextField text_attributes(const Ditbl* ditbl, const CharField& field);
+// One device write of the table's current run at its position.
+int32_t device_char_write(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+
+}  // namespace formengine

@@ -1,0 +1,161 @@
+// The field character layout: a field's converted text becomes the
+// character control table, its characters are placed by the field's
+// alignment and the placed run is written to the device in pieces of one
+// width class. All lengths are 1/7200 inch; sizes are 1/10 point.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/characters/char_ctl_table.h"
+#include "forms/engine/result/error_context.h"
+#include "forms/engine/layout/layout_settings.h"
+#include "forms/engine/session/session_block.h"
+#include "forms/platform/text_services.h"
+
+namespace formengine {
+
+// Alignment bits of a field.
+inline constexpr uint8_t kAlignRight = 0x01;
+inline constexpr uint8_t kAlignAuto = 0x02;
+inline constexpr uint8_t kAlignCentre = 0x04;
+inline constexpr uint8_t kAlignEqual = 0x08;
+inline constexpr uint8_t kAlignJustify = 0x10;
+inline constexpr uint8_t kAlignRectangle = 0x20;
+
+// Overflow actions.
+inline constexpr uint8_t kOverflowNothing = 0;
+inline constexpr uint8_t kOverflowShrink = 1;
+inline constexpr uint8_t kOverflowSubstitute = 2;
+inline constexpr uint8_t kOverflowAlwaysShrink = 129;
+
+// The run flags of a device write.
+inline constexpr uint8_t kRunLast = 0x01;
+inline constexpr uint8_t kRunFirst = 0x02;
+
+// The attributes of the field being written that the layout reads and
+// updates.
+struct CharField {
+  int32_t fld_x;
+  int32_t fld_y;
+  int32_t fld_width;
+  int32_t fld_height;
+  uint8_t fld_kind;          // 1 national, 2 alphanumeric
+  uint8_t code_set;          // the text's code set (printplatform kCode*)
+  uint32_t kanji_size;
+  uint32_t kanji_pitch;
+  int32_t kanji_rotation;
+  uint8_t kanji_style;
+  uint32_t ank_size;
+  uint32_t ank_pitch;
+  int32_t ank_rotation;
+  uint8_t ank_style;
+  uint8_t kanji_factor_on;
+  uint16_t kanji_factor_w;
+  uint16_t kanji_factor_h;
+  uint8_t ank_factor_on;
+  uint16_t ank_factor_w;
+  uint16_t ank_factor_h;
+  uint8_t scale_h;           // percent, 0 = 100
+  uint8_t scale_v;
+  uint8_t proportional;
+  uint8_t align;             // kAlign*
+  uint8_t overflow_action;   // kOverflow*
+  uint8_t run_at_once;
+  uint8_t rotation;          // quarter turns
+  uint8_t rewriting;         // written again with its substitute characters
+  int32_t last_start_x;
+  uint8_t run_flags;         // kRun*
+  // Emphasis and face choice of each class, passed on to the device.
+  uint8_t kanji_emphasis;
+  uint8_t ank_emphasis;
+  uint8_t kanji_font_kind;
+  uint8_t ank_font_kind;
+  uint8_t colour;
+  // Rectangle fields.
+  int32_t rect_height;
+  int32_t rect_width;
+  int32_t line_pitch;
+  int32_t margin_top;
+  int32_t margin_bottom;
+  int32_t margin_left;
+  int32_t margin_right;
+  int32_t ext_height_1;      // the heights an extending field may grow to
+  int32_t ext_height_2;
+  int32_t ext_used;          // out: the height used beyond the rectangle
+  uint8_t rect_opts;         // 0x01 second height; 0x0C overflow mode
+  uint8_t rect_break;        // kBreak*
+  uint8_t line_valign;       // 2: characters at the top of their line
+  uint8_t keep_breaks_opt;   // line-break characters are laid out
+  uint8_t line_break[2];     // the line-break character (two bytes in UCS-2)
+  uint8_t no_reduce_warn;    // a reduction that fits is no overflow
+  uint8_t rect_line;         // a line of a rectangle field: turned with the rectangle
+};
+
+// Line-breaking options of a rectangle field.
+inline constexpr uint8_t kBreakWordWrap = 0x80;
+inline constexpr uint8_t kBreakHanging = 0x20;
+inline constexpr uint8_t kBreakLineHead = 0x10;
+inline constexpr uint8_t kBreakLineEnd = 0x08;
+inline constexpr uint8_t kBreakJustify = 0x04;
+inline constexpr uint8_t kRectSecondHeight = 0x01;
+inline constexpr uint8_t kRectReduce = 0x04;
+inline constexpr uint8_t kRectExtend = 0x08;
+inline constexpr uint8_t kRectModes = 0x0C;
+
+inline constexpr uint32_t kOverflowWarning = result_code("6D", 0x30B0);
+
+int32_t zqfchr000_getcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, uint32_t count);
+CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text,
+                                    uint32_t length);
+// 0, -1, or 1: the field must be written again with its substitutes.
+int32_t zqfchr100_devwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+// A field's text built and written, and written again in its substitute
+// characters when it asks for them.
+int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length);
+int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode);
+int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+
+// The end of the table's current run, within its entries.
+inline uint32_t run_end(const CharCtlTbl& table) {
+  const uint64_t end = static_cast<uint64_t>(table.run_start) + table.run_count;
+  return end > table.char_count ? table.char_count : static_cast<uint32_t>(end);
+}
+inline bool ucs2_code_set(uint8_t code_set) {
+  return code_set == printplatform::kCodeUcs2Big || code_set == printplatform::kCodeUcs2Little;
+}
+
+// The session's work table: a copy of `table`, the work table grown to
+// its characters first. Freed with the session.
+int32_t copy_to_work_table(ZqErrCtx* ctx, Ditbl* ditbl, const CharCtlTbl& table);
+void free_work_table(Ditbl* ditbl);
+
+// The pieces the placement is made of.
+void set_metrics(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+uint32_t dot_correction(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+void apply_dot_correction(CharCtlTbl* table, uint32_t d);
+// Fill mode 0: widths by class; mode 1: each glyph's width.
+void left_fill(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+void right_fill(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+uint32_t run_width(const CharCtlTbl& table, bool glyph_widths);
+bool overflows(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+void place_centre(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+void place_equal(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+void place_justify(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+void rotation_reference(const CharField& field, CharCtlTbl* table);
+
+int32_t zqfchr113_rectHyphenation(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+// The line-breaking classes of a rectangle field's entries.
+void mark_break_classes(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// Builds a line-breaking table from a string of the output code (blanks
+// left out).
+void build_kinsoku_table(const Ditbl* ditbl, KinsokuTbl* table, uint32_t capacity, const uint8_t* text,
+                         uint32_t length, uint8_t code_set);
+void default_kinsoku_tables(Ditbl* ditbl, uint8_t code_set);
+
+// Reports a failure of the layout under its source.
+void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* called, uint32_t value = 0);
+
+}  // namespace formengine

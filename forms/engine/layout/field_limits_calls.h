@@ -1,0 +1,43 @@
+// The routines of the session's field lists (`field_limits.h`).
+#pragma once
+
+#include "forms/engine/layout/char_field.h"
+
+namespace formengine {
+
+// Upper-limit entries.
+int32_t zqccm404_UlmtInit(ZqErrCtx* ctx, Ditbl* ditbl);
+UlmtEntry* zqccm406_UlmtGetInfo(ZqErrCtx* ctx, Ditbl* ditbl, const uint8_t key[kUpperLimitKey], bool create);
+void zqccm407_UlmtSetInfo(UlmtEntry* entry, uint32_t first, uint32_t second);
+void zqccm408_UlmtSetAll(Ditbl* ditbl, uint32_t first, uint32_t second);
+void zqccm409_UlmtCut(Ditbl* ditbl);
+void zqccm405_UlmtFree(Ditbl* ditbl);
+
+// The overflow settings of the printer information: the overflow and the
+// substitute character as the file gives them (empty: the defaults).
+struct OverflowChars {
+  const uint8_t* overflow;
+  uint32_t overflow_length;
+  const uint8_t* substitute;
+  uint32_t substitute_length;
+};
+
+// The overflow items and substitutes; `code_set` is the output's.
+int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& chars, uint8_t code_set);
+int32_t zqccm422_OflowRealloc(ZqErrCtx* ctx, Ditbl* ditbl);
+// Records the current field; `data_end` is the end of its data in the
+// record (null: an item without position). Returns the item, or null.
+OverflowItem* zqccm425_OflowSetItem(ZqErrCtx* ctx, Ditbl* ditbl, uint8_t* data_end);
+// Flags the item of a field that overflowed and keeps the record's first
+// warning (detail 0x30B0 single-line, 0x30B1 rectangle).
+void overflow_flag(Ditbl* ditbl, OverflowItem* item, bool rectangle);
+// The end of a record: the marks set and the pending warning turned into
+// the record's result. -1 when overflows are errors.
+int32_t overflow_record_end(ZqErrCtx* ctx, Ditbl* ditbl);
+void overflow_free(Ditbl* ditbl);
+
+int32_t zqccm433_ReallocSubstitute(ZqErrCtx* ctx, Ditbl* ditbl, uint32_t size);
+// Fills the substitute buffer for a field of `length` bytes.
+int32_t zqccm432_CreateSubstitute(ZqErrCtx* ctx, Ditbl* ditbl, uint32_t length, bool national);
+
+}  // namespace formengine
