@@ -6,6 +6,7 @@
 
 #include "debugger/engine/operands/codepage_texts.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/runtime_notices/debuggee_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/target/target_calls.h"
@@ -23,11 +24,6 @@ constexpr uint16_t kNotInDebugMode = 99;
 bool write_target(uint64_t address, const void* bytes, uint32_t size) {
   tgt_mem_request request{nullptr, nullptr, 0, address, size, const_cast<void*>(bytes)};
   return eng_write_target(&request) == 0;
-}
-
-bool read_target(uint64_t address, void* bytes, uint32_t size) {
-  tgt_mem_request request{nullptr, nullptr, 0, address, size, bytes};
-  return eng_read_target(&request) == 0;
 }
 
 // The name in UTF-8 into pool 0: 0 or 100.
@@ -90,7 +86,7 @@ int rtq_exchange(DEBUG_REQUEST& request, const name_record* name, const request_
   if (text != nullptr) svc_free(text);
   if (!written) svc_abort(errors.write);
   if (eng_run_procedure(block) != 0) return kRequestsImpossible;
-  if (!read_target(block, &request, sizeof request)) svc_abort(errors.read);
+  if (!rtq_read_debuggee(block, &request, sizeof request)) svc_abort(errors.read);
   return request.status == kNotInDebugMode ? kRequestsImpossible : 0;
 }
 

@@ -4,8 +4,6 @@ namespace debugengine {
 
 int cmd_point_hit(uint16_t, uint32_t, const pnt_hit*, EVT*) { return 0; }
 
-uint16_t rtq_decode_notification(uint32_t, uint64_t*, void**) { return 0; }
-
 int opr_analyze(void* parsed, void** first, void** second) {
   *first = parsed;
   *second = nullptr;

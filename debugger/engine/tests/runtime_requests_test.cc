@@ -3,7 +3,9 @@
 // stops once before its run unit exists and once with objects of a class
 // B whose class list adds a class A.
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/runtime_requests/runtime_requests.h"
