@@ -197,6 +197,7 @@ struct subid_record;
 struct set_use;
 struct deferred_use;
 struct pending_error;
+struct dfr_item;
 inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
 
 struct dbq_session {
@@ -263,6 +264,11 @@ struct dbq_session {
   set_use* set_uses;               // ascending by ID
   deferred_use* deferred_uses;     // ascending by ID
   pending_error* setting_errors[kSettingErrorLists];
+  // Operands parked for programs not loaded yet (pool 1): the deferred
+  // breakpoints, count points and run target, and the operands of
+  // breakpoints and count points given without a program.
+  dfr_item* deferred_lists[3];     // list kinds 11, 12, 16
+  dfr_item* unqualified_lists[2];  // list kinds 11, 12
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
