@@ -198,6 +198,7 @@ struct set_use;
 struct deferred_use;
 struct pending_error;
 struct dfr_item;
+struct chk_item;
 inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
 
 struct dbq_session {
@@ -269,6 +270,9 @@ struct dbq_session {
   // breakpoints and count points given without a program.
   dfr_item* deferred_lists[3];     // list kinds 11, 12, 16
   dfr_item* unqualified_lists[2];  // list kinds 11, 12
+  // Data traces and data checks waiting for their program (pool 1): list
+  // kinds 14 and 15.
+  chk_item* pending_checks[2];
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program

@@ -11,6 +11,7 @@
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/tests/parsed_operands.h"
 
 namespace debugengine::testing {
 namespace {
@@ -21,24 +22,9 @@ class DeferredPointsTest : public EngineTest {
  protected:
   DeferredPointsTest() { session_.max_breakpoints = 10; }
 
-  static name_record* name(const char* text) {
-    return svc_make_name(static_cast<uint16_t>(std::strlen(text)), 0, text, kPointPool);
-  }
-  // A parsed location operand as the command layer hands it over (pool 1).
-  static parsed_cmd* operand(uint8_t code, const char* program, uint8_t location = kStatements,
-                             uint8_t qual_kind = kQualName) {
-    auto* cmd = static_cast<parsed_cmd*>(svc_alloc(sizeof(parsed_cmd), kPointPool, 1, 0));
-    cmd->code = code;
-    cmd->locations = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kPointPool, 1, 0));
-    cmd->locations->kind_code = kLocNodeRecord;
-    cmd->locations->kind = location;
-    if (program != nullptr) {
-      cmd->in_qual = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kPointPool, 1, 0));
-      cmd->in_qual->kind_code = kProgQualRecord;
-      cmd->in_qual->kind = qual_kind;
-      cmd->in_qual->name = name(program);
-    }
-    return cmd;
+  static name_record* name(const char* text) { return pool_name(text); }
+  static parsed_cmd* operand(uint8_t code, const char* program, uint8_t location = kStatements) {
+    return parsed_operand(code, program, location);
   }
   static parsed_cmd* chain(std::vector<parsed_cmd*> operands) {
     for (size_t i = 0; i + 1 < operands.size(); ++i) operands[i]->next = operands[i + 1];
