@@ -1,9 +1,13 @@
 // Parking operands for programs not loaded yet, deleting them, and the
 // command layer's entry that sorts a parsed chain into those operations.
+#include <cstring>
+
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/deferred/deferred_lists.h"
 #include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
@@ -62,6 +66,65 @@ bool all_locations(const parsed_cmd* operand, uint8_t selector_bits) {
          (operand->option_flags & selector_bits) == 0;
 }
 
+uint8_t part_kind(const name_record* second) {
+  if (second->length == 7 && std::memcmp(name_bytes(second), "FACTORY", 7) == 0) return kQualFactory;
+  if (second->length == 6 && std::memcmp(name_bytes(second), "OBJECT", 6) == 0) return kQualObject;
+  return kQualMethod;
+}
+
+// A copy of `operand` for one part of class `class_name` (its FACTORY,
+// OBJECT or a method named `second`), parked by a nested call; a
+// breakpoint copy gets a point record of its own. 0, 1, 100.
+int park_for_part(uint16_t code, const parsed_cmd* operand, uint16_t subid, const name_record* class_name,
+                  const name_record* second) {
+  dfr_key part{3, const_cast<name_record*>(class_name), nullptr, nullptr};
+  dfr_node* copy = dfr_copy_operand(operand, &part, nullptr, subid);
+  if (copy == nullptr) return kNoMemory;
+  parsed_cmd* parsed = copy->operand;
+  svc_free(copy);
+  parsed->in_qual->kind = part_kind(second);
+  if (svc_copy_name(second, kPointPool, &parsed->in_qual->second_name) != 0) {
+    free_operand(parsed);
+    return kNoMemory;
+  }
+  uint16_t id = subid;
+  if (code == kPointBreak && subid != 0) {
+    const subid_record* record = subid_find(subid);
+    id = record == nullptr ? 0
+                           : pnt_make_record(record->location_kind, record->stmt_kinds, record->condition, parsed,
+                                             record->level, record->interval);
+    if (id == 0) {
+      free_operand(parsed);
+      return kNoMemory;
+    }
+  }
+  return dfr_park(code, parsed, id, true);
+}
+
+// A class as a whole reaches every part of that class already parked.
+int spread_to_parts(uint16_t list, uint16_t code, const parsed_cmd* operand, uint16_t subid, const dfr_key& key) {
+  for (dfr_item* item = *dfr_main_head(list); item != nullptr; item = item->next) {
+    if (item->second == nullptr || !dfr_matches(item, key, true)) continue;
+    if (int parked = park_for_part(code, operand, subid, item->program, item->second); parked != 0) return parked;
+  }
+  return 0;
+}
+
+// A part of a class not parked yet takes the operands of the class as a
+// whole: 0 none to take or all taken, 1, 100.
+int take_from_class(uint16_t list, uint16_t code, const dfr_key& key) {
+  dfr_key whole{3, key.first, nullptr, nullptr};
+  for (dfr_item* item = *dfr_main_head(list); item != nullptr; item = item->next) {
+    if (!dfr_matches(item, whole, false) || marked(item)) continue;
+    for (const dfr_node* node = item->operands; node != nullptr; node = node->next) {
+      if (int parked = park_for_part(code, node->operand, node->subid, key.first, key.second); parked != 0)
+        return parked;
+    }
+    return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int dfr_park_all(uint16_t code, parsed_cmd* operand, uint16_t subid) {
@@ -96,15 +159,30 @@ int dfr_park_all(uint16_t code, parsed_cmd* operand, uint16_t subid) {
   return park_node(*unqualified, node, 1);
 }
 
-int dfr_park(uint16_t code, parsed_cmd* operand, uint16_t subid, bool) {
+int dfr_park(uint16_t code, parsed_cmd* operand, uint16_t subid, bool nested) {
   const uint16_t list = dfr_list_of(code, kBadParkCode);
   dfr_key key{};
   if (!dfr_operand_key(operand, &key)) svc_abort(kNoQualification);
+  if (key.kind == 3 && !nested) {
+    if (int spread = spread_to_parts(list, code, operand, subid, key); spread != 0) {
+      free_operand(operand);
+      return spread;
+    }
+  }
   dfr_item* item = nullptr;
   dfr_node* cursor = nullptr;
   parsed_cmd* first = nullptr;
   uint16_t first_id = 0;
-  const bool found = dfr_find(list, &key, &first, &item, &cursor, &first_id, true, false, false) == 0;
+  bool found = dfr_find(list, &key, &first, &item, &cursor, &first_id, true, false, false) == 0;
+  if (!found && key.kind >= 5 && key.kind <= 9 && !nested) {
+    if (int taken = take_from_class(list, code, key); taken != 0) {
+      free_operand(operand);
+      return taken;
+    }
+    item = nullptr;
+    cursor = nullptr;
+    found = dfr_find(list, &key, &first, &item, &cursor, &first_id, true, false, false) == 0;
+  }
   bool fresh = false;
   if (!found) {
     item = dfr_new_item(&key, 0);

@@ -70,14 +70,18 @@ class DeferredPointsTest : public EngineTest {
     return handed;
   }
   // The programs of the deferred breakpoint list, newest first ("!" marks
-  // a deletion mark), with their operand counts.
+  // a deletion mark, ".part" a class part, ".*" a class as a whole), with
+  // their operand counts.
   std::vector<std::string> items() const {
     std::vector<std::string> out;
     for (const dfr_item* item = session_.deferred_lists[0]; item != nullptr; item = item->next) {
       int count = 0;
       for (const dfr_node* n = item->operands; n != nullptr; n = n->next) ++count;
+      std::string part = item->second != nullptr ? "." + std::string(name_bytes(item->second), item->second->length)
+                                                 : std::string((item->flags & kItemClass) ? ".*" : "");
       out.push_back(std::string((item->flags & kItemDeletionMark) ? "!" : "") +
-                    std::string(name_bytes(item->program), item->program->length) + ":" + std::to_string(count));
+                    std::string(name_bytes(item->program), item->program->length) + part + ":" +
+                    std::to_string(count));
     }
     return out;
   }
@@ -153,6 +157,22 @@ TEST_F(DeferredPointsTest, DeletingEverythingWithoutAProgramEmptiesBothLists) {
   selective->option_flags = kOptBreak;
   EXPECT_EQ(apply(selective, 0), 0);
   EXPECT_NE(session_.unqualified_lists[0], nullptr);
+}
+
+TEST_F(DeferredPointsTest, AClassAsAWholeReachesItsParts) {
+  const auto brk_in = [&](const char* second, uint8_t kind) {
+    return apply(parsed_operand(kPointBreak, "C", kStatements, kind, second), new_id());
+  };
+  EXPECT_EQ(brk_in("FACTORY", kQualFactory), 0);
+  EXPECT_EQ(brk_in(nullptr, kQualClassStar), 0);
+  EXPECT_EQ(items(), (std::vector<std::string>{"C.*:1", "C.FACTORY:2"})) << "the FACTORY got its own copy";
+  EXPECT_EQ(brk_in("OBJECT", kQualObject), 0);
+  EXPECT_EQ(items(), (std::vector<std::string>{"C.OBJECT:2", "C.*:1", "C.FACTORY:2"}))
+      << "a new part takes the class's operands first";
+  EXPECT_EQ(session_.breakpoints_deferred, 5);
+  std::vector<uint16_t> ids;
+  for (const subid_record* r = session_.subcommand_ids; r != nullptr; r = r->next) ids.push_back(r->id);
+  EXPECT_EQ(ids.size(), 5u) << "three calls and a point record for each copy of the class's breakpoint";
 }
 
 TEST_F(DeferredPointsTest, TheSearchWalksEveryOperand) {
