@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -94,7 +95,9 @@ bool dfr_operand_key(const parsed_cmd* operand, dfr_key* key) {
 
 bool dfr_matches(const dfr_item* item, const dfr_key& key, bool any_second) {
   const bool is_class = (item->flags & kItemClass) != 0;
-  if (key.kind == 1 || key.kind == kEntryNameVisit) return !is_class && names_equal(item->program, key.first);
+  // A unit's outermost program, a program and a nested program are all
+  // visited as programs.
+  if (key.kind <= kNestedProgram || key.kind == kEntryNameVisit) return !is_class && names_equal(item->program, key.first);
   if (key.kind < 3 || key.kind > 9) return false;
   if (!is_class || !names_equal(item->program, key.first)) return false;
   return any_second || names_equal(item->second, key.kind == 3 ? nullptr : key.second);

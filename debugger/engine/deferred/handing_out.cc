@@ -62,7 +62,7 @@ int dfr_add(uint16_t list, const dfr_key* key, parsed_cmd** operand, dfr_item** 
     if (dfr_find(list, key, &first, &found, &unused, &first_id, true, false, false) != 0) {
       // Nothing parked for the program itself: FACTORY and OBJECT get
       // nothing; a program gets the operands given for every program.
-      if (program_node == 0 || key->kind != 1 || list == kDeferredRunTarget) return 0;
+      if (program_node == 0 || key->kind > kNestedProgram || list == kDeferredRunTarget) return 0;
       bool short_of_memory = false;
       found = from_unqualified(list, key, &short_of_memory);
       if (found == nullptr) return short_of_memory ? 100 : 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -13,6 +14,9 @@ namespace {
 
 constexpr uint16_t kPool = 1;
 constexpr uint16_t kNoMemory = 100;
+// The key of a second name without the class form: it matches no item
+// (a kind of its own, apart from the visits' kind 2 of nested programs).
+constexpr uint32_t kMatchesNothing = 0x7FFF;
 constexpr uint8_t kTraceCode = 12, kTraceDelete = 13, kCheckCode = 22, kCheckDelete = 23;
 
 chk_item** head_of(uint16_t list, uint16_t refusal) {
@@ -38,7 +42,7 @@ bool class_flag(const prog_qual* qual) {
 prg_visit key_of(const prog_qual* qual) {
   prg_visit key{1, qual->name, qual->second_name, nullptr};
   if (qual->second_name == nullptr) return key;
-  if (!class_flag(qual)) key.kind = 2;
+  if (!class_flag(qual)) key.kind = kMatchesNothing;
   else if (text_is(qual->second_name, "FACTORY")) key.kind = 5;
   else if (text_is(qual->second_name, "OBJECT")) key.kind = 7;
   else key.kind = 9;
@@ -47,7 +51,9 @@ prg_visit key_of(const prog_qual* qual) {
 
 bool matches(const chk_item* item, const prg_visit& key) {
   const bool second = (item->flags & kChkSecondName) != 0;
-  if (key.kind == 1) return !second && names_equal(item->program, key.first);
+  // A unit's outermost program, a program and a nested program are all
+  // visited as programs.
+  if (key.kind <= kNestedProgram) return !second && names_equal(item->program, key.first);
   if (key.kind != 5 && key.kind != 7 && key.kind != 9) return false;
   return second && names_equal(item->program, key.first) && names_equal(item->second, key.second);
 }
