@@ -203,6 +203,8 @@ struct subid_record;
 struct set_use;
 struct deferred_use;
 struct pending_error;
+struct dfr_item;
+struct chk_item;
 inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
 
 struct dbq_session {
@@ -234,8 +236,12 @@ struct dbq_session {
   uint64_t hook_address;           // QTR7LKTC, where the breakpoint stands; 0 none
   uint64_t request_entry;          // QTR7LKLB
   uint64_t alt_debug_entry;        // RTALDBGI, 0 while libruncorealt.so is not loaded
-  uint64_t pcob_block;             // DBQ_PCOB's request buffer inside the debuggee; 0 none
-  uint32_t pcob_size;              // its size
+  // Runtime requests: the debuggee's request block (4096 bytes, made at the
+  // first request) and the parameter block of the runtime procedure runs;
+  // 0 none.
+  uint64_t request_block;
+  uint64_t pcob_block;
+  uint32_t pcob_size;
   thr_table* threads;              // the debuggee's threads (pool 3)
   // Run control: the stop now reported and what may follow it.
   EVT* cur_evt;                    // the caller's EVT while a run is in progress
@@ -285,6 +291,14 @@ struct dbq_session {
   set_use* set_uses;               // ascending by ID
   deferred_use* deferred_uses;     // ascending by ID
   pending_error* setting_errors[kSettingErrorLists];
+  // Operands parked for programs not loaded yet (pool 1): the deferred
+  // breakpoints, count points and run target, and the operands of
+  // breakpoints and count points given without a program.
+  dfr_item* deferred_lists[3];     // list kinds 11, 12, 16
+  dfr_item* unqualified_lists[2];  // list kinds 11, 12
+  // Data traces and data checks waiting for their program (pool 1): list
+  // kinds 14 and 15.
+  chk_item* pending_checks[2];
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program

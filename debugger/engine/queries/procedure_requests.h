@@ -12,10 +12,8 @@ namespace debugengine {
 
 inline constexpr int kProcedureNotNow = 10;  // the debuggee cannot run it (or map its buffer) now
 
-// 0 ran (the block holds the answer); 10; 100 no memory for the buffer.
-// The buffer refused to be written or read is internal error 11960 or
-// 11961.
-int rtq_run_procedure(void* block, uint32_t size, uint32_t thread);
+// The run itself is the engine core's rtq_run_procedure
+// (runtime_requests/runtime_requests.h).
 // Reads `size` bytes of result data at `address` into `buffer` (11962
 // when they cannot be read) and gives them back (rtq_release_result).
 void rtq_fetch_result(uint64_t address, void* buffer, uint32_t size, uint32_t thread);

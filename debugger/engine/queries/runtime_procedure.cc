@@ -6,6 +6,7 @@
 #include "debugger/engine/queries/procedure_requests.h"
 #include "debugger/engine/queries/program_names.h"
 #include "debugger/engine/queries/query_frame.h"
+#include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/session/entry_frame.h"

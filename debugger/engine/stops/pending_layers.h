@@ -1,8 +1,7 @@
 // The operations of the layers above run control that a run reaches: the
-// command layer's points, the runtime's notices and the subcommand
-// layer. Until those layers are built here, each answers as a session
-// without command points, modules of interest or subcommand state does:
-// nothing to report, nothing refused.
+// command layer's points and the subcommand layer. Until those layers are
+// built here, each answers as a session without command points, modules of
+// interest or subcommand state does: nothing to report, nothing refused.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +17,6 @@ namespace debugengine {
 // The handler of a breakpoint, count point, flow-trace, data trace, data
 // check or run-target point at a stop: 1 report, 0 go on.
 int cmd_point_hit(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT* evt);
-
-// ---- runtime notices ----
-// The sub-kind (1-8) of the notice at the runtime's hook, with its datum and
-// data; 0 when it is none of those.
-uint16_t rtq_decode_notification(uint32_t thread, uint64_t* datum, void** data);
 
 // ---- subcommand layer ----
 void ses_reset_run_flags();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "debugger/engine/programs/module_life_cycle.h"
+#include "debugger/engine/runtime_notices/notice_records.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -115,7 +116,10 @@ int notice_handler(const stop_record& stop, EVT* evt) {
   thr_apply_event(18, stop.thread);
   void* data = reinterpret_cast<void*>(stop.data);
   switch (stop.kind) {
-    case kStopNoticeData: evt->type = kEvtNotice; evt->notice_data = data; break;
+    case kStopNoticeData:
+      evt->type = kEvtNotice;
+      evt->notice_data = rtq_copy_messages(static_cast<const rtq_message*>(data), kCallerPool);
+      break;
     case kStopNoticeText: {
       const char* text = static_cast<const char*>(data);
       const size_t length = text != nullptr ? std::strlen(text) : 0;
@@ -125,8 +129,15 @@ int notice_handler(const stop_record& stop, EVT* evt) {
       evt->notice_text = copy;
       break;
     }
-    case kStopNoticeBlock: evt->type = kEvtNoticeBlock; evt->notice_block = data; break;
-    default: evt->type = kEvtNoticeException; evt->notice_exception = data; break;
+    case kStopNoticeBlock:
+      evt->type = kEvtNoticeBlock;
+      evt->notice_block = data != nullptr ? rtq_copy_block(data, kCallerPool) : nullptr;
+      break;
+    default:
+      evt->type = kEvtNoticeException;
+      evt->notice_exception =
+          data != nullptr ? rtq_copy_exception(static_cast<const rtq_exception*>(data), kCallerPool) : nullptr;
+      break;
   }
   return 1;
 }

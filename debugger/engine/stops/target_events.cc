@@ -6,6 +6,7 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/runtime_notices/runtime_notices.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/threads/stop_modules.h"

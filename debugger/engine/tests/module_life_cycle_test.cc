@@ -17,6 +17,8 @@
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/deferred/deferred_points.h"
+#include "debugger/engine/tests/parsed_operands.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
@@ -272,6 +274,53 @@ TEST_F(ModuleLifeCycleTest, PointsPlantOneBreakpointPerAddressInTheDebuggee) {
   EXPECT_EQ(entry->planted, 1);
   EXPECT_EQ(read<uint8_t>(code + 0x30), 0xCC);
   EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+// A category-11 hook as the breakpoint layer has it: each new unit's
+// programs take their parked operands.
+std::vector<std::string> handed_to_hook;
+void take_parked(uint16_t code, prg_node* root) {
+  if (code != kUnitNew || root == nullptr) return;
+  prg_walk_kinds(
+      root, 0x7FF,
+      [](const prg_visit& visit, void*) {
+        dfr_item* item = nullptr;
+        dfr_node* node = nullptr;
+        parsed_cmd* operand = nullptr;
+        uint16_t id = 0;
+        // A unit root without a program below it is visited under its
+        // own name as the second name.
+        dfr_key key = visit;
+        if (visit.kind == kCompilationUnit) key = {kProgram, visit.second, nullptr, visit.node};
+        if (key.first == nullptr) return 1;
+        while (dfr_add(kDeferredBreak, &key, &operand, &item, &node, &id, 1) == 1)
+          handed_to_hook.emplace_back(name_bytes(key.first), key.first->length);
+        return 1;
+      },
+      nullptr);
+}
+
+TEST_F(ModuleLifeCycleTest, ParkedBreakpointsReachTheHookWhenTheirLibraryLoads) {
+  handed_to_hook.clear();
+  session_.max_breakpoints = 5;
+  int parked = -1;
+  call([&] {
+    dbi_set_hook(11, take_parked);
+    parked = pnt_apply(parsed_operand(kPointBreak, "LIBP2"), pnt_make_record(1, nullptr, nullptr, nullptr, nullptr, 0));
+  });
+  ASSERT_EQ(parked, 0);
+  EXPECT_EQ(session_.breakpoints_deferred, 1);
+  EVT loaded{};
+  EXPECT_EQ(update(kModulesLoaded, &loaded), 1);
+  EXPECT_THAT(handed_to_hook, ElementsAre("LIBP2"));
+  EXPECT_EQ(session_.deferred_lists[0], nullptr) << "the item went with its operand";
+  EXPECT_EQ(session_.breakpoints_deferred, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // breakpoint planted there is still handled. The address then is cleared,
 // so the next event there is handled in full.
 #include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/runtime_notices/notice_records.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -42,13 +43,19 @@ void thr_clear_stop(thr_entry* entry) {
   switch (state->stop_kind) {
     case kStopModulesLoaded:
     case kStopModulesUnloaded: stop_modules_free(static_cast<stop_module*>(state->stop_data)); break;
+    case 14: rtq_free_messages(static_cast<rtq_message*>(state->stop_data)); break;
     case 15:
       if (state->stop_data != nullptr) svc_free(state->stop_data);
       break;
+    case 16:
+      if (state->stop_data != nullptr) rtq_free_block(state->stop_data);
+      break;
+    case 17:
+      if (state->stop_data != nullptr) rtq_free_exception(static_cast<rtq_exception*>(state->stop_data));
+      break;
     default: break;
   }
-  // Kinds 2, 4, 7 and 18 hold a value in the data word; 14, 16 and 17 hold
-  // runtime records whose release belongs to the runtime notifications.
+  // Kinds 2, 4, 7 and 18 hold a value in the data word.
   state->stop_data = nullptr;
   state->stop_datum = 0;
   state->stop_kind = kStopNone;

@@ -17,8 +17,38 @@
 #define DEBUG_NOTICE_RUNTIME_STARTED 201
 #define DEBUG_NOTICE_PROCESS_END 202
 #define DEBUG_NOTICE_RUN_UNIT_END 203
+#define DEBUG_NOTICE_MESSAGES 204        // DEBUG_MESSAGE_NOTICE
+#define DEBUG_NOTICE_DRIVER_TEXT 206     // DEBUG_DRIVER_TEXT
 #define DEBUG_NOTICE_PROGRAM_REPORT 207
 #define DEBUG_NOTICE_EXCEPTION 208      // EXCEPTION_NOTICE (object_blocks.h)
+
+// The second half-word of every notification: when not 0 the sender waits
+// for the debugger to have read the record, and the debugger clears it.
+
+// Notification 204: the messages the runtime issued, in order.
+struct DEBUG_MESSAGE_ENTRY {
+  uint16_t number;
+  uint16_t severity;                    // 0 I, 4 W, 8 E, 12 S, 16 U
+  const char* text;                     // UTF-8, NUL-terminated
+};
+struct DEBUG_MESSAGE_NOTICE {
+  uint16_t code;                        // 204
+  uint16_t awaited;
+  uint32_t reserved;
+  uint16_t reserved_2;
+  uint16_t count;
+  const DEBUG_MESSAGE_ENTRY* entries;
+  uintptr_t value;                      // the return address into the calling program
+};
+
+// Notification 206: a text a file driver hands to the debugger.
+struct DEBUG_DRIVER_TEXT {
+  uint16_t code;                        // 206
+  uint16_t awaited;
+  uint32_t reserved;
+  const char* text;                     // NUL-terminated, in the driver's code
+  uintptr_t value;
+};
 
 // Notification 207: what a program in debugging mode reports (QTR5NWDB 0).
 struct DEBUG_PROGRAM_REPORT {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/os/messages/message_box.h"
+#include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/messages/message_service.h"
 
 namespace runcore {
@@ -16,7 +17,6 @@ constexpr size_t kFaultHookTextBytes = 4800;
 constexpr size_t kProcedureTextBytes = 1024;
 constexpr size_t kEventOptionUnits = 552;
 constexpr int32_t kTraceFunction = 20;
-constexpr intptr_t kDebuggerMessageRecord = 204;
 constexpr uint32_t kLockAbandoned = static_cast<uint32_t>(-1);
 
 using NotifyRoutine = void (*)(uintptr_t address, int32_t severity, const char* text, uint32_t number,
@@ -216,9 +216,11 @@ void tell_debugger(const MessageCall& call, const MessageContext& context, const
   PCB* pcb = call.pcb;
   if (message.text_number || qtrdbgfg != 1 || pcb->vector.QTR7LKTC == nullptr) return;
   std::string text = to_utf8(message.text);
-  pcb->vector.QTR7LKTC(kDebuggerMessageRecord, call.number, severity_code(message.severity_letter()),
-                       reinterpret_cast<intptr_t>(text.c_str()), static_cast<intptr_t>(context.return_address), 0,
-                       0, 0);
+  // The debugger reads the message from a notification record: one entry.
+  DEBUG_MESSAGE_ENTRY entry{static_cast<uint16_t>(call.number),
+                            static_cast<uint16_t>(severity_code(message.severity_letter())), text.c_str()};
+  DEBUG_MESSAGE_NOTICE notice{DEBUG_NOTICE_MESSAGES, 0, 0, 0, 1, &entry, context.return_address};
+  pcb->vector.QTR7LKTC(reinterpret_cast<intptr_t>(&notice), reinterpret_cast<intptr_t>(pcb), 0, 0, 0, 0, 0, 0);
 }
 
 void finish_output(const MessageCall& call, const MessageContext& context, const FormedMessage& message) {

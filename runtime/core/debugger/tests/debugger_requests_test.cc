@@ -31,9 +31,12 @@ intptr_t breakpoint(intptr_t record, intptr_t pcb, intptr_t, intptr_t, intptr_t,
 }
 
 // A debugger that writes what it hears to standard error, where a child
-// process's death is read; messages come with their number second.
-intptr_t telling_breakpoint(intptr_t, intptr_t second, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  std::fprintf(stderr, "heard <%ld>\n", static_cast<long>(second));
+// process's death is read: the messages of a message record.
+intptr_t telling_breakpoint(intptr_t record, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  const auto* notice = reinterpret_cast<const DEBUG_MESSAGE_NOTICE*>(record);
+  if (notice->code != DEBUG_NOTICE_MESSAGES) return 0;
+  for (uint16_t i = 0; i < notice->count; ++i)
+    std::fprintf(stderr, "heard <%u> %s\n", notice->entries[i].number, notice->entries[i].text);
   return 0;
 }
 

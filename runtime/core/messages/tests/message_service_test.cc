@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/tests/core_test_fixture.h"
 #include "runtime/core/tests/fake_faulthook.h"
 #include "platform/os/libraries/dynamic_library.h"
@@ -81,11 +82,16 @@ intptr_t source_line_120(intptr_t, intptr_t, intptr_t record, intptr_t, intptr_t
   return 0;
 }
 
-intptr_t record_debugger(intptr_t code, intptr_t number, intptr_t severity, intptr_t text, intptr_t address,
-                         intptr_t, intptr_t, intptr_t) {
+// The debugger's hook: the message record's code, its one entry and the
+// return address.
+intptr_t record_debugger(intptr_t record, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+  const auto* notice = reinterpret_cast<const DEBUG_MESSAGE_NOTICE*>(record);
   ++recorded.calls;
-  recorded.arguments = {code, number, severity, address};
-  recorded.text = reinterpret_cast<const char*>(text);
+  recorded.arguments = {notice->code, notice->count, static_cast<intptr_t>(notice->value)};
+  if (notice->count == 1) {
+    recorded.arguments.insert(recorded.arguments.begin() + 1, {notice->entries[0].number, notice->entries[0].severity});
+    recorded.text = notice->entries[0].text;
+  }
   return 0;
 }
 
@@ -424,7 +430,7 @@ TEST_F(MessageServiceTest, AttachedDebuggerHearsOfMessagesAndOnlyTextsGetABox) {
   QTR1MESS(pcb_, 65535, 0, 1, "SYSERR TEXT");
   qtrdbgfg = 0;
   EXPECT_EQ(recorded.calls, 1) << "texts are not told";
-  EXPECT_EQ(recorded.arguments, (std::vector<intptr_t>{204, 86, 12, 0x1004}));
+  EXPECT_EQ(recorded.arguments, (std::vector<intptr_t>{204, 86, 12, 1, 0x1004})) << "code, entry, count, value";
   EXPECT_THAT(recorded.text, StartsWith("QTR0086I-S"));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_THAT(boxes()[0], StartsWith("COBOL|warning|"));

@@ -1,0 +1,96 @@
+// Handing parked operands out, one at a time, to the change hooks when a
+// unit with their program is loaded. An item handed out wholly goes.
+#include "debugger/engine/deferred/deferred_lists.h"
+#include "debugger/engine/services/internal_error.h"
+
+namespace debugengine {
+namespace {
+
+constexpr uint16_t kBadList = 11803;
+
+// The operand handed out last is done with: it goes from its item.
+void drop_handed_out(dfr_item* item, dfr_node** node) {
+  if (*node == nullptr) return;
+  for (dfr_node** at = &item->operands; *at != nullptr; at = &(*at)->next) {
+    if (*at == *node) {
+      *at = (*node)->next;
+      dfr_free_node(*node);
+      break;
+    }
+  }
+  *node = nullptr;
+}
+
+// A new item for a loaded program made of copies of the unqualified
+// operands; null when there are none (or no memory, in *short).
+dfr_item* from_unqualified(uint16_t list, const dfr_key* key, bool* short_of_memory) {
+  dfr_item** unqualified = dfr_unqualified_head(list);
+  if (unqualified == nullptr) svc_abort(kBadList);
+  if (*unqualified == nullptr || (*unqualified)->operands == nullptr) return nullptr;
+  dfr_item* item = dfr_new_item(key, kItemMadeByEngine);
+  if (item == nullptr) {
+    *short_of_memory = true;
+    return nullptr;
+  }
+  for (const dfr_node* source = (*unqualified)->operands; source != nullptr; source = source->next) {
+    dfr_node* copy = dfr_copy_operand(source->operand, key, nullptr, source->subid);
+    if (copy == nullptr) {
+      dfr_free_item(item);
+      *short_of_memory = true;
+      return nullptr;
+    }
+    // The copy holds no ID of its own: the unqualified operand keeps it.
+    copy->subid = 0;
+    dfr_append(item, copy);
+  }
+  item->next = *dfr_main_head(list);
+  *dfr_main_head(list) = item;
+  return item;
+}
+
+}  // namespace
+
+int dfr_add(uint16_t list, const dfr_key* key, parsed_cmd** operand, dfr_item** item, dfr_node** node,
+            uint16_t* subid, uint16_t program_node) {
+  *operand = nullptr;
+  *subid = 0;
+  if (*item == nullptr) {
+    dfr_node* unused = nullptr;
+    parsed_cmd* first = nullptr;
+    uint16_t first_id = 0;
+    dfr_item* found = nullptr;
+    if (dfr_find(list, key, &first, &found, &unused, &first_id, true, false, false) != 0) {
+      // Nothing parked for the program itself: FACTORY and OBJECT get
+      // nothing; a program gets the operands given for every program.
+      if (program_node == 0 || key->kind > kNestedProgram || list == kDeferredRunTarget) return 0;
+      bool short_of_memory = false;
+      found = from_unqualified(list, key, &short_of_memory);
+      if (found == nullptr) return short_of_memory ? 100 : 0;
+    }
+    *item = found;
+    *node = nullptr;
+  }
+  dfr_item* at = *item;
+  drop_handed_out(at, node);
+  // An entry-name visit takes no copies of unqualified operands.
+  for (dfr_node** link = &at->operands; *link != nullptr;) {
+    if (program_node == 0 && ((*link)->flags & kNodeUnqualifiedCopy) != 0) {
+      dfr_node* dropped = *link;
+      *link = dropped->next;
+      dfr_free_node(dropped);
+      continue;
+    }
+    dfr_node* handed = *link;
+    dfr_uncount(handed);
+    *node = handed;
+    *operand = handed->operand;
+    *subid = handed->subid;
+    return 1;
+  }
+  dfr_unlink(dfr_main_head(list), at);
+  dfr_free_item(at);
+  *item = nullptr;
+  return 0;
+}
+
+}  // namespace debugengine
