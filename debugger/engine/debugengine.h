@@ -168,6 +168,7 @@ inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 struct thr_table;
 struct data_access_context;
 struct prg_node;
+struct scope_list;
 
 // A debug-information change hook: called with a change code and a
 // translation-unit root (or null for the closing call of a pass).
@@ -269,6 +270,9 @@ struct dbq_session {
   void* stop_program;              // program node where the thread stands, or null
   // Data access: the context of the reference being evaluated, or null.
   data_access_context* data_access;
+  // Name resolution: the programs active on the thread a subcommand's names
+  // are resolved for (pool 0, built per subcommand call), or null.
+  scope_list* scopes;
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit

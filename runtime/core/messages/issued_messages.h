@@ -339,6 +339,8 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // the point limits
     {"debugengine", 4054, 1},
     {"debugengine", 4086, 1},
+    // the scope lists of name resolution (99 is the runtime's number too)
+    {"debugengine", 100, 1},
     // ---- end of debugger engine ----
 };
 
