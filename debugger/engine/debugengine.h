@@ -229,6 +229,12 @@ struct dbq_session {
   uint64_t hook_address;           // QTR7LKTC, where the breakpoint stands; 0 none
   uint64_t request_entry;          // QTR7LKLB
   uint64_t alt_debug_entry;        // RTALDBGI, 0 while libruncorealt.so is not loaded
+  // Runtime requests: the debuggee's request block (4096 bytes, made at the
+  // first request) and the parameter block of the runtime procedure runs;
+  // 0 none.
+  uint64_t request_block;
+  uint64_t pcob_block;
+  uint32_t pcob_size;
   thr_table* threads;              // the debuggee's threads (pool 3)
   // Run control: the stop now reported and what may follow it.
   EVT* cur_evt;                    // the caller's EVT while a run is in progress

@@ -79,6 +79,10 @@ void eng_quit_target() {
   session->hook_address = 0;
   session->request_entry = 0;
   session->alt_debug_entry = 0;
+  // So do the blocks mapped there for runtime requests.
+  session->request_block = 0;
+  session->pcob_block = 0;
+  session->pcob_size = 0;
 }
 
 uint16_t ses_take_attach_flag() {

@@ -2,9 +2,8 @@
 // loaded at run time, gets its flag set to 1 and a breakpoint on the
 // routine it hands its notices to, whose hits arrive as kind 10.
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 
+#include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
 
 namespace debugengine::testing {
@@ -12,20 +11,6 @@ namespace {
 
 class TargetRuntimeTest : public TargetTest {
  protected:
-  // The programs are built with the sanitizers, whose leak checker cannot
-  // run under ptrace: it is switched off for them (a later option wins).
-  void SetUp() override {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    kept_ = options != nullptr ? std::optional<std::string>(options) : std::nullopt;
-    setenv("ASAN_OPTIONS", (kept_.value_or("") + ":detect_leaks=0").c_str(), 1);
-  }
-  void TearDown() override {
-    if (kept_)
-      setenv("ASAN_OPTIONS", kept_->c_str(), 1);
-    else
-      unsetenv("ASAN_OPTIONS");
-  }
-
   // The notices up to the end, which must be the program's success.
   void expect_two_notices_then_success() {
     std::vector<uint16_t> kinds;
@@ -43,7 +28,7 @@ class TargetRuntimeTest : public TargetTest {
   }
 
  private:
-  std::optional<std::string> kept_;
+  LeakCheckOff leak_check_off_;
 };
 
 // The program holds its own copy of the flag (see CMakeLists.txt), which

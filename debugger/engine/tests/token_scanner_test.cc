@@ -3,6 +3,7 @@
 // text; a literal's value record in brackets) or the message of its first
 // refusal.
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
