@@ -26,7 +26,7 @@ using ::testing::ElementsAre;
 
 // Form flags of a parsed position.
 // Operator codes of the expression parser.
-constexpr uint8_t kOf = 66, kIn = 67, kPlusOp = 4, kSubscriptsOp = 49, kRootOp = 255;
+constexpr uint8_t kOfOp = 66, kInOp = 67, kPlusOp = 4, kSubscriptsOp = 49, kRootOp = 255;
 constexpr uint16_t kContinued = 0x01, kFileNumber = 0x02, kVerb = 0x08, kProcedure = 0x10, kQualified = 0x20;
 
 class NameTextsTest : public EngineTest {
@@ -153,7 +153,7 @@ TEST_F(QualifiedNamesTest, QualifiedNamesJoinWithOfAndInAndLeadWithTheQualifiedN
   std::string text, leading;
   call([&] {
     expr_node* tree = make(kNodeRoot, kRootOp, nullptr,
-                           make(kNodeOperator, kIn, make(kNodeOperator, kOf, ref("A"), ref("B")), ref("C")));
+                           make(kNodeOperator, kInOp, make(kNodeOperator, kOfOp, ref("A"), ref("B")), ref("C")));
     counted_text* t = nullptr;
     ASSERT_EQ(nam_qualified_text(tree, &t), 0);
     text = text_of(t);
