@@ -175,12 +175,19 @@ uint16_t cnv_move_value(operand_rec* source, operand_rec* target, msg_rec** slot
   const uint8_t target_class = cnv_move_class(target_category);
   if (source_class == kNoMoveClass || target_class == kNoMoveClass) svc_abort(kNoClass);
   const move_chain& chain = cnv_move_cell(source_class, target_class);
-  if (chain.kind == move_kind::bytes_to_item) return cnv_bytes_to_item(&from.operand, target, slot);
-
+  const bool reordered =
+      mov_is_big_endian(target_category) || target_category == kCatIndex || target_category == kCatPointer;
   own_operand to;
   own(&to, *target);
   to.operand.payload = nullptr;
-  to.desc.category = mov_native_of(target_category);
+  to.desc.category = target_category == kCatPointer ? '8' : mov_native_of(target_category);
+  if (chain.kind == move_kind::bytes_to_item) {
+    // A literal's bytes are the stored ones: a big-endian target or a
+    // pointer takes them through its native form of the same width.
+    if (!reordered || target_category == kCatIndex) return cnv_bytes_to_item(&from.operand, target, slot);
+    if (uint16_t moved = cnv_bytes_to_item(&from.operand, &to.operand, slot); moved != kMoveDone) return moved;
+    return target_byte_order(target_category, &to, target, slot);
+  }
   if (uint16_t converted = mov_convert_code_class(&from.operand, &to.desc, slot); converted != kMoveDone)
     return converted;
   target->desc->code_class = to.desc.code_class;
@@ -192,7 +199,7 @@ uint16_t cnv_move_value(operand_rec* source, operand_rec* target, msg_rec** slot
     default: moved = default_move(&from, &to, slot, &took_attributes); break;
   }
   if (moved != kMoveDone) return moved;
-  if (mov_is_big_endian(target_category) || target_category == kCatIndex || target_category == kCatPointer) {
+  if (reordered) {
     if (uint16_t ordered = target_byte_order(target_category, &to, target, slot); ordered != kMoveDone)
       return ordered;
   } else {

@@ -93,6 +93,14 @@ TEST_F(MoveDispatchTest, BinariesAreNormalisedAndTakeTheTargetsDigitsAndByteOrde
   // Into a big-endian target the result is stored high byte first.
   const moved m = move(operand(desc('7', 4), numeric(9), int32(258)), operand(desc(',', 4), numeric(9)));
   EXPECT_EQ(m.bytes, std::string("\x00\x00\x01\x02", 4));
+  // A hexadecimal literal's bytes are the stored ones, in either order.
+  const moved stored = move(operand(desc(kCatBytes, 2), nullptr, hex("\x01\x02")), operand(desc(',', 4)));
+  EXPECT_EQ(stored.bytes, std::string("\x00\x00\x01\x02", 4));
+  const moved native = move(operand(desc(kCatBytes, 2), nullptr, hex("\x01\x02")), operand(desc('7', 4)));
+  EXPECT_EQ(native.number, 258);
+  // Pointers hold 8-byte addresses.
+  const moved pointer = move(operand(desc(kCatBytes, 2), nullptr, hex("\x01\x02")), operand(desc(kCatPointer, 8)));
+  EXPECT_EQ(pointer.number, 258);
 }
 
 TEST_F(MoveDispatchTest, TextsFillGroupsAndLongerTexts) {
