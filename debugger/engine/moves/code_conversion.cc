@@ -1,6 +1,7 @@
 #include "debugger/engine/moves/code_conversion.h"
 
 #include <cstring>
+#include <utility>
 
 #include "debugger/engine/conversions/code_tables.h"
 #include "debugger/engine/conversions/mixed_texts.h"
@@ -123,7 +124,7 @@ uint16_t through_tables(operand_rec* source, item_desc* target, msg_rec** slot) 
     const bool hexadecimal = static_cast<const value_national*>(source->payload)->form == 1;
     if (code_class == 4) svc_abort(kNationalOfClass4);
     if (code_class == 5) {
-      from = hexadecimal ? kUtf16BigEndian : current_session()->code_set, to = kUtf16LittleEndian, becomes = 0x85;
+      from = hexadecimal ? uint16_t{kUtf16BigEndian} : current_session()->code_set, to = kUtf16LittleEndian, becomes = 0x85;
     } else if (hexadecimal) {
       source->desc->code_class = 0x86;
       return kMoveDone;
