@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "debugger/engine/moves/binary_reorder.h"
+#include "debugger/engine/moves/extfloat_moves.h"
 #include "debugger/engine/moves/float_moves.h"
 #include "debugger/engine/moves/item_moves.h"
 #include "debugger/engine/moves/number_moves.h"
@@ -22,7 +23,8 @@ enum : uint8_t {
   ZL = 24, B3 = 25, B5 = 26, B6 = 27, B7 = 28,
 };
 
-// The external floating-point moves are not in the engine yet.
+// Binaries, floats and texts into external floating point are not in the
+// engine yet.
 constexpr uint32_t kNoExternalFloatMoves = 15841;
 uint16_t external_float_move(operand_rec*, operand_rec*, msg_rec**) { svc_abort(kNoExternalFloatMoves); }
 
@@ -103,7 +105,7 @@ table make_table() {
   b.one({ZD, ZL}, {F8}, cnv_zoned_to_double);
   b.one({ZD}, {AN, GRP}, cnv_zoned_to_chars);
   b.one({ZD, ZL}, {PD}, cnv_zoned_to_packed);
-  b.one({ZD, ZL}, {EF}, external_float_move);
+  b.one({ZD, ZL}, {EF}, cnv_zoned_to_extfloat);
   b.three({ZD}, {IDX}, cnv_zoned_to_packed, I::packed, cnv_packed_to_bin4, I::bin4, cnv_bin4_to_index);
   b.one({PD}, four, cnv_packed_to_bin4);
   b.one({PD}, eight, cnv_packed_to_bin8);
@@ -111,11 +113,14 @@ table make_table() {
   b.one({PD}, {F8}, cnv_packed_to_double);
   b.one({PD}, {AN, GRP}, cnv_packed_to_chars);
   b.one({PD}, {ZD}, cnv_packed_to_zoned);
-  b.one({PD}, {EF}, external_float_move);
+  b.one({PD}, {EF}, cnv_packed_to_extfloat);
   b.two({PD}, {IDX}, cnv_packed_to_bin4, I::bin4, cnv_bin4_to_index);
-  b.one({EF}, four, external_float_move);
-  b.one({EF}, eight, external_float_move);
-  b.one({EF}, {F4, F8, ZD, PD}, external_float_move);
+  b.one({EF}, four, cnv_extfloat_to_bin4);
+  b.one({EF}, eight, cnv_extfloat_to_bin8);
+  b.one({EF}, {F4}, cnv_extfloat_to_single);
+  b.one({EF}, {F8}, cnv_extfloat_to_double);
+  b.one({EF}, {ZD}, cnv_extfloat_to_zoned);
+  b.one({EF}, {PD}, cnv_extfloat_to_packed);
   b.one({EF}, {GRP}, cnv_extfloat_to_chars);
   b.one({BD}, {BIT}, cnv_bitdigits_to_bits);
   b.one({BD}, {AN, GRP}, cnv_bitdigits_to_chars);
@@ -131,7 +136,7 @@ table make_table() {
   b.one({FIG}, {NAT, T40}, cnv_figurative_to_national);
   b.one({FIG}, {ZD, BD}, cnv_figurative_to_zoned);
   b.one({FIG}, {PD}, cnv_figurative_to_packed);
-  b.two({FIG}, {EF}, cnv_figurative_to_zoned, I::zoned_digit, external_float_move);
+  b.two({FIG}, {EF}, cnv_figurative_to_zoned, I::zoned_digit, cnv_zoned_to_extfloat);
   b.one({FIG}, {GRP}, cnv_figurative_to_group);
   b.two({FIG}, {IDX}, cnv_figurative_to_bin4, I::bin4, cnv_bin4_to_index);
   b.one({IDX}, four, cnv_index_to_bin4);

@@ -3,16 +3,13 @@
 
 #include "debugger/engine/moves/binary_reorder.h"
 #include "debugger/engine/moves/char_moves.h"
+#include "debugger/engine/moves/extfloat_moves.h"
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/moves/zoned_moves.h"
-#include "debugger/engine/services/internal_error.h"
 
 namespace debugengine {
 namespace {
-
-// The external floating-point moves are not in the engine yet.
-constexpr uint32_t kNoExternalFloatMoves = 15841;
 
 uint8_t right_of(const operand_rec* target) { return mov_justified_right(target) ? 1 : 0; }
 uint8_t half_width(const operand_rec* target) { return (target->desc->flags_2 & 0x04) != 0 ? 1 : 0; }
@@ -77,7 +74,7 @@ uint16_t cnv_move_same_kind(operand_rec* source, operand_rec* target, msg_rec** 
     }
     case kCatZoned: return cnv_zoned_to_zoned(source, target, slot);
     case kCatPacked: return cnv_packed_to_packed(source, target, slot);
-    case kCatExtFloat: svc_abort(kNoExternalFloatMoves);
+    case kCatExtFloat: return cnv_extfloat_to_extfloat(source, target, slot);
     case kCatPointer: {
       // Pointers hold 8-byte addresses: the value as it is.
       auto* result = mov_result<value_int64>(target, kValueInt64);

@@ -14,7 +14,6 @@
 namespace debugengine::testing {
 namespace {
 
-enum : uint8_t { kSigned = 0x04, kLeading = 0x08, kSeparate = 0x10 };
 
 class MoveDispatchTest : public MoveTest {
  protected:

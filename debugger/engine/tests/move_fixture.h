@@ -12,6 +12,9 @@
 
 namespace debugengine::testing {
 
+// The sign form bits of a numeric picture's first flag byte.
+enum : uint8_t { kSigned = 0x04, kLeading = 0x08, kSeparate = 0x10 };
+
 class MoveTest : public EngineTest {
  protected:
   static constexpr uint16_t kRecordPool = 1;

@@ -1,0 +1,20 @@
+// Moves out of external floating-point items into zoned, packed, binary
+// and float items, between two external floating-point pictures, and into
+// them from zoned and packed decimal.
+#pragma once
+
+#include "debugger/engine/moves/move_contract.h"
+
+namespace debugengine {
+
+uint16_t cnv_extfloat_to_zoned(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_extfloat_to_bin4(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_extfloat_to_bin8(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_extfloat_to_packed(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_extfloat_to_single(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_extfloat_to_double(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_extfloat_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_zoned_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_packed_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
+
+}  // namespace debugengine
