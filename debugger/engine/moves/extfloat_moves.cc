@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "debugger/engine/moves/binary_reorder.h"
+#include "debugger/engine/moves/char_moves.h"
+#include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/moves/number_moves.h"
 #include "debugger/engine/moves/extfloat_text.h"
 #include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/moves/zoned_moves.h"
@@ -196,6 +199,51 @@ uint16_t cnv_packed_to_extfloat(operand_rec* source, operand_rec* target, msg_re
   const uint8_t sign = length == 0 ? 0x0C : bytes[length - 1] & 0x0F;
   const int scale = source->numeric != nullptr ? source->numeric->scale : 0;
   return write_digits(target, digits, 30, scale, sign == 0x0D || sign == 0x0B, 18);
+}
+
+namespace {
+
+uint16_t binary_to_extfloat(operand_rec* source, operand_rec* target, int64_t value) {
+  // The magnitude's 19 digits (the most negative value keeps its own).
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  uint8_t digits[19];
+  uint64_t rest = magnitude;
+  for (int k = 18; k >= 0; --k, rest /= 10) digits[k] = static_cast<uint8_t>(rest % 10);
+  const int scale = source->numeric != nullptr ? source->numeric->scale : 0;
+  return write_digits(target, digits, 19, scale, value < 0, 19);
+}
+
+}  // namespace
+
+uint16_t cnv_bin4_to_extfloat(operand_rec* source, operand_rec* target, msg_rec**) {
+  return binary_to_extfloat(source, target, static_cast<const value_int32*>(source->payload)->value);
+}
+
+uint16_t cnv_bin8_to_extfloat(operand_rec* source, operand_rec* target, msg_rec**) {
+  return binary_to_extfloat(source, target, static_cast<const value_int64*>(source->payload)->value);
+}
+
+uint16_t cnv_chars_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot) {
+  const num_attr& p = picture_of(target);
+  if (mov_category(source) == kCatGroup) {
+    // A group's bytes as they stand, as the text of the target's picture.
+    const bool point = (p.flags_2 & 0x10) != 0 && p.scale > 0;
+    const uint32_t length = p.digits + 5u + (point ? 1 : 0);
+    const text_view text = mov_text_of(source->payload);
+    auto* result = mov_result<value_digits>(target, kValueExternalFloat, length);
+    if (result == nullptr) return kMoveShortage;
+    result->code_set = mov_session_code_set();
+    result->mantissa_digits = p.digits;
+    result->scale = static_cast<uint16_t>(static_cast<int16_t>(p.scale));
+    return cnv_move_chars(text.bytes, text.length, 0, 0, kFillSpaces, value_bytes_of(result), length, nullptr, 0, 0);
+  }
+  num_attr eighteen{kNumAttrRecord, kZonedDigits, 0, 0, 0};
+  item_desc zoned_desc = *source->desc;
+  zoned_desc.category = kCatZoned;
+  zoned_desc.length = kZonedDigits;
+  operand_rec zoned{kOperandRecord, kOperandValue, &zoned_desc, &eighteen, nullptr, 1, 0};
+  if (uint16_t moved = cnv_chars_to_zoned(source, &zoned, slot); moved != kMoveDone) return moved;
+  return cnv_zoned_to_extfloat(&zoned, target, slot);
 }
 
 }  // namespace debugengine

@@ -16,5 +16,10 @@ uint16_t cnv_extfloat_to_double(operand_rec* source, operand_rec* target, msg_re
 uint16_t cnv_extfloat_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
 uint16_t cnv_zoned_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
 uint16_t cnv_packed_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
+// Binaries of 4 and 8 bytes, with their scale, and texts (a group as its
+// stored bytes, other texts through an 18-digit zoned number).
+uint16_t cnv_bin4_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_bin8_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_chars_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
 
 }  // namespace debugengine

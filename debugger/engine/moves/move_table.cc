@@ -23,8 +23,7 @@ enum : uint8_t {
   ZL = 24, B3 = 25, B5 = 26, B6 = 27, B7 = 28,
 };
 
-// Binaries, floats and texts into external floating point are not in the
-// engine yet.
+// Floats into external floating point are not in the engine yet.
 constexpr uint32_t kNoExternalFloatMoves = 15841;
 uint16_t external_float_move(operand_rec*, operand_rec*, msg_rec**) { svc_abort(kNoExternalFloatMoves); }
 
@@ -58,14 +57,14 @@ table make_table() {
   b.two({B4}, {AN, GRP}, cnv_bin4_to_packed, I::packed, cnv_packed_to_chars);
   b.two({B4}, {ZD}, cnv_bin4_to_packed, I::packed, cnv_packed_to_zoned);
   b.one({B4}, {PD}, cnv_bin4_to_packed);
-  b.one({B4}, {EF}, external_float_move);
+  b.one({B4}, {EF}, cnv_bin4_to_extfloat);
   b.one({B8}, four, cnv_bin8_to_bin4);
   b.one({B8}, {F4}, cnv_bin8_to_single);
   b.one({B8}, {F8}, cnv_bin8_to_double);
   b.two({B8}, {AN, GRP}, cnv_bin8_to_packed, I::packed, cnv_packed_to_chars);
   b.two({B8}, {ZD}, cnv_bin8_to_packed, I::packed, cnv_packed_to_zoned);
   b.one({B8}, {PD}, cnv_bin8_to_packed);
-  b.one({B8}, {EF}, external_float_move);
+  b.one({B8}, {EF}, cnv_bin8_to_extfloat);
   b.two({B8, B5, B6, B7}, {IDX}, cnv_bin8_to_bin4, I::bin4, cnv_bin4_to_index);
   b.one({B8}, {B5, B6, B7}, cnv_bin8_to_bin8);
   b.one({F4}, four, cnv_single_to_bin4);
@@ -91,7 +90,7 @@ table make_table() {
   b.two({AN, GRP}, {BIT}, cnv_chars_to_bitdigits, I::bit_digits, cnv_bitdigits_to_bits);
   b.one({AN, GRP}, {ZD}, cnv_chars_to_zoned);
   b.one({AN, GRP}, {PD}, cnv_chars_to_packed);
-  b.one({AN, GRP}, {EF}, external_float_move);
+  b.one({AN, GRP}, {EF}, cnv_chars_to_extfloat);
   b.one({AN, GRP}, {BD}, cnv_chars_to_bitdigits);
   b.one({AN}, {GRP}, cnv_chars_to_group);
   b.one({T37, T38}, {GRP, T36}, cnv_chars_to_group);

@@ -16,6 +16,18 @@ constexpr uint8_t kEfPoint = 0x10;  // second flag byte of an external floating-
 
 class ExtFloatMovesTest : public MoveTest {
  protected:
+  static value_int32* int32(int32_t v) {
+    auto* made = record<value_int32>();
+    made->kind = kValueInt32;
+    made->value = v;
+    return made;
+  }
+  static value_int64* int64(int64_t v) {
+    auto* made = record<value_int64>();
+    made->kind = kValueInt64;
+    made->value = v;
+    return made;
+  }
   // A stored text of `digits` mantissa digits, `scale` after the point.
   operand_rec* text(const std::string& stored, uint16_t digits, uint16_t scale, bool point) {
     auto* v = value<value_digits>(kValueExternalFloat, stored);
@@ -141,6 +153,14 @@ TEST_F(ExtFloatMovesTest, TextsAreWrittenForTheTargetsPictureWithRounding) {
        picture(2, 1, kEfPoint | 0x20, kSigned | 0x03), " 0,0E 00"},
       {"a small value", cnv_extfloat_to_extfloat, text("+1.5E-07", 2, 1, true), picture(3, 2, kEfPoint),
        "+1.50E-07"},
+      {"a binary of scale 2", cnv_bin4_to_extfloat, operand(desc('7', 4), numeric(9, 2, kSigned), int32(1234)),
+       picture(3, 2, kEfPoint), "+1.23E+01"},
+      {"a negative 8-byte binary", cnv_bin8_to_extfloat, operand(desc('8', 8), numeric(18, 0, kSigned), int64(-5)),
+       picture(2, 0, 0), "-50E-01"},
+      {"a text through zoned", cnv_chars_to_extfloat,
+       operand(desc(17, 2), nullptr, value<value_text>(kValueText, "12")), picture(2, 0, 0), "+12E+00"},
+      {"a group's bytes as stored", cnv_chars_to_extfloat,
+       operand(desc(kCatGroup, 8), nullptr, hex("+1.5E+01")), picture(2, 1, kEfPoint), "+1.5E+01"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
