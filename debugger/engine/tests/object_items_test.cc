@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "debugger/engine/access/item_access.h"
+#include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
@@ -121,6 +122,21 @@ TEST_F(ObjectItemsTest, ObjectItemsAreFollowedThroughTheRuntime) {
   EXPECT_EQ(item.status, 0);
   EXPECT_EQ(item.reference, reference_address(objects_.instance)) << "an instance stands for itself";
   EXPECT_EQ(item.kind_word, 1u);
+  // A named item takes the name through the repository of the scope
+  // list's first program; a name without an alias stays as it is.
+  prg_node program{};
+  alias_pair pair{nullptr, kRepositoryAlias, svc_make_name(3, 0, "OBJ", 5), svc_make_name(13, 0, "com.example.B", 5)};
+  program.aliases = &pair;
+  scope_list scopes{};
+  scopes.level_count = 1;
+  scopes.entries[0].program = &program;
+  session_.scopes = &scopes;
+  ref_.name = svc_make_name(3, 0, "OBJ", 5);
+  EXPECT_EQ(fetch('Z').class_name, "com.example.B");
+  ref_.name = svc_make_name(5, 0, "OTHER", 5);
+  EXPECT_EQ(fetch('Z').class_name, "OTHER");
+  session_.scopes = nullptr;
+  ref_.name = nullptr;
   // An object the runtime does not know: its detail 1 reads as a shortage.
   uint64_t stray_object[4] = {};
   ref_.object_handle = reinterpret_cast<uintptr_t>(stray_object) | (uint64_t{1} << 46);
