@@ -213,6 +213,7 @@ void moves(const uint8_t* data, size_t size) {
       {cnv_packed_to_extfloat, kCatExtFloat, value<value_bytes>(kValueBytes, source, source_size)},
       {cnv_bin4_to_extfloat, kCatExtFloat, as_bin4}, {cnv_bin8_to_extfloat, kCatExtFloat, as_bin8},
       {cnv_chars_to_extfloat, kCatExtFloat, as_text},
+      {cnv_single_to_extfloat, kCatExtFloat, single}, {cnv_double_to_extfloat, kCatExtFloat, twice},
   };
   for (const numeric_move& move : externals) {
     const uint8_t from_category = move.payload == as_external ? kCatExtFloat
@@ -220,6 +221,8 @@ void moves(const uint8_t* data, size_t size) {
                                   : move.payload == as_bin4   ? '7'
                                   : move.payload == as_bin8   ? '8'
                                   : move.payload == as_text   ? (flags & 0x40 ? kCatGroup : kCatAlnum)
+                                  : move.payload == single    ? kCatSingle
+                                  : move.payload == twice     ? kCatDouble
                                                               : kCatPacked;
     operand_rec* from = operand(from_category, 0, 0, 0, digits % 24, move.payload);
     from->numeric->scale = static_cast<int8_t>(length % 40) - 20;

@@ -1,6 +1,7 @@
 #include "debugger/engine/moves/extfloat_moves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "debugger/engine/moves/binary_reorder.h"
@@ -244,6 +245,26 @@ uint16_t cnv_chars_to_extfloat(operand_rec* source, operand_rec* target, msg_rec
   operand_rec zoned{kOperandRecord, kOperandValue, &zoned_desc, &eighteen, nullptr, 1, 0};
   if (uint16_t moved = cnv_chars_to_zoned(source, &zoned, slot); moved != kMoveDone) return moved;
   return cnv_zoned_to_extfloat(&zoned, target, slot);
+}
+
+namespace {
+
+uint16_t float_to_extfloat(double value, operand_rec* target, msg_rec** slot) {
+  const ef_picture picture = text_picture(target);
+  std::string text;
+  const int status = mov_float_to_eftext(value, !std::isfinite(value), picture, &text);
+  if (uint16_t warned = warn_on(status, slot); warned != kMoveDone) return warned;
+  return text_result(target, text, picture);
+}
+
+}  // namespace
+
+uint16_t cnv_single_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot) {
+  return float_to_extfloat(static_cast<const value_float*>(source->payload)->value, target, slot);
+}
+
+uint16_t cnv_double_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot) {
+  return float_to_extfloat(static_cast<const value_double*>(source->payload)->value, target, slot);
 }
 
 }  // namespace debugengine

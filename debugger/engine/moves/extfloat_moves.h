@@ -21,5 +21,8 @@ uint16_t cnv_packed_to_extfloat(operand_rec* source, operand_rec* target, msg_re
 uint16_t cnv_bin4_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
 uint16_t cnv_bin8_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
 uint16_t cnv_chars_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
+// Floats (4617 for an infinity or a NaN, written as nines).
+uint16_t cnv_single_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
+uint16_t cnv_double_to_extfloat(operand_rec* source, operand_rec* target, msg_rec** slot);
 
 }  // namespace debugengine

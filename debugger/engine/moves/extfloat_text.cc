@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "debugger/engine/debugengine.h"
@@ -201,7 +202,7 @@ double mov_eftext_to_float(const eftext& text, int size) {
 }
 
 std::string mov_write_eftext(const uint8_t* significant, int count, int exponent, bool negative,
-                             const ef_picture& picture) {
+                             const ef_picture& picture, int* written) {
   const int m = std::max(picture.mantissa, 1);
   const int s = std::clamp(picture.scale, 0, m);
   const int t = std::max(m - s - (picture.point ? 1 : 0), 0);
@@ -237,6 +238,7 @@ std::string mov_write_eftext(const uint8_t* significant, int count, int exponent
       out[static_cast<size_t>(position++)] = static_cast<char>('0' + digits[first + k]);
     }
     if (picture.point && t + 1 <= m) out[static_cast<size_t>(t) + 1] = point;
+    if (written != nullptr) *written = exponent;
     const int shown = std::min(exponent < 0 ? -exponent : exponent, 99);
     out[static_cast<size_t>(m) + 2] = exponent < 0 ? '-' : exponent_plus;
     out[static_cast<size_t>(m) + 3] = static_cast<char>('0' + shown / 10);
@@ -245,6 +247,95 @@ std::string mov_write_eftext(const uint8_t* significant, int count, int exponent
   if (ebcdic())
     for (char& c : out) c = static_cast<char>(from_ascii(static_cast<uint8_t>(c)));
   return out;
+}
+
+namespace {
+
+// A float's text when it cannot be written: nines with exponent 99.
+std::string nines_text(bool negative, const ef_picture& picture) {
+  const int m = std::max(picture.mantissa, 1);
+  const int t = std::max(m - std::clamp(picture.scale, 0, m) - (picture.point ? 1 : 0), 0);
+  std::string out(static_cast<size_t>(m) + 5, '9');
+  out[0] = negative ? '-' : picture.plus_space ? ' ' : '+';
+  if (picture.point && t + 1 <= m) out[static_cast<size_t>(t) + 1] = picture.comma ? ',' : '.';
+  out[static_cast<size_t>(m) + 1] = 'E';
+  out[static_cast<size_t>(m) + 2] = picture.exponent_space ? ' ' : '+';
+  if (ebcdic())
+    for (char& c : out) c = static_cast<char>(from_ascii(static_cast<uint8_t>(c)));
+  return out;
+}
+
+int biased_exponent(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return static_cast<int>(bits >> 52 & 0x7FF);
+}
+
+// floor(r x log10 2) for r = 0 to 50.
+int tenth_powers_of_two(int r) { return static_cast<int>(r * 0.30102999566398120); }
+
+}  // namespace
+
+int mov_float_to_eftext(double value, bool infinite, const ef_picture& picture, std::string* text) {
+  const bool negative = std::signbit(value) && value != 0.0;
+  if (infinite) {
+    *text = nines_text(negative, picture);
+    return kEfOverflow;
+  }
+  double v = negative ? -value : value;
+  if (v == 0.0 || biased_exponent(v) == 0) {
+    *text = mov_write_eftext(nullptr, 0, 0, false, picture);
+    return 0;
+  }
+  static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // The magnitude brought to an integer of at most 17 digits times 10^P.
+  const int e2 = biased_exponent(v);
+  const bool small = e2 < 1073;
+  int k = small ? 1073 - e2 : e2 - 1073;
+  int p = 0;
+  if (k != 0) {
+    int r = k % 50;
+    if (r == 0) r = 50;
+    const int d = tenth_powers_of_two(r);
+    k -= 1;
+    const bool multiply = e2 <= 1076;
+    v = multiply ? v * powers[d] : v / powers[d];
+    p += d;
+    for (; k >= 50; k -= 50, p += 15) v = multiply ? v * 1e15 : v / 1e15;
+  }
+  for (int e = biased_exponent(v); e >= 1077; e = biased_exponent(v)) {
+    const int d = std::min(tenth_powers_of_two(std::min(e - 1076, 50)), 15);
+    if (d == 0) break;
+    v /= powers[d];
+    p += small ? -d : d;
+  }
+  v += 0.5;
+  // Below 2^64 after the reduction; kept there whatever the input.
+  const uint64_t integer = v >= 18446744073709549568.0 ? UINT64_MAX : static_cast<uint64_t>(v);
+  uint8_t digits[20];
+  uint64_t rest = integer;
+  for (int at = 19; at >= 0; --at, rest /= 10) digits[at] = static_cast<uint8_t>(rest % 10);
+  int first = 0;
+  while (first < 20 && digits[first] == 0) ++first;
+  if (first == 20) {
+    *text = mov_write_eftext(nullptr, 0, 0, false, picture);
+    return 0;
+  }
+  const int n = 20 - first;
+  const int m = std::max(picture.mantissa, 1);
+  const int t = std::max(m - std::clamp(picture.scale, 0, m) - (picture.point ? 1 : 0), 0);
+  const int exponent = small ? n - t - p : n - t + p;
+  int written = exponent;
+  *text = mov_write_eftext(digits + first, n, exponent, negative, picture, &written);
+  if (written > 99) {
+    *text = nines_text(negative, picture);
+  } else if (written < -99) {
+    *text = mov_write_eftext(nullptr, 0, 0, false, picture);
+    const char sign = negative ? '-' : picture.plus_space ? ' ' : '+';
+    (*text)[0] = static_cast<char>(ebcdic() ? from_ascii(static_cast<uint8_t>(sign)) : static_cast<uint8_t>(sign));
+  }
+  return 0;
 }
 
 }  // namespace debugengine

@@ -44,7 +44,11 @@ struct ef_picture {
 };
 // The text of significant digits (most significant first, count n, none
 // for zero) with the exponent X the writer takes for them.
+// *written receives the exponent after rounding when given.
 std::string mov_write_eftext(const uint8_t* significant, int count, int exponent, bool negative,
-                             const ef_picture& picture);
+                             const ef_picture& picture, int* written = nullptr);
+// The text of a float's magnitude and sign: 0, or kEfOverflow for an
+// infinity or a NaN (nines and exponent 99).
+int mov_float_to_eftext(double value, bool infinite, const ef_picture& picture, std::string* text);
 
 }  // namespace debugengine

@@ -23,10 +23,6 @@ enum : uint8_t {
   ZL = 24, B3 = 25, B5 = 26, B6 = 27, B7 = 28,
 };
 
-// Floats into external floating point are not in the engine yet.
-constexpr uint32_t kNoExternalFloatMoves = 15841;
-uint16_t external_float_move(operand_rec*, operand_rec*, msg_rec**) { svc_abort(kNoExternalFloatMoves); }
-
 using table = std::array<std::array<move_chain, kMoveClasses>, kMoveClasses>;
 using list = std::initializer_list<uint8_t>;
 using I = intermediate;
@@ -72,14 +68,14 @@ table make_table() {
   b.one({F4}, {F8}, cnv_single_to_double);
   b.one({F4}, {ZD}, cnv_single_to_zoned);
   b.one({F4}, {PD}, cnv_single_to_packed);
-  b.one({F4}, {EF}, external_float_move);
+  b.one({F4}, {EF}, cnv_single_to_extfloat);
   b.one({F4}, {GRP}, cnv_single_to_chars);
   b.one({F8}, four, cnv_double_to_bin4);
   b.one({F8}, eight, cnv_double_to_bin8);
   b.one({F8}, {F4}, cnv_double_to_single);
   b.one({F8}, {ZD}, cnv_double_to_zoned);
   b.one({F8}, {PD}, cnv_double_to_packed);
-  b.one({F8}, {EF}, external_float_move);
+  b.one({F8}, {EF}, cnv_double_to_extfloat);
   b.one({F8}, {GRP}, cnv_double_to_chars);
   b.two({BIT}, {AN, GRP}, cnv_bits_to_digits, I::bit_digits, cnv_bitdigits_to_chars);
   b.one({BIT}, {BD}, cnv_bits_to_digits);

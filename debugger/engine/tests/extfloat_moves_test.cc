@@ -1,5 +1,6 @@
 // External floating-point texts into zoned, packed, binary and float
 // items and other pictures, and written from zoned and packed values.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -173,6 +174,51 @@ TEST_F(ExtFloatMovesTest, TextsAreWrittenForTheTargetsPictureWithRounding) {
   const moved ebcdic = run(cnv_packed_to_extfloat, operand(desc(kCatPacked, 2), numeric(3, 1, kSigned), hex("\x12\x5D")),
                            picture(2, 1, kEfPoint));
   EXPECT_EQ(ebcdic.bytes, "\x60\xF1\x4B\xF3\xC5\x4E\xF0\xF1");
+}
+
+TEST_F(ExtFloatMovesTest, FloatsAreWrittenAsTextsOfThePicture) {
+  auto picture = [&](uint8_t digits, int8_t scale, uint8_t second) {
+    num_attr* n = numeric(digits, scale, kSigned);
+    n->flags_2 = second;
+    return operand(desc(kCatExtFloat, 0), n);
+  };
+  auto real = [&](double v) {
+    auto* made = record<value_double>();
+    made->kind = kValueDouble;
+    made->value = v;
+    return operand(desc(kCatDouble, 8), nullptr, made);
+  };
+  auto single = [&](float v) {
+    auto* made = record<value_float>();
+    made->kind = kValueFloat;
+    made->value = v;
+    return operand(desc(kCatSingle, 4), nullptr, made);
+  };
+  struct row {
+    const char* what;
+    move_routine move;
+    operand_rec* source;
+    operand_rec* target;
+    std::string bytes;
+    uint16_t message;
+  } rows[] = {
+      {"1234.56", cnv_double_to_extfloat, real(1234.56), picture(3, 2, kEfPoint), "+1.23E+03", 0},
+      {"-0.000125 rounded", cnv_double_to_extfloat, real(-0.000125), picture(2, 1, kEfPoint), "-1.3E-04", 0},
+      {"1.0E+300", cnv_double_to_extfloat, real(1e300), picture(2, 1, kEfPoint), "+9.9E+99", 0},
+      {"1.0E-300", cnv_double_to_extfloat, real(-1e-300), picture(2, 1, kEfPoint), "-0.0E+00", 0},
+      {"zero", cnv_double_to_extfloat, real(0.0), picture(2, 1, kEfPoint), "+0.0E+00", 0},
+      {"an infinity", cnv_double_to_extfloat, real(-HUGE_VAL), picture(2, 1, kEfPoint), "-9.9E+99", kValueTruncated},
+      {"a single", cnv_single_to_extfloat, single(0.5f), picture(3, 0, 0), "+500E-03", 0},
+      {"a large integer", cnv_double_to_extfloat, real(12345678901234567.0), picture(4, 3, kEfPoint), "+1.235E+16",
+       0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const moved m = run(r.move, r.source, r.target);
+    EXPECT_EQ(m.status, 0);
+    EXPECT_EQ(m.bytes, r.bytes);
+    EXPECT_EQ(m.message, r.message);
+  }
 }
 
 TEST_F(ExtFloatMovesTest, TheDispatcherSendsExternalFloatingPointThroughItsMoves) {

@@ -87,7 +87,7 @@ TEST_F(ItemMovesTest, AnyStoredBytesGiveAValueOrAWarningInEveryTarget) {
   const kind targets[] = {
       {'5', 1, 2, 0}, {'6', 2, 4, 0}, {'7', 4, 9, 2}, {'8', 8, 18, 0}, {',', 4, 9, 0}, {'-', 8, 18, 0},
       {'J', 5, 10, 0}, {'B', 3, 6, 0}, {9, 4, 0, 0}, {10, 8, 0, 0}, {17, 7, 0, 0}, {31, 4, 4, 1},
-      {32, 3, 5, 0}, {35, 5, 0, 0},
+      {32, 3, 5, 0}, {35, 5, 0, 0}, {33, 9, 4, 2},
   };
   std::mt19937 random(132);
   int moved = 0, warned = 0, refused = 0;
