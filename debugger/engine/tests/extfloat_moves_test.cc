@@ -9,6 +9,7 @@
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/move_dispatch.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "testing/local_processes.h"
 
 namespace debugengine::testing {
 namespace {
@@ -169,11 +170,21 @@ TEST_F(ExtFloatMovesTest, TextsAreWrittenForTheTargetsPictureWithRounding) {
     EXPECT_EQ(m.status, 0);
     EXPECT_EQ(m.bytes, r.bytes);
   }
-  // Under the EBCDIC switch the text is written in EBCDIC (cp037).
+  // Under the EBCDIC switch texts are written and read in EBCDIC, as
+  // Python's cp037 codec has them.
+  auto cp037 = [](const std::string& ascii) {
+    return testing_support::command_output("python3 -c \"import sys; sys.stdout.buffer.write('" + ascii +
+                                           "'.encode('cp037'))\"");
+  };
   session_.ebcdic_switch = 1;
   const moved ebcdic = run(cnv_packed_to_extfloat, operand(desc(kCatPacked, 2), numeric(3, 1, kSigned), hex("\x12\x5D")),
                            picture(2, 1, kEfPoint));
-  EXPECT_EQ(ebcdic.bytes, "\x60\xF1\x4B\xF3\xC5\x4E\xF0\xF1");
+  EXPECT_EQ(ebcdic.bytes, cp037("-1.3E+01"));
+  const moved comma = run(cnv_zoned_to_extfloat, zoned_source, picture(3, 2, kEfPoint | 0x20));
+  EXPECT_EQ(comma.bytes, cp037("+1,23E+03"));
+  const moved read = run(cnv_extfloat_to_bin4, text(cp037("-2.5E+01"), 2, 1, true), operand(desc('7', 4), numeric(4, 0, kSigned)));
+  EXPECT_EQ(read.number, -25);
+  session_.ebcdic_switch = 0;
 }
 
 TEST_F(ExtFloatMovesTest, FloatsAreWrittenAsTextsOfThePicture) {
