@@ -18,18 +18,6 @@ constexpr uint8_t kEfPoint = 0x10;  // second flag byte of an external floating-
 
 class ExtFloatMovesTest : public MoveTest {
  protected:
-  static value_int32* int32(int32_t v) {
-    auto* made = record<value_int32>();
-    made->kind = kValueInt32;
-    made->value = v;
-    return made;
-  }
-  static value_int64* int64(int64_t v) {
-    auto* made = record<value_int64>();
-    made->kind = kValueInt64;
-    made->value = v;
-    return made;
-  }
   // A stored text of `digits` mantissa digits, `scale` after the point.
   operand_rec* text(const std::string& stored, uint16_t digits, uint16_t scale, bool point) {
     auto* v = value<value_digits>(kValueExternalFloat, stored);
@@ -38,33 +26,8 @@ class ExtFloatMovesTest : public MoveTest {
     v->form_flags = point ? 0x04 : 0;
     return operand(desc(kCatExtFloat, static_cast<uint32_t>(stored.size())), nullptr, v);
   }
-  struct moved {
-    uint16_t status = 999, message = 0;
-    std::string bytes;
-    int64_t number = 0;
-    double real = 0;
-  };
-  moved run(move_routine move, operand_rec* source, operand_rec* target) {
-    moved m;
-    EXPECT_EQ(call([&] {
-                msg_rec* slot = nullptr;
-                m.status = move(source, target, &slot);
-                m.message = message_number(slot);
-                if (m.status != 0) return;
-                switch (*static_cast<const uint32_t*>(target->payload)) {
-                  case kValueInt32: m.number = static_cast<const value_int32*>(target->payload)->value; break;
-                  case kValueInt64: m.number = static_cast<const value_int64*>(target->payload)->value; break;
-                  case kValueFloat: m.real = static_cast<const value_float*>(target->payload)->value; break;
-                  case kValueDouble: m.real = static_cast<const value_double*>(target->payload)->value; break;
-                  default: {
-                    const text_view t = mov_text_of(target->payload);
-                    m.bytes.assign(reinterpret_cast<const char*>(t.bytes), t.length);
-                  }
-                }
-              }),
-              0);
-    return m;
-  }
+  using moved = move_outcome;
+  moved run(move_routine move, operand_rec* source, operand_rec* target) { return run_move(move, source, target); }
 };
 
 TEST_F(ExtFloatMovesTest, TextsIntoFixedPointTruncateAndWarnOnLostIntegerDigits) {
@@ -102,7 +65,9 @@ TEST_F(ExtFloatMovesTest, TextsIntoFixedPointTruncateAndWarnOnLostIntegerDigits)
     SCOPED_TRACE(r.what);
     const moved m = run(r.move, r.source, r.target);
     EXPECT_EQ(m.status, 0);
-    EXPECT_EQ(m.bytes, r.bytes);
+    if (r.number == 0) {  // binaries are their number
+      EXPECT_EQ(m.bytes, r.bytes);
+    }
     EXPECT_EQ(m.number, r.number);
     EXPECT_EQ(m.message, r.message);
   }

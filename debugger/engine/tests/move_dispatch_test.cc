@@ -17,12 +17,6 @@ namespace {
 
 class MoveDispatchTest : public MoveTest {
  protected:
-  static value_int32* int32(int32_t v) {
-    auto* made = record<value_int32>();
-    made->kind = kValueInt32;
-    made->value = v;
-    return made;
-  }
   static value_int32* big_endian(uint32_t v) {
     auto* made = record<value_int32>();
     made->kind = kValueInt32;
@@ -37,34 +31,8 @@ class MoveDispatchTest : public MoveTest {
     made->figurative = code;
     return made;
   }
-  // Moves and reads the outcome inside the call: status, slot's number,
-  // the result's bytes (data part, or the 4 value bytes of an integer).
-  struct moved {
-    uint16_t status = 999, message = 0;
-    std::string bytes;
-    int64_t number = 0;
-  };
-  moved move(operand_rec* source, operand_rec* target) {
-    moved m;
-    EXPECT_EQ(call([&] {
-                msg_rec* slot = nullptr;
-                m.status = cnv_move_value(source, target, &slot);
-                m.message = message_number(slot);
-                if (m.status != 0 || target->payload == nullptr) return;
-                const uint32_t kind = *static_cast<const uint32_t*>(target->payload);
-                if (kind == kValueInt32) {
-                  m.number = static_cast<const value_int32*>(target->payload)->value;
-                  m.bytes.assign(reinterpret_cast<const char*>(&static_cast<const value_int32*>(target->payload)->value), 4);
-                } else if (kind == kValueInt64) {
-                  m.number = static_cast<const value_int64*>(target->payload)->value;
-                } else {
-                  const text_view text = mov_text_of(target->payload);
-                  m.bytes.assign(reinterpret_cast<const char*>(text.bytes), text.length);
-                }
-              }),
-              0);
-    return m;
-  }
+  using moved = move_outcome;
+  moved move(operand_rec* source, operand_rec* target) { return run_move(cnv_move_value, source, target); }
 };
 
 TEST_F(MoveDispatchTest, BinariesAreNormalisedAndTakeTheTargetsDigitsAndByteOrder) {
