@@ -311,6 +311,9 @@ struct dbq_session {
   void* stop_program;              // program node where the thread stands, or null
   // Data access: the context of the reference being evaluated, or null.
   data_access_context* data_access;
+  // Session flags: bit 13 object items are followed keeping factory
+  // references as they are (runtime request 2004 in mode 0).
+  uint32_t session_flags;
   // Name resolution: the programs active on the thread a subcommand's names
   // are resolved for (pool 0, built per subcommand call), or null.
   scope_list* scopes;

@@ -3,7 +3,8 @@
 // session's character set, its rest is the source value. It is moved as a
 // hexadecimal literal into the target, as packed, zoned, external
 // floating-point, single and double values into text, as a bit item into
-// bit digits, and through the character engine with every fill. Each move
+// bit digits, external floating-point texts into every numeric kind, and
+// through the character engine with every fill. Each move
 // gives a value of the target's length and at most the truncation warning.
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/moves/char_moves.h"
+#include "debugger/engine/moves/extfloat_moves.h"
 #include "debugger/engine/moves/float_moves.h"
 #include "debugger/engine/moves/item_moves.h"
 #include "debugger/engine/moves/move_classes.h"
@@ -193,6 +195,41 @@ void moves(const uint8_t* data, size_t size) {
     if (move.category == '7') to->numeric->digits %= 11;
     to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
     to->numeric->flags_1 = flags & 0x1C;
+    if (!numeric_move_ends_well(move.routine, from, to)) return;
+  }
+
+  // External floating-point texts of any bytes and picture into every
+  // numeric kind and another picture, and zoned and packed values into
+  // external floating point.
+  auto* as_external = value<value_digits>(kValueExternalFloat, source, source_size);
+  as_external->mantissa_digits = static_cast<uint16_t>(digits % 20);
+  as_external->scale = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(data[3])));
+  as_external->form_flags = flags & 0x04;
+  const numeric_move externals[] = {
+      {cnv_extfloat_to_zoned, kCatZoned, as_external},  {cnv_extfloat_to_packed, kCatPacked, as_external},
+      {cnv_extfloat_to_bin4, '7', as_external},         {cnv_extfloat_to_bin8, '8', as_external},
+      {cnv_extfloat_to_single, kCatSingle, as_external}, {cnv_extfloat_to_double, kCatDouble, as_external},
+      {cnv_extfloat_to_extfloat, kCatExtFloat, as_external}, {cnv_zoned_to_extfloat, kCatExtFloat, as_zoned},
+      {cnv_packed_to_extfloat, kCatExtFloat, value<value_bytes>(kValueBytes, source, source_size)},
+      {cnv_bin4_to_extfloat, kCatExtFloat, as_bin4}, {cnv_bin8_to_extfloat, kCatExtFloat, as_bin8},
+      {cnv_chars_to_extfloat, kCatExtFloat, as_text},
+      {cnv_single_to_extfloat, kCatExtFloat, single}, {cnv_double_to_extfloat, kCatExtFloat, twice},
+  };
+  for (const numeric_move& move : externals) {
+    const uint8_t from_category = move.payload == as_external ? kCatExtFloat
+                                  : move.payload == as_zoned  ? kCatZoned
+                                  : move.payload == as_bin4   ? '7'
+                                  : move.payload == as_bin8   ? '8'
+                                  : move.payload == as_text   ? (flags & 0x40 ? kCatGroup : kCatAlnum)
+                                  : move.payload == single    ? kCatSingle
+                                  : move.payload == twice     ? kCatDouble
+                                                              : kCatPacked;
+    operand_rec* from = operand(from_category, 0, 0, 0, digits % 24, move.payload);
+    from->numeric->scale = static_cast<int8_t>(length % 40) - 20;
+    operand_rec* to = operand(move.category, 8, 0, 0, static_cast<uint8_t>(length % 24), nullptr);
+    to->numeric->scale = static_cast<int8_t>(data[3] % 40) - 20;
+    to->numeric->flags_1 = flags & 0x1F;
+    to->numeric->flags_2 = flags & 0x30;
     if (!numeric_move_ends_well(move.routine, from, to)) return;
   }
 

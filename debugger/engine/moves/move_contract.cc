@@ -32,4 +32,14 @@ void* mov_new_result(operand_rec* target, size_t size) {
   return made;
 }
 
+text_view mov_text_of(const void* payload) {
+  const uint32_t kind = *static_cast<const uint32_t*>(payload);
+  if (kind == kValueBoolean || kind == kValueZoned || kind == kValueExternalFloat) {
+    const auto* digits = static_cast<const value_digits*>(payload);
+    return {value_bytes_of(digits), digits->length, digits->all};
+  }
+  const auto* text = static_cast<const value_text*>(payload);
+  return {value_bytes_of(text), text->length, text->all};
+}
+
 }  // namespace debugengine

@@ -70,6 +70,15 @@ const uint8_t* value_bytes_of(const Fixed* record) {
   return reinterpret_cast<const uint8_t*>(record) + sizeof(Fixed);
 }
 
+// The bytes, length and ALL flag of a value of a variable kind (texts,
+// national texts, bytes and the digit kinds).
+struct text_view {
+  const uint8_t* bytes;
+  uint32_t length;
+  uint16_t all;
+};
+text_view mov_text_of(const void* payload);
+
 // The operand's category, and whether its numeric attributes say JUSTIFIED
 // RIGHT (first flag byte, bit 5).
 inline uint8_t mov_category(const operand_rec* operand) { return operand->desc->category; }

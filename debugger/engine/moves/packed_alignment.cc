@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "debugger/engine/moves/packed_moves.h"
+#include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
@@ -11,9 +12,12 @@ constexpr int kPoint = 18;
 constexpr int kMostPackedDigits = 19;
 constexpr uint16_t kWorkPool = 0;
 
-// The keep-packed-sign option of the current program: carried by the scope
-// list, which this library does not build yet; until then it reads as off.
-bool keep_packed_sign() { return false; }
+// The keep-packed-sign option of the outermost program of the scope list
+// (its second header byte, bit 1); off without a scope list.
+bool keep_packed_sign() {
+  const scope_list* scopes = current_session()->scopes;
+  return scopes != nullptr && (scopes->header[1] & 0x02) != 0;
+}
 
 struct picture {
   int digits;

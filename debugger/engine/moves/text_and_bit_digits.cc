@@ -11,21 +11,7 @@ namespace {
 
 constexpr uint8_t kZonedDigits = 18;
 
-// Texts, groups and bit digits share the place of their ALL flag and length.
-struct text_view {
-  const uint8_t* bytes;
-  uint32_t length;
-  uint16_t all;
-};
-text_view text_of(const operand_rec* source) {
-  const void* payload = source->payload;
-  if (*static_cast<const uint32_t*>(payload) == kValueBoolean) {
-    const auto* digits = static_cast<const value_digits*>(payload);
-    return {value_bytes_of(digits), digits->length, digits->all};
-  }
-  const auto* text = static_cast<const value_text*>(payload);
-  return {value_bytes_of(text), text->length, text->all};
-}
+text_view text_of(const operand_rec* source) { return mov_text_of(source->payload); }
 
 template <typename Record>
 uint16_t chars_to_float(operand_rec* source, operand_rec* target, msg_rec** slot, uint32_t kind,

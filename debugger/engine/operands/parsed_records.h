@@ -155,7 +155,7 @@ struct data_ref {
   uint64_t address;    // debuggee addresses are 64-bit
   uint32_t storage;
   uint32_t resolution_2;
-  uint32_t object_handle;
+  uint64_t object_handle;  // the object's debuggee address, as the runtime gave it
 };
 
 struct num_attr {

@@ -12,6 +12,9 @@
 
 namespace debugengine::testing {
 
+// The sign form bits of a numeric picture's first flag byte.
+enum : uint8_t { kSigned = 0x04, kLeading = 0x08, kSeparate = 0x10 };
+
 class MoveTest : public EngineTest {
  protected:
   static constexpr uint16_t kRecordPool = 1;
@@ -67,6 +70,56 @@ class MoveTest : public EngineTest {
     return std::string(reinterpret_cast<const char*>(value_bytes_of(result)), result->length);
   }
   static uint16_t message_number(const msg_rec* slot) { return slot == nullptr ? 0 : slot->number; }
+
+  static value_int32* int32(int32_t v) {
+    auto* made = record<value_int32>();
+    made->kind = kValueInt32;
+    made->value = v;
+    return made;
+  }
+  static value_int64* int64(int64_t v) {
+    auto* made = record<value_int64>();
+    made->kind = kValueInt64;
+    made->value = v;
+    return made;
+  }
+
+  // What a move gave, read inside the call: its status, the slot's
+  // number, and the result: an integer, a float, or the data bytes (for a
+  // 4-byte integer also its 4 value bytes).
+  struct move_outcome {
+    uint16_t status = 999, message = 0;
+    std::string bytes;
+    int64_t number = 0;
+    double real = 0;
+  };
+  move_outcome run_move(move_routine move, operand_rec* source, operand_rec* target) {
+    move_outcome m;
+    EXPECT_EQ(call([&] {
+                msg_rec* slot = nullptr;
+                m.status = move(source, target, &slot);
+                m.message = message_number(slot);
+                if (m.status != 0 || target->payload == nullptr) return;
+                const void* result = target->payload;
+                switch (*static_cast<const uint32_t*>(result)) {
+                  case kValueInt32: {
+                    const auto* v = static_cast<const value_int32*>(result);
+                    m.number = v->value;
+                    m.bytes.assign(reinterpret_cast<const char*>(&v->value), sizeof v->value);
+                    break;
+                  }
+                  case kValueInt64: m.number = static_cast<const value_int64*>(result)->value; break;
+                  case kValueFloat: m.real = static_cast<const value_float*>(result)->value; break;
+                  case kValueDouble: m.real = static_cast<const value_double*>(result)->value; break;
+                  default: {
+                    const text_view t = mov_text_of(result);
+                    m.bytes.assign(reinterpret_cast<const char*>(t.bytes), t.length);
+                  }
+                }
+              }),
+              0);
+    return m;
+  }
 };
 
 }  // namespace debugengine::testing

@@ -24,14 +24,13 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// Operator codes of the expression parser.
+constexpr uint8_t kOfOp = 66, kInOp = 67, kPlusOp = 4, kSubscriptsOp = 49, kRootOp = 255;
+// Form flags of a parsed position.
+constexpr uint16_t kContinued = 0x01, kFileNumber = 0x02, kVerb = 0x08, kProcedure = 0x10, kQualified = 0x20;
+
 class NameTextsTest : public EngineTest {
  protected:
-  // Operator codes of the expression parser.
-  static constexpr uint8_t kOf = 66, kIn = 67, kPlusOp = 4, kSubscriptsOp = 49, kRootOp = 255;
-  // Form flags of a parsed position.
-  static constexpr uint16_t kContinued = 0x01, kFileNumber = 0x02, kVerb = 0x08, kProcedure = 0x10,
-                            kQualified = 0x20;
-
   NameTextsTest() { session_.message_proc = front_end::message; }
 
   name_record* name(const std::string& text) {
@@ -154,7 +153,7 @@ TEST_F(QualifiedNamesTest, QualifiedNamesJoinWithOfAndInAndLeadWithTheQualifiedN
   std::string text, leading;
   call([&] {
     expr_node* tree = make(kNodeRoot, kRootOp, nullptr,
-                           make(kNodeOperator, kIn, make(kNodeOperator, kOf, ref("A"), ref("B")), ref("C")));
+                           make(kNodeOperator, kInOp, make(kNodeOperator, kOfOp, ref("A"), ref("B")), ref("C")));
     counted_text* t = nullptr;
     ASSERT_EQ(nam_qualified_text(tree, &t), 0);
     text = text_of(t);

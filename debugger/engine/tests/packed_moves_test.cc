@@ -6,12 +6,12 @@
 
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/packed_moves.h"
+#include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {
 namespace {
 
-enum : uint8_t { kSigned = 0x04, kLeading = 0x08, kSeparate = 0x10 };
 
 class PackedMovesTest : public MoveTest {
  protected:
@@ -55,6 +55,35 @@ TEST_F(PackedMovesTest, PackedAlignsToAnotherPicture) {
               }),
               0);
   }
+}
+
+TEST_F(PackedMovesTest, TheKeepSignOptionOfTheScopeListKeepsTheSourcesSignHalfByte) {
+  scope_list scopes{};
+  scopes.level_count = 1;
+  struct row {
+    uint8_t header;
+    std::string source;
+    uint8_t flags;
+    std::string result;
+  } rows[] = {
+      {0x02, "\x12\x3B", kSigned, "\x12\x3B"},  // kept as it stands
+      {0x02, "\x12\x3A", kSigned, "\x12\x3A"},
+      {0x02, "\x12\x3F", 0, "\x12\x3C"},        // an unsigned source gives 0xC
+      {0x00, "\x12\x3B", kSigned, "\x12\x3D"},  // off: normalised
+      {0xFD, "\x12\x3A", kSigned, "\x12\x3C"},
+  };
+  for (const row& r : rows) {
+    scopes.header[1] = r.header;
+    session_.scopes = &scopes;
+    EXPECT_EQ(call([&] {
+                msg_rec* slot = nullptr;
+                operand_rec* target = operand(desc(kCatPacked, 0), numeric(3, 0, kSigned));
+                ASSERT_EQ(cnv_packed_to_packed(packed(r.source, 3, 0, r.flags), target, &slot), 0);
+                EXPECT_EQ(data_of<value_bytes>(target), r.result) << int{r.header};
+              }),
+              0);
+  }
+  session_.scopes = nullptr;
 }
 
 TEST_F(PackedMovesTest, PicturesBeyondTheLimitsAreRefusedWith4623) {

@@ -344,6 +344,14 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4395, 0},
     {"debugengine", 4608, 1},
     {"debugengine", 5040, 2},
+    // fetch and store of data items
+    {"debugengine", 4369, 1},
+    {"debugengine", 4384, 1},
+    {"debugengine", 4388, 1},
+    {"debugengine", 4393, 0},
+    {"debugengine", 4394, 1},
+    {"debugengine", 4399, 1},
+    {"debugengine", 5058, 0},
     // the value moves
     {"debugengine", 4617, 0},
     {"debugengine", 4623, 0},
