@@ -376,50 +376,7 @@ struct THA {
 };
 static_assert(sizeof(THA) == 24 && offsetof(THA, suspend_count) == 8 && offsetof(THA, priority) == 20);
 
-// Where a thread stands, in the caller's memory; its texts come from the
-// caller's allocator. The original's 32-bit stop address and pointers are
-// native here, so the record is 112 bytes; offsets in sections stay 32-bit.
-struct RPO {
-  uint64_t address;           // absolute stop address; 0 without a stop
-  char* module_name;          // load module of the stop address, or null
-  char* program_name;         // program identification name, or null
-  uint32_t offset;            // offset of the stop address in its section
-  uint32_t zero_1;
-  uint32_t thread;            // always set
-  uint16_t module_id;         // of the translation unit
-  uint16_t unit_id;
-  uint16_t language;          // 1, 2 or 3
-  uint16_t zero_2;
-  uint8_t statement[40];      // SPO of the statement holding the stop address
-  uint16_t statement_start;   // 1 at the statement's first byte, 0 inside it
-  uint16_t range_level;       // 0 unless stop switch 384 is on
-  uint32_t generation;        // active invocations of the program
-  char* section_name;
-  char* paragraph_name;
-};
-static_assert(sizeof(RPO) == 112 && offsetof(RPO, statement_start) == 84);
 
-// One thread of DBQ_THL's list.
-struct thread_info {
-  RPO rpo;
-  uint32_t sys_thread_id;
-  uint8_t effect;             // 1: debugging in effect on the thread
-  uint8_t state;              // 1 live, 2 ended, 0 neither
-  uint8_t current;            // 1 for the current thread
-  uint8_t zero;
-  uint32_t suspend_count;
-  uint32_t thread_words[2];
-  int32_t priority;
-};
-// DBQ_THL's list: a count, then the threads in ascending ID (caller's memory).
-struct thread_info_list {
-  uint32_t count;
-  uint32_t unused;
-  thread_info threads[1];     // `count` of them
-};
-inline constexpr size_t thread_info_list_size(size_t count) {
-  return offsetof(thread_info_list, threads) + sizeof(thread_info) * count;
-}
 
 // ---- records of the information queries (caller's memory) ----
 
@@ -448,6 +405,53 @@ struct SPO {
   uint16_t flag;            // 1 for a record of kind 1006
   uint16_t last_field;      // the statement record's last field (its extent value)
 };
+
+// Where a thread stands, in the caller's memory; its texts come from the
+// caller's allocator. The original's 32-bit stop address and pointers are
+// native here, and so is the SPO it holds (56 bytes, 8-byte aligned): the
+// record is 128 bytes, the statement-start flag at 104; offsets in
+// sections stay 32-bit.
+struct RPO {
+  uint64_t address;           // absolute stop address; 0 without a stop
+  char* module_name;          // load module of the stop address, or null
+  char* program_name;         // program identification name, or null
+  uint32_t offset;            // offset of the stop address in its section
+  uint32_t zero_1;
+  uint32_t thread;            // always set
+  uint16_t module_id;         // of the translation unit
+  uint16_t unit_id;
+  uint16_t language;          // 1, 2 or 3
+  uint16_t zero_2;
+  SPO statement;              // the statement holding the stop address
+  uint16_t statement_start;   // 1 at the statement's first byte, 0 inside it
+  uint16_t range_level;       // 0 unless stop switch 384 is on
+  uint32_t generation;        // active invocations of the program
+  char* section_name;         // of the statement, or null
+  char* paragraph_name;       // of the statement, or null
+};
+static_assert(sizeof(RPO) == 128 && offsetof(RPO, statement_start) == 104);
+
+// One thread of DBQ_THL's list.
+struct thread_info {
+  RPO rpo;
+  uint32_t sys_thread_id;
+  uint8_t effect;             // 1: debugging in effect on the thread
+  uint8_t state;              // 1 live, 2 ended, 0 neither
+  uint8_t current;            // 1 for the current thread
+  uint8_t zero;
+  uint32_t suspend_count;
+  uint32_t thread_words[2];
+  int32_t priority;
+};
+// DBQ_THL's list: a count, then the threads in ascending ID (caller's memory).
+struct thread_info_list {
+  uint32_t count;
+  uint32_t unused;
+  thread_info threads[1];     // `count` of them
+};
+inline constexpr size_t thread_info_list_size(size_t count) {
+  return offsetof(thread_info_list, threads) + sizeof(thread_info) * count;
+}
 
 // A count, then that many entries (at the entries' own alignment).
 template <typename Entry>
@@ -500,6 +504,18 @@ struct rep_entry {
   SPO position;
 };
 using REP = counted_list<rep_entry>;
+
+// DBQ_GIRT: the include statements leading from the primary source to a
+// position's text, outermost first.
+using IRT = counted_list<SPO>;
+
+// DBQ_RTOL's answer for a position that names a procedure: the name (with
+// two names, the qualifying section first), and the program holding it.
+struct LAP {
+  char* first;   // NUL-terminated
+  char* second;  // NUL-terminated, or null
+  program_name_record program;
+};
 
 // DBQ_GBST: the breakable statements of one unit; one block per unit.
 struct STU {
@@ -647,6 +663,23 @@ DEBUGENGINE_EXPORT int16_t DBQ_GREP(dbq_session* handle, ERR** err, uint32_t mod
 // The breakable statements of a unit, or of every unit of the module for
 // unit 0 (STU blocks linked in unit order).
 DEBUGENGINE_EXPORT int16_t DBQ_GBST(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id, STU** stu);
+// The statement a statement identification text names in a unit, read in
+// mode 0 (the statement record's number field), 1 (the file-relative line)
+// or 2 (the line within the unit), with an optional file number, ordinal
+// or column and "/" continuations into included text.
+DEBUGENGINE_EXPORT int16_t DBQ_LTOR(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    uint32_t mode, const char* statement_id, SPO** spo);
+// The statement at a line and column of a unit's file (0 the primary
+// source; a copied text through the include statement the file number
+// names): SPO and its break attribute (1 a stop point), or LAP for a
+// position that names a procedure; the other place null.
+DEBUGENGINE_EXPORT int16_t DBQ_RTOL(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    uint32_t file_number, uint32_t line_number, uint32_t column_number, SPO** spo,
+                                    LAP** lap, uint16_t* break_attribute);
+// The include route of a position (its ordinal and line within the unit):
+// IRT null for a position in the primary source.
+DEBUGENGINE_EXPORT int16_t DBQ_GIRT(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    const SPO* base_position, IRT** irt);
 // The load module and translation unit holding the entry a program name
 // record names (program kinds: the first name as an outermost program's or
 // one of its secondary entries' name; class kinds: the class, method,

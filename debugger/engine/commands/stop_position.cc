@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "debugger/engine/commands/stop_statement.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/modules/statement_positions.h"
+#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/queries/statement_position.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -13,6 +18,18 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kNullRecordOrThread = 14001;
+
+// The work position's names freed however the fill ends.
+struct position_release {
+  stmt_pos* position;
+  ~position_release() { svc_free_position(position); }
+};
+
+char* name_copy(const name_record* name, uint16_t pool) {
+  char* copy = svc_name_to_cstr(name, pool);
+  if (copy == nullptr) leave_call(-3);
+  return copy;
+}
 
 // A NUL-terminated copy of `length` bytes in `pool`.
 char* copy_bytes(const char* bytes, size_t length, uint16_t pool) {
@@ -35,12 +52,31 @@ char* program_of_section(const counted_text* section, uint16_t pool) {
   return copy_bytes(bytes, length, pool);
 }
 
-void fill_unit(RPO* rpo, const prg_node* program) {
-  const prg_node* root = program;
-  while (root->level != 0 && root->parent != nullptr) root = root->parent;
+constexpr uint16_t kRangeLevelSwitch = 384;
+
+// The statement the stop stands at: its SPO, whether the stop is at its
+// first byte, its section and paragraph names; and, while the program is
+// the thread's innermost, its range level and generation.
+void fill_statement(RPO* rpo, uint32_t thread, prg_node* program, uint16_t section, uint32_t offset,
+                    uint16_t pool) {
+  stmt_pos position{};
+  thr_stop_statement(program, static_cast<int16_t>(section), offset, &position, 14005, 14006);
+  position_release release{&position};
+  qry_stmt_position(&position, &rpo->statement);
+  rpo->statement_start = position.code_offset == offset ? 1 : 0;
+  if (position.section_name != nullptr) rpo->section_name = name_copy(position.section_name, pool);
+  if (position.paragraph_name != nullptr) rpo->paragraph_name = name_copy(position.paragraph_name, pool);
+  frm_frame* frame = frm_next_program(thread, nullptr);
+  if (frame == nullptr || frame->program != program) return;
+  if (ses_test_switch(kRangeLevelSwitch) != 0) rpo->range_level = thr_range_level(frame, &position);
+  rpo->generation = frm_count_generation(frame, nullptr);
+}
+
+void fill_unit(RPO* rpo, prg_node* program) {
+  prg_node* root = prg_root(program);
   rpo->language = root->language;
-  if (root->level == 0 && root->parent != nullptr)
-    rpo->module_id = reinterpret_cast<const load_module*>(root->parent)->id;
+  rpo->unit_id = root->unit.tu_ordinal;
+  if (root->parent != nullptr) rpo->module_id = reinterpret_cast<const load_module*>(root->parent)->id;
 }
 
 }  // namespace
@@ -52,19 +88,19 @@ uint16_t thr_fill_rpo(RPO* rpo, uint32_t thread, uint16_t pool, uint16_t thread_
   if (thread_only != 0) return 0;
   tgt_location* location = nullptr;
   void* program = nullptr;
-  uint16_t statement = 0;
+  uint16_t section = 0;
   uint32_t offset = 0;
-  if (thr_stop_details(thread, &location, &program, &statement, &offset) == 0) return 0;
+  if (thr_stop_details(thread, &location, &program, &section, &offset) == 0) return 0;
   rpo->address = location->address;
   if (location->module == nullptr || program == nullptr) return 0;
   rpo->module_name = svc_text_to_cstr(location->module, pool);
   if (rpo->module_name == nullptr) leave_call(-3);
   if (location->section != nullptr) rpo->program_name = program_of_section(location->section, pool);
   rpo->offset = offset;
-  // The statement, its ranges and the program's generation come from the
-  // statement records and the call-stack frames.
-  fill_unit(rpo, static_cast<const prg_node*>(program));
-  return 0;
+  auto* node = static_cast<prg_node*>(program);
+  fill_statement(rpo, thread, node, section, offset, pool);
+  fill_unit(rpo, node);
+  return rpo->statement_start;
 }
 
 uint16_t thr_fill_rpo(uint32_t thread, RPO** rpo, uint16_t thread_only, uint16_t pool) {

@@ -152,9 +152,9 @@ class location_parse {
   }
 
   void store(stmt_pos* record, uint32_t value) const {
-    if (mode_ == 0) record->stmt_id = value;
-    else if (mode_ == 1) record->file_line = value;
-    else record->line = value;
+    if (mode_ == 0) record->file_line = value;
+    else if (mode_ == 1) record->line = value;
+    else record->stmt_id = value;
   }
 
   int numbers(uint32_t& at, stmt_pos* record, bool after_slash) {

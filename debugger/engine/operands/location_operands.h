@@ -2,8 +2,9 @@
 // the parsed_cmd. Statement positions become statement-position records
 // (stmt_pos: tag 0x600; `request` holds the parse's form flags, `file_no`
 // the number before "-", `in_line` the verb number, `column` the offset
-// after "+", the number itself in `stmt_id` (mode 0), `file_line` (mode 1)
-// or `line` (modes 8, 9, 10); a procedure name in `section_name`, moved to
+// after "+", the number itself in the field the statement search compares
+// in that mode: `file_line` (mode 0), `line` (mode 1) or `stmt_id` (modes
+// 8, 9, 10); a procedure name in `section_name`, moved to
 // `paragraph_name` when a qualifying name follows). Only the syntax is
 // checked; the analysis resolves names and numbers.
 #pragma once

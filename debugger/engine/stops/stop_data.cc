@@ -1,6 +1,7 @@
 // The session's data of the current stop: where the thread stands (its
 // resolved stop position), the statement there, the stop program's unit
 // and language, and how often the program is active on the thread.
+#include "debugger/engine/commands/stop_statement.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/points/switch_points.h"
@@ -20,26 +21,6 @@ namespace {
 
 constexpr uint16_t kStopPool = 3;
 constexpr uint16_t kRangeLevelSwitch = 384;
-
-// The statement at the stop position, else the program's main entry.
-void find_statement(prg_node* program, uint16_t section, uint32_t offset, stmt_pos* position) {
-  int found = rec_stmt_by_offset(program, static_cast<int16_t>(section), offset, position);
-  if (found == 1) {
-    found = rec_stmt_by_number(program, 0, position);
-    if (found == 100) leave_call(-3);
-    if (found != 0) svc_abort(11501);
-  }
-  if (found == 100) leave_call(-3);
-  if (found != 0) svc_abort(11502);
-}
-
-// The frame's item flags plus the depth of the innermost paragraph range
-// holding the statement.
-uint16_t item_flags(const frm_frame* frame, const stmt_pos* position) {
-  uint8_t scope[16] = {};
-  const uint32_t depth = rec_paragraph_name(position, 0, scope) == 1 ? scope[1] : 0;
-  return static_cast<uint16_t>(frm_item_flags(frame) + depth);
-}
 
 }  // namespace
 
@@ -81,11 +62,11 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   session->stop_program = program;
 
   stmt_pos position{};
-  find_statement(program, section, offset, &position);
+  thr_stop_statement(program, static_cast<int16_t>(section), offset, &position, 11502, 11501);
   const int copied = qry_copy_list(&position, kStopPool, &session->stop_positions);
   frm_frame* frame = frm_next_program(thread, nullptr);
   if (copied == 0 && frame != nullptr && frame->program == program) {
-    if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = item_flags(frame, &position);
+    if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = thr_range_level(frame, &position);
     session->stop_generation = frm_count_generation(frame, nullptr);
   }
   svc_free_position(&position);

@@ -21,7 +21,7 @@ std::string print(const stmt_pos* p, uint16_t mode) {
                                               : "*" + name_of(p->section_name);
     } else {
       if ((p->request & kPosFileNumber) != 0) out += std::to_string(static_cast<uint16_t>(p->file_no)) + "-";
-      out += std::to_string(mode == 0 ? p->stmt_id : mode == 1 ? p->file_line : p->line);
+      out += std::to_string(mode == 0 ? p->file_line : mode == 1 ? p->line : p->stmt_id);
       if ((p->request & kPosVerb) != 0) out += "." + std::to_string(p->in_line);
       if (p->column != 0) out += "+" + std::to_string(p->column);
     }

@@ -14,6 +14,10 @@ namespace debugengine::testing {
 
 namespace qdi = testing_support::qdi;
 
+// A statement entry. Positions report the writer's `line` (entry bytes 8-11)
+// as the file-relative line, its `file_line` (bytes 4-7) as the number
+// field and the identifier as the line within the unit: the numbers input
+// modes 1, 0 and 2 read.
 inline qdi::Record stmt(uint16_t kind, uint32_t line, uint32_t file_line, int16_t file = 0, uint8_t attributes = 0,
                  uint16_t identifier = 0, int16_t column = 8) {
   qdi::Record r = qdi::statement(kind, line, column);
