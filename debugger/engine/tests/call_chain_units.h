@@ -45,6 +45,9 @@ class call_chain_units {
   // Whether each program has a statement range (one without length: no
   // return address falls in it); debug information need not have any.
   bool statement_ranges = true;
+  // Whether each program's entry statement opens a section "<NAME>-SEC"
+  // and a paragraph "<NAME>-PARA" and lies in a scope of depth 2.
+  bool labels = false;
 
   // A unit of the area's programs; each opens with its entry statement.
   qdi::Unit unit(const std::string& area, const std::vector<qdi::Program>& programs) const {
@@ -62,6 +65,16 @@ class call_chain_units {
       qdi::Record entry = qdi::statement(475, static_cast<uint32_t>(10 * p.id));
       entry.statement.code_offset = static_cast<uint16_t>(p.named.front().entry_point);
       statements.records.push_back(entry);
+      if (labels) {
+        const auto at = static_cast<uint32_t>(statements.records.size());
+        unit.sections.push_back(program_section(
+            4, p.id, {qdi::label(p.name + "-SEC", at, 0x20), qdi::label(p.name + "-PARA", at, 0)}));
+        std::vector<uint8_t> scope(16, 0);
+        scope[1] = 2;
+        qdi::put32(scope, 4, at - 1);
+        qdi::put32(scope, 8, at);
+        unit.sections.push_back(program_section(13, p.id, {qdi::data(scope)}));
+      }
       if (statement_ranges) unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
     }
     for (auto it = programs.rbegin(); it != programs.rend(); ++it) statements.records.push_back(qdi::end(it->id));
