@@ -105,8 +105,8 @@ stmt_pos* route_position() {
 
 // The request for a line and column of the file the table entry names:
 // alone for the primary source, else after the include statement that
-// copies the file in (and the route that brings that statement in), each
-// compared from the unit's start.
+// copies the file in (and the route that brings that statement in, each
+// with its ordinal in its line), compared from the unit's start.
 void build_line_request(prg_node* root, const uint8_t* entry, stmt_pos* wanted, qry_route_hold* route) {
   route->first = wanted;
   if (qry_entry_kind(entry) == 0) return;
@@ -122,8 +122,8 @@ void build_line_request(prg_node* root, const uint8_t* entry, stmt_pos* wanted, 
     route->first = route_position();
     *route->first = include;
   }
-  last_of(route->first)->route_next = wanted;
   for (stmt_pos* at = route->first; at != nullptr; at = at->route_next) at->stmt_no = 0;
+  last_of(route->first)->route_next = wanted;
 }
 
 LAP* caller_lap(const stmt_pos* position) {
@@ -194,6 +194,10 @@ DEBUGENGINE_EXPORT int16_t DBQ_RTOL(dbq_session* handle, ERR** err, uint32_t mod
         build_line_request(root, entry.record, wanted, &route);
         switch (rec_line_to_statement(root, kFileRelativeLine, route.first)) {
           case kPositionFound: break;
+          // 4: the line of an include statement on the way was matched by
+          // another statement (an include without a column after another
+          // statement of its line): the line cannot be reached.
+          case kPositionNotInclusion:
           case kPositionNotFound: svc_add_message(kNoStatementAtLine, ""); return 1;
           case 100: leave_call(-3);
           default: svc_abort(19094);

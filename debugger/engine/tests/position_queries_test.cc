@@ -17,6 +17,20 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// SAME: a statement and a COPY on line 1 of the source, at columns 8 and
+// 20 or without columns.
+qdi::Unit same_line_unit(int16_t first_column, int16_t copy_column) {
+  qdi::Unit unit;
+  unit.programs = {program(11, 1, 0, "SAME"), program(1, 2, 1, "MAIN")};
+  unit.sections.push_back({1,
+                           {qdi::start(1), qdi::start(2), stmt(301, 1, 100, 0, 0, 1, first_column),
+                            stmt(450, 1, 200, 0, kContinued, 1, copy_column), stmt(301, 1, 300, 1, kIncluded, 2),
+                            stmt(1003, 1, 0, 1, kIncluded | kNoStop), qdi::end(2), qdi::end(1)}});
+  unit.sections.push_back(
+      {10, {file_entry(0x00, 0x00, 0, "SAME.cob", "", 0), file_entry(0x20, 0x00, 4, "COPYS.cbl", "LIB", 0)}});
+  return unit;
+}
+
 // An answer as one text: the SPO's number field, or the messages with
 // their first inserts.
 std::string answer_of(int16_t result, const ERR* err, const SPO* spo) {
@@ -33,7 +47,7 @@ class PositionQueryTest : public UnitQueryTest {
  protected:
   void SetUp() override {
     UnitQueryTest::SetUp();
-    module_ = adopt_units({twice_copying_unit(), copying_unit()});
+    module_ = adopt_units({twice_copying_unit(), copying_unit(), same_line_unit(8, 20), same_line_unit(0, 0)});
     ASSERT_NE(module_, 0);
   }
   std::string ltor(uint32_t mode, const char* text, uint8_t language = kCobolLanguage, SPO** out = nullptr) {
@@ -214,6 +228,8 @@ TEST_F(PositionQueryTest, LinesOfTheSourceAndOfACopiedTextIncludedTwice) {
       {1, 3, 1, 0, "53250"},
       {2, 2, 14, 0, "1 1"},     // COPYB inside COPYA: through both COPYs
       {2, 1, 12, 0, "1 1"},
+      {3, 1, 1, 0, "300 1"},    // its COPY is the second statement of its line, found by its column
+      {4, 1, 1, 0, "53251"},    // without columns the line's first statement stands for it
   };
   for (const row& r : rows) {
     SCOPED_TRACE(::testing::Message() << r.unit << ": " << r.file << " " << r.line << " " << r.column);
