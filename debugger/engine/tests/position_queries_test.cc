@@ -9,8 +9,10 @@
 #include <string>
 
 #include "debugger/engine/debuginfo/qdi_format.h"
+#include "debugger/engine/session/entry_trace.h"
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/query_units.h"
+#include "debugger/engine/tests/trace_library.h"
 
 namespace debugengine::testing {
 namespace {
@@ -350,6 +352,40 @@ TEST_F(PositionQueryTest, HandlesPlacesIdsAndTheCallersAllocator) {
   expect_work_pools_empty();
   current_session() = &session_;
   EXPECT_EQ(free_of(), kept_before) << "the include routes given back";
+}
+
+// Each entry's inputs, then ERR, its outputs by their value kinds (SPO 1,
+// IRT 0x13, LAP 0x23) and the result.
+TEST_F(PositionQueryTest, TracedWithTheValueKindsOfTheirRecords) {
+  trace_library_beside library(true, false);
+  setenv("DBGOPTION_KINDS", "1", 1);
+  call([] { ses_load_trace_library(); });
+  ERR* err = nullptr;
+  SPO* spo = nullptr;
+  LAP* lap = nullptr;
+  IRT* irt = nullptr;
+  uint16_t attribute = 0;
+  ASSERT_EQ(DBQ_LTOR(&session_, &err, module_, 1, 1, "2/1", &spo), 0);
+  ASSERT_EQ(DBQ_RTOL(&session_, &err, module_, 1, 1, 1, 20, &spo, &lap, &attribute), 0);
+  ASSERT_EQ(DBQ_GIRT(&session_, &err, module_, 1, spo, &irt), 0);
+  call([] { ses_unload_trace_library(); });
+  unsetenv("DBGOPTION_KINDS");
+  std::vector<std::string> lines;
+  for (const std::string& line : from_line(library.lines(), "LogFile 1"))
+    if (line.rfind("Logging ", 0) == 0) lines.push_back(line.substr(8));
+  EXPECT_THAT(lines, ElementsAre("263 0 0x201 ロードモジュールID=" + std::to_string(module_),
+                                 "263 0 0x201 翻訳単位ID=1", "263 0 0x301 文番号入力モード=1",
+                                 "263 0 0x403 文識別番号=2/1", "263 1 0 エラー情報(ERR構造体)=(null)",
+                                 "263 1 0x1 文位置(SPO構造体)=(record)", "263 1 0x200 復帰値=0",
+                                 "262 0 0x201 ロードモジュールID=" + std::to_string(module_),
+                                 "262 0 0x201 翻訳単位ID=1", "262 0 0x201 ファイル番号=1", "262 0 0x301 行番号=1",
+                                 "262 0 0x301 桁位置=20", "262 1 0 エラー情報(ERR構造体)=(null)",
+                                 "262 1 0x1 文位置(SPO構造体)=(record)", "262 1 0x23 手続き名(LAP構造体)=(null)",
+                                 "262 1 0x201 中断属性=1", "262 1 0x200 復帰値=0",
+                                 "265 0 0x201 ロードモジュールID=" + std::to_string(module_),
+                                 "265 0 0x201 翻訳単位ID=1", "265 0 0x1 基準位置(SPO構造体)=(record)",
+                                 "265 1 0 エラー情報(ERR構造体)=(null)", "265 1 0x13 取込み経路(IRT構造体)=(record)",
+                                 "265 1 0x200 復帰値=0"));
 }
 
 }  // namespace
