@@ -1,6 +1,7 @@
 // DBQ_LTOR, DBQ_RTOL and DBQ_GIRT: a typed statement identification
 // number, or a file, line and column, turned into the statement position
 // it names; and the include statements that copied a position's text in.
+#include <algorithm>
 #include <cstring>
 
 #include "debugger/engine/debuginfo/qdi_format.h"
@@ -41,6 +42,7 @@ constexpr uint16_t kRoutePool = 3;
 constexpr uint8_t kIncludedText = 0x01;  // stmt_pos::attr
 constexpr uint8_t kNoStopPoint = 0x04;
 constexpr uint32_t kLongestText = 0xFFFF;
+constexpr uint32_t kWidestColumn = 32767;
 
 // The match kind of the line within the unit for the unit's language.
 uint16_t unit_line_kind(const prg_node* root) {
@@ -189,7 +191,9 @@ DEBUGENGINE_EXPORT int16_t DBQ_RTOL(dbq_session* handle, ERR** err, uint32_t mod
         *lap = nullptr;
         stmt_pos* wanted = route_position();
         wanted->line = line_number;
-        wanted->column = static_cast<int16_t>(column_number);
+        // A column past the widest a statement records stands for the end
+        // of the line, never for a wrapped column.
+        wanted->column = static_cast<int16_t>(std::min<uint32_t>(column_number, kWidestColumn));
         qry_route_hold route;
         build_line_request(root, entry.record, wanted, &route);
         switch (rec_line_to_statement(root, kFileRelativeLine, route.first)) {

@@ -222,6 +222,7 @@ TEST_F(PositionQueryTest, LinesOfTheSourceAndOfACopiedTextIncludedTwice) {
       {1, 0, 1, 20, "100 1"},
       {1, 1, 1, 0, "300 1"},    // the first inclusion of COPYA
       {1, 1, 1, 20, "310 1"},
+      {1, 1, 1, 40000, "310 1"},  // past any column: the line's last statement
       {1, 2, 1, 0, "500 1"},    // the same text through the second COPY
       {1, 2, 1, 25, "510 1"},
       {1, 0, 5, 0, "700 0"},    // no stop point there
