@@ -168,6 +168,8 @@ inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 struct thr_table;
 struct data_access_context;
 struct prg_node;
+struct scope_list;
+struct prog_qual;
 
 // A debug-information change hook: called with a change code and a
 // translation-unit root (or null for the closing call of a pass).
@@ -177,6 +179,10 @@ struct start_request;
 struct EVT;
 struct CCD;
 struct scanner_state;
+struct ftr_block;
+struct prog_qual;
+struct loc_node;
+struct thread_list;
 
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
@@ -248,6 +254,26 @@ struct dbq_session {
   uint16_t syntax_option;          // option word of the subcommand parser
   uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
   uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks
+  // The flow trace and statement notification (runcontrol/flow_trace.h).
+  uint8_t flow_flags;              // 0x01 notification on, 0x02 the trace buffer exists, 0x04 it has wrapped
+  uint16_t flow_keep;              // entries to keep
+  uint64_t flow_written;           // entries written since the buffer was made
+  ftr_block* flow_newest;          // the buffer's newest block
+  uint32_t flow_start_depth;       // call depth when notification was switched on
+  // The back trace over it (runcontrol/back_trace.h).
+  ftr_block* bktr_block;           // the position: a block and an index in it; null none
+  uint32_t bktr_index;
+  uint64_t bktr_consumed;          // records consumed backwards from the newest
+  uint8_t bktr_started;
+  uint32_t bktr_depth;             // call depth of the last record returned; 0 none
+  // Run until (runcontrol/run_until.h): the pending target and what arms it.
+  loc_node* runt_target;           // a copy of the RUNT location (pool 1); null none
+  prog_qual* runt_programs;        // copies of its IN or PROC qualifiers
+  thread_list* runt_thread_operand;  // ENTRY and EXIT: THREAD(&) or THREAD(*)
+  frm_frame* runt_next_frame;      // NEXT: the selected thread's first frame when planted
+  frm_frame* runt_out_frame;       // OUT: the program frame whose return is awaited
+  uint8_t runt_reached;            // 1 after a run-until stop
+  uint8_t runt_flags;              // bit n-1: the check hook reacts to flow event n
   // Points against the start's maxima (kept only while a maximum is not 0),
   // the subcommand IDs of DBQ_BRK with their uses, and the setting errors
   // waiting for the next stop (all pool 1).
@@ -271,6 +297,12 @@ struct dbq_session {
   void* stop_program;              // program node where the thread stands, or null
   // Data access: the context of the reference being evaluated, or null.
   data_access_context* data_access;
+  // Name resolution: the programs active on the thread a subcommand's names
+  // are resolved for (pool 0, built per subcommand call), or null.
+  scope_list* scopes;
+  prog_qual* scope;                // the implicit program qualification (runcontrol/scope.h, pool 1), or null
+  uint32_t run_until_thread;       // the thread of a run-until still pending, 0 none
+  uint8_t receiving_operand;       // 1 while the receiving side of an assignment is resolved
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit
@@ -376,10 +408,6 @@ struct THA {
 };
 static_assert(sizeof(THA) == 24 && offsetof(THA, suspend_count) == 8 && offsetof(THA, priority) == 20);
 
-
-
-// ---- records of the information queries (caller's memory) ----
-
 // A program named by one or two texts and a kind code: 0x1000 program,
 // 0x1100 nested program (outermost program, nested program), 0x2000 class,
 // 0x2100 method (class, method), 0x2200 factory and 0x2300 object of a class.
@@ -408,9 +436,8 @@ struct SPO {
 
 // Where a thread stands, in the caller's memory; its texts come from the
 // caller's allocator. The original's 32-bit stop address and pointers are
-// native here, and so is the SPO it holds (56 bytes, 8-byte aligned): the
-// record is 128 bytes, the statement-start flag at 104; offsets in
-// sections stay 32-bit.
+// native here, and so is the statement's SPO, so the record is 128 bytes;
+// offsets in sections stay 32-bit.
 struct RPO {
   uint64_t address;           // absolute stop address; 0 without a stop
   char* module_name;          // load module of the stop address, or null
@@ -426,8 +453,8 @@ struct RPO {
   uint16_t statement_start;   // 1 at the statement's first byte, 0 inside it
   uint16_t range_level;       // 0 unless stop switch 384 is on
   uint32_t generation;        // active invocations of the program
-  char* section_name;         // of the statement, or null
-  char* paragraph_name;       // of the statement, or null
+  char* section_name;
+  char* paragraph_name;
 };
 static_assert(sizeof(RPO) == 128 && offsetof(RPO, statement_start) == 104);
 
@@ -452,6 +479,8 @@ struct thread_info_list {
 inline constexpr size_t thread_info_list_size(size_t count) {
   return offsetof(thread_info_list, threads) + sizeof(thread_info) * count;
 }
+
+// ---- records of the information queries (caller's memory) ----
 
 // A count, then that many entries (at the entries' own alignment).
 template <typename Entry>

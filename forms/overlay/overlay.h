@@ -15,6 +15,8 @@
 // The drawing primitives (lines, boxes, ellipses, fills, the pen and brush
 // cache).
 #include "forms/overlay/overlay_drawing.h"
+// The figure decoders and the position, colour and hatch conversions.
+#include "forms/overlay/overlay_decoders.h"
 
 // Results of the overlay routines.
 inline constexpr int32_t kOverlayOk = 0;
@@ -37,13 +39,30 @@ inline constexpr uint32_t kOverlayMemberCountOffset = 263;
 inline constexpr uint16_t kElementEndPicture = 0x00A0;
 inline constexpr uint16_t kElementMetafileVersion = 0x1020;
 inline constexpr uint16_t kElementFontList = 0x11A0;
+inline constexpr uint16_t kElementPolyline = 0x4020;
 inline constexpr uint16_t kElementDisjointPolyline = 0x4040;
 inline constexpr uint16_t kElementText = 0x4080;
 inline constexpr uint16_t kElementDrawingPrimitive = 0x4140;  // generalized drawing primitive
 inline constexpr uint16_t kElementRectangle = 0x4160;
 inline constexpr uint16_t kElementCircle = 0x4180;
+inline constexpr uint16_t kElementArcThreePoint = 0x41A0;
+inline constexpr uint16_t kElementArcCentre = 0x41E0;
+inline constexpr uint16_t kElementArcCentreClose = 0x4200;
 inline constexpr uint16_t kElementEllipse = 0x4220;
 inline constexpr uint16_t kElementBoxText = 0x4280;
+inline constexpr uint16_t kElementLineType = 0x5040;
+inline constexpr uint16_t kElementLineWidth = 0x5060;
+inline constexpr uint16_t kElementLineColour = 0x5080;
+inline constexpr uint16_t kElementInteriorStyle = 0x52C0;
+inline constexpr uint16_t kElementFillColour = 0x52E0;
+inline constexpr uint16_t kElementHatchIndex = 0x5300;
+inline constexpr uint16_t kElementEdgeType = 0x5360;
+inline constexpr uint16_t kElementEdgeWidth = 0x5380;
+inline constexpr uint16_t kElementEdgeColour = 0x53A0;
+inline constexpr uint16_t kElementEdgeVisibility = 0x53C0;
+inline constexpr uint16_t kElementColourTable = 0x5440;
+inline constexpr uint16_t kElementExtLineType = 0x54C0;   // class 5, id 38
+inline constexpr uint16_t kElementExtEdgeType = 0x54E0;   // class 5, id 39
 inline constexpr uint16_t kElementEscape = 0x6020;
 inline constexpr uint16_t kSegmentMarkerWord = 0xF004;
 

@@ -1,7 +1,8 @@
 // Stand-in of the outside overlay plug-in, one source built as three
 // libraries (PLUGIN_LETTER G, F or L). The reading entries forward to
-// backdropcore, as both real plug-ins do. "G" draws a fixed frame on the
-// device context of the handle; "F" answers fixed printer command strings
+// backdropcore, as both real plug-ins do. "G" draws the overlay with the
+// pass of this system's GDI plug-in (backdroppaint, installed beside it);
+// "F" answers fixed printer command strings
 // ("<ESC>NAME,values\n") and converts every overlay into one command of
 // BACKDROPPLUGIN_COMMAND_LENGTH bytes (default 40,000) in the first kind-1
 // area and "<ESC>END\n" in the second (BACKDROPPLUGIN_USED_LENGTH, when set,
@@ -17,6 +18,7 @@
 #include "forms/overlay/overlay.h"
 #include "outside/call_record.h"
 #include "platform/gdi/device_context.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace {
 
@@ -102,19 +104,26 @@ PLUGIN_API int32_t p_foprint_getwork2() {
 }
 
 #if PLUGIN_LETTER != 'L'
-// The GDI stand-in's frame: a rectangle 1/2 inch inside the page.
+using PrintGdi = int32_t (*)(OverlayPluginHandle*, OverlayReadRequest*);
+
+// The draw pass of backdroppaint, loaded once and kept for the process.
+PrintGdi gdi_pass() {
+  static PrintGdi pass = [] {
+    uint32_t error = 0;
+    void* module = platform::os::load_installed_library("backdroppaint", reinterpret_cast<const void*>(&calls), &error);
+    return module != nullptr ? platform::os::find_entry<PrintGdi>(module, "p_foprintgdi") : nullptr;
+  }();
+  return pass;
+}
+
+// The GDI stand-in draws the overlay as this system's GDI plug-in does.
 PLUGIN_API int32_t p_foprintgdi(OverlayPluginHandle* handle, OverlayReadRequest* request) {
   calls.add("p_foprintgdi(%s,%d,%d);", name_of(request), handle != nullptr ? handle->originX : 0,
          handle != nullptr ? handle->originY : 0);
   if (handle == nullptr || request == nullptr) return kOverlayBadArgument;
   if (kCommands || handle->dc == nullptr) return 0;
-  auto* dc = static_cast<platform::gdi::DeviceContext*>(handle->dc);
-  int32_t dpi_x = dc->device_cap(platform::gdi::DeviceCap::kPixelsPerInchX);
-  int32_t dpi_y = dc->device_cap(platform::gdi::DeviceCap::kPixelsPerInchY);
-  int32_t width = dc->device_cap(platform::gdi::DeviceCap::kWidthPixels);
-  int32_t height = dc->device_cap(platform::gdi::DeviceCap::kHeightPixels);
-  platform::gdi::Rect frame{dpi_x / 2, dpi_y / 2, width - dpi_x / 2, height - dpi_y / 2};
-  return dc->rectangle(frame) ? 0 : -1;
+  PrintGdi pass = gdi_pass();
+  return pass != nullptr ? pass(handle, request) : kOverlayEntryMissing;
 }
 
 PLUGIN_API void* p_focreateenhmeta(const char* file_name, int32_t* error, OverlayPluginHandle*, OverlayReadRequest*) {

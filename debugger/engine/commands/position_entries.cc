@@ -6,7 +6,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/api_threads.h"
-#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/analysis/operand_analysis.h"
 
 namespace debugengine {
 namespace {
@@ -14,11 +14,6 @@ namespace {
 constexpr subcommand_entry kWhere{19, kCallWhere, 14010, false};
 constexpr subcommand_entry kThreadList{26, kCallThreadList, 14011, true};
 constexpr uint16_t kNoThreadOperand = 14012;
-
-// A session whose start ended by an internal error has no debuggee.
-void require_debuggee() {
-  if (current_session()->threads == nullptr) leave_call(-5);
-}
 
 }  // namespace
 

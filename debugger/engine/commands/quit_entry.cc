@@ -4,6 +4,7 @@
 
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/programs/module_life_cycle.h"
+#include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/pending_layers.h"
@@ -28,6 +29,7 @@ int16_t quit(const void* block, bool forced) {
     if (command.first == nullptr || command.second != nullptr) svc_abort(kQuitRecords);
   }
   ses_reset_run_flags();
+  bktr_reset();
   ses_clear_stop_data(0);
   // An attach that detaches at the end says so to the thread hooks (16
   // instead of 14) and to the change hooks (17).

@@ -5,9 +5,11 @@
 
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/programs/module_life_cycle.h"
+#include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/stops/pending_layers.h"
 #include "debugger/engine/threads/thread_table.h"
 #include "debugger/engine/target/target_calls.h"
@@ -66,6 +68,7 @@ int16_t rerun(const analysed_command& command, const rerun_places& places) {
   if (session->threads == nullptr) leave_call(-5);
   if (command.first == nullptr || command.second != nullptr) svc_abort(kRerunRecords);
   ses_reset_run_flags();
+  bktr_reset();
   ses_clear_stop_data(0);
   session->rerun_keep = opr_rerun_cancels(command.first);
 

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/analysis/operand_analysis.h"
+#include "debugger/engine/operands/subcommand_parser.h"
 
 namespace debugengine {
 
@@ -20,7 +21,14 @@ int16_t parse_and_analyse(const subcommand_entry& entry, const void* block, anal
                                           entry.internal_error);
       refused != 0)
     return refused;
-  return step_result(opr_analyze(parsed, &command->first, &command->second), entry.internal_error);
+  parsed_cmd* resolved = nullptr;
+  parsed_cmd* deferred = nullptr;
+  msg_rec* message = nullptr;
+  const int16_t result =
+      step_result(opr_analyze(static_cast<parsed_cmd*>(parsed), &resolved, &deferred, &message), entry.internal_error);
+  command->first = resolved;
+  command->second = deferred;
+  return result;
 }
 
 }  // namespace debugengine

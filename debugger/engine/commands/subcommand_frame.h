@@ -69,4 +69,10 @@ int16_t run_subcommand(const subcommand_entry& entry, dbq_session* handle, const
 
 inline void no_inputs(entry_trace&) {}
 
+// Ends the call with -5 for a session whose start ended by an internal
+// error: it has no debuggee and no thread to ask about.
+inline void require_debuggee() {
+  if (current_session()->threads == nullptr) leave_call(-5);
+}
+
 }  // namespace debugengine

@@ -96,7 +96,7 @@ struct prg_node {
   int16_t id;             // program ID within the unit
   int32_t upgrade_size;   // root of an old-form unit: length of the upgraded area
   uint8_t language;
-  uint8_t unused;
+  uint8_t categories;     // the point categories planted here (runcontrol/category_points.h)
   void* caches[4];        // chains of the command layer, freed with the node
   name_record* name;
   prg_node* parent;       // the enclosing node; for a root its load-module record

@@ -116,9 +116,9 @@ class keyword_parse {
       case kOpNoEffect: against = {kOpSuspend, kOpResume, kOpEffect}; break;
       case kOpSuspend: against = {kOpEffect, kOpNoEffect, kOpResume}; break;
       case kOpResume: against = {kOpEffect, kOpNoEffect, kOpSuspend}; break;
-      case kOpPlus: against = {kOpMinus, kOpEnd}; break;
-      case kOpMinus: against = {kOpPlus, kOpEnd}; break;
-      case kOpEnd: against = {kOpPlus, kOpMinus, kOpThread}; break;
+      case kOperandPlus: against = {kOperandMinus, kOpEnd}; break;
+      case kOperandMinus: against = {kOperandPlus, kOpEnd}; break;
+      case kOpEnd: against = {kOperandPlus, kOperandMinus, kOpThread}; break;
       case kOpThread: against = {kOpEnd}; break;
       default: return 0;
     }
@@ -130,7 +130,7 @@ class keyword_parse {
   int apply(uint8_t code, const syntax_entry* entry, const opr_token* token) {
     const counted_text* argument = token->value;
     switch (code) {
-      case kOpIn: return passed(opr_parse_in_clause(token, kInKeyword, &cmd_->in_qual));
+      case kOperandIn: return passed(opr_parse_in_clause(token, kInKeyword, &cmd_->in_qual));
       case kOpProc: return passed(opr_parse_proc_list(token, &cmd_->proc_list));
       case kOpCycle: return cycle(argument);
       case kOpEffect: case kOpNoEffect: return effect(code == kOpEffect);
@@ -141,9 +141,9 @@ class keyword_parse {
       case kOpCurrentThread: return option(kOptCurrentThread);
       case kOpBreak: case kOpDatachk: case kOpFtrace: case kOpDtrace: case kOpCount: return point(code, argument);
       case kOpClear: cmd_->operand_flags |= kClearFlag; return 0;
-      case kOpLength: return length(argument);
-      case kOpPlus: return direction(kDirectionPlus);
-      case kOpMinus: return direction(0);
+      case kOperandLength: return length(argument);
+      case kOperandPlus: return direction(kDirectionPlus);
+      case kOperandMinus: return direction(0);
       case kOpEnd: return direction(kDirectionEnd);
       case kOpThread:
         return passed(opr_parse_thread(bytes_of(argument), argument->length, entry, &cmd_->thread_keyword));

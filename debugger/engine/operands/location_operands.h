@@ -2,9 +2,9 @@
 // the parsed_cmd. Statement positions become statement-position records
 // (stmt_pos: tag 0x600; `request` holds the parse's form flags, `file_no`
 // the number before "-", `in_line` the verb number, `column` the offset
-// after "+", the number itself in the field the statement search compares
-// in that mode: `file_line` (mode 0), `line` (mode 1) or `stmt_id` (modes
-// 8, 9, 10); a procedure name in `section_name`, moved to
+// after "+", the number itself where the statement search compares it:
+// `file_line` (mode 0, statement numbers), `line` (mode 1, line numbers) or
+// `stmt_id` (modes 8, 9, 10, relative numbers); a procedure name in `section_name`, moved to
 // `paragraph_name` when a qualifying name follows). Only the syntax is
 // checked; the analysis resolves names and numbers.
 #pragma once

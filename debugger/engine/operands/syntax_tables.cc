@@ -17,7 +17,7 @@ constexpr syntax_entry with_argument(uint8_t code, uint8_t flags_2 = 0, uint8_t 
 constexpr syntax_entry optional_argument(uint8_t code) { return {code, 0, A, kEntryArgumentOptional}; }
 constexpr syntax_entry plain(uint8_t code) { return {code, 0, 0, 0}; }
 
-constexpr syntax_entry kIn = with_argument(kOpIn);
+constexpr syntax_entry kIn = with_argument(kOperandIn);
 constexpr syntax_entry kProc = with_argument(kOpProc);
 constexpr syntax_entry kStmt = with_argument(kOpStmt);
 constexpr syntax_entry kLevel = with_argument(kOpLevel);
@@ -39,7 +39,7 @@ constexpr syntax_table kTables[29] = {
     {7,
      {positional(kOpLocation, kEntryNext | kEntryHash, kEntryOut | kEntryFile), kStmt, kProc, kIn, plain(kOpGlobal),
       plain(kOpLocal), kThreadAnyOrCurrent}},
-    /* 7 LINK */ {2, {positional(kOpDataOperand), with_argument(kOpLength)}},
+    /* 7 LINK */ {2, {positional(kOpDataOperand), with_argument(kOperandLength)}},
     /* 8 SKIP */ {1, {positional(kOpLocation)}},
     /* 9 RRUN */
     {5,
@@ -49,7 +49,7 @@ constexpr syntax_table kTables[29] = {
     /* 11 DFTR */ kNone,
     /* 12 DTR */ {4, {positional(kOpDataOperand), kIn, kLevelLatest, kThreadNumbers}},
     /* 13 DDTR */ {1, {positional(kOpNumberOrStar)}},
-    /* 14 BKTR */ {4, {plain(kOpPlus), plain(kOpMinus), plain(kOpEnd), kThreadAnyOrCurrent}},
+    /* 14 BKTR */ {4, {plain(kOperandPlus), plain(kOperandMinus), plain(kOpEnd), kThreadAnyOrCurrent}},
     /* 15 LIST */ {3, {positional(kOpDataOperand), kIn, kLevel}},
     /* 16 SET */ {3, {positional(kOpExpression), kIn, kLevel}},
     /* 17 IF */ {3, {positional(kOpCondition), kIn, kLevel}},
@@ -85,18 +85,18 @@ struct spellings {
 constexpr spellings kKeywords[kLongestKeyword + 1] = {
     {0, {}},
     {11,
-     {{"P", kOpProc}, {"E", kOpEffect}, {"B", kOpBreak}, {"C", kOpClear}, {"+", kOpPlus}, {"-", kOpMinus},
+     {{"P", kOpProc}, {"E", kOpEffect}, {"B", kOpBreak}, {"C", kOpClear}, {"+", kOperandPlus}, {"-", kOperandMinus},
       {"G", kOpGlobal}, {"L", kOpLevel}, {"S", kOpSuspend}, {"R", kOpResume}, {"O", kOpOut}}},
-    {6, {{"IN", kOpIn}, {"CY", kOpCycle}, {"SC", kOpScope}, {"CO", kOpCond}, {"TH", kOpThread}, {"EX", kOpExit}}},
+    {6, {{"IN", kOperandIn}, {"CY", kOpCycle}, {"SC", kOpScope}, {"CO", kOpCond}, {"TH", kOpThread}, {"EX", kOpExit}}},
     {10,
-     {{"NOE", kOpNoEffect}, {"ALL", kOpAll}, {"STM", kOpStmt}, {"LEN", kOpLength}, {"FTR", kOpFtrace},
+     {{"NOE", kOpNoEffect}, {"ALL", kOpAll}, {"STM", kOpStmt}, {"LEN", kOperandLength}, {"FTR", kOpFtrace},
       {"DTR", kOpDtrace}, {"END", kOpEnd}, {"ENT", kOpEntry}, {"CTH", kOpCurrentThread}, {"OUT", kOpOut}}},
     {5, {{"PROC", kOpProc}, {"COND", kOpCond}, {"STMT", kOpStmt}, {"DATA", kOpDatachk}, {"DCHK", kOpDatachk}}},
     {7,
      {{"CYCLE", kOpCycle}, {"SCOPE", kOpScope}, {"BREAK", kOpBreak}, {"CLEAR", kOpClear}, {"COUNT", kOpCount},
       {"LEVEL", kOpLevel}, {"LOCAL", kOpLocal}}},
     {7,
-     {{"EFFECT", kOpEffect}, {"LENGTH", kOpLength}, {"FTRACE", kOpFtrace}, {"DTRACE", kOpDtrace},
+     {{"EFFECT", kOpEffect}, {"LENGTH", kOperandLength}, {"FTRACE", kOpFtrace}, {"DTRACE", kOpDtrace},
       {"GLOBAL", kOpGlobal}, {"THREAD", kOpThread}, {"RESUME", kOpResume}}},
     {2, {{"DATACHK", kOpDatachk}, {"SUSPEND", kOpSuspend}}},
     {1, {{"NOEFFECT", kOpNoEffect}}},

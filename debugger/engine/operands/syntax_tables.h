@@ -12,10 +12,10 @@ namespace debugengine {
 // Operand codes: they index the syntax tables, the keyword table and the
 // operand names.
 enum operand_code : uint8_t {
-  kOpLocation = 1, kOpDataOperand = 2, kOpExpression = 3, kOpProgramName = 5, kOpIn = 6, kOpProc = 7,
+  kOpLocation = 1, kOpDataOperand = 2, kOpExpression = 3, kOpProgramName = 5, kOperandIn = 6, kOpProc = 7,
   kOpCycle = 8, kOpEffect = 9, kOpNoEffect = 10, kOpScope = 11, kOpAll = 12, kOpBreak = 13, kOpCond = 16,
-  kOpStmt = 17, kOpCountLocation = 18, kOpClear = 19, kOpLength = 21, kOpDatachk = 23, kOpFtrace = 24,
-  kOpDtrace = 25, kOpCount = 26, kOpPlus = 27, kOpMinus = 28, kOpNumberOrStar = 29, kOpEnd = 30,
+  kOpStmt = 17, kOpCountLocation = 18, kOpClear = 19, kOperandLength = 21, kOpDatachk = 23, kOpFtrace = 24,
+  kOpDtrace = 25, kOpCount = 26, kOperandPlus = 27, kOperandMinus = 28, kOpNumberOrStar = 29, kOpEnd = 30,
   kOpCondition = 31, kOpEntry = 33, kOpExit = 34, kOpGlobal = 36, kOpLocal = 37, kOpLevel = 38,
   kOpThread = 39, kOpCurrentThread = 40, kOpSuspend = 41, kOpResume = 42, kOpThreadOperand = 43, kOpOut = 44,
 };

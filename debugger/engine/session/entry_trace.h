@@ -34,6 +34,8 @@ enum : uint16_t {
   kTraceValue32 = 0x0300,
   kTraceString = 0x0403,
   kTraceAddress = 0x0700,
+  kTraceFtr = 0x0014,
+  kTraceCls = 0x0015,
 };
 
 // Entry call codes.
@@ -42,9 +44,15 @@ enum : int32_t {
   kCallAttach = 1,
   kCallContinue = 7,
   kCallRunTarget = 8,
+  kCallSkip = 10,
   kCallRerun = 11,
+  kCallFlowTrace = 12,
+  kCallFlowTraceEnd = 13,
+  kCallBackTrace = 16,
+  kCallScope = 20,
   kCallWhere = 21,
   kCallQuit = 23,
+  kCallCallPath = 26,
   kCallThreadList = 30,
 };
 

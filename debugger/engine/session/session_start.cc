@@ -5,6 +5,8 @@
 #include "debugger/engine/conversions/code_tables.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/programs/change_hooks.h"
+#include "debugger/engine/runcontrol/flow_trace.h"
+#include "debugger/engine/runcontrol/run_until.h"
 #include "debugger/engine/services/cleanup_list.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -131,6 +133,9 @@ bool ses_is_session(const dbq_session* handle) {
 void ses_register_hooks() {
   // The switch points follow the units the life cycle reads and drops.
   dbi_set_hook(1, ses_unit_listener);
+  // The flow trace's and the run target's points follow them too.
+  dbi_set_hook(13, ftr_module_hook);
+  dbi_set_hook(16, runt_module_hook);
   cnv_init_work();
 }
 

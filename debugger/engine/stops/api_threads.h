@@ -9,6 +9,8 @@
 
 namespace debugengine {
 
+struct prg_node;
+
 // Chooses the current subcommand list after a stop and sets or clears the
 // runtime-request bit of run_flags (the flag byte and datum take no part).
 void evt_stop_reason(uint8_t type, uint8_t flags, uint16_t detail, uint16_t datum, uint32_t thread,
@@ -33,6 +35,13 @@ LID* ses_build_lid(uint16_t pool);
 int ses_check_runnable(uint16_t flag);
 
 void ses_load_stop_data(uint32_t thread, uint16_t scope_flag);
+// Moves the stopped thread's resume point to (section, offset) of the
+// program and reloads the stop data without touching the scope: 1, or 0
+// when the thread is missing, the target cannot move it or memory is short.
+int cmd_skip_target(uint32_t thread, prg_node* program, int16_t section, uint32_t offset);
+// The range level of a statement run in `frame`: the frame's item flags
+// plus the depth of the innermost paragraph range holding the statement.
+uint16_t ses_range_level(const frm_frame* frame, const stmt_pos* position);
 void ses_clear_stop_data(uint16_t flag);
 
 void ses_set_mode(uint32_t value);

@@ -2,8 +2,12 @@
 // debuggee run to its next reportable stop, and the stop described.
 #include <cstring>
 
+#include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/runcontrol/back_trace.h"
+#include "debugger/engine/runcontrol/flow_trace.h"
+#include "debugger/engine/runcontrol/run_until.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -34,12 +38,13 @@ struct run_args {
 };
 
 void apply_notification_mode(uint16_t mode, uint16_t internal) {
-  if (mode == 1)
-    ftr_start(0, 0);
-  else if (mode == 0)
+  if (mode == 1) {
+    if (ftr_start(0, 0) == 0) leave_call(-3);
+  } else if (mode == 0) {
     ftr_stop(0);
-  else
+  } else {
     svc_abort(internal);
+  }
 }
 
 int16_t run(const run_args& args) {
@@ -47,15 +52,19 @@ int16_t run(const run_args& args) {
   // A session whose start ended by an internal error has no debuggee.
   if (session->threads == nullptr || session->dbginf == nullptr) leave_call(-5);
   void* parsed = nullptr;
-  void* first = nullptr;
-  void* second = nullptr;
+  parsed_cmd* first = nullptr;
+  parsed_cmd* second = nullptr;
+  msg_rec* message = nullptr;
   const uint16_t internal = args.run_target ? 10626 : 10623;
   int16_t refused = step_result(opr_parse_subcommand(args.run_target ? kSubcommandRunt : kSubcommandCont,
                                                  args.subcommand, session->syntax_option, &parsed),
                             internal);
-  if (refused == 0) refused = step_result(opr_analyze(parsed, &first, &second), internal);
+  if (refused == 0)
+    refused = step_result(opr_analyze(static_cast<parsed_cmd*>(parsed), &first, &second, &message), internal);
   if (refused != 0) return refused;
-  if (first == nullptr || second != nullptr) svc_abort(10624);
+  // Only a run target (RUNT ENTRY or EXIT of every program) has records
+  // that wait for programs not loaded yet.
+  if (first == nullptr || (second != nullptr && !args.run_target)) svc_abort(10624);
   if (ses_check_runnable(args.run_target ? 1 : 0) == 0) return 1;
   if (args.run_target) {
     if (const int16_t answer = step_result(runt_setup(first, second), 10627); answer != 0) return answer;
@@ -69,6 +78,8 @@ int16_t run(const run_args& args) {
     ses_set_switches(kTraceSwitchCodes, ses_trace_or_checks_active());
   }
 
+  // A back trace never outlives the stop at which it began.
+  bktr_reset();
   EVT* evt = args.evt;
   std::memset(evt, 0, sizeof *evt);
   evt_run_to_stop(evt, 1);

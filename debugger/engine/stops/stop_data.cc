@@ -1,12 +1,12 @@
 // The session's data of the current stop: where the thread stands (its
 // resolved stop position), the statement there, the stop program's unit
 // and language, and how often the program is active on the thread.
-#include "debugger/engine/commands/stop_statement.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/queries/position_lists.h"
 #include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/runcontrol/scope.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -22,10 +22,40 @@ namespace {
 constexpr uint16_t kStopPool = 3;
 constexpr uint16_t kRangeLevelSwitch = 384;
 
+// The statement at the stop position, else the program's main entry.
+void find_statement(prg_node* program, uint16_t section, uint32_t offset, stmt_pos* position) {
+  int found = rec_stmt_by_offset(program, static_cast<int16_t>(section), offset, position);
+  if (found == 1) {
+    found = rec_stmt_by_number(program, 0, position);
+    if (found == 100) leave_call(-3);
+    if (found != 0) svc_abort(11501);
+  }
+  if (found == 100) leave_call(-3);
+  if (found != 0) svc_abort(11502);
+}
+
+// The program the thread stands in, or null.
+prg_node* stop_program_of(uint32_t thread) {
+  thr_node* node = thr_table_find(current_session()->threads, thread);
+  if (node == nullptr || node->entry.state == nullptr) return nullptr;
+  void* where = nullptr;
+  uint16_t section = 0;
+  uint32_t offset = 0;
+  thr_stop_position(&node->entry, &where, &section, &offset);
+  return static_cast<prg_node*>(where);
+}
+
 }  // namespace
 
-void ses_clear_stop_data(uint16_t) {
+uint16_t ses_range_level(const frm_frame* frame, const stmt_pos* position) {
+  uint8_t scope[16] = {};
+  const uint32_t depth = rec_paragraph_name(position, 0, scope) == 1 ? scope[1] : 0;
+  return static_cast<uint16_t>(frm_item_flags(frame) + depth);
+}
+
+void ses_clear_stop_data(uint16_t flag) {
   dbq_session* session = current_session();
+  if (flag != 0) ses_set_scope(nullptr);
   if (session->stop_address != nullptr) svc_free(session->stop_address);
   if (session->stop_location != nullptr) loc_free(session->stop_location);
   if (session->stop_positions != nullptr) qry_free_list(session->stop_positions);
@@ -39,8 +69,12 @@ void ses_clear_stop_data(uint16_t) {
 }
 
 void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
-  ses_clear_stop_data(scope_flag);
+  // The scope is replaced below, not cleared first.
+  ses_clear_stop_data(0);
   dbq_session* session = current_session();
+  // With the scope flag the stop's program becomes the scope (none without
+  // one).
+  if (scope_flag != 0 && ses_set_scope(stop_program_of(thread)) == 0) leave_call(-3);
   thr_node* node = thr_table_find(session->threads, thread);
   if (node == nullptr || node->entry.state == nullptr) return;
   void* where = nullptr;
@@ -62,11 +96,11 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   session->stop_program = program;
 
   stmt_pos position{};
-  thr_stop_statement(program, static_cast<int16_t>(section), offset, &position, 11502, 11501);
+  find_statement(program, section, offset, &position);
   const int copied = qry_copy_list(&position, kStopPool, &session->stop_positions);
   frm_frame* frame = frm_next_program(thread, nullptr);
   if (copied == 0 && frame != nullptr && frame->program == program) {
-    if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = thr_range_level(frame, &position);
+    if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = ses_range_level(frame, &position);
     session->stop_generation = frm_count_generation(frame, nullptr);
   }
   svc_free_position(&position);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ class call_chain_units {
   // Whether each program's entry statement opens a section "<NAME>-SEC"
   // and a paragraph "<NAME>-PARA" and lies in a scope of depth 2.
   bool labels = false;
+  // Statements after the entry statement, by program: the labels where
+  // they stand (line 10 x ID + 1, + 2, ...).
+  std::map<std::string, std::vector<std::string>> statements;
+  // The kinds of some of them, by label (301 for the others).
+  std::map<std::string, uint16_t> statement_kinds;
 
   // A unit of the area's programs; each opens with its entry statement.
   qdi::Unit unit(const std::string& area, const std::vector<qdi::Program>& programs) const {
@@ -75,6 +81,14 @@ class call_chain_units {
         qdi::put32(scope, 8, at);
         unit.sections.push_back(program_section(13, p.id, {qdi::data(scope)}));
       }
+      if (auto more = this->statements.find(p.name); more != this->statements.end())
+        for (size_t i = 0; i < more->second.size(); ++i) {
+          const auto kind = statement_kinds.find(more->second[i]);
+          qdi::Record after = qdi::statement(kind != statement_kinds.end() ? kind->second : uint16_t{301},
+                                             static_cast<uint32_t>(10 * p.id + 1 + i));
+          after.statement.code_offset = static_cast<uint16_t>(offset_in(area, more->second[i]));
+          statements.records.push_back(after);
+        }
       if (statement_ranges) unit.sections.push_back(program_section(7, p.id, {range_record(0, 1, 1, 1, 1)}));
     }
     for (auto it = programs.rbegin(); it != programs.rend(); ++it) statements.records.push_back(qdi::end(it->id));

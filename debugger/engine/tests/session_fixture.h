@@ -94,6 +94,17 @@ class SessionTest : public ::testing::Test {
                     &process_id_, &tlt_);
   }
 
+  // Starts `program` with `directory` as the session's one directory of
+  // debug information.
+  int16_t start_in(const std::string& program, const std::string& directory) {
+    directory_ = directory;
+    const char* directories[] = {directory_.c_str(), nullptr};
+    program_ = program;
+    return DBQ_STRT(nullptr, program_.c_str(), "", directories, &control_, 0, 0, front_end::allocate, 0,
+                    front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
+                    &process_id_, &tlt_);
+  }
+
   int16_t attach(uint32_t pid, uint16_t detach = 0) {
     program_ = debuggee();
     return DBQ_ATTC(nullptr, pid, program_.c_str(), detach, 0, nullptr, &control_, 0, 0, front_end::allocate, 0,
@@ -128,6 +139,7 @@ class SessionTest : public ::testing::Test {
   conversion_procedures conversions_{front_end::single_byte, front_end::double_byte, front_end::escape};
   ctlinf control_{};
   std::string program_;
+  std::string directory_;
   dbq_session* session_ = nullptr;
   CCD* ccd_ = nullptr;
   LID* lid_ = nullptr;

@@ -100,13 +100,7 @@ class CallChainTest : public SessionTest {
     chain.statement_ranges = statement_ranges;
     chain.labels = labels_;
     chain.write(folder_.path().string(), c_recursive);
-    directory_ = folder_.path().string();
-    const char* directories[] = {directory_.c_str(), nullptr};
-    program_ = kProgram;
-    ASSERT_EQ(DBQ_STRT(nullptr, program_.c_str(), "", directories, &control_, 0, 0, front_end::allocate, 0,
-                       front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
-                       &process_id_, &tlt_),
-              0);
+    ASSERT_EQ(start_in(kProgram, folder_.path().string()), 0);
     ASSERT_NE(session_->modules, nullptr);
     hook_state::stop_at_generation = 0;
     hook_state::stop_at_exit_of = 0;
@@ -172,7 +166,6 @@ class CallChainTest : public SessionTest {
   }
 
   testing_support::TempDir folder_;
-  std::string directory_;
   bool labels_ = false;
 };
 

@@ -48,6 +48,16 @@ TEST_F(SessionTest, AStartGivesTheSessionItsFirstListAndTheDebuggeesProcessAndTh
   EXPECT_EQ(codes_of(end.ccd), std::vector<uint16_t>({9, 14, 18, 19, 20, 21, 26, 27, 28}));
 }
 
+TEST_F(SessionTest, ARunToEveryProgramsEntryTakesTheRecordsThatWaitForLaterPrograms) {
+  ASSERT_EQ(start("loop 1"), 0);
+  const subcmd_block subcommand{"RUNT ENTRY", kBlockForm, 1, {{5, 5}}};
+  reported_stop end;
+  end.result = DBQ_RUNT(session_, &subcommand, &end.err, 0, &end.resume_kind, &end.evt, &end.rpo, &end.tha, &end.ccd);
+  EXPECT_EQ(end.result, 0);
+  EXPECT_TRUE(internal_errors().empty());
+  EXPECT_EQ(end.evt.type, kEvtProcessEnded) << "no program of the debuggee has debug information";
+}
+
 TEST_F(SessionTest, ThreadsAreReportedAsTheyStartAndEndThenTheProgramsExitCode) {
   ASSERT_EQ(start("threads"), 0);
   std::vector<int> types;
@@ -152,7 +162,8 @@ TEST_F(SessionTest, EveryThreadSuspendedRefusesTheRunWithItsMessage) {
     EXPECT_EQ(stop.result, 1);
     ASSERT_NE(stop.err, nullptr);
     ASSERT_EQ(stop.err->count, 1);
-    EXPECT_EQ(stop.err->entries[0].number, run_target ? 4004 : 4020);
+    // RUNT's analysis finds the thread it would resume suspended first.
+    EXPECT_EQ(stop.err->entries[0].number, run_target ? 5379 : 4020);
     EXPECT_EQ(stop.evt.type, 0) << "not run";
   }
   EXPECT_EQ(kill(static_cast<pid_t>(process_id_), 0), 0) << "still there";

@@ -327,6 +327,20 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
   EXPECT_EQ(system_ids, task_list(static_cast<uint32_t>(child)));
   EXPECT_EQ(current, 1);
 
+  // A thread number lists that thread; "&" the selected one.
+  auto listed = [&](const std::string& operand) {
+    thread_info_list* one = nullptr;
+    ERR* one_err = nullptr;
+    EXPECT_EQ(DBQ_THL(session_, test_block("THL", operand).block(), &one_err, &one), 0) << operand;
+    std::vector<uint32_t> threads;
+    for (uint32_t i = 0; one != nullptr && i < one->count; ++i) threads.push_back(one->threads[i].rpo.thread);
+    return threads;
+  };
+  const uint32_t third = list->threads[2].rpo.thread;
+  EXPECT_THAT(listed(std::to_string(third)), ElementsAre(third));
+  EXPECT_THAT(listed("&"), ElementsAre(session_->threads->selected_thread));
+  EXPECT_EQ(listed("*").size(), 4u);
+
   // One thread neither live nor ended: success and no list.
   current_session() = session_;
   thread_info_list* none = list;

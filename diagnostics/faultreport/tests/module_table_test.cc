@@ -183,7 +183,9 @@ TEST(ModuleTableTest, ProgramAreasResolveToAddresses) {
     int32_t detail = 0;
     EXPECT_EQ(resolve_address(modules, where, c.offset, detail), c.result);
     EXPECT_EQ(detail, c.detail);
-    if (c.result == 0) EXPECT_EQ(where.address, data + c.offset);
+    if (c.result == 0) {
+      EXPECT_EQ(where.address, data + c.offset);
+    }
   }
 }
 

@@ -1,20 +1,23 @@
-// What the overlay readers share about the element stream.
+// What the overlay readers share about the element stream: backdropcore's
+// readers and the walkers of both plug-ins, which is why these are exported.
 #pragma once
 
 #include <cstdint>
+
+#define BACKDROP_SHARED __attribute__((visibility("default")))
 
 namespace backdrop {
 
 // The whole length of the element at the cursor, every partition of a long
 // form counted (also for the drawing primitives foreadclassid reports with
 // length 0); 4 for a segment marker; -1 when it runs past `available`.
-int32_t full_element_length(const uint8_t* cursor, int32_t available);
+BACKDROP_SHARED int32_t full_element_length(const uint8_t* cursor, int32_t available);
 
 // The 16-bit identifier of an escape (element bytes 2-3) and of a
 // generalized drawing primitive (bytes 4-5, behind the first partition
 // word); 0xFFFF when the element is too short to hold it.
-uint16_t escape_identifier(const uint8_t* element, int32_t length);
-uint16_t primitive_identifier(const uint8_t* element, int32_t available);
+BACKDROP_SHARED uint16_t escape_identifier(const uint8_t* element, int32_t length);
+BACKDROP_SHARED uint16_t primitive_identifier(const uint8_t* element, int32_t available);
 
 // The bytes of the element at `element` that its header word vouches for,
 // for readers given no length: 2 + the parameter length of a short form,

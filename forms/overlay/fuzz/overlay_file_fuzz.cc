@@ -9,43 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/engine/formdefs/formdefs.h"
+#include "forms/overlay/fuzz/memory_form_file.h"
 #include "forms/overlay/overlay.h"
 #include "forms/overlay/tests/element_walk.h"
 
-namespace {
-
-const uint8_t* file_data;
-size_t file_size;
-int64_t file_position;
-
-}  // namespace
-
-FORMDEFS_API int32_t fcsopenfile(const char*, int32_t, int32_t* handle, int32_t*, void*) {
-  file_position = 0;
-  *handle = 3;
-  return 0;
-}
-
-FORMDEFS_API int32_t fcsread(int32_t, void* buffer, uint32_t count, int32_t*) {
-  if (file_position >= static_cast<int64_t>(file_size)) return 0;
-  size_t n = std::min<size_t>(count, file_size - static_cast<size_t>(file_position));
-  std::memcpy(buffer, file_data + file_position, n);
-  file_position += static_cast<int64_t>(n);
-  return static_cast<int32_t>(n);
-}
-
-FORMDEFS_API int32_t fcslseek(int32_t, int32_t distance, int32_t method, int32_t*) {
-  int64_t base = method == 1 ? file_position : method == 2 ? static_cast<int64_t>(file_size) : 0;
-  if (base + distance < 0) return -1;
-  file_position = base + distance;
-  return static_cast<int32_t>(file_position);
-}
-
-FORMDEFS_API int32_t fcsclose(int32_t, int32_t*) { return 0; }
-
-FORMDEFS_API int32_t fcsgetfilesize(int32_t, int32_t*) { return static_cast<int32_t>(std::min<size_t>(file_size, INT32_MAX)); }
-
+// The reader's file is the input behind the size bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   int32_t buffer_size = 250 + ((data[0] << 8) | data[1]) * 4;

@@ -1,7 +1,9 @@
-# Made the seed overlays of the fuzz target, corpus/overlay_file_fuzz/
-# (python3 seeds.py corpus/overlay_file_fuzz): two bytes of buffer size (in
-# steps of four bytes above 250), then the file. A P overlay of each record
-# form and a G overlay of two members.
+# Made the seed overlays of the fuzz targets (python3 seeds.py corpus):
+# corpus/overlay_file_fuzz/, two bytes of buffer size (in steps of four
+# bytes above 250), then the file: a P overlay of each record form and a G
+# overlay of two members; corpus/overlay_draw_fuzz/, a byte of pass options
+# and kilobytes and a byte of four-byte steps, then an overlay of each
+# record form holding every figure kind the draw pass draws.
 import struct
 import sys
 
@@ -17,7 +19,34 @@ def header(tag, body_length=0):
     return h
 
 
-def picture(form):
+def pos(x, y):
+    return struct.pack(">Hh", x, -y)
+
+
+def words(*values):
+    return b"".join(struct.pack(">H", v & 0xFFFF) for v in values)
+
+
+def figures(form):
+    solid = -25 if form == 3 else -16
+    return b"".join([
+        words(0x5042, 2), words(0x5082, 2 << 8), words(0x415C, 0, 12, 0) + pos(240, 240) + pos(1200, 240)
+        + pos(240, 480) + words(0, 3, 0, 23, 0),
+        words(0x53C2, 1), words(0x5382, 24), words(0x52E2, 1 << 8), words(0x52C2, 3), words(0x5302, solid),
+        words(0x4168) + pos(480, 1440) + pos(1440, 2400), words(0x4186) + pos(2160, 1920) + words(300),
+        words(0x422C) + pos(2160, 720) + pos(2360, 720) + pos(2160, 840),
+        words(0x6028, 9, 0, 0, 5), words(0x52C2, 3), words(0x4028) + pos(1600, 2200) + pos(2600, 2700),
+        words(0x6026, 19, 0, 0),
+        words(0x6028, 9, 0, 0, 0x1F04), words(0x5062, 24), words(0x4048) + pos(480, 480) + pos(1440, 480),
+        words(0x4048) + pos(1440, 480) + pos(1440, 960), words(0x4048) + pos(1440, 960) + pos(480, 960),
+        words(0x4048) + pos(480, 960) + pos(480, 480), words(0x41EE) + pos(720, 720) + words(0, 1, 0, 0, 120),
+        words(0x6026, 19, 0, 0),
+        words(0x6028, 9, 0, 0, 0x0F30), words(0x4048) + pos(2000, 240) + pos(2000, 1200),
+        words(0x6026, 19, 0, 0),
+    ])
+
+
+def picture(form, elements=None, definitions=b""):
     marker = 0x00 if form == 3 else 0x85
     code = {1: 1, 2: 0, 3: 0x80}[form]
     body = bytearray(512 + 264 + 16 + 36)
@@ -28,10 +57,14 @@ def picture(form):
     body[792 + 2:792 + 4] = struct.pack(">H", 32)
     body[792 + 34:792 + 36] = struct.pack(">H", code)
     body += struct.pack(">HH", 0xF401, 0) + (b"\0\0" if form == 3 else b"")
-    body += struct.pack(">HH", 0x1022, 1) + struct.pack(">HHHH", 0x6026, 68, 0, 2) + b"\0\0"
-    body += struct.pack(">HHHH", 0x415F, 0x8000 | 24, 18, 0) + bytes(20)
-    body += struct.pack(">H", 4) + bytes(4)
-    body += struct.pack(">HHHHH", 0x4168, 0, 0, 100, 100) + struct.pack(">H", 0x00A0)
+    body += struct.pack(">HH", 0x1022, 1) + struct.pack(">HHHH", 0x6026, 68, 0, 2) + definitions + b"\0\0"
+    if elements is None:
+        body += struct.pack(">HHHH", 0x415F, 0x8000 | 24, 18, 0) + bytes(20)
+        body += struct.pack(">H", 4) + bytes(4)
+        body += struct.pack(">HHHHH", 0x4168, 0, 0, 100, 100)
+    else:
+        body += elements
+    body += struct.pack(">H", 0x00A0)
     lead = bytearray(128)
     lead[1:5] = struct.pack(">I", 12)
     return bytes(header(EBCDIC_P, len(body)) + lead + body)
@@ -45,11 +78,17 @@ def group():
 
 out = sys.argv[1]
 seeds = [
-    ("p_overlay_record_form_1", picture(1)),
-    ("p_overlay_record_form_2", picture(2)),
-    ("p_overlay_record_form_3", picture(3)),
-    ("g_overlay_two_members", group()),
+    ("overlay_file_fuzz/p_overlay_record_form_1", struct.pack(">H", 1000) + picture(1)),
+    ("overlay_file_fuzz/p_overlay_record_form_2", struct.pack(">H", 1000) + picture(2)),
+    ("overlay_file_fuzz/p_overlay_record_form_3", struct.pack(">H", 1000) + picture(3)),
+    ("overlay_file_fuzz/g_overlay_two_members", struct.pack(">H", 1000) + group()),
 ]
+colours = words(0x5440 | 12, 0, 0, 0xFF00, 0, 0x0000, 0xFF00)
+for form in (1, 2, 3):
+    file = picture(form, figures(form), colours if form == 3 else b"")
+    seeds.append((f"overlay_draw_fuzz/record_form_{form}_primitives", bytes([0x12, 0]) + file))
+    if form != 3:
+        seeds.append((f"overlay_draw_fuzz/record_form_{form}_direct", bytes([0x02, 0]) + file))
 for name, data in seeds:
     with open(f"{out}/{name}", "wb") as f:
-        f.write(struct.pack(">H", 1000) + data)
+        f.write(data)

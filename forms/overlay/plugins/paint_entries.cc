@@ -1,16 +1,11 @@
 // backdroppaint, the GDI plug-in: the entries it answers on its own. It
 // writes no printer commands: the conversion and every command entry answer
-// 0 (nothing written). The draw pass and the metafile recording are not
-// built yet: they answer kPassNotBuilt, so that a caller reports the
-// overlay as not printed rather than a blank page as printed.
+// 0 (nothing written). The draw pass is in paint/draw_pass.cc; the metafile
+// recording is not built yet: it answers kPassNotBuilt, so that a caller
+// reports the overlay as not recorded.
 #include "forms/overlay/plugins/plugin_api.h"
 
 using backdrop::plugin::kPassNotBuilt;
-
-BACKDROP_PLUGIN_API int32_t p_foprintgdi(OverlayPluginHandle* handle, OverlayReadRequest* request) {
-  if (handle == nullptr || request == nullptr) return kOverlayBadArgument;
-  return kPassNotBuilt;
-}
 
 BACKDROP_PLUGIN_API void* p_focreateenhmeta(const char*, int32_t* error, OverlayPluginHandle* handle,
                                             OverlayReadRequest* request) {

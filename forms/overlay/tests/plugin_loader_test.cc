@@ -194,22 +194,30 @@ TEST_F(PluginLoaderTest, MissingEntriesAnswerWithoutACall) {
   EXPECT_EQ(foreadlinekindl(out, nullptr, nullptr, &empty), kOverlayEntryMissing);
 }
 
-TEST_F(PluginLoaderTest, GdiPluginDrawsItsFrameAndAnswersNullRequests) {
+TEST_F(PluginLoaderTest, GdiPluginDrawsTheOverlayAndAnswersNullRequests) {
   load('G');
   using platform::gdi::DeviceContext;
   std::unique_ptr<DeviceContext, void (*)(DeviceContext*)> dc(DeviceContext::create_image(200, 300, 100, 100),
                                                                  &DeviceContext::destroy);
   testing_support::TempDir dir;
   std::string path = dir.file("FORM0001.OVL");
-  write_file(path, picture_file());
+  // A rectangle from (144, 144) to (1008, 1152): at 100 dpi its left side is column 10.
+  Picture frame;
+  frame.picture = concat({words({0x4168, 144, static_cast<uint16_t>(-144), 1008, static_cast<uint16_t>(-1152)}),
+                          end_picture()});
+  write_file(path, picture_file(frame));
   std::vector<uint8_t> buffer(131072);
   OverlayReadRequest request{path.c_str(), buffer.data(), 131072, 0, 0, 0, 0, nullptr};
   ASSERT_EQ(foreadd33(3, &handle_, &request), 0);
+  std::vector<uint8_t> scratch(kWorkAreaSize), state(kStateAreaSize);
+  OverlayWorkArea scratch_area{scratch.data(), nullptr, 0}, state_area{state.data(), nullptr, 0};
+  handle_.areaList2 = &scratch_area;
+  handle_.stateAreaList = &state_area;
   handle_.dc = dc.get();
   EXPECT_EQ(foprintgdi(&handle_, &request), 0);
-  // The frame half an inch inside the page: its left edge, not the space beside it.
-  EXPECT_EQ(dc->pixel({50, 150}), platform::gdi::kBlack);
-  EXPECT_EQ(dc->pixel({60, 150}), platform::gdi::kWhite);
+  // Drawn by the GDI plug-in's pass: the rectangle's left side, not the space beside it.
+  EXPECT_NE(dc->pixel({10, 60}), platform::gdi::kWhite);
+  EXPECT_EQ(dc->pixel({15, 60}), platform::gdi::kWhite);
   EXPECT_NE(record().find("p_foprintgdi(" + path), std::string::npos);
   EXPECT_EQ(foreadd33(3, &handle_, nullptr), -1);
   EXPECT_EQ(foprint_getdpi(&handle_, nullptr), 0xFFFFu);

@@ -111,13 +111,13 @@ TEST(PluginPairTest, AnswersOfEachPlugin) {
     int32_t letter;
     int32_t work1_kind1;
     uint32_t dpi_null_request;
-    int32_t gdi;                 // with a request and a handle
+    int32_t gdi;                 // with a request and a handle, neither holding what a pass needs
     int32_t meta_error;
     int32_t conversion;
     bool commands_fail;          // the command entries answer a failure
   };
   const Answers table[] = {
-      {'G', 1, 0xFFFF, kOverlayUnsupported, kOverlayUnsupported, 0, false},
+      {'G', 1, 0xFFFF, kOverlayBadArgument, kOverlayUnsupported, 0, false},
       {'F', 2, 0xFFFA, 0, 0, kOverlayUnsupported, true},
   };
   for (const Answers& a : table) {
@@ -155,7 +155,9 @@ TEST(PluginPairTest, AnswersOfEachPlugin) {
     };
     for (uint32_t result : results) {
       EXPECT_EQ((result & 0x8000) != 0, a.commands_fail) << a.letter << " " << result;
-      if (!a.commands_fail) EXPECT_EQ(result, 0u);
+      if (!a.commands_fail) {
+        EXPECT_EQ(result, 0u);
+      }
     }
     EXPECT_EQ(fosethatch(out, 64, out, h) != 0, a.commands_fail) << a.letter;
     EXPECT_EQ(out[0], 0xEE) << "nothing written";

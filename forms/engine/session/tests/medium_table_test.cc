@@ -89,7 +89,9 @@ TEST_F(MediumTable, EveryLoaderResultHasItsCode) {
     LoaderDouble::detail = 0x55;
     EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), "FORM1"), -1);
     EXPECT_EQ(ctx_.primary.code, c.code);
-    if (c.result == -1 || c.result == -4) EXPECT_EQ(ctx_.primary.value, 0x55u);
+    if (c.result == -1 || c.result == -4) {
+      EXPECT_EQ(ctx_.primary.value, 0x55u);
+    }
   }
   for (int32_t found : {0, 1, 2}) {
     LoaderDouble::result = found;

@@ -16,7 +16,9 @@ class SessionStatus : public SessionTest {
     ASSERT_NE(session_, -1) << status();
   }
   void TearDown() override {
-    if (session_ != -1) EXPECT_EQ(close(session_), 0) << status() << detail();
+    if (session_ != -1) {
+      EXPECT_EQ(close(session_), 0) << status() << detail();
+    }
   }
   int32_t write(const char* access, const char* word = "    ") {
     plain_write();

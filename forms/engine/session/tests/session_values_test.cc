@@ -57,7 +57,9 @@ TEST_F(SessionValues, FixedJobDatesAgainstPythonsCalendar) {
     formengine::JobDate date{};
     uint16_t ordinal = 0;
     ASSERT_EQ(formengine::fixed_job_date(digits.c_str(), &date, &ordinal), valid == 1) << digits;
-    if (valid == 1) EXPECT_EQ(ordinal, day_of_year) << digits;
+    if (valid == 1) {
+      EXPECT_EQ(ordinal, day_of_year) << digits;
+    }
     ++checked;
   }
   EXPECT_EQ(checked, 9 * 14 * 33);

@@ -1,6 +1,7 @@
 // Form overlays of GDI print files: programs write lines to a printer file
-// that names an overlay, against the overlay plug-in stand-ins (letters G, F
-// and L) and the overlay print library stand-in. The printer commands the
+// that names an overlay, against the overlay plug-in stand-ins (letter G
+// drawing with the GDI plug-in's pass, F and L answering printer commands)
+// and the overlay print library stand-in. The printer commands the
 // plug-in route sends are read back from the job's pass-through side file.
 #include <algorithm>
 #include <cstring>
@@ -71,6 +72,17 @@ class StandIn {
   const char* (*record_)() = nullptr;
 };
 
+// The overlay every test prints: a frame 1/10 inch wide whose left side runs
+// 1 inch from the left of the printable area, from 1 to 9 inches down.
+overlay_fixture::Picture frame_overlay() {
+  using overlay_fixture::words;
+  overlay_fixture::Picture p;
+  p.picture = overlay_fixture::concat({words({0x5382, 144}), words({0x4168, 1440, uint16_t(-1440), 10080,
+                                                                     uint16_t(-12960)}),
+                                       overlay_fixture::end_picture()});
+  return p;
+}
+
 class FormOverlayTest : public GdiWriteTest {
  protected:
   void SetUp() override {
@@ -80,7 +92,7 @@ class FormOverlayTest : public GdiWriteTest {
     registry_env_ = std::make_unique<ScopedEnv>("COBPLAT_REGISTRY_USER", folder_.file("registry").c_str());
     folder_env_ = std::make_unique<ScopedEnv>("FOVLDIR", overlays_.c_str());
     name_env_ = std::make_unique<ScopedEnv>("FOVLNAME", "ABCD");
-    overlay_fixture::write_file(overlays_ + "/KOL5ABCD.OVD", overlay_fixture::picture_file());
+    overlay_fixture::write_file(overlays_ + "/KOL5ABCD.OVD", overlay_fixture::picture_file(frame_overlay()));
   }
 
   // The PRINTER_MODE value of a printer.
@@ -109,9 +121,9 @@ class FormOverlayTest : public GdiWriteTest {
   std::unique_ptr<ScopedEnv> registry_env_, folder_env_, name_env_;
 };
 
-// A page rendered in grey: whether some column is dark over most of its
-// height (the frame's side; text lines never are).
-bool page_has_frame(const std::string& pdf, int page) {
+// A page rendered in grey at 40 dpi: the first column dark over most of its
+// height (the frame's side; text lines never are), or -1.
+int frame_column(const std::string& pdf, int page) {
   std::string base = pdf + "-p" + std::to_string(page);
   command_output("pdftoppm -r 40 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
                  " -singlefile '" + pdf + "' '" + base + "'");
@@ -125,9 +137,9 @@ bool page_has_frame(const std::string& pdf, int page) {
   for (int x = 0; x < width; ++x) {
     int dark = 0;
     for (int y = 0; y < height; ++y) dark += pixels[static_cast<size_t>(y * width + x)] < 128;
-    if (dark > height * 6 / 10) return true;
+    if (dark > height * 6 / 10) return x;
   }
-  return false;
+  return -1;
 }
 
 TEST_F(FormOverlayTest, WithoutALetterThePluginDrawsTheOverlayOnEveryPage) {
@@ -135,8 +147,13 @@ TEST_F(FormOverlayTest, WithoutALetterThePluginDrawsTheOverlayOnEveryPage) {
   StandIn g("backdroG");
   print_pages(2);
   ASSERT_EQ(pdf_pages(document()), 2);
-  EXPECT_TRUE(page_has_frame(document(), 1));
-  EXPECT_TRUE(page_has_frame(document(), 2));
+  // The overlay's own frame: its left side an inch into the printable area
+  // (40 pixels at 40 dpi, behind the sheet's margin).
+  for (int page : {1, 2}) {
+    int column = frame_column(document(), page);
+    EXPECT_GE(column, 40) << page;
+    EXPECT_LE(column, 56) << page;
+  }
   // The plug-in draws on the pages: the document is cairo's.
   EXPECT_NE(testing_support::read_file(document()).find("(cairo "), std::string::npos);
   EXPECT_EQ(g.count("p_foprintgdi("), 2u);

@@ -1,0 +1,251 @@
+// Setting up, planting and ending a run-until.
+#include "debugger/engine/runcontrol/run_until.h"
+
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/operands/parsed_records.h"
+#include "debugger/engine/operands/record_copies.h"
+#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/points/point_table.h"
+#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/runcontrol/category_points.h"
+#include "debugger/engine/runcontrol/parsed_locations.h"
+#include "debugger/engine/runcontrol/run_until_planting.h"
+#include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/messages.h"
+#include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/stops/thread_operations.h"
+
+namespace debugengine {
+namespace {
+
+constexpr uint16_t kRunPool = 1;
+constexpr uint16_t kFlowSwitches = 24 | 96;
+constexpr uint8_t kFlowEvents = 0x29;   // codes 1, 4 and 6
+constexpr uint8_t kLocalEvents = 0xDB;  // codes 1, 2, 4, 5, 7 and 8
+constexpr uint8_t kOutEvents = 0xD3;    // codes 1, 2, 5, 7 and 8
+constexpr uint8_t kTargetReached = 0x10;
+constexpr uint8_t kGlobal = 0x10, kLocal = 0x20;
+
+uint8_t kind_of(const loc_node* location) { return location->kind & 0x0F; }
+
+void free_target() {
+  dbq_session* session = current_session();
+  if (session->runt_target != nullptr) opr_free_loc_copy(session->runt_target);
+  session->runt_target = nullptr;
+}
+
+bool call_like(uint16_t kind) { return kind == 305 || kind == 438 || kind == 28 || kind == 96; }
+
+// The program of the stop's statement: in a program's exit code the stop
+// program the core finds need not be the one the statement belongs to.
+prg_node* current_program() {
+  const dbq_session* session = current_session();
+  if (session->stop_positions != nullptr && session->stop_positions->program != nullptr)
+    return static_cast<prg_node*>(session->stop_positions->program);
+  return static_cast<prg_node*>(session->stop_program);
+}
+
+// NEXT from the current statement: its successors in the current program.
+int plant_next(loc_node* target) {
+  dbq_session* session = current_session();
+  const stmt_pos* current = session->stop_positions;
+  prg_node* program = current_program();
+  if ((target->flags & (kGlobal | kLocal)) == kLocal) {
+    if (current != nullptr && call_like(current->kind))
+      session->runt_flags = kLocalEvents;
+    else
+      target->flags |= kGlobal;  // both: NEXT GLOBAL until a call is seen
+  } else {
+    target->flags |= kGlobal;  // NEXT alone is NEXT GLOBAL
+  }
+  if ((target->flags & kGlobal) != 0) session->runt_flags = kFlowEvents;
+  ses_set_check_hook(16, runt_flow_hook, 0);
+  ses_set_switches(kFlowSwitches, 1);
+  if (program == nullptr) return 0;
+  stmt_pos from{};
+  if (current != nullptr) from = *current;
+  from.program = program;
+  from.route_next = nullptr;
+  from.section_name = from.paragraph_name = nullptr;
+  if (pnt_plant_successors(16, &from, current == nullptr || current->code_offset == 0, 0) == 0) return 100;
+  session->runt_next_frame = frm_first(0);
+  return 0;
+}
+
+int plant(const parsed_cmd* command, loc_node* target) {
+  dbq_session* session = current_session();
+  prg_node* current = current_program();
+  switch (kind_of(target)) {
+    case kRunStatement: {
+      prg_node* program = static_cast<prg_node*>(target->start->program);
+      session->runt_flags = kFlowEvents;
+      ses_set_check_hook(16, runt_flow_hook, 0);
+      if (current == nullptr || program != current) {
+        ses_set_switches(kFlowSwitches, 1);
+        return 0;
+      }
+      ses_set_switches(kFlowSwitches, ses_trace_or_checks_active() ? 1 : 0);
+      return runt_plant_statement(current, target) == 100 ? 100 : 0;
+    }
+    case kRunNext:
+      return plant_next(target);
+    case kRunEntry: case kRunExit: case kRunKinds: {
+      if (command->proc_list == nullptr) svc_abort(26608);
+      prog_qual* programs = nullptr;
+      if (opr_copy_prog_qual(command->proc_list, kRunPool, &programs) != 0) return 100;
+      if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
+      session->runt_programs = programs;
+      session->runt_flags = kFlowEvents;
+      ses_set_check_hook(16, runt_flow_hook, 0);
+      ses_set_switches(kFlowSwitches, 1);
+      return current != nullptr ? runt_plant_matching(current, target) : 0;
+    }
+    case kRunFile: {
+      // The IN program, by default the scope.
+      const prog_qual* in = command->in_qual != nullptr ? command->in_qual : session->scope;
+      if (in == nullptr) svc_abort(26609);
+      prog_qual* programs = nullptr;
+      if (opr_copy_prog_qual(in, kRunPool, &programs) != 0) return 100;
+      if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
+      session->runt_programs = programs;
+      session->runt_flags = kFlowEvents;
+      ses_set_check_hook(16, runt_flow_hook, 0);
+      if (current == nullptr || programs->program != current) {
+        ses_set_switches(kFlowSwitches, 1);
+        return 0;
+      }
+      ses_set_switches(kFlowSwitches, ses_trace_or_checks_active() ? 1 : 0);
+      return runt_plant_file(current, target) == 100 ? 100 : 0;
+    }
+    case kRunOut:
+      session->runt_flags = kOutEvents;
+      ses_set_check_hook(16, runt_flow_hook, 0);
+      return runt_plant_out(target);
+    default:
+      svc_abort(26605);
+  }
+}
+
+int runt_plant(const parsed_cmd* command) {
+  dbq_session* session = current_session();
+  const loc_node* location = command->locations;
+  if (location == nullptr || location->next != nullptr) svc_abort(26602);
+  loc_node* copy = nullptr;
+  if (opr_copy_loc_node(location, kRunPool, &copy) != 0) return 100;
+  // A statement target is planted at its resolved statement.
+  if (kind_of(copy) == kRunStatement) {
+    stmt_pos resolved{};
+    const int found = rcl_start_statement(command, copy, &resolved);
+    if (found != 0) {
+      opr_free_loc_copy(copy);
+      if (found == 100) return 100;
+      svc_abort(26604);
+    }
+    stmt_pos* last = copy->start;
+    while (last->route_next != nullptr) last = last->route_next;
+    *last = resolved;
+  }
+  const int status = plant(command, copy);
+  if (status != 0) {
+    opr_free_loc_copy(copy);
+    return status;
+  }
+  if (session->runt_target != nullptr) free_target();
+  session->runt_target = copy;
+  session->run_until_thread = thr_selected();
+  if (kind_of(copy) == kRunEntry || kind_of(copy) == kRunExit) {
+    // THREAD(&) counts the selected thread's hits only; THREAD(*), the
+    // default, every thread's.
+    const thread_list* operand = command->thread_keyword;
+    if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);
+    session->runt_thread_operand = nullptr;
+    if (operand != nullptr && opr_copy_thread_list(operand, kRunPool, &session->runt_thread_operand) != 0)
+      return 100;
+    if (operand == nullptr || operand->kind != kThreadsSelected) session->run_until_thread = 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runt_setup(void* resolved_records, void* deferred_records) {
+  auto* resolved = static_cast<const parsed_cmd*>(resolved_records);
+  if (resolved == nullptr) {
+    // Targets in programs not loaded yet are parked by the analysis; the
+    // deferred list that arms them when their unit is read is the core's.
+    svc_abort(deferred_records == nullptr ? 26601 : 26603);
+  }
+  const loc_node* location = resolved->locations;
+  if (location == nullptr || location->next != nullptr) svc_abort(26602);
+  dbq_session* session = current_session();
+  const uint8_t kind = kind_of(location);
+  if (session->runt_target == nullptr) {
+    if (kind == kRunPending) {
+      svc_add_message(4000, "");
+      return 1;
+    }
+    if ((kind < kRunStatement || kind > kRunFile) && kind != kRunOut) svc_abort(26605);
+    session->runt_reached = 0;
+  } else if (kind == kRunPending) {
+    if (session->runt_reached != 0) {
+      svc_add_message(4000, "");
+      return 1;
+    }
+    return 0;
+  } else if (kind == kRunNext && kind_of(session->runt_target) == kRunNext) {
+    // The points, hooks and flags of the first NEXT serve again.
+    session->runt_reached = 0;
+    free_target();
+  } else if ((kind >= kRunStatement && kind <= kRunFile) || kind == kRunOut) {
+    runt_clear();
+  } else {
+    svc_abort(26605);
+  }
+  const int status = runt_plant(resolved);
+  if (status != 0 && status != 1 && status != 100) svc_abort(26606);
+  return status;
+}
+
+void runt_clear() {
+  dbq_session* session = current_session();
+  session->runt_flags = 0;
+  ses_set_check_hook(16, nullptr, 2);
+  session->runt_reached = 0;
+  free_target();
+  session->runt_next_frame = nullptr;
+  if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
+  session->runt_programs = nullptr;
+  pnt_clear_category(16, nullptr, true);
+  session->runt_out_frame = nullptr;
+  session->run_until_thread = 0;
+  if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);
+  session->runt_thread_operand = nullptr;
+}
+
+int runt_check_stop(uint32_t thread, EVT* evt) {
+  dbq_session* session = current_session();
+  if (session->runt_target == nullptr) return 0;
+  bool ends = false;
+  switch (kind_of(session->runt_target)) {
+    case kRunStatement: case kRunKinds: case kRunFile: case kRunNext:
+      ends = thread == session->run_until_thread;
+      break;
+    case kRunEntry: case kRunExit:
+      ends = session->run_until_thread == 0 || thread == session->run_until_thread;
+      break;
+    case kRunOut:
+      ends = thread == session->run_until_thread && frm_first(thread) == session->runt_out_frame;
+      break;
+    default:
+      svc_abort(26607);
+  }
+  if (!ends) return 0;
+  // NEXT keeps its target: its points serve the next NEXT.
+  if (kind_of(session->runt_target) != kRunNext) runt_clear();
+  session->runt_reached = 1;
+  evt->type = kEvtPoint;
+  evt->flags |= kTargetReached;
+  return 1;
+}
+
+}  // namespace debugengine

@@ -1,0 +1,61 @@
+// Overlays of the three body forms with one byte changed, at every position
+// of their pictures and of the blocks the pass reads, read by pcom_foreadd33
+// and drawn by p_foprintgdi on a 600 dpi image: every pass ends with a
+// result code, leaves the device context as it came and no drawing object
+// behind (the sanitizer build sees any read or write outside a buffer).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "forms/overlay/tests/paint_fixture.h"
+
+namespace {
+
+using namespace paint_fixture;
+
+// Every figure kind the pass draws, attributes in front of them.
+Bytes every_figure(int form) {
+  return cat({
+      line_type(2), line_colour(2), line(240, 240, 1200, 240, 24, 3, 240, 480),
+      edge_visible(1), edge_width(24), fill_colour(1), hatched(), hatch_index(form == 2 ? -25 : -16),
+      rect(480, 1440, 1440, 2400), circle(2160, 1920, 300), ellipse(2160, 720, 200, 120),
+      escape9(5), hatched(), w({0x4028}), at(1600, 2200), at(2600, 2700), escape19(),
+      escape9(0x1F04), line_width(24), segment(480, 480, 1440, 480), segment(1440, 480, 1440, 960),
+      segment(1440, 960, 480, 960), segment(480, 960, 480, 480), arc(720, 720, 0, 1, 120), escape19(),
+      escape9(0x0F30), segment(2000, 240, 2000, 1200), segment(2100, 240, 2100, 1200), escape19(),
+  });
+}
+
+TEST(DrawPassMutation, EveryChangedByteGivesAResultCodeAndTheContextBack) {
+  const std::set<int32_t> results = {0, -1, -3, -6};
+  int passes = 0;
+  for (int form : {0, 1, 2}) {
+    Bytes original = overlay_of(form, every_figure(form), form == 2 ? colour_table({0xFF0000, 0x0000FF}) : Bytes{});
+    PassRig rig(1);
+    rig.handle.colourMode = 1;
+    ASSERT_EQ(rig.print(original), 0) << form;
+    // The header's version bytes and level, the block lengths and the
+    // descriptor, the data record and everything behind it.
+    std::vector<size_t> positions = {2, 3, 48, 49, 384 + 776 + 2, 384 + 776 + 3};
+    for (size_t at = 384 + 792; at < original.size(); ++at) positions.push_back(at);
+    for (size_t at : positions) {
+      for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t(original[at] ^ 0x81)}) {
+        Bytes file = original;
+        file[at] = value;
+        if (rig.read(file) != 0) continue;
+        DcState before = state_of(rig.dc());
+        int64_t pens = gdi::live_objects(gdi::ObjectKind::kPen), brushes = gdi::live_objects(gdi::ObjectKind::kBrush);
+        int32_t result = rig.draw();
+        ++passes;
+        ASSERT_TRUE(results.count(result)) << form << " at " << at << ": " << result;
+        ASSERT_EQ(state_of(rig.dc()), before) << form << " at " << at;
+        ASSERT_EQ(gdi::live_objects(gdi::ObjectKind::kPen), pens) << form << " at " << at;
+        ASSERT_EQ(gdi::live_objects(gdi::ObjectKind::kBrush), brushes) << form << " at " << at;
+      }
+    }
+  }
+  EXPECT_GT(passes, 1000);
+}
+
+}  // namespace
