@@ -15,6 +15,7 @@
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/frames/machine_state.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/switch_handler.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
@@ -34,6 +35,11 @@ const call_chain_units kChain{kProgram};
 
 uint64_t symbol(const std::string& name) { return kChain.symbol(name); }
 std::string text_of(const char* text) { return text == nullptr ? "(null)" : text; }
+// A front end's allocator that gives out after `left` blocks.
+struct limited_allocator {
+  static inline int left = 0;
+  static void* allocate(uint32_t size) { return left-- > 0 ? front_end::allocate(size) : nullptr; }
+};
 uint32_t offset_in(const std::string& area, const std::string& label) { return kChain.offset_in(area, label); }
 
 // What the tests compare of a frame.
@@ -736,6 +742,25 @@ TEST_F(CallChainTest, TheStopRecordHoldsTheStatementItsNamesAndTheGeneration) {
     return int16_t{0};
   });
   EXPECT_EQ(filled().range_level, items + 2);  // the entry's scope is 2 deep
+  // The caller's allocator giving out during the fill: -2, and the
+  // statement's names (pool 4) given back.
+  current_session() = session_;
+  const auto free_blocks = [] {
+    std::vector<std::vector<uint32_t>> blocks;
+    for (const chunk_view& chunk : pool_chunks(4)) blocks.push_back(chunk.free_sizes);
+    return blocks;
+  };
+  const auto before = free_blocks();
+  // The module's and the program's names still come, the SPO's texts not.
+  limited_allocator::left = 2;
+  session_->alloc_proc = limited_allocator::allocate;
+  RPO refused{};
+  EXPECT_EQ(run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_fill_rpo(&refused, thread, kCallerPool, 0)); }),
+            -2);
+  session_->alloc_proc = front_end::allocate;
+  EXPECT_NE(refused.program_name, nullptr);
+  current_session() = session_;
+  EXPECT_EQ(free_blocks(), before);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
