@@ -551,6 +551,18 @@ struct rep_entry {
 };
 using REP = counted_list<rep_entry>;
 
+// DBQ_GIRT: the include statements leading from the primary source to a
+// position's text, outermost first.
+using IRT = counted_list<SPO>;
+
+// DBQ_RTOL's answer for a position that names a procedure: the name (with
+// two names, the qualifying section first), and the program holding it.
+struct LAP {
+  char* first;   // NUL-terminated
+  char* second;  // NUL-terminated, or null
+  program_name_record program;
+};
+
 // DBQ_GBST: the breakable statements of one unit; one block per unit.
 struct STU {
   STU* next;  // the next unit's block, null for the last
@@ -697,6 +709,23 @@ DEBUGENGINE_EXPORT int16_t DBQ_GREP(dbq_session* handle, ERR** err, uint32_t mod
 // The breakable statements of a unit, or of every unit of the module for
 // unit 0 (STU blocks linked in unit order).
 DEBUGENGINE_EXPORT int16_t DBQ_GBST(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id, STU** stu);
+// The statement a statement identification text names in a unit, read in
+// mode 0 (the statement record's number field), 1 (the file-relative line)
+// or 2 (the line within the unit), with an optional file number, ordinal
+// or column and "/" continuations into included text.
+DEBUGENGINE_EXPORT int16_t DBQ_LTOR(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    uint32_t mode, const char* statement_id, SPO** spo);
+// The statement at a line and column of a unit's file (0 the primary
+// source; a copied text through the include statement the file number
+// names): SPO and its break attribute (1 a stop point), or LAP for a
+// position that names a procedure; the other place null.
+DEBUGENGINE_EXPORT int16_t DBQ_RTOL(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    uint32_t file_number, uint32_t line_number, uint32_t column_number, SPO** spo,
+                                    LAP** lap, uint16_t* break_attribute);
+// The include route of a position (its ordinal and line within the unit):
+// IRT null for a position in the primary source.
+DEBUGENGINE_EXPORT int16_t DBQ_GIRT(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    const SPO* base_position, IRT** irt);
 // The load module and translation unit holding the entry a program name
 // record names (program kinds: the first name as an outermost program's or
 // one of its secondary entries' name; class kinds: the class, method,

@@ -48,8 +48,9 @@ void fill_unit(RPO* rpo, const prg_node* program) {
   const prg_node* root = program;
   while (root->level != 0 && root->parent != nullptr) root = root->parent;
   rpo->language = root->language;
-  if (root->level == 0 && root->parent != nullptr)
-    rpo->module_id = reinterpret_cast<const load_module*>(root->parent)->id;
+  if (root->level != 0) return;
+  rpo->unit_id = root->unit.tu_ordinal;
+  if (root->parent != nullptr) rpo->module_id = reinterpret_cast<const load_module*>(root->parent)->id;
 }
 
 // The statement holding the stop offset (else the program's statement 0),
@@ -63,6 +64,12 @@ uint16_t fill_statement(RPO* rpo, uint32_t thread, prg_node* program, int16_t se
   if (found == 1) found = rec_stmt_by_number(program, 0, &position);
   if (found == 100) leave_call(-3);
   if (found != 0) svc_abort(kStatementLookup);
+  // The position's names are given back however the fill ends (the
+  // caller's allocator or work memory may fail below).
+  struct release {
+    stmt_pos* position;
+    ~release() { svc_free_position(position); }
+  } names{&position};
   qry_stmt_position(&position, &rpo->statement);
   rpo->statement_start = position.code_section == section && position.code_offset == offset ? 1 : 0;
   if (position.section_name != nullptr &&
@@ -75,7 +82,6 @@ uint16_t fill_statement(RPO* rpo, uint32_t thread, prg_node* program, int16_t se
     if (ses_test_switch(kRangeLevelSwitch) != 0) rpo->range_level = ses_range_level(frame, &position);
     rpo->generation = frm_count_generation(frame, nullptr);
   }
-  svc_free_position(&position);
   return rpo->statement_start;
 }
 

@@ -1,9 +1,10 @@
 // The information queries over units read from a debug information file:
 // the input is written to a file in a folder of its own, its units are
 // loaded and handed to a load module of a live session, and every unit
-// query runs over each unit and a few file numbers; the entry-name and data
-// queries run with the names of the programs the unit describes and a few
-// data and file names. Damage must give a result code, never a crash, a
+// query runs over each unit and a few file numbers, the position queries
+// with a few texts, lines and the unit's breakable statements; the
+// entry-name and data queries run with the names of the programs the unit
+// describes and a few data and file names. Damage must give a result code, never a crash, a
 // hang or a read outside the unit's areas.
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,30 @@ void run_name_queries(dbq_session* session, char* name, uint16_t kind) {
   expect_code(DBQ_GPCL(session, &err, name, &program, 1, &nme));
 }
 
+// Statement identification texts and source lines turned into positions,
+// and the include routes of the positions found.
+void run_position_queries(dbq_session* session, uint16_t module, uint16_t unit, const STU* stu) {
+  ERR* err = nullptr;
+  for (uint32_t mode : {0u, 1u, 2u})
+    for (const char* text : {"1", "10", "2/1", "1-1.2", "3/1+20", "6.2", "200/300"}) {
+      SPO* spo = nullptr;
+      expect_code(DBQ_LTOR(session, &err, module, unit, mode, text, &spo));
+      IRT* irt = nullptr;
+      if (spo != nullptr) expect_code(DBQ_GIRT(session, &err, module, unit, spo, &irt));
+    }
+  for (uint32_t file : {0u, 1u, 2u, 3u})
+    for (uint32_t line : {1u, 2u, 12u, 14u}) {
+      SPO* spo = nullptr;
+      LAP* lap = nullptr;
+      uint16_t attribute = 0;
+      expect_code(DBQ_RTOL(session, &err, module, unit, file, line, 20, &spo, &lap, &attribute));
+    }
+  for (uint16_t i = 0; stu != nullptr && i < stu->count; ++i) {
+    IRT* irt = nullptr;
+    expect_code(DBQ_GIRT(session, &err, module, unit, &stu->positions[i], &irt));
+  }
+}
+
 void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
   for (uint16_t unit = 0; unit <= units; ++unit) {
     ERR* err = nullptr;
@@ -68,6 +93,7 @@ void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
     expect_code(DBQ_GCOP(session, &err, module, unit, &language, &options, time, &kind));
     expect_code(DBQ_GREP(session, &err, module, unit, &rep));
     expect_code(DBQ_GBST(session, &err, module, unit, &stu));
+    if (unit != 0) run_position_queries(session, module, unit, stu);
     for (uint16_t file : {0, 1, 2, 3}) {
       char* names[2] = {};
       expect_code(DBQ_GFNM(session, &err, module, unit, file, &names[0], &names[1], &format));

@@ -1,6 +1,7 @@
 // Writes the seeds of engine_queries_fuzz into the folder given: the query
 // tests' units (copied texts two levels deep, source-file table and
-// repository records, a class with factory and object parts) in one file.
+// repository records, a class with factory and object parts) in one file,
+// and a text copied twice.
 //   make_query_seeds debugger/engine/fuzz/corpus/engine_queries_fuzz
 #include <string>
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   units::qdi::write_file(folder + "/three_units.qdi",
                          units::qdi::file_bytes({units::small_unit("ONE"), units::copying_unit(),
                                                  units::small_unit("THREE")}));
+  units::qdi::write_file(folder + "/copied_twice.qdi", units::qdi::file_bytes({units::twice_copying_unit()}));
   return 0;
 }

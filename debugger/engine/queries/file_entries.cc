@@ -63,7 +63,7 @@ CDS* copied_texts(prg_node* root) {
     stmt_pos include{};
     if (program == nullptr || rec_get_statement(program, n, &include) == 0) svc_abort(19032);
     cds_entry& out = cds->entries[at++];
-    out.line = include.file_line;
+    out.line = include.line;
     out.column = include.column;
     if (qry_statement_file(&include, &out.holding_file, nullptr) == 100) leave_call(-3);
     out.included_file = qry_included_file(&include);

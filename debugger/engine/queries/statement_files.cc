@@ -23,16 +23,6 @@ const stmt_pos* innermost_include(const stmt_pos* route) {
   return innermost;
 }
 
-// A route freed when it goes out of scope (also when the call leaves
-// through its exit) unless it is handed on.
-struct route_hold {
-  stmt_pos* first = nullptr;
-  route_hold() = default;
-  route_hold(const route_hold&) = delete;
-  route_hold& operator=(const route_hold&) = delete;
-  ~route_hold() { pos_free_chain(first); }
-};
-
 // A copy of a route position standing alone (no route, no names).
 stmt_pos alone(const stmt_pos& position) {
   stmt_pos own = position;
@@ -42,6 +32,8 @@ stmt_pos alone(const stmt_pos& position) {
 }
 
 }  // namespace
+
+qry_route_hold::~qry_route_hold() { pos_free_chain(first); }
 
 qry_entry_copy::~qry_entry_copy() {
   if (record != nullptr) svc_free(record);
@@ -75,7 +67,7 @@ int qry_statement_names(const stmt_pos* position, int16_t* value, stmt_pos** lis
   *list = nullptr;
   if ((position->attr & kInIncludedText) == 0) return 1;
   const stmt_pos own = alone(*position);
-  route_hold route;
+  qry_route_hold route;
   if (rec_copy_position(&own, &route.first) == 100) return 100;
   // The route runs outermost first and ends with the statement itself.
   const stmt_pos* innermost = innermost_include(route.first);
@@ -87,7 +79,7 @@ int qry_statement_names(const stmt_pos* position, int16_t* value, stmt_pos** lis
 }
 
 int qry_statement_file(const stmt_pos* position, int16_t* file, stmt_pos* include) {
-  route_hold route;
+  qry_route_hold route;
   const int found = qry_statement_names(position, file, &route.first);
   if (found == 0 && include != nullptr) *include = alone(*innermost_include(route.first));
   return found;

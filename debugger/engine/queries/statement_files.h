@@ -24,6 +24,16 @@ struct qry_entry_copy {
   uint8_t* keep() { return std::exchange(record, nullptr); }
 };
 
+// A position chain freed when it goes out of scope (also when the call
+// leaves through its exit) unless it is handed on.
+struct qry_route_hold {
+  stmt_pos* first = nullptr;
+  qry_route_hold() = default;
+  qry_route_hold(const qry_route_hold&) = delete;
+  qry_route_hold& operator=(const qry_route_hold&) = delete;
+  ~qry_route_hold();
+};
+
 // Entry byte 0 bits 5-6: 0 the primary source, 1 and 3 included texts.
 uint8_t qry_entry_kind(const uint8_t* entry);
 // Entry byte 1 bit 5: a repository record, which shares the list with the

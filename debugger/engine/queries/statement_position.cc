@@ -44,12 +44,15 @@ void qry_stmt_position(const stmt_pos* position, SPO* spo) {
   }
   auto* program = static_cast<prg_node*>(reported.program);
   spo->kind = rec_reported_kind(reported.kind);
-  spo->file_line = reported.file_line;
-  spo->line = reported.line;
+  // The position's three numbers in the order the input modes read them:
+  // the number field (mode 0), the file-relative line (mode 1) and the
+  // line within the unit (mode 2).
+  spo->number = reported.file_line;
+  spo->file_line = reported.line;
+  spo->line = reported.stmt_id;
   spo->ordinal = static_cast<uint16_t>(reported.in_line);
   spo->column = reported.column;
   spo->last_field = static_cast<uint16_t>(reported.extent);
-  spo->number = reported.stmt_id;
   spo->attribute = language_attribute(prg_root(program)->language, reported);
   prg_name_pair_record pair{};
   if (prg_name_pair(program, &pair, kCallerPool) != 1) svc_abort(16703);

@@ -29,9 +29,9 @@ uint32_t node_count(prg_node* root) {
 
 void fill_group(const stmt_pos& position, pst_position* group) {
   if (qry_statement_file(&position, &group->file, nullptr) == 100) leave_call(-3);
-  group->line = position.file_line;
-  group->number = position.stmt_id;
-  group->unit_line = position.line;
+  group->line = position.line;
+  group->number = position.file_line;
+  group->unit_line = position.stmt_id;
   group->ordinal = static_cast<uint16_t>(position.in_line);
   group->column = position.column;
   group->file_field = position.file_no;

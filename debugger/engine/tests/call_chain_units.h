@@ -46,6 +46,9 @@ class call_chain_units {
   // Whether each program has a statement range (one without length: no
   // return address falls in it); debug information need not have any.
   bool statement_ranges = true;
+  // Whether each program's entry statement opens a section "<NAME>-SEC"
+  // and a paragraph "<NAME>-PARA" and lies in a scope of depth 2.
+  bool labels = false;
   // Statements after the entry statement, by program: the labels where
   // they stand (line 10 x ID + 1, + 2, ...).
   std::map<std::string, std::vector<std::string>> statements;
@@ -68,6 +71,16 @@ class call_chain_units {
       qdi::Record entry = qdi::statement(475, static_cast<uint32_t>(10 * p.id));
       entry.statement.code_offset = static_cast<uint16_t>(p.named.front().entry_point);
       statements.records.push_back(entry);
+      if (labels) {
+        const auto at = static_cast<uint32_t>(statements.records.size());
+        unit.sections.push_back(program_section(
+            4, p.id, {qdi::label(p.name + "-SEC", at, 0x20), qdi::label(p.name + "-PARA", at, 0)}));
+        std::vector<uint8_t> scope(16, 0);
+        scope[1] = 2;
+        qdi::put32(scope, 4, at - 1);
+        qdi::put32(scope, 8, at);
+        unit.sections.push_back(program_section(13, p.id, {qdi::data(scope)}));
+      }
       if (auto more = this->statements.find(p.name); more != this->statements.end())
         for (size_t i = 0; i < more->second.size(); ++i) {
           const auto kind = statement_kinds.find(more->second[i]);

@@ -39,7 +39,7 @@ class CallPathTest : public RunControlTest {
   }
   static std::vector<uint32_t> lines(const ::debugengine::CLS* list) {
     std::vector<uint32_t> out;
-    for (uint16_t i = 0; i < list->count; ++i) out.push_back(list->entries[i].statement.line);
+    for (uint16_t i = 0; i < list->count; ++i) out.push_back(list->entries[i].statement.file_line);
     return out;
   }
   // The session's stop at INNER's statement at `offset`.
@@ -85,7 +85,7 @@ TEST_F(CallPathTest, AFrameOfAnotherKindInnermostStartsWithTwoPlaceholders) {
   // for it.
   EXPECT_THAT(kinds(list), ElementsAre(2, 1, 100, 1));
   EXPECT_EQ(list->entries[0].module_id, 0);
-  EXPECT_EQ(list->entries[0].statement.line, 0u);
+  EXPECT_EQ(list->entries[0].statement.file_line, 0u);
   EXPECT_EQ(list->entries[3].module_id, session_.modules->id);
 }
 

@@ -295,7 +295,7 @@ TEST_F(QueryTest, UnitQueriesOverTheUnitsOfALibraryTheDebuggeeLoaded) {
     STU* stu = nullptr;
     ASSERT_EQ(DBQ_GBST(session_, &err, id, unit, &stu), 0);
     ASSERT_EQ(stu->count, 1);
-    EXPECT_EQ(stu->positions[0].line, 10u);
+    EXPECT_EQ(stu->positions[0].file_line, 10u);
     CDS* cds = nullptr;
     ASSERT_EQ(DBQ_GSST(session_, &err, id, unit, &cds), 0);
     EXPECT_EQ(cds->count, 0);

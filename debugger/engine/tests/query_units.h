@@ -14,6 +14,10 @@ namespace debugengine::testing {
 
 namespace qdi = testing_support::qdi;
 
+// A statement entry. Positions report the writer's `line` (entry bytes 8-11)
+// as the file-relative line, its `file_line` (bytes 4-7) as the number
+// field and the identifier as the line within the unit: the numbers input
+// modes 1, 0 and 2 read.
 inline qdi::Record stmt(uint16_t kind, uint32_t line, uint32_t file_line, int16_t file = 0, uint8_t attributes = 0,
                  uint16_t identifier = 0, int16_t column = 8) {
   qdi::Record r = qdi::statement(kind, line, column);
@@ -99,6 +103,33 @@ inline qdi::Unit copying_unit() {
        {file_entry(0x00, 0x00, 0, "PROG.cob", "IGNORED", 0), repository_entry(0x00, 0x02, 3, "", "EXT-CLASS"),
         file_entry(0x29, 0xC0, 4, "COPYA.cbl", "LIBA", 7), file_entry(0x73, 0x00, 6, "COPYB.cbl", "LIBB", 0),
         repository_entry(0x20, 0x07, 10, "FIRST", "SECOND", "THIRD")}});
+  return unit;
+}
+
+inline constexpr uint8_t kContinued = 0x20;  // a further statement on its line
+
+// LTRU: program MAIN copies COPYA twice, as files 1 and 2. Each statement
+// has its own number field (bytes 4-7); lines are file-relative, the
+// identifiers count lines over the unit.
+//   3 line 1 number 100 id 1       8 COPY line 3 number 400 id 5
+//   4 COPY line 2 number 200 id 2  9, 10 file 2 line 1: 500 (col 8), 510 (col 20) id 6
+//   5, 6 file 1 line 1: 300 (col 8), 310 (col 20) id 3
+//   7 end of file 1, 11 end of file 2; 12 line 4 number 600 id 8;
+//   13 line 5 number 700 id 9, no stop point
+inline qdi::Unit twice_copying_unit() {
+  qdi::Unit unit;
+  unit.programs = {program(11, 1, 0, "LTRU"), program(1, 2, 1, "MAIN")};
+  unit.sections.push_back(
+      {1,
+       {qdi::start(1), qdi::start(2), stmt(301, 1, 100, 0, 0, 1), stmt(450, 2, 200, 0, 0, 2),
+        stmt(301, 1, 300, 1, kIncluded, 3), stmt(301, 1, 310, 1, kIncluded | kContinued, 3, 20),
+        stmt(1003, 2, 0, 1, kIncluded | kNoStop), stmt(450, 3, 400, 0, 0, 5),
+        stmt(301, 1, 500, 2, kIncluded, 6), stmt(301, 1, 510, 2, kIncluded | kContinued, 6, 20),
+        stmt(1003, 2, 0, 2, kIncluded | kNoStop), stmt(301, 4, 600, 0, 0, 8), stmt(301, 5, 700, 0, kNoStop, 9),
+        qdi::end(2), qdi::end(1)}});
+  unit.sections.push_back({10,
+                           {file_entry(0x00, 0x00, 0, "LTRU.cob", "", 0), file_entry(0x20, 0x00, 4, "COPYA.cbl", "LIB", 0),
+                            file_entry(0x20, 0x00, 8, "COPYA.cbl", "LIB", 0)}});
   return unit;
 }
 

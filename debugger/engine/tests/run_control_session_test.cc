@@ -160,7 +160,7 @@ class RunControlSessionTest : public SessionTest {
   static traced_record seen_of(const SPO& spo, uint32_t generation) {
     std::string program = spo.program.first != nullptr ? spo.program.first : "";
     if (spo.program.second != nullptr) program += std::string(":") + spo.program.second;
-    return {program, spo.line, generation};
+    return {program, spo.file_line, generation};  // the line the units give each statement
   }
 
   const call_chain_units kChain{kTracedChain};
@@ -285,7 +285,7 @@ TEST_F(RunControlSessionTest, SkippedStatementsDoNotRun) {
   ASSERT_EQ(DBQ_SKIP(session_, skip.block(), &err, &rpo), 0);
   EXPECT_EQ(rpo.offset, offset_of("callc_nested_return"));
   EXPECT_EQ(rpo.statement_start, 1);
-  EXPECT_EQ(rpo.statement.line, 22u);
+  EXPECT_EQ(rpo.statement.file_line, 22u);  // the line mode 1 reads
   EXPECT_STREQ(rpo.program_name, "CALLC");
   EXPECT_EQ(rpo.generation, 1u);
 

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/frames/machine_state.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/switch_handler.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
@@ -32,6 +34,12 @@ const std::string kProgram = ENGINE_CALL_CHAIN;
 const call_chain_units kChain{kProgram};
 
 uint64_t symbol(const std::string& name) { return kChain.symbol(name); }
+std::string text_of(const char* text) { return text == nullptr ? "(null)" : text; }
+// A front end's allocator that gives out after `left` blocks.
+struct limited_allocator {
+  static inline int left = 0;
+  static void* allocate(uint32_t size) { return left-- > 0 ? front_end::allocate(size) : nullptr; }
+};
 uint32_t offset_in(const std::string& area, const std::string& label) { return kChain.offset_in(area, label); }
 
 // What the tests compare of a frame.
@@ -96,6 +104,7 @@ class CallChainTest : public SessionTest {
   void start_chain(bool c_recursive, bool statement_ranges = true) {
     call_chain_units chain{kProgram};
     chain.statement_ranges = statement_ranges;
+    chain.labels = labels_;
     chain.write(folder_.path().string(), c_recursive);
     ASSERT_EQ(start_in(kProgram, folder_.path().string()), 0);
     ASSERT_NE(session_->modules, nullptr);
@@ -163,6 +172,7 @@ class CallChainTest : public SessionTest {
   }
 
   testing_support::TempDir folder_;
+  bool labels_ = false;
 };
 
 TEST_F(CallChainTest, ARecursiveEntryOfAProgramWithoutTheRecursiveFlagIsReported) {
@@ -663,6 +673,11 @@ TEST_F(CallChainTest, EachStopsPositionAgreesWithItsFramesAndTheResumeTakesItBac
     EXPECT_EQ(state->pos_offset, offset_in(r.program, r.label));
     EXPECT_EQ(stop.rpo->offset, state->pos_offset);
     EXPECT_EQ(stop.rpo->address, state->stop_location.address);
+    // The RPO's statement: at its first byte only at the entry; the program's
+    // generation while it is the innermost frame's.
+    EXPECT_EQ(stop.rpo->statement_start, std::strcmp(r.label, r.statement) == 0 ? 1 : 0);
+    EXPECT_EQ(stop.rpo->generation, r.generation);
+    EXPECT_EQ(text_of(stop.rpo->statement.program.first), r.program);
     EXPECT_EQ(frm_stack_head(holder())->flags & kTemporary, 0);
     // The session's data of the stop.
     EXPECT_EQ(session_->stop_program, state->pos_program);
@@ -672,6 +687,80 @@ TEST_F(CallChainTest, EachStopsPositionAgreesWithItsFramesAndTheResumeTakesItBac
   }
   // The switch points ran while no stop position was resolved.
   EXPECT_EQ(hook_state::resolved_when_asked, 0);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// The stop position record at the deepest CALLC's entry against the unit's
+// debug information: the statement and its names, the first byte of the
+// statement and the one after it, the range level under switch 384, the
+// generation, the unit.
+TEST_F(CallChainTest, TheStopRecordHoldsTheStatementItsNamesAndTheGeneration) {
+  labels_ = true;
+  start_chain(true);
+  hook_state::stop_at_generation = 3;
+  reported_stop stop = run();
+  ASSERT_EQ(stop.result, 0);
+  ASSERT_EQ(stop.evt.type, kEvtSwitchEntry);
+  ASSERT_NE(stop.rpo, nullptr);
+  const RPO& rpo = *stop.rpo;
+  EXPECT_EQ(text_of(rpo.program_name), "CALLC");
+  EXPECT_EQ(rpo.offset, offset_in("CALLC", "callc_entry"));
+  EXPECT_EQ(rpo.statement.file_line, 20u);  // CALLC's entry statement: line 10 x its ID
+  EXPECT_EQ(rpo.statement.file, 0);
+  EXPECT_EQ(text_of(rpo.statement.program.first), "CALLC");
+  EXPECT_EQ(rpo.statement.program.second, nullptr);
+  EXPECT_EQ(rpo.statement_start, 1);
+  EXPECT_EQ(text_of(rpo.section_name), "CALLC-SEC");
+  EXPECT_EQ(text_of(rpo.paragraph_name), "CALLC-PARA");
+  EXPECT_EQ(rpo.generation, 3u);
+  EXPECT_EQ(rpo.range_level, 0);
+  EXPECT_EQ(rpo.unit_id, 3);  // the object's units by name: CALLA, CALLB, CALLC
+  EXPECT_EQ(rpo.language, 3);
+  EXPECT_EQ(rpo.module_id, session_->stop_module_id);
+  EXPECT_NE(rpo.module_id, 0);
+
+  thr_state* state = session_->threads->stop_node->entry.state;
+  const uint32_t thread = stopped_thread();
+  auto filled = [&] {
+    RPO again;
+    std::memset(&again, 0xEE, sizeof again);
+    EXPECT_EQ(run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_fill_rpo(&again, thread, kCallerPool, 0)); }),
+              static_cast<int16_t>(again.statement_start));
+    return again;
+  };
+  // One byte into the statement: the same statement, not at its start.
+  state->pos_offset += 1;
+  const RPO inside = filled();
+  state->pos_offset -= 1;
+  EXPECT_EQ(inside.statement_start, 0);
+  EXPECT_EQ(inside.statement.file_line, 20u);
+  EXPECT_EQ(inside.offset, rpo.offset + 1);
+  // Switch 384 on: the frame's range count and the statement's scope depth.
+  const uint32_t items = frm_item_flags(frm_stack_head(holder()));
+  run_in_entry_frame(session_, nullptr, [] {
+    ses_set_switches(384, 1);
+    return int16_t{0};
+  });
+  EXPECT_EQ(filled().range_level, items + 2);  // the entry's scope is 2 deep
+  // The caller's allocator giving out during the fill: -2, and the
+  // statement's names (pool 4) given back.
+  current_session() = session_;
+  const auto free_blocks = [] {
+    std::vector<std::vector<uint32_t>> blocks;
+    for (const chunk_view& chunk : pool_chunks(4)) blocks.push_back(chunk.free_sizes);
+    return blocks;
+  };
+  const auto before = free_blocks();
+  // The module's and the program's names still come, the SPO's texts not.
+  limited_allocator::left = 2;
+  session_->alloc_proc = limited_allocator::allocate;
+  RPO refused{};
+  EXPECT_EQ(run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_fill_rpo(&refused, thread, kCallerPool, 0)); }),
+            -2);
+  session_->alloc_proc = front_end::allocate;
+  EXPECT_NE(refused.program_name, nullptr);
+  current_session() = session_;
+  EXPECT_EQ(free_blocks(), before);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

@@ -58,10 +58,10 @@ TEST_F(StatementPositionTest, FieldsOfAStatementInTheSourceAndInCopiedText) {
     uint16_t kind_code;
   };
   const row rows[] = {
-      {3, 0, 10, 1, 10, 8, "MAIN", nullptr, 0x1000},  // the primary source
-      {5, 1, 1, 3, 12, 8, "MAIN", nullptr, 0x1000},   // COPYA, included by statement 4
-      {7, 2, 1, 5, 14, 8, "MAIN", nullptr, 0x1000},   // COPYB inside COPYA
-      {12, 0, 20, 7, 20, 8, "MAIN", "NEST", 0x1100},  // the nested program
+      {3, 0, 10, 10, 1, 8, "MAIN", nullptr, 0x1000},  // the primary source
+      {5, 1, 12, 1, 3, 8, "MAIN", nullptr, 0x1000},   // COPYA, included by statement 4
+      {7, 2, 14, 1, 5, 8, "MAIN", nullptr, 0x1000},   // COPYB inside COPYA
+      {12, 0, 20, 20, 7, 8, "MAIN", "NEST", 0x1100},  // the nested program
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.n);
@@ -103,7 +103,7 @@ TEST_F(StatementPositionTest, ProgramEntriesAndEndsReportTheStatementBeforeThem)
     SPO spo{};
     spo.flag = r.flag_before;
     ASSERT_EQ(fill(id, r.n, &spo), 0);
-    EXPECT_EQ(spo.line, r.line);
+    EXPECT_EQ(spo.file_line, r.line);
     EXPECT_EQ(spo.flag, r.flag);
     EXPECT_EQ(spo.kind, 301);
   }

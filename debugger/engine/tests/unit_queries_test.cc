@@ -311,7 +311,7 @@ TEST_F(UnitQueryTest, CopiedTextsWithTheirIncludeStatements) {
     int16_t column, included;
     uint16_t value;
   };
-  const expected want[] = {{0, 11, 8, 1, 7}, {1, 2, 12, 2, 1}};
+  const expected want[] = {{0, 11, 8, 1, 7}, {1, 13, 12, 2, 1}};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const cds_entry& e = cds->entries[i];
@@ -342,7 +342,7 @@ std::vector<pst_row> rows_of(const PST* pst) {
   std::vector<pst_row> rows;
   for (uint16_t i = 0; i < pst->count; ++i) {
     const pst_entry& e = pst->entries[i];
-    rows.push_back({e.kind, e.variant, text(e.name), e.level, e.begin.unit_line, e.end.unit_line});
+    rows.push_back({e.kind, e.variant, text(e.name), e.level, e.begin.line, e.end.line});
   }
   return rows;
 }
@@ -359,10 +359,12 @@ TEST_F(UnitQueryTest, ProgramStructureOfNestedProgramsAndOfAClass) {
   const pst_entry& main = pst->entries[0];
   EXPECT_EQ(main.begin.file, 0);
   EXPECT_EQ(main.begin.line, 10u);
-  EXPECT_EQ(main.begin.number, 1u);
+  EXPECT_EQ(main.begin.number, 10u);
+  EXPECT_EQ(main.begin.unit_line, 1u);  // the statement's identifier
   EXPECT_EQ(main.begin.ordinal, 1);
   EXPECT_EQ(main.begin.column, 8);
-  EXPECT_EQ(main.end.number, 9u);
+  EXPECT_EQ(main.end.number, 22u);
+  EXPECT_EQ(main.end.unit_line, 9u);
 
   ASSERT_EQ(DBQ_GPST(&session_, &err, id, 2, &pst), 0);
   ASSERT_NE(pst, nullptr);
@@ -391,7 +393,7 @@ TEST_F(UnitQueryTest, RepositoryEmptyAndFull) {
   EXPECT_EQ(text(plain.second_text), "EXT-CLASS");
   EXPECT_EQ(plain.third_text, nullptr);
   EXPECT_EQ(plain.first_text, nullptr);
-  EXPECT_EQ(plain.position.line, 10u);  // statement 3
+  EXPECT_EQ(plain.position.file_line, 10u);  // statement 3
   EXPECT_EQ(text(plain.position.program.first), "MAIN");
   EXPECT_EQ(plain.position.program.kind, 0x1000);
   const rep_entry& full = rep->entries[1];
@@ -400,7 +402,7 @@ TEST_F(UnitQueryTest, RepositoryEmptyAndFull) {
   EXPECT_EQ(text(full.first_text), "FIRST");
   EXPECT_EQ(text(full.second_text), "SECOND");
   EXPECT_EQ(text(full.third_text), "THIRD");
-  EXPECT_EQ(full.position.line, 16u);  // statement 10
+  EXPECT_EQ(full.position.file_line, 16u);  // statement 10
 }
 
 TEST_F(UnitQueryTest, ProgramNameRecordsResolvedOrRefused) {
@@ -495,7 +497,7 @@ TEST_F(UnitQueryTest, PositionListsCopiedWithTheirNames) {
 
 std::vector<uint32_t> lines_of(const STU* stu) {
   std::vector<uint32_t> lines;
-  for (uint16_t i = 0; i < stu->count; ++i) lines.push_back(stu->positions[i].line);
+  for (uint16_t i = 0; i < stu->count; ++i) lines.push_back(stu->positions[i].file_line);
   return lines;
 }
 
@@ -525,12 +527,12 @@ TEST_F(UnitQueryTest, BreakableStatementsOfOneUnitAndOfEveryUnit) {
   bool nested_seen = false;
   for (uint16_t i = 0; i < one->count; ++i) {
     const SPO& spo = one->positions[i];
-    if (spo.line != 20) continue;
+    if (spo.file_line != 20) continue;
     nested_seen = true;
     EXPECT_EQ(spo.program.kind, 0x1100);
     EXPECT_EQ(text(spo.program.first), "MAIN");
     EXPECT_EQ(text(spo.program.second), "NEST");
-    EXPECT_EQ(spo.number, 7u);
+    EXPECT_EQ(spo.line, 7u);  // the statement's identifier
   }
   EXPECT_TRUE(nested_seen);
   std::vector<int16_t> files;
