@@ -90,7 +90,7 @@ TEST_F(ItemMovesTest, AnyStoredBytesGiveAValueOrAWarningInEveryTarget) {
       {32, 3, 5, 0}, {35, 5, 0, 0}, {33, 9, 4, 2},
   };
   std::mt19937 random(132);
-  int moved = 0, warned = 0, refused = 0;
+  int moved = 0, warned = 0;
   for (int round = 0; round < 4; ++round) {
     bytes noise(16);
     for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
@@ -111,7 +111,6 @@ TEST_F(ItemMovesTest, AnyStoredBytesGiveAValueOrAWarningInEveryTarget) {
             << status << " " << message;
         moved += status == 0 && message == 0;
         warned += message == kValueTruncated;
-        refused += status == 1;
       }
     }
   }
