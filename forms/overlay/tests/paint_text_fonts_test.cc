@@ -10,8 +10,11 @@
 
 #include "forms/overlay/paint/text_faces.h"
 #include "forms/overlay/paint/text_fonts.h"
+#include "forms/overlay/tests/overlay_fixture.h"
 #include "platform/gdi/log_font.h"
+#include "platform/gdi/metafile.h"
 #include "testing/local_processes.h"
+#include "testing/read_file.h"
 #include "testing/temp_dir.h"
 #include "testing/tree_paths.h"
 
@@ -262,6 +265,85 @@ TEST(TextFonts, FacesReachedOnAPdfPage) {
   EXPECT_EQ(command_output(config + "'ＭＳ 明朝'"), "IPAMincho");
   EXPECT_EQ(command_output(config + "'ＭＳ ゴシック'"), "IPAGothic");
   EXPECT_EQ(command_output(config + "'Courier New'"), "Liberation Mono");
+}
+
+}  // namespace
+
+namespace {
+
+// Run in a child of the test below, whose font configuration adds a folder
+// of the special families ＶＺ特殊２１１, ＶＺ特殊１１２ and ＶＺ特殊２１３.
+TEST(SpecialFont, DISABLED_FamiliesOfTheFontFolder) {
+  std::string at211 = ansi("@ＶＺ特殊２１１"), plain211 = ansi("ＶＺ特殊２１１");
+  const char* vertical[2] = {at211.c_str(), nullptr};
+  const char* plain[2] = {plain211.c_str(), nullptr};
+  struct Case {
+    uint8_t font_class;
+    const char* const* names;
+    int type;
+    int32_t result;
+    const char* face;
+  } cases[] = {
+      {2, nullptr, 2, 0, "ＶＺ特殊２１１"},
+      {2, nullptr, 3, 0, "ＶＺ特殊１１２"},     // no ２１２: the 1xx family
+      {0, vertical, 3, 0, "@ＶＺ特殊１１２"},   // "@" carried to both tries
+      {0, plain, 4, 0, "ＶＺ特殊２１３"},
+      {0, nullptr, 2, -1, nullptr},             // 1xx family only, and no １１１
+      {3, nullptr, 4, 0, "ＶＺ特殊２１３"},
+  };
+  for (const Case& c : cases) {
+    gdi::DeviceContext* dc = gdi::DeviceContext::create_image(100, 100, 600, 600);
+    OverlayTextElement e = element_of(240);
+    e.fontClass = c.font_class;
+    e.codeKind = 4;
+    OverlayGdiContext context{};
+    SpecialFontSlot slot{};
+    EXPECT_EQ(CreateSpecialFont(dc, &slot, &e, c.names, nullptr, &context, 1, c.type), c.result)
+        << int(c.font_class) << " " << c.type;
+    if (c.result == 0 && slot.font != nullptr) {
+      EXPECT_EQ(slot.font->description.face, c.face) << int(c.font_class) << " " << c.type;
+      EXPECT_EQ(ReleaseSpecialFont(&slot, dc), 0);
+    }
+    gdi::DeviceContext::destroy(dc);
+  }
+  // A metafile target looks its faces up on the screen.
+  gdi::DeviceContext* reference = gdi::DeviceContext::create_image(100, 100, 600, 600);
+  gdi::DeviceContext* recording = gdi::create_metafile_context(reference, 1000, 1000);
+  ASSERT_NE(recording, nullptr);
+  OverlayTextElement e = element_of(240);
+  e.fontClass = 2;
+  OverlayGdiContext context{};
+  SpecialFontSlot slot{};
+  EXPECT_EQ(CreateSpecialFont(recording, &slot, &e, nullptr, nullptr, &context, 1, 2), 0);
+  if (slot.font != nullptr) EXPECT_EQ(slot.font->description.face, "ＶＺ特殊２１１");
+  EXPECT_EQ(ReleaseSpecialFont(&slot, recording), 0);
+  delete gdi::close_metafile_context(recording);
+  gdi::DeviceContext::destroy(reference);
+}
+
+// Renamed copies of IPAGothic (python3-fonttools) in a font folder that a
+// configuration of its own adds to the project's: the child process finds
+// the special families there.
+TEST(SpecialFont, SpecialFamiliesInAFontFolder) {
+  testing_support::TempDir dir;
+  const std::string source = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+  const std::string script = testing_support::in_source("forms/overlay/tests/rename_font.py");
+  int n = 0;
+  for (const char* family : {"ＶＺ特殊２１１", "ＶＺ特殊１１２", "ＶＺ特殊２１３"}) {
+    std::string target = dir.file("vz" + std::to_string(++n) + ".ttf");
+    command_output("/usr/bin/python3 '" + script + "' '" + source + "' '" + target + "' '" + family + "'");
+    ASSERT_EQ(command_output("fc-scan --format '%{family}' '" + target + "'"), family) << "python3-fonttools";
+  }
+  std::string project = testing_support::read_file(testing_support::built("bin/cobrt-fonts.conf"));
+  size_t end = project.rfind("</fontconfig>");
+  ASSERT_NE(end, std::string::npos);
+  project.insert(end, "  <dir>" + dir.path().string() + "</dir>\n  <cachedir>" + dir.file("cache") + "</cachedir>\n");
+  const std::string config = dir.file("fonts.conf");
+  overlay_fixture::write_file(config, overlay_fixture::Bytes(project.begin(), project.end()));
+  std::string out = command_output("COBPLAT_FONT_CONFIG='" + config + "' '" + platform::os::executable_path() +
+                                   "' --gtest_also_run_disabled_tests"
+                                   " --gtest_filter=SpecialFont.DISABLED_FamiliesOfTheFontFolder 2>&1");
+  EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
 }
 
 }  // namespace
