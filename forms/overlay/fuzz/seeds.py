@@ -1,7 +1,7 @@
 # Made the seed overlays of the fuzz targets (python3 seeds.py corpus):
 # corpus/overlay_file_fuzz/, two bytes of buffer size (in steps of four
 # bytes above 250), then the file: a P overlay of each record form and a G
-# overlay of two members; corpus/overlay_draw_fuzz/, a byte of pass options
+# overlay of two members, a P overlay of text attributes, TEXT and box text; corpus/overlay_draw_fuzz/, a byte of pass options
 # and kilobytes and a byte of four-byte steps, then an overlay of each
 # record form holding every figure kind the draw pass draws.
 import struct
@@ -46,6 +46,20 @@ def figures(form):
     ])
 
 
+def texts():
+    sjis = bytes([0x41, 0x82, 0xA0, 0x42])
+    shift = bytes([0x28, 0x30, 0xF7, 0xA1, 0xA2, 0xA3, 0xA4, 0x29])
+    return b"".join([
+        words(0x5142, 1), words(0x5184, 1, 0x8000), words(0x51A4, 0, 0x8000), words(0x51C2, 2 << 8),
+        words(0x51E2, 1050), words(0x5208, 1000, 1732, 1000, 0), words(0x5222, 0), words(0x5264, 0, 0x0201),
+        words(0x528A, 0) + pos(240, 240) + pos(1440, 240), words(0x5482, 0x906), words(0x54A6, 1 << 8, 0, 2),
+        words(0x409F, 8 + len(sjis)) + pos(240, 240) + words(0, len(sjis)) + sjis,
+        words(0x4080 | (8 + len(shift))) + pos(240, 480) + words(0, len(shift)) + shift,
+        words(0x5510, 1, 3, 20, 20, 20, 20, 300, 1),
+        words(0x429F, 18 + len(sjis)) + pos(480, 960) + words(720, 1440, 0, 0, 0, len(sjis), 0) + sjis,
+    ])
+
+
 def picture(form, elements=None, definitions=b""):
     marker = 0x00 if form == 3 else 0x85
     code = {1: 1, 2: 0, 3: 0x80}[form]
@@ -81,6 +95,7 @@ seeds = [
     ("overlay_file_fuzz/p_overlay_record_form_1", struct.pack(">H", 1000) + picture(1)),
     ("overlay_file_fuzz/p_overlay_record_form_2", struct.pack(">H", 1000) + picture(2)),
     ("overlay_file_fuzz/p_overlay_record_form_3", struct.pack(">H", 1000) + picture(3)),
+    ("overlay_file_fuzz/p_overlay_texts", struct.pack(">H", 1000) + picture(3, texts())),
     ("overlay_file_fuzz/g_overlay_two_members", struct.pack(">H", 1000) + group()),
 ]
 colours = words(0x5440 | 12, 0, 0, 0xFF00, 0, 0x0000, 0xFF00)
