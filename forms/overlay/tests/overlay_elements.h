@@ -108,4 +108,16 @@ inline Bytes overlay_of(int body_form, const Bytes& picture, const Bytes& defini
   return overlay_fixture::picture_file(p);
 }
 
+// A G-form overlay with an ASCII tag holding `picture`: Shift JIS text
+// (code 5) or single-byte text (code 4).
+inline Bytes ascii_overlay_of(const Bytes& picture, uint16_t code = 5, const Bytes& definitions = {}) {
+  overlay_fixture::Picture p;
+  p.ebcdic = false;
+  p.record_form = 3;
+  p.descriptor = cat({overlay_fixture::metafile_version(1), overlay_fixture::escape68(code), definitions,
+                      overlay_fixture::descriptor_end()});
+  p.picture = cat({picture, end_picture()});
+  return overlay_fixture::picture_file(p);
+}
+
 }  // namespace overlay_elements
