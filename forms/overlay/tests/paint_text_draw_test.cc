@@ -54,14 +54,7 @@ TEST(TextDraw, AlignmentsOnAPdfPage) {
   std::string pdf = dir.file("text.pdf");
   PassRig rig(7);
   ASSERT_EQ(rig.read(ascii_overlay_of(picture)), 0);
-  gdi::DeviceContext* page = gdi::DeviceContext::create_pdf(pdf, 4200, 4200, 600);
-  ASSERT_NE(page, nullptr);
-  page->start_page();
-  rig.handle.dc = page;
-  EXPECT_EQ(rig.draw(), 0);
-  rig.handle.dc = rig.dc();
-  page->end_page();
-  gdi::DeviceContext::destroy(page);
+  EXPECT_EQ(rig.draw_on_pdf(pdf, 4200), 0);
   std::map<std::string, Box> words = words_of(pdf);
   ASSERT_EQ(words.size(), 8u) << command_output("pdftotext -bbox-layout '" + pdf + "' -");
   const double tolerance = 30;  // a point and a half
@@ -92,13 +85,7 @@ TEST(TextDraw, FitOfSingleByteText) {
                                            text(1440, 1440, ascii("FITS"))}),
                                       4)),
             0);
-  gdi::DeviceContext* page = gdi::DeviceContext::create_pdf(pdf, 2400, 2400, 600);
-  page->start_page();
-  rig.handle.dc = page;
-  EXPECT_EQ(rig.draw(), 0);
-  rig.handle.dc = rig.dc();
-  page->end_page();
-  gdi::DeviceContext::destroy(page);
+  EXPECT_EQ(rig.draw_on_pdf(pdf, 2400), 0);
   std::map<std::string, Box> words = words_of(pdf);
   EXPECT_NEAR(words["F"].x_min, 1441, 30);
   EXPECT_NEAR(words["S"].x_max, 4321, 30);
