@@ -26,9 +26,11 @@ FaceNameCacheEntry* cache_of(uint8_t* work) {
   return reinterpret_cast<FaceNameCacheEntry*>(work + kFaceNameCacheOffset);
 }
 
+// At most capacity - 1 bytes of `from` and a terminating zero.
 void copy_name(char* to, const char* from, size_t capacity) {
-  std::strncpy(to, from, capacity - 1);
-  to[capacity - 1] = '\0';
+  size_t n = strnlen(from, capacity - 1);
+  std::memmove(to, from, n);
+  to[n] = '\0';
 }
 
 void take_class_bytes(gdi::LogFont& font, const uint8_t* bytes) {
