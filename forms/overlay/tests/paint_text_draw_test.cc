@@ -4,6 +4,7 @@
 // helpers of the text routines called directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -132,6 +133,43 @@ TEST(TextDraw, PreviousCharactersAndWordCharacters) {
   for (const Word& w : words) {
     EXPECT_EQ(backdrop::paint::IsWordCharW(w.code_kind, w.unit), w.word) << w.unit;
     if (w.unit < 0x100) EXPECT_EQ(backdrop::paint::IsWordCharA(w.code_kind, uint8_t(w.unit)), w.word);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The four directions from one start on a 600 dpi image: the ink of the
+// run lies on the side its direction gives (direction 1 toward smaller x,
+// 2 upward, 3 downward), in overlay units.
+TEST(TextDraw, DirectionsFromTheStart) {
+  struct Case {
+    int ux, uy, bx, by;
+    const char* word;
+  } cases[] = {{0, 1, 1, 0, "EAST"}, {0, -1, -1, 0, "WEST"}, {-1, 0, 0, 1, "NORTH"}, {1, 0, 0, -1, "SOUTH"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    PassRig rig(3);
+    ASSERT_EQ(rig.print(ascii_overlay_of(cat({char_height(240), orientation(c.ux, c.uy, c.bx, c.by),
+                                              text(2160, 2160, ascii(c.word))}))),
+              0);
+    Box ink{1e9, 1e9, -1, -1};
+    for (int y = 0; y < 1800; ++y) {
+      for (int x = 0; x < 1800; ++x) {
+        if (rig.dc()->pixel({x, y}) == gdi::kWhite) continue;
+        double ux = x * 1440.0 / 600, uy = y * 1440.0 / 600;
+        ink = {std::min(ink.x_min, ux), std::min(ink.y_min, uy), std::max(ink.x_max, ux), std::max(ink.y_max, uy)};
+      }
+    }
+    // slack: the drawing layer draws each glyph upright whatever the font's
+    // escapement, so the first cell may reach one character (240) past the start.
+    const double start = 2161, slack = 100, length = 400;
+    std::string name = c.word;
+    if (name == "EAST") EXPECT_TRUE(ink.x_min > start - slack && ink.x_max > start + length) << ink.x_min;
+    if (name == "WEST") EXPECT_TRUE(ink.x_max < start + slack + 240 && ink.x_min < start - length) << ink.x_max;
+    if (name == "NORTH") EXPECT_TRUE(ink.y_max < start + slack && ink.y_min < start - length) << ink.y_max;
+    if (name == "SOUTH") EXPECT_TRUE(ink.y_min > start - slack - 240 && ink.y_max > start + length) << ink.y_min;
   }
 }
 
