@@ -3,12 +3,16 @@
 # bytes above 250), then the file: a P overlay of each record form and a G
 # overlay of two members, a P overlay of text attributes, TEXT and box text; corpus/overlay_draw_fuzz/, a byte of pass options
 # and kilobytes and a byte of four-byte steps, then an overlay of each
-# record form holding every figure kind the draw pass draws.
+# record form holding every figure kind the draw pass draws, and text of a
+# G-form overlay of each ASCII code.
 import struct
 import sys
 
 EBCDIC_P = bytes([0x5C, 0x5C, 0xD6, 0xE5, 0xD3, 0xD7, 0x5C, 0x5C])
 EBCDIC_G = bytes([0x5C, 0x5C, 0xD6, 0xE5, 0xD3, 0xC7, 0x5C, 0x5C])
+
+
+ASCII_P = b"**OVLP**"
 
 
 def header(tag, body_length=0):
@@ -60,7 +64,7 @@ def texts():
     ])
 
 
-def picture(form, elements=None, definitions=b""):
+def picture(form, elements=None, definitions=b"", ascii_code=None):
     marker = 0x00 if form == 3 else 0x85
     code = {1: 1, 2: 0, 3: 0x80}[form]
     body = bytearray(512 + 264 + 16 + 36)
@@ -71,7 +75,8 @@ def picture(form, elements=None, definitions=b""):
     body[792 + 2:792 + 4] = struct.pack(">H", 32)
     body[792 + 34:792 + 36] = struct.pack(">H", code)
     body += struct.pack(">HH", 0xF401, 0) + (b"\0\0" if form == 3 else b"")
-    body += struct.pack(">HH", 0x1022, 1) + struct.pack(">HHHH", 0x6026, 68, 0, 2) + definitions + b"\0\0"
+    code68 = 2 if ascii_code is None else ascii_code
+    body += struct.pack(">HH", 0x1022, 1) + struct.pack(">HHHH", 0x6026, 68, 0, code68) + definitions + b"\0\0"
     if elements is None:
         body += struct.pack(">HHHH", 0x415F, 0x8000 | 24, 18, 0) + bytes(20)
         body += struct.pack(">H", 4) + bytes(4)
@@ -81,7 +86,7 @@ def picture(form, elements=None, definitions=b""):
     body += struct.pack(">H", 0x00A0)
     lead = bytearray(128)
     lead[1:5] = struct.pack(">I", 12)
-    return bytes(header(EBCDIC_P, len(body)) + lead + body)
+    return bytes(header(EBCDIC_P if ascii_code is None else ASCII_P, len(body)) + lead + body)
 
 
 def group():
@@ -104,6 +109,9 @@ for form in (1, 2, 3):
     seeds.append((f"overlay_draw_fuzz/record_form_{form}_primitives", bytes([0x12, 0]) + file))
     if form != 3:
         seeds.append((f"overlay_draw_fuzz/record_form_{form}_direct", bytes([0x02, 0]) + file))
+# Shift JIS and single-byte text of a G-form overlay with an ASCII tag.
+for code in (4, 5):
+    seeds.append((f"overlay_draw_fuzz/record_form_3_text_code_{code}", bytes([0x12, 0]) + picture(3, texts(), b"", code)))
 for name, data in seeds:
     with open(f"{out}/{name}", "wb") as f:
         f.write(data)
