@@ -132,7 +132,9 @@ TEST(TextDraw, PreviousCharactersAndWordCharacters) {
   } words[] = {{2, 'A', 1}, {2, 0xB1, 1}, {4, 0xB1, 0}, {4, 'A', 1}, {2, ' ', 0}, {4, 13, 0}, {2, 10, 0}};
   for (const Word& w : words) {
     EXPECT_EQ(backdrop::paint::IsWordCharW(w.code_kind, w.unit), w.word) << w.unit;
-    if (w.unit < 0x100) EXPECT_EQ(backdrop::paint::IsWordCharA(w.code_kind, uint8_t(w.unit)), w.word);
+    if (w.unit < 0x100) {
+      EXPECT_EQ(backdrop::paint::IsWordCharA(w.code_kind, uint8_t(w.unit)), w.word);
+    }
   }
 }
 
@@ -166,10 +168,11 @@ TEST(TextDraw, DirectionsFromTheStart) {
     // escapement, so the first cell may reach one character (240) past the start.
     const double start = 2161, slack = 100, length = 400;
     std::string name = c.word;
-    if (name == "EAST") EXPECT_TRUE(ink.x_min > start - slack && ink.x_max > start + length) << ink.x_min;
-    if (name == "WEST") EXPECT_TRUE(ink.x_max < start + slack + 240 && ink.x_min < start - length) << ink.x_max;
-    if (name == "NORTH") EXPECT_TRUE(ink.y_max < start + slack && ink.y_min < start - length) << ink.y_max;
-    if (name == "SOUTH") EXPECT_TRUE(ink.y_min > start - slack - 240 && ink.y_max > start + length) << ink.y_min;
+    bool on_its_side = name == "EAST"    ? ink.x_min > start - slack && ink.x_max > start + length
+                       : name == "WEST"  ? ink.x_max < start + slack + 240 && ink.x_min < start - length
+                       : name == "NORTH" ? ink.y_max < start + slack && ink.y_min < start - length
+                                         : ink.y_min > start - slack - 240 && ink.y_max > start + length;
+    EXPECT_TRUE(on_its_side) << ink.x_min << " " << ink.y_min << " " << ink.x_max << " " << ink.y_max;
   }
 }
 

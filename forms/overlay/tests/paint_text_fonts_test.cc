@@ -219,7 +219,9 @@ TEST(SpecialFont, SizesAndAnglesByDirectionAndAxis) {
     EXPECT_EQ(d.width, c.width) << int(c.direction) << " " << int(c.code_kind);
     EXPECT_EQ(d.escapement, c.escapement) << int(c.direction) << " " << int(c.y_down);
     EXPECT_EQ(d.char_set, c.char_set);  // the enumerated Japanese face's for single-byte text
-    if (c.code_kind != 2) EXPECT_EQ(d.clip_precision, 16);
+    if (c.code_kind != 2) {
+      EXPECT_EQ(d.clip_precision, 16);
+    }
     EXPECT_EQ(ReleaseSpecialFont(&slot, dc), 0);
     gdi::DeviceContext::destroy(dc);
   }
@@ -315,7 +317,9 @@ TEST(SpecialFont, DISABLED_FamiliesOfTheFontFolder) {
   OverlayGdiContext context{};
   SpecialFontSlot slot{};
   EXPECT_EQ(CreateSpecialFont(recording, &slot, &e, nullptr, nullptr, &context, 1, 2), 0);
-  if (slot.font != nullptr) EXPECT_EQ(slot.font->description.face, "ＶＺ特殊２１１");
+  if (slot.font != nullptr) {
+    EXPECT_EQ(slot.font->description.face, "ＶＺ特殊２１１");
+  }
   EXPECT_EQ(ReleaseSpecialFont(&slot, recording), 0);
   delete gdi::close_metafile_context(recording);
   gdi::DeviceContext::destroy(reference);
