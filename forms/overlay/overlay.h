@@ -17,6 +17,8 @@
 #include "forms/overlay/overlay_drawing.h"
 // The figure decoders and the position, colour and hatch conversions.
 #include "forms/overlay/overlay_decoders.h"
+// The text decoder.
+#include "forms/overlay/overlay_text.h"
 
 // Results of the overlay routines.
 inline constexpr int32_t kOverlayOk = 0;

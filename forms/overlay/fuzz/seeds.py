@@ -1,14 +1,18 @@
 # Made the seed overlays of the fuzz targets (python3 seeds.py corpus):
 # corpus/overlay_file_fuzz/, two bytes of buffer size (in steps of four
 # bytes above 250), then the file: a P overlay of each record form and a G
-# overlay of two members; corpus/overlay_draw_fuzz/, a byte of pass options
+# overlay of two members, a P overlay of text attributes, TEXT and box text; corpus/overlay_draw_fuzz/, a byte of pass options
 # and kilobytes and a byte of four-byte steps, then an overlay of each
-# record form holding every figure kind the draw pass draws.
+# record form holding every figure kind the draw pass draws, and text of a
+# G-form overlay of each ASCII code.
 import struct
 import sys
 
 EBCDIC_P = bytes([0x5C, 0x5C, 0xD6, 0xE5, 0xD3, 0xD7, 0x5C, 0x5C])
 EBCDIC_G = bytes([0x5C, 0x5C, 0xD6, 0xE5, 0xD3, 0xC7, 0x5C, 0x5C])
+
+
+ASCII_P = b"**OVLP**"
 
 
 def header(tag, body_length=0):
@@ -46,7 +50,21 @@ def figures(form):
     ])
 
 
-def picture(form, elements=None, definitions=b""):
+def texts():
+    sjis = bytes([0x41, 0x82, 0xA0, 0x42])
+    shift = bytes([0x28, 0x30, 0xF7, 0xA1, 0xA2, 0xA3, 0xA4, 0x29])
+    return b"".join([
+        words(0x5142, 1), words(0x5184, 1, 0x8000), words(0x51A4, 0, 0x8000), words(0x51C2, 2 << 8),
+        words(0x51E2, 1050), words(0x5208, 1000, 1732, 1000, 0), words(0x5222, 0), words(0x5264, 0, 0x0201),
+        words(0x528A, 0) + pos(240, 240) + pos(1440, 240), words(0x5482, 0x906), words(0x54A6, 1 << 8, 0, 2),
+        words(0x409F, 8 + len(sjis)) + pos(240, 240) + words(0, len(sjis)) + sjis,
+        words(0x4080 | (8 + len(shift))) + pos(240, 480) + words(0, len(shift)) + shift,
+        words(0x5510, 1, 3, 20, 20, 20, 20, 300, 1),
+        words(0x429F, 18 + len(sjis)) + pos(480, 960) + words(720, 1440, 0, 0, 0, len(sjis), 0) + sjis,
+    ])
+
+
+def picture(form, elements=None, definitions=b"", ascii_code=None):
     marker = 0x00 if form == 3 else 0x85
     code = {1: 1, 2: 0, 3: 0x80}[form]
     body = bytearray(512 + 264 + 16 + 36)
@@ -57,7 +75,8 @@ def picture(form, elements=None, definitions=b""):
     body[792 + 2:792 + 4] = struct.pack(">H", 32)
     body[792 + 34:792 + 36] = struct.pack(">H", code)
     body += struct.pack(">HH", 0xF401, 0) + (b"\0\0" if form == 3 else b"")
-    body += struct.pack(">HH", 0x1022, 1) + struct.pack(">HHHH", 0x6026, 68, 0, 2) + definitions + b"\0\0"
+    code68 = 2 if ascii_code is None else ascii_code
+    body += struct.pack(">HH", 0x1022, 1) + struct.pack(">HHHH", 0x6026, 68, 0, code68) + definitions + b"\0\0"
     if elements is None:
         body += struct.pack(">HHHH", 0x415F, 0x8000 | 24, 18, 0) + bytes(20)
         body += struct.pack(">H", 4) + bytes(4)
@@ -67,7 +86,7 @@ def picture(form, elements=None, definitions=b""):
     body += struct.pack(">H", 0x00A0)
     lead = bytearray(128)
     lead[1:5] = struct.pack(">I", 12)
-    return bytes(header(EBCDIC_P, len(body)) + lead + body)
+    return bytes(header(EBCDIC_P if ascii_code is None else ASCII_P, len(body)) + lead + body)
 
 
 def group():
@@ -81,6 +100,7 @@ seeds = [
     ("overlay_file_fuzz/p_overlay_record_form_1", struct.pack(">H", 1000) + picture(1)),
     ("overlay_file_fuzz/p_overlay_record_form_2", struct.pack(">H", 1000) + picture(2)),
     ("overlay_file_fuzz/p_overlay_record_form_3", struct.pack(">H", 1000) + picture(3)),
+    ("overlay_file_fuzz/p_overlay_texts", struct.pack(">H", 1000) + picture(3, texts())),
     ("overlay_file_fuzz/g_overlay_two_members", struct.pack(">H", 1000) + group()),
 ]
 colours = words(0x5440 | 12, 0, 0, 0xFF00, 0, 0x0000, 0xFF00)
@@ -89,6 +109,9 @@ for form in (1, 2, 3):
     seeds.append((f"overlay_draw_fuzz/record_form_{form}_primitives", bytes([0x12, 0]) + file))
     if form != 3:
         seeds.append((f"overlay_draw_fuzz/record_form_{form}_direct", bytes([0x02, 0]) + file))
+# Shift JIS and single-byte text of a G-form overlay with an ASCII tag.
+for code in (4, 5):
+    seeds.append((f"overlay_draw_fuzz/record_form_3_text_code_{code}", bytes([0x12, 0]) + picture(3, texts(), b"", code)))
 for name, data in seeds:
     with open(f"{out}/{name}", "wb") as f:
         f.write(data)

@@ -92,7 +92,10 @@ int32_t walk_element(int32_t kind, const ElementWalk& w) {
     case kKindRoundedHatchedBox: return walk_arc_figure(w);
     case kKindEllipse: return walk_ellipse(w);
     case kKindDisjointPolyline: return walk_disjoint_line(w);
-    case kKindText: case kKindDotImage: case kKindBitmapImage: case kKindBoxText:
+    case kKindText: case kKindBoxText:
+      if (w.text != nullptr) return walk_text(w);
+      return skip_kind(w.cursor, w.remaining, kind);
+    case kKindDotImage: case kKindBitmapImage:
       return skip_kind(w.cursor, w.remaining, kind);
   }
   return kOverlayPastData;
@@ -147,7 +150,8 @@ struct PassWalk {
       if (kind == kKindEndPicture) return kOverlayOk;
     }
   }
-  ElementWalk element_walk(int mode) { return {&cursor, &remaining, &attributes, state, mode, &context}; }
+  TextWalk* text = nullptr;
+  ElementWalk element_walk(int mode) { return {&cursor, &remaining, &attributes, state, mode, &context, text}; }
 };
 
 }  // namespace
@@ -191,6 +195,12 @@ int32_t walk_g_form(const BodyWalk& b) {
   if (!objects.ok()) return kOverlayPastData;
   OverlayPrimitiveAttributes attributes = default_attributes(true);
   PassWalk pass{*b.cursor, *b.remaining, attributes, state_of(b.handle), *b.context, true};
+  TextWalk text{};
+  reset_text_element(text.element);
+  text.wide = b.handle->areaList2->next->area;
+  text.codeType = b.codeType;
+  text.fontNames = b.fontNames;
+  pass.text = &text;
   int32_t result = pass.run([&](int32_t kind) {
     int32_t r = walk_element(kind, pass.element_walk(kModeG));
     if (r >= 0) return 0;

@@ -19,6 +19,21 @@ inline constexpr int kModeG = 0;
 inline constexpr uint16_t kPassUnit = 1440;
 inline constexpr uint16_t kLinePrimitive = 12;
 
+// What the G form's text walker keeps for the whole walk: the text
+// attributes, the extent carried between texts, the text routines' scratch
+// area (font slots, then the face-name cache) and the wide buffer.
+inline constexpr uint32_t kTextScratchSize = 620;
+struct TextWalk {
+  OverlayTextElement element;
+  OverlayPackedPoint extentStart, extentEnd;
+  uint8_t scratch[kTextScratchSize];
+  uint8_t* wide;
+  int16_t codeType;
+  const char* fontNames;
+};
+// The text attributes a walk starts with.
+void reset_text_element(OverlayTextElement& e);
+
 struct ElementWalk {
   const uint8_t** cursor;
   int32_t* remaining;
@@ -26,6 +41,7 @@ struct ElementWalk {
   OverlayDrawState* state;
   int mode;
   OverlayGdiContext* context;
+  TextWalk* text = nullptr;    // the G form's; null in the P form
 };
 
 // 0, the decoder's failure, or -1 when the figure routine fails.
@@ -35,6 +51,9 @@ int32_t walk_rectangle(const ElementWalk& w);
 int32_t walk_arc_figure(const ElementWalk& w);
 int32_t walk_ellipse(const ElementWalk& w);
 int32_t walk_disjoint_line(const ElementWalk& w);
+// TEXT and box text of the G form (kinds 7 and 12): the decoder's failure
+// or the text routine's result. Box text is decoded and not drawn yet.
+int32_t walk_text(const ElementWalk& w);
 // Box figures (kinds 4 and 5): 0, the sequence reader's failure, or -1.
 int32_t walk_box_figure(const ElementWalk& w);
 

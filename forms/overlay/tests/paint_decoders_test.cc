@@ -9,25 +9,14 @@
 #include <string>
 
 #include "forms/overlay/overlay.h"
+#include "forms/overlay/tests/held_bytes.h"
 #include "forms/overlay/tests/paint_fixture.h"
 
 namespace {
 
 using namespace paint_fixture;
 
-// The element bytes at the very end of a heap block of their size.
-struct Held {
-  explicit Held(const Bytes& b) : data(new uint8_t[b.size() ? b.size() : 1]), size(int32_t(b.size())) {
-    std::memcpy(data.get(), b.data(), b.size());
-    cursor = data.get();
-    remaining = size;
-  }
-  std::unique_ptr<uint8_t[]> data;
-  int32_t size;
-  const uint8_t* cursor;
-  int32_t remaining;
-  int32_t consumed() const { return int32_t(cursor - data.get()); }
-};
+using held_bytes::Held;
 
 OverlayPrimitiveAttributes fresh() {
   OverlayPrimitiveAttributes a{};

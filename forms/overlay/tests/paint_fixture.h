@@ -78,6 +78,20 @@ class PassRig : public pass_handle::PassHandle {
     return draw();
   }
 
+  // Draws the overlay read on one page of a PDF document of `pixels`
+  // square at 600 dpi: the pass's result, -99 when no document was made.
+  int32_t draw_on_pdf(const std::string& path, int32_t pixels) {
+    gdi::DeviceContext* page = gdi::DeviceContext::create_pdf(path, pixels, pixels, 600);
+    if (page == nullptr) return -99;
+    page->start_page();
+    handle.dc = page;
+    int32_t result = draw();
+    handle.dc = dc_;
+    page->end_page();
+    gdi::DeviceContext::destroy(page);
+    return result;
+  }
+
   gdi::DeviceContext* dc() const { return dc_; }
   // The pixel at overlay position (x, y) as the elements give it.
   gdi::Color at(int x, int y) const { return dc_->pixel({(x + 1) * 600 / 1440, (y + 1) * 600 / 1440}); }

@@ -1,4 +1,4 @@
-// Overlays of the three body forms with one byte changed, at every position
+// Overlays of the three body forms, and one of text, with one byte changed, at every position
 // of their pictures and of the blocks the pass reads, read by pcom_foreadd33
 // and drawn by p_foprintgdi on a 600 dpi image: every pass ends with a
 // result code, leaves the device context as it came and no drawing object
@@ -27,11 +27,25 @@ Bytes every_figure(int form) {
   });
 }
 
+// Text elements of every attribute, single-byte, Shift JIS and box text.
+Bytes every_text() {
+  return cat({
+      text_font_index(1), expansion(0x00018000), spacing(0x00008000), text_colour(2), char_height(240),
+      orientation(1000, 1732, 1000, 0), alignment(2, 1), text_extent(240, 240, 1200, 240), text_attributes(0x906),
+      font_selection(1, 2), text(240, 240, {0x41, 0x82, 0xA0, 0x42}),
+      orientation(0, 1, 1, 0), alignment(5, 1), text(240, 480, {0x82, 0xA0, 0x82, 0xA2, 0x43}),
+      alignment(4, 1), text(240, 720, {0x44, 0x45}), alignment(3, 1), text(240, 960, {0x46, 0x47, 0x48}),
+      box_layout({1, 3, 20, 20, 20, 20, 300, 1}), box_text(480, 1200, 720, 1440, {0x41, 0x82, 0xA0}),
+  });
+}
+
 TEST(DrawPassMutation, EveryChangedByteGivesAResultCodeAndTheContextBack) {
   const std::set<int32_t> results = {0, -1, -3, -6};
   int passes = 0;
-  for (int form : {0, 1, 2}) {
-    Bytes original = overlay_of(form, every_figure(form), form == 2 ? colour_table({0xFF0000, 0x0000FF}) : Bytes{});
+  for (int form : {0, 1, 2, 3}) {
+    // Form 3: text elements of a G-form overlay of Shift JIS text.
+    Bytes original = form == 3 ? ascii_overlay_of(every_text())
+                               : overlay_of(form, every_figure(form), form == 2 ? colour_table({0xFF0000, 0x0000FF}) : Bytes{});
     PassRig rig(1);
     rig.handle.colourMode = 1;
     ASSERT_EQ(rig.print(original), 0) << form;
@@ -46,12 +60,14 @@ TEST(DrawPassMutation, EveryChangedByteGivesAResultCodeAndTheContextBack) {
         if (rig.read(file) != 0) continue;
         DcState before = state_of(rig.dc());
         int64_t pens = gdi::live_objects(gdi::ObjectKind::kPen), brushes = gdi::live_objects(gdi::ObjectKind::kBrush);
+        int64_t fonts = gdi::live_objects(gdi::ObjectKind::kFont);
         int32_t result = rig.draw();
         ++passes;
         ASSERT_TRUE(results.count(result)) << form << " at " << at << ": " << result;
         ASSERT_EQ(state_of(rig.dc()), before) << form << " at " << at;
         ASSERT_EQ(gdi::live_objects(gdi::ObjectKind::kPen), pens) << form << " at " << at;
         ASSERT_EQ(gdi::live_objects(gdi::ObjectKind::kBrush), brushes) << form << " at " << at;
+        ASSERT_EQ(gdi::live_objects(gdi::ObjectKind::kFont), fonts) << form << " at " << at;
       }
     }
   }

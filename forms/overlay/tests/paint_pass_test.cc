@@ -330,14 +330,7 @@ TEST(DrawPass, PdfPagesEqualTheImage) {
     rig.handle.colourMode = 1;
     ASSERT_EQ(rig.print(overlay_of(c.form, figures(c.form), definitions_of(c.form))), 0);
     ASSERT_TRUE(rig.dc()->save_png(image));
-    gdi::DeviceContext* page = gdi::DeviceContext::create_pdf(pdf, 1200, 1200, 600);
-    ASSERT_NE(page, nullptr);
-    page->start_page();
-    rig.handle.dc = page;
-    EXPECT_EQ(rig.draw(), 0);
-    rig.handle.dc = rig.dc();
-    page->end_page();
-    gdi::DeviceContext::destroy(page);
+    EXPECT_EQ(rig.draw_on_pdf(pdf, 1200), 0);
     EXPECT_NE(command_output("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"),
               std::string::npos);
     command_output("pdftoppm -r 600 -aa no -aaVector no -png -singlefile '" + pdf + "' '" + dir.file("poppler") + "'");

@@ -51,6 +51,20 @@ TEST(PluginPairTest, TheLetterChoosesThePlugin) {
   EXPECT_EQ(missing.handle.module, nullptr);
 }
 
+// The GDI plug-in exports its font enumeration callback; it copies the
+// first face reported and stops the enumeration.
+TEST(PluginPairTest, PaintPluginExportsTheFontCallback) {
+  Loaded plugin('G');
+  ASSERT_EQ(plugin.result, 0);
+  using Callback = int32_t (*)(const void*, const void*, uint32_t, intptr_t);
+  auto callback = reinterpret_cast<Callback>(platform::os::find_symbol(plugin.handle.module, "FontFuncGDI"));
+  ASSERT_NE(callback, nullptr);
+  uint8_t reported[60], copy[60] = {};
+  for (int i = 0; i < 60; ++i) reported[i] = uint8_t(i + 1);
+  EXPECT_EQ(callback(reported, nullptr, 4, reinterpret_cast<intptr_t>(copy)), 0);
+  EXPECT_EQ(std::memcmp(copy, reported, 60), 0);
+}
+
 // Both plug-ins read overlays alike: a group, its member by name, the
 // member's picture, its elements and attributes.
 TEST(PluginPairTest, BothPluginsReadThroughTheLoader) {
