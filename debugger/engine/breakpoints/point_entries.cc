@@ -20,6 +20,16 @@ void trace_mode(entry_trace& trace) { trace.value(kTraceWord, &current_session()
 parsed_cmd* resolved_of(const analysed_command& command) { return static_cast<parsed_cmd*>(command.first); }
 parsed_cmd* deferred_of(const analysed_command& command) { return static_cast<parsed_cmd*>(command.second); }
 
+// CNT and DCNT: the BTU is their only output.
+int16_t count_entry(const subcommand_entry& entry, dbq_session* handle, const void* block, ERR** err, BTU** btu,
+                    int16_t (*work)(parsed_cmd*, parsed_cmd*, BTU**), const char* label) {
+  if (btu != nullptr) *btu = nullptr;
+  return run_subcommand(
+      entry, handle, block, err, btu != nullptr, trace_mode,
+      [&](const analysed_command& command) { return work(resolved_of(command), deferred_of(command), btu); },
+      [&](entry_trace& trace) { trace.value(kTraceBtu, *btu, label); });
+}
+
 }  // namespace
 
 DEBUGENGINE_EXPORT int16_t DBQ_BRK(dbq_session* handle, const void* block, ERR** err, uint16_t* id, CID** cid,
@@ -69,19 +79,11 @@ DEBUGENGINE_EXPORT int16_t DBQ_DEL(dbq_session* handle, const void* block, ERR**
 }
 
 DEBUGENGINE_EXPORT int16_t DBQ_CNT(dbq_session* handle, const void* block, ERR** err, BTU** btu) {
-  if (btu != nullptr) *btu = nullptr;
-  return run_subcommand(
-      kCountEntry, handle, block, err, btu != nullptr, trace_mode,
-      [&](const analysed_command& command) { return cnt_command(resolved_of(command), deferred_of(command), btu); },
-      [&](entry_trace& trace) { trace.value(kTraceBtu, *btu, "通過カウント点設定位置(BTU構造体)"); });
+  return count_entry(kCountEntry, handle, block, err, btu, cnt_command, "通過カウント点設定位置(BTU構造体)");
 }
 
 DEBUGENGINE_EXPORT int16_t DBQ_DCNT(dbq_session* handle, const void* block, ERR** err, BTU** btu) {
-  if (btu != nullptr) *btu = nullptr;
-  return run_subcommand(
-      kCountDeleteEntry, handle, block, err, btu != nullptr, trace_mode,
-      [&](const analysed_command& command) { return dcnt_command(resolved_of(command), deferred_of(command), btu); },
-      [&](entry_trace& trace) { trace.value(kTraceBtu, *btu, "通過カウント点削除位置(BTU構造体)"); });
+  return count_entry(kCountDeleteEntry, handle, block, err, btu, dcnt_command, "通過カウント点削除位置(BTU構造体)");
 }
 
 }  // namespace debugengine

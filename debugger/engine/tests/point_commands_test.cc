@@ -9,10 +9,15 @@
 
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/breakpoints/point_commands.h"
+#include "debugger/engine/breakpoints/point_setting.h"
 #include "debugger/engine/breakpoints/point_stops.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/programs/change_hooks.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/statements/statement_search.h"
+#include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/tests/analysis_fixture.h"
+#include "debugger/engine/tests/pool_shortage.h"
 #include "debugger/engine/tests/unit_builders.h"
 
 namespace debugengine::testing {
@@ -118,6 +123,12 @@ class PointCommandsTest : public AnalysisTest {
     std::vector<uint32_t> found;
     for (const point_record* r = pnt_list(family, program); r != nullptr; r = r->next) found.push_back(r->statement);
     return found;
+  }
+  // The index of MAINP's first statement (100).
+  uint32_t mainp_statement() {
+    stmt_pos position{};
+    EXPECT_EQ(rec_next_statement(mainp_, nullptr, nullptr, kOwnStatements, &position), 0);
+    return position.stmt_no;
   }
   point_record* first(const point_family& family, prg_node* program) { return pnt_list(family, program); }
   bool planted(prg_node* program, const point_record* record, uint16_t kind) {
@@ -331,6 +342,46 @@ TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
   EXPECT_EQ(cid->count, 1);
   EXPECT_EQ(cid->ids[0], 1);
   EXPECT_EQ(session_.breakpoints_set, 0);
+}
+
+TEST_F(PointCommandsTest, ALocationNameThatCannotBeCopiedIsAMemoryShortage) {
+  int status = -1;
+  call([&] {
+    name_record* name = svc_make_name(4, 0, "PARA", 0);
+    stmt_pos position{};
+    rec_get_statement(mainp_, mainp_statement(), &position);
+    point_record** at = pnt_insertion_point(kBreakpoints, mainp_, position.stmt_no);
+    {
+      pool_shortage shortage(kPointPool, 0);
+      status = pnt_set_at(kBreakpoints, at, kAtStatement, mainp_, position, 1, name);
+    }
+    nam_free(name);
+  });
+  EXPECT_EQ(status, 100);
+  EXPECT_EQ(first(kBreakpoints, mainp_), nullptr);
+  EXPECT_EQ(pnt_table_of(mainp_), nullptr);
+}
+
+TEST_F(PointCommandsTest, TheEntriesClearTheirOutputsBeforeTheHandleIsChecked) {
+  uint16_t id = 7;
+  CID* cid = reinterpret_cast<CID*>(8);
+  BTU* btu = reinterpret_cast<BTU*>(8);
+  ERR* err = nullptr;
+  const subcmd_block block{"BRK", kBlockForm, 1, {{0, 0}}};
+  EXPECT_EQ(DBQ_BRK(&session_, &block, &err, &id, &cid, &btu), 2);  // not a live session
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(cid, nullptr);
+  EXPECT_EQ(btu, nullptr);
+  cid = reinterpret_cast<CID*>(8);
+  btu = reinterpret_cast<BTU*>(8);
+  EXPECT_EQ(DBQ_DEL(&session_, &block, &err, &cid, &btu), 2);
+  EXPECT_EQ(cid, nullptr);
+  EXPECT_EQ(btu, nullptr);
+  for (auto entry : {DBQ_CNT, DBQ_DCNT}) {
+    btu = reinterpret_cast<BTU*>(8);
+    EXPECT_EQ(entry(&session_, &block, &err, &btu), 2);
+    EXPECT_EQ(btu, nullptr);
+  }
 }
 
 }  // namespace
