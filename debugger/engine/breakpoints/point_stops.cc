@@ -47,10 +47,10 @@ uint8_t cancels(const point_family& family) {
   return current_session()->rerun_keep & (family.takes_ids ? kCancelBreakpoints : kCancelCountPoints);
 }
 
-EVT* stop_record() { return current_session()->cur_evt; }
+EVT* running_stop_record() { return current_session()->cur_evt; }
 
 void module_event(const point_family& family, uint16_t code, prg_node* root) {
-  EVT* evt = stop_record();
+  EVT* evt = running_stop_record();
   switch (code) {
     case kUnitDropped: case kUnitGoneAtEnd: case kUnitGoneAtDetach:
       if (root != nullptr) pnt_delete_all(family, root);
@@ -115,7 +115,7 @@ int pnt_break_hit(uint32_t thread, prg_node* program, uint16_t, uint32_t, point_
     default: svc_abort(kBadDecision);
   }
   if (!stop) return 0;
-  if (EVT* evt = stop_record(); evt != nullptr) {
+  if (EVT* evt = running_stop_record(); evt != nullptr) {
     evt->type = kEvtPoint;
     evt->flags |= kStoppedAtBreakpoint;
     evt->hit_count = record->id;

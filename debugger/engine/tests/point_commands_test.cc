@@ -27,7 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // One BTU entry: "program number kind flags value name".
-std::string entry_text(const BTU_ENTRY& entry) {
+std::string btu_entry_text(const BTU_ENTRY& entry) {
   const program_name_record& program = entry.position.program;
   std::string text = std::string(program.second != nullptr ? program.second : program.first) + " " +
                      std::to_string(entry.position.file_line) + " k" + std::to_string(entry.location_kind);
@@ -37,7 +37,7 @@ std::string entry_text(const BTU_ENTRY& entry) {
   return text;
 }
 
-struct outcome {
+struct point_outcome {
   int16_t result = -100;
   uint16_t id = 0;
   std::vector<uint16_t> cid;
@@ -92,8 +92,8 @@ class PointCommandsTest : public AnalysisTest {
     otherp_ = mainp_->next;
   }
 
-  outcome command(uint8_t code, const std::string& positional, const std::vector<std::string>& keywords = {}) {
-    outcome out;
+  point_outcome command(uint8_t code, const std::string& positional, const std::vector<std::string>& keywords = {}) {
+    point_outcome out;
     out.messages = on_parse(code, positional, keywords, [&](parsed_cmd* cmd) {
       parsed_cmd* resolved = nullptr;
       parsed_cmd* deferred = nullptr;
@@ -112,7 +112,7 @@ class PointCommandsTest : public AnalysisTest {
       }
       for (uint16_t i = 0; cid != nullptr && i < cid->count; ++i) out.cid.push_back(cid->ids[i]);
       for (const BTU* block = btu; block != nullptr; block = block->next)
-        for (uint16_t i = 0; i < block->count; ++i) out.btu.push_back(entry_text(block->entries[i]));
+        for (uint16_t i = 0; i < block->count; ++i) out.btu.push_back(btu_entry_text(block->entries[i]));
       return 0;
     });
     return out;
@@ -148,7 +148,7 @@ class PointCommandsTest : public AnalysisTest {
 };
 
 TEST_F(PointCommandsTest, ARangeSetsEveryBreakableStatementAcrossNestedPrograms) {
-  outcome out = command(aBRK, "100:130", {"IN(MAINP)"});
+  point_outcome out = command(aBRK, "100:130", {"IN(MAINP)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(out.id, 1);
   EXPECT_THAT(out.messages, IsEmpty());
@@ -163,7 +163,7 @@ TEST_F(PointCommandsTest, ARangeSetsEveryBreakableStatementAcrossNestedPrograms)
 TEST_F(PointCommandsTest, ABreakpointOfAnotherCallIsTakenOverAndItsLastIdListed) {
   ASSERT_EQ(command(aBRK, "100", {"IN(MAINP)"}).id, 1);
   ASSERT_EQ(command(aBRK, "110", {"IN(MAINP)"}).id, 2);
-  outcome out = command(aBRK, "100", {"IN(MAINP)"});
+  point_outcome out = command(aBRK, "100", {"IN(MAINP)"});
   EXPECT_EQ(out.id, 3);
   EXPECT_THAT(out.cid, ElementsAre(1));
   EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v3"));
@@ -174,17 +174,17 @@ TEST_F(PointCommandsTest, ABreakpointOfAnotherCallIsTakenOverAndItsLastIdListed)
 }
 
 TEST_F(PointCommandsTest, NothingFoundEndsWithTheOutcomeMessage) {
-  outcome entry = command(aBRK, "ENTRY", {"PROC(EMP)"});
+  point_outcome entry = command(aBRK, "ENTRY", {"PROC(EMP)"});
   EXPECT_EQ(entry.result, 1);
   EXPECT_THAT(entry.messages, ElementsAre(message{4083, {"EMP"}}, message{4088, {}}));
   EXPECT_THAT(entry.btu, IsEmpty());
   EXPECT_EQ(entry.id, 1);
   EXPECT_THAT(entry.cid, ElementsAre(1));  // the ID names nothing
 
-  outcome del = command(aDEL, "100", {"IN(MAINP)"});
+  point_outcome del = command(aDEL, "100", {"IN(MAINP)"});
   EXPECT_EQ(del.result, 1);
   EXPECT_THAT(del.messages, ElementsAre(message{4069, {}}));
-  outcome dcnt = command(aDCNT, "100", {"IN(MAINP)"});
+  point_outcome dcnt = command(aDCNT, "100", {"IN(MAINP)"});
   EXPECT_EQ(dcnt.result, 1);
   EXPECT_THAT(dcnt.messages, ElementsAre(message{4037, {}}));
 }
@@ -196,7 +196,7 @@ TEST_F(PointCommandsTest, NoEffectKeepsThePlantedPointAndFreesItsCounts) {
   EXPECT_EQ(hit(kThreadOne, record, &evt), 1);
   ASSERT_NE(record->counters, nullptr);
 
-  outcome out = command(aDEL, "100", {"IN(MAINP)", "NOEFFECT"});
+  point_outcome out = command(aDEL, "100", {"IN(MAINP)", "NOEFFECT"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 f128 v1"));
   EXPECT_THAT(out.cid, IsEmpty());
@@ -214,7 +214,7 @@ TEST_F(PointCommandsTest, NoEffectKeepsThePlantedPointAndFreesItsCounts) {
 
 TEST_F(PointCommandsTest, DeletingEveryPointOfAProgramReportsEachAndFreesTheId) {
   command(aBRK, "100:130", {"IN(MAINP)"});
-  outcome out = command(aDEL, "*", {"PROC(MAINP)"});
+  point_outcome out = command(aDEL, "*", {"PROC(MAINP)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v1", "MAINP 110 k1 v1", "MAINP 130 k1 v1"));
   EXPECT_THAT(out.cid, IsEmpty());  // NEST still holds two of ID 1
@@ -229,7 +229,7 @@ TEST_F(PointCommandsTest, DeletingEveryPointOfAProgramReportsEachAndFreesTheId) 
 
 TEST_F(PointCommandsTest, TheMaximumStopsTheCallAndKeepsWhatItSet) {
   session_.max_breakpoints = 3;
-  outcome out = command(aBRK, "100:130", {"IN(MAINP)"});
+  point_outcome out = command(aBRK, "100:130", {"IN(MAINP)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.messages, ElementsAre(message{4086, {"3"}}));
   EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v1", "MAINP 110 k1 v1", "NEST 200 k1 v1"));
@@ -238,7 +238,7 @@ TEST_F(PointCommandsTest, TheMaximumStopsTheCallAndKeepsWhatItSet) {
 }
 
 TEST_F(PointCommandsTest, EntryAndExitLocationsGetTheirKind) {
-  outcome out = command(aBRK, "ENTRY", {"PROC(OTHERP)"});
+  point_outcome out = command(aBRK, "ENTRY", {"PROC(OTHERP)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.btu, ElementsAre("OTHERP 300 k2 v1"));
   out = command(aCNT, "ENTRY", {"PROC(OTHERP)"});
@@ -271,7 +271,7 @@ TEST_F(PointCommandsTest, CountPointsCountPerThreadAndClearForTheSelectedOne) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(pnt_count_hit(kThreadOne, mainp_, 0, 0, record), 0);
     pnt_count_hit(kThreadTwo, mainp_, 0, 0, record);
   });
-  outcome out = command(aDCNT, "100", {"IN(MAINP)", "CLEAR"});
+  point_outcome out = command(aDCNT, "100", {"IN(MAINP)", "CLEAR"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v0"));
   EXPECT_EQ(pnt_counter(record, kThreadTwo)->count, 1u);  // another thread keeps its count
