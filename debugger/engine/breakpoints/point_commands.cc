@@ -23,6 +23,16 @@ constexpr set_messages kCountSetMessages{4057, 4055, 4056};
 constexpr uint16_t kDeleteMessages = 4069;
 constexpr uint16_t kCountDeleteMessages = 4037;
 
+// The family's own routines.
+int set_operands(const point_family& family, parsed_cmd* resolved, uint16_t id) {
+  return family.takes_ids ? brk_set_operands(resolved, id) : cnt_set_operands(resolved);
+}
+int mark_operands(const point_family& family, parsed_cmd* resolved) {
+  return family.takes_ids ? brk_mark_operands(resolved) : cnt_mark_operands(resolved);
+}
+BTU* collect_btu(const point_family& family) { return family.takes_ids ? brk_collect_btu() : cnt_collect_btu(); }
+bool sweep(const point_family& family, uint16_t mode) { return family.takes_ids ? brk_sweep(mode) : cnt_sweep(mode); }
+
 // The operands waiting for programs not loaded yet go to the engine's
 // deferred lists, which are not built yet: such an operand is refused as
 // an internal error rather than silently lost.
@@ -38,13 +48,13 @@ int16_t set_points(const point_family& family, parsed_cmd* resolved, parsed_cmd*
                    const set_messages& messages) {
   int outcome = 0;
   if (resolved != nullptr) {
-    const int status = pnt_walk_operands(family, kSetPoints, resolved, id);
+    const int status = set_operands(family, resolved, id);
     if (status == 100) {
-      pnt_sweep(family, 0);
+      sweep(family, 0);
       return -3;
     }
-    *btu = pnt_collect_btu(family);
-    outcome = pnt_sweep(family, 0) ? 20 : 10;
+    *btu = collect_btu(family);
+    outcome = sweep(family, 0) ? 20 : 10;
     if (status == 1) return 0;
   }
   if (deferred != nullptr) {
@@ -69,16 +79,16 @@ int16_t delete_points(const point_family& family, parsed_cmd* resolved, parsed_c
   if (resolved == nullptr && deferred == nullptr) svc_abort(kNoOperands);
   const uint16_t choice = pnt_mark_choice(family, resolved != nullptr ? resolved : deferred);
   // DEL deletes without EFFECT or NOEFFECT, DCNT without CLEAR.
-  const uint16_t sweep = choice == 0 ? 1 : 0;
+  const uint16_t mode = choice == 0 ? 1 : 0;
   int outcome = 0;
   if (resolved != nullptr) {
-    const int status = pnt_walk_operands(family, kMarkPoints, resolved, 0);
+    const int status = mark_operands(family, resolved);
     if (status == 100) {
-      pnt_sweep(family, sweep);
+      sweep(family, mode);
       return -3;
     }
-    *btu = pnt_collect_btu(family);
-    outcome = pnt_sweep(family, sweep) ? 20 : 10;
+    *btu = collect_btu(family);
+    outcome = sweep(family, mode) ? 20 : 10;
   }
   if (deferred != nullptr) {
     const int status = apply_deferred(deferred);

@@ -189,3 +189,14 @@ int pnt_walk_operands(const point_family& family, point_action action, parsed_cm
 }
 
 }  // namespace debugengine
+
+namespace debugengine {
+
+int brk_set_operands(parsed_cmd* resolved, uint16_t id) {
+  return pnt_walk_operands(kBreakpoints, kSetPoints, resolved, id);
+}
+int brk_mark_operands(parsed_cmd* resolved) { return pnt_walk_operands(kBreakpoints, kMarkPoints, resolved, 0); }
+int cnt_set_operands(parsed_cmd* resolved) { return pnt_walk_operands(kCountPoints, kSetPoints, resolved, 0); }
+int cnt_mark_operands(parsed_cmd* resolved) { return pnt_walk_operands(kCountPoints, kMarkPoints, resolved, 0); }
+
+}  // namespace debugengine

@@ -35,8 +35,12 @@ void link_sorted(BTU*& chain, BTU* block) {
   *link = block;
 }
 
-void fill_entry(const point_family& family, prg_node* program, const point_record* record, uint32_t thread,
-                BTU_ENTRY* entry) {
+}  // namespace
+
+void btu_fill_entry(prg_node* program, const point_record* record, uint32_t thread, BTU_ENTRY* entry,
+                    uint16_t point_kind) {
+  if (point_kind != kBreakpointKind && point_kind != kCountPointKind) svc_abort(kBadPointKind);
+  const point_family& family = point_kind == kBreakpointKind ? kBreakpoints : kCountPoints;
   if (record->location_kind < kAtStatement || record->location_kind > kAtKinds) svc_abort(kBadEntryKind);
   entry->location_kind = record->location_kind;
   entry->zero = 0;
@@ -54,8 +58,6 @@ void fill_entry(const point_family& family, prg_node* program, const point_recor
   qry_stmt_position(&position, &entry->position);
 }
 
-}  // namespace
-
 BTU* pnt_collect_btu(const point_family& family) {
   BTU* chain = nullptr;
   const uint32_t thread = pnt_selected_thread();
@@ -71,7 +73,7 @@ BTU* pnt_collect_btu(const point_family& family) {
     BTU_ENTRY* entry = block->entries;
     pnt_each_node(root, [&](prg_node* node) {
       for (const point_record* record = pnt_list(family, node); record != nullptr; record = record->next)
-        if ((record->state & kMarked) != 0) fill_entry(family, node, record, thread, entry++);
+        if ((record->state & kMarked) != 0) btu_fill_entry(node, record, thread, entry++, family.point_kind);
     });
     link_sorted(chain, block);
   });
@@ -112,5 +114,14 @@ bool pnt_sweep(const point_family& family, uint16_t mode) {
   });
   return any;
 }
+
+}  // namespace debugengine
+
+namespace debugengine {
+
+BTU* brk_collect_btu() { return pnt_collect_btu(kBreakpoints); }
+BTU* cnt_collect_btu() { return pnt_collect_btu(kCountPoints); }
+bool brk_sweep(uint16_t mode) { return pnt_sweep(kBreakpoints, mode); }
+bool cnt_sweep(uint16_t mode) { return pnt_sweep(kCountPoints, mode); }
 
 }  // namespace debugengine

@@ -49,4 +49,22 @@ bool pnt_sweep(const point_family& family, uint16_t mode);
 // counters and the record, counted down. The caller unlinks it.
 void pnt_remove_record(const point_family& family, prg_node* program, point_record* record);
 
+// The routines of each family by their own names.
+int brk_set_operands(parsed_cmd* resolved, uint16_t id);
+int brk_mark_operands(parsed_cmd* resolved);
+BTU* brk_collect_btu();
+bool brk_sweep(uint16_t mode);
+void brk_delete_all(prg_node* root);
+void brk_reset_counters(prg_node* root);
+int cnt_set_operands(parsed_cmd* resolved);
+int cnt_mark_operands(parsed_cmd* resolved);
+BTU* cnt_collect_btu();
+bool cnt_sweep(uint16_t mode);
+void cnt_delete_all(prg_node* root);
+void cnt_reset_counters(prg_node* root);
+// One BTU entry of the record for point kind 11 or 12; the count is the
+// thread's (0 for none).
+void btu_fill_entry(prg_node* program, const point_record* record, uint32_t thread, BTU_ENTRY* entry,
+                    uint16_t point_kind);
+
 }  // namespace debugengine

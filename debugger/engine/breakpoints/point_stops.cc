@@ -147,6 +147,11 @@ void pnt_reset_counters(const point_family& family, prg_node* root) {
   });
 }
 
+void brk_delete_all(prg_node* root) { pnt_delete_all(kBreakpoints, root); }
+void cnt_delete_all(prg_node* root) { pnt_delete_all(kCountPoints, root); }
+void brk_reset_counters(prg_node* root) { pnt_reset_counters(kBreakpoints, root); }
+void cnt_reset_counters(prg_node* root) { pnt_reset_counters(kCountPoints, root); }
+
 void brk_module_event(uint16_t code, prg_node* root) { module_event(kBreakpoints, code, root); }
 void cnt_module_event(uint16_t code, prg_node* root) { module_event(kCountPoints, code, root); }
 void brk_thread_ended(uint16_t event, uint32_t thread) { thread_ended(kBreakpoints, event, thread); }
