@@ -362,6 +362,20 @@ TEST_F(PointCommandsTest, ALocationNameThatCannotBeCopiedIsAMemoryShortage) {
   EXPECT_EQ(pnt_table_of(mainp_), nullptr);
 }
 
+TEST_F(PointCommandsTest, CountPointsPassOverAProgramEntryStatement) {
+  int status = -1;
+  call([&] {
+    stmt_pos position{};
+    rec_get_statement(mainp_, mainp_statement(), &position);
+    position.kind = 1006;
+    point_record** at = pnt_insertion_point(kCountPoints, mainp_, position.stmt_no);
+    status = pnt_set_at(kCountPoints, at, kAtStatement, mainp_, position, 0, nullptr);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(first(kCountPoints, mainp_), nullptr);
+  EXPECT_EQ(pnt_table_of(mainp_), nullptr);
+}
+
 TEST_F(PointCommandsTest, TheEntriesClearTheirOutputsBeforeTheHandleIsChecked) {
   uint16_t id = 7;
   CID* cid = reinterpret_cast<CID*>(8);
