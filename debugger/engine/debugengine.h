@@ -372,7 +372,7 @@ struct EVT {
   uint8_t type;
   uint8_t flags;
   uint16_t detail;            // event type 8: 1 or 3
-  uint32_t zero;
+  void* invalid_ids;          // CID of the subcommand IDs that lost their last point
   void* breakpoints;          // types 9 and 10: points brought up to date
   void* count_points;
   void* run_target;
@@ -380,7 +380,7 @@ struct EVT {
   void* datachk_entries;
   void* dropped_units;
   void* module_ids;
-  uint16_t hit_count;
+  uint16_t hit_count;         // type 1 at a breakpoint: its subcommand ID
   void* dtrace_fired;
   void* datachk_fired;
   uint32_t exit_code;         // types 3 and 15
@@ -769,6 +769,18 @@ DEBUGENGINE_EXPORT int16_t DBQ_GOPI(dbq_session* handle, ERR** err, uint32_t sub
 // are longer than kPcobLimit (they are given back all the same); -5 without
 // work memory for the request copy.
 DEBUGENGINE_EXPORT int16_t DBQ_PCOB(dbq_session* handle, ERR** err, const PRI* request, uint32_t thread, PRO* result);
+
+// Breakpoints and count points (breakpoints/point_records.h): BRK gives
+// its subcommand ID, the IDs that lost their last breakpoint and the
+// positions set; DEL the IDs and the positions deleted or switched; CNT and
+// DCNT the positions with the selected thread's counts.
+struct CID;
+struct BTU;
+DEBUGENGINE_EXPORT int16_t DBQ_BRK(dbq_session* handle, const void* block, ERR** err, uint16_t* id, CID** cid,
+                                   BTU** btu);
+DEBUGENGINE_EXPORT int16_t DBQ_DEL(dbq_session* handle, const void* block, ERR** err, CID** cid, BTU** btu);
+DEBUGENGINE_EXPORT int16_t DBQ_CNT(dbq_session* handle, const void* block, ERR** err, BTU** btu);
+DEBUGENGINE_EXPORT int16_t DBQ_DCNT(dbq_session* handle, const void* block, ERR** err, BTU** btu);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

@@ -16,5 +16,27 @@ inline constexpr uint16_t kNothingToUnlink = 13608;
 inline constexpr uint16_t kNoSetUse = 13609;
 inline constexpr uint16_t kNullProgram = 13610;
 inline constexpr uint16_t kBadErrorCategory = 13611;
+inline constexpr uint16_t kBadOperandForm = 13612;
+inline constexpr uint16_t kOperandWithoutLocation = 13613;
+inline constexpr uint16_t kOperandWithoutId = 13614;
+inline constexpr uint16_t kNotTheOnlyOperand = 13615;
+inline constexpr uint16_t kBadQualifierKind = 13616;
+inline constexpr uint16_t kLocationResolvedBefore = 13617;
+inline constexpr uint16_t kBadLocationKind = 13618;
+inline constexpr uint16_t kBadNameIndex = 13619;
+inline constexpr uint16_t kPositionWithoutProgram = 13620;
+inline constexpr uint16_t kBadSweepMode = 13621;
+inline constexpr uint16_t kBadEntryKind = 13622;
+inline constexpr uint16_t kNoOperands = 13623;
+inline constexpr uint16_t kBadOutcome = 13624;
+inline constexpr uint16_t kBadSetStatus = 13625;
+inline constexpr uint16_t kNullPointRecord = 13626;
+inline constexpr uint16_t kBadDecision = 13627;
+inline constexpr uint16_t kNoDeferredLists = 13628;
+// A step of the entries' frames answering what it never answers.
+inline constexpr uint16_t kBreakEntryStep = 13629;
+inline constexpr uint16_t kDeleteEntryStep = 13630;
+inline constexpr uint16_t kCountEntryStep = 13631;
+inline constexpr uint16_t kCountDeleteEntryStep = 13632;
 
 }  // namespace debugengine

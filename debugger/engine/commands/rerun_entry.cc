@@ -47,7 +47,7 @@ void* one_of(void* before, void* after) {
 
 void collect(const EVT& before, const EVT& after, const rerun_places& places) {
   if (before.run_target != nullptr || after.run_target != nullptr) svc_abort(kRunUntilLeft);
-  one_of(before.module_ids, after.module_ids);
+  *places.cid = one_of(before.invalid_ids, after.invalid_ids);
   *places.breakpoint_errors = one_of(before.breakpoints, after.breakpoints);
   *places.count_point_errors = one_of(before.count_points, after.count_points);
   *places.dtrace_errors = one_of(before.dtrace_entries, after.dtrace_entries);

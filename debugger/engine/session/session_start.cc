@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "debugger/engine/breakpoints/point_stops.h"
 #include "debugger/engine/conversions/code_tables.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/programs/change_hooks.h"
@@ -103,7 +104,7 @@ void check_drained(const EVT& record) {
   const void* fields[] = {record.breakpoints,     record.count_points,  record.run_target,
                           record.dtrace_entries,  record.datachk_entries, record.dropped_units,
                           record.dtrace_fired,    record.datachk_fired};
-  if (record.zero != 0) svc_abort(10000);
+  if (record.invalid_ids != nullptr) svc_abort(10000);
   for (uint16_t i = 0; i < 8; ++i)
     if (fields[i] != nullptr) svc_abort(static_cast<uint16_t>(10001 + i));
 }
@@ -133,6 +134,9 @@ bool ses_is_session(const dbq_session* handle) {
 void ses_register_hooks() {
   // The switch points follow the units the life cycle reads and drops.
   dbi_set_hook(1, ses_unit_listener);
+  // Breakpoints and count points follow the units, the rerun and the end.
+  dbi_set_hook(11, brk_module_event);
+  dbi_set_hook(12, cnt_module_event);
   // The flow trace's and the run target's points follow them too.
   dbi_set_hook(13, ftr_module_hook);
   dbi_set_hook(16, runt_module_hook);

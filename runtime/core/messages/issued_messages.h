@@ -401,6 +401,32 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // the point limits
     {"debugengine", 4054, 1},
     {"debugengine", 4086, 1},
+    // the point commands
+    {"debugengine", 4035, 1},
+    {"debugengine", 4036, 1},
+    {"debugengine", 4038, 0},
+    {"debugengine", 4039, 0},
+    {"debugengine", 4040, 0},
+    {"debugengine", 4041, 0},
+    {"debugengine", 4042, 0},
+    {"debugengine", 4051, 1},
+    {"debugengine", 4052, 1},
+    {"debugengine", 4056, 0},
+    {"debugengine", 4057, 0},
+    {"debugengine", 4067, 1},
+    {"debugengine", 4068, 1},
+    {"debugengine", 4070, 0},
+    {"debugengine", 4071, 0},
+    {"debugengine", 4072, 0},
+    {"debugengine", 4073, 0},
+    {"debugengine", 4074, 0},
+    {"debugengine", 4075, 0},
+    {"debugengine", 4076, 0},
+    {"debugengine", 4077, 0},
+    {"debugengine", 4083, 1},
+    {"debugengine", 4084, 1},
+    {"debugengine", 4089, 0},
+    {"debugengine", 4090, 0},
     // ---- end of debugger engine ----
 };
 

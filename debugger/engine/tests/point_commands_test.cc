@@ -1,0 +1,402 @@
+// Breakpoint and count point commands on loaded units: the records set,
+// taken over, switched and deleted, the positions reported in BTU and the
+// IDs in CID, the outcome messages and the limits; then the passes of
+// threads over the points and what the module hooks do to them. The
+// programs' points are lifted (their module away), so setting and lifting
+// make no target call.
+#include <string>
+#include <vector>
+
+#include "debugger/engine/analysis/operand_analysis.h"
+#include "debugger/engine/breakpoints/point_commands.h"
+#include "debugger/engine/breakpoints/point_setting.h"
+#include "debugger/engine/breakpoints/point_stops.h"
+#include "debugger/engine/points/point_table.h"
+#include "debugger/engine/programs/change_hooks.h"
+#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/statements/statement_search.h"
+#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/tests/analysis_fixture.h"
+#include "debugger/engine/tests/pool_shortage.h"
+#include "debugger/engine/tests/unit_builders.h"
+
+namespace debugengine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// One BTU entry: "program number kind flags value name".
+std::string btu_entry_text(const BTU_ENTRY& entry) {
+  const program_name_record& program = entry.position.program;
+  std::string text = std::string(program.second != nullptr ? program.second : program.first) + " " +
+                     std::to_string(entry.position.number) + " k" + std::to_string(entry.location_kind);
+  if (entry.flags != 0) text += " f" + std::to_string(entry.flags);
+  text += " v" + std::to_string(entry.value);
+  if (entry.name != nullptr) text += " '" + std::string(entry.name) + "'";
+  return text;
+}
+
+struct point_outcome {
+  int16_t result = -100;
+  uint16_t id = 0;
+  std::vector<uint16_t> cid;
+  std::vector<std::string> btu;  // the blocks' entries in order
+  std::vector<message> messages;
+};
+
+class PointCommandsTest : public AnalysisTest {
+ protected:
+  PointCommandsTest() {
+    load_points_unit();
+    load_empty();
+    start_threads();
+    for (prg_node* node = prg_walk_next(prog_root_, nullptr); node != nullptr; node = prg_walk_next(prog_root_, node))
+      node->points_lifted = 1;
+  }
+  ~PointCommandsTest() override {
+    call([&] {
+      pnt_delete_all(kBreakpoints, prog_root_);
+      pnt_delete_all(kCountPoints, prog_root_);
+      subid_purge();
+    });
+    stop_threads();
+  }
+
+  // The analysis fixture's unit PROG, its statements at addresses of their
+  // own in code section 1.
+  static qdi::Record at(uint16_t kind, uint32_t line, uint32_t number, uint8_t attributes = 0) {
+    qdi::Record r = stmt(kind, line, number, attributes);
+    r.statement.code_offset = static_cast<uint16_t>(line * 16);
+    return r;
+  }
+  void load_points_unit() {
+    qdi::Unit unit;
+    qdi::Program cu = compilation_unit("PROG");
+    cu.code_sections = {{1, "PROG.text"}};
+    qdi::Program main_program = program(2, "MAINP", 1, 1);
+    main_program.named = {{1, 1, 0, 0, 1, "MAINP"}};
+    qdi::Program other = program(4, "OTHERP", 1, 1);
+    other.named = {{1, 1, 0, 0, 1, "OTHERP"}};
+    unit.programs = {cu, main_program, program(3, "NEST", 22, 2), other};
+    unit.sections.push_back(
+        {1,
+         {qdi::start(1), qdi::start(2), at(301, 10, 100), at(302, 11, 110), at(303, 12, 120, 0x10), qdi::start(3),
+          at(301, 20, 200), at(302, 21, 210), qdi::end(3), at(304, 13, 130), qdi::end(2), qdi::start(4),
+          at(475, 29, 290, 0x10), at(301, 30, 300), at(302, 31, 310), qdi::end(4), qdi::end(1)}});
+    unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
+    prog_root_ = adopt(unit, "libprog.so");
+    ASSERT_NE(prog_root_, nullptr);
+    mainp_ = prog_root_->first_child;
+    nest_ = mainp_->first_child;
+    otherp_ = mainp_->next;
+  }
+
+  point_outcome command(uint8_t code, const std::string& positional, const std::vector<std::string>& keywords = {}) {
+    point_outcome out;
+    out.messages = on_parse(code, positional, keywords, [&](parsed_cmd* cmd) {
+      parsed_cmd* resolved = nullptr;
+      parsed_cmd* deferred = nullptr;
+      msg_rec* message = nullptr;
+      if (opr_analyze(cmd, &resolved, &deferred, &message) != 0) return -1;
+      CID* cid = nullptr;
+      BTU* btu = nullptr;
+      switch (code) {
+        case aBRK: out.result = brk_command(resolved, deferred, &out.id, &cid, &btu); break;
+        case aDEL:
+          out.result = del_command(resolved, deferred, &btu);
+          cid = pnt_take_invalid_ids();
+          break;
+        case aCNT: out.result = cnt_command(resolved, deferred, &btu); break;
+        default: out.result = dcnt_command(resolved, deferred, &btu); break;
+      }
+      for (uint16_t i = 0; cid != nullptr && i < cid->count; ++i) out.cid.push_back(cid->ids[i]);
+      for (const BTU* block = btu; block != nullptr; block = block->next)
+        for (uint16_t i = 0; i < block->count; ++i) out.btu.push_back(btu_entry_text(block->entries[i]));
+      return 0;
+    });
+    return out;
+  }
+
+  // The program's records as "number:id" (statement index order).
+  std::vector<uint32_t> statements(const point_family& family, prg_node* program) {
+    std::vector<uint32_t> found;
+    for (const point_record* r = pnt_list(family, program); r != nullptr; r = r->next) found.push_back(r->statement);
+    return found;
+  }
+  // The index of MAINP's first statement (100).
+  uint32_t mainp_statement() {
+    stmt_pos position{};
+    EXPECT_EQ(rec_next_statement(mainp_, nullptr, nullptr, kOwnStatements, &position), 0);
+    return position.stmt_no;
+  }
+  point_record* first(const point_family& family, prg_node* program) { return pnt_list(family, program); }
+  bool planted(prg_node* program, const point_record* record, uint16_t kind) {
+    pnt_table* table = pnt_table_of(program);
+    if (table == nullptr) return false;
+    for (const pnt_entry* e = table->buckets[pnt_bucket(record->section, record->address)]; e != nullptr; e = e->next)
+      if (e->section == record->section && e->offset == record->address) return (e->kinds & pnt_kind_bit(kind)) != 0;
+    return false;
+  }
+  int hit(uint32_t thread, point_record* record, EVT* evt) {
+    int stop = -1;
+    session_.cur_evt = evt;
+    call([&] { stop = pnt_break_hit(thread, mainp_, record->section, record->address, record); });
+    session_.cur_evt = nullptr;
+    return stop;
+  }
+};
+
+TEST_F(PointCommandsTest, ARangeSetsEveryBreakableStatementAcrossNestedPrograms) {
+  point_outcome out = command(aBRK, "100:130", {"IN(MAINP)"});
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.id, 1);
+  EXPECT_THAT(out.messages, IsEmpty());
+  // 120 is no stop point; NEST's statements lie inside the range.
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v1", "MAINP 110 k1 v1", "MAINP 130 k1 v1",
+                                   "NEST 200 k1 v1", "NEST 210 k1 v1"));
+  EXPECT_EQ(statements(kBreakpoints, mainp_).size(), 3u);
+  EXPECT_EQ(statements(kBreakpoints, nest_).size(), 2u);
+  EXPECT_TRUE(planted(mainp_, first(kBreakpoints, mainp_), kBreakpointKind));
+}
+
+TEST_F(PointCommandsTest, ABreakpointOfAnotherCallIsTakenOverAndItsLastIdListed) {
+  ASSERT_EQ(command(aBRK, "100", {"IN(MAINP)"}).id, 1);
+  ASSERT_EQ(command(aBRK, "110", {"IN(MAINP)"}).id, 2);
+  point_outcome out = command(aBRK, "100", {"IN(MAINP)"});
+  EXPECT_EQ(out.id, 3);
+  EXPECT_THAT(out.cid, ElementsAre(1));
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v3"));
+  EXPECT_EQ(statements(kBreakpoints, mainp_).size(), 2u);  // one record per statement
+
+  // IDs 2 and 3 in use: the next is the lowest free one.
+  EXPECT_EQ(command(aBRK, "130", {"IN(MAINP)"}).id, 1);
+}
+
+TEST_F(PointCommandsTest, NothingFoundEndsWithTheOutcomeMessage) {
+  point_outcome entry = command(aBRK, "ENTRY", {"PROC(EMP)"});
+  EXPECT_EQ(entry.result, 1);
+  EXPECT_THAT(entry.messages, ElementsAre(message{4083, {"EMP"}}, message{4088, {}}));
+  EXPECT_THAT(entry.btu, IsEmpty());
+  EXPECT_EQ(entry.id, 1);
+  EXPECT_THAT(entry.cid, ElementsAre(1));  // the ID names nothing
+
+  point_outcome del = command(aDEL, "100", {"IN(MAINP)"});
+  EXPECT_EQ(del.result, 1);
+  EXPECT_THAT(del.messages, ElementsAre(message{4069, {}}));
+  point_outcome dcnt = command(aDCNT, "100", {"IN(MAINP)"});
+  EXPECT_EQ(dcnt.result, 1);
+  EXPECT_THAT(dcnt.messages, ElementsAre(message{4037, {}}));
+}
+
+TEST_F(PointCommandsTest, NoEffectKeepsThePlantedPointAndFreesItsCounts) {
+  command(aBRK, "100", {"IN(MAINP)"});
+  point_record* record = first(kBreakpoints, mainp_);
+  EVT evt{};
+  EXPECT_EQ(hit(kThreadOne, record, &evt), 1);
+  ASSERT_NE(record->counters, nullptr);
+
+  point_outcome out = command(aDEL, "100", {"IN(MAINP)", "NOEFFECT"});
+  EXPECT_EQ(out.result, 0);
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 f128 v1"));
+  EXPECT_THAT(out.cid, IsEmpty());
+  ASSERT_EQ(first(kBreakpoints, mainp_), record);
+  EXPECT_EQ(record->counters, nullptr);
+  EXPECT_TRUE(planted(mainp_, record, kBreakpointKind));
+  // Out of effect: no stop and nothing counted.
+  EXPECT_EQ(hit(kThreadOne, record, &evt), 0);
+  EXPECT_EQ(record->counters, nullptr);
+
+  out = command(aDEL, "100", {"IN(MAINP)", "EFFECT"});
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v1"));
+  EXPECT_EQ(hit(kThreadOne, record, &evt), 1);
+}
+
+TEST_F(PointCommandsTest, DeletingEveryPointOfAProgramReportsEachAndFreesTheId) {
+  command(aBRK, "100:130", {"IN(MAINP)"});
+  point_outcome out = command(aDEL, "*", {"PROC(MAINP)"});
+  EXPECT_EQ(out.result, 0);
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v1", "MAINP 110 k1 v1", "MAINP 130 k1 v1"));
+  EXPECT_THAT(out.cid, IsEmpty());  // NEST still holds two of ID 1
+  EXPECT_THAT(statements(kBreakpoints, mainp_), IsEmpty());
+  EXPECT_EQ(pnt_table_of(mainp_), nullptr);
+
+  out = command(aDEL, "200:210", {"IN(MAINP)"});
+  EXPECT_THAT(out.btu, ElementsAre("NEST 200 k1 v1", "NEST 210 k1 v1"));
+  EXPECT_THAT(out.cid, ElementsAre(1));
+  EXPECT_EQ(session_.breakpoints_set, 0);
+}
+
+TEST_F(PointCommandsTest, TheMaximumStopsTheCallAndKeepsWhatItSet) {
+  session_.max_breakpoints = 3;
+  point_outcome out = command(aBRK, "100:130", {"IN(MAINP)"});
+  EXPECT_EQ(out.result, 0);
+  EXPECT_THAT(out.messages, ElementsAre(message{4086, {"3"}}));
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v1", "MAINP 110 k1 v1", "NEST 200 k1 v1"));
+  EXPECT_EQ(session_.breakpoints_set, 3);
+  session_.max_breakpoints = 0;
+}
+
+TEST_F(PointCommandsTest, EntryAndExitLocationsGetTheirKind) {
+  point_outcome out = command(aBRK, "ENTRY", {"PROC(OTHERP)"});
+  EXPECT_EQ(out.result, 0);
+  EXPECT_THAT(out.btu, ElementsAre("OTHERP 300 k2 v1"));
+  out = command(aCNT, "ENTRY", {"PROC(OTHERP)"});
+  EXPECT_THAT(out.btu, ElementsAre("OTHERP 300 k2 v0"));
+}
+
+TEST_F(PointCommandsTest, ACycleStopsOnEveryThirdPassOfEachThreadApart) {
+  command(aBRK, "100", {"IN(MAINP)", "CYCLE(3)"});
+  point_record* record = first(kBreakpoints, mainp_);
+  std::vector<int> one, two;
+  for (int pass = 1; pass <= 6; ++pass) {
+    EVT evt{};
+    one.push_back(hit(kThreadOne, record, &evt));
+    if (one.back() == 1) {
+      EXPECT_EQ(evt.type, kEvtPoint);
+      EXPECT_EQ(evt.flags & 0x80, 0x80);
+      EXPECT_EQ(evt.hit_count, record->id);
+    }
+    if (pass % 2 == 0) two.push_back(hit(kThreadTwo, record, &evt));
+  }
+  EXPECT_THAT(one, ElementsAre(0, 0, 1, 0, 0, 1));
+  EXPECT_THAT(two, ElementsAre(0, 0, 1));
+}
+
+TEST_F(PointCommandsTest, CountPointsCountPerThreadAndClearForTheSelectedOne) {
+  command(aCNT, "100", {"IN(MAINP)"});
+  point_record* record = first(kCountPoints, mainp_);
+  ASSERT_NE(record, nullptr);
+  call([&] {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pnt_count_hit(kThreadOne, mainp_, 0, 0, record), 0);
+    pnt_count_hit(kThreadTwo, mainp_, 0, 0, record);
+  });
+  point_outcome out = command(aDCNT, "100", {"IN(MAINP)", "CLEAR"});
+  EXPECT_EQ(out.result, 0);
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v0"));
+  EXPECT_EQ(pnt_counter(record, kThreadTwo)->count, 1u);  // another thread keeps its count
+
+  // A count with all its bits set runs round to 1.
+  pnt_counter(record, kThreadTwo)->count = UINT32_MAX;
+  call([&] { pnt_count_hit(kThreadTwo, mainp_, 0, 0, record); });
+  EXPECT_EQ(pnt_counter(record, kThreadTwo)->count, 1u);
+
+  // Setting it again restarts every count.
+  command(aCNT, "100", {"IN(MAINP)"});
+  EXPECT_EQ(record->counters, nullptr);
+  out = command(aDCNT, "100", {"IN(MAINP)"});
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v0"));
+  EXPECT_THAT(statements(kCountPoints, mainp_), IsEmpty());
+}
+
+TEST_F(PointCommandsTest, AThreadsEndFreesItsCountersOnEveryPoint) {
+  command(aBRK, "100", {"IN(MAINP)"});
+  command(aCNT, "110", {"IN(MAINP)"});
+  point_record* breakpoint = first(kBreakpoints, mainp_);
+  point_record* count = first(kCountPoints, mainp_);
+  EVT evt{};
+  hit(kThreadOne, breakpoint, &evt);
+  hit(kThreadTwo, breakpoint, &evt);
+  call([&] {
+    pnt_count_hit(kThreadOne, mainp_, 0, 0, count);
+    // The hooks the commands registered.
+    for (report_hook hook : session_.report_hooks)
+      if (hook != nullptr) hook(5, kThreadOne);
+  });
+  EXPECT_EQ(pnt_counter(breakpoint, kThreadOne), nullptr);
+  EXPECT_NE(pnt_counter(breakpoint, kThreadTwo), nullptr);
+  EXPECT_EQ(count->counters, nullptr);
+}
+
+TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
+  command(aBRK, "100", {"IN(MAINP)"});
+  command(aCNT, "110", {"IN(MAINP)"});
+  EVT evt{};
+  hit(kThreadOne, first(kBreakpoints, mainp_), &evt);
+
+  // Kept: the records stay, their counts start again.
+  EVT rerun{};
+  session_.cur_evt = &rerun;
+  session_.rerun_keep = 0;
+  call([&] {
+    brk_module_event(kUnitTargetEnded, prog_root_);
+    brk_module_event(kTargetEndPassEnd, nullptr);
+  });
+  ASSERT_NE(first(kBreakpoints, mainp_), nullptr);
+  EXPECT_EQ(first(kBreakpoints, mainp_)->counters, nullptr);
+  EXPECT_EQ(rerun.invalid_ids, nullptr);
+
+  // BREAK(CANCEL): gone, and the lost ID told in the stop record.
+  session_.rerun_keep = 0x01;
+  call([&] {
+    brk_module_event(kUnitTargetEnded, prog_root_);
+    cnt_module_event(kUnitTargetEnded, prog_root_);
+    brk_module_event(kTargetEndPassEnd, nullptr);
+  });
+  session_.cur_evt = nullptr;
+  session_.rerun_keep = 0;
+  EXPECT_EQ(first(kBreakpoints, mainp_), nullptr);
+  EXPECT_NE(first(kCountPoints, mainp_), nullptr);  // count points were not cancelled
+  auto* cid = static_cast<CID*>(rerun.invalid_ids);
+  ASSERT_NE(cid, nullptr);
+  EXPECT_EQ(cid->count, 1);
+  EXPECT_EQ(cid->ids[0], 1);
+  EXPECT_EQ(session_.breakpoints_set, 0);
+}
+
+TEST_F(PointCommandsTest, ALocationNameThatCannotBeCopiedIsAMemoryShortage) {
+  int status = -1;
+  call([&] {
+    name_record* name = svc_make_name(4, 0, "PARA", 0);
+    stmt_pos position{};
+    rec_get_statement(mainp_, mainp_statement(), &position);
+    point_record** at = pnt_insertion_point(kBreakpoints, mainp_, position.stmt_no);
+    {
+      pool_shortage shortage(kPointPool, 0);
+      status = pnt_set_at(kBreakpoints, at, kAtStatement, mainp_, position, 1, name);
+    }
+    nam_free(name);
+  });
+  EXPECT_EQ(status, 100);
+  EXPECT_EQ(first(kBreakpoints, mainp_), nullptr);
+  EXPECT_EQ(pnt_table_of(mainp_), nullptr);
+}
+
+TEST_F(PointCommandsTest, CountPointsPassOverAProgramEntryStatement) {
+  int status = -1;
+  call([&] {
+    stmt_pos position{};
+    rec_get_statement(mainp_, mainp_statement(), &position);
+    position.kind = 1006;
+    point_record** at = pnt_insertion_point(kCountPoints, mainp_, position.stmt_no);
+    status = pnt_set_at(kCountPoints, at, kAtStatement, mainp_, position, 0, nullptr);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(first(kCountPoints, mainp_), nullptr);
+  EXPECT_EQ(pnt_table_of(mainp_), nullptr);
+}
+
+TEST_F(PointCommandsTest, TheEntriesClearTheirOutputsBeforeTheHandleIsChecked) {
+  uint16_t id = 7;
+  CID* cid = reinterpret_cast<CID*>(8);
+  BTU* btu = reinterpret_cast<BTU*>(8);
+  ERR* err = nullptr;
+  const subcmd_block block{"BRK", kBlockForm, 1, {{0, 0}}};
+  EXPECT_EQ(DBQ_BRK(&session_, &block, &err, &id, &cid, &btu), 2);  // not a live session
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(cid, nullptr);
+  EXPECT_EQ(btu, nullptr);
+  cid = reinterpret_cast<CID*>(8);
+  btu = reinterpret_cast<BTU*>(8);
+  EXPECT_EQ(DBQ_DEL(&session_, &block, &err, &cid, &btu), 2);
+  EXPECT_EQ(cid, nullptr);
+  EXPECT_EQ(btu, nullptr);
+  for (auto entry : {DBQ_CNT, DBQ_DCNT}) {
+    btu = reinterpret_cast<BTU*>(8);
+    EXPECT_EQ(entry(&session_, &block, &err, &btu), 2);
+    EXPECT_EQ(btu, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace debugengine::testing
