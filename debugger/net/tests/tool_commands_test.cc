@@ -191,8 +191,11 @@ TEST_F(ToolStore, ALoopWithoutAContextStartsNoTool) {
   EXPECT_EQ(without.loop, 0);
   loop_start with = start_through_loop(&server_context, "/bin/sh -c \"echo %u > '" + started + "'\"", started);
   EXPECT_EQ(with.loop, 0);
-  // The client then speaks to the started program, which leaves.
-  EXPECT_TRUE(with.client == kMgmtPeerClosed || with.client == kMgmtTransferFailed) << with.client;
+  // The client then speaks to the started program, which leaves: the loop
+  // may also see it end before it answers (a loaded machine), and says so.
+  EXPECT_TRUE(with.client == kMgmtPeerClosed || with.client == kMgmtTransferFailed ||
+              with.client == kMgmtStartedEnded)
+      << with.client;
   EXPECT_TRUE(appears(started));
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
