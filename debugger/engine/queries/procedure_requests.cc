@@ -1,6 +1,7 @@
 #include "debugger/engine/queries/procedure_requests.h"
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/target/target_calls.h"
@@ -16,7 +17,7 @@ void write_buffer(const void* bytes, uint32_t size) {
 int run_on(uint32_t thread) {
   const dbq_session* session = current_session();
   return eng_run_procedure_on_thread(session->alt_debug_entry, thread, session->pcob_block) == 0 ? 0
-                                                                                                 : kProcedureNotNow;
+                                                                                                 : kRequestsImpossible;
 }
 
 }  // namespace

@@ -10,10 +10,9 @@
 
 namespace debugengine {
 
-inline constexpr int kProcedureNotNow = 10;  // the debuggee cannot run it (or map its buffer) now
-
 // The run itself is the engine core's rtq_run_procedure
 // (runtime_requests/runtime_requests.h).
+
 // Reads `size` bytes of result data at `address` into `buffer` (11962
 // when they cannot be read) and gives them back (rtq_release_result).
 void rtq_fetch_result(uint64_t address, void* buffer, uint32_t size, uint32_t thread);

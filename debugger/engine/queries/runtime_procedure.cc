@@ -58,7 +58,7 @@ int16_t run_procedure(const PRI* request, uint32_t thread, PRO* result) {
   std::memcpy(copy, request, size);
   switch (rtq_run_procedure(copy, size, asked)) {
     case 0: break;
-    case kProcedureNotNow: return refuse(kCannotRun);
+    case kRequestsImpossible: return refuse(kCannotRun);
     default: leave_call(kNoRequestCopy);
   }
   const PRI answer = *copy;

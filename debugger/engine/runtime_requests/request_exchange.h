@@ -10,7 +10,6 @@
 namespace debugengine {
 
 inline constexpr uint32_t kRequestBlockSize = 4096;
-inline constexpr uint16_t kRequestsImpossible = 10;
 inline constexpr uint16_t kEngineShortOfMemory = 100;
 
 // The internal errors of one request: the block not taken by the debuggee

@@ -17,6 +17,9 @@
 
 namespace debugengine {
 
+// The answer of every operation while runtime requests are impossible.
+inline constexpr uint16_t kRequestsImpossible = 10;
+
 // An object reference as the runtime keeps it in a data item, copied
 // unchanged.
 using object_reference = OBJECT_REFERENCE;

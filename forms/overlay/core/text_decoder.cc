@@ -30,7 +30,7 @@ constexpr uint16_t kBoxTextLongForm = 0x429F;
 // tan 45, tan 60 and tan 75 degrees in 1/65536.
 constexpr int64_t kTan45 = 65536, kTan60 = 113512, kTan75 = 244584;
 
-// The EBCDIC names of the maker's gothic font families.
+// The EBCDIC names of the gothic font families overlays may name.
 constexpr uint8_t kGothicNames[][8] = {
     {0xE8, 0xD1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC4, 0xC1},  // YJAAAADA
     {0xE8, 0xD1, 0xC1, 0xC1, 0xC1, 0xC1, 0xD3, 0xC1},  // YJAAAALA

@@ -1,5 +1,5 @@
-// The font of the P-form text walker: the maker's special families first
-// (by font type, "@" in front for vertical writing), then the font list,
+// The font of the P-form text walker: the special font families first (by
+// font type, "@" in front for vertical writing), then the font list,
 // the handle's face names and the fixed fallbacks; sized by the walker's
 // scales and turned by the direction under the pass's y axis.
 #include <cstring>

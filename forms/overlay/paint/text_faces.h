@@ -1,5 +1,5 @@
-// The face names overlay text falls back on and the maker's special font
-// families, in the ANSI code page (converted once from their UTF-8 form).
+// The face names overlay text falls back on and the special font families
+// overlays name, in the ANSI code page (converted once from their UTF-8 form).
 #pragma once
 
 namespace backdrop::paint::faces {

@@ -1,7 +1,7 @@
 // The fonts of overlay text: the single-byte and double-byte fonts of a
 // text element (CreateTextFont), with the face-name cache of a walk, and
 // the font of the P-form text walker (CreateSpecialFont), which prefers the
-// maker's special families. Face names are in the ANSI code page, as the
+// special font families. Face names are in the ANSI code page, as the
 // overlay's font list holds them; faces are looked up by enumerating them
 // on the device through FontFuncGDI.
 #pragma once
