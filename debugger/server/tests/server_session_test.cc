@@ -117,9 +117,15 @@ TEST_F(ServerSession, TheStartedWorkerServesTheConnectionAndIsReaped) {
   EXPECT_EQ(reply_body(peer.line()), "1281:000000000000");
   EXPECT_EQ(reply_body(peer.line()).substr(0, 5), "1282:");
   EXPECT_EQ(reply_body(peer.line()), "1283:0000");
-  // The server's connection thread has ended: Ctrl+C to the server's
-  // group ends it, and the worker, in a group of its own, serves on.
-  kill(-server.pid(), SIGINT);
+  // Once the server's connection thread has ended, Ctrl+C to the server's
+  // group ends it, and the worker, in a group of its own, serves on. The
+  // thread ends just after its last reply, and a Ctrl+C that comes while it
+  // still runs keeps the server running (a client is served), so Ctrl+C is
+  // pressed again until the server ends.
+  for (int i = 0; i < 500 && !server.ended(); ++i) {
+    kill(-server.pid(), SIGINT);
+    usleep(20000);
+  }
   int status = server.wait_for_end();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   std::ofstream(go) << "go";
