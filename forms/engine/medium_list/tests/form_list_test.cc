@@ -187,6 +187,7 @@ TEST_F(FormList, FailuresReachTheirCodes) {
       {"PLAIN", -5, 0, 0x30513332, nullptr, 1, true},
       {"PLAIN", -4, 0, 0x30503338, nullptr, 1, false, 6},
       {"F1", -1, -1, 0x00503233, "formengine_alloc:medium_access_table"},
+      {"F1", -1, -2, 0x00503233, "formengine_alloc:medium_parse_state"},
       {"F1", -1, -7, 0x00503233, "formengine_alloc:medium_positions"},
       {"F1", -1, -5, 0x00503233, "formengine_alloc:medium_formdefs_state"},
       {"F1", -1, -6, 0x00503233, "formengine_alloc:medium_formdefs_work"},
@@ -258,6 +259,14 @@ TEST_F(FormList, ApplicationTables) {
   EXPECT_EQ(names(), "F1 APP ");
   EXPECT_EQ(zqccm102_ument(&ctx_, medt(), "F1", &first.tables, block(session_)), -1);
   EXPECT_EQ(ctx_.primary.code, 0x30504347u);  // "CG"
+  {
+    Zqccm_ErrInit(&ctx_);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "formengine_alloc:medium_parse_state");
+    EXPECT_EQ(zqccm102_ument(&ctx_, medt(), "APP2", &first.tables, block(session_)), -1);
+    EXPECT_EQ(medt()->error_kind, -1);
+    EXPECT_EQ(medt()->error_detail, -2);
+    EXPECT_EQ(ctx_.primary.code, 0x00503233u);
+  }
   struct Case {
     const char* name;
     uint32_t code;
