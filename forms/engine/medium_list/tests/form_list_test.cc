@@ -166,6 +166,7 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   // (BADVER).
   ASSERT_GE(media_testing::sample_form(true).header8(28, 0x20).write(a + "/UNUSED.pmd"), 0);
   ASSERT_GE(media_testing::sample_form(true).write(a + "/PLAIN.pmd"), 0);
+  ASSERT_GE(media_testing::sample_form(true).header8(36, 0x04).write(a + "/KIND.pmd"), 0);  // printer-kind flag
   open_with(a);
   struct Case {
     const char* name;
@@ -184,6 +185,7 @@ TEST_F(FormList, FailuresReachTheirCodes) {
       {"BADVER", -5, -252, 0x30513332},
       {"UNUSED", -3, -2, 0x30503332},
       {"PLAIN", -11, 0, 0x30523332, nullptr, 3},
+      {"KIND", -11, 0, 0x30523332},
       {"PLAIN", -5, 0, 0x30513332, nullptr, 1, true},
       {"PLAIN", -4, 0, 0x30503338, nullptr, 1, false, 6},
       {"F1", -1, -1, 0x00503233, "formengine_alloc:medium_access_table"},
@@ -216,6 +218,7 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   EXPECT_EQ(load("PLAIN"), 0) << medt()->error_kind << " " << medt()->error_detail;
   medt()->mode_flags = 3;
   EXPECT_EQ(load("PLAIN"), 2);  // a form in the list is not checked again
+  EXPECT_EQ(load("KIND"), 0) << medt()->error_kind << " " << medt()->error_detail;
 }
 
 // A read that formdefs fails leaves its call-trace line in the error log of
