@@ -89,7 +89,9 @@ bool refused_by_device(const Medt* medt, const PMACSTBL* t) {
 // Finds and builds the medium: the access table, or null with the error pair set.
 PMACSTBL* load(Medt* medt, const char* name) {
   ExZqTbl* context = medt->session != nullptr ? medt->session->module : nullptr;
-  const char* cursor = medt->media_folder;
+  // The session's folder list, else the alternative list, else none.
+  const char* cursor = medt->media_folder != nullptr && medt->media_folder[0] != '\0' ? medt->media_folder
+                                                                                     : medt->folder_list;
   bool used_up = false;
   char path[kZqPathBuffer] = {};
   for (;;) {

@@ -98,6 +98,18 @@ TEST_F(FormList, FolderAndSuffixOrder) {
   }
 }
 
+// Without a folder list of the session's own, the alternative list is
+// searched.
+TEST_F(FormList, AlternativeFolderList) {
+  const std::string a = folder("a"), b = folder("b");
+  form(a + "/F.pmd");
+  open_with(b);
+  medt()->media_folder = nullptr;
+  medt()->folder_list = a.c_str();
+  EXPECT_EQ(load("F"), 0) << medt()->error_kind << " " << medt()->error_detail;
+  EXPECT_EQ(formengine::PMedLastFile(medt()), a + "/F.pmd");
+}
+
 TEST_F(FormList, FoundResultsAndMostRecentFirst) {
   const std::string a = folder("a");
   for (const char* n : {"F1", "F2"}) form(a + "/" + n + ".pmd");
