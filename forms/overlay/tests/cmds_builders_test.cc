@@ -12,7 +12,7 @@ namespace {
 using command_rig::Bytes;
 using command_rig::CommandRig;
 
-std::string text(const uint8_t* bytes, uint32_t answer) {
+std::string answered(const uint8_t* bytes, uint32_t answer) {
   return std::string(reinterpret_cast<const char*>(bytes), answer & 0x8000 ? 0 : answer);
 }
 
@@ -35,16 +35,16 @@ TEST(CommandBuilders, BytesOfEachCommand) {
     h->overlayNumber = c.overlay;
     uint32_t answer = c.build(out, h);
     EXPECT_EQ(answer, c.bytes.size()) << c.bytes.substr(1);
-    EXPECT_EQ(text(out, answer), c.bytes);
+    EXPECT_EQ(answered(out, answer), c.bytes);
     EXPECT_EQ(out[c.bytes.size()], 0xEE) << "no byte behind the command";
   }
   uint8_t out[16] = {};
   h->overlayNumber = 1;
-  EXPECT_EQ(text(out, foprintcovcm1(out, 0, h)), "\x1bQ0;1!m");
+  EXPECT_EQ(answered(out, foprintcovcm1(out, 0, h)), "\x1bQ0;1!m");
   h->overlayNumber = 255;
-  EXPECT_EQ(text(out, foprintcovcm1(out, 0x1FF, h)), "\x1bQ255;255!m") << "the code's low byte";
-  EXPECT_EQ(text(out, foprintpaper(out, 1, 2, 3, 4, h)), "\x1bQ1;2;3;4!@");
-  EXPECT_EQ(text(out, foprintdch(out, 240, h)), "\x1bQ240!A");
+  EXPECT_EQ(answered(out, foprintcovcm1(out, 0x1FF, h)), "\x1bQ255;255!m") << "the code's low byte";
+  EXPECT_EQ(answered(out, foprintpaper(out, 1, 2, 3, 4, h)), "\x1bQ1;2;3;4!@");
+  EXPECT_EQ(answered(out, foprintdch(out, 240, h)), "\x1bQ240!A");
   h->flags = 0x01;
   std::memset(out, 0xEE, sizeof out);
   EXPECT_EQ(foprintdch(out, 240, h), 0u);
