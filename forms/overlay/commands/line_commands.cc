@@ -8,14 +8,6 @@
 namespace backdrop::commands {
 namespace {
 
-// The two ends ordered: the smaller x and y first.
-void order(OverlayPackedPoint& a, OverlayPackedPoint& b) {
-  OverlayPackedPoint low{std::min(a.x, b.x), std::min(a.y, b.y)};
-  OverlayPackedPoint high{std::max(a.x, b.x), std::max(a.y, b.y)};
-  a = low;
-  b = high;
-}
-
 bool junction_is(int32_t junction, std::initializer_list<int32_t> codes) {
   return std::find(codes.begin(), codes.end(), junction) != codes.end();
 }
@@ -42,7 +34,7 @@ int32_t fovdline(const ConverterCall& call) {
     copies = w;
     w = 1;
   } else {
-    order(p1, p2);
+    order_ends(p1, p2);
   }
   write_pen(*call.out, w, 1);
   int32_t h = half_width(w);
@@ -69,7 +61,7 @@ int32_t fovdsegline(const ConverterCall& call) {
     int32_t r = fordsegline(call.cursor, call.remaining, call.attributes, call.resolution, &out, call.state);
     if (r != 0) return r;
     if (group_end == 1) break;
-    order(s, t);
+    order_ends(s, t);
     int32_t lw = call.attributes->lineWidth;
     uint8_t direction = call.attributes->primitiveCode;
     int32_t w = direction == 3 ? 1 : odd_width(lw);

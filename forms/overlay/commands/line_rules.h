@@ -31,6 +31,14 @@ struct LineKinds {
 void fovdlinekind(const ConverterCall& call, LineKinds& kinds, DashUse use, int32_t width);
 void fovdlinekind2(const ConverterCall& call, LineKinds& kinds, DashUse use, int32_t width);
 
+// The two ends of a line ordered: the smaller x and y first.
+inline void order_ends(OverlayPackedPoint& a, OverlayPackedPoint& b) {
+  OverlayPackedPoint low{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y};
+  OverlayPackedPoint high{a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y};
+  a = low;
+  b = high;
+}
+
 // A polyline of two points in the given kind.
 inline void write_segment(CommandWriter& out, int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   out.esc_q({kind, dots(x1), dots(y1), dots(x2), dots(y2)}, 'x');

@@ -37,13 +37,6 @@ OverlayPackedPoint position(const RuledGroup& g, const uint8_t* at) {
   return p;
 }
 
-void order(OverlayPackedPoint& a, OverlayPackedPoint& b) {
-  OverlayPackedPoint low{std::min(a.x, b.x), std::min(a.y, b.y)};
-  OverlayPackedPoint high{std::max(a.x, b.x), std::max(a.y, b.y)};
-  a = low;
-  b = high;
-}
-
 bool horizontal_meets(int32_t j) { return j == 0x900 || j == 0x300 || j == 0xB00; }
 bool vertical_meets(int32_t j) { return j == 0xD00 || j == 0x900 || j == 0xC00; }
 
@@ -58,7 +51,7 @@ int32_t start_line(RuledGroup& g, OverlayPackedPoint a, OverlayPackedPoint b, in
 
 void ruled_segment(RuledGroup& g, const uint8_t* e) {
   OverlayPackedPoint p1 = position(g, e + 2), p2 = position(g, e + 6);
-  order(p1, p2);
+  order_ends(p1, p2);
   if (p1.x == p2.x && p1.y == p2.y) return;
   int32_t lw = g.lineWidth;
   bool horizontal = p1.y == p2.y;
@@ -85,7 +78,7 @@ void ruled_line_set(RuledGroup& g, const uint8_t* e) {
   int32_t n = be16(e + 22);
   int32_t dx = n > 1 ? (p3.x - p1.x) / (n - 1) : 0;
   int32_t dy = n > 1 ? (p3.y - p1.y) / (n - 1) : 0;
-  order(p1, p2);
+  order_ends(p1, p2);
   if (p1.x == p2.x && p1.y == p2.y) return;
   uint16_t resolution = g.call.resolution;
   int32_t w = in_dots(int32_t{be16(e + 26)} + 1, resolution);
