@@ -94,7 +94,9 @@ TEST(HatchPatterns, EntriesByCapacity) {
     EXPECT_EQ(length, c.length) << c.capacity;
     // The whole capacity is cleared, and nothing behind it touched.
     for (int32_t i = length; i < c.capacity; ++i) ASSERT_EQ(area[size_t(2 + i)], 0) << c.capacity << " " << i;
-    if (c.capacity < int32_t(kWorkAreaSize)) EXPECT_EQ(area[size_t(2 + c.capacity)], 0xEE);
+    if (c.capacity < int32_t(kWorkAreaSize)) {
+      EXPECT_EQ(area[size_t(2 + c.capacity)], 0xEE);
+    }
     std::vector<std::string> listed = rig.listed(std::string(area.begin() + 2, area.begin() + 2 + length));
     if (length == 0) continue;
     ASSERT_EQ(listed.size(), c.shading + c.empty) << c.capacity;

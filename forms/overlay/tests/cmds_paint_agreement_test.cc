@@ -86,7 +86,9 @@ TEST(CommandsAgainstPaint, FiguresLandOnTheDrawnInk) {
     std::vector<int> n = numbers_of(line, f);
     if (f == "x") {
       for (size_t i = 1; i + 1 < n.size(); i += 2) EXPECT_TRUE(page.ink_near(n[i], n[i + 1])) << line << " " << i;
-      if (n.size() == 5) EXPECT_TRUE(page.ink_near((n[1] + n[3]) / 2, (n[2] + n[4]) / 2)) << line;
+      if (n.size() == 5) {
+        EXPECT_TRUE(page.ink_near((n[1] + n[3]) / 2, (n[2] + n[4]) / 2)) << line;
+      }
       ++checked;
     } else if (f == "z" && n[1] == 1) {
       EXPECT_TRUE(page.ink_near((n[2] + n[4]) / 2, (n[3] + n[5]) / 2)) << line;

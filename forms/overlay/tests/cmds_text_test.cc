@@ -39,9 +39,20 @@ Lines character(const Lines& listed, size_t i) {
 }
 
 TEST(CommandText, TwoCharactersOfHeight160) {
-  EXPECT_EQ(convert(cat({char_height(160), text(600, 1200, kTwo)})),
+  CommandRig rig;
+  EXPECT_EQ(convert(cat({char_height(160), text(600, 1200, kTwo)}), 0, &rig),
             (Lines{"JIS", "FS & 120 120", "FS K", "FS ' 100 100", "FS \" 100 164", "FS ( a p", "C 3021",
                    "FS ' 100 100", "FS \" 140 164", "FS ( a p", "C 3022"}));
+  // The bytes up to the first character's code: every digit but a
+  // number's last lowered by 0x10, the last raised by 0x30 or 0x40.
+  const std::string first = "\x1b$B"
+                            "\x1c&\x21\x22\x60\x21\x22\x70"
+                            "\x1cK"
+                            "\x1c'\x21\x20\x60\x21\x20\x70"
+                            "\x1c\"\x21\x20\x60\x21\x26\x74"
+                            "\x1c(ap"
+                            "\x30\x21";
+  EXPECT_EQ(rig.bytes().substr(0, first.size()), first);
 }
 
 // Size code and scales by height, expansion and edition; a text the
@@ -121,6 +132,13 @@ TEST(CommandText, LiftAt400) {
   Lines listed = convert(cat({char_height(160), text(600, 1200, kTwo)}), 0, &rig);
   EXPECT_EQ(character(listed, 0).at(1), "FS \" 165 270");
   EXPECT_EQ(character(listed, 1).at(1), "FS \" 232 270");
+  // A text at the top: its baseline above the sheet is written at 0, the
+  // single byte 0x70 as the second of the pair.
+  CommandRig top;
+  top.handle.flags = 0x08;
+  top.handle.resolution = 400;
+  EXPECT_EQ(character(convert(cat({char_height(160), text(600, 0, kTwo)}), 0, &top), 0).at(1), "FS \" 165 0");
+  EXPECT_NE(top.bytes().find("\x1c\"\x21\x26\x65\x70"), std::string::npos);
 }
 
 // The JIS code of glibc's EUC-JP to ISO-2022-JP conversion, or 0.
@@ -184,7 +202,9 @@ TEST(CommandText, ConversionFlagsInPrtinfResult) {
     rig.handle.prtinfResult = 0xEE;
     Lines listed = convert(c.text ? cat({char_height(160), text(600, 1200, kTwo)}) : rect(0, 0, 60, 60), 0, &rig);
     EXPECT_EQ(rig.handle.prtinfResult, c.prtinf);
-    if (c.text) EXPECT_EQ(character(listed, 1).at(3), "C 3022") << "converted all the same";
+    if (c.text) {
+      EXPECT_EQ(character(listed, 1).at(3), "C 3022") << "converted all the same";
+    }
   }
 }
 
