@@ -125,14 +125,18 @@ TEST(CommandConversion, TheResolutionsSources) {
   }
 }
 
-// The handle's origin moves every position; segment markers are passed.
+// The handle's origin moves every position; segment markers are passed,
+// also between a figure and its attributes.
 TEST(CommandConversion, OriginAndSegmentMarkers) {
   CommandRig rig;
   rig.handle.originX = 10;
   rig.handle.originY = 20;
   Bytes marker = w({0xF004, 0});
-  ASSERT_EQ(rig.convert(overlay_of(0, cat({marker, rect(0, 0, 60, 60), marker, circle(600, 600, 60)}))), 0);
-  EXPECT_EQ(rig.listed(), (std::vector<std::string>{"Q z 0 0 11 21 21 31", "Q s 1 0", "Q { 1 0 111 121 10 0 0"}));
+  ASSERT_EQ(rig.convert(overlay_of(0, cat({marker, rect(0, 0, 60, 60), marker, circle(600, 600, 60), edge_width(18),
+                                          marker, circle(600, 600, 60)}))),
+            0);
+  EXPECT_EQ(rig.listed(), (std::vector<std::string>{"Q z 0 0 11 21 21 31", "Q s 1 0", "Q { 1 0 111 121 10 0 0",
+                                                    "Q s 3 0", "Q { 1 0 111 121 10 0 0"}));
 }
 
 TEST(CommandConversion, BodiesTheWalkRefuses) {
