@@ -163,6 +163,82 @@ inline engine_entries stub_entries() {
     set_err(err, rc);
     return rc;
   };
+  // The other entries answer with empty results.
+  e.strt = [](void*, const char*, const char*, const char* const*, ::ctlinf*, uint16_t, uint16_t, alloc_procedure,
+              uint16_t, message_procedure, prompt_procedure, const conversion_procedures*, dbq_session** handle, CCD**,
+              LID**, uint32_t*, TLT**) -> int16_t {
+    note("STRT");
+    *handle = reinterpret_cast<dbq_session*>(0x3000);
+    return 0;
+  };
+  e.attc = [](void*, uint32_t, const char*, uint16_t, uint32_t, const char* const*, ::ctlinf*, uint16_t, uint16_t,
+              alloc_procedure, uint16_t, message_procedure, prompt_procedure, const conversion_procedures*,
+              dbq_session** handle, CCD**, LID**, TLT**) -> int16_t {
+    note("ATTC");
+    *handle = reinterpret_cast<dbq_session*>(0x3000);
+    return 0;
+  };
+  e.del = [](dbq_session* h, const void* b, ERR**, CID**, BTU**) -> int16_t { return note("DEL", b), answer(h); };
+  e.cnt = [](dbq_session* h, const void* b, ERR**, BTU**) -> int16_t { return note("CNT", b), answer(h); };
+  e.dcnt = [](dbq_session* h, const void* b, ERR**, BTU**) -> int16_t { return note("DCNT", b), answer(h); };
+  e.runt = e.cont;
+  e.skip = [](dbq_session* h, const void* b, ERR**, RPO*) -> int16_t { return note("SKIP", b), answer(h); };
+  e.rrun = [](dbq_session* h, const void* b, ERR**, void**, void**, void**, void**, void**, void**, LID**, void**,
+              void**, uint32_t*, TLT**) -> int16_t { return note("RRUN", b), answer(h); };
+  e.ftr = [](dbq_session* h, const void* b, ERR**, uint16_t) -> int16_t { return note("FTR", b), answer(h); };
+  e.dftr = [](dbq_session* h, const void* b, ERR**) -> int16_t { return note("DFTR", b), answer(h); };
+  e.ddtr = [](dbq_session* h, const void* b, ERR**) -> int16_t { return note("DDTR", b), answer(h); };
+  e.ddck = e.ddtr;
+  e.bktr = [](dbq_session* h, const void* b, ERR**, uint16_t, uint16_t, FTR**) -> int16_t {
+    return note("BKTR", b), answer(h);
+  };
+  e.if_ = [](dbq_session* h, const void* b, ERR**, uint16_t*) -> int16_t { return note("IF", b), answer(h); };
+  e.wher = [](dbq_session* h, const void* b, ERR**, RPO*) -> int16_t { return note("WHER", b), answer(h); };
+  e.cals = [](dbq_session* h, const void* b, ERR**, void*, CLS**) -> int16_t { return note("CALS", b), answer(h); };
+  e.cth = [](dbq_session* h, const void* b, ERR**, RPO*, THA*, CCD**) -> int16_t { return note("CTH", b), answer(h); };
+  e.grcl = [](dbq_session* h, ERR**, const char*, const program_name_record*, uint32_t, uint32_t, char**,
+              uint16_t*) -> int16_t { return note("GRCL"), answer(h); };
+  e.gfnm = [](dbq_session* h, ERR**, uint32_t, uint32_t, uint32_t, char**, char**, uint16_t*) -> int16_t {
+    return note("GFNM"), answer(h);
+  };
+  e.rtol = [](dbq_session* h, ERR**, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, SPO**, LAP**,
+              uint16_t*) -> int16_t { return note("RTOL"), answer(h); };
+  e.ltor = [](dbq_session* h, ERR**, uint32_t, uint32_t, uint32_t, const char*, SPO**) -> int16_t {
+    return note("LTOR"), answer(h);
+  };
+  e.gcop = [](dbq_session* h, ERR**, uint32_t, uint32_t, uint16_t*, uint32_t*, char*, uint16_t*) -> int16_t {
+    return note("GCOP"), answer(h);
+  };
+  e.girt = [](dbq_session* h, ERR**, uint32_t, uint32_t, const SPO*, IRT**) -> int16_t {
+    return note("GIRT"), answer(h);
+  };
+  e.stui = [](dbq_session* h, ERR**, const program_name_record*, uint32_t, uint16_t*, uint16_t*) -> int16_t {
+    return note("STUI"), answer(h);
+  };
+  e.gpcl = [](dbq_session* h, ERR**, const char*, const program_name_record*, uint32_t, NME**) -> int16_t {
+    return note("GPCL"), answer(h);
+  };
+  e.gpnt = [](dbq_session* h, ERR**, uint32_t, uint32_t, uint32_t, uint32_t, BTU**, BTU**) -> int16_t {
+    return note("GPNT"), answer(h);
+  };
+  e.glmn = [](dbq_session* h, ERR**, uint32_t, char**, char**, uint64_t*, uint64_t*) -> int16_t {
+    return note("GLMN"), answer(h);
+  };
+  e.gomn = [](dbq_session* h, ERR**, uint32_t, uint32_t, char**) -> int16_t { return note("GOMN"), answer(h); };
+  e.grcn = [](dbq_session* h, ERR**, const program_name_record*, uint32_t, uint32_t, const char*, RCN**) -> int16_t {
+    return note("GRCN"), answer(h);
+  };
+  e.grep = [](dbq_session* h, ERR**, uint32_t, uint32_t, REP**) -> int16_t { return note("GREP"), answer(h); };
+  e.gmlt = [](dbq_session* h, ERR**, const program_name_record*, uint32_t, const char*, MLT**) -> int16_t {
+    return note("GMLT"), answer(h);
+  };
+  e.gfci = [](dbq_session* h, ERR**, const program_name_record*, uint32_t, const char*, FCI**) -> int16_t {
+    return note("GFCI"), answer(h);
+  };
+  e.gdop = [](dbq_session* h, ERR**, uint32_t, uint32_t, char**, program_name_record**, uint32_t*,
+              uint32_t*) -> int16_t { return note("GDOP"), answer(h); };
+  e.gbst = [](dbq_session* h, ERR**, uint32_t, uint32_t, STU**) -> int16_t { return note("GBST"), answer(h); };
+  e.pcob = [](dbq_session* h, ERR**, const PRI*, uint32_t, PRO*) -> int16_t { return note("PCOB"), answer(h); };
   return e;
 }
 
