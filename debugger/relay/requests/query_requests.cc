@@ -4,6 +4,7 @@
 
 #include "debugger/net/dbgnet.h"
 #include "debugger/relay/dbgrelay.h"
+#include "debugger/relay/requests/handler_slots.h"
 #include "debugger/relay/requests/nested_request.h"
 #include "debugger/relay/requests/request_items.h"
 #include "debugger/relay/session/engine_entries.h"
@@ -31,14 +32,22 @@ uint16_t query(uint32_t request, uint32_t reply, bool release, uint32_t code, Wo
 
 void write_u16(wire_writer& out, uint16_t value) { out.slot16(value); }
 
-struct query_slot {
-  bool (*available)(const engine_entries&);
-  request_handler handler;
-};
+// The queries of one unit answered by one structure.
+template <typename Record>
+void unit_structure(wire_reader& in, wire_writer& out,
+                    int16_t (*entry)(dbq_session*, ERR**, uint32_t, uint32_t, Record**), const record_layout& layout) {
+  const uint16_t module = in.slot16();
+  const uint16_t unit = in.slot16();
+  ERR* err = nullptr;
+  Record* record = nullptr;
+  const int16_t rc = call_entry([&] { return entry(session_handle(), &err, module, unit, &record); });
+  write_head(out, rc, err);
+  if (rc == 0) pack_optional(out, layout, record);
+}
 
-#define HAS(entry) [](const engine_entries& e) { return e.entry != nullptr; }
+#define HAS RELAY_HAS
 
-const query_slot kQueries[] = {
+const handler_slot kQueries[] = {
     // 30 DBQ_GLMI
     {HAS(glmi), QUERY(30) ERR* err = nullptr;
      LID* lid = nullptr;
@@ -59,22 +68,10 @@ const query_slot kQueries[] = {
      }
      END_QUERY},
     // 32 DBQ_GSST
-    {HAS(gsst), QUERY(32) const uint16_t module = in.slot16();
-     const uint16_t unit = in.slot16();
-     ERR* err = nullptr;
-     CDS* cds = nullptr;
-     const int16_t rc = call_entry([&] { return engine().gsst(session_handle(), &err, module, unit, &cds); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_optional(out, cds_layout(), cds);
+    {HAS(gsst), QUERY(32) unit_structure(in, out, engine().gsst, cds_layout());
      END_QUERY},
     // 33 DBQ_GPST
-    {HAS(gpst), QUERY(33) const uint16_t module = in.slot16();
-     const uint16_t unit = in.slot16();
-     ERR* err = nullptr;
-     PST* pst = nullptr;
-     const int16_t rc = call_entry([&] { return engine().gpst(session_handle(), &err, module, unit, &pst); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_optional(out, pst_layout(), pst);
+    {HAS(gpst), QUERY(33) unit_structure(in, out, engine().gpst, pst_layout());
      END_QUERY},
     // 34 DBQ_GRCL
     {HAS(grcl), QUERY(34) const char* data_name = read_text(in);
@@ -265,13 +262,7 @@ const query_slot kQueries[] = {
      if (rc == 0) pack_optional(out, name_list_layout(), rcn);
      END_QUERY},
     // 48 DBQ_GREP
-    {HAS(grep), QUERY(48) const uint16_t module = in.slot16();
-     const uint16_t unit = in.slot16();
-     ERR* err = nullptr;
-     REP* rep = nullptr;
-     const int16_t rc = call_entry([&] { return engine().grep(session_handle(), &err, module, unit, &rep); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_optional(out, rep_layout(), rep);
+    {HAS(grep), QUERY(48) unit_structure(in, out, engine().grep, rep_layout());
      END_QUERY},
     // 49 DBQ_GMLT
     {HAS(gmlt), QUERY(49) const program_name_record* program = read_name_record(in);
@@ -313,13 +304,7 @@ const query_slot kQueries[] = {
      }
      END_QUERY},
     // 52 DBQ_GBST
-    {HAS(gbst), QUERY(52) const uint16_t module = in.slot16();
-     const uint16_t unit = in.slot16();
-     ERR* err = nullptr;
-     STU* stu = nullptr;
-     const int16_t rc = call_entry([&] { return engine().gbst(session_handle(), &err, module, unit, &stu); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_optional(out, stu_layout(), stu);
+    {HAS(gbst), QUERY(52) unit_structure(in, out, engine().gbst, stu_layout());
      END_QUERY},
     // 53 DBQ_GCDL, 54 DBQ_GDTE, 55 DBQ_GDCE: no class data, trace or check records here yet
     {nullptr, nullptr},
@@ -345,8 +330,7 @@ static_assert(sizeof(kQueries) / sizeof(kQueries[0]) == kRequestLastQuery - kReq
 
 request_handler query_handler(uint32_t code) {
   if (code < kRequestFirstQuery || code > kRequestLastQuery) return nullptr;
-  const query_slot& slot = kQueries[code - kRequestFirstQuery];
-  return slot.available != nullptr && slot.available(engine()) ? slot.handler : nullptr;
+  return slot_handler(kQueries[code - kRequestFirstQuery]);
 }
 
 void prefetch_program_structures(uint16_t module_id, const TID* tid, wire_writer& out) {

@@ -2,6 +2,7 @@
 
 #include "debugger/net/dbgnet.h"
 #include "debugger/relay/dbgrelay.h"
+#include "debugger/relay/requests/handler_slots.h"
 #include "debugger/relay/requests/nested_request.h"
 #include "debugger/relay/requests/query_requests.h"
 #include "debugger/relay/requests/request_items.h"
@@ -91,16 +92,42 @@ uint16_t run_request(wire_reader& in, wire_writer& out, const void* block, uint3
 // sent as absent.
 void write_absent(wire_writer& out) { out.slot32(0); }
 
-struct subcommand_slot {
-  bool (*available)(const engine_entries&);
-  request_handler handler;
-};
+// Subcommands answered by their return code and ERR alone.
+uint16_t block_only(wire_writer& out, const void* block, int16_t (*entry)(dbq_session*, const void*, ERR**)) {
+  ERR* err = nullptr;
+  const int16_t rc = call_entry([&] { return entry(session_handle(), block, &err); });
+  write_head(out, rc, err);
+  return 0;
+}
 
-#define HAS(entry) [](const engine_entries& e) { return e.entry != nullptr; }
+// Subcommands answered by one structure.
+template <typename Record>
+uint16_t one_structure(wire_writer& out, const void* block, int16_t (*entry)(dbq_session*, const void*, ERR**, Record**),
+                       const record_layout& layout) {
+  ERR* err = nullptr;
+  Record* record = nullptr;
+  const int16_t rc = call_entry([&] { return entry(session_handle(), block, &err, &record); });
+  write_head(out, rc, err);
+  if (rc == 0) pack_optional(out, layout, record);
+  return 0;
+}
+
+// Subcommands answered by a position record of the handler's, cleared
+// first, written without presence word.
+uint16_t position_area(wire_writer& out, const void* block, int16_t (*entry)(dbq_session*, const void*, ERR**, RPO*)) {
+  ERR* err = nullptr;
+  RPO rpo{};
+  const int16_t rc = call_entry([&] { return entry(session_handle(), block, &err, &rpo); });
+  write_head(out, rc, err);
+  if (rc == 0) pack_record(out, rpo_layout(), &rpo);
+  return 0;
+}
+
+#define HAS RELAY_HAS
 #define NONE \
   { nullptr, nullptr }
 
-const subcommand_slot kSubcommands[] = {
+const handler_slot kSubcommands[] = {
     // 2 DBQ_BRK, with the operand appendix
     {HAS(brk), SUBCOMMAND(2) ERR* err = nullptr;
      uint16_t id = 0;
@@ -129,20 +156,10 @@ const subcommand_slot kSubcommands[] = {
      return 0;
      END_SUBCOMMAND},
     // 4 DBQ_CNT
-    {HAS(cnt), SUBCOMMAND(4) ERR* err = nullptr;
-     BTU* btu = nullptr;
-     const int16_t rc = call_entry([&] { return engine().cnt(session_handle(), block, &err, &btu); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_optional(out, btu_layout(), btu);
-     return 0;
+    {HAS(cnt), SUBCOMMAND(4) return one_structure(out, block, engine().cnt, btu_layout());
      END_SUBCOMMAND},
     // 5 DBQ_DCNT
-    {HAS(dcnt), SUBCOMMAND(5) ERR* err = nullptr;
-     BTU* btu = nullptr;
-     const int16_t rc = call_entry([&] { return engine().dcnt(session_handle(), block, &err, &btu); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_optional(out, btu_layout(), btu);
-     return 0;
+    {HAS(dcnt), SUBCOMMAND(5) return one_structure(out, block, engine().dcnt, btu_layout());
      END_SUBCOMMAND},
     // 6 DBQ_CONT, 7 DBQ_RUNT
     {HAS(cont), SUBCOMMAND(6) return run_request(in, out, block, request, reply, release, engine().cont);
@@ -152,12 +169,7 @@ const subcommand_slot kSubcommands[] = {
     // 8 DBQ_LINK: no data trace and check records here yet
     NONE,
     // 9 DBQ_SKIP
-    {HAS(skip), SUBCOMMAND(9) ERR* err = nullptr;
-     RPO rpo{};
-     const int16_t rc = call_entry([&] { return engine().skip(session_handle(), block, &err, &rpo); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_record(out, rpo_layout(), &rpo);
-     return 0;
+    {HAS(skip), SUBCOMMAND(9) return position_area(out, block, engine().skip);
      END_SUBCOMMAND},
     // 10 DBQ_RRUN
     {HAS(rrun), SUBCOMMAND(10) ERR* err = nullptr;
@@ -194,18 +206,12 @@ const subcommand_slot kSubcommands[] = {
      return 0;
      END_SUBCOMMAND},
     // 12 DBQ_DFTR
-    {HAS(dftr), SUBCOMMAND(12) ERR* err = nullptr;
-     const int16_t rc = call_entry([&] { return engine().dftr(session_handle(), block, &err); });
-     write_head(out, rc, err);
-     return 0;
+    {HAS(dftr), SUBCOMMAND(12) return block_only(out, block, engine().dftr);
      END_SUBCOMMAND},
     // 13 DBQ_DTR: no data trace records here yet
     NONE,
     // 14 DBQ_DDTR
-    {HAS(ddtr), SUBCOMMAND(14) ERR* err = nullptr;
-     const int16_t rc = call_entry([&] { return engine().ddtr(session_handle(), block, &err); });
-     write_head(out, rc, err);
-     return 0;
+    {HAS(ddtr), SUBCOMMAND(14) return block_only(out, block, engine().ddtr);
      END_SUBCOMMAND},
     // 15 DBQ_BKTR
     {HAS(bktr), SUBCOMMAND(15) const uint16_t unit = in.slot16();
@@ -229,18 +235,10 @@ const subcommand_slot kSubcommands[] = {
      return 0;
      END_SUBCOMMAND},
     // 19 DBQ_SCOP
-    {HAS(scop), SUBCOMMAND(19) ERR* err = nullptr;
-     const int16_t rc = call_entry([&] { return engine().scop(session_handle(), block, &err); });
-     write_head(out, rc, err);
-     return 0;
+    {HAS(scop), SUBCOMMAND(19) return block_only(out, block, engine().scop);
      END_SUBCOMMAND},
     // 20 DBQ_WHER
-    {HAS(wher), SUBCOMMAND(20) ERR* err = nullptr;
-     RPO rpo{};
-     const int16_t rc = call_entry([&] { return engine().wher(session_handle(), block, &err, &rpo); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_record(out, rpo_layout(), &rpo);
-     return 0;
+    {HAS(wher), SUBCOMMAND(20) return position_area(out, block, engine().wher);
      END_SUBCOMMAND},
     // 21 DBQ_STAT: no deferred point and trace status records here yet
     NONE,
@@ -259,10 +257,7 @@ const subcommand_slot kSubcommands[] = {
     // 24 DBQ_DCHK: no data check records here yet
     NONE,
     // 25 DBQ_DDCK
-    {HAS(ddck), SUBCOMMAND(25) ERR* err = nullptr;
-     const int16_t rc = call_entry([&] { return engine().ddck(session_handle(), block, &err); });
-     write_head(out, rc, err);
-     return 0;
+    {HAS(ddck), SUBCOMMAND(25) return block_only(out, block, engine().ddck);
      END_SUBCOMMAND},
     // 26 DBQ_CALS
     {HAS(cals), SUBCOMMAND(26) ERR* err = nullptr;
@@ -273,12 +268,7 @@ const subcommand_slot kSubcommands[] = {
      return 0;
      END_SUBCOMMAND},
     // 27 DBQ_THL
-    {HAS(thl), SUBCOMMAND(27) ERR* err = nullptr;
-     thread_info_list* list = nullptr;
-     const int16_t rc = call_entry([&] { return engine().thl(session_handle(), block, &err, &list); });
-     write_head(out, rc, err);
-     if (rc == 0) pack_optional(out, thread_list_layout(), list);
-     return 0;
+    {HAS(thl), SUBCOMMAND(27) return one_structure(out, block, engine().thl, thread_list_layout());
      END_SUBCOMMAND},
     // 28 DBQ_CTH
     {HAS(cth), SUBCOMMAND(28) ERR* err = nullptr;
@@ -303,8 +293,7 @@ static_assert(sizeof(kSubcommands) / sizeof(kSubcommands[0]) == 28);
 
 request_handler subcommand_handler(uint32_t code) {
   if (code < kRequestBreakpoint || code >= kRequestFirstQuery) return nullptr;
-  const subcommand_slot& slot = kSubcommands[code - kRequestBreakpoint];
-  return slot.available != nullptr && slot.available(engine()) ? slot.handler : nullptr;
+  return slot_handler(kSubcommands[code - kRequestBreakpoint]);
 }
 
 }  // namespace dbgrelay

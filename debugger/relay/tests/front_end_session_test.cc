@@ -4,14 +4,16 @@
 // their thread lists, a breakpoint with its appendix, the end and a query
 // after it), interrupt polls while a program spins, and a front end that
 // leaves while a continue runs.
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
-#include "debugger/engine/tests/unit_builders.h"
+#include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/net/tests/net_fixtures.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/session/engine_entries.h"
@@ -24,32 +26,6 @@ namespace dbgrelay::testing {
 namespace {
 
 using namespace debugengine::testing;
-
-// The debug information of the point-passes library: unit PASS with the
-// program PASSES and its statements 10 and 20.
-void write_pass_unit(const std::string& file) {
-  qdi::Unit unit;
-  unit.programs.push_back(compilation_unit("PASS"));
-  unit.programs[0].code_sections = {{1, "PASS.text"}};
-  unit.option_text = "PASS options....";
-  unit.address_descriptor = "PASS.rodata";
-  qdi::Program passes;
-  passes.record_kind = 1;
-  passes.id = 2;
-  passes.name = "PASSES";
-  passes.depth = 1;
-  passes.named = {{1, 1, 0, 0, 1, "PASSES"}};
-  unit.programs.push_back(passes);
-  qdi::Record a = qdi::statement(301, 10);
-  a.statement.file_line = 10;
-  a.statement.code_offset = 0x10;
-  qdi::Record b = qdi::statement(301, 20);
-  b.statement.file_line = 20;
-  b.statement.code_offset = 0x20;
-  unit.sections.push_back({1, {qdi::start(1), qdi::start(2), a, b, qdi::end(2), qdi::end(1)}});
-  unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
-  qdi::write_file(file, qdi::file_bytes({unit}));
-}
 
 struct served {
   int16_t loop_result;
@@ -98,7 +74,7 @@ void expect_passed(const served& s) {
 
 TEST_F(FrontEndSessionTest, ASessionWithEveryCallBackBreakpointAndEnd) {
   testing_support::TempDir folder;
-  write_pass_unit(folder.file("pass.qdi"));
+  write_point_passes_unit(folder.file("pass.qdi"));
   const std::string passes = RELAY_POINT_PASSES;
   const served s = serve("session " + passes + "/pointpasser '" + passes + "/libpointpasses.so 2 2 " +
                          folder.file("passes.log") + "' " + folder.path().string());
@@ -126,6 +102,25 @@ TEST_F(FrontEndSessionTest, AClientLeavingWhileAContinueRunsGetsNoReplyAndTheEnt
   EXPECT_EQ(engine().quit(state.handle, nullptr, &err, 1), 0);
   end_session_state();
   release_allocations();
+}
+
+TEST_F(FrontEndSessionTest, AnAttachWithoutWishesSendsNoCallBack) {
+  int said[2];
+  ASSERT_EQ(pipe(said), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(said[1], 1);
+    execl(RELAY_SPINNING_PROGRAM, RELAY_SPINNING_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(said[1]);
+  char line[16] = {};
+  ASSERT_EQ(read(said[0], line, 9), 9);
+  close(said[0]);
+  const served s = serve("attach " + std::to_string(child) + " " + RELAY_SPINNING_PROGRAM);
+  expect_passed(s);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
 }
 
 }  // namespace

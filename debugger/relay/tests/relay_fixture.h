@@ -32,7 +32,9 @@ class test_packet {
   uint32_t number() const { return number_; }
   void set(const std::vector<uint8_t>& body) {
     Packet_Recycle(number_);
-    if (!body.empty()) EXPECT_EQ(Packet_Write(number_, static_cast<uint32_t>(body.size()), body.data()), 0);
+    if (!body.empty()) {
+      EXPECT_EQ(Packet_Write(number_, static_cast<uint32_t>(body.size()), body.data()), 0);
+    }
     Packet_SetSeek(number_, 0, 0);
   }
   std::vector<uint8_t> bytes() const {

@@ -12,6 +12,7 @@ mismatch and "done" at its end):
                                             with its appendix, the end, a query
     polls PROGRAM                           interrupt polls while the program runs
     close PROGRAM                           the client leaves while a continue runs
+    attach PID PROGRAM                      an attach without call-back wishes
 """
 import socket
 import struct
@@ -106,6 +107,12 @@ def subcommand(command):
 
 
 NO_MODES = slot(0)
+
+
+def attach_body(pid, program):
+    """No message or file location wish, and no interrupt check routine."""
+    return (slot(pid) + text(program) + slot(0) + text_list([]) + hooks(2, 0) + slot(0) + slot(0) + slot(1) +
+            slot(0) + slot(0) + slot(0) + slot(0))
 
 
 def start_body(program, parameters, directories, poll=1):
@@ -384,10 +391,13 @@ def session(front, program, parameters, folder):
     check("the stop's thread list", stop and stop["thread_reply"] == (0, 0) and len(stop["threads"]) >= 1,
           str(stop and stop.get("threads")))
     check("the location was asked for once", front.locations == ["pass.qdi"], str(front.locations))
-    r = Reader(front.call(30, NO_MODES))
+    reply = front.call(30, NO_MODES)
+    r = Reader(reply)
     check("request 30 head", head(r)[:2] == (0, 0))
     modules = optional(r, read_list16)
     check("one load module", modules is not None and len(modules) == 1, str(modules))
+    check("request 30 byte for byte", reply == slot(0) + slot(0) + slot(0) + slot(1) + slot(1) +
+          block(struct.pack("<HH", 1, modules[0])) and len(reply) == 48, reply.hex())
     r = Reader(front.call(45, NO_MODES + slot(modules[0])))
     check("request 45 head", head(r)[:2] == (0, 0))
     names = (optional(r, Reader.string), optional(r, Reader.string))
@@ -453,11 +463,28 @@ def close(front, program):
     check("the client left while the continue ran", stop is None)
 
 
+def attach(front, pid, program):
+    front.exchange_environment()
+    r = Reader(front.call(0, attach_body(int(pid), program)))
+    status, code = r.slot(2), r.slot(2)
+    check("attach answers 0", (status, code) == (0, 0), "%d %d" % (status, code))
+    ccd, lid, tlt = optional(r, read_list16), optional(r, read_list16), optional(r, read_tlt)
+    check("attach reply decodes to its end", r.done())
+    check("the attach lists the process's threads", tlt is not None and len(tlt) == 4, str(tlt))
+    r = Reader(front.call(27, NO_MODES + subcommand("THL *")))
+    check("thread list head", head(r)[:2] == (0, 0))
+    threads = optional(r, read_thread_list)
+    check("four threads listed", threads is not None and len(threads) == 4, str(threads))
+    check("end of the session", front.quit() == (0, 0))
+    check("no call-back was sent", (front.polls, front.notices, front.locations) == ([], [], []),
+          str((front.polls, front.notices, front.locations)))
+
+
 def main():
     port, scenario = int(sys.argv[1]), sys.argv[2]
     front = FrontEnd(port)
     try:
-        {"session": session, "polls": polls, "close": close}[scenario](front, *sys.argv[3:])
+        {"session": session, "polls": polls, "close": close, "attach": attach}[scenario](front, *sys.argv[3:])
     except (EOFError, ConnectionError, ValueError, struct.error) as failure:
         check("the conversation ran to its end", False, repr(failure))
     print("done", flush=True)
