@@ -45,6 +45,17 @@ void unit_structure(wire_reader& in, wire_writer& out,
   if (rc == 0) pack_optional(out, layout, record);
 }
 
+// PRI in place: a 32-bit slot with its size, then the image, whose first
+// word (the size the engine reads) must say the same.
+const PRI* read_procedure_request(wire_reader& in) {
+  const uint32_t length = in.slot32();
+  const uint8_t* image = in.block(length);
+  uint32_t own = 0;
+  if (length >= sizeof own) std::memcpy(&own, image, sizeof own);
+  if (length < sizeof own || own != length) throw relay_failure{relay_code(kReadBlockAdvance)};
+  return reinterpret_cast<const PRI*>(image);
+}
+
 #define HAS RELAY_HAS
 
 const handler_slot kQueries[] = {
@@ -312,10 +323,7 @@ const handler_slot kQueries[] = {
     {nullptr, nullptr},
     // 56 DBQ_PCOB: PRI in place, PRO without presence word
     {HAS(pcob), QUERY(56) const PRI* pri = nullptr;
-     if (in.present()) {
-       const uint32_t length = in.slot32();
-       pri = reinterpret_cast<const PRI*>(in.block(length));
-     }
+     if (in.present()) pri = read_procedure_request(in);
      const uint32_t thread = in.slot32();
      ERR* err = nullptr;
      PRO pro{};

@@ -135,6 +135,22 @@ TEST_F(RequestsTest, BodiesCutShortGiveTheReadersCodeAfterTheModesApplied) {
   }
 }
 
+TEST_F(RequestsTest, AProcedureRequestMustSayItsOwnSize) {
+  entries_.pcob = [](eng::dbq_session*, eng::ERR** err, const eng::PRI* request, uint32_t, eng::PRO* result) -> int16_t {
+    *err = nullptr;
+    result->length = request->total_length;
+    return 0;
+  };
+  uint32_t image[8] = {32, 0, 0, 0, 0, 0, 7, 7};
+  const answer a = request(56, body_builder().u32(0).u32(1).u32(32).block(image, sizeof image).u32(0).bytes());
+  ASSERT_EQ(a.body.size(), 40u) << "head, ERR absent, PRO without data";
+  EXPECT_EQ(word_at(a.body, 24 + 4, 4), 32u) << "PRO length";
+  // An image claiming more than it carries reaches no entry.
+  image[0] = 4096;
+  EXPECT_EQ(request(56, body_builder().u32(0).u32(1).u32(32).block(image, sizeof image).u32(0).bytes()).body,
+            slots({0xFFFF, 40041}));
+}
+
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {
   stub.refuse_kind = 2;
   EXPECT_EQ(request(30, body_builder().modes({{1, 1}, {2, 9}, {3, 4}}).bytes()).body.size(), 48u);
