@@ -87,21 +87,34 @@ TEST_F(FrontEndSessionTest, InterruptPollsReachTheClientAtMostOnceInTwoSeconds) 
   expect_passed(s);
 }
 
-TEST_F(FrontEndSessionTest, AClientLeavingWhileAContinueRunsGetsNoReplyAndTheEntryEnds) {
-  const served s = serve(std::string("close ") + RELAY_SPINNING_PROGRAM);
+// The failed call-back made the continue end by itself (a poll asks for
+// the interrupt, later notices are dropped and locations given up), and
+// its request got the network result instead of a reply; the session is
+// usable again.
+void expect_left_during_continue(const served& s) {
   expect_passed(s);
-  // The failed poll asked for the interrupt: the continue ended by itself
-  // and its request got the network result instead of a reply.
   EXPECT_EQ(s.loop_result, kNetworkPeerClosed) << s.output;
   relay_session& state = session_state();
   ASSERT_NE(state.handle, nullptr);
   debugengine::ERR* err = nullptr;
   debugengine::RPO rpo{};
   const debugengine::subcmd_block where{"WHER", debugengine::kBlockForm, 1, {{0, 0}}};
-  EXPECT_EQ(engine().wher(state.handle, &where, &err, &rpo), 0) << "the session is usable again";
+  EXPECT_EQ(engine().wher(state.handle, &where, &err, &rpo), 0);
   EXPECT_EQ(engine().quit(state.handle, nullptr, &err, 1), 0);
   end_session_state();
   release_allocations();
+}
+
+TEST_F(FrontEndSessionTest, AClientLeavingAtAPollGetsNoReplyAndTheContinueEnds) {
+  expect_left_during_continue(serve(std::string("close ") + RELAY_SPINNING_PROGRAM));
+}
+
+TEST_F(FrontEndSessionTest, AClientLeavingAtANoticeGetsNoReplyAndTheContinueEnds) {
+  testing_support::TempDir folder;
+  const std::string passes = RELAY_POINT_PASSES;
+  expect_left_during_continue(serve("close-at-notice " + passes + "/pointpasser '" + passes +
+                                    "/libpointpasses.so 2 2 " + folder.file("passes.log") + "' " +
+                                    folder.path().string()));
 }
 
 TEST_F(FrontEndSessionTest, AnAttachWithoutWishesSendsNoCallBack) {

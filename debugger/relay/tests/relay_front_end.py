@@ -11,7 +11,9 @@ mismatch and "done" at its end):
     session PROGRAM PARAMETERS QDI-FOLDER   the call-back wishes, a breakpoint
                                             with its appendix, the end, a query
     polls PROGRAM                           interrupt polls while the program runs
-    close PROGRAM                           the client leaves while a continue runs
+    close PROGRAM                           the client leaves at an interrupt poll of a continue
+    close-at-notice PROGRAM PARAMETERS QDI-FOLDER
+                                            the client leaves at a notice of a continue
     attach PID PROGRAM                      an attach without call-back wishes
 """
 import socket
@@ -284,7 +286,7 @@ class FrontEnd:
         self.notices, self.locations, self.polls = [], [], []
         self.location_answers = []   # (value, folder) per file location query, in order
         self.poll_answers = []       # interrupt answers in order; then 0
-        self.close_at_poll = False
+        self.close_at = None         # 62 or 63: the call-back at which the client leaves
 
     def exchange_environment(self):
         send_frame(self.connection, 1281, struct.pack("<HH", 1, 0))
@@ -297,11 +299,11 @@ class FrontEnd:
         send_frame(self.connection, code, body)
         while True:
             got, reply = receive_frame(self.connection)
+            if got == self.close_at:
+                self.connection.close()
+                return None
             if got == 62:
                 self.polls.append(time.monotonic())
-                if self.close_at_poll:
-                    self.connection.close()
-                    return None
                 answer = self.poll_answers.pop(0) if self.poll_answers else 0
                 send_frame(self.connection, 62, slot(answer))
             elif got == 63:
@@ -458,8 +460,17 @@ def close(front, program):
     front.exchange_environment()
     started = front.start(program, "", [])
     check("start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
-    front.close_at_poll = True
+    front.close_at = 62
     stop = front.run_until(7, limit=20)
+    check("the client left while the continue ran", stop is None)
+
+
+def close_at_notice(front, program, parameters, folder):
+    front.exchange_environment()
+    started = front.start(program, parameters, [folder + "/missing"])
+    check("start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
+    front.close_at = 63
+    stop = front.run_until(14)
     check("the client left while the continue ran", stop is None)
 
 
@@ -484,7 +495,8 @@ def main():
     port, scenario = int(sys.argv[1]), sys.argv[2]
     front = FrontEnd(port)
     try:
-        {"session": session, "polls": polls, "close": close, "attach": attach}[scenario](front, *sys.argv[3:])
+        {"session": session, "polls": polls, "close": close, "close-at-notice": close_at_notice,
+         "attach": attach}[scenario](front, *sys.argv[3:])
     except (EOFError, ConnectionError, ValueError, struct.error) as failure:
         check("the conversation ran to its end", False, repr(failure))
     print("done", flush=True)
