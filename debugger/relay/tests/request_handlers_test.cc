@@ -151,6 +151,61 @@ TEST_F(RequestsTest, AProcedureRequestMustSayItsOwnSize) {
             slots({0xFFFF, 40041}));
 }
 
+TEST_F(RequestsTest, AbsentItemsTravelAsZeroPresenceWords) {
+  static std::string seen;
+  entries_.stui = [](eng::dbq_session*, eng::ERR** err, const eng::program_name_record* name, uint32_t thread,
+                     uint16_t* module, uint16_t* unit) -> int16_t {
+    seen = std::string(name->first) + (name->second == nullptr ? " -" : " +") + " " + std::to_string(name->kind) +
+           " " + std::to_string(thread);
+    *err = nullptr;
+    *module = 2;
+    *unit = 3;
+    return 0;
+  };
+  entries_.glmn = [](eng::dbq_session*, eng::ERR** err, uint32_t, char** file, char** path, uint64_t* start,
+                     uint64_t* end) -> int16_t {
+    *err = nullptr;
+    *file = static_cast<char*>(chain_alloc(4));
+    std::strcpy(*file, "lib");
+    *path = nullptr;
+    *start = 0x7F0012345000;
+    *end = 0x7F0012346FFF;
+    return 0;
+  };
+  entries_.gcop = [](eng::dbq_session*, eng::ERR** err, uint32_t, uint32_t, uint16_t* language, uint32_t* options,
+                     char* compile_time, uint16_t* kind) -> int16_t {
+    *err = nullptr;
+    *language = 3;
+    *options = 0x11;
+    std::memcpy(compile_time, "2026-12", 7);
+    *kind = 1;
+    return 0;
+  };
+  // A name record without its second text reaches the entry with null.
+  const uint32_t record[3] = {1, 0, 0x1000};
+  const answer unit = request(41, body_builder().u32(0).u32(1).block(record, sizeof record).string("MAINP").u32(9).bytes());
+  EXPECT_EQ(seen, "MAINP - 4096 9");
+  EXPECT_EQ(unit.body, slots({0, 0, 0, 2, 3}));
+  // A load module without a path name: presence 0, both addresses whole.
+  const answer module = request(45, body_builder().u32(0).u16(1).bytes());
+  std::vector<uint8_t> expected = body_builder().u16(0).u16(0).u32(0).text("lib").u32(0).bytes();
+  const uint64_t range[2] = {0x7F0012345000, 0x7F0012346FFF};
+  const std::vector<uint8_t> addresses = body_builder().block(range, sizeof range).bytes();
+  expected.insert(expected.end(), addresses.begin(), addresses.end());
+  EXPECT_EQ(module.body, expected);
+  // A compile time shorter than 16 bytes: zeros after it.
+  const answer options = request(38, body_builder().u32(0).u16(1).u16(1).bytes());
+  std::vector<uint8_t> time(16, 0);
+  std::memcpy(time.data(), "2026-12", 7);
+  EXPECT_EQ(options.body, body_builder().u16(0).u16(0).u32(0).u16(3).u32(0x11).block(time.data(), 16).u16(1).bytes());
+  // A subcommand without its block: the entry gets null and answers itself.
+  entries_.scop = [](eng::dbq_session*, const void* block, eng::ERR** err) -> int16_t {
+    *err = nullptr;
+    return block == nullptr ? -1 : 0;
+  };
+  EXPECT_EQ(request(19, slots({0, 0})).body, slots({0, 0xFFFF}));
+}
+
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {
   stub.refuse_kind = 2;
   EXPECT_EQ(request(30, body_builder().modes({{1, 1}, {2, 9}, {3, 4}}).bytes()).body.size(), 48u);
