@@ -161,7 +161,7 @@ const record_layout& cls_layout() {
 }
 
 const record_layout& cds_layout() {
-  // The entry's last word is the original's text pointer, always null.
+  // The entry's last word is a text pointer of the 32-bit record, always null.
   static const record_layout layout{
       {SAME(CDS, count)},
       count_form::slot16,

@@ -3,7 +3,7 @@
 // image of each record followed by the tails of its pointer fields. One
 // `record_layout` per structure lists its fields in order with their
 // native offsets and wire widths; the wire offsets follow from the 32-bit
-// alignment rules, so the images are the original records byte for byte.
+// alignment rules, so the images are the 32-bit records byte for byte.
 //
 // `pack_record` writes a native record's encoding; `unpack_record` reads an
 // encoding inside a received body into a native record on the allocation
