@@ -435,6 +435,20 @@ def session(front, program, parameters, folder):
     stop = front.run()
     check("a continue after the breakpoint stops with its thread list",
           stop is not None and stop["code"] == 0 and stop["thread_reply"] == (0, 0), str(stop))
+
+    # The program again from its start, in the same session.
+    r = Reader(front.call(10, NO_MODES + subcommand("RRUN")))
+    status, code, err = head(r)
+    check("rerun answers 0", (status, code) == (0, 0), "%d %d %s" % (status, code, err))
+    if (status, code) == (0, 0):
+        rerun = {"cid": optional(r, read_list16), "errors": [optional(r, read_ler) for _ in range(4)],
+                 "umt": optional(r, read_umt), "lid": optional(r, read_list16)}
+        check("rerun carries no data trace or check records", (r.slot(), r.slot()) == (0, 0))
+        rerun["pid"], rerun["tlt"] = r.slot(), optional(r, read_tlt)
+        # The engine's rerun gives the process ID 0.
+        check("rerun lists the module and the new process's thread", rerun["lid"] == modules and
+              rerun["pid"] == 0 and rerun["tlt"] is not None and len(rerun["tlt"]) == 1, str(rerun))
+        check("rerun reply decodes to its end", r.done())
     check("end of the session", front.quit() == (0, 0))
     r = Reader(front.call(30, NO_MODES))
     check("a query after the end answers 2", head(r)[:2] == (0, 2) and r.done())
