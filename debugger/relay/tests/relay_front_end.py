@@ -393,6 +393,12 @@ def session(front, program, parameters, folder):
     check("the stop's thread list", stop and stop["thread_reply"] == (0, 0) and len(stop["threads"]) >= 1,
           str(stop and stop.get("threads")))
     check("the location was asked for once", front.locations == ["pass.qdi"], str(front.locations))
+    r = Reader(front.call(20, NO_MODES + subcommand("WHER")))
+    status, code, err = head(r)
+    # Where the thread stands, or the engine's refusal with its ERR alone.
+    where = read_rpo(r) if (status, code) == (0, 0) else None
+    check("where: a position or ERR, nothing more", status == 0 and r.done() and
+          (where is not None or (code == 1 and err)), "%d %d %s %s" % (status, code, err, where))
     reply = front.call(30, NO_MODES)
     r = Reader(reply)
     check("request 30 head", head(r)[:2] == (0, 0))
