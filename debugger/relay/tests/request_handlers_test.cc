@@ -206,6 +206,40 @@ TEST_F(RequestsTest, AbsentItemsTravelAsZeroPresenceWords) {
   EXPECT_EQ(request(19, slots({0, 0})).body, slots({0, 0xFFFF}));
 }
 
+// Requests whose entries the engine does not export yet answer nothing;
+// once an engine has them, their results travel in their layouts.
+TEST_F(RequestsTest, RequestsOfEntriesToComeAnswerOnceTheEngineHasThem) {
+  engine_entries without = entries_;
+  without.if_ = nullptr;
+  without.gdop = nullptr;
+  set_engine_entries(&without);
+  EXPECT_EQ(request(18, slots({0, 0})).result, 0xFFFF);
+  EXPECT_EQ(request(51, slots({0, 1, 2})).result, 0xFFFF);
+  set_engine_entries(&entries_);
+
+  entries_.if_ = [](eng::dbq_session*, const void*, eng::ERR** err, uint16_t* result) -> int16_t {
+    *err = nullptr;
+    *result = 1;
+    return 0;
+  };
+  EXPECT_EQ(request(18, slots({0, 0})).body, slots({0, 0, 0, 1}));
+  entries_.gdop = [](eng::dbq_session*, eng::ERR** err, uint32_t kind, uint32_t id, char** operand,
+                     eng::program_name_record** program, uint32_t* level, uint32_t* thread) -> int16_t {
+    *err = nullptr;
+    *operand = nullptr;
+    *program = static_cast<eng::program_name_record*>(chain_alloc(sizeof(eng::program_name_record)));
+    (*program)->first = static_cast<char*>(chain_alloc(2));
+    (*program)->first[0] = 'P';
+    (*program)->kind = 0x1000;
+    *level = kind;
+    *thread = id;
+    return 0;
+  };
+  const uint32_t record[3] = {1, 0, 0x1000};
+  EXPECT_EQ(request(51, slots({0, 4, 9})).body,
+            body_builder().u16(0).u16(0).u32(0).u32(0).u32(1).block(record, sizeof record).string("P").u32(4).u32(9).bytes());
+}
+
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {
   stub.refuse_kind = 2;
   EXPECT_EQ(request(30, body_builder().modes({{1, 1}, {2, 9}, {3, 4}}).bytes()).body.size(), 48u);
