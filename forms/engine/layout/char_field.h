@@ -122,6 +122,8 @@ inline uint32_t run_end(const CharCtlTbl& table) {
   const uint64_t end = static_cast<uint64_t>(table.run_start) + table.run_count;
   return end > table.char_count ? table.char_count : static_cast<uint32_t>(end);
 }
+// The class bits of entry i, 0 past the table.
+inline uint8_t class_at(const CharCtlTbl& table, uint32_t i) { return i < table.char_count ? table.entries[i].cls : 0; }
 inline bool ucs2_code_set(uint8_t code_set) {
   return code_set == printplatform::kCodeUcs2Big || code_set == printplatform::kCodeUcs2Little;
 }
@@ -145,6 +147,11 @@ void place_equal(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void place_justify(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void rotation_reference(const CharField& field, CharCtlTbl* table);
 
+// Word wrap of the table's current line: true when its end moved back
+// to just after the blank before the word it would cut.
+bool word_wrap(CharCtlTbl* table);
+// Justifies the current line without its trailing blanks.
+void justify_trimmed(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 int32_t zqfchr113_rectHyphenation(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
 int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 // The line-breaking classes of a rectangle field's entries.

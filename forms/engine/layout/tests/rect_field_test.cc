@@ -41,6 +41,21 @@ class RectField : public LayoutSession {
     }
     return lines;
   }
+  // Finishes the page: its lines are those of the cases, in turn.
+  template <typename Case>
+  void expect_page_lines(const std::vector<Case>& cases) {
+    finish();
+    const auto lines = page_lines();
+    size_t at = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const std::string& expected : c.lines) {
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines[at++], expected);
+      }
+    }
+    EXPECT_EQ(at, lines.size());
+  }
 };
 
 TEST_F(RectField, LinesByTheLineBreakingTables) {
@@ -69,17 +84,40 @@ TEST_F(RectField, LinesByTheLineBreakingTables) {
     f.rect_width += cases[i].margin_right;
     ASSERT_EQ(lay_out(f, cases[i].text), 0) << cases[i].name;
   }
-  finish();
-  const auto lines = page_lines();
-  size_t at = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const std::string& expected : c.lines) {
-      ASSERT_LT(at, lines.size());
-      EXPECT_EQ(lines[at++], expected);
-    }
+  expect_page_lines(cases);
+}
+
+TEST_F(RectField, BreakSearchKeepsWordsAndProhibitedRunsTogether) {
+  table(formengine::kKinsokuFormHead, ")" + kClose);
+  table(formengine::kKinsokuFormEnd, kOpen);
+  struct Case {
+    const char* name;
+    uint8_t rect_break;
+    int32_t width;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      // Seven half-width cells: ")" may not begin a line, and the word it
+      // ends goes to the next line whole.
+      {"a line-head character after a word", 0x90, 3675, "ab cdef) gh", {"ab", "cdef)", "gh"}},
+      // The blanks at the line end are passed over; the word before them
+      // goes with the ")" that follows them.
+      {"blanks before a line-head character", 0x90, 3150, "ab cd )x", {"ab", "cd)x"}},
+      // Two closing parentheses: the line ends before the character they
+      // follow.
+      {"a run of line-head characters", 0x10, 5250, kKan + kJi + kKan + kJi + kClose + kClose + kJi,
+       {"漢字漢", "字））字"}},
+      // Nothing but line-end characters: no place to end the line, which
+      // stays as filled.
+      {"blocked", 0x08, 5250, kOpen + kOpen + kOpen + kOpen + kOpen + kJi, {"（（（（（", "字"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    CharField f = rect(7200 + 5400 * static_cast<int32_t>(i), cases[i].width, 3);
+    f.rect_break = cases[i].rect_break;
+    ASSERT_EQ(lay_out(f, cases[i].text), 0) << cases[i].name;
   }
-  EXPECT_EQ(at, lines.size());
+  expect_page_lines(cases);
 }
 
 TEST_F(RectField, CompressionOfTheLineTo95Percent) {
