@@ -95,6 +95,34 @@ void entry_of(const CharField& field, const CharCtlTbl& table, const uint8_t* at
   }
 }
 
+// Converts extended Unicode into UCS-2 in the session's byte order; the
+// field's code set becomes that UCS-2. A text that is no extended Unicode
+// fails with "31" 0x00B0 and the converter's result.
+int32_t extended_to_ucs2(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length,
+                         std::vector<uint8_t>* units) {
+  const uint8_t order = ditbl->session != nullptr && ditbl->session->codes.ucs2_byte_order == 0
+                            ? printplatform::kCodeUcs2Big
+                            : kCodeUcs2Little;
+  uint8_t space[2] = {0, 0};
+  ExZqEnvGetDoubleSpace(ditbl->module, &space[0], &space[1], static_cast<int8_t>(order));
+  // Every byte gives at most one unit, and the converter closes with a zero unit.
+  units->assign(static_cast<size_t>(length) * 2 + 2, 0);
+  uint32_t produced = 0;
+  uint32_t consumed = 0;
+  const int32_t result = ExZqCodStrExtUniToUCS2(ditbl->module, units->data(), text, static_cast<int32_t>(length),
+                                                order, space, 2, &produced, &consumed);
+  // An escape cut off at the end ends the text there.
+  if (result != 0) {
+    const uint32_t value = static_cast<uint32_t>(result);
+    set_error(ctx, result_code("31", 0x00B0), "ExZqCodStrExtUniToUCS2", value);
+    layout_trace(ctx, __LINE__, "zqfchr001_setcharctltbl", "ExZqCodStrExtUniToUCS2", value);
+    return -1;
+  }
+  units->resize(produced);
+  field->code_set = order;
+  return 0;
+}
+
 }  // namespace
 
 void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* called, uint32_t value) {
@@ -194,6 +222,14 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     ditbl->char_table->raw_data = text;
     ditbl->char_table->run_count = length;
     return ditbl->char_table;
+  }
+  // Extended Unicode (a Unicode session's output code) is laid out as
+  // UCS-2 in the session's byte order.
+  std::vector<uint8_t> units;
+  if (field->code_set == printplatform::kCodeExtendedUnicode) {
+    if (extended_to_ucs2(ctx, ditbl, field, text, length, &units) != 0) return nullptr;
+    text = units.data();
+    length = static_cast<uint32_t>(units.size());
   }
   // The characters are typed over a copy closed by zeros, so that a lead
   // byte or an escape cut off at the end is never read past the text.
