@@ -123,6 +123,25 @@ int32_t extended_to_ucs2(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const ui
   return 0;
 }
 
+// The characters of the text as it is given, which the table's entries
+// never outnumber: UCS-2 by its units (a surrogate pair counted twice);
+// any other code, extended Unicode's escapes included, by the platform's
+// count, by Unicode widths for a Unicode session that does not print to a
+// Unicode device.
+uint32_t character_count(const Ditbl* ditbl, const CharField& field, const uint8_t* text, uint32_t length,
+                         int32_t* narrow, int32_t* wide) {
+  if (ucs2_code_set(field.code_set)) return length / 2;
+  std::vector<char> padded(text, text + length);
+  padded.resize(length + 8, 0);
+  const uint8_t type = ditbl->prinf->device_type;
+  const bool by_unicode = field.code_set == printplatform::kCodeExtendedUnicode && type != kTypePdf &&
+                          type != kTypeYmk && type != kTypeXlsx;
+  const int32_t count =
+      by_unicode ? ExZqStrCharCountUCS2(ditbl->module, padded.data(), static_cast<int32_t>(length), narrow, wide)
+                 : ExZqStrCharCount(ditbl->module, padded.data(), static_cast<int32_t>(length), narrow, wide);
+  return count < 0 ? 0 : static_cast<uint32_t>(count);
+}
+
 }  // namespace
 
 void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* called, uint32_t value) {
@@ -223,6 +242,9 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     ditbl->char_table->run_count = length;
     return ditbl->char_table;
   }
+  int32_t narrow = 0;
+  int32_t wide = 0;
+  const uint32_t counted = character_count(ditbl, *field, text, length, &narrow, &wide);
   // Extended Unicode (a Unicode session's output code) is laid out as
   // UCS-2 in the session's byte order.
   std::vector<uint8_t> units;
@@ -235,14 +257,7 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   // byte or an escape cut off at the end is never read past the text.
   std::vector<uint8_t> padded(text, text + length);
   padded.resize(length + 8, 0);
-  int32_t narrow = 0;
-  int32_t wide = 0;
   const auto* chars = reinterpret_cast<const char*>(padded.data());
-  const int32_t count = ucs2_code_set(field->code_set) && ditbl->prinf->device_type != kTypePdf &&
-                                ditbl->prinf->device_type != kTypeYmk && ditbl->prinf->device_type != kTypeXlsx
-                            ? ExZqStrCharCountUCS2(ditbl->module, chars, static_cast<int32_t>(length), &narrow, &wide)
-                            : ExZqStrCharCount(ditbl->module, chars, static_cast<int32_t>(length), &narrow, &wide);
-  const uint32_t counted = count < 0 ? 0 : static_cast<uint32_t>(count);
   if (ditbl->char_table == nullptr || ditbl->char_capacity < counted) {
     if (ditbl->char_table != nullptr) ExZqMemSpdel(ditbl->char_table->mem_handle);
     if (zqfchr000_getcharctltbl(ctx, ditbl, counted) != 0) {
@@ -296,6 +311,11 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     at += size;
   }
   table->char_count = table->run_count = n;
+  if (ucs2_code_set(field->code_set)) {
+    table->db_count = 0;
+    for (uint32_t i = 0; i < n; ++i) table->db_count += entries[i].wide;
+    table->sb_count = n - table->db_count;
+  }
   if (zqfchr003_charinfo(ctx, ditbl, field, table) != 0) {
     layout_trace(ctx, __LINE__, "zqfchr001_setcharctltbl", "zqfchr003_charinfo");
     return nullptr;

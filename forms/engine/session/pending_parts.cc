@@ -90,12 +90,12 @@ int32_t close_device(ZqErrCtx* ctx, Zelct* session) {
   return -1;
 }
 // The settings of the environment, then the device, log and first page
-// settings of the printer information.
-int32_t finish_device_settings(ZqErrCtx*, Zelct* session) {
+// settings of the printer information, and the session's field lists.
+int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session) {
   Zqccm_GetEnvSettings(session, session->ditbl);
   Zqccm_LogSettings(session, session->ditbl);
   Zqccm_DevSettings(session, session->ditbl);
-  return 0;
+  return open_field_lists(ctx, session);
 }
 int32_t form_setup(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }

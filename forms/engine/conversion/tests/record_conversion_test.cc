@@ -361,13 +361,13 @@ TEST_F(SessionCodesTest, OpenSetsTheDescriptors) {
   const intptr_t session = open_plain();
   ASSERT_EQ(status(), "00");
   const SessionCodes& codes = block(session)->codes;
-  EXPECT_EQ(codes.record_out.from, block(session)->code_type);
-  EXPECT_EQ(codes.record_out.to, block(session)->code_type);
+  // Code type 0: the data is in the system code, Shift JIS.
+  EXPECT_EQ(block(session)->code_type, 0);
+  EXPECT_EQ(codes.record_out.from, kKindShiftJis);
+  EXPECT_EQ(codes.record_out.to, kKindShiftJis);
   EXPECT_EQ(codes.system_out.source_code_set, 255);
   EXPECT_EQ(codes.work.reserved, 0xFFFF);
-  if (block(session)->code_type == kKindShiftJis) {
-    EXPECT_EQ(codes.substitutes.wide[0], 0x81);
-  }
+  EXPECT_EQ(codes.substitutes.wide[0], 0x81);
   EXPECT_EQ(close(session), 0);
 }
 

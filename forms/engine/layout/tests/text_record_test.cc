@@ -77,14 +77,7 @@ TEST_F(TextRecords, DataReachesTheLayoutInTheOutputCode) {
 
 // A Unicode session: its UCS-2 data is converted into extended Unicode for
 // the output, which the layout reads as UCS-2 again.
-class UnicodeTextRecords : public TextRecords {
- protected:
-  void SetUp() override {
-    openblk_.head[0] = 16;
-    openblk_.head[2] = 1;   // little-endian
-    TextRecords::SetUp();
-  }
-};
+using UnicodeTextRecords = InUnicode<TextRecords>;
 
 TEST_F(UnicodeTextRecords, UnicodeDataIsLaidOutByItsCharacters) {
   ASSERT_EQ(block(handle_)->codes.record_out.to, formengine::kKindUnicode);
