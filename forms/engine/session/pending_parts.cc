@@ -7,6 +7,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/saved_info.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/session/printer_keys.h"
@@ -106,6 +107,7 @@ void free_character_tables(Zelct* session) {
   if (ditbl == nullptr) return;
   zqccm405_UlmtFree(ditbl);
   overflow_free(ditbl);
+  saved_info_free(ditbl);
   free_work_table(ditbl);
   if (ditbl->char_table == nullptr) return;
   ExZqMemSpdel(ditbl->char_table->mem_handle);

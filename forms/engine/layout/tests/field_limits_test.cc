@@ -1,6 +1,10 @@
-// The upper-limit list, the overflow items with the record's result, and
-// the substitute characters of a field that does not fit.
+// The upper-limit list, the overflow items with the record's result, the
+// substitute characters of a field that does not fit, the lists the open
+// makes and the saved information of a check write.
+#include <tuple>
+
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/saved_info.h"
 #include "forms/engine/layout/tests/layout_fixture.h"
 
 namespace {
@@ -198,6 +202,47 @@ TEST_F(UnicodeFieldLists, SubstitutesAreInTheOutputCode) {
   EXPECT_EQ(table->entries[2].wide, 1);
   EXPECT_EQ(table->entries[2].code[0], 0x03);
   EXPECT_EQ(table->entries[2].code[1], 0xFF);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine_testing;
+
+using SavedInformation = LayoutSession;
+
+TEST_F(SavedInformation, ACheckWriteLeavesTheSessionAsItFoundIt) {
+  formengine::Zelct* session = block(handle_);
+  // Nothing saved yet: no save area.
+  EXPECT_EQ(formengine::zqccm400_SaveInfo(ctx(), session, formengine::kRestoreInfo), -1);
+  EXPECT_EQ(ctx()->primary.code, formengine::result_code("09", 0x3090));
+  Zqccm_ErrInit(ctx());
+  // Page counters, form state and positions of the session.
+  auto put = [&](uint8_t base) {
+    session->numbering = base;
+    session->line_position = base + 1u;
+    session->block = base + 2u;
+    session->work.cur_y = base * 100;
+    ditbl()->page_counter = base + 3u;
+    ditbl()->device.page.paper_size = base + 4u;
+  };
+  auto state = [&] {
+    return std::make_tuple(session->numbering, session->line_position, session->block, session->work.cur_y,
+                           ditbl()->page_counter, ditbl()->device.page.paper_size);
+  };
+  put(1);
+  const auto saved = state();
+  ASSERT_EQ(formengine::zqccm400_SaveInfo(ctx(), session, formengine::kSaveInfo), 0);
+  // The check write moves on, and lays out a field.
+  put(5);
+  formengine::CharField f = field(7200, 7200, 21000);
+  ASSERT_EQ(lay_out(f, kKan + kJi), 0);
+  const formengine::CharCtlTbl* table = ditbl()->char_table;
+  ASSERT_EQ(formengine::zqccm400_SaveInfo(ctx(), session, formengine::kRestoreInfo), 0);
+  EXPECT_EQ(state(), saved);
+  EXPECT_EQ(ditbl()->char_table, table) << "the table stays with the session";
+  EXPECT_EQ(ditbl()->char_table->char_count, 2u);
 }
 
 }  // namespace
