@@ -5,16 +5,10 @@
 
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/rect_lines.h"
 
 namespace formengine {
 namespace {
-
-struct Rect {
-  int32_t left;
-  int32_t top;
-  uint32_t avail;
-  uint32_t lines;
-};
 
 bool extending(const CharField& f) { return (f.rect_opts & kRectExtend) != 0; }
 
@@ -29,10 +23,20 @@ int32_t layout_height(const Ditbl* ditbl, const CharField& f) {
   return second_height(ditbl, f) ? f.ext_height_2 : f.ext_height_1;
 }
 
-// The lines of the rectangle; none when the pitch is 0 or the margins
-// leave no room.
-Rect geometry(const Ditbl* ditbl, const CharField& f, const CharCtlTbl& table) {
-  Rect r{table.rot_x + f.margin_left, table.rot_y + f.margin_top, 0, 0};
+void rect_overflow(ZqErrCtx* ctx, Ditbl* ditbl) {
+  ++ditbl->layout.overflow_count;
+  OverflowList& list = ditbl->field_limits.overflow;
+  overflow_flag(ditbl, list.count > 0 ? &list.items[list.current] : nullptr, true);
+  if (ditbl->layout.overflow_error != 0) {
+    set_error(ctx, result_code("6D", 0x30B1), "zqfchr107_rectfld");
+    layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr107_rectfld");
+  }
+}
+
+}  // namespace
+
+RectLines rect_geometry(const Ditbl* ditbl, const CharField& f, const CharCtlTbl& table) {
+  RectLines r{table.rot_x + f.margin_left, table.rot_y + f.margin_top, 0, 0};
   const int64_t height = static_cast<int64_t>(layout_height(ditbl, f)) - f.margin_top - f.margin_bottom;
   const int64_t width = static_cast<int64_t>(f.rect_width) - f.margin_left - f.margin_right;
   if (f.line_pitch <= 0 || height <= 0 || width <= 0) return r;
@@ -41,11 +45,8 @@ Rect geometry(const Ditbl* ditbl, const CharField& f, const CharCtlTbl& table) {
   return r;
 }
 
-// Lays out the lines from the first character: the count of characters
-// placed and of lines used.
-// An undecided device-dot correction is decided here: on as soon as a
-// line needs it (the pass starts again), else off.
-uint32_t lay_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const Rect& r, uint32_t* used) {
+uint32_t lay_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const RectLines& r,
+                   uint32_t* used) {
   uint32_t pos = 0;
   *used = 0;
   for (uint32_t line = 0; line < r.lines && pos < t->char_count; ++line) {
@@ -68,91 +69,8 @@ uint32_t lay_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* 
   return pos;
 }
 
-void renew_entries(Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
-  set_metrics(ditbl, *f, t);
-  for (uint32_t i = 0; i < t->char_count; ++i) {
-    CharCtlEntry& e = t->entries[i];
-    e.advance = f->proportional != 0 ? 0 : e.wide != 0 ? t->kanji_pitch : t->ank_pitch;
-    e.glyph_w = e.wide != 0 ? t->kanji_glyph_w : t->ank_glyph_w;
-    e.dot_corr = 0;
-  }
-}
-
-bool fits(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl* t, int32_t line_pitch) {
-  CharField trial = *f;
-  trial.line_pitch = line_pitch;
-  const Rect r = geometry(ditbl, trial, *t);
-  uint32_t used = 0;
-  return r.lines > 0 && lay_lines(ctx, ditbl, trial, t, r, &used) >= t->char_count;
-}
-
-// The reduction: the line pitch alone down to the character height, then
-// the size by halving between 3 points and the field's scale.
-int32_t zqfchr800_rectRdct(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
-  const int32_t lowest = static_cast<int32_t>(std::max(t->kanji_height, t->ank_height));
-  if (lowest > 0 && lowest < f->line_pitch) {
-    int32_t good = lowest;
-    int32_t bad = f->line_pitch;
-    if (fits(ctx, ditbl, f, t, good)) {
-      while (bad - good >= 2) {
-        const int32_t mid = good + (bad - good) / 2;
-        (fits(ctx, ditbl, f, t, mid) ? good : bad) = mid;
-      }
-      f->line_pitch = good;
-      return 0;
-    }
-  }
-  if (f->kanji_size == 0) return 0;
-  const uint32_t e = (f->kanji_size + 2999) / f->kanji_size;
-  const uint32_t current = f->scale_h == 0 ? 100 : f->scale_h;
-  if (current <= e) return 0;
-  uint32_t good = 0;
-  uint32_t low = e;
-  uint32_t high = current;
-  for (uint32_t scale = e;;) {
-    f->scale_h = f->scale_v = static_cast<uint8_t>(scale);
-    f->ank_pitch = f->ank_size * scale * 10 / 200;
-    f->kanji_pitch = f->kanji_size * scale * 10 / 100;
-    renew_entries(ditbl, f, t);
-    if (zqfchr003_charinfo(ctx, ditbl, f, t) != 0) {
-      layout_trace(ctx, __LINE__, "zqfchr800_rectRdct", "zqfchr803_RdctUpdate");
-      return -1;
-    }
-    const int32_t pitch = static_cast<int32_t>(std::max(t->kanji_height, t->ank_height));
-    if (fits(ctx, ditbl, f, t, pitch)) {
-      good = scale;
-      low = scale;
-    } else {
-      high = scale;
-    }
-    if (high - low < 2) break;
-    scale = low + (high - low) / 2;
-  }
-  const uint32_t scale = good != 0 ? good : low;
-  f->scale_h = f->scale_v = static_cast<uint8_t>(scale);
-  f->ank_pitch = f->ank_size * scale * 10 / 200;
-  f->kanji_pitch = f->kanji_size * scale * 10 / 100;
-  renew_entries(ditbl, f, t);
-  if (zqfchr003_charinfo(ctx, ditbl, f, t) != 0) return -1;
-  f->line_pitch = static_cast<int32_t>(std::max(t->kanji_height, t->ank_height));
-  t->reduced = 1;
-  return 0;
-}
-
-void rect_overflow(ZqErrCtx* ctx, Ditbl* ditbl) {
-  ++ditbl->layout.overflow_count;
-  OverflowList& list = ditbl->field_limits.overflow;
-  overflow_flag(ditbl, list.count > 0 ? &list.items[list.current] : nullptr, true);
-  if (ditbl->layout.overflow_error != 0) {
-    set_error(ctx, result_code("6D", 0x30B1), "zqfchr107_rectfld");
-    layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr107_rectfld");
-  }
-}
-
-}  // namespace
-
 int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
-  Rect r = geometry(ditbl, *f, *t);
+  RectLines r = rect_geometry(ditbl, *f, *t);
   if (r.lines == 0) {
     if (t->char_count > 0) rect_overflow(ctx, ditbl);
     return 0;
@@ -191,12 +109,12 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
       }
     }
     if ((mode == kRectReduce || mode == kRectModes) && layout.ext_pending == 0 && layout.page_skipped == 0) {
-      if (zqfchr800_rectRdct(ctx, ditbl, f, t) != 0) {
+      if (zqfchr800_rectRdct(ctx, ditbl, f, t, dot_mode) != 0) {
         layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr800_rectRdct");
         failed = true;
       }
       reduced = true;
-      r = geometry(ditbl, *f, *t);
+      r = rect_geometry(ditbl, *f, *t);
     }
   }
   if (ditbl->device.dot_correction == 0) ditbl->device.dot_correction = 2;

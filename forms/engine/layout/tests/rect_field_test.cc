@@ -2,6 +2,8 @@
 // reads back for the line-breaking tables, word wrap and line breaks, the
 // compression of a line, the reductions and the rectangles that hold no
 // line.
+#include <map>
+
 #include "forms/engine/layout/tests/layout_fixture.h"
 
 namespace {
@@ -219,6 +221,51 @@ TEST_F(RectField, ReductionTrialsAndTheSizeReached) {
   for (const Box& b : words) {
     EXPECT_LT(b.y_max - b.y_min, 10.5 * 0.75) << b.text;
     EXPECT_GT(b.y_max - b.y_min, 10.5 * factor * 0.8) << b.text;
+  }
+}
+
+TEST_F(RectField, PitchTrialsInTheFieldsOrder) {
+  // 14 characters at a pitch of 1200 take three lines of 6 in 7350; the
+  // rectangle holds two lines of 1200, or three of 1050. Narrower
+  // characters (7 of 1050 a line) or closer lines make it fit: the field's
+  // trial order decides which.
+  std::string text;
+  for (int i = 0; i < 7; ++i) text += kKan + kJi;
+  struct Case {
+    const char* name;
+    uint8_t order;
+    int32_t y, line_pitch;
+    uint32_t kanji_pitch;
+    size_t rows;
+    size_t first_row;   // characters
+  };
+  const Case cases[] = {
+      {"character pitches first", 0, 7200, 1200, 1050, 2, 7},
+      {"the line pitch first", 0x02, 14400, 1050, 1200, 3, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharField f = rect(c.y, 7350, 2);
+    f.rect_height = 3150;
+    f.kanji_pitch = 1200;
+    f.rect_opts = static_cast<uint8_t>(formengine::kRectReduce | c.order);
+    f.no_reduce_warn = 1;
+    ASSERT_EQ(lay_out(f, text), 0);
+    EXPECT_EQ(f.line_pitch, c.line_pitch);
+    EXPECT_EQ(f.kanji_pitch, c.kanji_pitch);
+  }
+  EXPECT_EQ(ditbl()->layout.overflow_count, 0u);
+  finish();
+  // The rows of glyph boxes of each field.
+  const auto words = boxes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<int, std::string> rows;   // the text of each row by its top, in hundredths of a point
+    for (const Box& b : words)
+      if (b.y_min >= c.y / 100.0 && b.y_min <= c.y / 100.0 + 54) rows[static_cast<int>(b.y_min * 100 + 0.5)] += b.text;
+    ASSERT_EQ(rows.size(), c.rows);
+    EXPECT_NEAR((std::next(rows.begin())->first - rows.begin()->first) / 100.0, c.line_pitch / 100.0, 0.02);
+    EXPECT_EQ(rows.begin()->second.size(), c.first_row * 3) << rows.begin()->second;
   }
 }
 
