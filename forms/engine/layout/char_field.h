@@ -146,6 +146,10 @@ void place_centre(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table)
 void place_equal(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void place_justify(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void rotation_reference(const CharField& field, CharCtlTbl* table);
+// The top of a piece of the mode's character height in the field's cell,
+// and the offset of the current entry's glyph in its cell.
+int32_t char_piece_top(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int mode);
+int32_t char_cell_offset(const CharCtlTbl& table);
 
 // Word wrap of the table's current line: true when its end moved back
 // to just after the blank before the word it would cut.
