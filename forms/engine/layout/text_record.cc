@@ -25,7 +25,8 @@ CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t w
   f.fld_kind = w.fld_kind == 1 ? 1 : 2;
   // The text reaches the layout in the output code.
   const uint8_t output = ditbl->session->codes.record_out.to;
-  f.code_set = output == kKindUnicode ? printplatform::kCodeExtendedUnicode : Zqccm_ConvCodeToId(output);
+  f.code_set = output == kKindUnicode ? static_cast<uint8_t>(printplatform::kCodeExtendedUnicode)
+                                      : Zqccm_ConvCodeToId(output);
   f.kanji_size = w.kanji_size;
   f.kanji_pitch = w.kanji_pitch;
   f.kanji_rotation = w.kanji_rot90 != 0 ? 90 : 0;

@@ -84,7 +84,9 @@ TEST_F(GlyphImages, UserDefinedCharactersAreDrawnFromTheirFiles) {
     ASSERT_EQ(lay_out(f, text), 0) << status();
     const auto written = calls();
     ASSERT_EQ(written.size() - texts, 2u) << "the characters on both sides of the image";
-    if (c.turns == 0) EXPECT_NEAR(written.back().x - written[texts].x, 21, 0.001) << "past the image";
+    if (c.turns == 0) {
+      EXPECT_NEAR(written.back().x - written[texts].x, 21, 0.001) << "past the image";
+    }
     if (c.file == nullptr) {
       EXPECT_EQ(recorder_->drawn.size(), before);
       continue;

@@ -123,7 +123,9 @@ TEST_F(UnicodeTextRecords, ExtendedUnicodeOfFieldTexts) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->char_count, static_cast<uint32_t>(c.entries));
     EXPECT_EQ(f.code_set, printplatform::kCodeUcs2Little);
-    if (table->entries[0].len == 4) EXPECT_EQ(table->has_surrogates, 1);
+    if (table->entries[0].len == 4) {
+      EXPECT_EQ(table->has_surrogates, 1);
+    }
   }
 }
 
