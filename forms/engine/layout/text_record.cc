@@ -65,7 +65,7 @@ int32_t layout_text_record(ZqErrCtx* ctx, Ditbl* ditbl, int32_t* x, const Device
   }
   int32_t result = 0;
   if (placed) {
-    result = write_field_text(ctx, ditbl, &f, text, length);
+    result = write_field_text(ctx, ditbl, &f, text, length, args.length);
   } else {
     CharCtlTbl* table = zqfchr001_setcharctltbl(ctx, ditbl, &f, text, length);
     if (table == nullptr) return -1;

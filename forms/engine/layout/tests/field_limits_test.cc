@@ -202,6 +202,15 @@ TEST_F(UnicodeFieldLists, SubstitutesAreInTheOutputCode) {
   EXPECT_EQ(table->entries[2].wide, 1);
   EXPECT_EQ(table->entries[2].code[0], 0x03);
   EXPECT_EQ(table->entries[2].code[1], 0xFF);
+  // A national field of 4 bytes in the record ("漢字" in UCS-2) that does
+  // not fit is written again in 2 substitutes, however long its extended
+  // Unicode text is.
+  formengine::CharField g = field(7200, 9000, 1050);
+  g.code_set = printplatform::kCodeExtendedUnicode;
+  g.overflow_action = formengine::kOverflowSubstitute;
+  const std::string kanji("\xFF\x21\x22\x6F\xFF\x21\x57\x5B", 8);
+  ASSERT_EQ(formengine::write_field_text(ctx(), ditbl(), &g, reinterpret_cast<const uint8_t*>(kanji.data()), 8, 4), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sub.buffer), sub.made), wide + wide);
 }
 
 }  // namespace
