@@ -266,8 +266,8 @@ TEST_F(ServerSession, ListensOnLoopbackAloneUnlessAHostListNamesPeers) {
   auto listeners = [](uint16_t port) {
     std::string out = testing_support::command_output("ss -Hltn 'sport = :" + std::to_string(port) + "'");
     std::string addresses;
-    for (const std::string& local : {"127.0.0.1:", "[::1]:", "0.0.0.0:", "[::]:", "*:"})
-      if (out.find(" " + local + std::to_string(port) + " ") != std::string::npos) addresses += local;
+    for (const char* local : {"127.0.0.1:", "[::1]:", "0.0.0.0:", "[::]:", "*:"})
+      if (out.find(" " + std::string(local) + std::to_string(port) + " ") != std::string::npos) addresses += local;
     return addresses;
   };
   {
