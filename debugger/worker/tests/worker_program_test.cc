@@ -121,6 +121,27 @@ TEST(WorkerProgram, ServesWithTheKernelServerUntilTheClientLeavesThroughConsoleS
   EXPECT_EQ(exit_status(worker), 33);
 }
 
+// A 1283 to a worker has it start the next worker on the connection and end
+// with 0, leaving the connection open for the next one.
+TEST(WorkerProgram, AStartRequestHandsTheConnectionToTheNextWorkerAndEndsWith0) {
+  listener listening;
+  const std::string line = "dbgworker -!T%u";
+  std::string start;
+  for (unsigned char c : std::string(1, static_cast<char>(line.size() + 1)) + std::string(3, '\0') + line + '\0')
+    start += "0123456789abcdef"[c >> 4], start += "0123456789abcdef"[c & 15];
+  python_peer peer("connect 127.0.0.1 " + std::to_string(listening.port()) + send(1281, "00000000") +
+                   send(1283, start) + send(1281, "00000000") + send(30, "0000000000000000") + " close");
+  int connection = listening.accept_one();
+  ASSERT_GE(connection, 0);
+  pid_t worker = start_worker({"-!T7"}, connection, 7);
+  close(connection);
+  EXPECT_EQ(reply_of(peer.line()), "1281:000000000000");
+  EXPECT_EQ(reply_of(peer.line()), "1283:0000");
+  EXPECT_EQ(exit_status(worker), 0);
+  EXPECT_EQ(reply_of(peer.line()), "1281:000000000000");
+  EXPECT_EQ(reply_of(peer.line()), "30:00000000000000000200000000000000");
+}
+
 TEST(WorkerProgram, EndsWith255UnlessTheHandleIsAConnectedTcpSocket) {
   listener listening;
   int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
