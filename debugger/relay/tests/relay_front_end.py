@@ -511,9 +511,9 @@ def attach(front, pid, program):
           str((front.polls, front.notices, front.locations)))
 
 
-def main():
+def main(front_end=FrontEnd):
     port, scenario = int(sys.argv[1]), sys.argv[2]
-    front = FrontEnd(port)
+    front = front_end(port)
     try:
         {"session": session, "polls": polls, "close": close, "close-at-notice": close_at_notice,
          "attach": attach}[scenario](front, *sys.argv[3:])
@@ -523,4 +523,5 @@ def main():
     return 1 if FAILURES else 0
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())
