@@ -170,6 +170,7 @@ class DataRefsTest : public TargetOn<DataItemsTest> {
     inner_frame_.kind = kProgramFrame;
     inner_frame_.program = inner_;
     inner_frame_.frame_address = frame_pointer_;
+    context_ = {inner_, &inner_frame_};
   }
 
   // Where the kernel put the program: the start of its first mapping.

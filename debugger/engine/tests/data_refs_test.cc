@@ -1,0 +1,138 @@
+// Data names resolved to their items in tests/programs/data_refs.s: the
+// addresses against the program's labels (nm) and where the kernel put it
+// (/proc/PID/maps), based items through their pointers, object instance
+// data, aliases, pointer qualifications, and the messages of names that
+// have no storage to show.
+#include "debugger/engine/data_refs/data_refs.h"
+#include "debugger/engine/item_descriptors/item_descriptors.h"
+#include "debugger/engine/tests/data_refs_fixture.h"
+
+namespace debugengine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace drefs;
+
+class DataRefsResolveTest : public DataRefsTest {
+ protected:
+  // The right side of "->" resolved from the pointer `pointer`.
+  resolved through_pointer(const std::string& pointer, const std::string& text) {
+    resolved r;
+    in_scope([&] {
+      operand_rec left{};
+      msg_rec* message = nullptr;
+      ASSERT_EQ(cnv_resolve_reference(operand_tree(pointer), nullptr, &left, &message, 0), 0);
+      const expr_node* node = operand_tree(text);
+      ASSERT_NE(node, nullptr);
+      operand_rec operand{};
+      const uint16_t result = cnv_resolve_pointer_ref(&left, node, nullptr, &operand, &message, 0);
+      r = report(result, operand, message);
+    });
+    return r;
+  }
+};
+
+TEST_F(DataRefsResolveTest, AddressesAreTheLabelsWhereTheKernelPutTheProgram) {
+  struct row {
+    const char* text;
+    uint64_t address;
+    uint32_t value;  // the four bytes the program holds there
+  };
+  for (const row& r : {row{"CNT3", at("count3"), 3}, row{"T2", at("table2"), 0x000C000B},
+                       row{"CELL OF ROW IN T2", at("table2"), 0x000C000B}, row{"TEXT10", at("text10"), 0x44434241},
+                       row{"BASED", at("based_area") + 4, 0x22222222}, row{"OBJITEM", at("object_area") + 4, 0x33333333},
+                       row{"FRAMED", frame_pointer_ - 16, 0x44332211}, row{"ALIASTEXT", at("text10"), 0x44434241}}) {
+    SCOPED_TRACE(r.text);
+    const resolved got = resolve(r.text);
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.message, 0);
+    EXPECT_EQ(got.address, r.address);
+    EXPECT_EQ(read<uint32_t>(got.address), r.value);
+  }
+  EXPECT_EQ(resolve("ALIASTEXT").ref_flags & kRefThroughAlias, kRefThroughAlias);
+  EXPECT_EQ(resolve("TEXT10").ref_flags & kRefThroughAlias, 0);
+  EXPECT_THAT(resolve("CELL OF ROW").categories, ElementsAre(25, 25, '6'));
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+TEST_F(DataRefsResolveTest, ABasedItemWhosePointerIsNullHasAddressZero) {
+  const resolved got = resolve("BASEDNULL");
+  EXPECT_EQ(got.result, 0);
+  EXPECT_TRUE(got.has_ref);
+  EXPECT_EQ(got.address, 0u);
+}
+
+TEST_F(DataRefsResolveTest, DescriptorsOnlyLeaveTheAddressOut) {
+  const resolved got = resolve("CNT3", 1);
+  EXPECT_EQ(got.result, 0);
+  EXPECT_THAT(got.categories, ElementsAre('7'));
+  EXPECT_EQ(got.address, 0u);
+}
+
+TEST_F(DataRefsResolveTest, NamesWithoutStorageToShowGiveTheirMessages) {
+  const resolved not_data = resolve("NOTDATA");
+  EXPECT_EQ(not_data.result, 1);
+  EXPECT_EQ(not_data.message, kNotDataItem);
+  EXPECT_THAT(not_data.inserts, ElementsAre("INNER", "NOTDATA"));
+  EXPECT_FALSE(not_data.has_ref);
+
+  // Outside an exception handler: 4356 and an object reference of 8 bytes.
+  const resolved exception = resolve("EXCEPTION-OBJECT");
+  EXPECT_EQ(exception.result, 1);
+  EXPECT_EQ(exception.message, kItemUnavailable);
+  EXPECT_THAT(exception.inserts, ElementsAre("INNER", "EXCEPTION-OBJECT"));
+  EXPECT_THAT(exception.categories, ElementsAre('X'));
+  EXPECT_THAT(exception.lengths, ElementsAre(8u));
+
+  // A length item holding 0: the operand keeps what was made.
+  const resolved zero = resolve("VARLEN0");
+  EXPECT_EQ(zero.result, 1);
+  EXPECT_EQ(zero.message, kLengthItemZero);
+  EXPECT_THAT(zero.inserts, ElementsAre("VARLEN0"));
+  EXPECT_THAT(zero.lengths, ElementsAre(0u));
+  EXPECT_TRUE(zero.has_ref);
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+TEST_F(DataRefsResolveTest, InstanceDataWithAnObjectContextIsAskedOfTheRuntime) {
+  // The program runs without the runtime: request 2002 cannot be served.
+  resolved r;
+  in_scope([&] {
+    value_object_ref object{};
+    object.kind = kValueObjectRef;
+    object.reference = 0x1000;
+    object.class_name = svc_make_name(4, 0, "CLSA", 0);
+    operand_rec operand{};
+    msg_rec* message = nullptr;
+    r = report(cnv_resolve_reference(operand_tree("OBJITEM"), &object, &operand, &message, 0), operand, message);
+  });
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.message, 4393);
+  EXPECT_TRUE(r.inserts.empty());
+}
+
+TEST_F(DataRefsResolveTest, PointerQualificationsReachBasedAndEditItems) {
+  const resolved based = through_pointer("PTR", "BASED");
+  EXPECT_EQ(based.result, 0);
+  EXPECT_EQ(based.address, at("based_area") + 4);
+  EXPECT_EQ(through_pointer("NULLPTR", "BASED").address, 0u);
+  // An EDIT- item lies at its offset from the pointer item itself.
+  const resolved edit = through_pointer("PTR", "EDIT-LEN");
+  EXPECT_EQ(edit.result, 0);
+  EXPECT_EQ(edit.address, at("pointer") + 8);
+  // A literal after "->".
+  const resolved literal = through_pointer("PTR", "'A'");
+  EXPECT_EQ(literal.result, 1);
+  EXPECT_EQ(literal.message, kPointerTargetNotName);
+  EXPECT_THAT(literal.inserts, ElementsAre("->"));
+  EXPECT_FALSE(literal.has_ref);
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+TEST_F(DataRefsResolveTest, AnAliasThatStandsForItselfIsAnInternalError) {
+  EXPECT_EQ(resolve("LOOPALIAS").result, 0xFFFF);
+  EXPECT_FALSE(internal_errors().empty());
+}
+
+}  // namespace
+}  // namespace debugengine::testing
