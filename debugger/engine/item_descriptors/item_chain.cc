@@ -21,7 +21,6 @@ namespace {
 constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kMissingArgument = 18504;
 constexpr uint16_t kNoTableLevel = 18505;
-constexpr uint16_t kCodeSetByte = 18506;
 constexpr uint16_t kUnexpectedStatus = 18507;
 constexpr uint16_t kLinkLoop = 18508;
 constexpr uint16_t kLinkNotFound = 18509;
@@ -222,15 +221,6 @@ uint16_t length_from_item(prg_node* program, const uint8_t* record, uint32_t* le
   return status;
 }
 
-uint16_t text_code_class(const uint8_t* record) {
-  switch (dd_code_set(record)) {
-    case 0: case 6: return cnv_ebcdic_coded() ? 0x83 : 0x81;
-    case 1: return 0x84;
-    case 2: case 3: return 0x85;
-    default: svc_abort(kCodeSetByte);
-  }
-}
-
 // The class name of an object reference: the class-name record its type
 // part links, or the innermost class definition on the scope list.
 uint16_t reference_class(prg_node* program, const dd_type& type, item_desc* desc) {
@@ -318,7 +308,7 @@ uint16_t build_item(prg_node* program, const uint8_t* record, const value_object
   if (own == kDescNoMemory) return own;
 
   if (kind.text) {
-    desc->code_class = text_code_class(record);
+    desc->code_class = cnv_text_code_class(record);
     if (dd_national_space(record)) desc->flags_2 |= kNationalSpace;
   } else {
     desc->code_class = cnv_plain_code_class(program);

@@ -58,6 +58,10 @@ uint16_t cnv_resolve_for_frame(const uint8_t* record, prg_node* program, const f
 // Whether the session's code switch (start switch 0x400) and its EBCDIC
 // switch are both on: texts of code set 0 are then EBCDIC coded.
 bool cnv_ebcdic_coded();
+// The code class of a text item by the record's code-set byte: 0 and 6
+// 0x83 when EBCDIC coded, else 0x81; 1 0x84; 2 and 3 0x85; another byte is
+// an internal error.
+uint16_t cnv_text_code_class(const uint8_t* record);
 // The code class of a non-text item of `program`: 0xF3 when EBCDIC coded,
 // else 0x81. A session code-set word other than 0 is an internal error.
 uint16_t cnv_plain_code_class(prg_node* program);
