@@ -114,7 +114,7 @@ inline std::vector<item> drefs_items() {
   item edit = typed(1, "EDIT-LEN", in_data(8), 2, 9);
   edit.kind = 5;
   items.push_back(edit);
-  items.push_back(typed(1, "BIN3", in_data(108, 3), 1, 6));
+  items.push_back(typed(1, "BIN3", in_data(108, 3), 1, 7));
   items.push_back(typed(1, "BIN5", in_data(96, 5), 2, 12));
   item bits = typed(1, "BITS", in_data(116, 5), 136);
   bits.first_bit = 3;
