@@ -4,6 +4,7 @@
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/evaluation/operand_evaluation.h"
 #include "debugger/engine/evaluation/sign_changes.h"
+#include "debugger/engine/evaluation/value_fetch.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/literals/node_operands.h"
 #include "debugger/engine/moves/binary_reorder.h"
@@ -40,27 +41,6 @@ item_desc* item_level(item_desc* chain) {
 prg_node* first_program() {
   const scope_list* list = current_session()->scopes;
   return list != nullptr ? list->entries[0].program : nullptr;
-}
-
-// The operand's data reference replaced by the item's value.
-uint16_t fetch_value(operand_rec* operand, msg_rec** message) {
-  auto* ref = static_cast<data_ref*>(operand->payload);
-  data_ref* copy = nullptr;
-  if (opr_copy_data_ref(ref, kWorkPool, &copy) != 0) {
-    if (copy != nullptr) opr_free_data_ref(copy);
-    return 100;
-  }
-  void* value = nullptr;
-  const uint16_t fetched = nam_fetch_item(operand->desc, copy, 0, &value, message);
-  opr_free_data_ref(copy);
-  if (fetched != 0) {
-    if (value != nullptr) svc_free(value);
-    return fetched;
-  }
-  opr_free_data_ref(ref);
-  operand->payload = value;
-  operand->form = kOperandValue;
-  return 0;
 }
 
 // Brings a big-endian binary's value into (or back from) the native
@@ -225,7 +205,7 @@ uint16_t cnv_eval_unary(expr_node* node, const value_object_ref* object, operand
   }
   if (op == kOpGroup) return 0;
   if (op != kOpAddress && op != kOpLength && result->form == kOperandDataRef) {
-    status = fetch_value(result, message);
+    status = cnv_fetch_operand_value(result, message);
     if (status != 0) return status;
   }
   msg_rec* refusal = nullptr;
