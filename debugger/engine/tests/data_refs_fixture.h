@@ -48,7 +48,8 @@ namespace drefs {
 enum : int {
   kObjPtr, kCnt0, kCnt20, kCnt3, kLen0, kLen6, kSub2, kT2, kRow, kCell, kTabA, kTabB, kTabC, kVarLen0, kVarLen6,
   kPtr, kNullPtr, kBased, kBasedNull, kNat, kText10, kBig, kMinus1, kZoned, kPacked3, kObjItem, kIdx, kAliasText,
-  kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable,
+  kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable, kNotData3, kNotData4,
+  kNoClass,
 };
 }  // namespace drefs
 
@@ -122,6 +123,9 @@ inline std::vector<item> drefs_items() {
   items.push_back(typed(1, "FRAMED", in_frame(16, 0x10), 2, 9));
   // A table whose DEPENDING ON object is itself (a damaged record).
   items.push_back(table_of(typed(1, "LOOPTAB", in_data(24, 2), 2, 4), 0xC0, kLoopTable, 1, 10));
+  items.push_back(field(1, "NOTDATA3", -1, std::nullopt, 3));
+  items.push_back(field(1, "NOTDATA4", -1, std::nullopt, 4));
+  items.push_back(field(1, "NOCLASS", -1, std::nullopt, 16));  // a class name of the repository, not loaded
   return items;
 }
 

@@ -3,6 +3,9 @@
 // (/proc/PID/maps), based items through their pointers, object instance
 // data, aliases, pointer qualifications, and the messages of names that
 // have no storage to show.
+#include <cstring>
+#include <iterator>
+
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
@@ -70,11 +73,20 @@ TEST_F(DataRefsResolveTest, DescriptorsOnlyLeaveTheAddressOut) {
 }
 
 TEST_F(DataRefsResolveTest, NamesWithoutStorageToShowGiveTheirMessages) {
-  const resolved not_data = resolve("NOTDATA");
-  EXPECT_EQ(not_data.result, 1);
-  EXPECT_EQ(not_data.message, kNotDataItem);
-  EXPECT_THAT(not_data.inserts, ElementsAre("INNER", "NOTDATA"));
-  EXPECT_FALSE(not_data.has_ref);
+  for (const char* name : {"NOTDATA", "NOTDATA3", "NOTDATA4"}) {
+    const resolved not_data = resolve(name);
+    EXPECT_EQ(not_data.result, 1);
+    EXPECT_EQ(not_data.message, kNotDataItem);
+    EXPECT_THAT(not_data.inserts, ElementsAre("INNER", name));
+    EXPECT_FALSE(not_data.has_ref);
+  }
+  // A class name whose class is not loaded: an object item of 8 bytes.
+  const resolved no_class = resolve("NOCLASS");
+  EXPECT_EQ(no_class.result, 1);
+  EXPECT_EQ(no_class.message, kClassNotFound);
+  EXPECT_THAT(no_class.inserts, ElementsAre("NOCLASS"));
+  EXPECT_THAT(no_class.categories, ElementsAre('Z'));
+  EXPECT_THAT(no_class.lengths, ElementsAre(8u));
 
   // Outside an exception handler: 4356 and an object reference of 8 bytes.
   const resolved exception = resolve("EXCEPTION-OBJECT");
@@ -132,6 +144,68 @@ TEST_F(DataRefsResolveTest, PointerQualificationsReachBasedAndEditItems) {
 TEST_F(DataRefsResolveTest, AnAliasThatStandsForItselfIsAnInternalError) {
   EXPECT_EQ(resolve("LOOPALIAS").result, 0xFFFF);
   EXPECT_FALSE(internal_errors().empty());
+}
+
+// Damaged description records: fields of INNER's records changed in place
+// (type codes, lengths, digits and scale, OCCURS bounds and flags, the
+// links to parents, DEPENDING ON objects, length items and pointers, the
+// flag bytes) and every item resolved by name. Each resolution gives an
+// operand or a message, or ends its call with an internal error; none
+// hangs or reaches outside the records.
+TEST_F(DataRefsResolveTest, MutatedRecordsGiveAMessageOrAnInternalError) {
+  struct field_at {
+    int part;        // 0 the head, 38 storage, 46 OCCURS, 50 type: the offset word of the part
+    uint32_t offset;
+    uint32_t width;
+  };
+  const field_at fields[] = {{0, 0, 2}, {0, 2, 1}, {0, 3, 1}, {0, 6, 1}, {0, 7, 1}, {0, 10, 1}, {0, 16, 1},
+                             {0, 20, 4}, {0, 24, 4}, {0, 32, 4}, {38, 2, 1}, {38, 4, 4}, {38, 8, 4}, {38, 12, 4},
+                             {46, 6, 1}, {46, 8, 4}, {46, 12, 4}, {46, 16, 4}, {50, 0, 2}, {50, 2, 1}, {50, 3, 1}};
+  std::vector<std::string> names;
+  for (const uint8_t* r : inner_items_) names.emplace_back(reinterpret_cast<const char*>(dd_name(r)), dd_name_length(r));
+  uint32_t seed = 134;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  int resolved_count = 0, refused = 0, internal = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const size_t index = next() % inner_items_.size();
+    auto* record = const_cast<uint8_t*>(inner_items_[index]);
+    const field_at& f = fields[next() % std::size(fields)];
+    uint32_t at = f.offset;
+    if (f.part != 0) {
+      const uint16_t part = get_u16(record + f.part);
+      if (part == 0) continue;
+      at += part;
+    }
+    if (at + f.width > dd_length(record)) continue;
+    uint8_t saved[4];
+    std::memcpy(saved, record + at, f.width);
+    const uint32_t value = next() % 3 == 0 ? next() % 8 : next();
+    std::memcpy(record + at, &value, f.width);
+    front_end::messages.clear();
+    resolved got;
+    const int16_t answer = call([&] {
+      msg_rec* message = nullptr;
+      ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
+      session_.scopes->entries[0].frame = &inner_frame_;
+      // The item changed and the ones that may link to it.
+      for (size_t n = index; n < names.size() && n < index + 4; ++n) {
+        const expr_node* node = operand_tree(names[n]);
+        if (node == nullptr) continue;
+        operand_rec operand{};
+        got = report(cnv_resolve_reference(node, nullptr, &operand, &message, 0), operand, message);
+        ASSERT_TRUE(got.result == 0 || got.result == 1) << got.result;
+        if (got.result == 1) ASSERT_NE(got.message, 0);
+      }
+    });
+    std::memcpy(record + at, saved, f.width);
+    ASSERT_TRUE(answer == 0 || answer == -1) << answer;
+    if (answer == -1) ++internal;
+    else if (got.result == 1) ++refused;
+    else ++resolved_count;
+  }
+  EXPECT_GT(resolved_count, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(internal, 0);
 }
 
 }  // namespace
