@@ -1,6 +1,5 @@
 // The right side of a pointer qualification (pointer -> item): a based item
 // at the pointer's value, or an EDIT- attribute item at an offset from it.
-#include <cstring>
 #include <deque>
 
 #include "debugger/engine/access/item_access.h"
@@ -25,16 +24,11 @@ constexpr uint16_t kResolveAnswer = 18631;
 constexpr uint16_t kNotBased = 18632;
 constexpr uint16_t kLengthItemStatus = 18633;
 constexpr uint16_t kPointerValue = 18634;
-constexpr uint16_t kNoOperand = 18635;
 constexpr uint8_t kCatPointer = 22;
 
 bool names_data(const expr_node* node) {
   return node != nullptr &&
          (node->node_kind == kNodeDataRef || (node->node_kind == kNodeOperator && (node->op == kOpOf || node->op == kOpIn)));
-}
-
-bool is_edit_item(const uint8_t* record) {
-  return dd_kind(record) == 5 && dd_name_length(record) > 4 && std::memcmp(dd_name(record), "EDIT", 4) == 0;
 }
 
 // The 64-bit value of a pointer's value record.
@@ -81,7 +75,7 @@ uint16_t resolve(const operand_rec* left, const expr_node* node, const value_obj
   data_ref* ref = parts->ref;
   ref->description = record;
   if (nam_leading_name(node, &ref->name) != 0) return 100;
-  const bool edit = is_edit_item(record);
+  const bool edit = cnv_is_edit_item(record);
   if (!edit) {
     bool aliased = false;
     const uint16_t followed = cnv_follow_aliases(&owner, &record, &aliased);
@@ -126,19 +120,12 @@ uint16_t resolve(const operand_rec* left, const expr_node* node, const value_obj
 
 uint16_t cnv_resolve_pointer_ref(const operand_rec* left, const expr_node* node, const value_object_ref* object,
                                  operand_rec* operand, msg_rec** message, uint8_t descriptor_only) {
-  if (operand == nullptr || message == nullptr) svc_abort(kNoOperand);
   if (left == nullptr || left->desc == nullptr || left->payload == nullptr) svc_abort(kNotPointer);
   const item_desc* last = left->desc;
   while (last->next != nullptr) last = last->next;
   if (last->category != kCatPointer) svc_abort(kNotPointer);
-  operand->kind_code = kOperandRecord;
-  operand->form = kOperandDataRef;
-  *message = nullptr;
-  if (current_session()->scopes == nullptr) svc_abort(kNoOperand);
   ref_parts parts;
-  parts.ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
-  if (parts.ref == nullptr) return cnv_settle_operand(operand, &parts, 100);
-  parts.ref->kind_code = kDataRefRecord;
+  if (cnv_begin_resolution(operand, message, &parts) != 0) return cnv_settle_operand(operand, &parts, 100);
   if (!names_data(node)) return cnv_settle_operand(operand, &parts, arrow_message(message));
   return cnv_settle_operand(operand, &parts, resolve(left, node, object, &parts, message, descriptor_only != 0));
 }

@@ -1,5 +1,7 @@
 #include "debugger/engine/data_refs/resolution_steps.h"
 
+#include <cstring>
+
 #include "debugger/engine/access/item_access.h"
 #include "debugger/engine/data/data_items.h"
 #include "debugger/engine/data_refs/data_refs.h"
@@ -13,6 +15,7 @@
 namespace debugengine {
 namespace {
 
+constexpr uint16_t kNoOperand = 18612;
 constexpr uint16_t kAliasLoop = 18610;
 constexpr uint16_t kAliasTarget = 18611;
 constexpr uint8_t kAliasRecord = 6;
@@ -25,6 +28,21 @@ void release(ref_parts* parts) {
 }
 
 }  // namespace
+
+uint16_t cnv_begin_resolution(operand_rec* operand, msg_rec** message, ref_parts* parts) {
+  if (operand == nullptr || message == nullptr || current_session()->scopes == nullptr) svc_abort(kNoOperand);
+  operand->kind_code = kOperandRecord;
+  operand->form = kOperandDataRef;
+  *message = nullptr;
+  parts->ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
+  if (parts->ref == nullptr) return 100;
+  parts->ref->kind_code = kDataRefRecord;
+  return 0;
+}
+
+bool cnv_is_edit_item(const uint8_t* record) {
+  return dd_kind(record) == 5 && dd_name_length(record) > 4 && std::memcmp(dd_name(record), "EDIT", 4) == 0;
+}
 
 uint16_t cnv_settle_operand(operand_rec* operand, ref_parts* parts, uint16_t result) {
   bool keep = result == 0;

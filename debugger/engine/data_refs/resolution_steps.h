@@ -18,6 +18,16 @@ struct ref_parts {
   num_attr* numeric = nullptr;
 };
 
+// The start of a resolution into `operand`: its kind and form 2 set, the
+// message place cleared, a new data reference among the parts: 0, or 100.
+// A missing operand, message place or session scope list is an internal
+// error.
+uint16_t cnv_begin_resolution(operand_rec* operand, msg_rec** message, ref_parts* parts);
+
+// Whether the record is an EDIT- attribute item: a special register whose
+// name begins with "EDIT" and goes on.
+bool cnv_is_edit_item(const uint8_t* record);
+
 // Puts the parts into the operand by the result: 0 all; 1 the parts the
 // item options keep (descriptor and data reference, or the descriptor
 // alone when partly resolved operands are kept); 100 none. What is not

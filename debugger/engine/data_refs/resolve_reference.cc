@@ -1,6 +1,5 @@
 // A data name of an operand resolved in the program of the scope list's
 // first entry: its record, descriptor, numeric attributes and address.
-#include <cstring>
 #include <deque>
 
 #include "debugger/engine/access/item_access.h"
@@ -22,18 +21,12 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kWorkPool = 0;
-constexpr uint16_t kNoOperand = 18620;
-constexpr uint16_t kNoScopeList = 18621;
 constexpr uint16_t kNotAName = 18622;
 constexpr uint16_t kResolveAnswer = 18623;
 constexpr uint16_t kPointerLink = 18624;
 constexpr uint16_t kClassAnswer = 18625;
 
 constexpr uint8_t kCatObjectItem = 'Z';
-
-bool is_edit_item(const uint8_t* record) {
-  return dd_kind(record) == 5 && dd_name_length(record) > 4 && std::memcmp(dd_name(record), "EDIT", 4) == 0;
-}
 
 class resolution {
  public:
@@ -64,7 +57,7 @@ class resolution {
       case 16: case 25: return class_name(owner);
       default: break;
     }
-    if (is_edit_item(record)) return edit_item(owner);
+    if (cnv_is_edit_item(record)) return edit_item(owner);
     return data_item(owner);
   }
 
@@ -206,15 +199,8 @@ class resolution {
 
 uint16_t cnv_resolve_reference(const expr_node* node, const value_object_ref* object, operand_rec* operand,
                                msg_rec** message, uint8_t descriptor_only) {
-  if (operand == nullptr || message == nullptr) svc_abort(kNoOperand);
-  operand->kind_code = kOperandRecord;
-  operand->form = kOperandDataRef;
-  *message = nullptr;
-  if (current_session()->scopes == nullptr) svc_abort(kNoScopeList);
   ref_parts parts;
-  parts.ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
-  if (parts.ref == nullptr) return cnv_settle_operand(operand, &parts, 100);
-  parts.ref->kind_code = kDataRefRecord;
+  if (cnv_begin_resolution(operand, message, &parts) != 0) return cnv_settle_operand(operand, &parts, 100);
   uint16_t result = 0;
   {
     resolution work(node, object, descriptor_only, message);

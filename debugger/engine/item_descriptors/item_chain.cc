@@ -196,25 +196,11 @@ uint16_t length_from_item(prg_node* program, const uint8_t* record, uint32_t* le
   if (resolved == kDescNoMemory) return resolved;
   uint16_t status = resolved;
   if (resolved == kDescBuilt) {
-    num_attr* numeric = nullptr;
-    status = cnv_make_num_attr(static_cast<const uint8_t*>(ref->description), &numeric);
-    if (status == kDescBuilt) {
-      operand_rec source{};
-      source.kind_code = kOperandRecord;
-      source.form = kOperandDataRef;
-      source.desc = chain;
-      source.numeric = numeric;
-      source.payload = ref;
-      msg_rec* message = nullptr;
-      int32_t value = 0;
-      const uint16_t moved = cnv_move_to_int32(&source, cnv_plain_code_class(owner), &value, &message);
-      const bool warned = message != nullptr;
-      if (warned) svc_free_msg_rec(message);
-      if (moved == 100) status = kDescNoMemory;
-      else if (moved != 0 || warned || value <= 0) status = kDescLengthZero;
-      else *length = static_cast<uint32_t>(value);
-      svc_free(numeric);
-    }
+    int32_t value = 0;
+    const uint16_t read = cnv_item_to_int32(chain, ref, cnv_plain_code_class(owner), &value);
+    if (read == 100) status = kDescNoMemory;
+    else if (read != 0 || value <= 0) status = kDescLengthZero;
+    else *length = static_cast<uint32_t>(value);
   }
   opr_free_data_ref(ref);
   opr_free_item_desc(chain);

@@ -59,22 +59,10 @@ uint16_t cnv_fetch_int_value(prg_node* program, const uint8_t* record, const val
   ref.program = program;
   ref.description = const_cast<uint8_t*>(record);
   uint16_t status = cnv_table_item_address(program, entry.frame, record, object, &ref.address);
-  num_attr* numeric = nullptr;
-  if (status == kDescBuilt) status = cnv_make_num_attr(record, &numeric);
   if (status == kDescBuilt) {
-    operand_rec source{};
-    source.kind_code = kOperandRecord;
-    source.form = kOperandDataRef;
-    source.desc = chain;
-    source.numeric = numeric;
-    source.payload = &ref;
-    msg_rec* message = nullptr;
-    const uint16_t moved = cnv_move_to_int32(&source, cnv_plain_code_class(program), value, &message);
-    const bool warned = message != nullptr;
-    if (warned) svc_free_msg_rec(message);
-    status = moved == 100 ? kDescNoMemory : moved != 0 || warned ? kDescNotAvailable : kDescBuilt;
+    const uint16_t read = cnv_item_to_int32(chain, &ref, cnv_plain_code_class(program), value);
+    status = read == 100 ? kDescNoMemory : read != 0 ? kDescNotAvailable : kDescBuilt;
   }
-  if (numeric != nullptr) svc_free(numeric);
   opr_free_item_desc(chain);
   return status;
 }

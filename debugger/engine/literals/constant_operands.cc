@@ -70,6 +70,28 @@ Fixed* new_value(uint32_t kind, const void* bytes, uint32_t length) {
   return made;
 }
 
+// The literal value of the constant with its category and numeric
+// attributes.
+struct constant_value {
+  void* value = nullptr;
+  uint8_t category = 0;
+  num_attr* numeric = nullptr;
+  bool national_space = false;
+};
+
+// A text-like value of the constant's characters: 0 or 100.
+template <typename Fixed>
+uint16_t text_value(uint32_t kind, const constant_part& c, uint32_t length, uint16_t all, constant_value* out,
+                    uint8_t category) {
+  auto* v = new_value<Fixed>(kind, c.bytes, length);
+  if (v == nullptr) return 100;
+  v->all = all;
+  if constexpr (requires { v->code_set; }) v->code_set = mov_session_code_set();
+  out->value = v;
+  out->category = category;
+  return 0;
+}
+
 bool comma_point() {
   const scope_list* list = current_session()->scopes;
   return list != nullptr && (list->header[2] & 0x01) != 0;
@@ -102,94 +124,47 @@ std::string float_text(const constant_part& c) {
   return text;
 }
 
-// The literal value of the constant with its category and numeric
-// attributes.
-struct constant_value {
-  void* value = nullptr;
-  uint8_t category = 0;
-  num_attr* numeric = nullptr;
-  bool national_space = false;
-};
+// A number of the constant's digits and decimal places with its numeric
+// attributes: 0 or 100.
+uint16_t number_value(uint32_t kind, const void* bytes, uint32_t length, const constant_part& c, constant_value* out,
+                      uint8_t category) {
+  auto* v = new_value<value_digits>(kind, bytes, length);
+  if (v == nullptr) return 100;
+  v->code_set = mov_session_code_set();
+  v->mantissa_digits = c.digits;
+  v->scale = static_cast<uint16_t>(c.places);
+  if (kind == kValueExternalFloat) v->form_flags = 0x04;  // a decimal point is present
+  out->value = v;
+  out->category = category;
+  out->numeric = opr_new_num_attr(c.digits, c.places);
+  return out->numeric == nullptr ? 100 : 0;
+}
 
 uint16_t build_value(const uint8_t* record, const constant_part& c, bool all, uint16_t code, constant_value* out) {
-  const uint8_t code_set = mov_session_code_set();
   const uint16_t all_flag = all || (c.flags & 0x40) != 0 ? 1 : 0;
   const uint32_t length = static_cast<uint16_t>(c.length);
   switch (c.kind) {
-    case 1: {
-      auto* v = new_value<value_digits>(kValueZoned, c.bytes, c.digits);
-      if (v == nullptr) return 100;
-      v->code_set = code_set;
-      v->mantissa_digits = c.digits;
-      v->scale = static_cast<uint16_t>(c.places);
-      out->value = v;
-      out->category = 31;
-      out->numeric = opr_new_num_attr(c.digits, c.places);
-      if (out->numeric == nullptr) return 100;
+    case 1:
+      if (number_value(kValueZoned, c.bytes, c.digits, c, out, 31) != 0) return 100;
       if ((c.flags & 0x80) != 0) out->numeric->flags_1 |= 0x04;
       break;
-    }
     case 2: {
       const std::string text = float_text(c);
-      auto* v = new_value<value_digits>(kValueExternalFloat, text.data(), static_cast<uint32_t>(text.size()));
-      if (v == nullptr) return 100;
-      v->code_set = code_set;
-      v->mantissa_digits = c.digits;
-      v->scale = static_cast<uint16_t>(c.places);
-      v->form_flags = 0x04;  // a decimal point is present
-      out->value = v;
-      out->category = 33;
-      out->numeric = opr_new_num_attr(c.digits, c.places);
-      if (out->numeric == nullptr) return 100;
+      if (number_value(kValueExternalFloat, text.data(), static_cast<uint32_t>(text.size()), c, out, 33) != 0) return 100;
       if ((c.flags & 0x40) != 0) out->numeric->flags_1 |= 0x01;
       if ((c.flags & 0x10) != 0) out->numeric->flags_1 |= 0x02;
       out->numeric->flags_2 |= 0x10;
       break;
     }
-    case 3: {
-      auto* v = new_value<value_text>(kValueText, c.bytes, length);
-      if (v == nullptr) return 100;
-      v->all = all_flag;
-      v->code_set = code_set;
-      out->value = v;
-      out->category = 17;
-      break;
-    }
-    case 6: {
-      auto* v = new_value<value_digits>(kValueBoolean, c.bytes, length);
-      if (v == nullptr) return 100;
-      v->all = all_flag;
-      v->code_set = code_set;
-      out->value = v;
-      out->category = 34;
-      break;
-    }
-    case 4: {
-      auto* v = new_value<value_bytes>(kValueBytes, c.bytes, length);
-      if (v == nullptr) return 100;
-      v->all = all_flag;
-      out->value = v;
-      out->category = 29;
-      break;
-    }
-    case 5: case 13: {
-      auto* v = new_value<value_national>(kValueNational, c.bytes, length);
-      if (v == nullptr) return 100;
-      v->all = all_flag;
-      v->code_set = code_set;
-      out->value = v;
-      out->category = 18;
+    case 3: return text_value<value_text>(kValueText, c, length, all_flag, out, 17);
+    case 6: return text_value<value_digits>(kValueBoolean, c, length, all_flag, out, 34);
+    case 4: return text_value<value_bytes>(kValueBytes, c, length, all_flag, out, 29);
+    case 5: case 13:
       out->national_space = dd_national_space(record);
-      break;
-    }
+      return text_value<value_national>(kValueNational, c, length, all_flag, out, 18);
     case 7: case 8: case 9: case 10: case 11: case 12:
       if (code == kExprList || code == kExprDtr) {
-        auto* v = new_value<value_text>(kValueText, c.bytes, length);
-        if (v == nullptr) return 100;
-        v->all = all_flag;
-        v->code_set = code_set;
-        out->value = v;
-        out->category = 17;
+        if (text_value<value_text>(kValueText, c, length, all_flag, out, 17) != 0) return 100;
         out->numeric = opr_new_num_attr(0, 0);
         if (out->numeric == nullptr) return 100;
         if ((record[2] & 0x10) != 0) out->numeric->flags_1 |= 0x20;
