@@ -76,7 +76,7 @@ class resolution {
   uint16_t edit_item(prg_node* owner) {
     if (cnv_make_num_attr(record(), &parts_->numeric) != 0) return 100;
     const uint16_t described = cnv_make_item_desc(owner, record(), object_, &parts_->chain);
-    return cnv_descriptor_answer(described == kDescLengthItemMissing ? kDescNotAvailable : described, message_, owner,
+    return cnv_descriptor_answer(described == kDescLengthItemMissing ? uint16_t{kDescNotAvailable} : described, message_, owner,
                                  node_);
   }
 

@@ -49,7 +49,7 @@ enum : int {
   kObjPtr, kCnt0, kCnt20, kCnt3, kLen0, kLen6, kSub2, kT2, kRow, kCell, kTabA, kTabB, kTabC, kVarLen0, kVarLen6,
   kPtr, kNullPtr, kBased, kBasedNull, kNat, kText10, kBig, kMinus1, kZoned, kPacked3, kObjItem, kIdx, kAliasText,
   kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable, kNotData3, kNotData4,
-  kNoClass,
+  kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable,
 };
 }  // namespace drefs
 
@@ -126,6 +126,19 @@ inline std::vector<item> drefs_items() {
   items.push_back(field(1, "NOTDATA3", -1, std::nullopt, 3));
   items.push_back(field(1, "NOTDATA4", -1, std::nullopt, 4));
   items.push_back(field(1, "NOCLASS", -1, std::nullopt, 16));  // a class name of the repository, not loaded
+  item reference = typed(1, "OREF1", in_data(56, 8), 141);
+  reference.form = 0x20;  // reference kind 1: the class the type part names
+  reference.class_record = kNoClass;
+  items.push_back(reference);
+  reference.name = "OREF2";
+  reference.form = 0x40;  // kind 2: the innermost class definition
+  reference.class_record = -1;
+  items.push_back(reference);
+  items.push_back(typed(1, "OBJ", in_data(56, 8), 260));
+  // A group of variable size: its table depends on the count inside it.
+  items.push_back(typed(1, "VGROUP", in_data(0, 14), 224));
+  items.push_back(typed(2, "VCOUNT", in_data(0), 2, 9, kVGroup));
+  items.push_back(table_of(typed(2, "VTABLE", in_data(4, 2), 2, 4, kVGroup), 0xC0, kVCount, 1, 5));
   return items;
 }
 

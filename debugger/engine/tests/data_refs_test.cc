@@ -194,7 +194,9 @@ TEST_F(DataRefsResolveTest, MutatedRecordsGiveAMessageOrAnInternalError) {
         operand_rec operand{};
         got = report(cnv_resolve_reference(node, nullptr, &operand, &message, 0), operand, message);
         ASSERT_TRUE(got.result == 0 || got.result == 1) << got.result;
-        if (got.result == 1) ASSERT_NE(got.message, 0);
+        if (got.result == 1) {
+          ASSERT_NE(got.message, 0);
+        }
       }
     });
     std::memcpy(record + at, saved, f.width);

@@ -104,6 +104,51 @@ TEST_F(ItemDescriptorsTest, AnIndexNameIsFollowedByTheChainOfItsTable) {
   EXPECT_EQ(index.upper_bounds[1], 3u);
 }
 
+TEST_F(ItemDescriptorsTest, ObjectReferencesNameTheirClass) {
+  struct row {
+    int item;
+    uint8_t category;
+    uint16_t reference_kind;
+    const char* class_name;
+  };
+  for (const row& r : {row{kOref1, 'X', 0x04, "NOCLASS"}, row{kOref2, 'X', 0x08, "INNER"},
+                       row{kExceptionObject, 'X', 0, ""}, row{kObjectItem, 'Z', 1, ""}}) {
+    SCOPED_TRACE(r.item);
+    in_scope([&] {
+      item_desc* chain = nullptr;
+      ASSERT_EQ(cnv_make_item_desc(inner_, inner_items_[static_cast<size_t>(r.item)], nullptr, &chain), 0);
+      EXPECT_EQ(chain->category, r.category);
+      EXPECT_EQ(chain->length, 8u);
+      EXPECT_EQ(chain->object_ref_kind, r.reference_kind);
+      const std::string name =
+          chain->class_name != nullptr ? std::string(name_bytes(chain->class_name), chain->class_name->length) : "";
+      EXPECT_EQ(name, r.class_name);
+    });
+  }
+}
+
+TEST_F(ItemDescriptorsTest, AVariableGroupTakesItsCurrentLengthWhenAskedFor) {
+  struct row {
+    uint8_t options;
+    uint32_t count;
+    uint16_t status;
+    uint32_t length;
+  };
+  for (const row& r : {row{0, 2, kDescBuilt, 14}, row{kOptionCurrentLength, 2, kDescBuilt, 8},
+                       row{kOptionCurrentLength, 5, kDescBuilt, 14}, row{kOptionCurrentLength, 7, kDescGroupLength, 14}}) {
+    SCOPED_TRACE(r.count);
+    item_values::by_name["VCOUNT"] = r.count;
+    session_.item_options = r.options;
+    in_scope([&] {
+      item_desc* chain = nullptr;
+      EXPECT_EQ(cnv_make_item_desc(inner_, inner_items_[kVGroup], nullptr, &chain), r.status);
+      EXPECT_EQ(chain->length, r.length);
+      EXPECT_EQ(chain->declared_length, 14u);
+    });
+  }
+  session_.item_options = 0;
+}
+
 TEST_F(ItemDescriptorsTest, NumericAttributesComeFromTheSignByteAndTheTypePart) {
   struct row {
     uint8_t sign, second_flags, decimal_header;
@@ -138,7 +183,9 @@ TEST_F(ItemDescriptorsTest, IntegerValuesAreReadThroughTheGeneralMove) {
     in_scope([&] {
       int32_t value = 0;
       EXPECT_EQ(cnv_fetch_int_value(inner_, inner_items_[static_cast<size_t>(r.item)], nullptr, &value), r.status);
-      if (r.status == 0) EXPECT_EQ(value, r.value);
+      if (r.status == 0) {
+        EXPECT_EQ(value, r.value);
+      }
     });
   }
 }
