@@ -116,7 +116,8 @@ TEST_F(DataRefsResolveTest, InstanceDataWithAnObjectContextIsAskedOfTheRuntime) 
     object.class_name = svc_make_name(4, 0, "CLSA", 0);
     operand_rec operand{};
     msg_rec* message = nullptr;
-    r = report(cnv_resolve_reference(operand_tree("OBJITEM"), &object, &operand, &message, 0), operand, message);
+    const uint16_t result = cnv_resolve_reference(operand_tree("OBJITEM"), &object, &operand, &message, 0);
+    r = report(result, operand, message);
   });
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.message, 4393);
@@ -192,7 +193,8 @@ TEST_F(DataRefsResolveTest, MutatedRecordsGiveAMessageOrAnInternalError) {
         const expr_node* node = operand_tree(names[n]);
         if (node == nullptr) continue;
         operand_rec operand{};
-        got = report(cnv_resolve_reference(node, nullptr, &operand, &message, 0), operand, message);
+        const uint16_t result = cnv_resolve_reference(node, nullptr, &operand, &message, 0);
+        got = report(result, operand, message);
         ASSERT_TRUE(got.result == 0 || got.result == 1) << got.result;
         if (got.result == 1) {
           ASSERT_NE(got.message, 0);
