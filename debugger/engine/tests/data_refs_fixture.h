@@ -158,6 +158,44 @@ struct resolved {
   std::vector<std::string> inserts;
 };
 
+namespace drefs {
+
+  // The tree of a data operand (its root's operand), parsed in the call.
+inline expr_node* operand_tree(const std::string& text) {
+  counted_text* operand = svc_cstr_to_text(text.c_str(), 0);
+  expr_node* tree = nullptr;
+  if (opr_parse_data_operand(operand, kExprDtr, kBlockForm, &tree) != 0 || tree == nullptr) return nullptr;
+  return tree->right;
+}
+
+inline std::string text_of(const counted_text* text) {
+  return text == nullptr ? "" : std::string(text_bytes(text), text->length);
+}
+
+inline resolved report(uint16_t result, const operand_rec& operand, const msg_rec* message) {
+  resolved r;
+  r.result = result;
+  for (const item_desc* d = operand.desc; d != nullptr; d = d->next) {
+    r.categories.push_back(d->category);
+    r.lengths.push_back(d->length);
+    r.upper_bounds.push_back(d->upper_bound);
+    r.code_classes.push_back(d->code_class);
+  }
+  if (const auto* ref = static_cast<const data_ref*>(operand.payload); ref != nullptr) {
+    r.has_ref = true;
+    r.address = ref->address;
+    r.object_handle = ref->object_handle;
+    r.ref_flags = ref->ref_flags[0];
+  }
+  if (message != nullptr) {
+    r.message = message->number;
+    for (uint16_t n = 0; n < message->insert_count; ++n) r.inserts.push_back(text_of(message->inserts[n]));
+  }
+  return r;
+}
+
+}  // namespace drefs
+
 class DataRefsTest : public TargetOn<DataItemsTest> {
  protected:
   static uint64_t symbol(const std::string& name) { return nm_value(kDataRefsProgram, name); }
@@ -218,38 +256,9 @@ class DataRefsTest : public TargetOn<DataItemsTest> {
     });
   }
 
-  // The tree of a data operand (its root's operand), parsed in the call.
-  static expr_node* operand_tree(const std::string& text) {
-    counted_text* operand = svc_cstr_to_text(text.c_str(), 0);
-    expr_node* tree = nullptr;
-    if (opr_parse_data_operand(operand, kExprDtr, kBlockForm, &tree) != 0 || tree == nullptr) return nullptr;
-    return tree->right;
-  }
-
-  static std::string text_of(const counted_text* text) {
-    return text == nullptr ? "" : std::string(text_bytes(text), text->length);
-  }
-
+  static expr_node* operand_tree(const std::string& text) { return drefs::operand_tree(text); }
   static resolved report(uint16_t result, const operand_rec& operand, const msg_rec* message) {
-    resolved r;
-    r.result = result;
-    for (const item_desc* d = operand.desc; d != nullptr; d = d->next) {
-      r.categories.push_back(d->category);
-      r.lengths.push_back(d->length);
-      r.upper_bounds.push_back(d->upper_bound);
-      r.code_classes.push_back(d->code_class);
-    }
-    if (const auto* ref = static_cast<const data_ref*>(operand.payload); ref != nullptr) {
-      r.has_ref = true;
-      r.address = ref->address;
-      r.object_handle = ref->object_handle;
-      r.ref_flags = ref->ref_flags[0];
-    }
-    if (message != nullptr) {
-      r.message = message->number;
-      for (uint16_t n = 0; n < message->insert_count; ++n) r.inserts.push_back(text_of(message->inserts[n]));
-    }
-    return r;
+    return drefs::report(result, operand, message);
   }
 
   // The operand text resolved in INNER (no object context).

@@ -8,7 +8,9 @@
 
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
+#include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/sanitized_debuggee.h"
 
 namespace debugengine::testing {
 namespace {
@@ -145,6 +147,70 @@ TEST_F(DataRefsResolveTest, PointerQualificationsReachBasedAndEditItems) {
 TEST_F(DataRefsResolveTest, AnAliasThatStandsForItselfIsAnInternalError) {
   EXPECT_EQ(resolve("LOOPALIAS").result, 0xFFFF);
   EXPECT_FALSE(internal_errors().empty());
+}
+
+// Object instance data with an object context: the runtime inside
+// engine_object_debuggee (stopped with an object of a class B whose class
+// list adds a class A) gives the data of the class the context names.
+class ObjectContextTest : public TargetOn<DataItemsTest> {
+ protected:
+  struct objects_record {
+    uint16_t code;
+    uint16_t zero;
+    OBJECT_REFERENCE factory;
+    OBJECT_REFERENCE instance;
+    OBJECT_REFERENCE cell;
+  };
+
+  void SetUp() override {
+    inner_record_kind_ = 21;
+    std::vector<uint8_t> object_record(8, 0);
+    qdi::put16(object_record, 2, 8);
+    more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
+    indexed_ = true;
+    build({field(1, "PROG", -1, std::nullopt, 22)}, drefs_items());
+    ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
+    target_event stop{};
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
+    session_.run_flags |= 1;
+    register_request rdi{nullptr, kRegRdi, 0};
+    call([&] { eng_get_registers(stop.thread, &rdi); });
+    instance_ = read<objects_record>(rdi.value).instance;
+    context_ = {inner_, nullptr};
+  }
+
+  // OBJITEM (4 bytes into the instance data) seen through class `name`.
+  resolved object_item(const char* name, uint64_t* data) {
+    resolved r;
+    call([&] {
+      msg_rec* message = nullptr;
+      ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
+      value_object_ref object{};
+      object.kind = kValueObjectRef;
+      object.reference = reinterpret_cast<uintptr_t>(instance_.header);
+      object.class_name = svc_make_name(static_cast<uint16_t>(std::strlen(name)), 0, name, 0);
+      ASSERT_EQ(rtq_object_data(instance_, object.class_name, data), 0);
+      operand_rec operand{};
+      const uint16_t result = cnv_resolve_reference(drefs::operand_tree("OBJITEM"), &object, &operand, &message, 0);
+      r = drefs::report(result, operand, message);
+    });
+    return r;
+  }
+
+  LeakCheckOff leak_check_off_;
+  OBJECT_REFERENCE instance_{};
+};
+
+TEST_F(ObjectContextTest, InstanceDataComesFromTheRuntimeForTheContextsClass) {
+  for (const char* name : {"A", "B"}) {
+    SCOPED_TRACE(name);
+    uint64_t data = 0;
+    const resolved r = object_item(name, &data);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_NE(data, 0u);
+    EXPECT_EQ(r.address, data + 4);
+  }
+  EXPECT_TRUE(internal_errors().empty());
 }
 
 // Damaged description records: fields of INNER's records changed in place
