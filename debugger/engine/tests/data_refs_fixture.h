@@ -49,7 +49,7 @@ enum : int {
   kObjPtr, kCnt0, kCnt20, kCnt3, kLen0, kLen6, kSub2, kT2, kRow, kCell, kTabA, kTabB, kTabC, kVarLen0, kVarLen6,
   kPtr, kNullPtr, kBased, kBasedNull, kNat, kText10, kBig, kMinus1, kZoned, kPacked3, kObjItem, kIdx, kAliasText,
   kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable, kNotData3, kNotData4,
-  kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable,
+  kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable, kClassName,
 };
 }  // namespace drefs
 
@@ -139,6 +139,7 @@ inline std::vector<item> drefs_items() {
   items.push_back(typed(1, "VGROUP", in_data(0, 14), 224));
   items.push_back(typed(2, "VCOUNT", in_data(0), 2, 9, kVGroup));
   items.push_back(table_of(typed(2, "VTABLE", in_data(4, 2), 2, 4, kVGroup), 0xC0, kVCount, 1, 5));
+  items.push_back(field(1, "CLS", -1, std::nullopt, 25));  // the class CLS of the repository
   return items;
 }
 

@@ -10,6 +10,7 @@
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/query_units.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 
 namespace debugengine::testing {
@@ -141,6 +142,42 @@ TEST_F(DataRefsResolveTest, PointerQualificationsReachBasedAndEditItems) {
   EXPECT_EQ(literal.message, kPointerTargetNotName);
   EXPECT_THAT(literal.inserts, ElementsAre("->"));
   EXPECT_FALSE(literal.has_ref);
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+// A class name of the repository whose class is loaded: the class's own
+// item, resolved in its FACTORY under the class's scope list, which gives
+// the session's list back.
+TEST_F(DataRefsResolveTest, AClassNameIsResolvedInItsClassUnderTheClassScopeList) {
+  const std::vector<item> factory_items{typed(1, "CLS", in_data(0, 8), 260)};
+  auto class_with_items = [&](uint32_t base) {
+    qdi::Unit u = class_unit();
+    qdi::Section data{kDataDescriptions, {qdi::start(3)}};
+    for (qdi::Record& r : records(factory_items, base, true)) data.records.push_back(std::move(r));
+    data.records.push_back(qdi::end(3));
+    u.sections.push_back(data);
+    u.sections.push_back(name_index(3, factory_items, base));
+    return u;
+  };
+  write("PROG.qdi", qdi::file_bytes({class_with_items(0)}));
+  ASSERT_EQ(load("PROG.OBJ"), 0);
+  ASSERT_NE(chain_, nullptr);
+  const uint32_t base = chain_->first_child->first_child->sec3_ref;
+  ASSERT_NE(adopt(class_with_items(base), "libcls.so"), nullptr);
+  resolved r;
+  bool same_list = false;
+  in_scope([&] {
+    const scope_list* before = session_.scopes;
+    operand_rec operand{};
+    msg_rec* message = nullptr;
+    const uint16_t result = cnv_resolve_reference(operand_tree("CLS"), nullptr, &operand, &message, 1);
+    r = report(result, operand, message);
+    same_list = session_.scopes == before;
+  });
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.message, 0);
+  EXPECT_THAT(r.categories, ElementsAre('Z'));  // the FACTORY's item: INNER's record has no type
+  EXPECT_TRUE(same_list);
   EXPECT_TRUE(internal_errors().empty());
 }
 
