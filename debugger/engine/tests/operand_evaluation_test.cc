@@ -8,6 +8,7 @@
 #include "debugger/engine/evaluation/operand_evaluation.h"
 #include "debugger/engine/item_descriptors/int_target.h"
 #include "debugger/engine/moves/move_contract.h"
+#include "debugger/engine/moves/move_dispatch.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 
 namespace debugengine::testing {
@@ -162,6 +163,19 @@ TEST_F(OperandEvaluationTest, LengthCountsBytesOrNationalCharacters) {
   const evaluated zero = evaluate("VARLEN0", kOpLength);
   EXPECT_EQ(zero.result, 1);
   EXPECT_EQ(zero.message, kLengthItemZero);
+}
+
+TEST_F(OperandEvaluationTest, UnderTheEbcdicCodeALiteralsLengthIsItsShiftedLength) {
+  session_.start_switches = 0x400;
+  session_.ebcdic_switch = 1;
+  // A, a double-byte character between the shift marks, B.
+  const evaluated mixed = evaluate("'A\x82\xA0" "B'", kOpLength);
+  EXPECT_EQ(mixed.result, 0);
+  EXPECT_EQ(mixed.number, 6);
+  // '#' has no form in the program's code.
+  const evaluated refused = evaluate("'A#'", kOpLength);
+  EXPECT_EQ(refused.result, 1);
+  EXPECT_EQ(refused.message, kNoShiftedForm);
 }
 
 TEST_F(OperandEvaluationTest, ObjectDataIsEvaluatedInTheClassScopeListAndTheListComesBack) {
