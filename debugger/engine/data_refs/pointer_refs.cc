@@ -77,20 +77,11 @@ uint16_t resolve(const operand_rec* left, const expr_node* node, const value_obj
   if (nam_leading_name(node, &ref->name) != 0) return 100;
   const bool edit = cnv_is_edit_item(record);
   if (!edit) {
-    bool aliased = false;
-    const uint16_t followed = cnv_follow_aliases(&owner, &record, &aliased);
-    ref->description = record;
-    if (followed != 0) return 100;
-    if (aliased) ref->ref_flags[0] |= kRefThroughAlias;
+    if (cnv_take_aliases(&owner, parts) != 0) return 100;
+    record = static_cast<uint8_t*>(ref->description);
     if (!dd_based(record)) svc_abort(kNotBased);
   }
-  const scope_entry& entry = cnv_required_scope_entry(owner);
-  ref->program = entry.program;
-  ref->scope = entry.frame;
-  ref->resolution = entry.status;
-  if (cnv_make_num_attr(record, &parts->numeric) != 0) return 100;
-  const uint16_t answer =
-      descriptor_answer(cnv_make_item_desc(owner, record, object, &parts->chain), message, owner, node);
+  const uint16_t answer = descriptor_answer(cnv_describe_item(owner, object, parts), message, owner, node);
   if (answer != 0) return answer;
   if (edit) {
     // The attribute item lies at its offset from the pointer item itself.

@@ -85,6 +85,26 @@ uint16_t cnv_follow_aliases(prg_node** program, uint8_t** record, bool* followed
   return 0;
 }
 
+uint16_t cnv_take_aliases(prg_node** owner, ref_parts* parts) {
+  auto* record = static_cast<uint8_t*>(parts->ref->description);
+  bool aliased = false;
+  const uint16_t followed = cnv_follow_aliases(owner, &record, &aliased);
+  parts->ref->description = record;
+  if (aliased) parts->ref->ref_flags[0] |= kRefThroughAlias;
+  return followed;
+}
+
+uint16_t cnv_describe_item(prg_node* owner, const value_object_ref* object, ref_parts* parts) {
+  const scope_entry& entry = cnv_required_scope_entry(owner);
+  data_ref* ref = parts->ref;
+  ref->program = entry.program;
+  ref->scope = entry.frame;
+  ref->resolution = entry.status;
+  const auto* record = static_cast<const uint8_t*>(ref->description);
+  if (cnv_make_num_attr(record, &parts->numeric) != 0) return kDescNoMemory;
+  return cnv_make_item_desc(owner, record, object, &parts->chain);
+}
+
 int scope_swap::enter(prg_node* program) {
   dbq_session* session = current_session();
   saved_ = session->scopes;

@@ -9,6 +9,7 @@
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operands/message_records.h"
 #include "debugger/engine/operands/parsed_records.h"
+#include "debugger/engine/operands/value_records.h"
 
 namespace debugengine {
 
@@ -42,6 +43,15 @@ uint16_t cnv_descriptor_answer(uint16_t status, msg_rec** message, prg_node* pro
 // and its program replaced, *followed set when one was: 0 or 100. A chain
 // of aliases that loops back is an internal error.
 uint16_t cnv_follow_aliases(prg_node** program, uint8_t** record, bool* followed);
+
+// Follows the aliases from the record of the parts' data reference (flag
+// 0x20 when one was followed), the record and `owner` replaced: 0 or 100.
+uint16_t cnv_take_aliases(prg_node** owner, ref_parts* parts);
+
+// The scope-list entry of `owner` (program, frame, invocation status) into
+// the parts' data reference, then the numeric attributes and the
+// descriptor chain of its record: the descriptor builder's status.
+uint16_t cnv_describe_item(prg_node* owner, const value_object_ref* object, ref_parts* parts);
 
 // The session's scope list replaced by that of a class program while the
 // object lives; the replaced list comes back on every way out.

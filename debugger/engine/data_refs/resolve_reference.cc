@@ -114,28 +114,19 @@ class resolution {
   }
 
   uint16_t data_item(prg_node* owner) {
-    uint8_t* item = record();
-    bool aliased = false;
-    const uint16_t followed = cnv_follow_aliases(&owner, &item, &aliased);
-    parts_->ref->description = item;
-    if (followed != 0) return 100;
-    if (aliased) parts_->ref->ref_flags[0] |= kRefThroughAlias;
-    const scope_entry& entry = cnv_required_scope_entry(owner);
-    data_ref* ref = parts_->ref;
-    ref->program = entry.program;
-    ref->scope = entry.frame;
-    ref->resolution = entry.status;
-    if (cnv_make_num_attr(item, &parts_->numeric) != 0) return 100;
-    const uint16_t answer =
-        cnv_descriptor_answer(cnv_make_item_desc(owner, item, object_, &parts_->chain), message_, owner, node_);
+    if (cnv_take_aliases(&owner, parts_) != 0) return 100;
+    const uint8_t* item = record();
+    const uint16_t answer = cnv_descriptor_answer(cnv_describe_item(owner, object_, parts_), message_, owner, node_);
     if (answer != 0) return answer;
+    data_ref* ref = parts_->ref;
     if (dd_based(item)) return based_item(owner);
     if (descriptor_only_) return 0;
     const uint8_t* storage = dd_storage(item);
     if (storage != nullptr && dd_object_data(storage) && object_ != nullptr)
       return cnv_object_data_address(item, owner, object_, node_, &ref->address, message_);
     uint64_t address = 0;
-    const uint16_t placed = cnv_storage_address(owner, entry.frame, item, node_, &address, message_);
+    const auto* frame = static_cast<const frm_frame*>(ref->scope);
+    const uint16_t placed = cnv_storage_address(owner, frame, item, node_, &address, message_);
     if (placed != 0) return placed;
     const item_desc* last = parts_->chain;
     while (last->next != nullptr) last = last->next;

@@ -197,7 +197,21 @@ inline resolved report(uint16_t result, const operand_rec& operand, const msg_re
 
 }  // namespace drefs
 
-class DataRefsTest : public TargetOn<DataItemsTest> {
+// The unit: INNER a program with object instance data (its object section,
+// a name index and the object data pointer INNER) holding the items.
+class DataRefsUnitTest : public TargetOn<DataItemsTest> {
+ protected:
+  void build_unit() {
+    inner_record_kind_ = 21;
+    std::vector<uint8_t> object_record(8, 0);
+    qdi::put16(object_record, 2, 8);
+    more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
+    indexed_ = true;
+    build({field(1, "PROG", -1, std::nullopt, 22)}, drefs_items());
+  }
+};
+
+class DataRefsTest : public DataRefsUnitTest {
  protected:
   static uint64_t symbol(const std::string& name) { return nm_value(kDataRefsProgram, name); }
 
@@ -207,12 +221,7 @@ class DataRefsTest : public TargetOn<DataItemsTest> {
     minor_ = 2;  // EXCEPTION-OBJECT outside a handler is known from 20.2
     const uint16_t stop = static_cast<uint16_t>(symbol("drefs_stop") - symbol("$DREFS.CODE"));
     statement_offsets_ = {stop, stop, stop};
-    inner_record_kind_ = 21;
-    std::vector<uint8_t> object_record(8, 0);
-    qdi::put16(object_record, 2, 8);
-    more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
-    indexed_ = true;
-    build({field(1, "PROG", -1, std::nullopt, 22)}, drefs_items());
+    build_unit();
     ASSERT_EQ(start(kDataRefsProgram, ""), 0);
     bias_ = load_bias(started_.process_id);
     ASSERT_NE(bias_, 0u);

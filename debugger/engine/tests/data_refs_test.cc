@@ -189,7 +189,7 @@ TEST_F(DataRefsResolveTest, AnAliasThatStandsForItselfIsAnInternalError) {
 // Object instance data with an object context: the runtime inside
 // engine_object_debuggee (stopped with an object of a class B whose class
 // list adds a class A) gives the data of the class the context names.
-class ObjectContextTest : public TargetOn<DataItemsTest> {
+class ObjectContextTest : public DataRefsUnitTest {
  protected:
   struct objects_record {
     uint16_t code;
@@ -200,12 +200,7 @@ class ObjectContextTest : public TargetOn<DataItemsTest> {
   };
 
   void SetUp() override {
-    inner_record_kind_ = 21;
-    std::vector<uint8_t> object_record(8, 0);
-    qdi::put16(object_record, 2, 8);
-    more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
-    indexed_ = true;
-    build({field(1, "PROG", -1, std::nullopt, 22)}, drefs_items());
+    build_unit();
     ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
     target_event stop{};
     for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
