@@ -7,6 +7,7 @@
 
 #include "debugger/engine/evaluation/operand_evaluation.h"
 #include "debugger/engine/item_descriptors/int_target.h"
+#include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/moves/move_dispatch.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
@@ -163,6 +164,22 @@ TEST_F(OperandEvaluationTest, LengthCountsBytesOrNationalCharacters) {
   const evaluated zero = evaluate("VARLEN0", kOpLength);
   EXPECT_EQ(zero.result, 1);
   EXPECT_EQ(zero.message, kLengthItemZero);
+}
+
+TEST_F(OperandEvaluationTest, PartlyResolvedOperandsAreKeptWhenAskedFor) {
+  // The item whose length item holds 0: refused, or kept without message.
+  const evaluated refused = evaluate("VARLEN0");
+  EXPECT_EQ(refused.result, 1);
+  EXPECT_EQ(refused.message, kLengthItemZero);
+  session_.item_options = kOptionKeepPartial;
+  const evaluated kept = evaluate("VARLEN0");
+  EXPECT_EQ(kept.result, 0);
+  EXPECT_EQ(kept.message, 0);
+  EXPECT_EQ(kept.category, 17);
+  EXPECT_EQ(kept.length, 0u);
+  // Other messages stay.
+  EXPECT_EQ(evaluate("NOTDATA").message, kNotDataItem);
+  session_.item_options = 0;
 }
 
 TEST_F(OperandEvaluationTest, UnderTheEbcdicCodeALiteralsLengthIsItsShiftedLength) {
