@@ -217,6 +217,35 @@ TEST_F(RunControlSessionTest, TheFlowTraceHoldsTheStatementsRunNewestFirst) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// Statement notification from CALLA's entry to the end: every invocation
+// of the recursive CALLC stops at each of its statements and at its exit
+// statement with its own generation, also after a deeper one has passed
+// them, and CALLD's entry stops each time.
+TEST_F(RunControlSessionTest, EveryInvocationOfARecursiveProgramStopsAtItsStatements) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  std::vector<traced_record> ran;
+  std::vector<uint32_t> offsets;
+  for (reported_stop stop = run(false, 1); stop.evt.type == kEvtPoint && ran.size() < 40; stop = run(false, 1)) {
+    ran.push_back(stopped_at());
+    offsets.push_back(stop.rpo->offset);
+  }
+  const traced_record d{"CALLC:CALLD", 30, 1};
+  std::vector<traced_record> expected{{"CALLA", 20, 1}, {"CALLB", 20, 1}, {"CALLC", 20, 1}, {"CALLC", 20, 2},
+                                      {"CALLC", 20, 3}};
+  for (uint32_t generation : {3u, 2u, 1u})
+    for (const traced_record& r : {traced_record{"CALLC", 21, generation}, d, traced_record{"CALLC", 22, generation},
+                                   traced_record{"CALLC", 23, generation}})
+      expected.push_back(r);
+  expected.push_back({"CALLB", 21, 1});
+  expected.push_back({"CALLA", 21, 1});
+  EXPECT_THAT(ran, ElementsAreArray(expected));
+  ASSERT_EQ(offsets.size(), expected.size());
+  // The stop data at each exit statement name the exit, not the call.
+  for (size_t at : {8u, 12u, 16u}) EXPECT_EQ(offsets[at], offset_of("callc_exit")) << at;
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 TEST_F(RunControlSessionTest, NotificationStopsAtTheNextStatementWithinTheDepthSwitch) {
   for (uint32_t depth_switch : {0u, 1u}) {
     ASSERT_NO_FATAL_FAILURE(start_chain());
@@ -392,18 +421,14 @@ TEST_F(RunControlSessionTest, RunUntilTheEntryOrTheExitOfAProgram) {
   EXPECT_EQ(reached.flags & 0x10, 0x10);
   EXPECT_EQ(reached.at, (traced_record{"CALLC", 21, 3}));
   EXPECT_EQ(reached.offset, offset_of("callc_return"));
-  // Each of the three invocations' exits, then nothing more. (Where the
-  // stop data place the two outer ones is the frames' business: in exit
-  // code they name the caller's call.)
-  for (int i = 0; i < 3; ++i) {
+  // Each of the three invocations' exits, innermost first, then nothing
+  // more.
+  for (uint32_t generation : {3u, 2u, 1u}) {
     reached = run_target("EXIT", {"PROC(CALLC)", "THREAD(&)"});
-    EXPECT_EQ(reached.type, kEvtPoint) << i;
-    EXPECT_EQ(reached.flags & 0x10, 0x10) << i;
-    if (i == 0) {
-      EXPECT_EQ(std::get<0>(reached.at), "CALLC");
-      EXPECT_EQ(std::get<1>(reached.at), 23u);
-      EXPECT_EQ(reached.offset, offset_of("callc_exit"));
-    }
+    EXPECT_EQ(reached.type, kEvtPoint) << generation;
+    EXPECT_EQ(reached.flags & 0x10, 0x10) << generation;
+    EXPECT_EQ(reached.at, (traced_record{"CALLC", 23, generation}));
+    EXPECT_EQ(reached.offset, offset_of("callc_exit"));
   }
   EXPECT_EQ(run_target("EXIT", {"PROC(CALLC)"}).type, kEvtProcessEnded);
   EXPECT_THAT(internal_errors(), IsEmpty());
