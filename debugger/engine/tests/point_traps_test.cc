@@ -182,5 +182,35 @@ TEST_F(PointTrapsTest, PointsSetBeforeTheLibraryLoadsStopAndCountByThePassesLogg
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// A rerun keeps the breakpoints: the new process stops at them from its
+// first pass; with BREAK(CANCEL) they go and their IDs come back.
+TEST_F(PointTrapsTest, ARerunPlantsTheBreakpointsAgainOrCancelsThem) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  ASSERT_EQ(brk("10", {"IN(PASSES)"}).id, 1);
+  const auto rerun = [&](const std::vector<std::string>& keywords, std::vector<uint16_t>* ids) {
+    test_block block("RRUN", "", keywords);
+    ERR* err = nullptr;
+    void* records[8] = {};
+    LID* lid = nullptr;
+    uint32_t process_id = 0;
+    TLT* tlt = nullptr;
+    const int16_t result = DBQ_RRUN(session_, block.block(), &err, &records[0], &records[1], &records[2],
+                                    &records[3], &records[4], &records[5], &lid, &records[6], &records[7],
+                                    &process_id, &tlt);
+    for (const message& m : messages_of(err)) ADD_FAILURE() << "RRUN: " << m;
+    *ids = ids_of(static_cast<const CID*>(records[0]));
+    return result;
+  };
+  std::vector<uint16_t> lost;
+  ASSERT_EQ(rerun({}, &lost), 0);
+  EXPECT_THAT(lost, IsEmpty());
+  EXPECT_EQ(to_next_break(), "1 A 1");
+  ASSERT_EQ(rerun({"BREAK(CANCEL)"}, &lost), 0);
+  EXPECT_THAT(lost, ElementsAre(1));
+  EXPECT_EQ(to_next_break(), "ended");
+  EXPECT_EQ(logged().size(), 2u * 2 * kPasses);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace debugengine::testing
