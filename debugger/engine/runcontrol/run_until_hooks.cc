@@ -46,7 +46,15 @@ void next_target(dbq_session* session, loc_node* target, uint16_t code, frm_fram
       pnt_clear_category(kRunCategory, program, false);
     }
   } else if (leaves(code)) {
-    if (frame == session->runt_next_frame) session->runt_next_frame = nullptr;
+    if (frame == session->runt_next_frame) {
+      session->runt_next_frame = nullptr;
+    } else if (code == 2 && session->runt_next_frame != nullptr &&
+               frm_next_program(0, frame) == session->runt_next_frame) {
+      // An invocation called from the stepped one returns to it: its
+      // statements stop again (a recursive one took them away).
+      prg_node* stepped = session->runt_next_frame->program;
+      if (!pnt_category_planted(stepped, kRunCategory)) planted(runt_plant_next_in(stepped, false));
+    }
   } else if (code == 4) {
     if (frame == session->runt_next_frame || session->runt_next_frame == nullptr)
       planted(runt_plant_next_in(program, false));

@@ -58,14 +58,16 @@ struct run_target_answer {
 
 class RunControlSessionTest : public SessionTest {
  protected:
-  void start_chain() {
+  // With `recursive_call` CALLC has a statement of its own at its CALL
+  // of itself (line 21; the others follow on).
+  void start_chain(bool recursive_call = false) {
     call_chain_units chain{kTracedChain};
-    chain.statements = {{"CALLA", {"calla_return"}},
-                        {"CALLB", {"callb_return"}},
-                        {"CALLC", {"callc_return", "callc_nested_return", "callc_exit"}}};
+    std::vector<std::string> callc{"callc_return", "callc_nested_return", "callc_exit"};
+    if (recursive_call) callc.insert(callc.begin(), "callc_recurse");
+    chain.statements = {{"CALLA", {"calla_return"}}, {"CALLB", {"callb_return"}}, {"CALLC", callc}};
     // Where the innermost CALLC stands there, it calls CALLD; at its exit
     // label it leaves the program.
-    chain.statement_kinds = {{"callc_return", 305}, {"callc_exit", 29}};
+    chain.statement_kinds = {{"callc_recurse", 305}, {"callc_return", 305}, {"callc_exit", 29}};
     chain.write(folder_.path().string(), true);
     ASSERT_EQ(start_in(kTracedChain, folder_.path().string()), 0);
     chain_stop_rule::entry_of.clear();
@@ -387,6 +389,25 @@ TEST_F(RunControlSessionTest, NextStopsAtTheNextStatementAndLocalStepsOverACall)
   // At the CALL of CALLD, NEXT LOCAL does not stop inside it.
   next = run_target("NEXT", {"LOCAL"});
   EXPECT_EQ(next.at, (traced_record{"CALLC", 22, 3}));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// NEXT LOCAL at CALLC's CALL of itself: the deeper invocations run through
+// their statements without a stop; the thread stops where the calling one
+// goes on.
+TEST_F(RunControlSessionTest, NextLocalAtARecursiveCallStopsOnlyInTheCallingInvocation) {
+  ASSERT_NO_FATAL_FAILURE(start_chain(true));
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+  ASSERT_EQ(stopped_at(), (traced_record{"CALLC", 21, 1}));  // the outermost CALLC's recursive CALL
+  run_target_answer next = run_target("NEXT", {"LOCAL"});
+
+  EXPECT_EQ(next.flags & 0x10, 0x10);
+  EXPECT_EQ(next.at, (traced_record{"CALLC", 22, 1}));
+  EXPECT_EQ(next.offset, offset_of("callc_return"));
+  // The next NEXT LOCAL goes on in the same invocation.
+  next = run_target("NEXT", {"LOCAL"});
+  EXPECT_EQ(next.at, (traced_record{"CALLC", 23, 1}));
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
