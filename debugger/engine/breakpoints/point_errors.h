@@ -32,10 +32,8 @@ inline constexpr uint16_t kBadOutcome = 13624;
 inline constexpr uint16_t kBadSetStatus = 13625;
 inline constexpr uint16_t kNullPointRecord = 13626;
 inline constexpr uint16_t kBadDecision = 13627;
-// A parked operand that analyses into a deferred list again, or whose
-// subcommand code is no point command's.
-inline constexpr uint16_t kParkedAgain = 13628;
-inline constexpr uint16_t kBadParkedCode = 13633;
+// A parked operand whose subcommand code is no point command's.
+inline constexpr uint16_t kBadParkedCode = 13628;
 // A step of the entries' frames answering what it never answers.
 inline constexpr uint16_t kBreakEntryStep = 13629;
 inline constexpr uint16_t kDeleteEntryStep = 13630;

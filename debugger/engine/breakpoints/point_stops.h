@@ -26,9 +26,8 @@ void cnt_thread_ended(uint16_t event, uint32_t thread);
 // applied under their IDs, their messages queued as setting errors.
 void brk_load_unit(prg_node* root);
 void cnt_load_unit(prg_node* root);
-// The family's deferred list kind, and whether operands wait in it.
+// The family's deferred list kind.
 uint16_t pnt_parked_list(const point_family& family);
-bool pnt_parked_any(const point_family& family);
 
 // Every point of the family in the unit removed, or only their counters.
 void pnt_delete_all(const point_family& family, prg_node* root);

@@ -1,8 +1,8 @@
 // pointpasser and libpointpasses.so (tests/programs/point_passer.c and
 // point_passes.s) under the engine: the library's one program PASSES,
 // entered at pass_a (its own name) and pass_b (entry name PASSB), each entry
-// point followed by one statement (10 and 20, on lines 10 and 20) and its
-// exit point. pointpasser loads the library after it has started,
+// point an entry statement (5 and 15) followed by one statement (10 and
+// 20; each on the line of its number) and its exit point. pointpasser loads the library after it has started,
 // runs both statements a number of times in each of its threads, one thread
 // after the other, and writes every pass to a log (thread, statement A or
 // B, pass number) before it makes it.
@@ -52,7 +52,14 @@ inline qdi::Unit point_passes_unit() {
   qdi::Record b = qdi::statement(301, 20);
   b.statement.file_line = 20;
   b.statement.code_offset = kPassBStatement;
-  unit.sections.push_back({1, {qdi::start(1), qdi::start(2), a, b, qdi::end(2), qdi::end(1)}});
+  // Each entry point is an entry statement (5 and 15) of its own.
+  qdi::Record entry_a = qdi::statement(475, 5);
+  entry_a.statement.file_line = 5;
+  entry_a.statement.code_offset = kPassAStatement - 1;
+  qdi::Record entry_b = qdi::statement(475, 15);
+  entry_b.statement.file_line = 15;
+  entry_b.statement.code_offset = kPassBStatement - 1;
+  unit.sections.push_back({1, {qdi::start(1), qdi::start(2), entry_a, a, entry_b, b, qdi::end(2), qdi::end(1)}});
   unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
   return unit;
 }
