@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine_front_end.h"
 #include "bench/timed_runs.h"
 #include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/debugengine.h"
@@ -29,12 +30,9 @@ using namespace debugengine;
 using debugengine::testing::test_block;
 namespace qdi = testing_support::qdi;
 
-void* allocate(uint32_t size) { return std::malloc(size); }
-void message(uint16_t, uintptr_t) {}
-int32_t prompt(char*, uint32_t, const char*) { return -1; }
-uint8_t single_byte(uint8_t byte, uint16_t, uint8_t) { return byte; }
-uint16_t double_byte(uint16_t) { return 0; }
-uint16_t escape(const uint8_t*, uint32_t, uint16_t none) { return none; }
+using bench::engine_allocate;
+using bench::engine_message;
+using bench::engine_prompt;
 
 struct engine_run {
   dbq_session* session = nullptr;
@@ -43,13 +41,14 @@ struct engine_run {
   engine_run(const std::string& program, const std::string& parameters, const std::string& directory) {
     const char* directories[] = {directory.c_str(), nullptr};
     static ctlinf control{};
-    static conversion_procedures conversions{single_byte, double_byte, escape};
+    static conversion_procedures conversions{bench::engine_single_byte, bench::engine_double_byte,
+                                             bench::engine_escape};
     CCD* ccd = nullptr;
     LID* lid = nullptr;
     TLT* tlt = nullptr;
     uint32_t process_id = 0;
-    ok = DBQ_STRT(nullptr, program.c_str(), parameters.c_str(), directories, &control, 0, 0, allocate, 0, message,
-                  prompt, &conversions, &session, &ccd, &lid, &process_id, &tlt) == 0;
+    ok = DBQ_STRT(nullptr, program.c_str(), parameters.c_str(), directories, &control, 0, 0, engine_allocate, 0,
+                  engine_message, engine_prompt, &conversions, &session, &ccd, &lid, &process_id, &tlt) == 0;
   }
   ~engine_run() {
     if (session == nullptr) return;
