@@ -74,6 +74,17 @@ TEST_F(RunUntilLoadsTest, TheEntryOfAProgramLoadedLaterStopsTheThreadThatReaches
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// THREAD(&): only the selected thread, the main one, which makes no pass.
+TEST_F(RunUntilLoadsTest, TheEntryOnTheSelectedThreadIgnoresTheOthers) {
+  ASSERT_NO_FATAL_FAILURE(start_passes(3, 2));
+  reported_stop stop = run_target("ENTRY", {"PROC(PASSES)", "THREAD(&)"});
+  ASSERT_EQ(stop.evt.type, kEvtModulesLoaded);
+  stop = to_target();
+  EXPECT_EQ(stop.evt.type, kEvtProcessEnded);
+  EXPECT_EQ(logged().size(), 2u * 2 * 3);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 TEST_F(RunUntilLoadsTest, ATargetThatFindsNothingAtTheLoadIsToldInTheRunUntilErrors) {
   ASSERT_NO_FATAL_FAILURE(start_passes(3, 2));
   reported_stop stop = run_target("99", {"IN(PASSES)"});
