@@ -32,7 +32,7 @@ void next_target(dbq_session* session, loc_node* target, uint16_t code, frm_fram
   prg_node* program = frame->program;
   if (code == 1 && (target->flags & (kGlobal | kLocal)) == (kGlobal | kLocal)) {
     // A call from an activation that is calling makes NEXT local.
-    frm_frame* caller = frm_next_program(0, frame->next);
+    frm_frame* caller = frm_next_program(0, frame);
     if (caller != nullptr && caller->state == kTransferCall) {
       target->flags = static_cast<uint8_t>(target->flags & ~kGlobal);
       session->runt_flags = static_cast<uint8_t>((session->runt_flags | kReturnEvents) & ~kSecondEntry);
