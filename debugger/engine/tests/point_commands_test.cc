@@ -95,6 +95,23 @@ class PointCommandsTest : public AnalysisTest {
     otherp_ = mainp_->next;
   }
 
+  // LATE, loaded after the commands: its entry statement 400, then 410 (a
+  // CALL) and 420; its points lifted.
+  prg_node* load_late() {
+    qdi::Unit unit;
+    qdi::Program cu = compilation_unit("LATEU");
+    cu.code_sections = {{1, "LATEU.text"}};
+    qdi::Program late = program(2, "LATE", 1, 1);
+    late.named = {{1, 1, 0, 0, 1, "LATE"}};
+    unit.programs = {cu, late};
+    unit.sections.push_back({1, {qdi::start(1), qdi::start(2), at(475, 40, 400, 0x10), at(305, 41, 410),
+                                 at(301, 42, 420), qdi::end(2), qdi::end(1)}});
+    unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
+    prg_node* late_program = adopt_as(unit, "LATEU", "liblate.so");
+    if (late_program != nullptr) late_program->points_lifted = 1;
+    return late_program;
+  }
+
   point_outcome command(uint8_t code, const std::string& positional, const std::vector<std::string>& keywords = {}) {
     point_outcome out;
     out.messages = on_parse(code, positional, keywords, [&](parsed_cmd* cmd) {
@@ -277,18 +294,8 @@ TEST_F(PointCommandsTest, ParkedOperandsApplyWhenTheirProgramIsRead) {
   EXPECT_THAT(command(aDCNT, "420", {"IN(LATE)"}).messages, ElementsAre(message{4039, {}}));
   EXPECT_THAT(command(aBRK, "EXIT", {"PROC(LATE)"}).messages, ElementsAre(message{4090, {}}));
 
-  qdi::Unit unit;
-  qdi::Program cu = compilation_unit("LATEU");
-  cu.code_sections = {{1, "LATEU.text"}};
-  qdi::Program late = program(2, "LATE", 1, 1);
-  late.named = {{1, 1, 0, 0, 1, "LATE"}};
-  unit.programs = {cu, late};
-  unit.sections.push_back({1, {qdi::start(1), qdi::start(2), at(475, 40, 400, 0x10), at(301, 41, 410),
-                               at(301, 42, 420), qdi::end(2), qdi::end(1)}});
-  unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
-  prg_node* late_program = adopt_as(unit, "LATEU", "liblate.so");
+  prg_node* late_program = load_late();
   ASSERT_NE(late_program, nullptr);
-  late_program->points_lifted = 1;
   LER* breakpoint_errors = nullptr;
   LER* count_errors = nullptr;
   call([&] {
@@ -320,6 +327,35 @@ TEST_F(PointCommandsTest, ParkedOperandsApplyWhenTheirProgramIsRead) {
   call([&] {
     pnt_delete_all(kBreakpoints, prg_root(late_program));
     pnt_delete_all(kCountPoints, prg_root(late_program));
+  });
+}
+
+// STMT( for every program: none of the loaded ones has a CALL, so nothing
+// is set now (4089); the unit read later has one, and gets it under the
+// same ID.
+TEST_F(PointCommandsTest, KindsForEveryProgramWaitForAProgramThatHasThem) {
+  const point_outcome out = command(aBRK, "STMT(CALL)");
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.id, 1);
+  EXPECT_THAT(out.messages, ElementsAre(message{4089, {}}));
+  EXPECT_THAT(out.btu, IsEmpty());
+  EXPECT_THAT(out.cid, IsEmpty()) << "the waiting operand holds the ID";
+  prg_node* late_program = load_late();
+  ASSERT_NE(late_program, nullptr);
+  LER* errors = nullptr;
+  call([&] {
+    brk_load_unit(prg_root(late_program));
+    errors = ler_take(11);
+  });
+  EXPECT_EQ(errors, nullptr);
+  const point_record* breakpoint = first(kBreakpoints, late_program);
+  ASSERT_NE(breakpoint, nullptr);
+  EXPECT_EQ(breakpoint->id, 1);
+  EXPECT_EQ(breakpoint->location_kind, kAtKinds);
+  EXPECT_EQ(breakpoint->next, nullptr);
+  call([&] {
+    pnt_delete_all(kBreakpoints, prg_root(late_program));
+    dfr_clear(kDeferredBreak);
   });
 }
 
