@@ -28,7 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace debugengine;
 using debugengine::testing::test_block;
-namespace qdi = testing_support::qdi;
 
 using bench::engine_allocate;
 using bench::engine_message;
@@ -166,7 +165,7 @@ int main(int count, char** arguments) {
                                  " 0 /dev/null";
   char folder[] = "/tmp/bench_point_passes.XXXXXX";
   if (passes < 2 || mkdtemp(folder) == nullptr) return 2;
-  qdi::write_file(std::string(folder) + "/pass.qdi", qdi::file_bytes({debugengine::testing::point_passes_unit()}));
+  debugengine::testing::write_point_passes_unit(std::string(folder) + "/pass.qdi");
   // gdb's breakpoint stands where statement 10 does: after pass_a's
   // prologue and entry point.
   const uint64_t offset = debugengine::testing::kPassAStatement - 0x10;

@@ -28,7 +28,7 @@ class PointPassesTest : public SessionTest {
   // Starts pointpasser with `passes` passes in each of `threads` threads;
   // the session stops at the start, before the library is loaded.
   void start_passes(int passes, int threads) {
-    qdi::write_file(folder_.file("pass.qdi"), qdi::file_bytes({point_passes_unit()}));
+    write_point_passes_unit(folder_.file("pass.qdi"));
     directory_ = folder_.path().string();
     log_ = folder_.file("passes.log");
     const char* directories[] = {directory_.c_str(), nullptr};

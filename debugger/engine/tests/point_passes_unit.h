@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "debugger/engine/tests/unit_builders.h"
 #include "testing/qdi_writer.h"
@@ -48,6 +49,11 @@ inline qdi::Unit point_passes_unit() {
   unit.sections.push_back({1, {qdi::start(1), qdi::start(2), entry_a, a, entry_b, b, qdi::end(2), qdi::end(1)}});
   unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
   return unit;
+}
+
+// The unit written as the library's debug information file.
+inline void write_point_passes_unit(const std::string& file) {
+  qdi::write_file(file, qdi::file_bytes({point_passes_unit()}));
 }
 
 }  // namespace debugengine::testing
