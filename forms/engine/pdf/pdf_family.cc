@@ -3,10 +3,25 @@
 #include <string_view>
 
 #include "forms/engine/layout/text_record.h"
+#include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/pdf_text.h"
 
 namespace formengine {
 namespace {
+
+// The media write of a request: the file the last fetch split into the
+// media block, drawn into the request's rectangle.
+int32_t image_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const DeviceArgs& args) {
+  const char* file = nullptr;
+  PdfImageArea area{};
+  uint32_t flags = 0;
+  const StreamMedia* media = stream_media(&device->stream);
+  if (media == nullptr || media->image_type == 0 || !pdf_image_request(args.data, &file, &area, &flags)) {
+    stream_failure(ctx, result_code("42", 0x3ED2), __FILE__, __LINE__, "zqpdf_vdwrt", "zqpdf_ImageKind");
+    return -1;
+  }
+  return zqpdf_vdwrt(ctx, ditbl, device, media, area, flags);
+}
 
 class PdfFamily : public DeviceFamily {
  public:
@@ -17,6 +32,14 @@ class PdfFamily : public DeviceFamily {
       if (name == "zqpdf_pgset") return zqpdf_pgset(ctx, ditbl, device);
       if (name == "zqpdf_pgctl") return zqpdf_pgctl(ctx, ditbl, device);
       if (name == "zqpdf_close") return zqpdf_close(ctx, ditbl, device);
+      if (name == "zqpdf_vdstr") return zqpdf_vdstr(ctx, device);
+      if (name == "zqpdf_vdend") {
+        zqpdf_vdend(device);
+        return 0;
+      }
+      // A fetch the device cannot draw answers 1: the stream layer reports it.
+      if (name == "zqpdf_ImageKind") return zqpdf_ImageKind(ctx, ditbl, device, args.value) != nullptr ? 0 : 1;
+      if (name == "zqpdf_vdwrt") return image_write(ctx, ditbl, device, args);
       // The text records of the command stream go through the character
       // layout, from the device's current position.
       if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")

@@ -89,6 +89,15 @@ void lw_settings(const PrintInfTbl* info, Ditbl* ditbl) {
   ditbl->timing_lwt = s.lw_time_log;
 }
 
+// The faces the printer information gives the PDF device's roles, in the
+// order of the roles: half-width and full-width Mincho, half-width and
+// full-width Gothic.
+void pdf_role_faces(const PrintInfTbl* info, Ditbl* ditbl) {
+  static const char* const kKeywords[4] = {"MINCHO", "MINCHOW", "GOTHIC", "GOTHICW"};
+  for (int role = 0; role < 4; ++role)
+    read_text(info, kKeywords[role], ditbl->pdf.role_faces[role], sizeof ditbl->pdf.role_faces[role]);
+}
+
 void take_stream_names(const PrintInfTbl* info, Ditbl* ditbl) {
   read_text(info, "STREAMENV", ditbl->stream.env, sizeof ditbl->stream.env);
   read_text(info, "STREAMFILE", ditbl->stream.file, sizeof ditbl->stream.file);
@@ -114,6 +123,7 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
       break;
     case kStreamPdf:
       take_stream_names(info, ditbl);
+      pdf_role_faces(info, ditbl);
       zqpdf_prepare(nullptr, ditbl);
       prinf->x_resolution = prinf->y_resolution = 72;
       break;
