@@ -114,7 +114,9 @@ int32_t zqpdf_IconvOpen(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
   return open_kind(ctx, ditbl, device, ditbl->session->code_type);
 }
 
-bool pdf_unicode_output(const Ditbl* ditbl) { return ditbl->session->codes.record_out.to == kOutputUcs2; }
+bool pdf_unicode_output(const Ditbl* ditbl) {
+  return ditbl->session != nullptr && ditbl->session->codes.record_out.to == kOutputUcs2;
+}
 
 int32_t zqpdf_chgiconv(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, uint8_t kind) {
   if (kind != 4 && kind != 5) return 0;
