@@ -1,5 +1,6 @@
 // The PDF device's routines by the names the stream routing gives them;
 // the routines it does not have yet are the quiet family's.
+#include <cstring>
 #include <string_view>
 
 #include "forms/engine/layout/text_record.h"
@@ -21,6 +22,19 @@ int32_t image_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const Device
     return -1;
   }
   return zqpdf_vdwrt(ctx, ditbl, device, media, area, flags);
+}
+
+// The faces the field names (its half-width and full-width face
+// attributes in the session's device work area) into the device table's
+// font-name buffers.
+void take_field_faces(const Ditbl* ditbl, PdfDevtbl* device) {
+  const DeviceWork& work = ditbl->session->work;
+  const char* faces[2] = {work.ank_face, work.kanji_face};
+  for (int which = 0; which < 2; ++which) {
+    const size_t length = strnlen(faces[which], sizeof work.ank_face);
+    std::memcpy(device->font_names[which], faces[which], length);
+    device->font_names[which][length] = '\0';
+  }
 }
 
 class PdfFamily : public DeviceFamily {
@@ -48,6 +62,7 @@ class PdfFamily : public DeviceFamily {
       const auto* field = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
       if (name == "zqpdf_write" && field != nullptr) return zqpdf_write(ctx, ditbl, device, ditbl->char_table, *field);
       if (name == "zqfchrspl_charinfo" && field != nullptr && ditbl->char_table != nullptr) {
+        take_field_faces(ditbl, device);
         zqpdf_SelectFont(ditbl, device, *field);
         zqpdf_SetFontMetrics(ditbl, device, *field, ditbl->char_table);
         return 0;

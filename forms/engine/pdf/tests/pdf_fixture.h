@@ -56,8 +56,9 @@ class PdfSession : public SessionTest {
   // text attributes), as the field layout runs them.
   int32_t write_run(formengine::CharCtlTbl* table, const void* field, uint32_t length, const char* half_name = "",
                     const char* full_name = "") {
-    std::strcpy(device()->font_names[0], half_name);
-    std::strcpy(device()->font_names[1], full_name);
+    // The faces the field names, as the command stream sets them.
+    std::strncpy(block(handle_)->work.ank_face, half_name, sizeof block(handle_)->work.ank_face);
+    std::strncpy(block(handle_)->work.kanji_face, full_name, sizeof block(handle_)->work.kanji_face);
     ditbl()->char_table = table;
     formengine::DeviceArgs args;
     args.data = field;
