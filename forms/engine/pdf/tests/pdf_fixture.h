@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,8 +58,9 @@ class PdfSession : public SessionTest {
   int32_t write_run(formengine::CharCtlTbl* table, const void* field, uint32_t length, const char* half_name = "",
                     const char* full_name = "") {
     // The faces the field names, as the command stream sets them.
-    std::strncpy(block(handle_)->work.ank_face, half_name, sizeof block(handle_)->work.ank_face);
-    std::strncpy(block(handle_)->work.kanji_face, full_name, sizeof block(handle_)->work.kanji_face);
+    formengine::DeviceWork& work = block(handle_)->work;
+    std::snprintf(work.ank_face, sizeof work.ank_face, "%s", half_name);
+    std::snprintf(work.kanji_face, sizeof work.kanji_face, "%s", full_name);
     ditbl()->char_table = table;
     formengine::DeviceArgs args;
     args.data = field;
