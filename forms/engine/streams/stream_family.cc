@@ -5,6 +5,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pdf/pdf_device.h"
+#include "forms/engine/printer/media_files.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {
@@ -109,12 +110,19 @@ void page_record(const char* routine, const Devtbl* device, const DeviceArgs& ar
 }
 
 // The media fetch of the PDF device: the path is split into its media
-// block, and a file the device cannot draw fails the fetch.
+// block, the kind taken from the file's suffix under AUTOMEDIATYPE!!!
+// when the suffix names one, and a file the device cannot draw fails the
+// fetch.
 int32_t pdf_fetch(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, DeviceFamily& devices, const char* routine,
                   const DeviceArgs& args) {
   StreamMedia* media = device != nullptr ? stream_media(device) : nullptr;
   const bool split = media != nullptr && zqstm_vdsplit(args.name, media);
-  const int32_t result = split ? devices.run(ctx, ditbl, device, routine, args) : 1;
+  DeviceArgs fetched = args;
+  if (split && ditbl->stream.auto_media_type != 0) {
+    const uint16_t kind = kind_of_extension(args.name);
+    if (kind != kMediaUnknown) fetched.value = kind;
+  }
+  const int32_t result = split ? devices.run(ctx, ditbl, device, routine, fetched) : 1;
   if (result != 1) return result;
   stream_failure(ctx, result_code("42", 0x3ED2), __FILE__, __LINE__, "zqstmvdi", routine);
   return -1;

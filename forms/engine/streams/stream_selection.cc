@@ -17,6 +17,7 @@ constexpr int kBannerIndex = 43;
 constexpr int kQidsetIndex = 46;
 constexpr int kLwtimeIndex = 230;
 constexpr int kLwoldpositionIndex = 266;   // 1 off, 2 on
+constexpr int kAutoMediaTypeIndex = 170;
 
 void read_text(const PrintInfTbl* info, const char* keyword, char* answer, size_t size) {
   char value[kStreamPath] = {};
@@ -143,6 +144,7 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
     default:
       return -1;
   }
+  ditbl->stream.auto_media_type = printerinfo_index::code(info, kAutoMediaTypeIndex) == 1 ? 1 : 0;
   ditbl->stream_kind = static_cast<uint8_t>(kind == kStreamXlsxP ? kStreamXlsx : kind);
   ditbl->device.stream_family = &stream_family();
   return 0;

@@ -115,6 +115,15 @@ TEST_F(StreamRouting, PdfFetchSplitsThePathIntoTheMediaBlock) {
   EXPECT_EQ(media.delete_mark, 0) << "a new fetch";
   ASSERT_EQ(run(kPdf, "zqfmd_stmvddel"), 0);
   EXPECT_TRUE(std::filesystem::exists(file));
+  // Under AUTOMEDIATYPE!!! the suffix gives the kind when it names one.
+  ditbl_->stream.auto_media_type = 1;
+  const std::string jpeg = dir_.file("photo.jpeg");
+  const std::string other = dir_.file("notes.txt");
+  for (const auto& [name, kind] : {std::pair{jpeg, 12}, std::pair{other, 10}}) {
+    args.name = name.c_str();
+    ASSERT_EQ(run(kPdf, "zqfmd_stmvdget", args), 0) << error();
+    EXPECT_EQ(recording_.calls.back().value, kind) << name;
+  }
   device_.media = nullptr;
 }
 
