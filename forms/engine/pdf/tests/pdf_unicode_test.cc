@@ -1,9 +1,11 @@
 // Unicode sessions on the PDF device: their UCS-2 texts in either byte
-// order, surrogate pairs included, read back with pdftotext; the document
-// started for UCS-2 texts; the conversions to UCS-2 registered with the
-// platform for a session whose output is UCS-2.
+// order, surrogate pairs included, read back with pdftotext, from filled
+// tables and from a field the layout lays out; the document started for
+// UCS-2 texts; the conversions to UCS-2 registered with the platform for a
+// session whose output is UCS-2.
 #include <cstring>
 
+#include "forms/engine/layout/tests/layout_fixture.h"
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_text.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
@@ -125,6 +127,26 @@ TEST_F(PdfSession, ConversionsToUcs2AreRegistered) {
   EXPECT_EQ(slot.valid, 0u);
   session->codes.record_out.to = 2;
   EXPECT_EQ(close_pdf(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A Unicode session's field of extended Unicode text laid out by the
+// field layout: "漢", "𠮟" (a surrogate pair) and "A" read back from the
+// page by pdftotext.
+using UnicodeFields = InUnicode<LayoutSession>;
+
+TEST_F(UnicodeFields, LaidOutFieldsReachThePdfAsTheirCharacters) {
+  // Escapes of kind 1 ("漢" U+6F22), of kinds 4 and 5 (the pair's high and
+  // low units), and "A" as a byte.
+  const std::string text("\xFF\x21\x22\x6F\xFF\x24\x42\xD8\xFF\x25\x9F\xDF" "A", 13);
+  formengine::CharField f = field(7200, 7200, 0);
+  f.code_set = printplatform::kCodeExtendedUnicode;
+  ASSERT_EQ(lay_out(f, text), 0) << status();
+  finish();
+  EXPECT_NE(run("pdftotext -raw '" + output() + "' -").find("漢𠮟A"), std::string::npos);
 }
 
 }  // namespace
