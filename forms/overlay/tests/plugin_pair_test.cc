@@ -131,7 +131,7 @@ TEST(PluginPairTest, AnswersOfEachPlugin) {
     bool commands_fail;          // the command entries answer a failure
   };
   const Answers table[] = {
-      {'G', 1, 0xFFFF, kOverlayBadArgument, kOverlayUnsupported, 0, false},
+      {'G', 1, 0xFFFF, kOverlayBadArgument, kOverlayBadArgument, 0, false},
       {'F', 2, 0xFFFA, 0, 0, kOverlayUnsupported, true},
   };
   for (const Answers& a : table) {
