@@ -128,7 +128,9 @@ TEST(OverlayImages, BitmapTypesAndRefusedDibs) {
     PassRig rig;
     rig.handle.flags = c.flags;
     EXPECT_EQ(rig.print(overlay_of(2, cat({c.element, after}))), c.result);
-    if (c.result == 0) EXPECT_TRUE(rig.ink(2500, 2410));
+    if (c.result == 0) {
+      EXPECT_TRUE(rig.ink(2500, 2410));
+    }
   }
 }
 

@@ -86,8 +86,7 @@ TEST(Dib, MirroredAndScaledRectangles) {
 
 TEST(Dib, RefusedWholeAndNothingDrawn) {
   Bytes good = dib(2, 24, {}, {0, 0, 0, 0, 0, 0, 0, 0});
-  Bytes cut = good;
-  cut.pop_back();
+  Bytes cut(good.begin(), good.end() - 1);
   Bytes small_header = good;
   small_header[0] = 12;
   Bytes no_width = good;
