@@ -1,13 +1,17 @@
 // libFuzzer target of the image decoders: the input's first byte chooses
-// fordbmpimg (its DIB then drawn on a small image), fordimg, or the raster
+// fordbmpimg (its DIB then drawn on a small image), fordimg, the raster
 // image walker (check, header, partitions, drawn in device or logical
-// placement, y downward or upward); the rest is the elements, copied to a
+// placement, y downward or upward) or the raster image commands (at 240,
+// 400 or 160 dots per inch into three kind-1 areas, the announced byte
+// count checked against the bytes placed); the rest is the elements, copied to a
 // buffer of their exact size so that ASan sees any read past them. Every
 // call must end with a result code and keep the cursor within the bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "forms/overlay/commands/raster_images.h"
 #include "forms/overlay/fuzz/memory_form_file.h"  // the reader's file entries, which the pass links
 #include "forms/overlay/overlay.h"
 #include "forms/overlay/paint/element_walkers.h"
@@ -70,6 +74,37 @@ void raster(gdi::DeviceContext* dc, const uint8_t* start, int32_t size, uint8_t 
   if (r != 0 && r != -1) __builtin_trap();
 }
 
+// The raster commands: what is placed is the commands and as many bytes as
+// the ESC Q a command announces.
+void raster_commands(const uint8_t* start, int32_t size, uint8_t options, OverlayDrawState& state) {
+  using namespace backdrop::commands;
+  static std::vector<uint8_t> scratch(kWorkAreaSize), image(kWorkAreaSize);
+  static std::vector<uint8_t> areas[3] = {std::vector<uint8_t>(kWorkAreaSize), std::vector<uint8_t>(kWorkAreaSize),
+                                          std::vector<uint8_t>(kWorkAreaSize)};
+  OverlayWorkArea nodes[3] = {{areas[0].data(), &nodes[1], 0}, {areas[1].data(), &nodes[2], 0}, {areas[2].data(), nullptr, 0}};
+  RasterPlacement place{&nodes[0], nodes[0].area, &nodes[0].usedLength};
+  static const uint16_t kDpi[4] = {240, 400, 160, 240};
+  const uint8_t* cursor = start;
+  int32_t remaining = size;
+  int32_t r = fovdimage(&cursor, &remaining, scratch.data(), kDpi[(options >> 2) & 3], image.data(), &place, &state);
+  check_cursor(start, cursor, remaining, size_t(size));
+  if (r != 0 && r != -1 && r != -4) __builtin_trap();
+  if (r != 0 || nodes[0].usedLength == 0) return;
+  // FS '"' x y, then ESC Q count ; width ; 0 ! a and count bytes.
+  std::vector<uint8_t> placed;
+  for (OverlayWorkArea* n = &nodes[0];; n = n->next) {
+    placed.insert(placed.end(), n->area, n->area + n->usedLength);
+    if (n == place.node) break;
+  }
+  size_t at = 0;
+  while (at < placed.size() && placed[at] != 0x1B) ++at;
+  long count = 0;
+  if (at + 2 >= placed.size() || std::sscanf(reinterpret_cast<const char*>(placed.data() + at + 2), "%ld", &count) != 1)
+    __builtin_trap();
+  while (at < placed.size() && placed[at] != 'a') ++at;
+  if (placed.size() - at - 1 != size_t(count)) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (data[0] & 3) {
     case 0: bitmap(dc, elements.data(), n, state); break;
     case 1: dot_image(elements.data(), n); break;
-    default: raster(dc, elements.data(), n, data[0], state); break;
+    case 2: raster(dc, elements.data(), n, data[0], state); break;
+    default: raster_commands(elements.data(), n, data[0], state); break;
   }
   return 0;
 }

@@ -154,11 +154,14 @@ seeds.append(("overlay_draw_fuzz/record_form_3_bitmaps", bytes([0x12, 0]) + pict
 seeds.append(("overlay_draw_fuzz/record_form_1_rasters", bytes([0x02, 0]) + picture(1, p_images)))
 seeds.append(("overlay_draw_fuzz/record_form_1_rasters_y_down", bytes([0x12, 0]) + picture(1, p_images)))
 # overlay_image_fuzz: a byte choosing the decoder (bits 0-1) and for raster
-# images the logical placement (bit 2) and y upward (bit 3), then the elements.
+# images the logical placement (bit 2) and y upward (bit 3), for raster
+# commands the printer's resolution (bits 2-3), then the elements.
 for name, which, data in (("bitmap_dib_1", 0, bitmap(0xF0, dib(5, 3, 1, 2))), ("bitmap_dib_24", 0, bitmap(0xF0, dib(3, -2, 24, 0))),
                           ("bitmap_type_3", 0, bitmap(0xF2, bytes(20))), ("dot_image", 1, escape8 + raster(7, 10, 0xB3)),
                           ("raster_partitions", 2, escape8 + raster(12, 9, part=20)), ("raster_0xF1", 2, raster(33, 4, 0xF1)),
-                          ("raster_logical_y_up", 2 | 4 | 8, raster(33, 4, 0xC3, part=7))):
+                          ("raster_logical_y_up", 2 | 4 | 8, raster(33, 4, 0xC3, part=7)),
+                          ("commands_240", 3, escape8 + raster(33, 7, 0xB1, part=9)),
+                          ("commands_400", 3 | 4, raster(31, 4, 0xC1)), ("commands_160", 3 | 8, raster(47, 31, 0xC4, part=40))):
     seeds.append((f"overlay_image_fuzz/{name}", bytes([which]) + data))
 for name, data in seeds:
     with open(f"{out}/{name}", "wb") as f:
