@@ -6,6 +6,7 @@
 
 #include "forms/overlay/core/big_endian.h"
 #include "forms/overlay/core/element_stream.h"
+#include "forms/overlay/images/image_walk.h"
 
 namespace backdrop::commands {
 namespace {
@@ -241,13 +242,6 @@ bool measure(const uint8_t* e, int32_t available, ImageElement& image) {
   return true;
 }
 
-bool advance(const uint8_t** cursor, int32_t* remaining, int64_t length) {
-  if (length <= 0 || length > *remaining) return false;
-  *cursor += length;
-  *remaining -= static_cast<int32_t>(length);
-  return true;
-}
-
 // The image at `e` converted: 0, -1 or -4 (the caller moves the cursor).
 int32_t convert(const ImageElement& image, uint8_t* scratch, uint16_t dpi, uint8_t* image_area,
                 RasterPlacement* place, OverlayDrawState* state) {
@@ -328,37 +322,23 @@ int32_t fovdimage(const uint8_t** cursor, int32_t* remaining, uint8_t* scratch, 
     return kOverlayPastData;
   }
   std::memset(scratch, 0, kScratchSize);
-  while (true) {
-    uint16_t class_id = 0;
-    int32_t length = 0;
-    int32_t result = foreadclassid(*cursor, *remaining, &class_id, &length);
-    if (result == kOverlaySegmentMarker) {
-      if (!advance(cursor, remaining, 4)) return kOverlayPastData;
-      continue;
+  auto on_escape = [](uint16_t id, const uint8_t*, int32_t) { return id == 8 || id == 9 || id == 19 ? 0 : kOverlayPastData; };
+  auto on_primitive = [&](const uint8_t* e, int32_t available) -> int32_t {
+    bool long_form = (be16(e) & 0x1F) == 31;
+    uint16_t identifier = long_form ? primitive_identifier(e, available) : (available >= 4 ? be16(e + 2) : 0xFFFF);
+    if (identifier == kImagePrimitive) {
+      ImageElement image{};
+      if (!measure(e, available, image)) return kOverlayPastData;
+      int32_t r = convert(image, scratch, printer_dpi, image_area, place, state);
+      if (r == 0) images::advance(cursor, remaining, image.length);
+      return r;
     }
-    if (result != 0) return result;
-    const uint8_t* e = *cursor;
-    if (class_id == kElementEscape) {
-      uint16_t id = escape_identifier(e, length);
-      if (id != 8 && id != 9 && id != 19) return kOverlayPastData;
-    } else if (class_id == kElementDrawingPrimitive) {
-      bool long_form = (be16(e) & 0x1F) == 31;
-      uint16_t identifier = long_form ? primitive_identifier(e, *remaining) : (length >= 4 ? be16(e + 2) : 0xFFFF);
-      if (identifier == kImagePrimitive) {
-        ImageElement image{};
-        if (!measure(e, *remaining, image)) return kOverlayPastData;
-        int32_t r = convert(image, scratch, printer_dpi, image_area, place, state);
-        if (r != 0) return r;
-        advance(cursor, remaining, image.length);
-        return kOverlayOk;
-      }
-      if (length == 0) length = full_element_length(e, *remaining);
-      // A primitive of identifier 5 counts as an image too: it is passed by
-      // itself and nothing is sent for it.
-      if (identifier == kSkippedPrimitive) return advance(cursor, remaining, length) ? kOverlayOk : kOverlayPastData;
-    }
-    if (!advance(cursor, remaining, length)) return kOverlayPastData;
-  }
+    // A primitive of identifier 5 counts as an image too: it is passed by
+    // itself and nothing is sent for it.
+    if (identifier != kSkippedPrimitive) return images::kPassPrimitive;
+    return images::advance(cursor, remaining, full_element_length(e, available)) ? kOverlayOk : kOverlayPastData;
+  };
+  return images::walk_to_image(cursor, remaining, on_escape, on_primitive);
 }
 
 }  // namespace backdrop::commands

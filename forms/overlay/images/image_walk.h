@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "forms/overlay/core/element_steps.h"
 #include "forms/overlay/core/element_stream.h"
 #include "forms/overlay/overlay.h"
 
@@ -15,12 +16,7 @@ namespace backdrop::images {
 // primitive: the walk passes it by its whole length.
 inline constexpr int32_t kPassPrimitive = 1;
 
-inline bool advance(const uint8_t** cursor, int32_t* remaining, int64_t length) {
-  if (length <= 0 || length > *remaining) return false;
-  *cursor += length;
-  *remaining -= static_cast<int32_t>(length);
-  return true;
-}
+using backdrop::advance;
 
 // `on_escape(identifier, element, length)` answers 0 (passed) or a failure;
 // `on_primitive(element, available)` answers a result to return or
@@ -30,11 +26,7 @@ int32_t walk_to_image(const uint8_t** cursor, int32_t* remaining, OnEscape&& on_
   while (true) {
     uint16_t class_id = 0;
     int32_t length = 0;
-    int32_t result = foreadclassid(*cursor, *remaining, &class_id, &length);
-    if (result == kOverlaySegmentMarker) {
-      if (!advance(cursor, remaining, 4)) return kOverlayPastData;
-      continue;
-    }
+    int32_t result = next_element(cursor, remaining, class_id, length);
     if (result != 0) return result;
     const uint8_t* e = *cursor;
     if (class_id == kElementDrawingPrimitive) {
