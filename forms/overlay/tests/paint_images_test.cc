@@ -15,6 +15,7 @@
 #include "platform/gdi/metafile.h"
 #include "testing/local_processes.h"
 #include "testing/read_file.h"
+#include "testing/scoped_env.h"
 #include "testing/tree_paths.h"
 
 namespace {
@@ -134,6 +135,33 @@ TEST(OverlayImages, BitmapTypesAndRefusedDibs) {
   }
 }
 
+// The element routine on its own: corners (10, 20) and (109, 219) give a
+// 100 x 200 rectangle; a copy that fails is -1.
+TEST(OverlayImages, DibElementCornersAndAFailingCopy) {
+  Bytes dib = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+  dib.resize(40, 0);
+  dib.insert(dib.end(), {0, 0, 0, 0});  // one black pixel
+  OverlayImageInfo info{};
+  info.formatWord = kImageTypeDib;
+  info.imageBytes = 4;
+  info.bitmapInfo = dib.data();
+  gdi::DeviceContext* page = gdi::DeviceContext::create_image(300, 300);
+  EXPECT_EQ(backdrop::paint::DrawDibElement(page, {10, 20}, {109, 219}, info), 0);
+  EXPECT_EQ(page->pixel({10, 20}), gdi::kBlack);
+  EXPECT_EQ(page->pixel({109, 219}), gdi::kBlack);
+  EXPECT_EQ(page->pixel({110, 219}), gdi::kWhite);
+  EXPECT_EQ(page->pixel({109, 220}), gdi::kWhite);
+  EXPECT_EQ(page->pixel({9, 20}), gdi::kWhite);
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "gdi_bit_blt");
+    EXPECT_EQ(backdrop::paint::DrawDibElement(page, {120, 20}, {130, 30}, info), -1);
+  }
+  EXPECT_EQ(page->pixel({125, 25}), gdi::kWhite);
+  info.imageBytes = 3;  // fewer than its row
+  EXPECT_EQ(backdrop::paint::DrawDibElement(page, {120, 20}, {130, 30}, info), -1);
+  gdi::DeviceContext::destroy(page);
+}
+
 // A raster image's dots, drawn by Pillow at the size of the rectangle.
 std::string expected_raster(int width, int height, const Bytes& dots, int out_w, int out_h,
                             const testing_support::TempDir& dir) {
@@ -183,6 +211,16 @@ TEST(OverlayImages, RasterImagesLookAsTheirDots) {
                         expected_raster(c.width, c.height, dots, c.out_w, c.out_h, dir), dir),
               "0");
   }
+}
+
+// In the G form the rest of the image takes colour 8 of the COLOUR TABLE:
+// black when the table has no entry 8.
+TEST(OverlayImages, GFormRasterImagesTakeTheColourTable) {
+  PassRig rig;
+  Bytes blank(16, 0);  // no dots
+  ASSERT_EQ(rig.print(overlay_of(2, raster(240, 240, 720, 720, 16, 8, blank), colour_table({0xFFFFFF, 0xFF0000}))), 0);
+  EXPECT_EQ(rig.at(480, 480), gdi::kBlack);
+  EXPECT_FALSE(rig.ink(800, 800));
 }
 
 TEST(OverlayImages, RasterImagesTheBufferCannotHoldArePassedOver) {
