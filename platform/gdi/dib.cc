@@ -192,17 +192,24 @@ int32_t stretch_dib(DeviceContext* dc, const Rect& dest, const uint8_t* info, si
     int64_t i = dw > 0 ? x - p[0].x : p[0].x - 1 - x;
     columns[size_t(x - box.left)] = span_of(i, std::abs(dw), l.width, centre);
   }
+  bool single_columns = centre || l.width <= std::abs(dw);
   std::vector<Combined> line;
   for (int32_t y = box.top; y < box.bottom; ++y) {
     int64_t j = dh > 0 ? y - p[0].y : p[0].y - 1 - y;
     Span down = span_of(j, std::abs(dh), l.height, centre);
+    uint32_t* out = pixels.data() + size_t(y - box.top) * columns.size();
+    if (single_columns && down.last == down.first + 1) {
+      // One source pixel each: a plain pick (enlarging, or the centre mode).
+      const std::vector<uint32_t>& src = rows.row(down.first);
+      for (size_t c = 0; c < columns.size(); ++c) out[c] = src[size_t(columns[c].first)] | 0xFF000000u;
+      continue;
+    }
     line.assign(columns.size(), Combined(mode));
     for (int32_t r = down.first; r < down.last; ++r) {
       const std::vector<uint32_t>& src = rows.row(r);
       for (size_t c = 0; c < columns.size(); ++c)
         for (int32_t s = columns[c].first; s < columns[c].last; ++s) line[c].add(src[size_t(s)]);
     }
-    uint32_t* out = pixels.data() + size_t(y - box.top) * columns.size();
     for (size_t c = 0; c < columns.size(); ++c) out[c] = line[c].value() | 0xFF000000u;
   }
 
