@@ -17,6 +17,7 @@
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/engine/tests/unit_builders.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
@@ -31,27 +32,7 @@ constexpr uint64_t kPassAOffset = 0x10;  // pass_a in the module's code
 class PointTrapsTest : public SessionTest {
  protected:
   void SetUp() override {
-    qdi::Unit unit;
-    unit.programs.push_back(compilation_unit("PASS"));
-    unit.programs[0].code_sections = {{1, "PASS.text"}};
-    unit.option_text = "PASS options....";
-    unit.address_descriptor = "PASS.rodata";
-    qdi::Program passes;
-    passes.record_kind = 1;
-    passes.id = 2;
-    passes.name = "PASSES";
-    passes.depth = 1;
-    passes.named = {{1, 1, 0, 0, 1, "PASSES"}};
-    unit.programs.push_back(passes);
-    qdi::Record a = qdi::statement(301, 10);
-    a.statement.file_line = 10;
-    a.statement.code_offset = 0x10;
-    qdi::Record b = qdi::statement(301, 20);
-    b.statement.file_line = 20;
-    b.statement.code_offset = 0x20;
-    unit.sections.push_back({1, {qdi::start(1), qdi::start(2), a, b, qdi::end(2), qdi::end(1)}});
-    unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
-    qdi::write_file(folder_.file("pass.qdi"), qdi::file_bytes({unit}));
+    write_point_passes_unit(folder_.file("pass.qdi"));
     directory_ = folder_.path().string();
     log_ = folder_.file("passes.log");
     const char* directories[] = {directory_.c_str(), nullptr};

@@ -16,6 +16,7 @@ struct MediumError {
 
 // Detail codes of memory failures (kind -1).
 inline constexpr int32_t kNoAccessTable = -1;
+inline constexpr int32_t kNoParseState = -2;
 inline constexpr int32_t kNoPositionMemory = -7;
 inline constexpr int32_t kNoMediumTable = -8;
 

@@ -3,6 +3,7 @@
 #include "forms/engine/media/medium_build.h"
 
 #include "forms/engine/media/medium_scan.h"
+#include "forms/engine/media/parse_state.h"
 
 namespace formengine::media {
 namespace {
@@ -21,30 +22,48 @@ PMACSTBL* finish(PMACSTBL* t, const DefinitionView& d, const ConversionSession& 
   return t;
 }
 
+// The access table and the parse state of a load, or null with the error
+// pair set and nothing held.
+PMACSTBL* start(const ConversionSession& session, ParseState** state, MediumError* error) {
+  PMACSTBL* t = create_access_table();
+  if (t == nullptr) {
+    *error = {-1, kNoAccessTable};
+    return nullptr;
+  }
+  *state = create_parse_state(session.list_flags);
+  if (*state == nullptr) {
+    release_medium(t, true);
+    *error = {-1, kNoParseState};
+    return nullptr;
+  }
+  return t;
+}
+
 }  // namespace
 
 PMACSTBL* build_file_medium(ExZqTbl* context, const char* path, const ReadCodes& codes,
                             const ConversionSession& session, MediumError* error) {
-  PMACSTBL* t = create_access_table();
-  if (t == nullptr) {
-    *error = {-1, kNoAccessTable};
-    return nullptr;
-  }
-  DefinitionView definition(nullptr, 0);
-  if (PMedFcRead(t, context, path, codes, &definition, error) != 0) {
+  ParseState* state = nullptr;
+  PMACSTBL* t = start(session, &state, error);
+  if (t == nullptr) return nullptr;
+  if (PMedFcRead(t, context, path, codes, &state->definition, error) != 0) {
     release_medium(t, true);
-    return nullptr;
+    t = nullptr;
+  } else {
+    t = finish(t, state->definition, session, false, error);
   }
-  return finish(t, definition, session, false, error);
+  release_parse_state(state);
+  return t;
 }
 
 PMACSTBL* build_user_medium(const DefinitionView& definition, const ConversionSession& session, MediumError* error) {
-  PMACSTBL* t = create_access_table();
-  if (t == nullptr) {
-    *error = {-1, kNoAccessTable};
-    return nullptr;
-  }
-  return finish(t, definition, session, true, error);
+  ParseState* state = nullptr;
+  PMACSTBL* t = start(session, &state, error);
+  if (t == nullptr) return nullptr;
+  state->definition = definition;
+  t = finish(t, state->definition, session, true, error);
+  release_parse_state(state);
+  return t;
 }
 
 }  // namespace formengine::media

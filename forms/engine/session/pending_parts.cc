@@ -7,6 +7,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/saved_info.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/session/printer_keys.h"
@@ -90,12 +91,12 @@ int32_t close_device(ZqErrCtx* ctx, Zelct* session) {
   return -1;
 }
 // The settings of the environment, then the device, log and first page
-// settings of the printer information.
-int32_t finish_device_settings(ZqErrCtx*, Zelct* session) {
+// settings of the printer information, and the session's field lists.
+int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session) {
   Zqccm_GetEnvSettings(session, session->ditbl);
   Zqccm_LogSettings(session, session->ditbl);
   Zqccm_DevSettings(session, session->ditbl);
-  return 0;
+  return open_field_lists(ctx, session);
 }
 int32_t form_setup(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }
@@ -106,6 +107,7 @@ void free_character_tables(Zelct* session) {
   if (ditbl == nullptr) return;
   zqccm405_UlmtFree(ditbl);
   overflow_free(ditbl);
+  saved_info_free(ditbl);
   free_work_table(ditbl);
   if (ditbl->char_table == nullptr) return;
   ExZqMemSpdel(ditbl->char_table->mem_handle);

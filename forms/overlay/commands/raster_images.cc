@@ -1,7 +1,6 @@
 #include "forms/overlay/commands/raster_images.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "forms/overlay/core/big_endian.h"
@@ -17,8 +16,6 @@ constexpr uint8_t kImageForm = 0xF9;
 constexpr uint32_t kScratchSize = kWorkAreaSize;
 constexpr uint32_t kFieldsInFirstPartition = 24;
 constexpr uint16_t kMore = 0x8000;
-constexpr uint8_t kFs = 0x1C;
-constexpr uint8_t kEsc = 0x1B;
 
 // How one stored resolution is printed at one printer resolution: each
 // source pixel of a group repeated the given number of times (0 drops it);
@@ -79,15 +76,6 @@ const Pattern* pattern_of(uint8_t code, uint16_t printer_dpi) {
 }
 
 bool copied(const Pattern& p) { return p.count == 1 && p.repeats[0] == 1; }
-
-// FS numbers: every digit but the last lowered by 0x10, the last raised by
-// 0x30 (first of a pair) or 0x40 (second). Negative positions print as 0.
-uint32_t fs_number(uint8_t* out, int32_t value, bool second) {
-  char digits[12];
-  int n = std::snprintf(digits, sizeof digits, "%d", std::max(0, value));
-  for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(digits[i] - (i + 1 < n ? 0x10 : -(second ? 0x40 : 0x30)));
-  return static_cast<uint32_t>(n);
-}
 
 // The kind-1 chain from a placement on: areas filled up to 65,501 bytes.
 class AreaWriter {
@@ -243,7 +231,7 @@ bool measure(const uint8_t* e, int32_t available, ImageElement& image) {
 }
 
 // The image at `e` converted: 0, -1 or -4 (the caller moves the cursor).
-int32_t convert(const ImageElement& image, uint8_t* scratch, uint16_t dpi, uint8_t* image_area,
+int32_t convert(const ImageElement& image, CommandWriter& out, uint16_t dpi, uint8_t* image_area,
                 RasterPlacement* place, OverlayDrawState* state) {
   const uint8_t* b = image.base;
   if (b[22] != kImageForm) return kOverlayOk;
@@ -264,14 +252,11 @@ int32_t convert(const ImageElement& image, uint8_t* scratch, uint16_t dpi, uint8
   for (int i = 0; i < 3; ++i) foprintchgpos(&corners[i], b + 8 + 4 * i, dpi, state);
   int32_t x = std::min({corners[0].x, corners[1].x, corners[2].x});
   int32_t y = std::min({corners[0].y, corners[1].y, corners[2].y});
-  uint32_t n = 0;
-  scratch[n++] = kFs;
-  scratch[n++] = '"';
-  n += fs_number(scratch + n, x, false);
-  n += fs_number(scratch + n, y, true);
-  n += static_cast<uint32_t>(std::snprintf(reinterpret_cast<char*>(scratch + n), kScratchSize - n, "%cQ%ld;%d;0!a",
-                                           kEsc, static_cast<long>(bytes), static_cast<int>(w8)));
-  RasterSource s{b + 28, code, width, height, image.firstPartition, static_cast<uint32_t>(w8), image_area, scratch, n};
+  out.fs_pair('"', x, y);
+  out.esc_q({static_cast<int32_t>(bytes), static_cast<int32_t>(w8), 0}, 'a');
+  if (!out.ok()) return kOverlayTooSmall;
+  RasterSource s{b + 28, code, width, height, image.firstPartition, static_cast<uint32_t>(w8), image_area, out.data(),
+                 out.size()};
   // A source the two scratch areas cannot hold is not sent.
   if (rescaled && image.partitions > 1 && !gather(s, false, nullptr)) return kOverlayOk;
   return fovdraster(s, place, dpi);
@@ -316,12 +301,12 @@ int32_t fovdraster(const RasterSource& s, RasterPlacement* place, uint16_t print
   return kOverlayOk;
 }
 
-int32_t fovdimage(const uint8_t** cursor, int32_t* remaining, uint8_t* scratch, uint16_t printer_dpi,
-                  uint8_t* image_area, RasterPlacement* place, OverlayDrawState* state) {
-  if (cursor == nullptr || *cursor == nullptr || remaining == nullptr || scratch == nullptr || place == nullptr) {
+int32_t convert_raster_image(const uint8_t** cursor, int32_t* remaining, CommandWriter& scratch, uint16_t printer_dpi,
+                             uint8_t* image_area, RasterPlacement* place, OverlayDrawState* state) {
+  if (cursor == nullptr || *cursor == nullptr || remaining == nullptr || scratch.data() == nullptr || place == nullptr) {
     return kOverlayPastData;
   }
-  std::memset(scratch, 0, kScratchSize);
+  std::memset(scratch.data() + scratch.size(), 0, kScratchSize - scratch.size());
   auto on_escape = [](uint16_t id, const uint8_t*, int32_t) { return id == 8 || id == 9 || id == 19 ? 0 : kOverlayPastData; };
   auto on_primitive = [&](const uint8_t* e, int32_t available) -> int32_t {
     bool long_form = (be16(e) & 0x1F) == 31;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "forms/overlay/commands/command_writer.h"
 #include "forms/overlay/overlay.h"
 
 namespace backdrop::commands {
@@ -58,7 +59,9 @@ int32_t fovdraster(const RasterSource& source, RasterPlacement* place, uint16_t 
 // unknown resolution code, image data that ends early or a missing second
 // kind-2 area where rescaling needs it; -4 when the work areas are full
 // (what was placed stays); or the element reader's failure.
-int32_t fovdimage(const uint8_t** cursor, int32_t* remaining, uint8_t* scratch, uint16_t printer_dpi,
-                  uint8_t* image_area, RasterPlacement* place, OverlayDrawState* state);
+// The commands are built with `scratch`, an empty writer over the first
+// kind-2 area, whose bytes behind them gather the source.
+int32_t convert_raster_image(const uint8_t** cursor, int32_t* remaining, CommandWriter& scratch, uint16_t printer_dpi,
+                             uint8_t* image_area, RasterPlacement* place, OverlayDrawState* state);
 
 }  // namespace backdrop::commands

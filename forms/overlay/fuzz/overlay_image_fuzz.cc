@@ -86,7 +86,8 @@ void raster_commands(const uint8_t* start, int32_t size, uint8_t options, Overla
   static const uint16_t kDpi[4] = {240, 400, 160, 240};
   const uint8_t* cursor = start;
   int32_t remaining = size;
-  int32_t r = fovdimage(&cursor, &remaining, scratch.data(), kDpi[(options >> 2) & 3], image.data(), &place, &state);
+  CommandWriter writer(scratch.data(), kWorkAreaSize);
+  int32_t r = convert_raster_image(&cursor, &remaining, writer, kDpi[(options >> 2) & 3], image.data(), &place, &state);
   check_cursor(start, cursor, remaining, size_t(size));
   if (r != 0 && r != -1 && r != -4) __builtin_trap();
   if (r != 0 || nodes[0].usedLength == 0) return;

@@ -6,7 +6,10 @@
 # record form holding every figure kind the draw pass draws, and text of a
 # G-form overlay of each ASCII code, and overlays of bitmap and raster
 # images; corpus/overlay_image_fuzz/, a byte choosing the image decoder, then
-# image elements.
+# image elements; corpus/overlay_command_fuzz/, a byte of
+# options (resolution, areas) and kilobytes and a byte of four-byte steps,
+# then overlays of record forms 1 and 2 holding every figure kind the
+# printer-command conversion converts and YMK text of several sizes.
 import struct
 import sys
 
@@ -66,6 +69,25 @@ def texts():
     ])
 
 
+def ymk_texts():
+    shift = bytes([0x28, 0xB0, 0xA1, 0xB0, 0xA2, 0xA4, 0xA2])
+    out = b""
+    for height, orientation in ((160, (0, 1, 1, 0)), (48, (0, 1, 1, 0)), (69, (1000, 268, 1000, 0)),
+                                (320, (-1, 0, 0, 1)), (120, (0, -1, -1, 0))):
+        out += words(0x51E2, height) + words(0x5208, *orientation) + words(0x5184, 2, 0)
+        out += words(0x409F, 8 + len(shift)) + pos(240, 240 + height) + words(0, len(shift)) + shift
+    return out
+
+
+def ruled():
+    return b"".join([
+        words(0x6028, 9, 0, 0, 0x0302), words(0x5062, 18), words(0x4048) + pos(480, 480) + pos(1440, 480),
+        words(0x415C, 0, 12, 0) + pos(480, 720) + pos(1440, 720) + pos(480, 960) + words(0, 2, 0, 17, 0),
+        words(0x41EE) + pos(602, 603) + words(1, 0, 0, 1, 120), words(0x420E) + pos(1202, 603) + words(0, 1, 0xFFFF, 0, 120),
+        words(0x6026, 19, 0, 0),
+    ])
+
+
 def picture(form, elements=None, definitions=b"", ascii_code=None):
     marker = 0x00 if form == 3 else 0x85
     code = {1: 1, 2: 0, 3: 0x80}[form]
@@ -114,6 +136,10 @@ for form in (1, 2, 3):
 # Shift JIS and single-byte text of a G-form overlay with an ASCII tag.
 for code in (4, 5):
     seeds.append((f"overlay_draw_fuzz/record_form_3_text_code_{code}", bytes([0x12, 0]) + picture(3, texts(), b"", code)))
+for form in (1, 2):
+    elements = figures(form) + ruled() + ymk_texts()
+    for options, name in ((0x03, "header_resolution"), (0x73, "400_two_areas")):
+        seeds.append((f"overlay_command_fuzz/record_form_{form}_{name}", bytes([options, 0]) + picture(form, elements)))
 
 
 # Image elements: a bitmap of a packed DIB (type 1) and of another type, a

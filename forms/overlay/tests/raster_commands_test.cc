@@ -40,8 +40,9 @@ struct Chain {
     const uint8_t* cursor = elements.data();
     int32_t remaining = int32_t(elements.size());
     OverlayDrawState state{};
-    int32_t r = fovdimage(&cursor, &remaining, scratch.data(), dpi, image.empty() ? nullptr : image.data(), &place,
-                          &state);
+    CommandWriter writer(scratch.data(), kWorkAreaSize);
+    int32_t r = convert_raster_image(&cursor, &remaining, writer, dpi, image.empty() ? nullptr : image.data(), &place,
+                                     &state);
     if (left != nullptr) *left = remaining;
     return r;
   }

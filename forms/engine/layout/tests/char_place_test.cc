@@ -244,13 +244,18 @@ TEST_F(LayoutGlyphs, UserDefinedCharactersOfAUnicodeField) {
   EXPECT_EQ(lay(9000), 0);
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].text, "6F22E0005B57");
-  // A glyph of the folder: the character is written alone.
+  // A glyph of the folder: the character is drawn from its file, the
+  // characters around it written as text.
   ditbl()->layout.gaiji_error_off = 0;
-  std::strcpy(ditbl()->device.glyph_folder, "/glyphs");
+  std::strcpy(ditbl()->device.glyph_folder, dir_.path().c_str());
   ditbl()->device.glyph_normal[0xE000 / 8] |= 0x80;
-  EXPECT_EQ(lay(10800), 0);
+  EXPECT_EQ(lay(10800), -1) << "no file E000.BMP";
+  std::ofstream(dir_.file("E000.BMP")) << "BM";
+  Zqccm_ErrInit(ctx());
+  EXPECT_EQ(lay(12600), 0) << status();
   ASSERT_EQ(calls().size(), 5u);
-  EXPECT_EQ(calls()[3].text, "E000");
+  EXPECT_EQ(calls()[3].text, "6F22");
+  EXPECT_EQ(calls()[4].text, "5B57");
 }
 
 }  // namespace
