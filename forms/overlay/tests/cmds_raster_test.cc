@@ -38,4 +38,38 @@ TEST(CommandConversion, RasterImagesBetweenTheFigures) {
   EXPECT_GT(two.area(1).usedLength, 0);
 }
 
+// One-byte changes over a picture of raster images (partition words,
+// identifiers, forms, resolution codes, sizes, the data): every conversion
+// ends with a result code (the sanitizer build sees any access outside the
+// buffers), and a converted stream reads back whole.
+TEST(CommandConversionMutation, RasterImagesGiveAResultCode) {
+  Bytes dots(size_t(5 * 9), 0x3C);  // 33 x 9
+  Bytes picture = cat({escape(9), raster(unit(41), unit(41), unit(141), unit(81), 33, 9, dots, {4, 0xF9, 0xB1}, 10, 14),
+                       raster(unit(41), unit(41), unit(141), unit(81), 33, 9, dots, {4, 0xF9, 0xC1}), rect(0, 0, 60, 60)});
+  Bytes original = overlay_of(0, picture);
+  CommandRig rig(3);
+  ASSERT_EQ(rig.convert(original), 0);
+  size_t start = original.size() - picture.size() - 2;
+  int conversions = 0, listed = 0;
+  for (size_t at = start; at < original.size(); ++at) {
+    for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t(original[at] ^ 0x81)}) {
+      Bytes file = original;
+      file[at] = value;
+      int32_t r = rig.convert(file);
+      if (r == -99) continue;
+      ++conversions;
+      ASSERT_TRUE(r == 0 || r == kOverlayPastData || r == kOverlayTooSmall) << at << ": " << r;
+      // Some streams read back by the command reader: nothing cut short.
+      if (r == 0 && at % 16 == 0) {
+        ++listed;
+        std::vector<std::string> lines = rig.listed();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("Q z", 0), 0u) << at;
+      }
+    }
+  }
+  EXPECT_GT(conversions, 300);
+  EXPECT_GT(listed, 3);
+}
+
 }  // namespace

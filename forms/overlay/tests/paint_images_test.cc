@@ -5,6 +5,7 @@
 // cannot hold passed over, and the colour rules of the raster routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -275,6 +276,39 @@ TEST(OverlayImages, RasterPartitionsThatDoNotFitTheImageFailThePass) {
   PassRig drawn;
   ASSERT_EQ(drawn.print(overlay_of(0, whole)), 0);
   EXPECT_TRUE(drawn.ink(300, 700));
+}
+
+// Width 33: a stride of 8 bytes of which 5 carry data, the last keeping
+// only its top bit; the bitmap's header, colours and rows in the buffer.
+TEST(OverlayImages, RasterRowsInTheImageBuffer) {
+  using namespace backdrop::paint;
+  EXPECT_EQ(raster_stride(33), 8u);
+  EXPECT_EQ(raster_stride(64), 8u);
+  EXPECT_EQ(raster_data_bytes(33), 5u);
+  // Two rows: the top one without dots, the bottom one all dots.
+  Bytes dots = {0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  Bytes element = cat({colour_escape(8, 12), raster(240, 240, 720, 720, 33, 2, dots)});
+  std::vector<uint8_t> buffer(kImageBufferSize, 0x5A);
+  const uint8_t* cursor = element.data();
+  int32_t remaining = int32_t(element.size());
+  OverlayRasterImage image{};
+  uint32_t left = 99;
+  OverlayDrawState state{};
+  ASSERT_EQ(read_raster_header(&cursor, &remaining, &image, buffer.data(), &left, &state), 0);
+  EXPECT_EQ(left, 0u);
+  EXPECT_EQ(remaining, 0);
+  EXPECT_EQ(image.kind, kRasterRecordKind);
+  EXPECT_EQ(image.colourIndex, 12);
+  EXPECT_EQ(image.pixelWidth, 33);
+  EXPECT_EQ(image.bitmapInfo, buffer.data());
+  EXPECT_EQ(image.bits, buffer.data() + kRasterBitsOffset);
+  const uint8_t header[16] = {40, 0, 0, 0, 33, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0};
+  EXPECT_TRUE(std::equal(std::begin(header), std::end(header), buffer.begin()));
+  // Entry 0 of index 12 (as 7) black, entry 1 white.
+  EXPECT_EQ(Bytes(buffer.begin() + 40, buffer.begin() + 48), (Bytes{0, 0, 0, 0, 255, 255, 255, 0}));
+  // Bottom-up: row 0 of the bitmap is the image's bottom row (dots: 0 bits).
+  EXPECT_EQ(Bytes(buffer.begin() + 48, buffer.begin() + 53), (Bytes{0, 0, 0, 0, 0}));
+  EXPECT_EQ(Bytes(buffer.begin() + 56, buffer.begin() + 61), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x80}));
 }
 
 // The raster routines on their own: where the colours come from and when
