@@ -43,8 +43,9 @@ struct Channel {
 // Turns the rows of a DIB into 0x00RRGGBB pixels.
 class RowDecoder {
  public:
-  RowDecoder(const DibLayout& l, const uint8_t* info)
-      : l_(l), palette_(info + l.header_size), bits_(info + l.bits_offset),
+  // `bits` the rows (null: those behind the header).
+  RowDecoder(const DibLayout& l, const uint8_t* info, const uint8_t* bits = nullptr)
+      : l_(l), palette_(info + l.header_size), bits_(bits != nullptr ? bits : info + l.bits_offset),
         red_(masks(info, 0, 0x7C00, 0xFF0000)), green_(masks(info, 1, 0x03E0, 0xFF00)),
         blue_(masks(info, 2, 0x001F, 0xFF)), row_(size_t(l.width)) {}
 
@@ -89,6 +90,52 @@ class RowDecoder {
   std::vector<uint32_t> row_;
   int32_t decoded_ = -1;
 };
+
+// Run-length rows (8 or 4 bits a pixel) as one colour index a byte, rows
+// bottom-up: pairs of a count and the index (4 bits: two indexes taking
+// turns) or, after a 0, the end of a row (0), of the picture (1), a move
+// right and up (2, then the two distances) or that many indexes as they
+// are (3 and more, padded to 16 bits). Pixels no run reaches keep index 0.
+// False when the runs leave the picture or the bytes end before its end.
+bool expand_runs(const uint8_t* in, size_t size, const DibLayout& l, std::vector<uint8_t>& out) {
+  out.assign(size_t(l.width) * size_t(l.height), 0);
+  bool four = l.bit_count == 4;
+  int64_t x = 0, y = 0;
+  size_t at = 0;
+  auto put = [&](uint8_t index) {
+    if (x >= l.width || y >= l.height) return false;
+    out[size_t(y) * size_t(l.width) + size_t(x++)] = index;
+    return true;
+  };
+  auto nibble = [&](uint8_t v, int i) { return four ? uint8_t(i % 2 == 0 ? v >> 4 : v & 0xF) : v; };
+  while (at + 2 <= size) {
+    uint8_t count = in[at], value = in[at + 1];
+    at += 2;
+    if (count != 0) {
+      for (int i = 0; i < count; ++i)
+        if (!put(nibble(value, i))) return false;
+      continue;
+    }
+    if (value == 0) {
+      x = 0;
+      ++y;
+    } else if (value == 1) {
+      return true;
+    } else if (value == 2) {
+      if (at + 2 > size) return false;
+      x += in[at];
+      y += in[at + 1];
+      at += 2;
+    } else {
+      size_t bytes = four ? (value + 1u) / 2 : value;
+      if (at + bytes > size) return false;
+      for (int i = 0; i < value; ++i)
+        if (!put(nibble(in[at + size_t(four ? i / 2 : i)], i))) return false;
+      at += (bytes + 1) & ~size_t{1};
+    }
+  }
+  return y >= l.height;
+}
 
 // The source pixels [first, last) that destination pixel i of `d` takes
 // from `s` along one axis.
@@ -170,9 +217,20 @@ int32_t stretch_dib(DeviceContext* dc, const Rect& dest, const uint8_t* info, si
   DibLayout l;
   if (dc == nullptr || !read_dib_layout(info, held, &l)) return kDibError;
   bool masked = l.compression == kDibBitfields && (l.bit_count == 16 || l.bit_count == 32);
-  if (l.compression != kDibRgb && !masked) return kDibError;
+  bool runs = (l.compression == kDibRle8 && l.bit_count == 8) || (l.compression == kDibRle4 && l.bit_count == 4);
+  if (l.compression != kDibRgb && !masked && !runs) return kDibError;
   if (masked && kDibHeaderSize + 12 > held) return kDibError;
-  if (l.bits_offset + l.row_bytes() > held) return kDibError;
+  std::vector<uint8_t> expanded;
+  if (runs) {
+    // The runs' bytes: the image size, or all that is held behind the colours.
+    size_t size = l.size_image != 0 ? l.size_image : held - l.bits_offset;
+    if (l.top_down || l.bits_offset + size > held || !expand_runs(info + l.bits_offset, size, l, expanded))
+      return kDibError;
+    l.bit_count = 8;
+    l.stride = uint64_t(l.width);
+  } else if (l.bits_offset + l.row_bytes() > held) {
+    return kDibError;
+  }
 
   Point p[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
   dc->to_device(p, 2);
@@ -185,7 +243,7 @@ int32_t stretch_dib(DeviceContext* dc, const Rect& dest, const uint8_t* info, si
 
   int32_t mode = dc->stretch_mode();
   bool centre = mode == kModeCentre;
-  RowDecoder rows(l, info);
+  RowDecoder rows(l, info, runs ? expanded.data() : nullptr);
   std::vector<uint32_t> pixels(size_t(box.width()) * size_t(box.height()));
   std::vector<Span> columns(size_t(box.width()));
   for (int32_t x = box.left; x < box.right; ++x) {

@@ -15,6 +15,8 @@ namespace platform::gdi {
 class DeviceContext;
 
 inline constexpr uint32_t kDibRgb = 0;        // compression: plain rows
+inline constexpr uint32_t kDibRle8 = 1;       // 8 bits: run-length rows
+inline constexpr uint32_t kDibRle4 = 2;       // 4 bits: run-length rows
 inline constexpr uint32_t kDibBitfields = 3;  // 16 and 32 bits: masks behind the header
 inline constexpr size_t kDibHeaderSize = 40;
 // The answer of stretch_dib when nothing could be drawn.
@@ -54,9 +56,11 @@ bool read_dib_layout(const uint8_t* info, size_t held, DibLayout* layout);
 // it. Each device pixel takes the source pixels it covers combined by the
 // context's stretching mode (1 AND, 2 OR, 3 the one at its centre, 4 their
 // mean); a device pixel covers a single source pixel when the image is
-// enlarged. Compression must be plain rows or bit fields. The rows drawn,
-// or kDibError when the header, the colour table or the rows do not fit in
-// `held`, or the copy fails; nothing is drawn then.
+// enlarged. Compression must be plain rows, bit fields, or run-length rows
+// of 8 or 4 bits (bottom-up; the image size, or all the bytes held behind
+// the colours, holding the runs). The rows drawn, or kDibError when the
+// header, the colour table, the rows or the runs do not fit in `held` or
+// leave the picture, or the copy fails; nothing is drawn then.
 int32_t stretch_dib(DeviceContext* dc, const Rect& dest, const uint8_t* info, size_t held);
 
 }  // namespace platform::gdi

@@ -183,7 +183,9 @@ seeds.append(("overlay_draw_fuzz/record_form_1_rasters_y_down", bytes([0x12, 0])
 # images the logical placement (bit 2) and y upward (bit 3), for raster
 # commands the printer's resolution (bits 2-3), then the elements.
 for name, which, data in (("bitmap_dib_1", 0, bitmap(0xF0, dib(5, 3, 1, 2))), ("bitmap_dib_24", 0, bitmap(0xF0, dib(3, -2, 24, 0))),
-                          ("bitmap_type_3", 0, bitmap(0xF2, bytes(20))), ("dot_image", 1, escape8 + raster(7, 10, 0xB3)),
+                          ("bitmap_type_3", 0, bitmap(0xF2, bytes(20))),
+                          ("bitmap_rle8", 0, bitmap(0xF0, struct.pack("<IiiHHIIiiII", 40, 4, 2, 1, 8, 1, 16, 0, 0, 2, 0)
+                                                    + bytes(8) + bytes([0, 2, 2, 0, 2, 1, 0, 0, 1, 1, 0, 3, 0, 1, 0, 0, 0, 1]))), ("dot_image", 1, escape8 + raster(7, 10, 0xB3)),
                           ("raster_partitions", 2, escape8 + raster(12, 9, part=20)), ("raster_0xF1", 2, raster(33, 4, 0xF1)),
                           ("raster_logical_y_up", 2 | 4 | 8, raster(33, 4, 0xC3, part=7)),
                           ("commands_240", 3, escape8 + raster(33, 7, 0xB1, part=9)),

@@ -4,7 +4,8 @@
 dib_images.py dib BITS WIDTH HEIGHT OUT.dib
     writes a packed DIB (no file header) of a test pattern: 1, 8, 24 and 32
     bits as Pillow writes BMP files, 4 bits, 16 bits (5-6-5 bit fields) and
-    "24td" (24 bits, top-down) made here.
+    "24td" (24 bits, top-down), "rle8" and "rle4" (run-length rows)
+    made here.
 dib_images.py expect IN.dib WIDTH HEIGHT OUT.png
     Pillow's reading of the DIB, resized to WIDTH x HEIGHT by nearest pixel.
 dib_images.py raster WIDTH HEIGHT DOTS.bin WIDTH2 HEIGHT2 OUT.png
@@ -76,6 +77,37 @@ def top_down(width, height):
     return head + rows(height, stride, row, top_down=True)
 
 
+def run_length(width, height, four):
+    """Rows of runs: even rows runs of equal indexes, odd rows absolute runs
+    (8 bits only: Pillow 9 reads 4-bit absolute runs otherwise than their
+    format says; the drawing layer's tests hold those)."""
+    colours = 16 if four else 40
+    palette = [((i * 53) % 256, (i * 97) % 256, (i * 31) % 256) for i in range(colours)]
+    table = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in palette)
+    data = bytearray()
+    for y in range(height):
+        row = [((x // 3) * 7 + y) % colours for x in range(width)]
+        x = 0
+        while x < width:
+            n = min(width - x, 9)
+            if y % 2 == 1 and n >= 3 and not four:
+                part = row[x:x + n]
+                packed = (bytes((part[i] << 4) | (part[i + 1] if i + 1 < n else 0) for i in range(0, n, 2))
+                          if four else bytes(part))
+                data += bytes([0, n]) + packed + (b"\0" if len(packed) % 2 else b"")
+            else:
+                n = 1
+                while x + n < width and row[x + n] == row[x] and n < 255:
+                    n += 1
+                data += bytes([n, (row[x] << 4 | row[x]) if four else row[x]])
+            x += n
+        data += bytes([0, 0])
+    data += bytes([0, 1])
+    head = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4 if four else 8, 2 if four else 1,
+                       len(data), 2835, 2835, colours, 0)
+    return head + table + bytes(data)
+
+
 def make(bits, width, height):
     image = pattern(width, height)
     if bits == "1":
@@ -92,6 +124,8 @@ def make(bits, width, height):
         return sixteen_bit(width, height)
     if bits == "24td":
         return top_down(width, height)
+    if bits in ("rle8", "rle4"):
+        return run_length(width, height, bits == "rle4")
     raise SystemExit("unknown kind " + bits)
 
 

@@ -66,7 +66,7 @@ TEST(OverlayImages, DibsOfEveryBitCountLookAsPillowReadsThem) {
   } cases[] = {
       {"1", 13, 7, 40, 30}, {"4", 13, 7, 40, 30}, {"8", 13, 7, 40, 30}, {"16", 13, 7, 40, 30},
       {"24", 13, 7, 40, 30}, {"32", 13, 7, 40, 30}, {"24td", 13, 7, 40, 30}, {"24", 20, 10, 20, 10},
-      {"8", 31, 9, 95, 20},
+      {"8", 31, 9, 95, 20}, {"rle8", 23, 9, 50, 20}, {"rle4", 23, 9, 50, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bits) + " bits, " + std::to_string(c.width) + " wide");

@@ -84,6 +84,41 @@ TEST(Dib, MirroredAndScaledRectangles) {
   EXPECT_EQ(page.dc->pixel({10, 2}), gdi::kWhite);
 }
 
+// Run-length rows: runs, an absolute run, a move (the pixels it passes
+// keep index 0), the end of the picture; 4 bits: two indexes in turn.
+TEST(Dib, RunLengthRows) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      // Index 0 black, 1 white. Row 0 (the bottom): moved 2 right, then 2 of
+      // index 1. Row 1: 1 of index 1, then 3 as they are: 0, 1, 0.
+      {"8 bits", [] {
+         Bytes b = dib(4, 8, kBlackWhite, {0, 2, 2, 0, 2, 1, 0, 0, 1, 1, 0, 3, 0, 1, 0, 0, 0, 1}, 1);
+         b[8] = 2;
+         b[32] = 2;  // two colours
+         return b;
+       }()},
+      {"4 bits", [] {
+         Bytes b = dib(4, 4, Bytes(kBlackWhite.begin(), kBlackWhite.end()),
+                       {0, 2, 2, 0, 2, 0x11, 0, 0, 1, 0x11, 0, 3, 0x01, 0x00, 0, 1}, 2);
+         b[8] = 2;
+         b[32] = 2;  // two colours
+         return b;
+       }()},
+  };
+  for (const Case& c : cases) {
+    Image page;
+    ASSERT_EQ(gdi::stretch_dib(page.dc, {0, 0, 4, 2}, c.bytes.data(), c.bytes.size()), 2) << c.what;
+    const gdi::Color top[4] = {gdi::kWhite, gdi::kBlack, gdi::kWhite, gdi::kBlack};
+    const gdi::Color bottom[4] = {gdi::kBlack, gdi::kBlack, gdi::kWhite, gdi::kWhite};
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(page.dc->pixel({x, 0}), top[x]) << c.what << " " << x;
+      EXPECT_EQ(page.dc->pixel({x, 1}), bottom[x]) << c.what << " " << x;
+    }
+  }
+}
+
 TEST(Dib, RefusedWholeAndNothingDrawn) {
   Bytes good = dib(2, 24, {}, {0, 0, 0, 0, 0, 0, 0, 0});
   Bytes cut(good.begin(), good.end() - 1);
@@ -98,7 +133,10 @@ TEST(Dib, RefusedWholeAndNothingDrawn) {
   } cases[] = {
       {"rows past the bytes held", cut},       {"header of 12 bytes", small_header},
       {"width 0", no_width},                   {"bit count 2", dib(4, 2, kBlackWhite, {0, 0, 0, 0})},
-      {"run-length compression", dib(2, 8, Bytes(1024, 0), {0, 0, 0, 0}, 1)},
+      {"run-length compression of 24 bits", dib(2, 24, {}, {0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+      {"runs past the row", dib(2, 8, kBlackWhite, {3, 1, 0, 1}, 1)},
+      {"runs ending early", dib(2, 8, kBlackWhite, {2, 1}, 1)},
+      {"JPEG", dib(2, 24, {}, {0, 0, 0, 0, 0, 0, 0, 0}, 4)},
       {"bit fields past the bytes held", masks_missing},
       {"colours past the bytes held", dib(2, 8, Bytes(16, 0), {0, 0, 0, 0})},
   };
