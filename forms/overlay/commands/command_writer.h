@@ -16,8 +16,9 @@ class CommandWriter {
  public:
   CommandWriter(uint8_t* start, uint32_t capacity) : start_(start), capacity_(capacity) {}
 
-  // Bytes written so far.
+  // Bytes written so far, from `data()` on.
   uint32_t size() const { return used_; }
+  uint8_t* data() const { return start_; }
   // False once any write was refused.
   bool ok() const { return ok_; }
 

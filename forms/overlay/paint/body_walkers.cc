@@ -2,7 +2,7 @@
 // start: pass 0 fills (circles, rectangles, arc figures, ellipses, raster
 // images), pass 1 draws lines and outlines, pass 2 text, so text lies on
 // every line and every fill under the lines. The G form walks once and draws
-// each figure as it comes. Text and image elements are passed over.
+// each figure as it comes. P-form text is passed over.
 #include "forms/overlay/paint/body_walkers.h"
 
 #include "forms/overlay/paint/element_walkers.h"
@@ -81,8 +81,8 @@ struct ColourTracking {
   }
 };
 
-// One figure of a kind drawn by its element walker; text and images are
-// passed over.
+// One figure of a kind drawn by its element walker; P-form text is passed
+// over.
 int32_t walk_element(int32_t kind, const ElementWalk& w) {
   switch (kind) {
     case kKindLine: return walk_line(w);
@@ -95,8 +95,8 @@ int32_t walk_element(int32_t kind, const ElementWalk& w) {
     case kKindText: case kKindBoxText:
       if (w.text != nullptr) return walk_text(w);
       return skip_kind(w.cursor, w.remaining, kind);
-    case kKindDotImage: case kKindBitmapImage:
-      return skip_kind(w.cursor, w.remaining, kind);
+    case kKindDotImage: return walk_raster(w);
+    case kKindBitmapImage: return walk_bitmap(w);
   }
   return kOverlayPastData;
 }
@@ -118,6 +118,8 @@ bool drawn_in_pass(int pass, int32_t kind) {
 OverlayDrawState* state_of(const OverlayPluginHandle* h) {
   return reinterpret_cast<OverlayDrawState*>(h->stateAreaList->area);
 }
+// The handle's first kind-2 work area: the raster images' buffer.
+uint8_t* image_buffer(const OverlayPluginHandle* h) { return h->areaList2 != nullptr ? h->areaList2->area : nullptr; }
 
 // The walk of one pass (P form) or of the G form's single pass, from the
 // given place: 0 at END PICTURE, or the failure.
@@ -151,7 +153,10 @@ struct PassWalk {
     }
   }
   TextWalk* text = nullptr;
-  ElementWalk element_walk(int mode) { return {&cursor, &remaining, &attributes, state, mode, &context, text}; }
+  ImageRecords* images = nullptr;
+  ElementWalk element_walk(int mode) {
+    return {&cursor, &remaining, &attributes, state, mode, &context, text, images};
+  }
 };
 
 }  // namespace
@@ -165,10 +170,16 @@ int32_t walk_p_form(const BodyWalk& b) {
   if (!objects.ok()) return kOverlayPastData;
   OverlayPrimitiveAttributes attributes = default_attributes(false);
   PassWalk pass{*b.cursor, *b.remaining, attributes, state_of(b.handle), *b.context, b.context->bodyForm == 1};
+  ImageRecords images{};
+  images.buffer = image_buffer(b.handle);
+  pass.images = &images;
   for (int n = 0; n < 3; ++n) {
     pass.cursor = *b.cursor;
     pass.remaining = *b.remaining;
-    if (n < 2) attributes = default_attributes(false);
+    if (n < 2) {
+      attributes = default_attributes(false);
+      reset_image_records(images, false);
+    }
     int mode = n == 0 ? kModeFills : kModeLines;
     int32_t result = pass.run([&](int32_t kind) {
       if (kind == kKindBoxText) return kOverlayPastData;              // no P-form skip knows it
@@ -195,6 +206,10 @@ int32_t walk_g_form(const BodyWalk& b) {
   if (!objects.ok()) return kOverlayPastData;
   OverlayPrimitiveAttributes attributes = default_attributes(true);
   PassWalk pass{*b.cursor, *b.remaining, attributes, state_of(b.handle), *b.context, true};
+  ImageRecords images{};
+  images.buffer = image_buffer(b.handle);
+  reset_image_records(images, true);
+  pass.images = &images;
   TextWalk text{};
   reset_text_element(text.element);
   text.wide = b.handle->areaList2->next->area;

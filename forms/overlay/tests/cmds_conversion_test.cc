@@ -75,9 +75,9 @@ TEST(CommandConversion, AnElementBeyondTheScratchAreaIsRefused) {
 }
 
 TEST(CommandConversion, KindsWithoutConversionFailTheOverlay) {
-  Bytes dot_image = w({0x415F, 6, 4, 0, 0});
+  Bytes cut_dot_image = w({0x415F, 6, 4, 0, 0});  // too short for an image's fields
   Bytes bitmap = w({0x415F, 6, 18, 0, 0});
-  for (const Bytes& element : {dot_image, bitmap, box_text(600, 600, 100, 100, {0x41})}) {
+  for (const Bytes& element : {cut_dot_image, bitmap, box_text(600, 600, 100, 100, {0x41})}) {
     CommandRig rig;
     EXPECT_EQ(rig.convert(overlay_of(0, cat({rect(0, 0, 60, 60), element, rect(0, 0, 60, 60)}))), kOverlayPastData);
   }

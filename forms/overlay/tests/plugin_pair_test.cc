@@ -131,7 +131,7 @@ TEST(PluginPairTest, AnswersOfEachPlugin) {
     int32_t conversion;          // a handle without work areas
   };
   const Answers table[] = {
-      {'G', 1, 0xFFFF, kOverlayBadArgument, kOverlayUnsupported, 0},
+      {'G', 1, 0xFFFF, kOverlayBadArgument, kOverlayBadArgument, 0},
       {'F', 2, 0xFFFA, 0, 0, kOverlayBadArgument},
   };
   for (const Answers& a : table) {
