@@ -4,6 +4,7 @@
 
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/position_tables.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/records/repeated_values.h"
 #include "forms/engine/result/log_glue.h"
@@ -42,6 +43,14 @@ void take_blocks(Zelct* s, const media::PMedConst* c) {
 
 }  // namespace
 
+int32_t page_length(const Zelct* s) {
+  const PageSettings& page = s->ditbl->device.page;
+  const PaperSize paper = page.paper_size <= 0xFF ? paper_size(static_cast<uint8_t>(page.paper_size)) : PaperSize{};
+  const int32_t length = page.print_format == 2 ? paper.width : paper.height;
+  if (length > 0) return length;
+  return s->records.line_tbl != nullptr ? s->records.line_tbl[s->records.line_cnt] : 0;
+}
+
 bool group_layout(const Zelct* s) {
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);
   return c != nullptr && (c->form_kind & 0x48) != 0;
@@ -52,7 +61,6 @@ LineTable lines_of(const Zelct* s) {
   LineTable t;
   t.tops = r.line_tbl;
   t.count = r.line_cnt;
-  t.page_len = r.page_len;
   return t;
 }
 
@@ -83,7 +91,6 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s) {
   }
   r.line_tbl = tops;
   r.line_cnt = lines;
-  r.page_len = tops[lines];
   return 0;
 }
 

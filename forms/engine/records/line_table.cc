@@ -29,7 +29,7 @@ int64_t LineTable::dots(int64_t a, int32_t n) const {
   const int32_t d = index(a) % count;
   const int64_t cycles = n / count;
   const int32_t rest = n % count;
-  int64_t result = cycles * page_len;
+  int64_t result = cycles * cycle();
   if (d + rest > count) return result + (tops[count] - tops[d]) + tops[d + rest - count];
   return result + tops[d + rest] - tops[d];
 }

@@ -12,7 +12,6 @@ struct LineTable {
   const int32_t* tops = nullptr;  // count + 1 entries
   int32_t count = 0;              // lines of one cycle
   int32_t fixed_pitch = 0;        // a fixed line pitch of the device, 0 for none
-  int32_t page_len = 0;
 
   // Whether the table can be used: lines, a cycle and a first line that
   // are not empty.
@@ -20,7 +19,8 @@ struct LineTable {
   int32_t cycle() const { return tops[count]; }
   // The line (from 0, counting on through later cycles) holding position a.
   int32_t index(int64_t a) const;
-  // The dots of n lines (n >= 0) from the line of position a.
+  // The dots of n lines (n >= 0) from the line of position a; whole cycles
+  // count the cycle's length.
   int64_t dots(int64_t a, int32_t n) const;
   // The distance from the bottom of the line of a to the bottom of the line
   // n lines further (n < 0: upwards), the bottoms repeating every cycle.

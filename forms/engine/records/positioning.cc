@@ -73,8 +73,11 @@ extern "C" int32_t zqcdt120_line(ZqErrCtx* ctx, Zelct* s, int32_t field_pos, int
     if (target < guard) {
       if (s->write_kind != kWritePositioned || (r.pos_unit & kUnitLines) == 0)
         return fail(ctx, kAboveTop, "zqcdt120_line");
-      r.group_top += static_cast<int32_t>(guard - target);
-      target = guard;
+      // The field goes to the first line below the guard, at the place in
+      // that line that field positions take (its last dot).
+      const int64_t below = guard + lines.height(guard) - 1;
+      r.group_top += static_cast<int32_t>(below - target);
+      target = below;
     }
     if (target >= page_len - guard) return fail(ctx, kBeyondPage, "zqcdt120_line");
   } else {

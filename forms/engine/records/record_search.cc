@@ -77,6 +77,7 @@ extern "C" int32_t zqcwr205_stchk(ZqErrCtx* ctx, Zelct* s, const char* record_na
   std::memcpy(r.record_name, record_name, 8);
   std::memcpy(ctx->record_name, record_name, 8);
   ctx->record_name[8] = '\0';
+  r.page_len = page_length(s);
   r.cur_group = nullptr;
   r.cur_field = nullptr;
   r.drawing = nullptr;

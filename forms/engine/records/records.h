@@ -41,6 +41,8 @@ inline constexpr uint32_t kFitFailed = 0x30904930;      // "I0"
 inline uint8_t advancing(const Zelct* s) { return static_cast<uint8_t>(s->adv_mode >> 8); }
 // Whether the current form lays out groups (form kind bits 0x48).
 bool group_layout(const Zelct* s);
+// The usable length of the page: the paper's, else the form's line cycle.
+int32_t page_length(const Zelct* s);
 // The current form's line table as the session keeps it.
 LineTable lines_of(const Zelct* s);
 
