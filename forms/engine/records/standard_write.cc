@@ -118,8 +118,10 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   }
   SavedLayout saved;
   if (check) save(s, &saved);
+  // A check lasts one write, also one that fails.
   auto finish = [&](int32_t result) {
     if (check) restore(s, saved);
+    s->checkpoint = 0;
     return result;
   };
   const int32_t cls = classify(ctx, s, record_name);
