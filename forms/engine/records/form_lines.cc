@@ -26,7 +26,8 @@ void free_lines(RecordState& r) {
 media::PMACSTBL* current_medium(Zelct* s) {
   if (s->medt == nullptr || s->current_form == nullptr) return nullptr;
   MedtEntry* entry = medium_loader().find(s->medt, s->current_medium);
-  return entry != nullptr ? static_cast<media::PMACSTBL*>(entry->medium) : nullptr;
+  auto* t = entry != nullptr ? static_cast<media::PMACSTBL*>(entry->medium) : nullptr;
+  return t != nullptr && std::memcmp(t->eye_catcher, "PMACSTBL", 8) == 0 ? t : nullptr;
 }
 
 void take_blocks(Zelct* s, const media::PMedConst* c) {

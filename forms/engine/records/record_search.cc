@@ -41,6 +41,35 @@ void take_group(Zelct* s, media::PMedGroup* g) {
   r.cur_part = g->partition;
 }
 
+constexpr int32_t kNotInForm = -100;
+
+// A group, field or drawing item of the current form by its name.
+int32_t search_form(ZqErrCtx* ctx, Zelct* s, const char* record_name) {
+  RecordState& r = s->records;
+  char name[9] = {};
+  std::memcpy(name, record_name, 8);
+  void* found = nullptr;
+  if (media::search_name(&found, r.medium, name, 0) == 0) {
+    take_group(s, static_cast<media::PMedGroup*>(found));
+    return kClassGroup;
+  }
+  if (media::search_name(&found, r.medium, name, 1) == 1) {
+    r.cur_field = static_cast<media::PMedItem*>(found);
+    r.pos_unit = kUnitNone;
+    r.group_top = 0;
+    const int32_t kind = classify_field(s);
+    if (kind == kClassError) set_error(ctx, result_code("24", 0x2040), "zqcwr205_stchk");
+    return kind;
+  }
+  if (media::search_name(&found, r.medium, name, 2) == 2) {
+    r.drawing = static_cast<media::PMedItem*>(found);
+    r.field_kind = kClassDrawing;
+    r.pos_unit = kUnitDrawing;
+    return kClassDrawing;
+  }
+  return kNotInForm;
+}
+
 }  // namespace
 
 int32_t classify_field(Zelct* s) {
@@ -81,28 +110,10 @@ extern "C" int32_t zqcwr205_stchk(ZqErrCtx* ctx, Zelct* s, const char* record_na
   r.cur_group = nullptr;
   r.cur_field = nullptr;
   r.drawing = nullptr;
-  media::PMACSTBL* t = r.medium;
-  if (t == nullptr) return fail(ctx, result_code("24", 0x2040), "PMedSchName");
-  char name[9] = {};
-  std::memcpy(name, record_name, 8);
-  void* found = nullptr;
-  if (media::search_name(&found, t, name, 0) == 0) {
-    take_group(s, static_cast<media::PMedGroup*>(found));
-    return kClassGroup;
-  }
-  if (media::search_name(&found, t, name, 1) == 1) {
-    r.cur_field = static_cast<media::PMedItem*>(found);
-    r.pos_unit = kUnitNone;
-    r.group_top = 0;
-    const int32_t kind = classify_field(s);
-    if (kind == kClassError) set_error(ctx, result_code("24", 0x2040), "zqcwr205_stchk");
-    return kind;
-  }
-  if (media::search_name(&found, t, name, 2) == 2) {
-    r.drawing = static_cast<media::PMedItem*>(found);
-    r.field_kind = kClassDrawing;
-    r.pos_unit = kUnitDrawing;
-    return kClassDrawing;
+  // Without a current form only the reserved names are known.
+  if (r.medium != nullptr) {
+    const int32_t found = search_form(ctx, s, record_name);
+    if (found != kNotInForm) return found;
   }
   for (const Reserved& reserved : kReserved) {
     if (std::memcmp(record_name, reserved.name, 6) != 0) continue;

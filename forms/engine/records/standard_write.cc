@@ -95,7 +95,7 @@ int32_t write_by_class(ZqErrCtx* ctx, Zelct* s, int32_t cls) {
     case kClassAllImages: case kClassAllVd: case kClassAllGr: case kClassAllDr: case kClassAllCa:
       // The image-item write draws the item; for the reserved names it only
       // marks that a drawing item was written on the page.
-      if (zqccm234_stmwt(ctx, s, 1) != 0) return -1;
+      if (s->stream.length != 0 && zqccm234_stmwt(ctx, s, 1) != 0) return -1;
       s->records.write_flags |= kWriteDrawingMarks;
       return 0;
     default:
