@@ -8,16 +8,6 @@
 namespace formengine::media {
 namespace {
 
-// Line arithmetic divides by the first line's height and by the length of
-// the table's cycle: a table where either is 0 cannot be used.
-bool usable_line_table(const PMACSTBL* t) {
-  const PMedConst* c = t->constants;
-  if (c->lines <= 0 || t->line_table == nullptr) return true;
-  int64_t cycle = 0;
-  for (int32_t i = 0; i < c->lines; ++i) cycle += static_cast<uint32_t>(t->line_table[i]) & 0x7FFFFFFFu;
-  return (static_cast<uint32_t>(t->line_table[0]) & 0x7FFFFFFFu) != 0 && cycle != 0;
-}
-
 PMACSTBL* finish(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s, bool user, MediumError* error) {
   if (convert_definition(t, d, s, error) != 0) {
     release_medium(t, user);
@@ -55,6 +45,14 @@ PMACSTBL* start(const ConversionSession& session, ParseState** state, MediumErro
 }
 
 }  // namespace
+
+bool usable_line_table(const PMACSTBL* t) {
+  const PMedConst* c = t->constants;
+  if (c->lines <= 0 || t->line_table == nullptr) return true;
+  int64_t cycle = 0;
+  for (int32_t i = 0; i < c->lines; ++i) cycle += static_cast<uint32_t>(t->line_table[i]) & 0x7FFFFFFFu;
+  return (static_cast<uint32_t>(t->line_table[0]) & 0x7FFFFFFFu) != 0 && cycle != 0;
+}
 
 PMACSTBL* build_file_medium(ExZqTbl* context, const char* path, const ReadCodes& codes,
                             const ConversionSession& session, MediumError* error) {
