@@ -5,6 +5,8 @@
 // word and byte 6 a check write before it; the rest is the record, in a
 // buffer of exactly its length. Every write must leave a status in the
 // control record and read nothing past the record.
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,13 @@ const std::string& info_file() {
     setenv("ZELDTMP", folder.c_str(), 1);
     setenv("COBPLAT_PRINT_RETRY_WAIT", "0", 1);
     std::filesystem::copy_file(SAMPLE_FORM, folder + "/SAMPLE.pmd");
+    // The libraries a PDF session loads stay loaded for the process, so
+    // that their coverage counters stay mapped and formdefs' converters,
+    // kept for the life of the process, stay reachable.
+    const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    for (const char* library : {"libformdefs.so", "libpdfstartup.so", "libpdfdrawing.so", "libformiconv.so",
+                                "libcodeconv1.so", "libcodeconv2.so", "libcharwidths.so", "libnetfetchbase.so"})
+      if (dlopen((bin / library).c_str(), RTLD_NOW) == nullptr) std::abort();
     std::ofstream(folder + "/stream.env") << "";
     const std::string file = folder + "/printer.ini";
     std::ofstream(file) << "STREAM PDF\nSTREAMENV " << folder << "/stream.env\nSTREAMFILE " << folder
