@@ -22,7 +22,7 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   FieldEditorInput in;
   const media::PMedTextTail& t = item.text;
   const uint8_t kind = static_cast<uint8_t>(t.sub_kind & 0x0F);
-  in.field.kind = kind >= kFieldNumeric && kind <= kFieldNumbering ? kind : kFieldCharacter;
+  in.field.kind = kind >= kFieldNumeric && kind <= kFieldNumbering ? kind : static_cast<uint8_t>(kFieldCharacter);
   in.field.constant = (t.sub_kind & kLiteral) != 0;
   if (in.field.constant && t.literal_text != nullptr) in.field.item_text = t.literal_text;
   else in.field.data = record_bytes(s, item.head);

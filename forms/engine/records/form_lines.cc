@@ -1,5 +1,6 @@
 // What the data writes take from a form when it becomes current: its line
 // table as cumulative tops, its page length and its blocks.
+#include <cstdint>
 #include <cstring>
 
 #include "forms/engine/medium/medium_table.h"

@@ -1,5 +1,8 @@
 #include "forms/engine/records/position_tables.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace formengine {
 
 PaperSize paper_size(uint8_t code) {

@@ -1,6 +1,8 @@
 // Reaching the line of a field, moving the print position and the column:
 // the line decision, the line move with its commands (97 line height, 20
 // position) and the column command (17).
+#include <vector>
+
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pages/page_control.h"
