@@ -2,6 +2,7 @@
 // positioned and written by its class; a check write (CHKP) only tells
 // whether the group fits and leaves the session as it found it.
 #include <cstring>
+#include <optional>
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pages/page_control.h"
@@ -116,11 +117,11 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
     s->adv_mode &= 0x000F;
     s->adv_count = 0;
   }
-  SavedLayout saved;
-  if (check) save(s, &saved);
+  std::optional<SavedLayout> saved;
+  if (check) save(s, &saved.emplace());
   // A check lasts one write, also one that fails.
   auto finish = [&](int32_t result) {
-    if (check) restore(s, saved);
+    if (saved) restore(s, *saved);
     s->checkpoint = 0;
     return result;
   };
