@@ -24,12 +24,16 @@ void free_lines(RecordState& r) {
   r.page_len = 0;
 }
 
-media::PMACSTBL* current_medium(Zelct* s) {
+}  // namespace
+
+media::PMACSTBL* current_access_table(Zelct* s) {
   if (s->medt == nullptr || s->current_form == nullptr) return nullptr;
   MedtEntry* entry = medium_loader().find(s->medt, s->current_medium);
   auto* t = entry != nullptr ? static_cast<media::PMACSTBL*>(entry->medium) : nullptr;
   return t != nullptr && std::memcmp(t->eye_catcher, "PMACSTBL", 8) == 0 ? t : nullptr;
 }
+
+namespace {
 
 void take_blocks(Zelct* s, const media::PMedConst* c) {
   PageForm& form = s->pages.form;
@@ -70,7 +74,7 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
   free_lines(r);
   release_repeated_values(r);
-  r.medium = current_medium(s);
+  r.medium = current_access_table(s);
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);
   if (c == nullptr) return 0;
   take_blocks(s, c);

@@ -106,6 +106,8 @@ extern "C" int32_t zqcwr205_stchk(ZqErrCtx* ctx, Zelct* s, const char* record_na
   std::memcpy(r.record_name, record_name, 8);
   std::memcpy(ctx->record_name, record_name, 8);
   ctx->record_name[8] = '\0';
+  // The form list may have let the medium go since the form was taken.
+  r.medium = current_access_table(s);
   r.page_len = page_length(s);
   r.cur_group = nullptr;
   r.cur_field = nullptr;

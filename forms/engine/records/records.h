@@ -46,6 +46,9 @@ int32_t page_length(const Zelct* s);
 // The current form's line table as the session keeps it.
 LineTable lines_of(const Zelct* s);
 
+// The access table of the current form (null without one, or when the
+// form list holds something else).
+media::PMACSTBL* current_access_table(Zelct* s);
 // The current form's lines and blocks, taken when a form becomes current;
 // -1 when the lines cannot be kept.
 int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s);
