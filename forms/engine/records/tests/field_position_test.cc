@@ -87,6 +87,11 @@ TEST_F(FieldPosition, TheLastDotOfThePage) {
   EXPECT_EQ(zqcdt120_line(&ctx, s, 99, &move), -1);
   EXPECT_EQ(ctx.primary.code, formengine::kAboveTop);
   s->records.group_top = 0;
+  // With a sheet inserted by hand, fields are placed without line moves.
+  s->print_mode = 2;
+  EXPECT_EQ(zqcdt120_line(&ctx, s, 99, &move), formengine::kLineFlush);
+  EXPECT_EQ(move, 0);
+  s->print_mode = 0;
   finish();
 }
 

@@ -118,6 +118,37 @@ TEST_F(GroupWrite, RelativeMovesByTheLinesOfTheTable) {
   EXPECT_NEAR(below_cell(*two, 67 * 1200), below_cell(*word(all, "ONE"), 1200), 1);
 }
 
+// A form of two blocks of 40,000 and 44,188 (the rest of the A4 page):
+// "ABLK" skips to the next block first, "BBLK" after the write; past the
+// last block a block skip is a page skip.
+TEST_F(Groups, BlocksOfThePage) {
+  ASSERT_EQ(write("PW", "DET", "G", "P003", "B1  "), 0) << status();
+  formengine::Zelct* s = session();
+  ASSERT_EQ(s->block, 0) << "the form has no block table of its own";
+  s->block = 1;
+  s->last_block = 2;
+  s->pages.form.block_sizes[0][0] = 40000;
+  s->pages.form.block_sizes[1][0] = 44188;
+  ASSERT_EQ(write("PW", "DET", "G", "ABLK", "B2  "), 0) << status();
+  EXPECT_EQ(s->block, 2);
+  ASSERT_EQ(write("PW", "DET", "G", "A002", "B2L2"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "BBLK", "    "), 0) << status();
+  ASSERT_EQ(write("  ", "DET", "G", "    ", "NEXT"), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 2);
+  const std::vector<Word> all = words();
+  const Word* b1 = word(all, "B1");
+  const Word* b2 = word(all, "B2");
+  const Word* b2l2 = word(all, "B2L2");
+  const Word* next = word(all, "NEXT");
+  ASSERT_TRUE(b1 && b2 && b2l2 && next);
+  EXPECT_EQ(b2->page, 1);
+  EXPECT_EQ(b2l2->page, 1);
+  EXPECT_EQ(next->page, 2);
+  EXPECT_NEAR(units_y(*b2) - 40000, units_y(*next), 1) << "the first line of the second block";
+  EXPECT_NEAR(below_cell(*b2l2, 40000 + 2 * 1200), below_cell(*b1, 2 * 1200), 1);
+}
+
 TEST_F(Groups, CheckWritesTellTheFitAndLeaveTheSession) {
   ASSERT_EQ(write("PW", "DET", "G", "P005", "L05 "), 0) << status();
   const formengine::Zelct* s = session();
