@@ -87,6 +87,13 @@ TEST_F(FieldPosition, TheLastDotOfThePage) {
   EXPECT_EQ(zqcdt120_line(&ctx, s, 99, &move), -1);
   EXPECT_EQ(ctx.primary.code, formengine::kAboveTop);
   s->records.group_top = 0;
+  // The form already in use: nothing changes, nothing is reported.
+  const uint32_t page = s->ditbl->page_counter, line_pos = s->records.line_pos;
+  ZqErrCtx change{};
+  EXPECT_EQ(zqccm203_mdchg(&change, s, "F1"), 0);
+  EXPECT_EQ(change.primary.code, 0u);
+  EXPECT_EQ(s->ditbl->page_counter, page);
+  EXPECT_EQ(s->records.line_pos, line_pos);
   // With a sheet inserted by hand, fields are placed without line moves.
   s->print_mode = 2;
   EXPECT_EQ(zqcdt120_line(&ctx, s, 99, &move), formengine::kLineFlush);
