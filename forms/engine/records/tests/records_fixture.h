@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/aux/charwidths/charwidths.h"
 #include "forms/engine/media/tests/form_file_builder.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
 #include "testing/tree_paths.h"
@@ -31,10 +30,7 @@ struct Word {
 class RecordsSession : public engine_testing::PdfSession {
  protected:
   void SetUp() override {
-    setenv("COBPLAT_COUNTRY", "81", 1);
-    setenv("COBPLAT_ANSI_CODEPAGE", "932", 1);
-    charwidths::MdwCountryInfo info;
-    MdwGetCountryInfo(&info);
+    japanese_system();
     env();
     std::filesystem::create_directories(forms_folder());
     // formdefs keeps its code converters for the life of the process; held
