@@ -128,14 +128,15 @@ extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
   if (s->checkpoint != 0 && s->stream.length != 0 && zqccm234_stmwt(ctx, s, 0) != 0)
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm234_stmwt");
   s->ditbl->device.fit_check = s->checkpoint != 0 ? 1 : 0;
+  // The fit of a check write is the footing check's; nothing is placed.
+  if (s->checkpoint != 0) return 0;
   if ((r.pos_unit & kUnitNoChecks) == 0 && zqccm201_chk(ctx, s, 3) != 0)
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
-  if (s->checkpoint == 0) r.fit_carry = 0;
+  r.fit_carry = 0;
   if (place_group(ctx, s) != 0 || reach_group(ctx, s) != 0) return -1;
   r.ovf_code = overflow_code(s);
   r.ovf_check = 0;
   r.ovf_extra = 0;
-  if (s->checkpoint != 0) return 0;
   if (write_fields(ctx, s) != 0 || end_position(ctx, s) != 0) return -1;
   return zqcwr207_dtwt(ctx, s);
 }

@@ -12,7 +12,6 @@ namespace formengine {
 namespace {
 
 constexpr const char* kRoutine = "zqcwr010_stdwt";
-constexpr uint8_t kGroupFitCheck = 0x40;
 constexpr uint8_t kPrinterClassPages = 3;
 
 // What a check write must give back.
@@ -117,6 +116,12 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
     s->adv_mode &= 0x000F;
     s->adv_count = 0;
   }
+  // A check write starts with nothing pending in the stream, so that what
+  // it appends can be dropped whole.
+  if (check && s->stream.length != 0 && zqccm234_stmwt(ctx, s, 0) != 0) {
+    s->checkpoint = 0;
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm234_stmwt");
+  }
   std::optional<SavedLayout> saved;
   if (check) save(s, &saved.emplace());
   // A check lasts one write, also one that fails.
@@ -136,15 +141,14 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   const int32_t checked = checks(ctx, s, cls);
   if (checked != 0) return finish(checked > 0 ? 0 : step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt020_ftdotchk"));
   s->ditbl->device.fit_check = check ? 1 : 0;
+  // A check write prints nothing: it starts no page and loads no sheet on
+  // the device, whose state the restore could not take back.
+  if (check) return finish(0);
   const bool sia_line = s->prinf->device_type == kTypeSia && r.line_pos != 0 && r.dev_written != 0;
   if (!sia_line && zqccm237_pgctl(ctx, s, 0) != 0)
     return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm237_pgctl"));
   if (s->print_mode == 3 && zqcwr021_ainld(ctx, s) != 0) return finish(-1);
-  if (check && (r.cur_group == nullptr || (r.cur_group->placement & kGroupFitCheck) == 0 ||
-                s->ditbl->stream_kind == 6))
-    return finish(0);
   if (write_by_class(ctx, s, cls) != 0) return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt101_grp"));
-  if (check) return finish(0);
   if ((s->print_mode == 1 || s->print_mode == 2) && zqcwr207_dtwt(ctx, s) != 0) return -1;
   if (s->print_mode == 3 && zqcwr022_ainej(ctx, s) != 0) return -1;
   r.numbering_used = 0;

@@ -149,6 +149,24 @@ TEST_F(Groups, BlocksOfThePage) {
   EXPECT_NEAR(below_cell(*b2l2, 40000 + 2 * 1200), below_cell(*b1, 2 * 1200), 1);
 }
 
+// Check writes before anything is printed start no page of their own.
+TEST_F(Groups, CheckWritesFirstInTheJob) {
+  const formengine::Zelct* s = session();
+  ASSERT_EQ(write("CT", "DET", "G", "CHKP"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P071", "CHK "), 0) << status();
+  EXPECT_EQ(s->records.overflow_hit, 1);
+  ASSERT_EQ(write("CT", "DET", "G", "CHKP"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "CHK "), 0) << status();
+  EXPECT_EQ(s->records.overflow_hit, 0);
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "L05 "), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 1);
+  const std::vector<Word> all = words();
+  EXPECT_EQ(word(all, "CHK"), nullptr);
+  ASSERT_NE(word(all, "L05"), nullptr);
+  EXPECT_EQ(line_of(*word(all, "L05")), 4);
+}
+
 TEST_F(Groups, CheckWritesTellTheFitAndLeaveTheSession) {
   ASSERT_EQ(write("PW", "DET", "G", "P005", "L05 "), 0) << status();
   const formengine::Zelct* s = session();
