@@ -5,6 +5,8 @@
 // each figure as it comes. Text and image elements are passed over.
 #include "forms/overlay/paint/body_walkers.h"
 
+#include "forms/overlay/core/element_stream.h"
+
 #include "forms/overlay/paint/element_walkers.h"
 #include "forms/overlay/paint/lookups.h"
 
@@ -134,7 +136,7 @@ struct PassWalk {
   int32_t run(Step&& step) {
     ColourTracking colours;
     while (true) {
-      int32_t kind = foreadkindget(cursor, remaining);
+      int32_t kind = next_drawing_kind(cursor, remaining);
       if (track_colours) colours.before(kind, attributes);
       int32_t result = 0;
       if (kind == kOverlaySegmentMarker) {
