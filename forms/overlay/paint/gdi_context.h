@@ -42,6 +42,9 @@ struct OverlayGdiContext {
   uint8_t yDown;               // 1: logical y grows downward (the primitives draw); 0: y is negated
   uint8_t shapeOption;         // 2: transparent pattern fills
   MngObjectRecord objectCache;
+  uint8_t substituteSingle;    // the handle's substitutes of characters wide output cannot translate
+  uint8_t substituteDouble[2];
+  uint8_t glyphVariant;        // the handle's JIS glyph form; 0 none (turned off when it cannot be had)
 };
 
 inline bool geometric_pens(const OverlayGdiContext& c) { return c.platform == 1 && c.ntPenOption == 1; }
