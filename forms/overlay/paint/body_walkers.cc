@@ -2,13 +2,14 @@
 // start: pass 0 fills (circles, rectangles, arc figures, ellipses, raster
 // images), pass 1 draws lines and outlines, pass 2 text, so text lies on
 // every line and every fill under the lines. The G form walks once and draws
-// each figure as it comes. Text and image elements are passed over.
+// each figure as it comes. Image elements are passed over.
 #include "forms/overlay/paint/body_walkers.h"
 
 #include "forms/overlay/core/element_stream.h"
 
 #include "forms/overlay/paint/element_walkers.h"
 #include "forms/overlay/paint/lookups.h"
+#include "forms/overlay/paint/p_text.h"
 
 namespace backdrop::paint {
 namespace {
@@ -167,6 +168,8 @@ int32_t walk_p_form(const BodyWalk& b) {
   if (!objects.ok()) return kOverlayPastData;
   OverlayPrimitiveAttributes attributes = default_attributes(false);
   PassWalk pass{*b.cursor, *b.remaining, attributes, state_of(b.handle), *b.context, b.context->bodyForm == 1};
+  PTextWalk text(b.fontNames, b.codeType);
+  text.charInfoMode = b.handle->charInfoMode;
   for (int n = 0; n < 3; ++n) {
     pass.cursor = *b.cursor;
     pass.remaining = *b.remaining;
@@ -177,6 +180,9 @@ int32_t walk_p_form(const BodyWalk& b) {
       if (kind == kKindBitmapImage && n == 1) return kOverlayPastData;
       if (kind == kKindBitmapImage || !drawn_in_pass(n, kind)) {
         return skip_kind(&pass.cursor, &pass.remaining, kind) == 0 ? 0 : kOverlayPastData;
+      }
+      if (kind == kKindText) {
+        return walk_p_text(&pass.cursor, &pass.remaining, pass.state, &pass.context, text) < 0 ? kOverlayPastData : 0;
       }
       return walk_element(kind, pass.element_walk(mode)) < 0 ? kOverlayPastData : 0;
     });
