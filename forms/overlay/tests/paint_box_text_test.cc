@@ -29,12 +29,11 @@ Bytes box_bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 bool have_pdftotext() { return !command_output("command -v pdftotext").empty(); }
 
-// The lines a box text of `text` gives on a PDF page: a box at (1440,
+// A box text of `text` drawn on a PDF page in `dir`: a box at (1440,
 // 1440) of 1,201 by 1,441 units (its right and bottom edges 1,200 and
-// 1,440 units on: room for four lines), height 240, pitch 360, the text at the
-// near edge of each pitch (its baseline 240 below the line's top).
-std::map<std::string, Box> box_lines(const std::string& text, int flags, int width = 1201) {
-  testing_support::TempDir dir;
+// 1,440 units on: room for four lines), height 240, pitch 360, the text at
+// the near edge of each pitch (its baseline 240 below the line's top).
+std::string draw_box(testing_support::TempDir& dir, const std::string& text, int flags, int width) {
   std::string pdf = dir.file("box.pdf");
   PassRig rig(4);
   BoxLayout layout;
@@ -45,7 +44,13 @@ std::map<std::string, Box> box_lines(const std::string& text, int flags, int wid
                                           box_text(1440, 1440, 1441, width, box_bytes(text))}))),
             0);
   EXPECT_EQ(rig.draw_on_pdf(pdf, 2400), 0);
-  return words_of(pdf);
+  return pdf;
+}
+
+// Its lines.
+std::map<std::string, Box> box_lines(const std::string& text, int flags, int width = 1201) {
+  testing_support::TempDir dir;
+  return words_of(draw_box(dir, text, flags, width));
 }
 
 constexpr int kFixed = 1, kWrap = 2;
@@ -88,19 +93,8 @@ TEST(BoxText, LinesOfTheBox) {
 // expansion / 100: the letters of "A B C D" start 240 units apart.
 TEST(BoxText, FixedPitchHalfWidth) {
   if (!have_pdftotext()) GTEST_FAIL() << "pdftotext (poppler-utils) is needed";
-  std::map<std::string, Box> lines = box_lines("A B C D", kFixed, 2400);
-  ASSERT_TRUE(lines.count("ABCD"));
   testing_support::TempDir dir;
-  std::string pdf = dir.file("letters.pdf");
-  PassRig rig(4);
-  BoxLayout layout;
-  layout.flags = kFixed;
-  layout.pitch = 360;
-  layout.placement = 2;
-  ASSERT_EQ(rig.read(ascii_overlay_of(cat({char_height(240), box_layout(layout),
-                                          box_text(1440, 1440, 1440, 2400, box_bytes("A B C D"))}))),
-            0);
-  ASSERT_EQ(rig.draw_on_pdf(pdf, 2400), 0);
+  std::string pdf = draw_box(dir, "A B C D", kFixed, 2400);
   std::string xml = command_output("pdftotext -bbox-layout '" + pdf + "' -");
   std::regex word(R"re(<word xMin="([0-9.]+)"[^>]*>([A-D])</word>)re");
   std::map<std::string, double> starts;
