@@ -5,7 +5,8 @@
 // advances. Word wrap moves a word the line ended in to the next line
 // unless the word began the line; blanks at a break are passed. A run
 // holds at most what the advance array holds: a longer line is drawn in
-// runs of that size.
+// runs of that size. With a glyph form each character is drawn on its
+// own, through the shaping library first.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "forms/overlay/paint/box_text.h"
 #include "forms/overlay/paint/text_draw.h"
 #include "forms/overlay/paint/text_runs.h"
+#include "forms/overlay/paint/uniscribe.h"
 
 namespace backdrop::paint {
 namespace {
@@ -65,12 +67,13 @@ struct Line {
   int32_t step_x, step_y;
   double spacing;
   double pen_x, pen_y;
+  int32_t variant = 0;
 
   void draw_run(const std::vector<RunCharacter>& run, double x, double y) {
     if (run.empty()) return;
     // A column is drawn character by character: the drawing layer steps a
     // spaced run along x whatever the font's escapement.
-    if ((context->optionFlags & kOptionCharacterCells) == 0 && step_y == 0) {
+    if (variant == 0 && (context->optionFlags & kOptionCharacterCells) == 0 && step_y == 0) {
       std::u16string units;
       std::vector<int32_t> steps;
       for (const RunCharacter& r : run) {
@@ -84,7 +87,10 @@ struct Line {
     int64_t along = 0;
     for (const RunCharacter& r : run) {
       int32_t a = advances.get(r.index);
-      draw_character(dc, {trunc32(x) + int32_t(along * step_x), trunc32(y) + int32_t(along * step_y)}, r.c, a);
+      gdi::Point at{trunc32(x) + int32_t(along * step_x), trunc32(y) + int32_t(along * step_y)};
+      if (variant == 0 || DrawGlyphVariant(context->uniscribe, dc, at.x, at.y, 0, r.c.units.data(), variant) == 0) {
+        draw_character(dc, at, r.c, a);
+      }
       along += a;
     }
   }
@@ -122,9 +128,7 @@ int32_t box_line(gdi::DeviceContext* dc, gdi::Font* single_font, gdi::Font* doub
   bool vertical = e->verticalBox != 0;
   Line line{dc, fonts, e, text, context, {wide}, vertical ? 0 : 1, vertical ? 1 : 0,
             double(e->spacing) * e->charHeight / 100, double(x), double(y)};
-  // No glyph forms without their shaping library: the characters are
-  // drawn with the font's own glyphs.
-  if (text.code_kind != 2) context->glyphVariant = 0;
+  line.variant = text.code_kind != 2 ? glyph_variant_in_use(*context) : 0;
   const uint8_t* const line_start = *cursor;
   const uint8_t* p = *cursor;
   int32_t guard = *line_state;

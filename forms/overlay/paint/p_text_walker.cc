@@ -14,6 +14,7 @@
 #include "forms/overlay/paint/p_text.h"
 #include "forms/overlay/paint/text_fonts.h"
 #include "forms/overlay/paint/text_runs.h"
+#include "forms/overlay/paint/uniscribe.h"
 #include "platform/gdi/text_metrics.h"
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/libraries/dynamic_library.h"
@@ -199,9 +200,7 @@ int32_t walk_p_text(const uint8_t** cursor, int32_t* remaining, OverlayDrawState
     conv.charInfoMode = walk.charInfoMode == 1 ? 1 : walk.charInfoMode == 2 ? 0 : 2;
     if (walk.charInfo == nullptr) conv.cm = 2;
   }
-  // Glyph forms need their shaping library, which this pass does not bind:
-  // the characters are written with the font's own glyphs.
-  context->glyphVariant = 0;
+  const int32_t variant = conv.useCharInfo ? 0 : glyph_variant_in_use(*context);
   uint32_t previous_align = dc->set_text_align(gdi::kTextAlignTop | gdi::kTextAlignLeft);
   int32_t x = l.x, y = l.y;
   switch (e.direction) {
@@ -251,7 +250,10 @@ int32_t walk_p_text(const uint8_t** cursor, int32_t* remaining, OverlayDrawState
       }
     }
     if (!converted) w = conv.convert(ymk);
-    write(dc, x, y * y_sign, w);
+    if (variant == 0 || w.substitute || w.units.empty() ||
+        DrawGlyphVariant(context->uniscribe, dc, x, y * y_sign, 0, w.units.data(), variant) == 0) {
+      write(dc, x, y * y_sign, w);
+    }
     bool second = ((i / 2) & 1) != 0;
     x += l.ux + (second ? l.ax : 0);
     y += l.uy + (second ? l.ay : 0);

@@ -11,6 +11,7 @@
 
 #include "forms/overlay/paint/lookups.h"
 #include "forms/overlay/paint/text_runs.h"
+#include "forms/overlay/paint/uniscribe.h"
 #include "platform/os/codepages/code_page.h"
 
 namespace backdrop::paint {
@@ -195,6 +196,7 @@ int32_t DrawTextElement(gdi::DeviceContext* dc, OverlayTextElement* element, int
   gdi::Object* before = dc->font();
   gdi::Font* current = nullptr;
   uint16_t count = 0;
+  const int32_t variant = e->codeKind != 2 ? glyph_variant_in_use(*context) : 0;
   for (const Character& c : list) {
     gdi::Font* f = fonts.for_class(c.wide);
     if (f == nullptr) break;
@@ -204,7 +206,10 @@ int32_t DrawTextElement(gdi::DeviceContext* dc, OverlayTextElement* element, int
     // Walking backward the pen is the character's far end (right and
     // bottom): it starts one advance back.
     double x = l.pen_x + (l.backward ? l.step_x * width : 0), y = l.pen_y + (l.backward ? l.step_y * width : 0);
-    draw_character(dc, {static_cast<int32_t>(std::trunc(x)), static_cast<int32_t>(std::trunc(y))}, c, width);
+    gdi::Point at{static_cast<int32_t>(std::trunc(x)), static_cast<int32_t>(std::trunc(y))};
+    if (variant == 0 || DrawGlyphVariant(context->uniscribe, dc, at.x, at.y, 0, c.units.data(), variant) == 0) {
+      draw_character(dc, at, c, width);
+    }
     l.pen_x += l.step_x * a;
     l.pen_y += l.step_y * a;
     ++count;

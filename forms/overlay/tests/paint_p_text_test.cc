@@ -154,9 +154,13 @@ TEST(PFormText, CharacterInformationAndPrintBits) {
     ASSERT_EQ(page.result, c.result);
     std::string drawn;
     for (const auto& [t, b] : page.lines) drawn += t;
-    if (!c.drawn.empty()) EXPECT_EQ(drawn, c.drawn);
+    if (!c.drawn.empty()) {
+      EXPECT_EQ(drawn, c.drawn);
+    }
     EXPECT_EQ(page.prtinf & c.prtinf, c.prtinf) << int(page.prtinf);
-    if (c.prtinf == 0) EXPECT_EQ(page.prtinf, 0);
+    if (c.prtinf == 0) {
+      EXPECT_EQ(page.prtinf, 0);
+    }
   }
 }
 
