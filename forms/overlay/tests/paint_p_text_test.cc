@@ -14,6 +14,7 @@
 #include "forms/overlay/tests/paint_fixture.h"
 #include "forms/overlay/tests/pdf_text_boxes.h"
 #include "testing/local_processes.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -93,12 +94,13 @@ struct PPage {
   uint8_t prtinf;
 };
 
-PPage draw_p_text(const Bytes& picture, uint8_t ymkconvflg = 0, uint8_t iconvflg = 0) {
+PPage draw_p_text(const Bytes& picture, uint8_t ymkconvflg = 0, uint8_t iconvflg = 0, uint8_t outcharcode = 0) {
   testing_support::TempDir dir;
   std::string pdf = dir.file("p.pdf");
   PassRig rig(4);
   rig.handle.ymkconvflg = ymkconvflg;
   rig.handle.iconvflg = iconvflg;
+  rig.handle.outcharcode = outcharcode;
   rig.handle.substituteDouble[0] = 0x81;
   rig.handle.substituteDouble[1] = 0x96;
   EXPECT_EQ(rig.read(overlay_of(0, picture)), 0);
@@ -161,6 +163,35 @@ TEST(PFormText, CharacterInformationAndPrintBits) {
     if (c.prtinf == 0) {
       EXPECT_EQ(page.prtinf, 0);
     }
+  }
+}
+
+// What the pass tells the caller when the library or wide output cannot
+// be had: a missing charinfolib (bit 0, the converters draw), wide output
+// off the NT platform, and wide output whose converter library is missing
+// (bit 0x10 both times, the text written narrow).
+TEST(PFormText, LibraryAndWideOutputGivenUp) {
+  if (command_output("command -v pdftotext").empty()) GTEST_FAIL() << "pdftotext (poppler-utils) is needed";
+  struct Case {
+    const char* name;
+    const char* variable;
+    const char* value;
+    uint8_t ymkconvflg, outcharcode, prtinf;
+  } cases[] = {
+      {"no charinfolib", "COBPLAT_FAULT", "library_load:libcharinfolib.so", 2, 0, 0x01},
+      {"wide output off the NT platform", "COBPLAT_OS_VERSION", "9x:4.10.2222", 0, 1, 0x10},
+      {"wide output without its converter", "COBPLAT_UNUSED", "", 0, 1, 0x10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScopedEnv env(c.variable, c.value);
+    PPage page = draw_p_text(cat({char_height(160), text(1440, 1440, ymk({0xA4, 0xA2}))}), c.ymkconvflg, 0,
+                             c.outcharcode);
+    ASSERT_EQ(page.result, 0);
+    std::string drawn;
+    for (const auto& [t, b] : page.lines) drawn += t;
+    EXPECT_EQ(drawn, "\xE3\x81\x82");
+    EXPECT_EQ(page.prtinf, c.prtinf);
   }
 }
 
