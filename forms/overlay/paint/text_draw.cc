@@ -170,6 +170,14 @@ void MeasureRunA(gdi::DeviceContext* dc, int32_t* extent, const uint8_t* text, u
   measure_run(dc, extent, source, direction, spacing, step_x, step_y, fonts);
 }
 
+void MeasureRunW(gdi::DeviceContext* dc, int32_t* extent, const char16_t* text, uint32_t count, uint8_t direction,
+                 double spacing, int32_t step_x, int32_t step_y, gdi::Font* single_font, gdi::Font* double_font,
+                 uint8_t code_kind) {
+  TextSource source{reinterpret_cast<const uint8_t*>(text), count * 2, count, true, code_kind};
+  Fonts fonts{single_font, double_font};
+  measure_run(dc, extent, source, direction, spacing, step_x, step_y, fonts);
+}
+
 int32_t DrawTextElement(gdi::DeviceContext* dc, OverlayTextElement* element, int32_t start_x, int32_t start_y,
                         int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max, const uint8_t* text,
                         uint16_t* drawn, OverlayDrawState* state, uint8_t* work, OverlayGdiContext* context,

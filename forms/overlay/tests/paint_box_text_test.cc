@@ -33,9 +33,13 @@ bool have_pdftotext() { return !command_output("command -v pdftotext").empty(); 
 // 1440) of 1,201 by 1,441 units (its right and bottom edges 1,200 and
 // 1,440 units on: room for four lines), height 240, pitch 360, the text at
 // the near edge of each pitch (its baseline 240 below the line's top).
-std::string draw_box(testing_support::TempDir& dir, const std::string& text, int flags, int width) {
+std::string draw_box(testing_support::TempDir& dir, const std::string& text, int flags, int width,
+                     uint8_t outcharcode = 0) {
   std::string pdf = dir.file("box.pdf");
   PassRig rig(4);
+  rig.handle.outcharcode = outcharcode;
+  rig.handle.substituteDouble[0] = 0x81;
+  rig.handle.substituteDouble[1] = 0x96;
   BoxLayout layout;
   layout.flags = flags;
   layout.pitch = 360;
@@ -48,9 +52,9 @@ std::string draw_box(testing_support::TempDir& dir, const std::string& text, int
 }
 
 // Its lines.
-std::map<std::string, Box> box_lines(const std::string& text, int flags, int width = 1201) {
+std::map<std::string, Box> box_lines(const std::string& text, int flags, int width = 1201, uint8_t outcharcode = 0) {
   testing_support::TempDir dir;
-  return words_of(draw_box(dir, text, flags, width));
+  return words_of(draw_box(dir, text, flags, width, outcharcode));
 }
 
 constexpr int kFixed = 1, kWrap = 2;
@@ -65,6 +69,7 @@ TEST(BoxText, LinesOfTheBox) {
     std::string text;
     int flags;
     std::vector<std::string> lines;
+    uint8_t outcharcode = 0;
   } cases[] = {
       {"word wrap moves the word the line ends in", "ONE TWO THREE FOUR", kFixed | kWrap, {"ONETWO", "THREEFOUR"}},
       {"without word wrap the word is cut", "ONE TWO THREE FOUR", kFixed, {"ONETWOTH", "REEFOUR"}},
@@ -72,10 +77,11 @@ TEST(BoxText, LinesOfTheBox) {
       {"blanks at a wrap are passed", "ABCDEFGH   IJK", kFixed | kWrap, {"ABCDEFGH", "IJK"}},
       {"CR LF is one break, CR and LF alone one each", "AB\r\nCD\rEF\nGH", kFixed, {"AB", "CD", "EF", "GH"}},
       {"natural widths", "ONE TWO", kWrap, {"ONETWO"}},
+      {"wide output, a substitute and a wrap", "AB\x85\x40 CDEFGHIJK", kFixed | kWrap, {"AB\xEF\xBC\x8A", "CDEFGHIJK"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::map<std::string, Box> lines = box_lines(c.text, c.flags);
+    std::map<std::string, Box> lines = box_lines(c.text, c.flags, 1201, c.outcharcode);
     std::string found;
     for (const auto& [text, box] : lines) found += "[" + text + " " + std::to_string(int(box.y_max)) + "] ";
     ASSERT_EQ(lines.size(), c.lines.size()) << found;
