@@ -101,8 +101,8 @@ TEST(GlyphForms, VariantsDrawTheGlyphsHarfBuzzGives) {
   EXPECT_EQ(backdrop::paint::DrawGlyphVariant(&binding, image.dc, 100, 400, 0, &tsuji, 1), 0);
 }
 
-// A G-form text of "辻" in the Noto face through the pass: with glyph
-// form jp90 it shows the jp90 glyph; without the library (a load fault)
+// A G-form text and box text of "辻" in the Noto face through the pass:
+// with glyph form jp90 each shows the jp90 glyph; without the library (a load fault)
 // the plain one, and the pass still succeeds.
 TEST(GlyphForms, ThePassWithAndWithoutTheLibrary) {
   if (command_output("command -v hb-shape").empty()) GTEST_FAIL() << "hb-shape (libharfbuzz-bin) is needed";
@@ -111,23 +111,32 @@ TEST(GlyphForms, ThePassWithAndWithoutTheLibrary) {
   name.resize(32, 0);
   Bytes list_parameters = cat({w({32}), name});
   Bytes font_list = cat({w({0x11BF, uint16_t(list_parameters.size())}), list_parameters});
-  Bytes picture = cat({text_font_index(1), font_selection(1, 1), font_selection(2, 1), char_height(720),
-                       text(240, 1200, {0x92, 0xD2})});
+  Bytes fonts = cat({text_font_index(1), font_selection(1, 1), font_selection(2, 1), char_height(720)});
+  BoxLayout layout;
+  layout.pitch = 720;
+  layout.placement = 2;
+  Bytes plain_text = cat({fonts, text(240, 1200, {0x92, 0xD2})});
+  Bytes box = cat({fonts, box_layout(layout), box_text(60, 240, 1200, 1200, {0x92, 0xD2})});
+  const Bytes* picture = &plain_text;
   auto draw = [&](uint8_t variant) {
     PassRig rig(1);
     rig.handle.glyphVariant = variant;
-    EXPECT_EQ(rig.print(ascii_overlay_of(picture, 5, font_list)), 0);
+    EXPECT_EQ(rig.print(ascii_overlay_of(*picture, 5, font_list)), 0);
     std::string s;
     for (int y = 0; y < 600; ++y) {
       for (int x = 0; x < 600; ++x) s += rig.dc()->pixel({x, y}) == gdi::kWhite ? '.' : '#';
     }
     return s;
   };
-  std::string plain = draw(0), jp90 = draw(1);
-  EXPECT_NE(plain.find('#'), std::string::npos);
-  EXPECT_NE(plain, jp90);
-  testing_support::ScopedEnv fault("COBPLAT_FAULT", "library_load:libusp10.so");
-  EXPECT_EQ(draw(1), plain);
+  for (const Bytes* p : {&plain_text, &box}) {
+    SCOPED_TRACE(p == &box ? "box text" : "text");
+    picture = p;
+    std::string plain = draw(0), jp90 = draw(1);
+    EXPECT_NE(plain.find('#'), std::string::npos);
+    EXPECT_NE(plain, jp90);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "library_load:libusp10.so");
+    EXPECT_EQ(draw(1), plain);
+  }
 }
 
 }  // namespace
