@@ -84,8 +84,8 @@ struct ColourTracking {
   }
 };
 
-// One figure of a kind drawn by its element walker; P-form text is passed
-// over.
+// One figure of a kind drawn by its element walker (P-form text has a
+// walker of its own).
 int32_t walk_element(int32_t kind, const ElementWalk& w) {
   switch (kind) {
     case kKindLine: return walk_line(w);

@@ -152,6 +152,9 @@ TEST(PFormText, CharacterInformationAndPrintBits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Mode 3 finds no code-set converter: the converters' library is kept
+    // from loading.
+    testing_support::ScopedEnv env("COBPLAT_FAULT", c.iconvflg == 4 ? "library_load:libformiconv.so" : nullptr);
     PPage page = draw_p_text(cat({char_height(160), text(1440, 1440, c.characters)}), c.ymkconvflg, c.iconvflg);
     ASSERT_EQ(page.result, c.result);
     std::string drawn;
@@ -180,7 +183,7 @@ TEST(PFormText, LibraryAndWideOutputGivenUp) {
   } cases[] = {
       {"no charinfolib", "COBPLAT_FAULT", "library_load:libcharinfolib.so", 2, 0, 0x01},
       {"wide output off the NT platform", "COBPLAT_OS_VERSION", "9x:4.10.2222", 0, 1, 0x10},
-      {"wide output without its converter", "COBPLAT_UNUSED", "", 0, 1, 0x10},
+      {"wide output without its converter", "COBPLAT_FAULT", "library_load:libformiconv.so", 0, 1, 0x10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
