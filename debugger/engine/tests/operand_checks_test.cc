@@ -1,0 +1,236 @@
+// Conditions and data operands of the subcommands resolved leaf by leaf,
+// checked bottom-up and accepted or refused by each subcommand's check, on
+// the items of tests/programs/data_refs.s (program INNER) stopped at
+// drefs_stop.
+#include <cstring>
+
+#include "debugger/engine/analysis/subcommand_codes.h"
+#include "debugger/engine/evaluation/operand_evaluation.h"
+#include "debugger/engine/operand_checks/operand_checks.h"
+#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/operands/value_records.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/operand_messages.h"
+
+namespace debugengine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct outcome {
+  int result = -1;
+  std::vector<message> messages;  // queued
+  uint16_t object_op = 0;
+  std::vector<uint8_t> marks;     // the listing mark of each operand
+  uint32_t length = 0;            // LINK's LENGTH after the check
+  bool checked = false;           // the record's tree is the checked copy (its root carries the result)
+};
+
+class OperandChecksTest : public DataRefsTest {
+ protected:
+  // The operand texts of subcommand `code` resolved in INNER and checked
+  // as the analysis does it: a resolution refusal is reported, a message
+  // it goes on with dropped.
+  outcome run(uint8_t code, const std::vector<std::string>& texts, uint8_t operand_flags = 0, uint32_t length = 0,
+              void (*prepare)(expr_node*) = nullptr) {
+    outcome out;
+    ERR* err = nullptr;
+    EXPECT_EQ(call([&] {
+      msg_rec* message = nullptr;
+      ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
+      session_.scopes->entries[0].frame = &inner_frame_;
+      session_.scopes->header[0] = static_cast<uint8_t>((session_.scopes->header[0] & 0x07) | code << 3);
+      parsed_cmd cmd{};
+      cmd.code = code;
+      cmd.operand_flags = operand_flags;
+      cmd.length = length;
+      expr_node** place = &cmd.condition;
+      for (const std::string& text : texts) {
+        counted_text* operand = svc_cstr_to_text(text.c_str(), 0);
+        const int parsed = expr_data_form(code) ? opr_parse_data_operand(operand, code, kBlockForm, place)
+                                                : opr_parse_expression_text(operand, code, place);
+        ASSERT_TRUE(parsed == 0 || parsed == kAssignment || parsed == kCondition) << text;
+        place = &(*place)->next;
+      }
+      const expr_node* before = cmd.condition;
+      out.result = opr_resolve_operands(inner_, cmd.condition, nullptr, 0, &message, &out.object_op);
+      if (prepare != nullptr) prepare(cmd.condition);
+      if (out.result == 1 && message != nullptr) svc_report_message(message);
+      if (message != nullptr) svc_free_msg_rec(message);
+      message = nullptr;
+      if (out.result == 0) {
+        switch (code) {
+          case kCmdBrk: case kCmdIf: case kCmdDchk: out.result = opr_check_condition(&cmd, &message); break;
+          case kCmdLink: out.result = opr_check_link(&cmd); break;
+          case kCmdDtr: out.result = opr_check_dtr(&cmd, &message); break;
+          case kCmdList: out.result = opr_check_list(&cmd); break;
+          case kCmdSet: out.result = opr_check_set(&cmd); break;
+          default: break;
+        }
+      }
+      if (message != nullptr) svc_free_msg_rec(message);
+      out.checked = cmd.condition != before;
+      for (const expr_node* t = cmd.condition; t != nullptr; t = t->next)
+        out.marks.push_back(t->right != nullptr ? (t->right->flags & 0x10) >> 4 : 0);
+      out.length = cmd.length;
+      nam_free_scope_list();
+    }, &err), 0) << ::testing::PrintToString(internal_errors());
+    out.messages = messages_of(err);
+    return out;
+  }
+  outcome one(uint8_t code, const std::string& text) { return run(code, std::vector<std::string>{text}); }
+};
+
+// The tolerant subcommands keep a name that is not available now; the
+// others refuse it. EXCEPTION-OBJECT outside a handler is such a name.
+TEST_F(OperandChecksTest, NamesNotAvailableNowWaitInTheTolerantSubcommandsOnly) {
+  const outcome kept = one(kCmdBrk, "EXCEPTION-OBJECT = NULL");
+  EXPECT_EQ(kept.result, 0);
+  EXPECT_TRUE(kept.messages.empty()) << ::testing::PrintToString(kept.messages);
+  const outcome refused = one(kCmdIf, "EXCEPTION-OBJECT = NULL");
+  EXPECT_EQ(refused.result, 1);
+  EXPECT_THAT(refused.messages, ElementsAre(message{4356, {"INNER", "EXCEPTION-OBJECT"}}));
+}
+
+// The refusals of the resolution, with their inserts.
+TEST_F(OperandChecksTest, ResolutionRefusals) {
+  struct row {
+    uint8_t code;
+    std::string text;
+    message expected;
+  };
+  for (const row& r : std::vector<row>{
+           {kCmdIf, "NOSUCH = 1", {33, {"INNER", "NOSUCH"}}},
+           {kCmdIf, "ALL CNT0 = 1", {5040, {"CNT0"}}},
+           {kCmdList, "NOTDATA", {33, {"INNER", "NOTDATA"}}},
+           {kCmdList, "VARLEN0", {4397, {"VARLEN0"}}},
+       }) {
+    const outcome o = one(r.code, r.text);
+    EXPECT_EQ(o.result, 1) << r.text;
+    EXPECT_THAT(o.messages, ElementsAre(r.expected)) << r.text;
+  }
+}
+
+// LINK goes on after the messages the reference resolution gives for an
+// item whose length item holds 0; LIST stops there.
+TEST_F(OperandChecksTest, LinkToleratesWhatListRefuses) {
+  EXPECT_EQ(one(kCmdList, "VARLEN0").result, 1);
+  const outcome link = run(kCmdLink, {"VARLEN0"}, kOperandLengthGiven, 4);
+  EXPECT_NE(link.messages, (std::vector<message>{message{4397, {"VARLEN0"}}})) << "not refused for its length";
+}
+
+// The type rules of the operators, and constant subscripts and reference
+// modifications within their bounds.
+TEST_F(OperandChecksTest, ExpressionRefusals) {
+  struct row {
+    uint8_t code;
+    std::string text;
+    message expected;
+  };
+  for (const row& r : std::vector<row>{
+           {kCmdList, "TABA(0)", {4368, {"TABA", "1"}}},
+           {kCmdList, "TABA(11)", {4368, {"TABA", "1"}}},
+           {kCmdList, "TEXT10(0:2)", {4361, {}}},
+           {kCmdList, "TEXT10(1:0)", {4362, {}}},
+           {kCmdList, "TEXT10(5:10)", {4364, {"TEXT10"}}},
+           {kCmdList, "TEXT10(11:1)", {4363, {"TEXT10"}}},
+           {kCmdIf, "UNLINKED = 1", {4381, {"UNLINKED"}}},
+           {kCmdList, "TABA", {4365, {"TABA"}}},
+           {kCmdList, "CNT0(1)", {4366, {"CNT0"}}},
+       }) {
+    const outcome o = one(r.code, r.text);
+    EXPECT_EQ(o.result, 1) << r.text;
+    EXPECT_THAT(o.messages, ElementsAre(r.expected)) << r.text;
+  }
+  // A variable subscript is not range-checked here.
+  EXPECT_EQ(one(kCmdList, "TABA(CNT3)").result, 0);
+  EXPECT_EQ(one(kCmdList, "TABA(10)").result, 0);
+  EXPECT_EQ(one(kCmdList, "TEXT10(1:10)").result, 0);
+}
+
+// A numeric item compared with a text is refused by the category pair's
+// rule; a text item with a text is a condition.
+TEST_F(OperandChecksTest, ComparisonsByCategory) {
+  const outcome refused = one(kCmdIf, "CNT0 = 'X'");
+  EXPECT_EQ(refused.result, 1);
+  ASSERT_EQ(refused.messages.size(), 1u);
+  EXPECT_EQ(refused.messages[0].number, 4608);
+  EXPECT_THAT(refused.messages[0].inserts, ElementsAre("="));
+  const outcome accepted = one(kCmdIf, "TEXT10 = 'X'");
+  EXPECT_EQ(accepted.result, 0) << ::testing::PrintToString(accepted.messages);
+  EXPECT_TRUE(accepted.checked);
+  EXPECT_EQ(one(kCmdBrk, "CNT0 > 5 AND TEXT10 = 'A'").result, 0);
+}
+
+// The condition checks of BRK, IF and DCHK: a condition of constants, and
+// one that uses WHEN-COMPILED.
+TEST_F(OperandChecksTest, ConditionChecks) {
+  const outcome constants = one(kCmdIf, "1 = 1");
+  EXPECT_THAT(constants.messages, ElementsAre(message{4609, {}}));
+  const outcome when = one(kCmdIf, "WHEN-COMPILED = 1");
+  EXPECT_EQ(when.result, 1);
+  EXPECT_FALSE(when.messages.empty());
+}
+
+// LIST and DTR: constants only under LENGTH OF, and the listing mark on
+// each operand's own node.
+TEST_F(OperandChecksTest, ListingOperands) {
+  EXPECT_THAT(one(kCmdList, "'TEXT'").messages, ElementsAre(message{3904, {}}));
+  const outcome three = run(kCmdList, {"CNT0", "TEXT10", "LENGTH OF TEXT10"});
+  EXPECT_EQ(three.result, 0) << ::testing::PrintToString(three.messages);
+  EXPECT_TRUE(three.checked);
+  EXPECT_EQ(three.marks.size(), 3u);
+  EXPECT_EQ(three.marks[2], 1);
+  EXPECT_EQ(run(kCmdDtr, {"CNT0", "TEXT10"}).result, 0);
+}
+
+// SET: the receiving side must be a data item that may receive.
+TEST_F(OperandChecksTest, AssignmentChecks) {
+  EXPECT_EQ(one(kCmdSet, "CNT0 = 5").result, 0);
+  EXPECT_THAT(one(kCmdSet, "LENGTH OF CNT0 = 5").messages, ElementsAre(message{53, {}}));
+  EXPECT_THAT(one(kCmdSet, "TABA = 5").messages, ElementsAre(message{4365, {"TABA"}}));
+  EXPECT_THAT(one(kCmdSet, "UNLINKED = 5").messages, ElementsAre(message{4381, {"UNLINKED"}}));
+}
+
+// LINK: one linkage item, LENGTH only for an item of variable length, and
+// a national item's LENGTH in bytes.
+TEST_F(OperandChecksTest, LinkChecks) {
+  EXPECT_EQ(run(kCmdLink, {"LNKNUM"}).result, 0);
+  EXPECT_THAT(run(kCmdLink, {"CNT0"}).messages, ElementsAre(message{3984, {"CNT0"}}));
+  EXPECT_THAT(run(kCmdLink, {"LNKNUM"}, kOperandLengthGiven, 4).messages, ElementsAre(message{194, {"LNKNUM"}}));
+  EXPECT_THAT(run(kCmdLink, {"LNKNAT"}).messages, ElementsAre(message{195, {"LNKNAT"}}));
+  const outcome national = run(kCmdLink, {"LNKNAT"}, kOperandLengthGiven, 10);
+  EXPECT_EQ(national.result, 0) << ::testing::PrintToString(national.messages);
+  EXPECT_EQ(national.length, 20u);
+  EXPECT_THAT(run(kCmdLink, {"LNKNAT"}, kOperandLengthGiven, 500000000).messages,
+              ElementsAre(message{193, {"LENGTH", "500000000"}}));
+  EXPECT_THAT(run(kCmdLink, {"'TEXT'"}).messages, ElementsAre(message{3904, {}}));
+}
+
+// A LINK operand that resolved to a figurative constant has no description
+// record: it is refused as not a linkage item before any record is read.
+TEST_F(OperandChecksTest, LinkOnAConstantValueIsNotALinkageItem) {
+  const outcome o = run(kCmdLink, {"LNKNUM"}, 0, 0, [](expr_node* tree) {
+    operand_rec* resolved = tree->right->operand;
+    cnv_free_operand_parts(resolved);
+    auto* zero = static_cast<value_figurative*>(svc_alloc(sizeof(value_figurative), 0, 1, 0));
+    zero->kind = kValueFigurative;
+    resolved->form = kOperandValue;
+    resolved->payload = zero;
+  });
+  EXPECT_EQ(o.result, 1);
+  EXPECT_THAT(o.messages, ElementsAre(message{3984, {"LNKNUM"}}));
+}
+
+// Object operations: a numeric item on the left of "::" is refused; the
+// tolerant subcommands keep an object operation for the point's hit.
+TEST_F(OperandChecksTest, ObjectOperationLeftSides) {
+  EXPECT_THAT(one(kCmdIf, "CNT0::COUNTER > 5").messages, ElementsAre(message{4385, {"CNT0"}}));
+  const outcome kept = one(kCmdBrk, "OREF2::COUNTER > 5");
+  EXPECT_EQ(kept.result, 0) << ::testing::PrintToString(kept.messages);
+  EXPECT_EQ(kept.object_op, 1);
+}
+
+}  // namespace
+}  // namespace debugengine::testing
