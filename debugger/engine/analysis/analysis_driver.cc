@@ -109,6 +109,7 @@ int build_scope(parsed_cmd* cmd) {
   dbq_session* session = current_session();
   session->scopes->header[0] = static_cast<uint8_t>((session->scopes->header[0] & 0x07) | cmd->code << 3);
   session->receiving_operand = 0;
+  if (cmd->condition == nullptr) return 0;
   session->ebcdic_switch = program->attr_e;
   uint16_t object_op = 0;
   message = nullptr;
