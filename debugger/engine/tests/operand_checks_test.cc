@@ -232,5 +232,18 @@ TEST_F(OperandChecksTest, ObjectOperationLeftSides) {
   EXPECT_EQ(kept.object_op, 1);
 }
 
+// This debuggee has no runtime to ask about its objects: the tolerant
+// subcommands keep the operation for the point's hit, the others are told
+// that the runtime cannot answer.
+TEST_F(OperandChecksTest, ObjectOperationsWithoutARuntime) {
+  for (const std::string& text : {"OREF2::COUNTER > 5", "OREF2 AS 'B'::COUNTER > 5"}) {
+    const outcome kept = one(kCmdBrk, text);
+    EXPECT_EQ(kept.result, 0) << text << ::testing::PrintToString(kept.messages);
+    const outcome refused = one(kCmdIf, text);
+    EXPECT_EQ(refused.result, 1) << text;
+    EXPECT_THAT(refused.messages, ElementsAre(message{4393, {}})) << text;
+  }
+}
+
 }  // namespace
 }  // namespace debugengine::testing
