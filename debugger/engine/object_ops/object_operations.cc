@@ -2,14 +2,12 @@
 // left fetched from the debuggee, its class found among the loaded
 // programs, the name on the right of "::" resolved in that class and the
 // class named after AS asked of the runtime.
-#include <deque>
+#include <string>
 
 #include "debugger/engine/access/item_access.h"
 #include "debugger/engine/data/data_records.h"
-#include "debugger/engine/data/name_resolution.h"
 #include "debugger/engine/data/program_names.h"
 #include "debugger/engine/data_refs/data_refs.h"
-#include "debugger/engine/data_refs/reference_tree.h"
 #include "debugger/engine/data_refs/resolution_steps.h"
 #include "debugger/engine/evaluation/evaluated_positions.h"
 #include "debugger/engine/item_descriptors/desc_fields.h"
@@ -18,6 +16,7 @@
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/names/name_texts.h"
 #include "debugger/engine/names/qualified_names.h"
+#include "debugger/engine/operand_checks/name_lookup.h"
 #include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operand_checks/tree_sides.h"
 #include "debugger/engine/operands/expression_nodes.h"
@@ -35,7 +34,6 @@ namespace {
 
 constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotObjectOp = 19320;
-constexpr uint16_t kResolveAnswer = 19321;
 constexpr uint16_t kClassAnswer = 19322;
 constexpr uint16_t kNoLeftOperand = 19323;
 constexpr uint16_t kAsOperand = 19324;
@@ -43,7 +41,6 @@ constexpr uint16_t kFactoryAnswer = 19325;
 constexpr uint16_t kReferenceAnswer = 19326;
 
 constexpr uint16_t kNotUsable = 35;
-constexpr uint16_t kAmbiguous = 4380;
 constexpr uint16_t kNotObjectReference = 4385;
 constexpr uint16_t kClassNotLoaded = 4386;
 constexpr uint16_t kObjectNull = 4388;
@@ -193,18 +190,12 @@ class object_operation {
 
   // The name on the right of "::" in the object's class.
   int name_in_class(prg_node* cls, expr_node* right, const value_object_ref* object) {
-    std::deque<data_ref_node> nodes;
-    const data_ref_node* reference = cnv_reference_tree(right, nullptr, &nodes, false);
-    if (reference == nullptr) svc_abort(kResolveAnswer);
     uint8_t* record = nullptr;
     prg_node* owner = nullptr;
-    switch (rec_resolve_name(cls, reference, 0, nullptr, 0, &record, &owner)) {
+    switch (const int found = opr_look_up_name(cls, nullptr, 0, right, &record, &owner, message_)) {
       case 0: break;
-      case 8: return cnv_hand_back(message_, kNotDataItem, 2, cls, right);
-      case 12: return cnv_hand_back(message_, kAmbiguous, 1, cls, right);
       case 14: return cnv_hand_back(message_, kItemUnavailable, 2, cls, right);
-      case 100: return 100;
-      default: svc_abort(kResolveAnswer);
+      default: return found;
     }
     const uint8_t kind = dd_kind(record);
     svc_free(record);
@@ -275,18 +266,12 @@ class object_operation {
   int left_name(expr_node* left, uint8_t* record_kind) {
     const scope_list* list = current_session()->scopes;
     const scope_entry& first = list->entries[0];
-    std::deque<data_ref_node> nodes;
-    const data_ref_node* reference = cnv_reference_tree(left, nullptr, &nodes, false);
-    if (reference == nullptr) svc_abort(kResolveAnswer);
     uint8_t* record = nullptr;
     prg_node* owner = nullptr;
-    switch (rec_resolve_name(first.program, reference, 0, first.frame, list->thread, &record, &owner)) {
+    switch (const int found = opr_look_up_name(first.program, first.frame, list->thread, left, &record, &owner, message_)) {
       case 0: break;
-      case 8: return cnv_hand_back(message_, kNotDataItem, 2, first.program, left);
-      case 12: return cnv_hand_back(message_, kAmbiguous, 1, first.program, left);
       case 14: return cnv_hand_back(message_, kItemUnavailable, 2, first.program, left);
-      case 100: return 100;
-      default: svc_abort(kResolveAnswer);
+      default: return found;
     }
     *record_kind = dd_kind(record);
     const dd_type type = dd_type_part(record);

@@ -1,6 +1,9 @@
 // Every operator of a resolved tree checked bottom-up against the type
 // rules, with the operand that describes its result, its result class and
 // its operand kind.
+#include <cstring>
+#include <initializer_list>
+
 #include "debugger/engine/data/data_records.h"
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/item_descriptors/desc_fields.h"
@@ -121,7 +124,7 @@ class expression_check {
     return cnv_hand_back(message_, number, name != nullptr ? 1 : 0, nullptr, name);
   }
   int hand_back_text(uint16_t number, const char* text) {
-    *message_ = opr_text_message(number, text, static_cast<uint32_t>(__builtin_strlen(text)));
+    *message_ = opr_text_message(number, text, static_cast<uint32_t>(std::strlen(text)));
     return *message_ == nullptr ? 100 : 1;
   }
   int hand_back_evaluate_later() { return cnv_hand_back(message_, kEvaluateAtHit, 0, nullptr, nullptr); }
@@ -368,7 +371,7 @@ class expression_check {
       }
       return 1;
     }
-    out->cls = op == 36 ? kClassCondition : op == kOpGroup ? right->cls : kClassRuntime;
+    out->cls = op == 36 ? uint16_t{kClassCondition} : op == kOpGroup ? right->cls : uint16_t{kClassRuntime};
     out->kind = right->kind;
     out->operand = right->operand;
     right->operand = nullptr;

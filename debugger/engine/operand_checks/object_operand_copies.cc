@@ -1,5 +1,6 @@
 #include "debugger/engine/operand_checks/object_operand_copies.h"
 
+#include <utility>
 #include <vector>
 
 #include "debugger/engine/operands/expression_nodes.h"

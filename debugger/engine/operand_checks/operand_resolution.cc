@@ -2,17 +2,14 @@
 // and on the thread of the session's scope list: literals and constants,
 // data names (with the failures a tolerant subcommand may live with) and
 // object operations.
-#include <deque>
-
 #include "debugger/engine/analysis/subcommand_codes.h"
 #include "debugger/engine/data/data_records.h"
-#include "debugger/engine/data/name_resolution.h"
 #include "debugger/engine/data_refs/data_refs.h"
-#include "debugger/engine/data_refs/reference_tree.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/literals/literal_operands.h"
 #include "debugger/engine/literals/node_operands.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operand_checks/name_lookup.h"
 #include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/record_frees.h"
@@ -25,12 +22,10 @@ namespace {
 
 constexpr uint16_t kNotATree = 19300;
 constexpr uint16_t kNodeKind = 19301;
-constexpr uint16_t kResolveAnswer = 19302;
 constexpr uint16_t kReferenceAnswer = 19303;
 constexpr uint16_t kNoScope = 19304;
 
 constexpr uint16_t kNotUsable = 35;
-constexpr uint16_t kAmbiguous = 4380;
 constexpr uint16_t kObjectContextItem = 4396;
 constexpr uint16_t kNoStorageDescription = 34;
 constexpr uint16_t kDescriptorFailed = 4369;
@@ -113,23 +108,16 @@ class operand_resolution {
     const scope_list* list = current_session()->scopes;
     if (list == nullptr) svc_abort(kNoScope);
     const scope_entry& first = list->entries[0];
-    std::deque<data_ref_node> nodes;
-    const data_ref_node* reference = cnv_reference_tree(node, nullptr, &nodes, false);
-    if (reference == nullptr) svc_abort(kNotATree);
     uint8_t* record = nullptr;
     prg_node* owner = nullptr;
-    const uint16_t found = rec_resolve_name(first.program, reference, 0, first.frame, list->thread, &record, &owner);
     bool resolved_later = false;
-    switch (found) {
+    switch (const int found = opr_look_up_name(first.program, first.frame, list->thread, node, &record, &owner, message_)) {
       case 0: break;
-      case kDataNotAvailable: return cnv_hand_back(message_, kNotDataItem, 2, first.program, node);
-      case 12: return cnv_hand_back(message_, kAmbiguous, 1, first.program, node);
       case 14:
         if (!opr_tolerant_subcommand()) return cnv_hand_back(message_, kItemUnavailable, 2, first.program, node);
         resolved_later = true;
         break;
-      case 100: return 100;
-      default: svc_abort(kResolveAnswer);
+      default: return found;
     }
     const record_guard guard{record};
     if (!resolved_later) {

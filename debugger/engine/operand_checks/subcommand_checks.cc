@@ -2,6 +2,8 @@
 // what the subcommand does with it. Each check works on a copy of the
 // operand tree and puts the checked copy, which carries the result
 // operands and the listing marks, in place of the record's tree.
+#include <string>
+
 #include "debugger/engine/analysis/subcommand_codes.h"
 #include "debugger/engine/data/data_records.h"
 #include "debugger/engine/data_refs/data_refs.h"
