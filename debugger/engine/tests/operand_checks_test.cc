@@ -4,7 +4,9 @@
 // drefs_stop.
 #include <cstring>
 
+#include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/analysis/subcommand_codes.h"
+#include "debugger/engine/operands/subcommand_parser.h"
 #include "debugger/engine/evaluation/operand_evaluation.h"
 #include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operands/record_frees.h"
@@ -12,6 +14,8 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {
@@ -80,6 +84,44 @@ class OperandChecksTest : public DataRefsTest {
     return out;
   }
   outcome one(uint8_t code, const std::string& text) { return run(code, std::vector<std::string>{text}); }
+
+  // The subcommand parsed and analysed: the result, the queued messages
+  // and the analysis flags of the first resolved record.
+  struct analysed {
+    int result = -1;
+    std::vector<message> messages;
+    uint8_t flags = 0;
+  };
+  analysed analyse(uint8_t code, const std::string& positional, const std::vector<std::string>& keywords) {
+    CCD every{};
+    for (uint16_t c = kCmdBrk; c <= kCmdAltt; ++c)
+      if (c != 25) every.codes[every.count++] = c;
+    session_.cur_ccd = &every;
+    analysed out;
+    test_block block("CMD", positional, keywords);
+    ERR* err = nullptr;
+    // One selected thread for the commands that act on one.
+    thr_table* target_threads = session_.threads;
+    EXPECT_EQ(call([&] {
+      session_.threads = thr_table_create(3);
+      thr_node* node = thr_new_node(3, 1, 101);
+      thr_classify(&node->entry);
+      thr_insert(session_.threads, node);
+      thr_select(session_.threads, 1);
+      void* parsed = nullptr;
+      ASSERT_EQ(opr_parse_subcommand(code, block.block(), 0, &parsed), 0);
+      parsed_cmd* resolved = nullptr;
+      parsed_cmd* deferred = nullptr;
+      msg_rec* message = nullptr;
+      out.result = opr_analyze(static_cast<parsed_cmd*>(parsed), &resolved, &deferred, &message);
+      if (resolved != nullptr) out.flags = resolved->analysis_flags;
+      thr_table_free(session_.threads);
+    }, &err), 0) << ::testing::PrintToString(internal_errors());
+    session_.threads = target_threads;
+    session_.cur_ccd = nullptr;
+    out.messages = messages_of(err);
+    return out;
+  }
 };
 
 // The tolerant subcommands keep a name that is not available now; the
@@ -242,6 +284,45 @@ TEST_F(OperandChecksTest, ObjectOperationsWithoutARuntime) {
     const outcome refused = one(kCmdIf, text);
     EXPECT_EQ(refused.result, 1) << text;
     EXPECT_THAT(refused.messages, ElementsAre(message{4393, {}})) << text;
+  }
+}
+
+}  // namespace
+}  // namespace debugengine::testing
+
+namespace debugengine::testing {
+namespace {
+
+// The analysis resolves and checks the operands of the subcommands it is
+// given: a data trace in INNER, which waits for an invocation of its own.
+TEST_F(OperandChecksTest, TheAnalysisResolvesAndChecksTheOperands) {
+  const auto accepted = analyse(kCmdDtr, "CNT0", {"IN(INNER)"});
+  EXPECT_EQ(accepted.result, 0) << ::testing::PrintToString(accepted.messages);
+  const auto refused = analyse(kCmdDtr, "TABA(0)", {"IN(INNER)"});
+  EXPECT_EQ(refused.result, 1);
+  EXPECT_THAT(refused.messages, ElementsAre(message{4368, {"TABA", "1"}}));
+  const auto object = analyse(kCmdDtr, "OREF2::COUNTER", {"IN(INNER)"});
+  EXPECT_EQ(object.result, 0) << ::testing::PrintToString(object.messages);
+  EXPECT_EQ(object.flags & kObjectOperation, kObjectOperation);
+  struct row {
+    uint8_t code;
+    std::string positional;
+    std::vector<message> messages;
+  };
+  for (const row& r : std::vector<row>{
+           {kCmdList, "TABA(0)", {{4368, {"TABA", "1"}}}},
+           {kCmdList, "'TEXT'", {{3904, {}}}},
+           {kCmdList, "TABA(2)", {}},
+           {kCmdIf, "EXCEPTION-OBJECT = NULL", {{4356, {"INNER", "EXCEPTION-OBJECT"}}}},
+           {kCmdIf, "CNT0 = 'X'", {{4608, {"="}}}},
+           {kCmdIf, "1 = 1", {{4609, {}}}},
+           {kCmdIf, "OREF2::COUNTER > 5", {{4393, {}}}},
+           {kCmdSet, "LENGTH OF CNT0 = 5", {{53, {}}}},
+           {kCmdSet, "CNT0 = 5", {}},
+       }) {
+    const auto out = analyse(r.code, r.positional, {"IN(INNER)"});
+    EXPECT_EQ(out.result, r.messages.empty() ? 0 : 1) << r.positional;
+    EXPECT_EQ(out.messages, r.messages) << r.positional;
   }
 }
 
