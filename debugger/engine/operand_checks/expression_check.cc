@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "debugger/engine/access/item_access.h"
 #include "debugger/engine/data/data_records.h"
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/item_descriptors/desc_fields.h"
@@ -19,6 +20,7 @@
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/value_records.h"
+#include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/typing/expression_checks.h"
@@ -320,7 +322,47 @@ class expression_check {
     for (const checked* c : {left, right})
       if (c->operand != nullptr && c->operand->desc != nullptr && (c->operand->desc->flags_1 & 0x80) != 0)
         return hand_back(4619, c == left ? n->left : n->right);
-    return 0;
+    return object_assignment(left, right);
+  }
+
+  // An object item receiving an object: the runtime says whether the
+  // object conforms to the receiving item's class.
+  int object_assignment(const checked* left, const checked* right) {
+    const uint8_t right_category = category_of(right);
+    if (category_of(left) != kCatObject || (right_category != kCatObject && right_category != kCatObjectItem)) return 0;
+    const data_ref* ref = opr_operand_ref(right->operand);
+    if (ref == nullptr) return 0;
+    void* value = nullptr;
+    msg_rec* fetched_message = nullptr;
+    switch (nam_fetch_item(right->operand->desc, ref, 0, &value, &fetched_message)) {
+      case 0: break;
+      case 100: return 100;
+      default:
+        if (fetched_message != nullptr && fetched_message->number == 4369)
+          fetched_message->number = ref->description != nullptr &&
+                                            dd_unavailable_mark(static_cast<const uint8_t*>(ref->description))
+                                        ? 4355
+                                        : 4356;
+        *message_ = fetched_message;
+        return 1;
+    }
+    object_reference reference{};
+    reference.header = reinterpret_cast<OBJECT_HEADER*>(
+        static_cast<uintptr_t>(static_cast<const value_object_ref*>(value)->reference));
+    svc_free(value);
+    const item_desc* target = left->operand->desc;
+    const uint16_t kind = target->object_ref_kind;
+    uint16_t conforms = 0;
+    const int asked = rtq_check_class(reference, nullptr, kind >> 4 & 1, kind >> 5 & 1, (kind >> 2 & 0x3) == 0 ? 1 : 0,
+                                      0, target->class_name, &conforms);
+    switch (asked) {
+      case 0: return conforms != 0 ? 0 : cnv_hand_back(message_, 4624, 0, nullptr, nullptr);
+      case 1: return cnv_hand_back(message_, 4388, 0, nullptr, nullptr);
+      case kRequestsImpossible: return cnv_hand_back(message_, 4393, 0, nullptr, nullptr);
+      case 2: case 3: return 0;
+      case 100: return 100;
+      default: svc_abort(kTypingAnswer);
+    }
   }
 
   static bool numeric_category(uint8_t c) {

@@ -278,7 +278,7 @@ TEST_F(OperandChecksTest, ObjectOperationLeftSides) {
 // subcommands keep the operation for the point's hit, the others are told
 // that the runtime cannot answer.
 TEST_F(OperandChecksTest, ObjectOperationsWithoutARuntime) {
-  for (const std::string& text : {"OREF2::COUNTER > 5", "OREF2 AS 'B'::COUNTER > 5"}) {
+  for (const std::string text : {"OREF2::COUNTER > 5", "OREF2 AS 'B'::COUNTER > 5"}) {
     const outcome kept = one(kCmdBrk, text);
     EXPECT_EQ(kept.result, 0) << text << ::testing::PrintToString(kept.messages);
     const outcome refused = one(kCmdIf, text);
