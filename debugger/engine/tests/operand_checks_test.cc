@@ -180,6 +180,11 @@ TEST_F(OperandChecksTest, ExpressionRefusals) {
            {kCmdIf, "UNLINKED = 1", {4381, {"UNLINKED"}}},
            {kCmdList, "TABA", {4365, {"TABA"}}},
            {kCmdList, "CNT0(1)", {4366, {"CNT0"}}},
+           {kCmdList, "CNT0->BASED", {4357, {"CNT0"}}},
+           {kCmdList, "PTR->CNT0", {4358, {"CNT0"}}},
+           {kCmdList, "TABA(TEXT10)", {4367, {"TABA", "1"}}},
+           {kCmdList, "TEXT10(TEXT10:1)", {4361, {}}},
+           {kCmdList, "TEXT10(1:TEXT10)", {4362, {"TEXT10"}}},
        }) {
     const outcome o = one(r.code, r.text);
     EXPECT_EQ(o.result, 1) << r.text;
