@@ -49,7 +49,7 @@ enum : int {
   kObjPtr, kCnt0, kCnt20, kCnt3, kLen0, kLen6, kSub2, kT2, kRow, kCell, kTabA, kTabB, kTabC, kVarLen0, kVarLen6,
   kPtr, kNullPtr, kBased, kBasedNull, kNat, kText10, kBig, kMinus1, kZoned, kPacked3, kObjItem, kIdx, kAliasText,
   kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable, kNotData3, kNotData4,
-  kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable, kClassName, kLinkNum, kLinkNat, kUnlinkedBased,
+  kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable, kClassName, kLinkNum, kLinkNat, kUnlinkedBased, kWhenCompiled,
 };
 }  // namespace drefs
 
@@ -154,6 +154,10 @@ inline std::vector<item> drefs_items() {
   item unlinked = typed(1, "UNLINKED", in_data(4), 2, 9);
   unlinked.byte2 = 0x20;
   items.push_back(unlinked);
+  // The special register WHEN-COMPILED (record kind 5).
+  item when = typed(1, "WHEN-COMPILED", in_data(84, 10), 130);
+  when.kind = 5;
+  items.push_back(when);
   return items;
 }
 

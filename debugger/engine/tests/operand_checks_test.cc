@@ -215,9 +215,9 @@ TEST_F(OperandChecksTest, ComparisonsByCategory) {
 TEST_F(OperandChecksTest, ConditionChecks) {
   const outcome constants = one(kCmdIf, "1 = 1");
   EXPECT_THAT(constants.messages, ElementsAre(message{4609, {}}));
-  const outcome when = one(kCmdIf, "WHEN-COMPILED = 1");
+  const outcome when = one(kCmdIf, "WHEN-COMPILED = 'X'");
   EXPECT_EQ(when.result, 1);
-  EXPECT_FALSE(when.messages.empty());
+  EXPECT_THAT(when.messages, ElementsAre(message{4615, {"WHEN-COMPILE"}}));
 }
 
 // LIST and DTR: constants only under LENGTH OF, and the listing mark on
@@ -238,6 +238,9 @@ TEST_F(OperandChecksTest, AssignmentChecks) {
   EXPECT_THAT(one(kCmdSet, "LENGTH OF CNT0 = 5").messages, ElementsAre(message{53, {}}));
   EXPECT_THAT(one(kCmdSet, "TABA = 5").messages, ElementsAre(message{4365, {"TABA"}}));
   EXPECT_THAT(one(kCmdSet, "UNLINKED = 5").messages, ElementsAre(message{4381, {"UNLINKED"}}));
+  EXPECT_THAT(one(kCmdSet, "OREF2 = NULL").messages, ElementsAre(message{4620, {"OREF2"}}));
+  EXPECT_EQ(one(kCmdSet, "TEXT10(1:2) = 'AB'").result, 0);
+  EXPECT_THAT(one(kCmdSet, "CNT0 = WHEN-COMPILED").messages, ElementsAre(message{52, {}}));
 }
 
 // LINK: one linkage item, LENGTH only for an item of variable length, and
