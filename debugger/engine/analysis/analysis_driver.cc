@@ -7,6 +7,7 @@
 #include "debugger/engine/analysis/thread_defaults.h"
 #include "debugger/engine/names/name_texts.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operands/location_operands.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/services/internal_error.h"
@@ -81,7 +82,7 @@ bool resolves_names(const parsed_cmd* cmd) {
 
 // The scope of the names of a condition or data operand: the program and
 // the thread they are resolved for.
-int build_scope(const parsed_cmd* cmd) {
+int build_scope(parsed_cmd* cmd) {
   const uint32_t thread = (cmd->code == kCmdDtr || cmd->code == kCmdDchk) && cmd->thread_keyword != nullptr
                               ? opr_operand_thread(cmd->thread_keyword)
                               : opr_selected_thread();
@@ -108,18 +109,37 @@ int build_scope(const parsed_cmd* cmd) {
   dbq_session* session = current_session();
   session->scopes->header[0] = static_cast<uint8_t>((session->scopes->header[0] & 0x07) | cmd->code << 3);
   session->receiving_operand = 0;
+  if (cmd->condition == nullptr) return 0;
   session->ebcdic_switch = program->attr_e;
-  // Data names of the operands are resolved by the operand checks.
+  uint16_t object_op = 0;
+  message = nullptr;
+  const int status = opr_resolve_operands(program, cmd->condition, cmd->level, thread, &message, &object_op);
+  if (object_op != 0) cmd->analysis_flags |= kObjectOperation;
   session->ebcdic_switch = 0;
-  return 0;
+  // A message the resolution went on with is dropped.
+  if (status == 1 && message != nullptr) svc_report_message(message);
+  if (message != nullptr) svc_free_msg_rec(message);
+  return status;
 }
 
 int subcommand_check(parsed_cmd* first) {
+  msg_rec* pending = nullptr;
+  const bool operands = current_session()->scopes != nullptr && first->condition != nullptr;
+  int status = 0;
   switch (first->code) {
     case kCmdRunt: return opr_analyze_run_file(first);
     case kCmdScop: return opr_analyze_scope(first);
-    default: return 0;
+    case kCmdBrk: case kCmdIf: case kCmdDchk:
+      if (operands) status = opr_check_condition(first, &pending);
+      break;
+    case kCmdLink: if (operands) status = opr_check_link(first); break;
+    case kCmdDtr: if (operands) status = opr_check_dtr(first, &pending); break;
+    case kCmdList: if (operands) status = opr_check_list(first); break;
+    case kCmdSet: if (operands) status = opr_check_set(first); break;
+    default: break;
   }
+  if (pending != nullptr) svc_free_msg_rec(pending);
+  return status;
 }
 
 int analyse(parsed_cmd* cmd, parsed_cmd** resolved, parsed_cmd** deferred) {

@@ -50,7 +50,7 @@ enum : int {
   kObjPtr, kCnt0, kCnt20, kCnt3, kLen0, kLen6, kSub2, kT2, kRow, kCell, kTabA, kTabB, kTabC, kVarLen0, kVarLen6,
   kPtr, kNullPtr, kBased, kBasedNull, kNat, kText10, kBig, kMinus1, kZoned, kPacked3, kObjItem, kIdx, kAliasText,
   kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable, kNotData3, kNotData4,
-  kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable, kClassName,
+  kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable, kClassName, kLinkNum, kLinkNat, kUnlinkedBased, kWhenCompiled,
 };
 }  // namespace drefs
 
@@ -141,6 +141,24 @@ inline std::vector<item> drefs_items() {
   items.push_back(typed(2, "VCOUNT", in_data(0), 2, 9, kVGroup));
   items.push_back(table_of(typed(2, "VTABLE", in_data(4, 2), 2, 4, kVGroup), 0xC0, kVCount, 1, 5));
   items.push_back(field(1, "CLS", -1, std::nullopt, 25));  // the class CLS of the repository
+  // Linkage items (flag word bit 5): one of fixed length, a national one
+  // whose length LEN6 holds.
+  item linkage = typed(1, "LNKNUM", in_data(0), 2, 9);
+  linkage.byte0 = 0x20;
+  items.push_back(linkage);
+  linkage = typed(1, "LNKNAT", in_data(72, 10), 132);
+  linkage.byte0 = 0x20;
+  linkage.byte3 = 0x02;
+  linkage.length_item = kLen6;
+  items.push_back(linkage);
+  // A based item without a link to its pointer.
+  item unlinked = typed(1, "UNLINKED", in_data(4), 2, 9);
+  unlinked.byte2 = 0x20;
+  items.push_back(unlinked);
+  // The special register WHEN-COMPILED (record kind 5).
+  item when = typed(1, "WHEN-COMPILED", in_data(84, 10), 130);
+  when.kind = 5;
+  items.push_back(when);
   return items;
 }
 

@@ -122,6 +122,7 @@ TEST_F(OperandAnalysisTest, DefaultsOfRuntThreadsStatAndTheDataCommands) {
     std::vector<std::string> keywords;
     std::string resolved;
     std::vector<std::string> deferred = {};
+    std::vector<message> messages = {};
   } rows[] = {
       {aRUNT, "", {}, "R L5 GLOBAL"},
       {aRUNT, "ENTRY", {}, "R PROC *=- L2 T0:1", {"D PROC *=- L2 T0:1"}},
@@ -130,14 +131,15 @@ TEST_F(OperandAnalysisTest, DefaultsOfRuntThreadsStatAndTheDataCommands) {
       {aCTH, "", {}, "R P1:0"},
       {aSTAT, "", {}, "R PROC *=- T0:1", {"D PROC *=- T0:1"}},
       {aBKTR, "", {}, "R T0:1"},
-      {aLIST, "A", {"IN(MAINP)"}, "R IN MAINP=MAINP LV0:0"},
-      {aDTR, "A", {"IN(MAINP)"}, "R IN MAINP=MAINP T0:1 LV0:0"},
+      // MAINP holds no data items: A is not found once the defaults are made.
+      {aLIST, "A", {"IN(MAINP)"}, "R IN MAINP=MAINP LV0:0", {}, {{33, {"MAINP", "A"}}}},
+      {aDTR, "A", {"IN(MAINP)"}, "R IN MAINP=MAINP T0:1 LV0:0", {}, {{33, {"MAINP", "A"}}}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.code) + " " + r.positional);
     analysed out = analyse(r.code, r.positional, r.keywords);
-    EXPECT_EQ(out.result, 0);
-    EXPECT_THAT(out.messages, IsEmpty());
+    EXPECT_EQ(out.result, r.messages.empty() ? 0 : 1);
+    EXPECT_EQ(out.messages, r.messages);
     EXPECT_THAT(out.resolved, ElementsAre(r.resolved));
     EXPECT_EQ(out.deferred, r.deferred);
   }
@@ -246,11 +248,12 @@ TEST_F(OperandAnalysisTest, TheScopeListGoesOnEveryWayOut) {
     int result;
     std::vector<message> messages;
   } rows[] = {
-      {aLIST, "A", {"IN(MAINP)"}, 0, {}},
+      // MAINP holds no data items: A is not found.
+      {aLIST, "A", {"IN(MAINP)"}, 1, {{33, {"MAINP", "A"}}}},
       {aLIST, "A", {"IN(OTHERP)", "LEVEL(1)"}, 1, {{99, {"OTHERP"}}}},
       // MAINP may recur but has no invocation at all: no such level.
-      {aIF, "A = 1", {"IN(MAINP)", "LEVEL(3)"}, 0, {}},
-      {aBRK, "100", {"IN(MAINP)", "COND(A = 1)"}, 0, {}},
+      {aIF, "A = 1", {"IN(MAINP)", "LEVEL(3)"}, 1, {{33, {"MAINP", "A"}}}},
+      {aBRK, "100", {"IN(MAINP)", "COND(A = 1)"}, 1, {{33, {"MAINP", "A"}}}},
       {aBRK, "150", {"IN(MAINP)", "COND(A = 1)"}, 1, {{17, {"150"}}}},
   };
   for (const row& r : rows) {
@@ -288,9 +291,11 @@ TEST_F(OperandAnalysisTest, AMissingInvocationStopsADataDisplayButNotAPointThatW
   EXPECT_EQ(out.result, 1);
   EXPECT_THAT(out.messages, ElementsAre(message{100, {"MAINP"}}));
   EXPECT_FALSE(out.scope_list_left);
+  // The data trace waits for an invocation; its name is looked up in
+  // MAINP, which holds none.
   out = analyse(aDTR, "A", {"IN(MAINP)", "LEVEL(3)"});
-  EXPECT_EQ(out.result, 0);
-  EXPECT_THAT(out.messages, IsEmpty());
+  EXPECT_EQ(out.result, 1);
+  EXPECT_THAT(out.messages, ElementsAre(message{33, {"MAINP", "A"}}));
   EXPECT_FALSE(out.scope_list_left);
   call([&] { frm_remove(kThreadOne, frame); });
 }

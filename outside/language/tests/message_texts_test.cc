@@ -78,9 +78,11 @@ std::map<uint16_t, int> most_inserts() {
 TEST(IssuedMessagesTest, NumbersAreNumberedMessages) {
   for (const auto& message : runcore::issued_messages()) {
     // Four digits, but for the debugger engine's five-digit ones: the query
-    // refusals 53248-53270 and the named position qualified by a unit, 13312.
+    // refusals 53248-53270, the named position qualified by a unit, 13312,
+    // and the SET operand that is not an assignment, 61440.
     const bool engine = std::string_view(message.issuer) == "debugengine";
-    const bool query_refusal = engine && ((message.number >= 53248 && message.number <= 53270) || message.number == 13312);
+    const bool query_refusal = engine && ((message.number >= 53248 && message.number <= 53270) ||
+                                          message.number == 13312 || message.number == 61440);
     EXPECT_TRUE(message.number > 0 && (message.number < 10000 || query_refusal))
         << message.issuer << " " << message.number;
     EXPECT_LE(message.inserts, 8) << message.issuer << " " << message.number;
