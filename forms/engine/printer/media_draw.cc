@@ -1,6 +1,7 @@
 // The drawing of a loaded medium in a form's rectangle: bitmaps stretched
 // from their rows, enhanced metafiles played, other pictures converted to
-// a bitmap file by the image conversion library first.
+// a bitmap file by the image conversion library, or the picture
+// conversion program without it, first.
 #include <cstring>
 #include <unistd.h>
 
@@ -158,11 +159,7 @@ bool bind_conversion(ZqErrCtx* ctx, WinDevtbl* dev) {
 
 int32_t draw_converted(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const MediaRecord& m, const MediaRect& area,
                        uint32_t flags) {
-  if (!bind_conversion(ctx, dev)) {
-    if (dev->conversion_state == 2)
-      draw_failure(ctx, result_code("44", 0x0CA0), "imagerender", __LINE__);
-    return -1;
-  }
+  if (!bind_conversion(ctx, dev) && dev->conversion_state != 2) return -1;
   char folder[1040] = {};
   char bitmap[1040] = {};
   uint32_t error = 0;
@@ -176,7 +173,9 @@ int32_t draw_converted(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const MediaR
   }
   int32_t detail = 0;
   int16_t converted = 0;
-  {
+  if (dev->conversion_state == 2) {
+    converted = run_picture_program(ctx, dev, m.name, bitmap) ? 0 : -1;
+  } else {
     ExZqModLockThread(0);
     const PrinterSettings& settings = ditbl->printer;
     if ((flags & kPlaceResize) != 0) {
@@ -191,7 +190,7 @@ int32_t draw_converted(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const MediaR
   }
   int32_t result = -1;
   if (converted != 0) {
-    draw_failure(ctx, result_code("44", 0x0CA3), "imagerender", __LINE__, static_cast<uint32_t>(detail));
+    if (dev->conversion_state != 2) draw_failure(ctx, result_code("44", 0x0CA3), "imagerender", __LINE__, static_cast<uint32_t>(detail));
   } else if (MediaRecord* picture = zqfmd021_vdget(ctx, ditbl, dev, bitmap, kMediaBitmap, nullptr, m.flag)) {
     result = zqfmd025_vdwrt(ctx, ditbl, dev, picture, &area, flags);
     release_media(dev, picture);

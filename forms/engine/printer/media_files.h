@@ -62,6 +62,9 @@ uint16_t kind_of_extension(const char* name);
 void release_media(WinDevtbl* dev, MediaRecord* media);
 // The image conversion library given back (the device close).
 void unload_conversion_library(WinDevtbl* dev);
+// The picture conversion program run on `picture`, writing the bitmap
+// file `bitmap`; false with the error set when it cannot start or fails.
+bool run_picture_program(ZqErrCtx* ctx, WinDevtbl* dev, const char* picture, const char* bitmap);
 
 // What a bitmap file holds, checked against its size: the header's width,
 // height and bit count, the colour table, plain rows only, and the rows

@@ -4,6 +4,7 @@
 // stretched as ImageMagick scales them, pictures converted through
 // imageconv, the drawing layer's page files played, and OLE objects drawn
 // through formobjects.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -289,6 +290,46 @@ TEST_F(PrinterMedia, APictureIsConvertedThroughImageconv) {
   EXPECT_EQ(status(), "44");
   zqfmd027_vddel(&ctx_, ditbl_, &dev_, bad);
   formengine::unload_conversion_library(&dev_);
+}
+
+TEST_F(PrinterMedia, WithoutImageconvThePictureProgramConverts) {
+  if (testing_support::command_output("command -v convert").empty()) GTEST_FAIL() << "ImageMagick is needed";
+  // A name with a blank and a quote reaches the program whole.
+  const std::string png = dir_.file("it's a photo.PNG");
+  testing_support::command_output("convert -size 40x20 xc:blue -density 200 -units PixelsPerInch \"" + png + "\"");
+  const std::string work = dir_.file("work folder/");
+  testing_support::command_output("mkdir -p '" + work + "'");
+  setenv("ZELDTMP", work.c_str(), 1);
+  dev_.conversion_state = 2;  // the library could not be loaded
+  MediaRecord* media = load(png);
+  ASSERT_NE(media, nullptr) << status();
+  const MediaRect area{1200, 1200, 7200, 7200};  // pixels 100 to 600
+  ASSERT_EQ(zqfmd025_vdwrt(&ctx_, ditbl_, &dev_, media, &area, 0), 0) << status();
+  EXPECT_EQ(pixel(300, 300), 0xFF0000u);
+  EXPECT_EQ(pixel(599, 599), 0xFF0000u);
+  EXPECT_EQ(pixel(50, 50), 0xFFFFFFu);
+  EXPECT_EQ(pixel(600, 600), 0xFFFFFFu);
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, media);
+  // Its own size at the picture's 200 dpi (7,874 pixels per metre, read
+  // back as 201 dpi): 40 x 20 pixels are 286 x 143 twips, 119 x 59 device
+  // pixels.
+  use_image(1200, 1200);
+  media = load(png);
+  ASSERT_EQ(zqfmd025_vdwrt(&ctx_, ditbl_, &dev_, media, &area, formengine::kPlaceOwnSize | formengine::kPlaceOwnResolution), 0)
+      << status();
+  EXPECT_EQ(pixel(218, 158), 0xFF0000u);
+  EXPECT_EQ(pixel(219, 100), 0xFFFFFFu);
+  EXPECT_EQ(pixel(100, 159), 0xFFFFFFu);
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, media);
+  // A file that is no picture: the program fails, "44" 0x0CA3, and no
+  // temporary bitmap is left behind.
+  MediaRecord* bad = load(write("broken.gif", {1, 2, 3}));
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(zqfmd025_vdwrt(&ctx_, ditbl_, &dev_, bad, &area, 0), -1);
+  EXPECT_EQ(status(), "44");
+  EXPECT_EQ(formengine::detail_of(ctx_.primary.code), 0x0CA3);
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, bad);
+  EXPECT_EQ(testing_support::command_output("ls '" + work + "' | wc -l"), "0\n");
 }
 
 TEST_F(PrinterMedia, APageFileOfTheDrawingLayerIsPlayed) {
