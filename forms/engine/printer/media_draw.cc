@@ -1,7 +1,7 @@
-// The drawing of a loaded medium in a form's rectangle: bitmaps stretched
-// from their rows, enhanced metafiles played, other pictures converted to
-// a bitmap file by the image conversion library, or the picture
-// conversion program without it, first.
+// The drawing of a loaded medium in a form's rectangle: bitmaps placed
+// (their rows drawn by bitmap_methods.cc), enhanced metafiles played, other
+// pictures converted to a bitmap file by the image conversion library, or
+// the picture conversion program without it, first.
 #include <cstring>
 #include <unistd.h>
 
@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kTextMapping = 1;
 constexpr int32_t kColourOnColour = 3;
-constexpr uint32_t kSourceCopy = 0x00CC0020;
 constexpr int32_t kImageConvId = 38;
 constexpr int32_t kDefaultConversionDpi = 200;
 
@@ -93,14 +92,10 @@ int32_t draw_bitmap(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const MediaReco
   uint32_t error = 0;
   const int32_t saved = enter_pixels(dev->draw_dc, p.destination);
   ExApi_SetStretchBltMode(dev->draw_dc, kColourOnColour, &error);
-  const int32_t rows = ExApi_StretchDIBits(
-      dev->draw_dc, p.destination.left, p.destination.top, p.destination.right - p.destination.left,
-      p.destination.bottom - p.destination.top, p.source.left, p.source.top, p.source.right - p.source.left,
-      p.source.bottom - p.source.top, m.file + m.bits_offset,
-      reinterpret_cast<const printplatform::BitmapInfoHeader*>(m.info), 0, kSourceCopy, &error);
+  const bool drawn = put_bitmap(ctx, ditbl, dev, m, p.destination, p.source, flags);
   ExApi_RestoreDC(dev->draw_dc, saved, &error);
-  if (rows < 0) {
-    draw_failure(ctx, result_code("44", 0x02A4), "ExApi_StretchDIBits", __LINE__, error);
+  if (!drawn) {
+    device_trace(ctx, "zqfmd025_vdwrt", "Other Media Type", __LINE__);
     return -1;
   }
   return 0;

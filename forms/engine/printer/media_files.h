@@ -116,6 +116,11 @@ struct FixedMediaList {
 // rectangle, by the placement flags.
 void place_picture(int32_t w, int32_t h, const MediaRect& area, uint32_t flags, MediaRect& destination,
                    MediaRect& source);
+// A placed bitmap's rows drawn on the page: `destination` in device
+// pixels (the draw context in pixels, clipped to it), `source` in picture
+// pixels; false with the error set.
+bool put_bitmap(ZqErrCtx* ctx, const Ditbl* ditbl, WinDevtbl* dev, const MediaRecord& m, const MediaRect& destination,
+                const MediaRect& source, uint32_t flags);
 // A picture's size in twips from its pixels and resolution (rounded up
 // for metafiles, truncated for bitmaps).
 int32_t picture_twips(int32_t pixels, int32_t resolution, bool round_up);
