@@ -138,6 +138,8 @@ int32_t zqfmd025_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord*
 int32_t zqfmd027_vddel(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord* media);
 int32_t zqfmd029_vdend(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfmd403_vdfxwrite(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, formengine::FixedMediaList* list);
+// 1 when the background pattern was drawn or is skipped, 0 when it fails.
+int32_t zqfmd037_bkptn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, uint8_t flag);
 int32_t zqfol_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, const MediaRect* area,
                       uint8_t value, int32_t value32);
 }

@@ -97,6 +97,7 @@ struct PrinterSettings {
   // The preview: its start zoom ("P", "W" or 10 to 400) and files.
   char pre_zoom[4];
   uint8_t out_off;             // 1: nothing is output (media and objects skipped)
+  uint8_t pattern_skip;        // 1: background patterns are not drawn
   PreviewFiles preview;
 };
 

@@ -502,5 +502,30 @@ TEST_F(PrinterMedia, FixedMediaAreDrawnAndTheListEmptied) {
   EXPECT_EQ(pixel(450, 50), 0xFFFFFFu);
 }
 
+TEST_F(PrinterMedia, ABackgroundPatternIsDrawnAtItsOwnSizeFromThePageCorner) {
+  const std::string bmp = write("pattern.bmp", bitmap_file(30, 20));
+  // At the device's 600 dpi its 30 x 20 pixels are as many device pixels.
+  EXPECT_EQ(zqfmd037_bkptn(&ctx_, ditbl_, &dev_, bmp.c_str(), 0), 1) << status();
+  EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(pixel(29, 19), 0xFF0000u);
+  EXPECT_EQ(pixel(30, 5), 0xFFFFFFu);
+  EXPECT_EQ(pixel(5, 20), 0xFFFFFFu);
+  // Skipped by the session: nothing drawn, no failure.
+  use_image(100, 100);
+  settings().pattern_skip = 1;
+  EXPECT_EQ(zqfmd037_bkptn(&ctx_, ditbl_, &dev_, bmp.c_str(), 0), 1);
+  EXPECT_EQ(pixel(0, 0), 0xFFFFFFu);
+  settings().pattern_skip = 0;
+  // A file that is not there: "91".
+  Zqccm_ErrInit(&ctx_);
+  EXPECT_EQ(zqfmd037_bkptn(&ctx_, ditbl_, &dev_, dir_.file("none.bmp").c_str(), 0), 0);
+  EXPECT_EQ(status(), "91");
+  EXPECT_EQ(formengine::detail_of(ctx_.primary.code), 0x12A8);
+  // A file of an unknown kind is no pattern either.
+  Zqccm_ErrInit(&ctx_);
+  EXPECT_EQ(zqfmd037_bkptn(&ctx_, ditbl_, &dev_, write("pattern.24", {1}).c_str(), 0), 0);
+  EXPECT_EQ(status(), "91");
+}
+
 }  // namespace
 }  // namespace engine_testing
