@@ -140,6 +140,10 @@ int32_t zqfmd029_vdend(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfmd403_vdfxwrite(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, formengine::FixedMediaList* list);
 // 1 when the background pattern was drawn or is skipped, 0 when it fails.
 int32_t zqfmd037_bkptn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, uint8_t flag);
+// The session's media output mode by its form's media kind (letters in
+// either case) and its printer-command overlay setting; the mode is also
+// kept in the printer settings.
+uint8_t zqfwr_SetMediaMode(Ditbl* ditbl, const char* kind, uint8_t overlay_commands);
 int32_t zqfol_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, const MediaRect* area,
                       uint8_t value, int32_t value32);
 }

@@ -527,5 +527,27 @@ TEST_F(PrinterMedia, ABackgroundPatternIsDrawnAtItsOwnSizeFromThePageCorner) {
   EXPECT_EQ(status(), "91");
 }
 
+TEST_F(PrinterMedia, TheMediaOutputModeFollowsTheKindTheDeviceAndTheDrawing) {
+  struct Case {
+    const char* kind;
+    uint8_t device_type;
+    uint8_t draw_mode;
+    uint8_t overlay_commands;
+    uint32_t caps7;
+    uint8_t mode;
+  } cases[] = {{"wmf", 9, 1, 2, 1, 1},   {"Emf", 1, 0, 0, 0, 1},  {"BMP", 9, 0, 0, 0, 5}, {"jpg", 1, 0, 0, 0, 5},
+               {"TIF", 1, 2, 0, 0, 5},   {"PNG", 9, 1, 2, 1, 2},  {"", 1, 1, 2, 1, 6},    {"", 1, 1, 1, 1, 3},
+               {"ESC", 1, 2, 2, 1, 4},   {"", 11, 0, 0, 1, 4},    {"", 1, 0, 0, 0, 4},    {nullptr, 1, 0, 0, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind != nullptr ? c.kind : "(none)");
+    ditbl_->prinf->device_type = c.device_type;
+    settings().draw_mode = c.draw_mode;
+    ditbl_->prinf->printer.position_flags = c.caps7;
+    EXPECT_EQ(zqfwr_SetMediaMode(ditbl_, c.kind, c.overlay_commands), c.mode)
+        << "type " << int{c.device_type} << " draw " << int{c.draw_mode} << " overlay " << int{c.overlay_commands};
+    EXPECT_EQ(settings().media_output_mode, c.mode);
+  }
+}
+
 }  // namespace
 }  // namespace engine_testing
