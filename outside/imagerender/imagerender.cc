@@ -8,18 +8,33 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = v & 0xFF;
-  b[at + 1] = v >> 8 & 0xFF;
-}
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  put16(b, at, v & 0xFFFF);
-  put16(b, at + 2, v >> 16);
-}
+// The file and information headers of a 24-bit bitmap, as stored (the
+// machine's byte order is the file's: little-endian).
+#pragma pack(push, 1)
+struct BitmapHeads {
+  char magic[2] = {'B', 'M'};
+  uint32_t file_size = 0;
+  uint32_t reserved = 0;
+  uint32_t bits_offset = sizeof(BitmapHeads);
+  uint32_t header_size = 40;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint16_t planes = 1;
+  uint16_t bit_count = 24;
+  uint32_t compression = 0;
+  uint32_t image_size = 0;
+  uint32_t x_per_metre = 0;
+  uint32_t y_per_metre = 0;
+  uint32_t colours_used = 0;
+  uint32_t colours_important = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(BitmapHeads) == 54);
 
 // The picture's resolution along one axis in pixels per metre; 0 unknown.
 uint32_t per_metre(GdkPixbuf* picture, const char* option) {
@@ -37,24 +52,20 @@ bool write_bitmap(GdkPixbuf* picture, const char* path) {
   const bool alpha = gdk_pixbuf_get_has_alpha(picture);
   const guchar* pixels = gdk_pixbuf_read_pixels(picture);
   const uint64_t row = (uint64_t{static_cast<uint32_t>(w)} * 3 + 3) / 4 * 4;
-  const uint64_t size = 54 + row * static_cast<uint32_t>(h);
+  const uint64_t size = sizeof(BitmapHeads) + row * static_cast<uint32_t>(h);
   if (size > UINT32_MAX) return false;
   std::vector<uint8_t> b(size, 0);
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(b, 2, static_cast<uint32_t>(size));
-  put32(b, 10, 54);
-  put32(b, 14, 40);
-  put32(b, 18, static_cast<uint32_t>(w));
-  put32(b, 22, static_cast<uint32_t>(h));
-  put16(b, 26, 1);
-  put16(b, 28, 24);
-  put32(b, 34, static_cast<uint32_t>(row * static_cast<uint32_t>(h)));
-  put32(b, 38, per_metre(picture, "x-dpi"));
-  put32(b, 42, per_metre(picture, "y-dpi"));
+  BitmapHeads heads;
+  heads.file_size = static_cast<uint32_t>(size);
+  heads.width = w;
+  heads.height = h;
+  heads.image_size = static_cast<uint32_t>(row * static_cast<uint32_t>(h));
+  heads.x_per_metre = per_metre(picture, "x-dpi");
+  heads.y_per_metre = per_metre(picture, "y-dpi");
+  std::memcpy(b.data(), &heads, sizeof heads);
   for (int y = 0; y < h; ++y) {
     const guchar* in = pixels + static_cast<size_t>(y) * stride;
-    uint8_t* out = b.data() + 54 + row * static_cast<uint32_t>(h - 1 - y);
+    uint8_t* out = b.data() + sizeof(BitmapHeads) + row * static_cast<uint32_t>(h - 1 - y);
     for (int x = 0; x < w; ++x, in += channels, out += 3) {
       const uint8_t a = alpha ? in[3] : 255;
       out[0] = on_white(in[2], a);
