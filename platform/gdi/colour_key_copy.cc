@@ -55,15 +55,15 @@ bool DeviceContext::transparent_blt(const Rect& dest, DeviceContext* source, con
   return ok;
 }
 
-int32_t colour_key_copy(void* dc, int32_t x, int32_t y, int32_t width, int32_t height, void* source, int32_t sx,
-                        int32_t sy, int32_t source_width, int32_t source_height, uint32_t key) {
-  auto* to = static_cast<DeviceContext*>(dc);
-  auto* from = static_cast<DeviceContext*>(source);
+}  // namespace platform::gdi
+
+extern "C" int32_t TransparentBlt(void* dc, int32_t x, int32_t y, int32_t width, int32_t height, void* source,
+                                  int32_t sx, int32_t sy, int32_t source_width, int32_t source_height, uint32_t key) {
+  auto* to = static_cast<platform::gdi::DeviceContext*>(dc);
+  auto* from = static_cast<platform::gdi::DeviceContext*>(source);
   if (to == nullptr || from == nullptr) return 0;
   return to->transparent_blt({x, y, x + width, y + height}, from, {sx, sy, sx + source_width, sy + source_height},
                              key)
              ? 1
              : 0;
 }
-
-}  // namespace platform::gdi

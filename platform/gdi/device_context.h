@@ -342,10 +342,10 @@ class DeviceContext {
   const WriterFont* selected_writer_font();
 };
 
-// The colour-key copy in the shape of the system's transparent copy entry:
-// device contexts as handles, the key colour red in the low byte; 1 drawn,
-// 0 not.
-int32_t colour_key_copy(void* dc, int32_t x, int32_t y, int32_t width, int32_t height, void* source, int32_t sx,
-                        int32_t sy, int32_t source_width, int32_t source_height, uint32_t key);
-
 }  // namespace platform::gdi
+
+// The colour-key copy as the system's transparent copy entry, found by its
+// name in this library: device contexts as handles, the key colour red in
+// the low byte; 1 drawn, 0 not.
+extern "C" int32_t TransparentBlt(void* dc, int32_t x, int32_t y, int32_t width, int32_t height, void* source,
+                                  int32_t sx, int32_t sy, int32_t source_width, int32_t source_height, uint32_t key);

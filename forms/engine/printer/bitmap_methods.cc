@@ -8,7 +8,7 @@
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/platform/api_members.h"
-#include "platform/gdi/device_context.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace formengine {
 namespace {
@@ -58,12 +58,31 @@ int32_t stretch_rows(void* dc, const MediaRecord& m, const MediaRect& d, const M
                              s.bottom - s.top, m.file + m.bits_offset, header_of(m), 0, kSourceCopy, error);
 }
 
+using TransparentEntry = int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*, int32_t, int32_t, int32_t,
+                                     int32_t, uint32_t);
+
+// The transparent copy entry of the drawing layer (the process's one
+// library of device contexts, loaded with them).
+TransparentEntry transparent_entry(ZqErrCtx* ctx) {
+  platform::os::LibraryHandle library = platform::os::loaded_library("platform_gdi");
+  if (library == nullptr) {
+    bitmap_failure(ctx, result_code("44", 0x0CA4), "ExZqModLoad", __LINE__, 126);
+    return nullptr;
+  }
+  auto entry = platform::os::find_entry<TransparentEntry>(library, "TransparentBlt");
+  platform::os::free_library(library);
+  if (entry == nullptr) bitmap_failure(ctx, result_code("44", 0x0CA4), "ExZqModGetAddress", __LINE__, 127);
+  return entry;
+}
+
 // The picture stretched into a bitmap of the destination's size, then
 // copied onto the page but where it holds the transparent colour. The
 // raster masks' way (the mask ANDed, the picture with its transparent
 // pixels black ORed) leaves the same pixels, so both methods take the
 // drawing layer's colour-key copy.
 bool draw_transparent(ZqErrCtx* ctx, WinDevtbl* dev, const MediaRecord& m, const MediaRect& d, const MediaRect& s) {
+  const TransparentEntry entry = transparent_entry(ctx);
+  if (entry == nullptr) return false;
   const int32_t w = d.right - d.left, h = d.bottom - d.top;
   uint32_t error = 0;
   void* memory = ExApi_CreateCompatibleDC(dev->draw_dc, &error);
@@ -86,7 +105,7 @@ bool draw_transparent(ZqErrCtx* ctx, WinDevtbl* dev, const MediaRecord& m, const
     } else {
       const uint32_t colour = dev->transparent_rgb[0] | dev->transparent_rgb[1] << 8 | dev->transparent_rgb[2] << 16;
       ok = ExApi_TransparentBlt(dev->draw_dc, d.left, d.top, w, h, memory, 0, 0, w, h, colour,
-                                &platform::gdi::colour_key_copy, &error) != 0;
+                                entry, &error) != 0;
       if (!ok) bitmap_failure(ctx, result_code("44", 0x0CA5), "TransparentBlt", __LINE__, error);
     }
     ExApi_SelectObject(memory, initial, &error);

@@ -61,14 +61,14 @@ TEST(ColourKeyCopy, TheEntryFormDrawsAndAMetafileRefuses) {
   Object* initial = memory->select(bitmap);
   // The key given as the system gives colours: red in the low byte, so
   // 0xFF0000 is blue and 0x0000FF red.
-  EXPECT_EQ(colour_key_copy(page.get(), 0, 0, 2, 2, memory.get(), 0, 0, 1, 1, 0x00FF0000), 1);
+  EXPECT_EQ(TransparentBlt(page.get(), 0, 0, 2, 2, memory.get(), 0, 0, 1, 1, 0x00FF0000), 1);
   EXPECT_EQ(page->pixel({0, 0}), kWhite);
-  EXPECT_EQ(colour_key_copy(page.get(), 0, 0, 2, 2, memory.get(), 0, 0, 1, 1, 0x000000FF), 1);
+  EXPECT_EQ(TransparentBlt(page.get(), 0, 0, 2, 2, memory.get(), 0, 0, 1, 1, 0x000000FF), 1);
   EXPECT_EQ(page->pixel({1, 1}), rgb(0, 0, 255));
   EXPECT_EQ(page->pixel({2, 2}), kWhite);
   DeviceContext* recording = create_metafile_context(page.get(), 4, 4);
   ASSERT_NE(recording, nullptr);
-  EXPECT_EQ(colour_key_copy(recording, 0, 0, 2, 2, memory.get(), 0, 0, 1, 1, 0), 0);
+  EXPECT_EQ(TransparentBlt(recording, 0, 0, 2, 2, memory.get(), 0, 0, 1, 1, 0), 0);
   delete close_metafile_context(recording);
   memory->select(initial);
   delete_object(bitmap);
