@@ -204,6 +204,9 @@ class DeviceContext {
   bool bit_blt(Point dest, Extent size, DeviceContext* source, Point src);
   // Copies `source` scaled onto the destination rectangle.
   bool stretch_blt(const Rect& dest, DeviceContext* source, const Rect& src);
+  // The same, leaving this context's pixels where the source holds the
+  // colour `key` (red in the low byte); false on a metafile context.
+  bool transparent_blt(const Rect& dest, DeviceContext* source, const Rect& src, Color key);
 
   bool start_page();
   bool end_page();
@@ -344,3 +347,9 @@ class DeviceContext {
 };
 
 }  // namespace platform::gdi
+
+// The colour-key copy as the system's transparent copy entry, found by its
+// name in this library: device contexts as handles, the key colour red in
+// the low byte; 1 drawn, 0 not.
+extern "C" int32_t TransparentBlt(void* dc, int32_t x, int32_t y, int32_t width, int32_t height, void* source,
+                                  int32_t sx, int32_t sy, int32_t source_width, int32_t source_height, uint32_t key);

@@ -1,6 +1,8 @@
 // The hooks the character layer and the session open reach the Windows
 // printer device through: the code type check, the device's output code,
-// the hook before a character write and the local date.
+// the hook before a character write, the local date, and the three hooks
+// the SIA stream device reaches it by (the SIA device never opens: its
+// table allocation and character query fail here).
 #include "forms/engine/session/session_accessors.h"
 #include "forms/engine/printer/preview_launch.h"
 #include "forms/engine/printer/printer_calls.h"
@@ -36,3 +38,9 @@ extern "C" int32_t zqfcl_GetLocalDate(LocalDate* date) {
   date->milliseconds = now.milliseconds;
   return 0;
 }
+
+extern "C" int32_t zqfwr_SiaAllocateTables() { return -1; }
+
+extern "C" int32_t zqfwr_SiaCharInfo() { return -1; }
+
+extern "C" void zqfwr_SiaReleaseTables() {}

@@ -22,7 +22,6 @@ constexpr int32_t kApiLock = 0;
 void* const kLocalMachine = reinterpret_cast<void*>(uintptr_t{0x80000002});
 constexpr uint32_t kReadAccess = 0x20019;
 constexpr char kCharInfoEntry[] = "JFDspGetCharInfo";
-void* const kNoConversion = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
 
 ModHandle load_module(WinDevtbl* dev, int32_t id, uint32_t* error) {
   const char* name = ExZqModGetName(dev->module, id);
@@ -48,18 +47,6 @@ bool installed_folder_named() {
   return named;
 }
 
-// One conversion handle; the code names are 9-byte zero-filled strings.
-void* open_conversion(WinDevtbl* dev, const char* target, const char* source) {
-  char to[9] = {};
-  char from[9] = {};
-  std::strncpy(to, target, 8);
-  std::strncpy(from, source, 8);
-  ExZqModLockThread(kApiLock);
-  void* handle = dev->iconv_open(to, from);
-  ExZqModUnlockThread(kApiLock);
-  return handle;
-}
-
 int32_t code_failed(ZqErrCtx* ctx, WinDevtbl* dev, uint32_t code, uint32_t error, const char* routine,
                     const char* callee, int32_t line) {
   set_error(ctx, code, callee, error);
@@ -75,16 +62,30 @@ struct ConversionPair {
 
 }  // namespace
 
+// The code names are 9-byte zero-filled strings.
+void* open_conversion(WinDevtbl* dev, const char* target, const char* source) {
+  char to[9] = {};
+  char from[9] = {};
+  std::strncpy(to, target, 8);
+  std::strncpy(from, source, 8);
+  ExZqModLockThread(kApiLock);
+  void* handle = dev->iconv_open(to, from);
+  ExZqModUnlockThread(kApiLock);
+  return handle;
+}
+
+void close_conversion(WinDevtbl* dev, void*& handle) {
+  if (handle != nullptr && handle != kNoConversion && dev->iconv_close != nullptr) {
+    ExZqModLockThread(kApiLock);
+    dev->iconv_close(handle);
+    ExZqModUnlockThread(kApiLock);
+  }
+  handle = nullptr;
+}
+
 void release_code_libraries(WinDevtbl* dev) {
   if (dev->iconv_library != nullptr) {
-    for (void*& handle : dev->iconv_handles) {
-      if (handle != nullptr && handle != kNoConversion && dev->iconv_close != nullptr) {
-        ExZqModLockThread(kApiLock);
-        dev->iconv_close(handle);
-        ExZqModUnlockThread(kApiLock);
-      }
-      handle = nullptr;
-    }
+    for (void*& handle : dev->iconv_handles) close_conversion(dev, handle);
     platform::os::free_library(dev->iconv_library);
   }
   dev->iconv_library = nullptr;

@@ -1,6 +1,7 @@
-// The drawing of a loaded medium in a form's rectangle: bitmaps stretched
-// from their rows, enhanced metafiles played, other pictures converted to
-// a bitmap file by the image conversion library first.
+// The drawing of a loaded medium in a form's rectangle: bitmaps placed
+// (their rows drawn by bitmap_methods.cc), enhanced metafiles played, other
+// pictures converted to a bitmap file by the image conversion library, or
+// the picture conversion program without it, first.
 #include <cstring>
 #include <unistd.h>
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int32_t kTextMapping = 1;
 constexpr int32_t kColourOnColour = 3;
-constexpr uint32_t kSourceCopy = 0x00CC0020;
 constexpr int32_t kImageConvId = 38;
 constexpr int32_t kDefaultConversionDpi = 200;
 
@@ -92,14 +92,10 @@ int32_t draw_bitmap(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const MediaReco
   uint32_t error = 0;
   const int32_t saved = enter_pixels(dev->draw_dc, p.destination);
   ExApi_SetStretchBltMode(dev->draw_dc, kColourOnColour, &error);
-  const int32_t rows = ExApi_StretchDIBits(
-      dev->draw_dc, p.destination.left, p.destination.top, p.destination.right - p.destination.left,
-      p.destination.bottom - p.destination.top, p.source.left, p.source.top, p.source.right - p.source.left,
-      p.source.bottom - p.source.top, m.file + m.bits_offset,
-      reinterpret_cast<const printplatform::BitmapInfoHeader*>(m.info), 0, kSourceCopy, &error);
+  const bool drawn = put_bitmap(ctx, ditbl, dev, m, p.destination, p.source, flags);
   ExApi_RestoreDC(dev->draw_dc, saved, &error);
-  if (rows < 0) {
-    draw_failure(ctx, result_code("44", 0x02A4), "ExApi_StretchDIBits", __LINE__, error);
+  if (!drawn) {
+    device_trace(ctx, "zqfmd025_vdwrt", "Other Media Type", __LINE__);
     return -1;
   }
   return 0;
@@ -158,11 +154,7 @@ bool bind_conversion(ZqErrCtx* ctx, WinDevtbl* dev) {
 
 int32_t draw_converted(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const MediaRecord& m, const MediaRect& area,
                        uint32_t flags) {
-  if (!bind_conversion(ctx, dev)) {
-    if (dev->conversion_state == 2)
-      draw_failure(ctx, result_code("44", 0x0CA0), "imagerender", __LINE__);
-    return -1;
-  }
+  if (!bind_conversion(ctx, dev) && dev->conversion_state != 2) return -1;
   char folder[1040] = {};
   char bitmap[1040] = {};
   uint32_t error = 0;
@@ -176,7 +168,9 @@ int32_t draw_converted(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const MediaR
   }
   int32_t detail = 0;
   int16_t converted = 0;
-  {
+  if (dev->conversion_state == 2) {
+    converted = run_picture_program(ctx, dev, m.name, bitmap) ? 0 : -1;
+  } else {
     ExZqModLockThread(0);
     const PrinterSettings& settings = ditbl->printer;
     if ((flags & kPlaceResize) != 0) {
@@ -191,7 +185,7 @@ int32_t draw_converted(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const MediaR
   }
   int32_t result = -1;
   if (converted != 0) {
-    draw_failure(ctx, result_code("44", 0x0CA3), "imagerender", __LINE__, static_cast<uint32_t>(detail));
+    if (dev->conversion_state != 2) draw_failure(ctx, result_code("44", 0x0CA3), "imagerender", __LINE__, static_cast<uint32_t>(detail));
   } else if (MediaRecord* picture = zqfmd021_vdget(ctx, ditbl, dev, bitmap, kMediaBitmap, nullptr, m.flag)) {
     result = zqfmd025_vdwrt(ctx, ditbl, dev, picture, &area, flags);
     release_media(dev, picture);

@@ -62,6 +62,9 @@ uint16_t kind_of_extension(const char* name);
 void release_media(WinDevtbl* dev, MediaRecord* media);
 // The image conversion library given back (the device close).
 void unload_conversion_library(WinDevtbl* dev);
+// The picture conversion program run on `picture`, writing the bitmap
+// file `bitmap`; false with the error set when it cannot start or fails.
+bool run_picture_program(ZqErrCtx* ctx, WinDevtbl* dev, const char* picture, const char* bitmap);
 
 // What a bitmap file holds, checked against its size: the header's width,
 // height and bit count, the colour table, plain rows only, and the rows
@@ -113,6 +116,11 @@ struct FixedMediaList {
 // rectangle, by the placement flags.
 void place_picture(int32_t w, int32_t h, const MediaRect& area, uint32_t flags, MediaRect& destination,
                    MediaRect& source);
+// A placed bitmap's rows drawn on the page: `destination` in device
+// pixels (the draw context in pixels, clipped to it), `source` in picture
+// pixels; false with the error set.
+bool put_bitmap(ZqErrCtx* ctx, const Ditbl* ditbl, WinDevtbl* dev, const MediaRecord& m, const MediaRect& destination,
+                const MediaRect& source, uint32_t flags);
 // A picture's size in twips from its pixels and resolution (rounded up
 // for metafiles, truncated for bitmaps).
 int32_t picture_twips(int32_t pixels, int32_t resolution, bool round_up);
@@ -130,6 +138,12 @@ int32_t zqfmd025_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord*
 int32_t zqfmd027_vddel(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord* media);
 int32_t zqfmd029_vdend(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfmd403_vdfxwrite(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, formengine::FixedMediaList* list);
+// 1 when the background pattern was drawn or is skipped, 0 when it fails.
+int32_t zqfmd037_bkptn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, uint8_t flag);
+// The session's media output mode by its form's media kind (letters in
+// either case) and its printer-command overlay setting; the mode is also
+// kept in the printer settings.
+uint8_t zqfwr_SetMediaMode(Ditbl* ditbl, const char* kind, uint8_t overlay_commands);
 int32_t zqfol_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, const MediaRect* area,
                       uint8_t value, int32_t value32);
 }

@@ -46,4 +46,9 @@ uint8_t zqfcm_CodeCheck(ZqErrCtx* ctx, uint8_t code_type);
 int32_t zqfwr_GetDevCode();
 int32_t zqfwr_PreCharWrite();
 int32_t zqfcl_GetLocalDate(formengine::LocalDate* date);
+// The SIA stream device's hooks: at its table allocation and its character
+// query (both -1, so that the SIA device fails there) and at its release.
+int32_t zqfwr_SiaAllocateTables();
+int32_t zqfwr_SiaCharInfo();
+void zqfwr_SiaReleaseTables();
 }

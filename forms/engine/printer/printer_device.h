@@ -204,6 +204,9 @@ int32_t zqfop304_stprt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfop355_getreso(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfop330_code(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfop332_kcode(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// The record's code type changed: for the ASCII-based host codes (4, 5)
+// without the host-code library, the conversion handles opened again.
+int32_t zqfwr33C_chgiconv(Ditbl* ditbl, WinDevtbl* dev, uint8_t code);
 int32_t zqfop_chkstream(const PrintInfTbl* info);
 int32_t zqfop_SetPrinterKind(PrintInfTbl* info, Ditbl* ditbl);
 int32_t zqfcl_wincls(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);

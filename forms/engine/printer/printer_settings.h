@@ -97,6 +97,11 @@ struct PrinterSettings {
   // The preview: its start zoom ("P", "W" or 10 to 400) and files.
   char pre_zoom[4];
   uint8_t out_off;             // 1: nothing is output (media and objects skipped)
+  uint8_t pattern_skip;        // 1: background patterns are not drawn
+  // How media and overlays reach the page (zqfwr_SetMediaMode): 1
+  // metafiles, 2 the type-9 device, 3 overlays as printer commands, 4
+  // drawn, 5 pictures, 6 through the device overlay library.
+  uint8_t media_output_mode;
   PreviewFiles preview;
 };
 

@@ -15,6 +15,12 @@ int32_t dialog_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 void free_dialog_settings(WinDevtbl* dev);
 void unload_extension_libraries(WinDevtbl* dev);
 void release_code_libraries(WinDevtbl* dev);
+// What the iconv library's open answers for a conversion it cannot make.
+inline void* const kNoConversion = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+// One conversion handle of the iconv library (kNoConversion when it cannot
+// be made), and one closed (the handle cleared).
+void* open_conversion(WinDevtbl* dev, const char* target, const char* source);
+void close_conversion(WinDevtbl* dev, void*& handle);
 // The settings buffers, the level-2 record and the printer handle.
 void release_printer_resources(WinDevtbl* dev);
 // The 11 shading brushes: 8 x 8 monochrome patterns, from none to all ink.

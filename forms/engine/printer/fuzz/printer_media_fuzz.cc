@@ -1,7 +1,7 @@
 // Media files from the input through the device's load, draw and release:
 // the first byte chooses a bitmap (".bmp"), a Windows metafile (".wmf") or
-// a page file (".emf") name; the rest is the file. Every file gets a status
-// and nothing is read past it.
+// a page file (".emf") name and how a bitmap is laid on; the rest is the
+// file. Every file gets a status and nothing is read past it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -53,6 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ZqErrCtx ctx{};
   Zqccm_ErrInit(&ctx);
+  // Bit 3 of the first byte lays a bitmap on with a transparent colour,
+  // with bit 7 as well on a device that cannot stretch bitmaps (recorded).
+  const bool keyed = (data[0] & 0x08) != 0;
+  device.dev.transparent_on = keyed ? 1 : 0;
+  device.dev.transparent_rgb[0] = device.dev.transparent_rgb[1] = device.dev.transparent_rgb[2] = 0;
+  device.prinf.printer.raster_caps =
+      keyed && (data[0] & 0x80) != 0 ? formengine::kRasterBlockTransfer
+                                     : formengine::kRasterBlockTransfer | formengine::kRasterStretchDib;
   MediaRecord* media = zqfmd021_vdget(&ctx, &device.ditbl, &device.dev, name.c_str(), formengine::kMediaByExtension,
                                       nullptr, 0);
   if (media != nullptr) {

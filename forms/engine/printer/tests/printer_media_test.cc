@@ -4,6 +4,7 @@
 // stretched as ImageMagick scales them, pictures converted through
 // imageconv, the drawing layer's page files played, and OLE objects drawn
 // through formobjects.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -65,6 +66,9 @@ class PrinterMedia : public DrawingDeviceTest {
   void SetUp() override {
     DrawingDeviceTest::SetUp();
     use_image(1200, 1200);
+    // What the drawing layer's devices can do: block transfers and
+    // stretched bitmaps.
+    ditbl_->prinf->printer.raster_caps = formengine::kRasterBlockTransfer | formengine::kRasterStretchDib;
   }
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = dir_.file(name);
@@ -85,6 +89,19 @@ class PrinterMedia : public DrawingDeviceTest {
     return {static_cast<char>(s >> 8), static_cast<char>(s & 0xFF)};
   }
   uint32_t pixel(int32_t x, int32_t y) const { return dc_->pixel({x, y}) & 0xFFFFFF; }
+  // Draws `media` over a blue page in the 100 x 100 pixels from (100, 100).
+  int32_t draw_on_blue(MediaRecord* media, uint32_t flags) {
+    uint32_t error = 0;
+    void* blue = ExApi_CreateSolidBrush(0xFF0000, &error);
+    void* old_brush = ExApi_SelectObject(dc_, blue, &error);
+    void* old_pen = ExApi_SelectObject(dc_, ExApi_GetStockObject(8, &error), &error);
+    ExApi_Rectangle(dc_, 0, 0, 2880, -2880, &error);
+    ExApi_SelectObject(dc_, old_pen, &error);
+    ExApi_SelectObject(dc_, old_brush, &error);
+    ExApi_DeleteObject(blue, &error);
+    const MediaRect area{1200, 1200, 2400, 2400};
+    return zqfmd025_vdwrt(&ctx_, ditbl_, &dev_, media, &area, flags);
+  }
 };
 
 TEST_F(PrinterMedia, KindsComeFromTheExtensionInEitherCase) {
@@ -291,6 +308,113 @@ TEST_F(PrinterMedia, APictureIsConvertedThroughImageconv) {
   formengine::unload_conversion_library(&dev_);
 }
 
+TEST_F(PrinterMedia, WithoutImageconvThePictureProgramConverts) {
+  if (testing_support::command_output("command -v convert").empty()) GTEST_FAIL() << "ImageMagick is needed";
+  // A name with a blank and a quote reaches the program whole.
+  const std::string png = dir_.file("it's a photo.PNG");
+  testing_support::command_output("convert -size 40x20 xc:blue -density 200 -units PixelsPerInch \"" + png + "\"");
+  const std::string work = dir_.file("work folder/");
+  testing_support::command_output("mkdir -p '" + work + "'");
+  setenv("ZELDTMP", work.c_str(), 1);
+  dev_.conversion_state = 2;  // the library could not be loaded
+  MediaRecord* media = load(png);
+  ASSERT_NE(media, nullptr) << status();
+  const MediaRect area{1200, 1200, 7200, 7200};  // pixels 100 to 600
+  ASSERT_EQ(zqfmd025_vdwrt(&ctx_, ditbl_, &dev_, media, &area, 0), 0) << status();
+  EXPECT_EQ(pixel(300, 300), 0xFF0000u);
+  EXPECT_EQ(pixel(599, 599), 0xFF0000u);
+  EXPECT_EQ(pixel(50, 50), 0xFFFFFFu);
+  EXPECT_EQ(pixel(600, 600), 0xFFFFFFu);
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, media);
+  // Its own size at the picture's 200 dpi (7,874 pixels per metre, read
+  // back as 201 dpi): 40 x 20 pixels are 286 x 143 twips, 119 x 59 device
+  // pixels.
+  use_image(1200, 1200);
+  media = load(png);
+  ASSERT_EQ(zqfmd025_vdwrt(&ctx_, ditbl_, &dev_, media, &area, formengine::kPlaceOwnSize | formengine::kPlaceOwnResolution), 0)
+      << status();
+  EXPECT_EQ(pixel(218, 158), 0xFF0000u);
+  EXPECT_EQ(pixel(219, 100), 0xFFFFFFu);
+  EXPECT_EQ(pixel(100, 159), 0xFFFFFFu);
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, media);
+  // A file that is no picture: the program fails, "44" 0x0CA3, and no
+  // temporary bitmap is left behind.
+  MediaRecord* bad = load(write("broken.gif", {1, 2, 3}));
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(zqfmd025_vdwrt(&ctx_, ditbl_, &dev_, bad, &area, 0), -1);
+  EXPECT_EQ(status(), "44");
+  EXPECT_EQ(formengine::detail_of(ctx_.primary.code), 0x0CA3);
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, bad);
+  EXPECT_EQ(testing_support::command_output("ls '" + work + "' | wc -l"), "0\n");
+}
+
+TEST_F(PrinterMedia, ATransparentBitmapLeavesThePageWhereItHoldsItsColour) {
+  if (testing_support::command_output("command -v convert").empty()) GTEST_FAIL() << "ImageMagick is needed";
+  // Left half lime (the transparent colour), right half red.
+  const std::string file = dir_.file("keyed.bmp");
+  testing_support::command_output("convert -size 10x20 xc:lime xc:red +append -type truecolor BMP3:'" + file + "'");
+  struct Case {
+    const char* what;
+    uint8_t method;
+    uint8_t on;
+    uint32_t flags;
+    uint32_t left;  // the left half's pixels
+  } cases[] = {{"the system's method", 0, 1, 0, 0xFF0000},
+               {"raster masks", 1, 1, 0, 0xFF0000},
+               {"no transparency asked", 0, 1, formengine::kPlaceOpaque, 0x00FF00},
+               {"transparency off", 0, 0, 0, 0x00FF00}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ditbl_->device.transparent_method = c.method;
+    MediaRecord* media = load(file);
+    ASSERT_NE(media, nullptr) << status();
+    dev_.transparent_on = c.on;
+    dev_.transparent_rgb[0] = 0;
+    dev_.transparent_rgb[1] = 255;
+    dev_.transparent_rgb[2] = 0;
+    const int64_t bitmaps = platform::gdi::live_objects(platform::gdi::ObjectKind::kBitmap);
+    ASSERT_EQ(draw_on_blue(media, c.flags), 0) << status();
+    EXPECT_EQ(platform::gdi::live_objects(platform::gdi::ObjectKind::kBitmap), bitmaps);
+    EXPECT_EQ(pixel(120, 150), c.left);
+    EXPECT_EQ(pixel(180, 150), 0x0000FFu);
+    EXPECT_EQ(pixel(210, 150), 0xFF0000u);  // outside: the page
+    zqfmd027_vddel(&ctx_, ditbl_, &dev_, media);
+  }
+  // Converted pictures keep the switch, other kinds clear it at load.
+  dev_.transparent_on = 1;
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, load(dir_.file("a.png")));
+  EXPECT_EQ(dev_.transparent_on, 1);
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, load(dir_.file("a.Jpg")));
+  EXPECT_EQ(dev_.transparent_on, 0);
+}
+
+TEST_F(PrinterMedia, ADeviceThatCannotStretchBitmapsPlaysARecordingOfTheStretch) {
+  if (testing_support::command_output("command -v convert").empty()) GTEST_FAIL() << "ImageMagick is needed";
+  // A bitmap with a colour table (its logical palette selected).
+  const std::string file = dir_.file("quads.bmp");
+  testing_support::command_output("convert -size 20x15 xc:red xc:lime +append \\( -size 20x15 xc:blue xc:yellow "
+                                  "+append \\) -append -type palette BMP3:'" + file + "'");
+  MediaRecord* media = load(file);
+  ASSERT_NE(media, nullptr) << status();
+  ASSERT_LE(media->info[14], 8) << "not a bitmap with a colour table";
+  std::vector<uint32_t> stretched, recorded;
+  for (uint32_t caps : {formengine::kRasterBlockTransfer | formengine::kRasterStretchDib,
+                        formengine::kRasterBlockTransfer}) {
+    use_image(400, 400);
+    ditbl_->prinf->printer.raster_caps = caps;
+    // A stretch over 3,000 pixels of a 400 x 400 page, cut by the page.
+    const MediaRect area{1200, 1200, 36000, 36000};
+    ASSERT_EQ(zqfmd025_vdwrt(&ctx_, ditbl_, &dev_, media, &area, 0), 0) << status();
+    std::vector<uint32_t>& pixels = caps & formengine::kRasterStretchDib ? stretched : recorded;
+    for (int32_t y = 0; y < 400; y += 3)
+      for (int32_t x = 0; x < 400; x += 3) pixels.push_back(pixel(x, y));
+  }
+  EXPECT_EQ(stretched, recorded);
+  EXPECT_EQ(stretched[0], 0xFFFFFFu);
+  EXPECT_EQ(pixel(390, 390), 0x0000FFu);  // red
+  zqfmd027_vddel(&ctx_, ditbl_, &dev_, media);
+}
+
 TEST_F(PrinterMedia, APageFileOfTheDrawingLayerIsPlayed) {
   const std::string file = dir_.file("form.emf");
   uint32_t error = 0;
@@ -376,6 +500,53 @@ TEST_F(PrinterMedia, FixedMediaAreDrawnAndTheListEmptied) {
   EXPECT_EQ(list.count, 0u);
   EXPECT_EQ(pixel(50, 50), 0xFF0000u);
   EXPECT_EQ(pixel(450, 50), 0xFFFFFFu);
+}
+
+TEST_F(PrinterMedia, ABackgroundPatternIsDrawnAtItsOwnSizeFromThePageCorner) {
+  const std::string bmp = write("pattern.bmp", bitmap_file(30, 20));
+  // At the device's 600 dpi its 30 x 20 pixels are as many device pixels.
+  EXPECT_EQ(zqfmd037_bkptn(&ctx_, ditbl_, &dev_, bmp.c_str(), 0), 1) << status();
+  EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(pixel(29, 19), 0xFF0000u);
+  EXPECT_EQ(pixel(30, 5), 0xFFFFFFu);
+  EXPECT_EQ(pixel(5, 20), 0xFFFFFFu);
+  // Skipped by the session: nothing drawn, no failure.
+  use_image(100, 100);
+  settings().pattern_skip = 1;
+  EXPECT_EQ(zqfmd037_bkptn(&ctx_, ditbl_, &dev_, bmp.c_str(), 0), 1);
+  EXPECT_EQ(pixel(0, 0), 0xFFFFFFu);
+  settings().pattern_skip = 0;
+  // A file that is not there: "91".
+  Zqccm_ErrInit(&ctx_);
+  EXPECT_EQ(zqfmd037_bkptn(&ctx_, ditbl_, &dev_, dir_.file("none.bmp").c_str(), 0), 0);
+  EXPECT_EQ(status(), "91");
+  EXPECT_EQ(formengine::detail_of(ctx_.primary.code), 0x12A8);
+  // A file of an unknown kind is no pattern either.
+  Zqccm_ErrInit(&ctx_);
+  EXPECT_EQ(zqfmd037_bkptn(&ctx_, ditbl_, &dev_, write("pattern.24", {1}).c_str(), 0), 0);
+  EXPECT_EQ(status(), "91");
+}
+
+TEST_F(PrinterMedia, TheMediaOutputModeFollowsTheKindTheDeviceAndTheDrawing) {
+  struct Case {
+    const char* kind;
+    uint8_t device_type;
+    uint8_t draw_mode;
+    uint8_t overlay_commands;
+    uint32_t caps7;
+    uint8_t mode;
+  } cases[] = {{"wmf", 9, 1, 2, 1, 1},   {"Emf", 1, 0, 0, 0, 1},  {"BMP", 9, 0, 0, 0, 5}, {"jpg", 1, 0, 0, 0, 5},
+               {"TIF", 1, 2, 0, 0, 5},   {"PNG", 9, 1, 2, 1, 2},  {"", 1, 1, 2, 1, 6},    {"", 1, 1, 1, 1, 3},
+               {"ESC", 1, 2, 2, 1, 4},   {"", 11, 0, 0, 1, 4},    {"", 1, 0, 0, 0, 4},    {nullptr, 1, 0, 0, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind != nullptr ? c.kind : "(none)");
+    ditbl_->prinf->device_type = c.device_type;
+    settings().draw_mode = c.draw_mode;
+    ditbl_->prinf->printer.position_flags = c.caps7;
+    EXPECT_EQ(zqfwr_SetMediaMode(ditbl_, c.kind, c.overlay_commands), c.mode)
+        << "type " << int{c.device_type} << " draw " << int{c.draw_mode} << " overlay " << int{c.overlay_commands};
+    EXPECT_EQ(settings().media_output_mode, c.mode);
+  }
 }
 
 }  // namespace
