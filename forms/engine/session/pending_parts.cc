@@ -9,6 +9,7 @@
 #include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
 #include "forms/engine/streams/stream_device.h"
@@ -66,6 +67,7 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
     return -1;
   }
   ditbl->device_kind = ditbl->stream_kind != 0 ? kDeviceStream : kDeviceWindowsPrinter;
+  if (ditbl->device_kind == kDeviceWindowsPrinter) read_job_settings(session, ditbl);
   if (prinf->x_resolution == 0) prinf->x_resolution = prinf->y_resolution = 600;
   return 0;
 }
