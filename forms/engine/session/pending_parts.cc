@@ -140,7 +140,13 @@ int32_t read_record(ZqErrCtx* ctx, Zelct*, forms::ZelpCtlRec*) {
   return -1;
 }
 
-int32_t page_skip(ZqErrCtx* ctx, Zelct* session) { return zqccm231_pgskp(ctx, session, 0); }
+// A page ended before any output of it was written (the record write that
+// starts pages arrives with the form output) is started first, so that the
+// device puts it out as an empty page.
+int32_t page_skip(ZqErrCtx* ctx, Zelct* session) {
+  if (zqccm237_pgctl(ctx, session, 0) != 0) return -1;
+  return zqccm231_pgskp(ctx, session, 0);
+}
 
 int32_t flush_pending_output(ZqErrCtx* ctx, Zelct* session) {
   if (session->ditbl->pending_output == 0) return 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forms/engine/pages/page_control.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/session/printer_keys.h"
+#include "forms/engine/settings/env_settings.h"
 #include "forms/platform/text_services.h"
 
 namespace formengine {
@@ -39,6 +41,10 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   uint32_t error = 0;
   ExZqPrtGetDefault(default_printer, sizeof default_printer, &error);
   if (default_printer[0] != '\0') ditbl->device.printer_family = &printer_family();
+  // The printer's open already logs and tries its calls again as the job's
+  // settings ask (both are taken again after the open).
+  Zqccm_GetEnvSettings(session, ditbl);
+  Zqccm_LogSettings(session, ditbl);
   if (code(info, kCanbttn) != kCancelHidden) ditbl->flags |= kOptionCancelHonoured;
   const int32_t metaout = code(info, kMetaout);
   settings.draw_mode = metaout <= kDrawOnPrinter ? kRoutePrinter : kRoutePageFiles;
