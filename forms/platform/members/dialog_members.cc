@@ -5,6 +5,7 @@
 // dialog keeps the lock while it is open. The platform's windows have no
 // foreground to bring a dialog to, so nothing is done for that.
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -60,12 +61,26 @@ platform::os::BoxStyle box_style(uint32_t type) {
   return style;
 }
 
+// The address the program's own image begins at.
+const void* program_base() {
+  const void* base = nullptr;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        *static_cast<const void**>(found) = reinterpret_cast<const void*>(info->dlpi_addr);
+        return 1;  // the program comes first
+      },
+      &base);
+  return base;
+}
+
+// The handle of an instance's library: a handle as it is given; for the
+// address an image begins at, the handle of that library or of the program
+// (null when none can be had).
 void* library_of_instance(void* instance) {
   Dl_info info{};
   if (instance == nullptr || dladdr(instance, &info) == 0 || info.dli_fbase != instance) return instance;
-  void* library = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-  if (library == nullptr) return instance;
-  dlclose(library);  // the library stays loaded: its own handle is held elsewhere
+  void* library = instance == program_base() ? dlopen(nullptr, RTLD_LAZY) : dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (library != nullptr) dlclose(library);  // the image stays loaded: it holds its own reference
   return library;
 }
 
