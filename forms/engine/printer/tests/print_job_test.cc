@@ -233,5 +233,41 @@ TEST_F(PrintJobTest, TheAbortDialogsCancel) {
   for (const std::string& file : kept) EXPECT_EQ(pdf_pages(file), "3") << file;
 }
 
+// Values out of their ranges or unknown take the defaults: StartPage failing
+// on every try is tried four times (three retries), and the job prints
+// once the fault is gone.
+TEST_F(PrintJobTest, SettingsOutOfTheirRangesTakeTheDefaults) {
+  const std::string forty(40, 'E');
+  const char* const values[] = {"RETRYTIMES!!! 1001\n", "RETRYTIMES!!! -1\n", "RETRYINTVL!!! 0\n",
+                                "RETRYINTVL!!! 101\n", "WINSPLTYP!!! \n",     "PRTDIALG X\n",
+                                "CANBTTN Q\n"};
+  std::vector<std::string> lines(std::begin(values), std::end(values));
+  lines.push_back("WINSPLTYP!!! " + forty + "\n");
+  int number = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::filesystem::remove_all(dir_.file("ZELDPLOG"));
+    const std::string name = "bad" + std::to_string(++number);
+    {
+      testing_support::ScopedEnv fault("COBPLAT_FAULT", "exapi:ExApi_StartPage=9/1722");
+      const intptr_t handle = open_job(line, name);
+      ASSERT_NE(handle, -1) << status();
+      EXPECT_EQ(page(handle), -1);
+      EXPECT_EQ(status(), "97");
+      EXPECT_EQ(close_job(handle), 0) << status();
+    }
+    size_t tries = 0;
+    for (const RetryRecord& r : retry_records()) tries += r.label == "StartPage()" ? 1 : 0;
+    if (line.rfind("RETRYTIMES", 0) == 0) {
+      EXPECT_EQ(tries, 5u);  // four tries and the last record
+    }
+    const intptr_t handle = open_job(line, name + "-printed");
+    ASSERT_NE(handle, -1) << status();
+    EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+    EXPECT_EQ(job_state(name + "-printed"), "completed");
+  }
+}
+
 }  // namespace
 }  // namespace engine_testing
