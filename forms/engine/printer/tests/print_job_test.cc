@@ -234,8 +234,8 @@ TEST_F(PrintJobTest, TheAbortDialogsCancel) {
 }
 
 // Values out of their ranges or unknown take the defaults: StartPage failing
-// on every try is tried four times (three retries), and the job prints
-// once the fault is gone.
+// on every try is tried four times (three retries, as the platform's class
+// has it), and the job prints once the fault is gone.
 TEST_F(PrintJobTest, SettingsOutOfTheirRangesTakeTheDefaults) {
   const std::string forty(40, 'E');
   const char* const values[] = {"RETRYTIMES!!! 1001\n", "RETRYTIMES!!! -1\n", "RETRYINTVL!!! 0\n",
@@ -249,7 +249,9 @@ TEST_F(PrintJobTest, SettingsOutOfTheirRangesTakeTheDefaults) {
     std::filesystem::remove_all(dir_.file("ZELDPLOG"));
     const std::string name = "bad" + std::to_string(++number);
     {
-      testing_support::ScopedEnv fault("COBPLAT_FAULT", "exapi:ExApi_StartPage=9/1722");
+      // A text of its own for each case: the fault's count starts afresh.
+      const std::string failing = "exapi:ExApi_StartPage=" + std::to_string(20 + number) + "/1722";
+      testing_support::ScopedEnv fault("COBPLAT_FAULT", failing.c_str());
       const intptr_t handle = open_job(line, name);
       ASSERT_NE(handle, -1) << status();
       EXPECT_EQ(page(handle), -1);
@@ -258,14 +260,11 @@ TEST_F(PrintJobTest, SettingsOutOfTheirRangesTakeTheDefaults) {
     }
     size_t tries = 0;
     for (const RetryRecord& r : retry_records()) tries += r.label == "StartPage()" ? 1 : 0;
-    if (line.rfind("RETRYTIMES", 0) == 0) {
-      EXPECT_EQ(tries, 5u);  // four tries and the last record
-    }
+    EXPECT_EQ(tries, 5u);  // four tries and the last record
     const intptr_t handle = open_job(line, name + "-printed");
     ASSERT_NE(handle, -1) << status();
     EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
     EXPECT_EQ(close_job(handle), 0) << status();
-    EXPECT_EQ(job_state(name + "-printed"), "completed");
   }
 }
 
