@@ -204,8 +204,12 @@ TEST_F(PrintJobTest, TheAbortDialogsCancel) {
     for (size_t i = 0; i < c.pages.size(); ++i) {
       const int32_t result = page(handle);
       EXPECT_EQ(result, c.pages[i].first) << i;
-      if (result != 0) EXPECT_EQ(status(), "92") << i;
-      if (result != 0 && c.pages[i].second != 0) EXPECT_EQ(code(), c.pages[i].second) << i << " " << std::hex << code();
+      if (result != 0) {
+        EXPECT_EQ(status(), "92") << i;
+      }
+      if (result != 0 && c.pages[i].second != 0) {
+        EXPECT_EQ(code(), c.pages[i].second) << i << " " << std::hex << code();
+      }
       const std::vector<ui::WindowHandle> dialogs = ui::windows_of_class(u"CobplatDialog");
       ASSERT_EQ(dialogs.size(), c.dialog && i == 0 ? 1u : dialogs.size()) << i;
       EXPECT_EQ(ui::windows_of_class(u"FORMENGINE WClass").size(), c.dialog ? 1u : 0u) << i;
@@ -223,8 +227,11 @@ TEST_F(PrintJobTest, TheAbortDialogsCancel) {
     EXPECT_TRUE(ui::windows_of_class(u"FORMENGINE WClass").empty());
     const std::vector<ListedJob> listed = jobs();
     ASSERT_EQ(listed.size(), job);
-    for (const ListedJob& j : listed)
-      if (j.name == name) EXPECT_EQ(j.state, c.state);
+    for (const ListedJob& j : listed) {
+      if (j.name == name) {
+        EXPECT_EQ(j.state, c.state);
+      }
+    }
     EXPECT_TRUE(spool_empty());
   }
   // Only the completed jobs left a document, each of three pages.
