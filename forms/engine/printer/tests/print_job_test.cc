@@ -2,6 +2,8 @@
 // document with its pages, the printer calls tried again by the job's retry
 // settings through the platform's fault points, a printer gone at the
 // document's start, and the abort dialog's cancel.
+#include <dlfcn.h>
+
 #include <thread>
 
 #include "forms/engine/printer/tests/print_job_fixture.h"
@@ -273,6 +275,16 @@ TEST_F(PrintJobTest, SettingsOutOfTheirRangesTakeTheDefaults) {
     EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
     EXPECT_EQ(close_job(handle), 0) << status();
   }
+}
+
+// The printer window's, the abort procedure's and the dialog's entries are
+// the engine library's exports.
+TEST(PrintJobEntries, TheEngineExportsTheWindowAbortAndDialogProcedures) {
+  void* engine = dlopen("libformengine.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(engine, nullptr) << dlerror();
+  for (const char* name : {"zqfcm300_wproc", "zqfcm301_abprc", "zqfcm302_abdlg"})
+    EXPECT_NE(dlsym(engine, name), nullptr) << name;
+  dlclose(engine);
 }
 
 }  // namespace
