@@ -287,5 +287,36 @@ TEST(PrintJobEntries, TheEngineExportsTheWindowAbortAndDialogProcedures) {
   dlclose(engine);
 }
 
+// The spool data type of "WINSPLTYP!!!" on a printer whose processor lists
+// "RAW" and "NT EMF 1.008": "RAW" and "EMF" are found within a listed type
+// and passed to the document's start, any other type only when listed as
+// it is; "RAW" makes a raw job, every other document the PDF one.
+TEST_F(PrintJobTest, TheSpoolDataTypeOfTheJob) {
+  printers_ = std::make_unique<testing_support::IppTestPrinters>(std::vector<testing_support::IppTestPrinters::Printer>{
+      {"Gamma", "-f~application/pdf,application/vnd.cups-raw"}});
+  ASSERT_TRUE(printers_->available());
+  std::ofstream(dir_.file("printers")) << "Default Gamma device-uri=" << printers_->uri("Gamma") << "\n";
+  struct Case {
+    const char* type;
+    const char* format;
+  } cases[] = {{"RAW", "application/vnd.cups-raw"}, {"EMF", "application/pdf"},  {"NT EMF 1.008", "application/pdf"},
+               {"raw", "application/pdf"},          {"TEXT", "application/pdf"}, {"", "application/pdf"}};
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string name = "type" + std::to_string(++number);
+    const intptr_t handle = open_job(std::string("PRTDIALG N\nWINSPLTYP!!! ") + c.type + "\n", name);
+    ASSERT_NE(handle, -1) << status();
+    EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+    EXPECT_EQ(job_state(name), "completed");
+    for (const ListedJob& j : list_jobs()) {
+      if (j.name == name) {
+        EXPECT_EQ(j.format, c.format);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine_testing
