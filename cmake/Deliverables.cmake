@@ -53,17 +53,26 @@ function(cobrt_test name)
   if(COBRT_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  set(filter)
+  set(excluded)
   if(T_UNPRIVILEGED AND COBRT_CONFIGURED_BY_ROOT)
-    set(filter --gtest_filter=-${T_UNPRIVILEGED})
+    set(excluded -${T_UNPRIVILEGED})
     add_test(NAME ${name}.unprivileged
       COMMAND ${PROJECT_SOURCE_DIR}/testing/run_unprivileged ${COBRT_TEST_USER} $<TARGET_FILE:${name}>
         --gtest_filter=${T_UNPRIVILEGED})
   endif()
   if(T_PROCESS_PER_CASE)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 EXTRA_ARGS ${filter})
+    # The cases left out are left out of the discovery: a second
+    # --gtest_filter behind each case's own would replace it, and every
+    # case would run the whole program.
+    if(excluded)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER ${excluded})
+    else()
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    endif()
+  elseif(excluded)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${excluded})
   else()
-    add_test(NAME ${name} COMMAND ${name} ${filter})
+    add_test(NAME ${name} COMMAND ${name})
   endif()
 endfunction()
 

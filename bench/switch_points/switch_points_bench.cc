@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine_front_end.h"
 #include "bench/timed_runs.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/subcommand_block.h"
@@ -25,26 +26,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace debugengine;
 
-void* allocate(uint32_t size) { return std::malloc(size); }
-void message(uint16_t, uintptr_t) {}
-int32_t prompt(char*, uint32_t, const char*) { return -1; }
-uint8_t single_byte(uint8_t byte, uint16_t, uint8_t) { return byte; }
-uint16_t double_byte(uint16_t) { return 0; }
-uint16_t escape(const uint8_t*, uint32_t, uint16_t none) { return none; }
+using bench::engine_allocate;
+using bench::engine_message;
+using bench::engine_prompt;
 
 // Seconds for the run under the engine; -1 when it went wrong.
 double under_engine(const std::string& program, const std::string& directory) {
   const auto start = Clock::now();
   const char* directories[] = {directory.c_str(), nullptr};
   ctlinf control{};
-  conversion_procedures conversions{single_byte, double_byte, escape};
+  conversion_procedures conversions{bench::engine_single_byte, bench::engine_double_byte, bench::engine_escape};
   dbq_session* session = nullptr;
   CCD* ccd = nullptr;
   LID* lid = nullptr;
   TLT* tlt = nullptr;
   uint32_t process_id = 0;
-  if (DBQ_STRT(nullptr, program.c_str(), "loop", directories, &control, 0, 0, allocate, 0, message, prompt,
-               &conversions, &session, &ccd, &lid, &process_id, &tlt) != 0)
+  if (DBQ_STRT(nullptr, program.c_str(), "loop", directories, &control, 0, 0, engine_allocate, 0, engine_message,
+               engine_prompt, &conversions, &session, &ccd, &lid, &process_id, &tlt) != 0)
     return -1;
   bool ended = false;
   int reports = 0;

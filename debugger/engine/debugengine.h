@@ -320,6 +320,7 @@ struct dbq_session {
   prog_qual* scope;                // the implicit program qualification (runcontrol/scope.h, pool 1), or null
   uint32_t run_until_thread;       // the thread of a run-until still pending, 0 none
   uint8_t receiving_operand;       // 1 while the receiving side of an assignment is resolved
+  uint8_t item_options;            // bit 0 variable-size groups get their current length, bit 1 partly resolved operands are kept
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit

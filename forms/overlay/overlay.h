@@ -19,6 +19,8 @@
 #include "forms/overlay/overlay_decoders.h"
 // The text decoder.
 #include "forms/overlay/overlay_text.h"
+// The bitmap and dot image decoders.
+#include "forms/overlay/overlay_images.h"
 
 // Results of the overlay routines.
 inline constexpr int32_t kOverlayOk = 0;

@@ -78,9 +78,10 @@ StreamEnv last_env() {
   return documents().last;
 }
 
-int32_t start_document(void* context, const char* start, const std::string& how) {
+int32_t start_document(void* context, const char* start, const std::string& how, int text_code) {
   std::memset(context, 0, 32);
   auto* document = new Document{kMagic, {}, {}};
+  document->text_code = text_code;
   std::string problem;
   if (!read_stream_env(start, &document->env, &problem)) {
     delete document;

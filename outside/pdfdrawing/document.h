@@ -20,11 +20,13 @@ struct Document {
   cairo_t* cr = nullptr;
   bool page_open = false;
   int pages = 0;
+  int resolution[2] = {0, 0};   // of the images that follow; 0: their own
+  int text_code = 0;            // the start mode: 4 UCS-2 texts, else Shift JIS
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3
 // without memory.
-int32_t start_document(void* context, const char* start, const std::string& how);
+int32_t start_document(void* context, const char* start, const std::string& how, int text_code);
 // The document of a context, or null.
 Document* document_of(void* context);
 // Writes the finished pages to `file` and releases the document: -4 when

@@ -8,6 +8,10 @@
 //   moji font=N number=N bold=B italic=I size=S scale=H matrix=A,B,C,D rise=R
 //        colour=R,G,B pattern=P x=X y=Y mode=M text=HEX
 //   gogo pages=N | Qgogo pages=N
+//   ddxy x=N y=N
+//   fimg from=X,Y to=X,Y fit=F keep=K centre=A,B file=PATH
+//   fimm from=X,Y to=X,Y fit=F keep=K centre=A,B file=PATH mask=R,G,B-R,G,B
+//   refused text=HEX (a text that is not what its mode says)
 // Numbers are written with %g (six significant digits).
 #include <dlfcn.h>
 #include <pango/pangocairo.h>
@@ -17,15 +21,22 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/engine/pdf/pdf_library.h"
 #include "outside/pdfdrawing/document.h"
 #include "outside/pdfdrawing/face_metrics.h"
+#include "outside/pdfdrawing/recording.h"
 
 using namespace formengine;
 using meta2pdf::Document;
+using meta2pdf::hex;
+using meta2pdf::number;
+using meta2pdf::numbers;
 
 namespace {
+
+constexpr int kUcs2Texts = 4;   // the extended start's mode of UCS-2 texts
 
 // pango registers its object types with GLib, which cannot forget them:
 // pango stays loaded when this library is unloaded, so that a later load
@@ -34,57 +45,49 @@ __attribute__((constructor)) void keep_pango_loaded() {
   dlopen("libpangocairo-1.0.so.0", RTLD_NOW | RTLD_NODELETE);
 }
 
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+// UTF-16 big-endian units to UTF-8; false for a lone surrogate.
+bool utf16_text(const uint8_t* bytes, int length, std::string* utf8) {
+  std::vector<gunichar2> units;
+  for (int i = 0; i + 1 < length; i += 2) units.push_back(static_cast<gunichar2>(bytes[i] << 8 | bytes[i + 1]));
+  gchar* converted = g_utf16_to_utf8(units.data(), static_cast<glong>(units.size()), nullptr, nullptr, nullptr);
+  if (converted == nullptr) return false;
+  *utf8 = converted;
+  g_free(converted);
+  return true;
 }
 
-std::string numbers(const double* values, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += (i == 0 ? "" : ",") + number(values[i]);
-  return text;
-}
-
-std::string hex(const uint8_t* bytes, int length) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
-
-// The text of a run in UTF-8: Shift JIS pairs (0x00 before a one-byte
-// code), one Latin-1 byte per character in the second range, or UTF-32
-// big-endian characters.
-std::string run_text(const Meta2PdfText& text) {
-  std::string utf8;
+// The text of a run in UTF-8: one Latin-1 byte per character in the
+// second range; two bytes per character, Shift JIS (0x00 before a
+// one-byte code) or, in a document started for UCS-2 texts (mode 4), UCS-2
+// big-endian; four bytes per character, surrogate pairs of UTF-16
+// big-endian. False when the text is not what its mode says.
+bool run_text(const Document& document, const Meta2PdfText& text, std::string* utf8) {
   if (text.mode == kPdfTextOneByte) {
     gchar* converted = g_convert(reinterpret_cast<const char*>(text.bytes), text.length, "UTF-8", "ISO-8859-1",
                                  nullptr, nullptr, nullptr);
-    if (converted != nullptr) utf8 = converted;
+    if (converted != nullptr) *utf8 = converted;
     g_free(converted);
-    return utf8;
+    return true;
   }
   if (text.mode == kPdfTextFourBytes) {
-    for (int i = 0; i + 3 < text.length; i += 4) {
-      const gunichar c = static_cast<gunichar>(text.bytes[i] << 24 | text.bytes[i + 1] << 16 |
-                                               text.bytes[i + 2] << 8 | text.bytes[i + 3]);
-      char buffer[8];
-      utf8.append(buffer, static_cast<size_t>(g_unichar_to_utf8(c, buffer)));
+    if (text.length % 4 != 0) return false;
+    for (int i = 0; i < text.length; i += 4) {
+      const uint16_t high = static_cast<uint16_t>(text.bytes[i] << 8 | text.bytes[i + 1]);
+      const uint16_t low = static_cast<uint16_t>(text.bytes[i + 2] << 8 | text.bytes[i + 3]);
+      if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF) return false;
     }
-    return utf8;
+    return utf16_text(text.bytes, text.length, utf8);
   }
+  if (text.mode != kPdfTextTwoBytes || text.length % 2 != 0) return false;
+  if (document.text_code == kUcs2Texts) return utf16_text(text.bytes, text.length, utf8);
   std::string sjis;
   for (int i = 0; i + 1 < text.length; i += 2) {
     if (text.bytes[i] != 0) sjis += static_cast<char>(text.bytes[i]);
     sjis += static_cast<char>(text.bytes[i + 1]);
   }
-  std::string converted;
-  meta2pdf::sjis_to_utf8(sjis, &converted);
-  return converted;
+  // A code Shift JIS does not have (a user-defined character) draws nothing.
+  meta2pdf::sjis_to_utf8(sjis, utf8);
+  return true;
 }
 
 const meta2pdf::Face* face_of(const meta2pdf::StreamEnv& env, int32_t number) {
@@ -123,7 +126,11 @@ int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2
                                  std::to_string(attributes->pattern) + " x=" + number(position->x) +
                                  " y=" + number(position->y) + " mode=" + std::to_string(text->mode) +
                                  " text=" + hex(text->bytes, text->length));
-  const std::string utf8 = run_text(*text);
+  std::string utf8;
+  if (!run_text(*document, *text, &utf8)) {
+    meta2pdf::record(document, "refused text=" + hex(text->bytes, text->length));
+    return -1;
+  }
   cairo_t* cr = document->cr;
   cairo_save(cr);
   cairo_set_source_rgb(cr, attributes->colour[0], attributes->colour[1], attributes->colour[2]);
@@ -156,7 +163,7 @@ __attribute__((visibility("default"))) int32_t meta2pdf_start(void* context, int
                                                               int32_t extended) {
   if (context == nullptr) return -1;
   const std::string how = extended != 0 ? "initFL mode=" + std::to_string(mode) : std::string("initF");
-  return meta2pdf::start_document(context, start, how);
+  return meta2pdf::start_document(context, start, how, extended != 0 ? mode : 0);
 }
 
 #ifndef META2PDF_WITHOUT_VERSION

@@ -158,6 +158,10 @@ int32_t DeviceContext::device_cap(DeviceCap cap) const {
     case DeviceCap::kPhysicalHeight: return kind_ == Kind::kPrinter ? page_.sheet_height : height_;
     case DeviceCap::kPhysicalOffsetX: return kind_ == Kind::kPrinter ? page_.offset_x : 0;
     case DeviceCap::kPhysicalOffsetY: return kind_ == Kind::kPrinter ? page_.offset_y : 0;
+    case DeviceCap::kNumColors: return device_cap(DeviceCap::kBitsPerPixel) == 1 ? 2 : -1;
+    case DeviceCap::kTechnology:
+      if (kind_ == Kind::kMetafile) return kTechnologyMetafile;
+      return vector_page() ? kTechnologyRasterPrinter : kTechnologyRasterDisplay;
   }
   return 0;
 }

@@ -248,6 +248,7 @@ class DeviceContext {
  private:
   friend class Metafile;
   friend DeviceContext* create_metafile_context(DeviceContext*, int32_t, int32_t);
+  friend DeviceContext* create_framed_metafile_context(DeviceContext*, int32_t, int32_t);
   friend Metafile* close_metafile_context(DeviceContext*);
   enum class Kind { kImage, kPdf, kMemory, kMetafile, kPrinter };
   struct State;
@@ -314,6 +315,9 @@ class DeviceContext {
   int32_t stretch_mode_ = kStretchBlackOnWhite;
   // A metafile context's record of the calls made on it.
   std::unique_ptr<DisplayList> display_list_;
+  // The frame a metafile context was made with, hundredths of a millimetre
+  // (0: the one its size in pixels gives).
+  Extent metafile_frame_{};
 
   // The text PDF writer of a printer context, and the fonts it drew with.
   struct WriterFont {

@@ -20,6 +20,7 @@ constexpr uint32_t kVersion = 1;
 // Sizes a header may give: a frame of a few metres at a high resolution.
 constexpr int32_t kMaxPixels = 1'000'000;
 constexpr int32_t kMaxDpi = 10'000;
+constexpr int32_t kScreenDpi = 96;
 
 int32_t himetric(int32_t pixels, int32_t dpi) {
   return static_cast<int32_t>(std::lround(double(pixels) * 2540.0 / dpi));
@@ -57,11 +58,29 @@ DeviceContext* create_metafile_context(DeviceContext* reference, int32_t width, 
   return dc;
 }
 
+DeviceContext* create_framed_metafile_context(DeviceContext* reference, int32_t frame_width, int32_t frame_height) {
+  int32_t dpi_x = reference != nullptr ? reference->device_cap(DeviceCap::kPixelsPerInchX) : kScreenDpi;
+  int32_t dpi_y = reference != nullptr ? reference->device_cap(DeviceCap::kPixelsPerInchY) : kScreenDpi;
+  if (frame_width <= 0 || frame_height <= 0 || dpi_x <= 0 || dpi_y <= 0) return nullptr;
+  int64_t width = (int64_t{frame_width} * dpi_x + 1270) / 2540, height = (int64_t{frame_height} * dpi_y + 1270) / 2540;
+  if (width > kMaxPixels || height > kMaxPixels) return nullptr;
+  std::unique_ptr<DeviceContext, void (*)(DeviceContext*)> screen(
+      reference == nullptr ? DeviceContext::create_image(1, 1, dpi_x, dpi_y) : nullptr, DeviceContext::destroy);
+  DeviceContext* dc = create_metafile_context(reference != nullptr ? reference : screen.get(),
+                                              std::max<int32_t>(1, int32_t(width)), std::max<int32_t>(1, int32_t(height)));
+  if (dc != nullptr) dc->metafile_frame_ = {frame_width, frame_height};
+  return dc;
+}
+
 Metafile* close_metafile_context(DeviceContext* dc) {
   if (dc == nullptr || !dc->is_metafile()) return nullptr;
   cairo_surface_t* recording = cairo_surface_reference(dc->target());
   auto* mf = new Metafile(recording, dc->width_, dc->height_, dc->dpi_x_, dc->dpi_y_,
                           dc->display_list_->bytes(), dc->display_list_->count());
+  if (dc->metafile_frame_.cx > 0) {
+    mf->frame_width_ = dc->metafile_frame_.cx;
+    mf->frame_height_ = dc->metafile_frame_.cy;
+  }
   DeviceContext::destroy(dc);
   return mf;
 }

@@ -62,6 +62,12 @@ class Metafile {
 // A recording device context with the resolution of `reference` and a frame
 // of width x height device pixels. Null when the sizes are not positive.
 DeviceContext* create_metafile_context(DeviceContext* reference, int32_t width, int32_t height);
+// A recording device context whose frame is frame_width x frame_height
+// hundredths of a millimetre, kept as given in the recording's header; its
+// size in pixels is the frame at the resolution of `reference` (null: a
+// 96 dpi screen). Null when the frame is not positive or larger than a
+// metafile file may describe.
+DeviceContext* create_framed_metafile_context(DeviceContext* reference, int32_t frame_width, int32_t frame_height);
 // Ends the recording: the context is destroyed and the recording returned.
 Metafile* close_metafile_context(DeviceContext* dc);
 

@@ -62,7 +62,14 @@ enum class DeviceCap {
   kPhysicalHeight,
   kPhysicalOffsetX, // from the sheet's edge to the printable area, pixels (else 0)
   kPhysicalOffsetY,
+  kNumColors,       // colours of a monochrome surface (2); -1 for more than 256
+  kTechnology,      // kind of device: kTechnology* below
 };
+
+// Answers of DeviceCap::kTechnology.
+inline constexpr int32_t kTechnologyRasterDisplay = 1;  // an image, a memory context
+inline constexpr int32_t kTechnologyRasterPrinter = 2;  // a printer's or a PDF document's pages
+inline constexpr int32_t kTechnologyMetafile = 5;
 
 // How a new clipping region combines with the one in force.
 enum class RegionOp { kAnd, kOr, kXor, kDiff, kCopy };

@@ -5,6 +5,9 @@
 
 #include "debugger/engine/breakpoints/point_errors.h"
 #include "debugger/engine/breakpoints/point_setting.h"
+#include "debugger/engine/deferred/deferred_points.h"
+#include "debugger/engine/operands/record_copies.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/messages.h"
 
@@ -16,12 +19,8 @@ namespace {
 struct set_messages {
   uint16_t deferred_only, nothing, nothing_but_deferred;
 };
-constexpr set_messages kBreakSetMessages{4090, 4088, 4089};
-constexpr set_messages kCountSetMessages{4057, 4055, 4056};
-// The first of the three outcome messages of each choice of a deleting
-// command (item 1, 2, 3 follow one another).
-constexpr uint16_t kDeleteMessages = 4069;
-constexpr uint16_t kCountDeleteMessages = 4037;
+constexpr set_messages kBreakSetMessages{4090, kBreakNothingSet, 4089};
+constexpr set_messages kCountSetMessages{4057, kCountNothingSet, 4056};
 
 // The family's own routines.
 int set_operands(const point_family& family, parsed_cmd* resolved, uint16_t id) {
@@ -33,12 +32,12 @@ int mark_operands(const point_family& family, parsed_cmd* resolved) {
 BTU* collect_btu(const point_family& family) { return family.takes_ids ? brk_collect_btu() : cnt_collect_btu(); }
 bool sweep(const point_family& family, uint16_t mode) { return family.takes_ids ? brk_sweep(mode) : cnt_sweep(mode); }
 
-// The operands waiting for programs not loaded yet go to the engine's
-// deferred lists, which are not built yet: such an operand is refused as
-// an internal error rather than silently lost.
-int apply_deferred(parsed_cmd* deferred) {
-  if (deferred != nullptr) svc_abort(kNoDeferredLists);
-  return 0;
+// The operands waiting for programs not loaded yet go to the deferred
+// lists, which keep copies beyond the call: 0, 1, 2 or 100 as pnt_apply.
+int apply_deferred(parsed_cmd* deferred, uint16_t id) {
+  parsed_cmd* kept = nullptr;
+  if (opr_copy_parse(deferred, kPointPool, &kept) != 0) return 100;
+  return pnt_apply(kept, id);
 }
 
 // Sets the points of the resolved operands and enters the deferred ones:
@@ -58,7 +57,7 @@ int16_t set_points(const point_family& family, parsed_cmd* resolved, parsed_cmd*
     if (status == 1) return 0;
   }
   if (deferred != nullptr) {
-    const int status = apply_deferred(deferred);
+    const int status = apply_deferred(deferred, id);
     if (status == 1) return 0;
     if (status == 100) return -3;
     outcome += 3;
@@ -91,7 +90,7 @@ int16_t delete_points(const point_family& family, parsed_cmd* resolved, parsed_c
     outcome = sweep(family, mode) ? 20 : 10;
   }
   if (deferred != nullptr) {
-    const int status = apply_deferred(deferred);
+    const int status = apply_deferred(deferred, 0);
     if (status == 100) return -3;
     outcome += status == 0 ? 3 : status;
   }
@@ -133,7 +132,7 @@ int16_t brk_command(parsed_cmd* resolved, parsed_cmd* deferred, uint16_t* id, CI
 }
 
 int16_t del_command(parsed_cmd* resolved, parsed_cmd* deferred, BTU** btu) {
-  return delete_points(kBreakpoints, resolved, deferred, btu, kDeleteMessages);
+  return delete_points(kBreakpoints, resolved, deferred, btu, kBreakNothingDeleted);
 }
 
 int16_t cnt_command(parsed_cmd* resolved, parsed_cmd* deferred, BTU** btu) {
@@ -142,7 +141,7 @@ int16_t cnt_command(parsed_cmd* resolved, parsed_cmd* deferred, BTU** btu) {
 }
 
 int16_t dcnt_command(parsed_cmd* resolved, parsed_cmd* deferred, BTU** btu) {
-  return delete_points(kCountPoints, resolved, deferred, btu, kCountDeleteMessages);
+  return delete_points(kCountPoints, resolved, deferred, btu, kCountNothingDeleted);
 }
 
 }  // namespace debugengine

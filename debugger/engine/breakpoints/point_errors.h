@@ -32,11 +32,20 @@ inline constexpr uint16_t kBadOutcome = 13624;
 inline constexpr uint16_t kBadSetStatus = 13625;
 inline constexpr uint16_t kNullPointRecord = 13626;
 inline constexpr uint16_t kBadDecision = 13627;
-inline constexpr uint16_t kNoDeferredLists = 13628;
+// A parked operand whose subcommand code is no point command's.
+inline constexpr uint16_t kBadParkedCode = 13628;
 // A step of the entries' frames answering what it never answers.
 inline constexpr uint16_t kBreakEntryStep = 13629;
 inline constexpr uint16_t kDeleteEntryStep = 13630;
 inline constexpr uint16_t kCountEntryStep = 13631;
 inline constexpr uint16_t kCountDeleteEntryStep = 13632;
+
+// The messages of a point command that found nothing: set (BRK, CNT), and
+// the first of the three choices of a deleting command (DEL: delete,
+// EFFECT, NOEFFECT; DCNT: delete, CLEAR), three numbers apart.
+inline constexpr uint16_t kBreakNothingSet = 4088;
+inline constexpr uint16_t kCountNothingSet = 4055;
+inline constexpr uint16_t kBreakNothingDeleted = 4069;
+inline constexpr uint16_t kCountNothingDeleted = 4037;
 
 }  // namespace debugengine

@@ -6,6 +6,7 @@
 #include "debugger/engine/breakpoints/point_commands.h"
 #include "debugger/engine/breakpoints/point_errors.h"
 #include "debugger/engine/breakpoints/point_setting.h"
+#include "debugger/engine/deferred/deferred_points.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -52,6 +53,10 @@ EVT* running_stop_record() { return current_session()->cur_evt; }
 void module_event(const point_family& family, uint16_t code, prg_node* root) {
   EVT* evt = running_stop_record();
   switch (code) {
+    case kUnitNew:
+      if (family.takes_ids) brk_load_unit(root);
+      else cnt_load_unit(root);
+      return;
     case kUnitDropped: case kUnitGoneAtEnd: case kUnitGoneAtDetach:
       if (root != nullptr) pnt_delete_all(family, root);
       return;
@@ -61,6 +66,8 @@ void module_event(const point_family& family, uint16_t code, prg_node* root) {
       else pnt_reset_counters(family, root);
       return;
     case kLoadPassEnd: case kTargetEndPassEnd:
+      // A rerun cancelling the points drops those still waiting too.
+      if (code == kTargetEndPassEnd && cancels(family) != 0) dfr_clear(pnt_parked_list(family));
       if (family.takes_ids) {
         CID* cid = pnt_take_invalid_ids();
         if (cid != nullptr && evt != nullptr) evt->invalid_ids = cid;
@@ -71,6 +78,7 @@ void module_event(const point_family& family, uint16_t code, prg_node* root) {
       }
       return;
     case kEndPassEnd: case kSessionDetached:
+      dfr_clear(pnt_parked_list(family));
       if (family.takes_ids) subid_purge();
       return;
     default: return;

@@ -22,6 +22,13 @@ void cnt_module_event(uint16_t code, prg_node* root);
 void brk_thread_ended(uint16_t event, uint32_t thread);
 void cnt_thread_ended(uint16_t event, uint32_t thread);
 
+// A newly read unit's programs take the operands parked for them: set or
+// applied under their IDs, their messages queued as setting errors.
+void brk_load_unit(prg_node* root);
+void cnt_load_unit(prg_node* root);
+// The family's deferred list kind.
+uint16_t pnt_parked_list(const point_family& family);
+
 // Every point of the family in the unit removed, or only their counters.
 void pnt_delete_all(const point_family& family, prg_node* root);
 void pnt_reset_counters(const point_family& family, prg_node* root);

@@ -37,9 +37,18 @@ int copy_name(const name_record* name, name_record** copy) {
   return name == nullptr ? 0 : svc_copy_name(name, kPointPool, copy);
 }
 
-// The qualification a copy gets: the program's name, as a class as a whole
-// when the item or key is a class qualification.
+// The qualification a copy gets: the program's name (and what it holds),
+// as a class as a whole when the item or key is a class qualification.
 int qualify(parsed_cmd* copy, const name_record* name, bool is_class) {
+  if (copy->in_qual == nullptr && copy->proc_list != nullptr) {
+    // A PROC operand for every program names the program in its entry.
+    prog_qual* entry = copy->proc_list;
+    if (entry->name != nullptr) nam_free(entry->name);
+    if (entry->second_name != nullptr) nam_free(entry->second_name);
+    entry->name = entry->second_name = nullptr;
+    entry->kind = is_class ? kQualClassStar : kQualNameStar;
+    return copy_name(name, &entry->name);
+  }
   if (copy->in_qual == nullptr) {
     copy->in_qual = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kPointPool, 1, 0));
     if (copy->in_qual == nullptr) return 100;
@@ -78,7 +87,8 @@ uint16_t dfr_list_of(uint16_t code, uint16_t refusal) {
 }
 
 bool dfr_operand_key(const parsed_cmd* operand, dfr_key* key) {
-  const prog_qual* qual = operand->in_qual;
+  // The IN qualifier, or the one PROC entry of the operand's record.
+  const prog_qual* qual = operand->in_qual != nullptr ? operand->in_qual : operand->proc_list;
   if (qual == nullptr || qual->kind == kQualAll || qual->name == nullptr) return false;
   *key = {};
   key->first = qual->name;

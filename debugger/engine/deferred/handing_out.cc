@@ -39,8 +39,9 @@ dfr_item* from_unqualified(uint16_t list, const dfr_key* key, bool* short_of_mem
       *short_of_memory = true;
       return nullptr;
     }
-    // The copy holds no ID of its own: the unqualified operand keeps it.
-    copy->subid = 0;
+    // The copy carries the unqualified operand's ID for the points it
+    // sets, without a use of its own: that operand's pinned use holds the
+    // ID, and releasing a pinned ID leaves it as it is.
     dfr_append(item, copy);
   }
   item->next = *dfr_main_head(list);

@@ -82,8 +82,9 @@ int park_for_part(uint16_t code, const parsed_cmd* operand, uint16_t subid, cons
   if (copy == nullptr) return kNoMemory;
   parsed_cmd* parsed = copy->operand;
   svc_free(copy);
-  parsed->in_qual->kind = part_kind(second);
-  if (svc_copy_name(second, kPointPool, &parsed->in_qual->second_name) != 0) {
+  prog_qual* qual = parsed->in_qual != nullptr ? parsed->in_qual : parsed->proc_list;
+  qual->kind = part_kind(second);
+  if (svc_copy_name(second, kPointPool, &qual->second_name) != 0) {
     free_operand(parsed);
     return kNoMemory;
   }

@@ -94,9 +94,14 @@ void frm_stop_position(uint32_t thread, uint64_t address) {
         else temporary_frame(holder, program, static_cast<uint32_t>(point->value), 0);
         break;
       case kSwitchExit:
-        if (s0 == 0 && !own) mismatch = true;
-        else if (s0 != 0 && frm_stack_exited(holder) != nullptr) frm_stack_park(holder);
-        else if (s0 != 0) mismatch = true;
+        // The exited frame stands for the stop only when it is this
+        // program's: one left by an earlier exit (a nested program's,
+        // whose caller now reaches its own exit) belongs to no code here,
+        // and this program's frame then still waits for its exit.
+        if (frm_frame* exited = frm_stack_exited(holder); s0 != 0 && exited != nullptr && exited->program == program)
+          frm_stack_park(holder);
+        else if (own && s0 != 0) save_and_clear();
+        else if (!own || s0 != 0) mismatch = true;
         break;
       case kRangeStart:
       case kRangeEnd:

@@ -2,7 +2,8 @@
 // to a file in a folder of its own, the object is loaded from that folder,
 // and every unit that comes back is walked through its references, scope
 // chain and alias pairs, has its switch points built, its data items
-// walked and its locations and source positions resolved. Damage must give
+// walked and described and its locations and source positions resolved.
+// Damage must give
 // a dropped unit or an empty chain,
 // never a crash, a hang or a read outside the areas.
 #include <stdlib.h>
@@ -22,6 +23,8 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/frames/frames.h"
+#include "debugger/engine/item_descriptors/item_descriptors.h"
+#include "debugger/engine/literals/literal_operands.h"
 #include "debugger/engine/locations/location_nodes.h"
 #include "debugger/engine/locations/location_statements.h"
 #include "debugger/engine/locations/source_positions.h"
@@ -29,6 +32,8 @@
 #include "debugger/engine/fuzz/fuzz_input.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/modules/statement_positions.h"
+#include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/programs/entry_names.h"
 #include "debugger/engine/programs/program_tree.h"
@@ -184,6 +189,43 @@ void walk_data_items(dbq_session* session, prg_node* root) {
   session->data_access = nullptr;
 }
 
+// Each program's data items as the data access describes them: the
+// descriptor chain (table levels, DEPENDING ON and length items, index
+// names, class names) and numeric attributes of every record, and every
+// constant replaced by its literal value, each record in a call of its own
+// so that damage ends only its call with an internal error. Without a
+// scope list no item is read from a debuggee.
+void walk_item_descriptors(dbq_session* session, prg_node* root) {
+  session->item_options = 0x03;
+  for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
+    dbi_ref ref = 0;
+    uint32_t steps = 0;
+    for (const uint8_t* r = dd_first(node, &ref); r != nullptr && steps < 512; r = dd_next(node, &ref), ++steps) {
+      run_in_entry_frame(session, nullptr, [&] {
+        item_desc* chain = nullptr;
+        if (cnv_make_item_desc(node, r, nullptr, &chain) != 100 && chain != nullptr) opr_free_item_desc(chain);
+        num_attr* numeric = nullptr;
+        if (cnv_make_num_attr(r, &numeric) == 0) svc_free(numeric);
+        if (dd_kind(r) == 7) {
+          auto* ref_record = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
+          auto* name_node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+          if (ref_record == nullptr || name_node == nullptr) return int16_t{0};
+          ref_record->kind_code = kDataRefRecord;
+          ref_record->name = svc_make_name(dd_name_length(r), 0, dd_name(r), 0);
+          name_node->kind_code = kExprNodeRecord;
+          name_node->node_kind = kNodeDataRef;
+          name_node->payload = ref_record;
+          msg_rec* message = nullptr;
+          if (ref_record->name != nullptr)
+            opr_replace_constant(name_node, r, node, steps % 2 == 0 ? kExprIf : kExprList, &message);
+        }
+        return int16_t{0};
+      });
+    }
+  }
+  session->item_options = 0;
+}
+
 // Each program's locations (ENTRY, EXIT, STMT(, statement lists) and the
 // source positions of its first statements asked for in every input mode,
 // by route and by name. A damaged unit may end one program's walk with an
@@ -255,6 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       walk_program_records(root);
       walk_switch_points(root);
       walk_data_items(&session, root);
+      walk_item_descriptors(&session, root);
       walk_locations(&session, root);
     }
     while (chain != nullptr) chain = dbi_free_unit(chain);

@@ -81,6 +81,8 @@ qdi::Unit unit(const std::string& name, uint16_t major, uint16_t minor) {
   return u;
 }
 
+size_t name_end_of(const std::string& name) { return 60 + (name.size() + 3) / 4 * 4; }
+
 // A data description record: level, kind, name, storage (length, offset)
 // and, for a table, a DEPENDING ON item given relatively.
 std::vector<uint8_t> data_item(uint8_t level, uint8_t kind, const std::string& name, uint32_t length, uint32_t offset,
@@ -144,6 +146,54 @@ qdi::Unit data_unit() {
   return u;
 }
 
+// A unit whose program's items the data access describes: a table, a
+// table that depends on the count after it, an item whose length another item
+// holds, national, bit and object-reference items, and constants (a
+// floating-point number and ZERO) with their value parts.
+qdi::Unit described_unit() {
+  qdi::Unit u = unit("DESC", 20, 2);
+  u.programs[0].table_entries = {{5, 5, ""}};
+  auto typed = [](uint8_t level, const std::string& name, uint16_t type, uint32_t length, uint32_t offset) {
+    std::vector<uint8_t> r = data_item(level, 1, name, length, offset, 0, type);
+    r[name_end_of(name) + 38] = 9;  // digits
+    return r;
+  };
+  std::vector<uint8_t> rows = data_item(1, 1, "ROWS", 8, 4, 0, 192);
+  qdi::put16(rows, 46, static_cast<uint16_t>(name_end_of("ROWS") + 16));
+  rows[1] = 0x80;
+  rows[name_end_of("ROWS") + 16 + 6] = 0x80;
+  qdi::put32(rows, name_end_of("ROWS") + 16 + 12, 1);
+  qdi::put32(rows, name_end_of("ROWS") + 16 + 16, 3);
+  std::vector<uint8_t> cells = data_item(1, 1, "CELLS", 2, 4, 1, 2);  // depends on CNT, the next record
+  cells[1] = 0x80;
+  std::vector<uint8_t> varying = typed(1, "VARYING", 130, 10, 12);
+  varying[3] = 0x02;   // its length is held by another item
+  varying[16] = 0x10;  // counted in records: the next one
+  qdi::put32(varying, 20, 1);
+  std::vector<uint8_t> floating = data_item(1, 7, "FLOATC", 0, 0);
+  std::vector<uint8_t> zero = data_item(1, 7, "ZEROC", 0, 0);
+  for (auto* constant : {&floating, &zero}) {
+    const size_t at = constant->size();
+    const bool is_float = constant == &floating;
+    constant->resize(at + 12, 0);
+    qdi::put16(*constant, 54, static_cast<uint16_t>(at));
+    (*constant)[at] = is_float ? 2 : 7;
+    (*constant)[at + 2] = is_float ? 0xF0 : 0;
+    (*constant)[at + 3] = is_float ? 3 : 0;
+    (*constant)[at + 4] = is_float ? 2 : 0;
+    (*constant)[at + 6] = is_float ? 3 : 1;
+    std::copy_n(is_float ? "125" : "0", is_float ? 3 : 1, constant->begin() + static_cast<std::ptrdiff_t>(at + 8));
+    qdi::put16(*constant, 8, static_cast<uint16_t>(constant->size()));
+  }
+  u.sections.push_back({3,
+                        {qdi::start(3), qdi::data(rows), qdi::data(cells), qdi::data(typed(1, "CNT", 2, 4, 0)),
+                         qdi::data(varying), qdi::data(typed(1, "LEN", 2, 4, 24)),
+                         qdi::data(typed(1, "NAT", 132, 10, 28)), qdi::data(typed(1, "BITS", 136, 5, 40)),
+                         qdi::data(typed(1, "OREF", 141, 8, 48)), qdi::data(floating), qdi::data(zero),
+                         qdi::end(3)}});
+  return u;
+}
+
 // A unit for locations and source positions: a main entry with its
 // prologue, secondary entries, exits, two statements on a line, copied text
 // with file numbers, a kind-7 statement before a 1001, and paragraph and
@@ -186,6 +236,7 @@ int main(int argc, char** argv) {
   qdi::write_file(folder + "/two_units_100_1.qdi", qdi::file_bytes({unit("FIRST", 100, 1), unit("SECOND", 100, 1)}));
   qdi::write_file(folder + "/data_items_20_1.qdi", qdi::unit_bytes(data_unit()));
   qdi::write_file(folder + "/locations_20_1.qdi", qdi::unit_bytes(locations_unit()));
+  qdi::write_file(folder + "/described_20_2.qdi", qdi::unit_bytes(described_unit()));
   qdi::write_file(folder + "/old_form_10_3.qdi", qdi::unit_bytes(unit("OLDFORM", 10, 3)));
   return 0;
 }

@@ -85,7 +85,7 @@ uint16_t cnv_extfloat_to_zoned(operand_rec* source, operand_rec* target, msg_rec
   item_desc zoned_desc = *source->desc;
   zoned_desc.category = 31;
   zoned_desc.length = static_cast<uint32_t>(digits);
-  operand_rec zoned{kOperandRecord, kOperandValue, &zoned_desc, &aligned, nullptr, 1, 0};
+  operand_rec zoned{kOperandRecord, kOperandValue, &zoned_desc, &aligned, nullptr, 1, 0, nullptr};
   if (mov_zoned_result(&zoned, &aligned, out, negative) == nullptr) return kMoveShortage;
   static_cast<value_digits*>(zoned.payload)->scale = static_cast<uint16_t>(static_cast<int16_t>(p.scale));
   return cnv_zoned_to_zoned(&zoned, target, slot);
@@ -120,7 +120,7 @@ uint16_t cnv_extfloat_to_bin8(operand_rec* source, operand_rec* target, msg_rec*
   item_desc eight = *target->desc;
   eight.category = '8';
   eight.length = 8;
-  operand_rec from{kOperandRecord, kOperandValue, &eight, &signed_picture, &signed_value, 1, 0};
+  operand_rec from{kOperandRecord, kOperandValue, &eight, &signed_picture, &signed_value, 1, 0, nullptr};
   return cnv_bin8_to_bin8(&from, target, slot);
 }
 
@@ -242,7 +242,7 @@ uint16_t cnv_chars_to_extfloat(operand_rec* source, operand_rec* target, msg_rec
   item_desc zoned_desc = *source->desc;
   zoned_desc.category = kCatZoned;
   zoned_desc.length = kZonedDigits;
-  operand_rec zoned{kOperandRecord, kOperandValue, &zoned_desc, &eighteen, nullptr, 1, 0};
+  operand_rec zoned{kOperandRecord, kOperandValue, &zoned_desc, &eighteen, nullptr, 1, 0, nullptr};
   if (uint16_t moved = cnv_chars_to_zoned(source, &zoned, slot); moved != kMoveDone) return moved;
   return cnv_zoned_to_extfloat(&zoned, target, slot);
 }

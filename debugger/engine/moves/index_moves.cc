@@ -35,7 +35,7 @@ void make_bin4(bin4_operand* made, const item_desc* like, void* payload) {
   made->desc.category = '7';
   made->desc.length = 4;
   made->numeric = {kNumAttrRecord, 10, 0, 0x04, 0};
-  made->operand = {kOperandRecord, kOperandValue, &made->desc, &made->numeric, payload, 1, 0};
+  made->operand = {kOperandRecord, kOperandValue, &made->desc, &made->numeric, payload, 1, 0, nullptr};
 }
 
 }  // namespace

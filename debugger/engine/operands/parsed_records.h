@@ -133,10 +133,10 @@ struct refmod_rec {
   uint32_t length;
 };
 
-// A description record of the debug information: its own size stands in
-// its third 32-bit word.
+// A data description record of the debug information: its own size is
+// the 16-bit word at byte 8 (the record's kind and level follow it).
 inline size_t desc_record_size(const void* record) {
-  uint32_t size;
+  uint16_t size;
   std::memcpy(&size, static_cast<const uint8_t*>(record) + 8, sizeof size);
   return size;
 }
@@ -177,6 +177,7 @@ struct operand_rec {
   void* payload;
   uint8_t form_byte;   // 1: the owning node's payload is a value record
   uint32_t carry;
+  prg_node* class_program;  // a "::" node's operand: the class program of its object (not owned)
 };
 
 // Node kinds of expr_node.

@@ -29,9 +29,9 @@ void free_list(T* list, Parts&& parts) {
   }
 }
 
-// A payload by its own kind code: statement positions, data references,
-// else a plain record.
-void free_by_kind(void* payload) {
+}  // namespace
+
+void opr_free_payload(void* payload) {
   uint32_t kind;
   std::memcpy(&kind, payload, sizeof kind);
   if (kind == kStmtPosRecord)
@@ -41,8 +41,6 @@ void free_by_kind(void* payload) {
   else
     svc_free(payload);
 }
-
-}  // namespace
 
 void svc_free_position_chain(stmt_pos* list) {
   if (list == nullptr) svc_abort(kNullRecord);
@@ -121,7 +119,7 @@ void opr_free_expr(expr_node* list) {
   free_list(list, [](expr_node* node) {
     if (node->left != nullptr) opr_free_expr(node->left);
     if (node->right != nullptr) opr_free_expr(node->right);
-    if (node->payload != nullptr) free_by_kind(node->payload);
+    if (node->payload != nullptr) opr_free_payload(node->payload);
     if (node->desc != nullptr) opr_free_item_desc(node->desc);
     if (node->operand != nullptr) opr_free_operand(node->operand);
   });
@@ -138,7 +136,7 @@ void opr_free_parse(parsed_cmd* list) {
     if (cmd->level != nullptr) opr_free_level_list(cmd->level);
     opr_free_loc_nodes(cmd->locations);
     if (cmd->data_slot != nullptr) opr_free_data_ref(cmd->data_slot);
-    if (cmd->payload != nullptr) free_by_kind(cmd->payload);
+    if (cmd->payload != nullptr) opr_free_payload(cmd->payload);
     if (cmd->condition != nullptr) opr_free_expr(cmd->condition);
     free_if(cmd->block);
     free_if(cmd->condition_text);

@@ -29,6 +29,9 @@ void opr_free_operand(operand_rec* operand);
 // An expr_node list with the subtrees, payloads, description lists and
 // operands of its trees.
 void opr_free_expr(expr_node* list);
+// A node's payload by its kind code: a stmt_pos chain, a data_ref list,
+// else one block.
+void opr_free_payload(void* payload);
 // A stmt_pos list with its two names.
 void svc_free_position_chain(stmt_pos* list);
 

@@ -19,10 +19,13 @@ namespace {
 constexpr uint16_t kResumeKinds[] = {1, 2, 3, 4, 18};
 
 // The entry at (section, offset): forward from the cached entry when it
-// lies in the same section and 4 KB page, else from its bucket's head.
+// lies in the same section and 4 KB page at or before the offset, else
+// from its bucket's head. (A bucket is ordered by address, so a search
+// forward from an entry after the offset never finds it: a point passed
+// again after a later one of its program was hit would be missed.)
 pnt_entry* find_entry(pnt_table* table, uint16_t section, uint32_t offset) {
   pnt_entry* at = table->cache;
-  if (at == nullptr || at->section != section || (at->offset >> 12) != (offset >> 12)) {
+  if (at == nullptr || at->section != section || (at->offset >> 12) != (offset >> 12) || at->offset > offset) {
     table->cache = nullptr;
     at = table->buckets[pnt_bucket(section, offset)];
   }

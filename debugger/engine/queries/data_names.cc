@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "debugger/engine/data_refs/reference_tree.h"
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/expression_parser.h"
 #include "debugger/engine/operands/record_frees.h"
@@ -14,25 +15,6 @@ namespace {
 
 constexpr uint16_t kWorkPool = 0;
 constexpr size_t kLongestName = 0xFFFF;
-
-// The reference tree of a parsed data operand: names and their OF / IN
-// qualifiers; subscripts are passed over (the item is the same). Null for
-// anything else (literals, ALL, expressions, pointers, object forms).
-const data_ref_node* reference_of(const expr_node* node, data_ref_node* parent, std::deque<data_ref_node>* nodes) {
-  if (node == nullptr) return nullptr;
-  if (node->node_kind == kNodeDataRef) {
-    const auto* ref = static_cast<const data_ref*>(node->payload);
-    if (ref == nullptr || ref->name == nullptr || (ref->ref_flags[0] & kRefWithAll) != 0) return nullptr;
-    return &nodes->emplace_back(data_ref_node{0, nullptr, nullptr, parent, ref->name});
-  }
-  if (node_is(node, kOpSubscripts)) return reference_of(node->left, parent, nodes);
-  if (!node_is(node, kOpOf) && !node_is(node, kOpIn)) return nullptr;
-  data_ref_node* qualified = &nodes->emplace_back(data_ref_node{node->op, nullptr, nullptr, parent, nullptr});
-  qualified->left = const_cast<data_ref_node*>(reference_of(node->left, qualified, nodes));
-  qualified->right = const_cast<data_ref_node*>(reference_of(node->right, qualified, nodes));
-  if (qualified->left == nullptr || qualified->right == nullptr || qualified->right->kind != 0) return nullptr;
-  return qualified;
-}
 
 int refuse_name(const char* text) {
   svc_add_message(kBadDataName, "%.*s", static_cast<int>(std::strlen(text)), text);
@@ -65,7 +47,7 @@ int qry_parse_data_name(const char* text, qry_data_name* name) {
   txt_free(operand);
   if (parsed != 0) return parsed;
   const expr_node* top = name->tree == nullptr ? nullptr : name->tree->right;
-  name->reference = reference_of(top, nullptr, &name->nodes);
+  name->reference = cnv_reference_tree(top, nullptr, &name->nodes, true);
   return name->reference == nullptr ? refuse_name(text) : 0;
 }
 

@@ -14,11 +14,6 @@ namespace {
 
 constexpr uint16_t kPositionTag = 0x600;
 
-void check_planting(uint16_t category, const prg_node* program) {
-  if (category < 13 || category > 16) svc_abort(26001);
-  if (program == nullptr) svc_abort(26002);
-}
-
 void clear_in_node(uint16_t category, prg_node* program) {
   if (!pnt_category_planted(program, category)) return;
   pnt_delete_program(category, program, true);
@@ -40,6 +35,11 @@ void clear_in_tree(uint16_t category, prg_node* program) {
 
 }  // namespace
 
+void pnt_check_planting(uint16_t category, const prg_node* program) {
+  if (category < 13 || category > 16) svc_abort(26001);
+  if (program == nullptr) svc_abort(26002);
+}
+
 uint8_t pnt_category_bit(uint16_t category) {
   switch (category) {
     case 11: return 0x01;
@@ -60,7 +60,7 @@ pnt_handled*& pnt_handled_list(prg_node* program, uint16_t category) {
 }
 
 int pnt_plant_program(uint16_t category, prg_node* program, uint16_t flags) {
-  check_planting(category, program);
+  pnt_check_planting(category, program);
   stmt_pos position{};
   position.tag = kPositionTag;
   bool any = false;
@@ -75,26 +75,6 @@ int pnt_plant_program(uint16_t category, prg_node* program, uint16_t flags) {
     status = rec_next_statement(program, &from, nullptr, 0, &position);
   }
   if (status == 4 || any) program->categories |= pnt_category_bit(category);
-  return 1;
-}
-
-int pnt_plant_successors(uint16_t category, const stmt_pos* position, bool, uint16_t flags) {
-  if (category < 13 || category > 16) svc_abort(26001);
-  if (position == nullptr) svc_abort(26002);
-  auto* program = static_cast<prg_node*>(position->program);
-  check_planting(category, program);
-  pnt_handled*& list = pnt_handled_list(program, category);
-  if (pnt_category_planted(program, category) && list != nullptr && list->all_planted == 1) return 1;
-  // The statements that can follow are a subset of the program's; until
-  // the flow-step walks narrow them, all are taken, which stops at the
-  // same next statement.
-  if (pnt_plant_program(category, program, static_cast<uint16_t>(flags | kPointAgain)) == 0) return 0;
-  if (list == nullptr) {
-    list = static_cast<pnt_handled*>(svc_alloc(sizeof(pnt_handled), 1, 1, 0));
-    if (list == nullptr) return 0;
-  }
-  list->all_planted = 1;
-  program->categories |= pnt_category_bit(category);
   return 1;
 }
 

@@ -35,10 +35,16 @@ pnt_handled*& pnt_handled_list(prg_node* program, uint16_t category);
 // statement.
 int pnt_plant_program(uint16_t category, prg_node* program, uint16_t flags);
 // Points of the category at the statements that can follow `position`
-// in its program: 1, or 0 on memory shortage. Every statement of the
-// program is taken (the all-planted mark of the category's list), so a
-// later call for the program returns at once.
+// in its program (`start`: the position is a program's start): those of
+// the scope that holds it and, at the program's first planting, those
+// where execution goes on after conditional phrases, scope ends and
+// performed procedures. 1, or 0 on memory shortage. A scope whose
+// successors were planted is passed over the next time; when the walks
+// cannot tell, every statement is taken (the all-planted mark of the
+// category's list), and later calls for the program return at once.
 int pnt_plant_successors(uint16_t category, const stmt_pos* position, bool start, uint16_t flags);
+// A category of 13 to 16 and a program, or an internal error.
+void pnt_check_planting(uint16_t category, const prg_node* program);
 // Removes the category's points from one program (with its nested
 // programs when `nested`), or from every program of every module for a
 // null program.

@@ -1,6 +1,7 @@
 // Setting up, planting and ending a run-until.
 #include "debugger/engine/runcontrol/run_until.h"
 
+#include "debugger/engine/deferred/deferred_lists.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/operands/parsed_records.h"
 #include "debugger/engine/operands/record_copies.h"
@@ -126,25 +127,47 @@ int plant(const parsed_cmd* command, loc_node* target) {
   }
 }
 
-int runt_plant(const parsed_cmd* command) {
+// The thread whose hits end the run: the selected one; for ENTRY and
+// EXIT only with THREAD(&) (the analysis's default), every thread with
+// THREAD(*). 0, or 100.
+int target_thread(const parsed_cmd* command) {
   dbq_session* session = current_session();
+  session->run_until_thread = thr_selected();
+  const uint8_t kind = kind_of(command->locations);
+  if (kind != kRunEntry && kind != kRunExit) return 0;
+  const thread_list* operand = command->thread_keyword;
+  if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);
+  session->runt_thread_operand = nullptr;
+  if (operand != nullptr && opr_copy_thread_list(operand, kRunPool, &session->runt_thread_operand) != 0) return 100;
+  if (operand == nullptr || operand->kind != kThreadsSelected) session->run_until_thread = 0;
+  return 0;
+}
+
+// The command's one location in pool 1, a statement target with its
+// resolved statement: 0, or 100.
+int copy_location(const parsed_cmd* command, loc_node** copy) {
   const loc_node* location = command->locations;
   if (location == nullptr || location->next != nullptr) svc_abort(26602);
-  loc_node* copy = nullptr;
-  if (opr_copy_loc_node(location, kRunPool, &copy) != 0) return 100;
-  // A statement target is planted at its resolved statement.
-  if (kind_of(copy) == kRunStatement) {
-    stmt_pos resolved{};
-    const int found = rcl_start_statement(command, copy, &resolved);
-    if (found != 0) {
-      opr_free_loc_copy(copy);
-      if (found == 100) return 100;
-      svc_abort(26604);
-    }
-    stmt_pos* last = copy->start;
-    while (last->route_next != nullptr) last = last->route_next;
-    *last = resolved;
+  if (opr_copy_loc_node(location, kRunPool, copy) != 0) return 100;
+  if (kind_of(*copy) != kRunStatement) return 0;
+  stmt_pos resolved{};
+  const int found = rcl_start_statement(command, *copy, &resolved);
+  if (found != 0) {
+    opr_free_loc_copy(*copy);
+    *copy = nullptr;
+    if (found == 100) return 100;
+    svc_abort(26604);
   }
+  stmt_pos* last = (*copy)->start;
+  while (last->route_next != nullptr) last = last->route_next;
+  *last = resolved;
+  return 0;
+}
+
+int runt_plant(const parsed_cmd* command) {
+  dbq_session* session = current_session();
+  loc_node* copy = nullptr;
+  if (copy_location(command, &copy) != 0) return 100;
   const int status = plant(command, copy);
   if (status != 0) {
     opr_free_loc_copy(copy);
@@ -152,34 +175,34 @@ int runt_plant(const parsed_cmd* command) {
   }
   if (session->runt_target != nullptr) free_target();
   session->runt_target = copy;
-  session->run_until_thread = thr_selected();
-  if (kind_of(copy) == kRunEntry || kind_of(copy) == kRunExit) {
-    // THREAD(&) counts the selected thread's hits only; THREAD(*), the
-    // default, every thread's.
-    const thread_list* operand = command->thread_keyword;
-    if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);
-    session->runt_thread_operand = nullptr;
-    if (operand != nullptr && opr_copy_thread_list(operand, kRunPool, &session->runt_thread_operand) != 0)
-      return 100;
-    if (operand == nullptr || operand->kind != kThreadsSelected) session->run_until_thread = 0;
-  }
-  return 0;
+  return target_thread(command);
 }
+
+// Targets in programs not loaded yet wait in the deferred list of kind 16
+// until their unit is read (runt_arm_target). Without a target planted
+// now, the thread they count on is set here.
+int park_targets(const parsed_cmd* deferred, bool alone) {
+  parsed_cmd* kept = nullptr;
+  if (opr_copy_parse(deferred, kRunPool, &kept) != 0) return 100;
+  const int parked = pnt_apply(kept, 0);
+  if (parked == 100) return 100;
+  if (parked != 0) svc_abort(26603);
+  return alone ? target_thread(deferred) : 0;
+}
+
+bool targets_parked() { return *dfr_main_head(kDeferredRunTarget) != nullptr; }
 
 }  // namespace
 
 int runt_setup(void* resolved_records, void* deferred_records) {
   auto* resolved = static_cast<const parsed_cmd*>(resolved_records);
-  if (resolved == nullptr) {
-    // Targets in programs not loaded yet are parked by the analysis; the
-    // deferred list that arms them when their unit is read is the core's.
-    svc_abort(deferred_records == nullptr ? 26601 : 26603);
-  }
-  const loc_node* location = resolved->locations;
+  auto* deferred = static_cast<const parsed_cmd*>(deferred_records);
+  if (resolved == nullptr && deferred == nullptr) svc_abort(26601);
+  const loc_node* location = (resolved != nullptr ? resolved : deferred)->locations;
   if (location == nullptr || location->next != nullptr) svc_abort(26602);
   dbq_session* session = current_session();
   const uint8_t kind = kind_of(location);
-  if (session->runt_target == nullptr) {
+  if (session->runt_target == nullptr && !targets_parked()) {
     if (kind == kRunPending) {
       svc_add_message(4000, "");
       return 1;
@@ -201,9 +224,50 @@ int runt_setup(void* resolved_records, void* deferred_records) {
   } else {
     svc_abort(26605);
   }
-  const int status = runt_plant(resolved);
-  if (status != 0 && status != 1 && status != 100) svc_abort(26606);
-  return status;
+  if (resolved != nullptr) {
+    const int status = runt_plant(resolved);
+    if (status != 0 && status != 1 && status != 100) svc_abort(26606);
+    if (status != 0) return status;
+  }
+  return deferred != nullptr ? park_targets(deferred, resolved == nullptr) : 0;
+}
+
+int runt_arm_target(const parsed_cmd* record) {
+  dbq_session* session = current_session();
+  const uint8_t kind = kind_of(record->locations);
+  const prog_qual* qualifier = nullptr;
+  switch (kind) {
+    case kRunStatement: case kRunFile: qualifier = record->in_qual; break;
+    case kRunEntry: case kRunExit: case kRunKinds: qualifier = record->proc_list; break;
+    default: svc_abort(26614);
+  }
+  if (qualifier == nullptr) svc_abort(26615);
+  prog_qual* programs = nullptr;
+  if (opr_copy_prog_qual(qualifier, kRunPool, &programs) != 0) return 0;
+  programs->next = nullptr;
+  if (kind == kRunStatement || kind == kRunFile || session->runt_target == nullptr) {
+    loc_node* copy = nullptr;
+    if (copy_location(record, &copy) != 0) {
+      opr_free_prog_qual(programs);
+      return 0;
+    }
+    free_target();
+    session->runt_target = copy;
+  }
+  if (kind == kRunStatement || kind == kRunFile) {
+    if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
+    session->runt_programs = programs;
+  } else {
+    programs->next = session->runt_programs;
+    session->runt_programs = programs;
+  }
+  // The codes 5 and 8 a NEXT or OUT set stay as they are.
+  session->runt_flags = static_cast<uint8_t>((session->runt_flags & 0x90) | kFlowEvents);
+  ses_set_check_hook(16, runt_flow_hook, 0);
+  // The program was just read, so it is not active yet: its points are
+  // planted when it becomes active, which the flow switches tell.
+  ses_set_switches(kFlowSwitches, 1);
+  return 1;
 }
 
 void runt_clear() {
@@ -216,6 +280,7 @@ void runt_clear() {
   if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
   session->runt_programs = nullptr;
   pnt_clear_category(16, nullptr, true);
+  dfr_clear(kDeferredRunTarget);
   session->runt_out_frame = nullptr;
   session->run_until_thread = 0;
   if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);

@@ -8,6 +8,7 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/operands/parsed_records.h"
 
 namespace debugengine {
 
@@ -22,6 +23,9 @@ enum : uint8_t {
 int runt_setup(void* resolved, void* deferred);
 // Ends any run-until.
 void runt_clear();
+// A target parked for a program not loaded then, analysed again once its
+// unit was read, becomes the run target: 1, or 0 on a memory shortage.
+int runt_arm_target(const parsed_cmd* record);
 // A hit of a category-16 point on `thread`: 1 when the run ends there.
 int runt_check_stop(uint32_t thread, EVT* evt);
 // The check and change hooks of category 16.

@@ -1,6 +1,10 @@
 // The check and change hooks of run until: points planted in programs as
-// they become active, NEXT LOCAL kept out of the calls it steps over, and
-// the target's points following the units.
+// they become active, NEXT LOCAL kept out of the calls it steps over, the
+// target's points following the units, and targets parked for a program
+// armed when its unit is read.
+#include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/deferred/deferred_points.h"
+#include "debugger/engine/deferred/unit_loading.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/runcontrol/category_points.h"
 #include "debugger/engine/runcontrol/run_until.h"
@@ -28,7 +32,7 @@ void next_target(dbq_session* session, loc_node* target, uint16_t code, frm_fram
   prg_node* program = frame->program;
   if (code == 1 && (target->flags & (kGlobal | kLocal)) == (kGlobal | kLocal)) {
     // A call from an activation that is calling makes NEXT local.
-    frm_frame* caller = frm_next_program(0, frame->next);
+    frm_frame* caller = frm_next_program(0, frame);
     if (caller != nullptr && caller->state == kTransferCall) {
       target->flags = static_cast<uint8_t>(target->flags & ~kGlobal);
       session->runt_flags = static_cast<uint8_t>((session->runt_flags | kReturnEvents) & ~kSecondEntry);
@@ -46,13 +50,25 @@ void next_target(dbq_session* session, loc_node* target, uint16_t code, frm_fram
       pnt_clear_category(kRunCategory, program, false);
     }
   } else if (leaves(code)) {
-    if (frame == session->runt_next_frame) session->runt_next_frame = nullptr;
+    if (frame == session->runt_next_frame) {
+      session->runt_next_frame = nullptr;
+    } else if (code == 2 && session->runt_next_frame != nullptr &&
+               frm_next_program(0, frame) == session->runt_next_frame) {
+      // An invocation called from the stepped one returns to it: its
+      // statements stop again (a recursive one took them away).
+      prg_node* stepped = session->runt_next_frame->program;
+      if (!pnt_category_planted(stepped, kRunCategory)) planted(runt_plant_next_in(stepped, false));
+    }
   } else if (code == 4) {
     if (frame == session->runt_next_frame || session->runt_next_frame == nullptr)
       planted(runt_plant_next_in(program, false));
   } else {
     svc_abort(26620);
   }
+}
+
+void arm_parked(parsed_cmd* resolved, uint16_t) {
+  if (runt_arm_target(resolved) == 0) leave_call(-3);
 }
 
 }  // namespace
@@ -100,6 +116,14 @@ int runt_flow_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
 
 void runt_module_hook(uint16_t code, prg_node* root) {
   switch (code) {
+    case 6:
+      dfr_load_unit({kDeferredRunTarget, kRunCategory, false, arm_parked}, root);
+      return;
+    case 9:
+      if (LER* errors = ler_take(kRunCategory); errors != nullptr) {
+        if (EVT* evt = current_session()->cur_evt; evt != nullptr) evt->run_target = errors;
+      }
+      return;
     case 8: case 12:
       if (root != nullptr) pnt_clear_category(kRunCategory, root, true);
       return;

@@ -62,9 +62,11 @@ int16_t run(const run_args& args) {
   if (refused == 0)
     refused = step_result(opr_analyze(static_cast<parsed_cmd*>(parsed), &first, &second, &message), internal);
   if (refused != 0) return refused;
-  // Only a run target (RUNT ENTRY or EXIT of every program) has records
-  // that wait for programs not loaded yet.
-  if (first == nullptr || (second != nullptr && !args.run_target)) svc_abort(10624);
+  // Only a run target has records that wait for programs not loaded yet,
+  // and only its records may all wait.
+  if ((first == nullptr && !args.run_target) || (first == nullptr && second == nullptr) ||
+      (second != nullptr && !args.run_target))
+    svc_abort(10624);
   if (ses_check_runnable(args.run_target ? 1 : 0) == 0) return 1;
   if (args.run_target) {
     if (const int16_t answer = step_result(runt_setup(first, second), 10627); answer != 0) return answer;

@@ -45,6 +45,17 @@ struct item {
   std::optional<storage_part> storage = storage_part{};
   std::optional<occurs_part> occurs;
   uint8_t byte0 = 0, byte2 = 0, byte3 = 0;
+  uint8_t byte1 = 0;        // the flag word's high byte: 0x80 in a table, 0x40 group flag, 0x10 national space
+  uint8_t sign = 0;         // byte 6
+  uint8_t code_set = 0;     // byte 7
+  uint8_t links = 0;        // byte 16: 0x10 the length link counts records, 0x80 the pointer link does
+  int length_item = -1;     // index of the item holding the length (bytes 20-23)
+  int related = -1;         // index of the related item (bytes 24-27): alias target, indexed table, pointer
+  uint8_t digits = 0;       // the type part's digits and scale
+  int8_t scale = 0;
+  uint8_t form = 0;         // an object reference's form byte and class-name record (a wider type part)
+  int class_record = -1;
+  uint16_t first_bit = 0;   // storage bytes 8-9 of a bit item
   bool marker = false;      // a local-scope marker instead of a record
   bool closing = false;     // the marker closes its scope (byte 0 bit 6)
   uint8_t control = 5;      // the marker's control class (5: a local scope)
@@ -120,7 +131,10 @@ class DataItemsTest : public LoadedUnitTest {
   }
   ~DataItemsTest() override { session_.data_access = nullptr; }
 
-  static uint32_t record_length(const item& i) { return 60 + pad4(static_cast<uint32_t>(i.name.size())) + 40; }
+  static bool wide_type(const item& i) { return i.form != 0 || i.class_record >= 0; }
+  static uint32_t record_length(const item& i) {
+    return 60 + pad4(static_cast<uint32_t>(i.name.size())) + 40 + (wide_type(i) ? 8 : 0);
+  }
   static uint32_t pad4(uint32_t n) { return (n + 3) & ~3u; }
 
   // The records of one program's list, the first at `base`.
@@ -159,6 +173,12 @@ class DataItemsTest : public LoadedUnitTest {
       r[0] = i.byte0;
       r[2] = i.byte2;
       r[3] = i.byte3;
+      r[1] = i.byte1;
+      r[6] = i.sign;
+      r[7] = i.code_set;
+      r[16] = i.links;
+      if (i.length_item >= 0) qdi::put32(r, 20, refs[static_cast<size_t>(i.length_item)]);
+      if (i.related >= 0) qdi::put32(r, 24, refs[static_cast<size_t>(i.related)]);
       qdi::put16(r, 8, static_cast<uint16_t>(r.size()));
       r[10] = i.kind;
       r[11] = i.level;
@@ -173,6 +193,7 @@ class DataItemsTest : public LoadedUnitTest {
         r[name_end + 2] = i.storage->flags;
         qdi::put32(r, name_end + 4, i.storage->length);
         if (i.storage->pointer >= 0) qdi::put32(r, name_end + 8, item_ref(items, base, i.storage->pointer));
+        else if (i.first_bit != 0) qdi::put16(r, name_end + 8, i.first_bit);
         qdi::put32(r, name_end + 12, i.storage->offset);
       }
       if (i.occurs) {
@@ -188,6 +209,12 @@ class DataItemsTest : public LoadedUnitTest {
       if (i.attribute != 0) {
         qdi::put16(r, 50, static_cast<uint16_t>(name_end + 36));
         qdi::put16(r, name_end + 36, i.attribute);
+        r[name_end + 38] = i.digits;
+        r[name_end + 39] = static_cast<uint8_t>(i.scale);
+        if (wide_type(i)) {
+          r[name_end + 40] = i.form;
+          if (i.class_record >= 0) qdi::put32(r, name_end + 44, refs[static_cast<size_t>(i.class_record)]);
+        }
       }
       qdi::put16(r, 58, static_cast<uint16_t>(i.name.size()));
       std::copy(i.name.begin(), i.name.end(), r.begin() + 60);

@@ -21,12 +21,12 @@ class ItemMovesTest : public ItemStorageTest {
   }
   operand_rec* item(uint8_t category, uint32_t length, num_attr* numeric, uint64_t address) {
     operand_rec& o = operands_.emplace_back();
-    o = {kOperandRecord, kOperandDataRef, desc(category, length), numeric, ref(address), 0, 0};
+    o = {kOperandRecord, kOperandDataRef, desc(category, length), numeric, ref(address), 0, 0, nullptr};
     return &o;
   }
   operand_rec* target(uint8_t category, uint32_t length, num_attr* numeric) {
     operand_rec& o = operands_.emplace_back();
-    o = {kOperandRecord, kOperandValue, desc(category, length), numeric, nullptr, 0, 0};
+    o = {kOperandRecord, kOperandValue, desc(category, length), numeric, nullptr, 0, 0, nullptr};
     return &o;
   }
   std::deque<num_attr> pictures_;

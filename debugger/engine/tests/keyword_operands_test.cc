@@ -12,7 +12,7 @@ namespace debugengine::testing {
 namespace {
 
 // What the keywords recorded, the fields that are not zero.
-std::string print(const parsed_cmd* cmd) {
+std::string print_keywords(const parsed_cmd* cmd) {
   std::string out;
   char field[64];
   auto add = [&](const char* name, unsigned value) {
@@ -41,7 +41,7 @@ std::string print(const parsed_cmd* cmd) {
 class KeywordOperandsTest : public ParserTest {
  protected:
   using Case = text_case;
-  void check(const Case& c) { ParserTest::check(c, [](const parsed_cmd* cmd) { return print(cmd); }); }
+  void check(const Case& c) { ParserTest::check(c, [](const parsed_cmd* cmd) { return print_keywords(cmd); }); }
 };
 
 TEST_F(KeywordOperandsTest, KeywordsAreSpelledAsTheTableSaysInAnyCase) {

@@ -6,6 +6,7 @@
 
 #include "debugger/engine/access/item_access.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"

@@ -11,6 +11,7 @@
 #include "debugger/engine/breakpoints/point_commands.h"
 #include "debugger/engine/breakpoints/point_setting.h"
 #include "debugger/engine/breakpoints/point_stops.h"
+#include "debugger/engine/deferred/deferred_points.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -85,11 +86,30 @@ class PointCommandsTest : public AnalysisTest {
           at(301, 20, 200), at(302, 21, 210), qdi::end(3), at(304, 13, 130), qdi::end(2), qdi::start(4),
           at(475, 29, 290, 0x10), at(301, 30, 300), at(302, 31, 310), qdi::end(4), qdi::end(1)}});
     unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
+    // Paragraphs PARA-A at 110 and PARA-B at 130 (their records' places).
+    unit.sections.push_back(program_section(4, 2, {qdi::label("PARA-A", 4, 0), qdi::label("PARA-B", 10, 0)}));
     prog_root_ = adopt(unit, "libprog.so");
     ASSERT_NE(prog_root_, nullptr);
     mainp_ = prog_root_->first_child;
     nest_ = mainp_->first_child;
     otherp_ = mainp_->next;
+  }
+
+  // LATE, loaded after the commands: its entry statement 400, then 410 (a
+  // CALL) and 420; its points lifted.
+  prg_node* load_late() {
+    qdi::Unit unit;
+    qdi::Program cu = compilation_unit("LATEU");
+    cu.code_sections = {{1, "LATEU.text"}};
+    qdi::Program late = program(2, "LATE", 1, 1);
+    late.named = {{1, 1, 0, 0, 1, "LATE"}};
+    unit.programs = {cu, late};
+    unit.sections.push_back({1, {qdi::start(1), qdi::start(2), at(475, 40, 400, 0x10), at(305, 41, 410),
+                                 at(301, 42, 420), qdi::end(2), qdi::end(1)}});
+    unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
+    prg_node* late_program = adopt_as(unit, "LATEU", "liblate.so");
+    if (late_program != nullptr) late_program->points_lifted = 1;
+    return late_program;
   }
 
   point_outcome command(uint8_t code, const std::string& positional, const std::vector<std::string>& keywords = {}) {
@@ -158,6 +178,14 @@ TEST_F(PointCommandsTest, ARangeSetsEveryBreakableStatementAcrossNestedPrograms)
   EXPECT_EQ(statements(kBreakpoints, mainp_).size(), 3u);
   EXPECT_EQ(statements(kBreakpoints, nest_).size(), 2u);
   EXPECT_TRUE(planted(mainp_, first(kBreakpoints, mainp_), kBreakpointKind));
+}
+
+TEST_F(PointCommandsTest, ARangeOfParagraphsNamesItsStartAndEndEntriesOnly) {
+  point_outcome out = command(aBRK, "*PARA-A:*PARA-B", {"IN(MAINP)"});
+  EXPECT_EQ(out.result, 0);
+  EXPECT_THAT(out.messages, IsEmpty());
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 110 k1 v1 'PARA-A'", "MAINP 130 k1 v1 'PARA-B'", "NEST 200 k1 v1",
+                                   "NEST 210 k1 v1"));
 }
 
 TEST_F(PointCommandsTest, ABreakpointOfAnotherCallIsTakenOverAndItsLastIdListed) {
@@ -237,6 +265,100 @@ TEST_F(PointCommandsTest, TheMaximumStopsTheCallAndKeepsWhatItSet) {
   session_.max_breakpoints = 0;
 }
 
+TEST_F(PointCommandsTest, AWaitingBreakpointCountsAgainstTheMaximum) {
+  session_.max_breakpoints = 3;
+  ASSERT_EQ(command(aBRK, "100", {"IN(MAINP)"}).result, 0);
+  point_outcome later = command(aBRK, "100", {"IN(LATE)"});
+  EXPECT_EQ(later.result, 0);
+  EXPECT_EQ(later.id, 2);
+  EXPECT_THAT(later.messages, ElementsAre(message{4090, {}}));
+  EXPECT_THAT(later.btu, IsEmpty());
+  EXPECT_THAT(later.cid, IsEmpty());
+  EXPECT_EQ(session_.breakpoints_deferred, 1);
+  // Two set and one waiting: the range sets one more, then the maximum.
+  point_outcome out = command(aBRK, "110:130", {"IN(MAINP)"});
+  EXPECT_EQ(out.result, 0);
+  EXPECT_THAT(out.messages, ElementsAre(message{4086, {"3"}}));
+  EXPECT_THAT(out.btu, ElementsAre("MAINP 110 k1 v3"));
+  call([&] { dfr_clear(kDeferredBreak); });
+  session_.max_breakpoints = 0;
+}
+
+// Operands parked for LATE, applied in their order when its unit is read:
+// the breakpoint set and then switched by the parked DEL, the count point
+// set, and the DCNT that finds nothing told as a setting error.
+TEST_F(PointCommandsTest, ParkedOperandsApplyWhenTheirProgramIsRead) {
+  EXPECT_THAT(command(aBRK, "ENTRY", {"PROC(LATE)"}).messages, ElementsAre(message{4090, {}}));
+  EXPECT_THAT(command(aDEL, "ENTRY", {"PROC(LATE)", "NOEFFECT"}).messages, ElementsAre(message{4077, {}}));
+  EXPECT_THAT(command(aCNT, "410", {"IN(LATE)"}).messages, ElementsAre(message{4057, {}}));
+  EXPECT_THAT(command(aDCNT, "420", {"IN(LATE)"}).messages, ElementsAre(message{4039, {}}));
+  EXPECT_THAT(command(aBRK, "EXIT", {"PROC(LATE)"}).messages, ElementsAre(message{4090, {}}));
+
+  prg_node* late_program = load_late();
+  ASSERT_NE(late_program, nullptr);
+  LER* breakpoint_errors = nullptr;
+  LER* count_errors = nullptr;
+  call([&] {
+    brk_load_unit(prg_root(late_program));
+    cnt_load_unit(prg_root(late_program));
+    breakpoint_errors = ler_take(11);
+    count_errors = ler_take(12);
+  });
+  const point_record* breakpoint = first(kBreakpoints, late_program);
+  ASSERT_NE(breakpoint, nullptr);
+  EXPECT_EQ(breakpoint->id, 1);
+  EXPECT_EQ(breakpoint->location_kind, kAtEntry);
+  EXPECT_EQ(breakpoint->state & kNoEffect, kNoEffect);
+  EXPECT_EQ(breakpoint->next, nullptr);
+  ASSERT_NE(first(kCountPoints, late_program), nullptr);
+  // LATE has no EXIT: the ID's operand found nothing.
+  ASSERT_NE(breakpoint_errors, nullptr);
+  ASSERT_EQ(breakpoint_errors->count, 1);
+  EXPECT_EQ(breakpoint_errors->entries[0].id, 2);
+  EXPECT_THAT(messages_of(breakpoint_errors->entries[0].err),
+              ElementsAre(message{4084, {"LATE"}}, message{4088, {}}));
+  ASSERT_NE(count_errors, nullptr);
+  ASSERT_EQ(count_errors->count, 1);
+  EXPECT_EQ(count_errors->entries[0].id, 0);
+  EXPECT_THAT(messages_of(count_errors->entries[0].err), ElementsAre(message{4037, {}}));
+  EXPECT_EQ(session_.deferred_lists[0], nullptr);
+  EXPECT_EQ(session_.deferred_lists[1], nullptr);
+  EXPECT_EQ(session_.messages, nullptr) << "nothing left for the running entry";
+  call([&] {
+    pnt_delete_all(kBreakpoints, prg_root(late_program));
+    pnt_delete_all(kCountPoints, prg_root(late_program));
+  });
+}
+
+// STMT( for every program: none of the loaded ones has a CALL, so nothing
+// is set now (4089); the unit read later has one, and gets it under the
+// same ID.
+TEST_F(PointCommandsTest, KindsForEveryProgramWaitForAProgramThatHasThem) {
+  const point_outcome out = command(aBRK, "STMT(CALL)");
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.id, 1);
+  EXPECT_THAT(out.messages, ElementsAre(message{4089, {}}));
+  EXPECT_THAT(out.btu, IsEmpty());
+  EXPECT_THAT(out.cid, IsEmpty()) << "the waiting operand holds the ID";
+  prg_node* late_program = load_late();
+  ASSERT_NE(late_program, nullptr);
+  LER* errors = nullptr;
+  call([&] {
+    brk_load_unit(prg_root(late_program));
+    errors = ler_take(11);
+  });
+  EXPECT_EQ(errors, nullptr);
+  const point_record* breakpoint = first(kBreakpoints, late_program);
+  ASSERT_NE(breakpoint, nullptr);
+  EXPECT_EQ(breakpoint->id, 1);
+  EXPECT_EQ(breakpoint->location_kind, kAtKinds);
+  EXPECT_EQ(breakpoint->next, nullptr);
+  call([&] {
+    pnt_delete_all(kBreakpoints, prg_root(late_program));
+    dfr_clear(kDeferredBreak);
+  });
+}
+
 TEST_F(PointCommandsTest, EntryAndExitLocationsGetTheirKind) {
   point_outcome out = command(aBRK, "ENTRY", {"PROC(OTHERP)"});
   EXPECT_EQ(out.result, 0);
@@ -311,6 +433,7 @@ TEST_F(PointCommandsTest, AThreadsEndFreesItsCountersOnEveryPoint) {
 TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
   command(aBRK, "100", {"IN(MAINP)"});
   command(aCNT, "110", {"IN(MAINP)"});
+  ASSERT_EQ(command(aBRK, "100", {"IN(LATE)"}).id, 2);
   EVT evt{};
   hit(kThreadOne, first(kBreakpoints, mainp_), &evt);
 
@@ -325,6 +448,7 @@ TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
   ASSERT_NE(first(kBreakpoints, mainp_), nullptr);
   EXPECT_EQ(first(kBreakpoints, mainp_)->counters, nullptr);
   EXPECT_EQ(rerun.invalid_ids, nullptr);
+  EXPECT_NE(session_.deferred_lists[0], nullptr) << "the waiting one is kept";
 
   // BREAK(CANCEL): gone, and the lost ID told in the stop record.
   session_.rerun_keep = 0x01;
@@ -337,10 +461,13 @@ TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
   session_.rerun_keep = 0;
   EXPECT_EQ(first(kBreakpoints, mainp_), nullptr);
   EXPECT_NE(first(kCountPoints, mainp_), nullptr);  // count points were not cancelled
+  // The waiting breakpoint goes too.
+  EXPECT_EQ(session_.deferred_lists[0], nullptr);
   auto* cid = static_cast<CID*>(rerun.invalid_ids);
   ASSERT_NE(cid, nullptr);
-  EXPECT_EQ(cid->count, 1);
+  ASSERT_EQ(cid->count, 2);
   EXPECT_EQ(cid->ids[0], 1);
+  EXPECT_EQ(cid->ids[1], 2);
   EXPECT_EQ(session_.breakpoints_set, 0);
 }
 

@@ -188,6 +188,11 @@ TEST_F(PointTableTest, ThreadsSeeTheirKindsByTheHoldFlag) {
   EXPECT_EQ(lookup(1, 0x44, &result), 0u);  // same page as the cached entry, no entry
   EXPECT_EQ(result, 0);
   EXPECT_EQ(lookup(1, 0x40), (1u << 11) | (1u << 4));  // found again from its bucket
+  // A point before the cached one in its page is found too: a program
+  // passes its earlier statements again after a later one was hit.
+  ASSERT_EQ(set(11, 1, 0x60), 1);
+  EXPECT_EQ(lookup(1, 0x60), 1u << 11);
+  EXPECT_EQ(lookup(1, 0x40), (1u << 11) | (1u << 4));
   EXPECT_EQ(lookup(1, 0x50000, &result), 0u);  // outside the program's code
   EXPECT_EQ(result, 0);
   // Deleting the cached entry moves the cache to its predecessor (none).

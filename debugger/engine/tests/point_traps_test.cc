@@ -1,136 +1,210 @@
-// Breakpoints in a running debuggee, through the entries: pointpasser runs
-// the two statements of libpointpasses.so (program PASSES, statements 10
-// and 20) in two threads one after the other and writes every pass to a
-// log (thread, statement, pass number) before it makes it; the trap is read
-// from the debuggee's memory as the system shows it.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+// Breakpoints and count points in a running debuggee, through the
+// entries, on pointpasser (tests/point_passes_fixture.h): stops and counts
+// against the debuggee's own log of its passes, the trap read from the
+// debuggee's memory as the system shows it, and points set for the library
+// before it is loaded.
 #include <string>
 #include <vector>
 
+#include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/breakpoints/point_records.h"
-#include "debugger/engine/tests/debug_info_fixture.h"
-#include "debugger/engine/tests/operand_messages.h"
-#include "debugger/engine/tests/session_fixture.h"
-#include "debugger/engine/tests/subcommand_blocks.h"
-#include "debugger/engine/tests/unit_builders.h"
-#include "testing/qdi_writer.h"
-#include "testing/temp_dir.h"
+#include "debugger/engine/tests/point_passes_fixture.h"
 
 namespace debugengine::testing {
 namespace {
 
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 constexpr int kPasses = 6;
-constexpr uint64_t kPassAOffset = 0x10;  // pass_a in the module's code
 
-class PointTrapsTest : public SessionTest {
+// What a point command gave back.
+struct point_answer {
+  int16_t result = -100;
+  uint16_t id = 0;
+  std::vector<message> messages;
+  std::vector<uint16_t> cid;
+  BTU* btu = nullptr;
+};
+
+class PointTrapsTest : public PointPassesTest {
  protected:
   void SetUp() override {
-    qdi::Unit unit;
-    unit.programs.push_back(compilation_unit("PASS"));
-    unit.programs[0].code_sections = {{1, "PASS.text"}};
-    unit.option_text = "PASS options....";
-    unit.address_descriptor = "PASS.rodata";
-    qdi::Program passes;
-    passes.record_kind = 1;
-    passes.id = 2;
-    passes.name = "PASSES";
-    passes.depth = 1;
-    passes.named = {{1, 1, 0, 0, 1, "PASSES"}};
-    unit.programs.push_back(passes);
-    qdi::Record a = qdi::statement(301, 10);
-    a.statement.file_line = 10;
-    a.statement.code_offset = 0x10;
-    qdi::Record b = qdi::statement(301, 20);
-    b.statement.file_line = 20;
-    b.statement.code_offset = 0x20;
-    unit.sections.push_back({1, {qdi::start(1), qdi::start(2), a, b, qdi::end(2), qdi::end(1)}});
-    unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
-    qdi::write_file(folder_.file("pass.qdi"), qdi::file_bytes({unit}));
-    directory_ = folder_.path().string();
-    log_ = folder_.file("passes.log");
-    const char* directories[] = {directory_.c_str(), nullptr};
-    program_ = std::string(ENGINE_POINT_PASSES) + "/pointpasser";
-    const std::string parameters =
-        std::string(ENGINE_POINT_PASSES) + "/libpointpasses.so " + std::to_string(kPasses) + " 2 " + log_;
-    ASSERT_EQ(DBQ_STRT(nullptr, program_.c_str(), parameters.c_str(), directories, &control_, 0, 0,
-                       front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
-                       &session_, &ccd_, &lid_, &process_id_, &tlt_),
-              0);
-    // The library is loaded before the first thread starts; that stop
-    // takes point commands.
-    ASSERT_EQ(run_until(kEvtThreadStarted).back(), kEvtThreadStarted);
+    ASSERT_NO_FATAL_FAILURE(start_passes(kPasses, 2));
   }
-
-  int16_t brk(const std::string& positional, const std::vector<std::string>& keywords, uint16_t* id) {
+  static std::vector<uint16_t> ids_of(const CID* cid) {
+    std::vector<uint16_t> ids;
+    for (uint16_t i = 0; cid != nullptr && i < cid->count; ++i) ids.push_back(cid->ids[i]);
+    return ids;
+  }
+  point_answer brk(const std::string& positional, const std::vector<std::string>& keywords) {
     test_block block("BRK", positional, keywords);
+    point_answer answer;
     ERR* err = nullptr;
     CID* cid = nullptr;
-    BTU* btu = nullptr;
-    const int16_t result = DBQ_BRK(session_, block.block(), &err, id, &cid, &btu);
-    for (const message& m : messages_of(err)) ADD_FAILURE() << "BRK: " << m;
-    return result;
+    answer.result = DBQ_BRK(session_, block.block(), &err, &answer.id, &cid, &answer.btu);
+    answer.messages = messages_of(err);
+    answer.cid = ids_of(cid);
+    return answer;
   }
-  // One byte of the debuggee's memory as the system shows it.
-  uint8_t code_byte(uint64_t address) const {
-    const std::string path = "/proc/" + std::to_string(process_id_) + "/mem";
-    const int memory = open(path.c_str(), O_RDONLY);
-    uint8_t byte = 0;
-    const ssize_t read = memory < 0 ? -1 : pread(memory, &byte, 1, static_cast<off_t>(address));
-    if (memory >= 0) close(memory);
-    EXPECT_EQ(read, 1) << path << " at " << std::hex << address << ": " << std::strerror(errno);
-    return byte;
+  point_answer del(const std::string& positional, const std::vector<std::string>& keywords) {
+    test_block block("DEL", positional, keywords);
+    point_answer answer;
+    ERR* err = nullptr;
+    CID* cid = nullptr;
+    answer.result = DBQ_DEL(session_, block.block(), &err, &cid, &answer.btu);
+    answer.messages = messages_of(err);
+    answer.cid = ids_of(cid);
+    return answer;
   }
-  // The passes the debuggee logged, as "thread statement pass".
-  std::vector<std::string> logged() {
-    std::vector<std::string> lines;
-    std::ifstream in(log_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+  point_answer count(const char* name, const std::string& positional, const std::vector<std::string>& keywords) {
+    test_block block(name, positional, keywords);
+    point_answer answer;
+    ERR* err = nullptr;
+    answer.result = (std::string(name) == "CNT" ? DBQ_CNT : DBQ_DCNT)(session_, block.block(), &err, &answer.btu);
+    answer.messages = messages_of(err);
+    return answer;
   }
-
-  testing_support::TempDir folder_;
-  std::string directory_;
-  std::string log_;
+  // Runs to the next breakpoint stop: the pass the debuggee makes there,
+  // or the type of the event that came instead.
+  std::string to_next_break() {
+    for (int i = 0; i < 20; ++i) {
+      const reported_stop stop = run();
+      if (stop.result != 0) return "result " + std::to_string(stop.result);
+      if (stop.evt.type == kEvtPoint && (stop.evt.flags & 0x80) != 0) return making();
+      if (stop.evt.type == kEvtProcessEnded) return "ended";
+    }
+    return "no stop";
+  }
 };
 
 // The trap stands in the debuggee's code while the breakpoint is set, in
 // effect or not, and the code is as it was once it is deleted.
 TEST_F(PointTrapsTest, TheTrapStandsInTheCodeUntilTheBreakpointIsDeleted) {
-  const uint64_t pass_a = session_->modules->start_address + kPassAOffset;
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  const uint64_t pass_a = library_address(kPassAStatement);
   const uint8_t original = code_byte(pass_a);
-  EXPECT_EQ(original, 0xC3);  // ret
-  uint16_t id = 0;
-  ASSERT_EQ(brk("10", {"IN(PASSES)"}, &id), 0);
-  EXPECT_EQ(id, 1);
+  EXPECT_EQ(original, 0x90);  // nop
+  const point_answer set = brk("10", {"IN(PASSES)"});
+  ASSERT_EQ(set.result, 0);
+  EXPECT_THAT(set.messages, IsEmpty());
+  EXPECT_EQ(set.id, 1);
   EXPECT_EQ(code_byte(pass_a), 0xCC);
 
-  test_block no_effect("DEL", "10", {"IN(PASSES)", "NOEFFECT"});
-  ERR* err = nullptr;
-  CID* cid = nullptr;
-  BTU* btu = nullptr;
-  ASSERT_EQ(DBQ_DEL(session_, no_effect.block(), &err, &cid, &btu), 0);
-  ASSERT_NE(btu, nullptr);
-  EXPECT_EQ(btu->count, 1);
-  EXPECT_EQ(btu->entries[0].flags, 0x80);
-  EXPECT_EQ(cid, nullptr);
+  const point_answer no_effect = del("10", {"IN(PASSES)", "NOEFFECT"});
+  ASSERT_EQ(no_effect.result, 0);
+  ASSERT_NE(no_effect.btu, nullptr);
+  EXPECT_EQ(no_effect.btu->count, 1);
+  EXPECT_EQ(no_effect.btu->entries[0].flags, 0x80);
+  EXPECT_THAT(no_effect.cid, IsEmpty());
   EXPECT_EQ(code_byte(pass_a), 0xCC);
-
-  test_block remove("DEL", "10", {"IN(PASSES)"});
-  ASSERT_EQ(DBQ_DEL(session_, remove.block(), &err, &cid, &btu), 0);
-  ASSERT_NE(cid, nullptr);
-  EXPECT_EQ(cid->count, 1);
-  EXPECT_EQ(cid->ids[0], 1);
-  EXPECT_EQ(code_byte(pass_a), original);
-
-  // Nothing left to stop at: the debuggee makes all its passes.
-  EXPECT_EQ(run_until(kEvtProcessEnded).back(), kEvtProcessEnded);
+  // Out of effect: the debuggee passes it without a stop.
+  EXPECT_EQ(to_next_break(), "ended");
   EXPECT_EQ(logged().size(), 2u * 2 * kPasses);
+}
+
+TEST_F(PointTrapsTest, DeletingTheBreakpointRestoresTheCode) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  const uint64_t pass_a = library_address(kPassAStatement);
+  ASSERT_EQ(brk("10", {"IN(PASSES)"}).id, 1);
+  const point_answer removed = del("10", {"IN(PASSES)"});
+  ASSERT_EQ(removed.result, 0);
+  EXPECT_THAT(removed.cid, ElementsAre(1));
+  EXPECT_EQ(code_byte(pass_a), 0x90);
+  EXPECT_EQ(to_next_break(), "ended");
+  EXPECT_EQ(logged().size(), 2u * 2 * kPasses);
+}
+
+// The counts of the threads on the count point at statement 20.
+std::vector<uint32_t> counts_at_20(dbq_session* session) {
+  std::vector<uint32_t> counts;
+  for (const load_module* module = session->modules; module != nullptr; module = module->next) {
+    auto* root = static_cast<prg_node*>(module->first_unit);
+    if (root == nullptr) continue;
+    prg_node* passes = prg_walk_next(root, nullptr);
+    for (const point_record* record = pnt_list(kCountPoints, passes); record != nullptr; record = record->next)
+      for (const hit_counter* counter = record->counters; counter != nullptr; counter = counter->next)
+        counts.push_back(counter->count);
+  }
+  return counts;
+}
+
+// Set before the library is loaded: each point waits for PASSES, is set
+// when the library's unit is read, and the one that finds nothing is
+// reported in the load's stop record. Then CYCLE(3) stops on every third
+// pass of each thread apart, as the debuggee's log tells, and the count
+// point counts every pass of a thread until the thread ends.
+TEST_F(PointTrapsTest, PointsSetBeforeTheLibraryLoadsStopAndCountByThePassesLogged) {
+  const point_answer cycle = brk("10", {"IN(PASSES)", "CYCLE(3)"});
+  EXPECT_EQ(cycle.result, 0);
+  EXPECT_EQ(cycle.id, 1);
+  EXPECT_THAT(cycle.messages, ElementsAre(message{4090, {}}));
+  EXPECT_EQ(cycle.btu, nullptr);
+  EXPECT_THAT(cycle.cid, IsEmpty());
+  const point_answer none = brk("STMT(CALL)", {"PROC(PASSES)"});
+  EXPECT_EQ(none.id, 2);
+  EXPECT_THAT(none.messages, ElementsAre(message{4090, {}}));
+  const point_answer counting = count("CNT", "20", {"IN(PASSES)"});
+  EXPECT_EQ(counting.result, 0);
+  EXPECT_THAT(counting.messages, ElementsAre(message{4057, {}}));
+  EXPECT_EQ(session_->breakpoints_deferred, 0) << "no maximum: nothing counted";
+
+  // The library's load is the first stop.
+  const reported_stop loaded = run();
+  ASSERT_EQ(loaded.result, 0);
+  ASSERT_EQ(loaded.evt.type, kEvtModulesLoaded);
+  // The operand that found nothing: its ID in the LER at offset 8 with
+  // 4088, and in the CID, since it names no breakpoint.
+  const auto* errors = static_cast<const LER*>(loaded.evt.breakpoints);
+  ASSERT_NE(errors, nullptr);
+  ASSERT_EQ(errors->count, 1);
+  EXPECT_EQ(errors->entries[0].id, 2);
+  EXPECT_THAT(messages_of(errors->entries[0].err), ElementsAre(message{4088, {}}));
+  EXPECT_THAT(ids_of(static_cast<const CID*>(loaded.evt.invalid_ids)), ElementsAre(2));
+  EXPECT_EQ(loaded.evt.count_points, nullptr);
+  EXPECT_EQ(code_byte(library_address(kPassAStatement)), 0xCC);
+  EXPECT_EQ(code_byte(library_address(kPassBStatement)), 0xCC);
+
+  EXPECT_EQ(to_next_break(), "1 A 3");
+  EXPECT_EQ(to_next_break(), "1 A 6");
+  EXPECT_THAT(counts_at_20(session_), ElementsAre(5u));  // B's passes 1 to 5
+  EXPECT_EQ(to_next_break(), "2 A 3");
+  // Thread 1 has ended: its counter went with it.
+  EXPECT_THAT(counts_at_20(session_), ElementsAre(2u));
+  // CLEAR zeroes the selected thread's count and keeps the point.
+  const point_answer cleared = count("DCNT", "20", {"IN(PASSES)", "CLEAR"});
+  ASSERT_NE(cleared.btu, nullptr);
+  EXPECT_EQ(cleared.btu->entries[0].value, 0u);
+  EXPECT_THAT(counts_at_20(session_), ElementsAre(0u));
+  EXPECT_EQ(to_next_break(), "2 A 6");
+  EXPECT_THAT(counts_at_20(session_), ElementsAre(3u));
+  EXPECT_EQ(to_next_break(), "ended");
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// A rerun keeps the breakpoints: the new process stops at them from its
+// first pass; with BREAK(CANCEL) they go and their IDs come back.
+TEST_F(PointTrapsTest, ARerunPlantsTheBreakpointsAgainOrCancelsThem) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  ASSERT_EQ(brk("10", {"IN(PASSES)"}).id, 1);
+  const auto rerun_with = [&](const std::vector<std::string>& keywords, std::vector<uint16_t>* ids) {
+    test_block block("RRUN", "", keywords);
+    ERR* err = nullptr;
+    void* cid = nullptr;
+    const int16_t result = rerun_block(block.block(), &err, &cid);
+    for (const message& m : messages_of(err)) ADD_FAILURE() << "RRUN: " << m;
+    *ids = ids_of(static_cast<const CID*>(cid));
+    return result;
+  };
+  std::vector<uint16_t> lost;
+  ASSERT_EQ(rerun_with({}, &lost), 0);
+  EXPECT_THAT(lost, IsEmpty());
+  EXPECT_EQ(to_next_break(), "1 A 1");
+  ASSERT_EQ(rerun_with({"BREAK(CANCEL)"}, &lost), 0);
+  EXPECT_THAT(lost, ElementsAre(1));
+  EXPECT_EQ(to_next_break(), "ended");
+  EXPECT_EQ(logged().size(), 2u * 2 * kPasses);
+  EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
 }  // namespace

@@ -20,6 +20,18 @@ inline qdi::Record statement_at(uint16_t kind, uint32_t line, uint16_t offset) {
   return record;
 }
 
+// The offsets of the points of `kind` in the program's table, ascending.
+inline std::vector<uint32_t> planted_offsets(prg_node* program, uint16_t kind) {
+  std::vector<uint32_t> offsets;
+  const pnt_table* table = pnt_table_of(program);
+  if (table == nullptr) return offsets;
+  for (const pnt_entry* head : table->buckets)
+    for (const pnt_entry* at = head; at != nullptr; at = at->next)
+      if (((at->kinds | at->all_thread_kinds) & pnt_kind_bit(kind)) != 0) offsets.push_back(at->offset);
+  std::sort(offsets.begin(), offsets.end());
+  return offsets;
+}
+
 class RunControlTest : public FrameTest {
  protected:
   static constexpr uint16_t kInnerOffsets[] = {0x100, 0x110, 0x120};
@@ -42,17 +54,7 @@ class RunControlTest : public FrameTest {
     session_.threads->selected_thread = kThread;
   }
 
-  // The offsets of the points of `kind` in the program's table, ascending.
-  static std::vector<uint32_t> points_of(prg_node* program, uint16_t kind) {
-    std::vector<uint32_t> offsets;
-    const pnt_table* table = pnt_table_of(program);
-    if (table == nullptr) return offsets;
-    for (const pnt_entry* head : table->buckets)
-      for (const pnt_entry* at = head; at != nullptr; at = at->next)
-        if (((at->kinds | at->all_thread_kinds) & pnt_kind_bit(kind)) != 0) offsets.push_back(at->offset);
-    std::sort(offsets.begin(), offsets.end());
-    return offsets;
-  }
+  static std::vector<uint32_t> points_of(prg_node* program, uint16_t kind) { return planted_offsets(program, kind); }
 
   prg_node* empty_ = nullptr;
 };

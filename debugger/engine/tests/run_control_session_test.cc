@@ -58,14 +58,16 @@ struct run_target_answer {
 
 class RunControlSessionTest : public SessionTest {
  protected:
-  void start_chain() {
+  // With `recursive_call` CALLC has a statement of its own at its CALL
+  // of itself (line 21; the others follow on).
+  void start_chain(bool recursive_call = false) {
     call_chain_units chain{kTracedChain};
-    chain.statements = {{"CALLA", {"calla_return"}},
-                        {"CALLB", {"callb_return"}},
-                        {"CALLC", {"callc_return", "callc_nested_return", "callc_exit"}}};
+    std::vector<std::string> callc{"callc_return", "callc_nested_return", "callc_exit"};
+    if (recursive_call) callc.insert(callc.begin(), "callc_recurse");
+    chain.statements = {{"CALLA", {"calla_return"}}, {"CALLB", {"callb_return"}}, {"CALLC", callc}};
     // Where the innermost CALLC stands there, it calls CALLD; at its exit
     // label it leaves the program.
-    chain.statement_kinds = {{"callc_return", 305}, {"callc_exit", 29}};
+    chain.statement_kinds = {{"callc_recurse", 305}, {"callc_return", 305}, {"callc_exit", 29}};
     chain.write(folder_.path().string(), true);
     ASSERT_EQ(start_in(kTracedChain, folder_.path().string()), 0);
     chain_stop_rule::entry_of.clear();
@@ -217,6 +219,35 @@ TEST_F(RunControlSessionTest, TheFlowTraceHoldsTheStatementsRunNewestFirst) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// Statement notification from CALLA's entry to the end: every invocation
+// of the recursive CALLC stops at each of its statements and at its exit
+// statement with its own generation, also after a deeper one has passed
+// them, and CALLD's entry stops each time.
+TEST_F(RunControlSessionTest, EveryInvocationOfARecursiveProgramStopsAtItsStatements) {
+  ASSERT_NO_FATAL_FAILURE(start_chain());
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  std::vector<traced_record> ran;
+  std::vector<uint32_t> offsets;
+  for (reported_stop stop = run(false, 1); stop.evt.type == kEvtPoint && ran.size() < 40; stop = run(false, 1)) {
+    ran.push_back(stopped_at());
+    offsets.push_back(stop.rpo->offset);
+  }
+  const traced_record d{"CALLC:CALLD", 30, 1};
+  std::vector<traced_record> expected{{"CALLA", 20, 1}, {"CALLB", 20, 1}, {"CALLC", 20, 1}, {"CALLC", 20, 2},
+                                      {"CALLC", 20, 3}};
+  for (uint32_t generation : {3u, 2u, 1u})
+    for (const traced_record& r : {traced_record{"CALLC", 21, generation}, d, traced_record{"CALLC", 22, generation},
+                                   traced_record{"CALLC", 23, generation}})
+      expected.push_back(r);
+  expected.push_back({"CALLB", 21, 1});
+  expected.push_back({"CALLA", 21, 1});
+  EXPECT_THAT(ran, ElementsAreArray(expected));
+  ASSERT_EQ(offsets.size(), expected.size());
+  // The stop data at each exit statement name the exit, not the call.
+  for (size_t at : {8u, 12u, 16u}) EXPECT_EQ(offsets[at], offset_of("callc_exit")) << at;
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 TEST_F(RunControlSessionTest, NotificationStopsAtTheNextStatementWithinTheDepthSwitch) {
   for (uint32_t depth_switch : {0u, 1u}) {
     ASSERT_NO_FATAL_FAILURE(start_chain());
@@ -361,6 +392,25 @@ TEST_F(RunControlSessionTest, NextStopsAtTheNextStatementAndLocalStepsOverACall)
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// NEXT LOCAL at CALLC's CALL of itself: the deeper invocations run through
+// their statements without a stop; the thread stops where the calling one
+// goes on.
+TEST_F(RunControlSessionTest, NextLocalAtARecursiveCallStopsOnlyInTheCallingInvocation) {
+  ASSERT_NO_FATAL_FAILURE(start_chain(true));
+  ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(run(false, 1).evt.type, kEvtPoint);
+  ASSERT_EQ(stopped_at(), (traced_record{"CALLC", 21, 1}));  // the outermost CALLC's recursive CALL
+  run_target_answer next = run_target("NEXT", {"LOCAL"});
+
+  EXPECT_EQ(next.flags & 0x10, 0x10);
+  EXPECT_EQ(next.at, (traced_record{"CALLC", 22, 1}));
+  EXPECT_EQ(next.offset, offset_of("callc_return"));
+  // The next NEXT LOCAL goes on in the same invocation.
+  next = run_target("NEXT", {"LOCAL"});
+  EXPECT_EQ(next.at, (traced_record{"CALLC", 23, 1}));
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 TEST_F(RunControlSessionTest, SkipEndsAPendingRunUntil) {
   ASSERT_NO_FATAL_FAILURE(pending_towards_calla_return());
   test_block skip("SKIP", "21");
@@ -392,18 +442,14 @@ TEST_F(RunControlSessionTest, RunUntilTheEntryOrTheExitOfAProgram) {
   EXPECT_EQ(reached.flags & 0x10, 0x10);
   EXPECT_EQ(reached.at, (traced_record{"CALLC", 21, 3}));
   EXPECT_EQ(reached.offset, offset_of("callc_return"));
-  // Each of the three invocations' exits, then nothing more. (Where the
-  // stop data place the two outer ones is the frames' business: in exit
-  // code they name the caller's call.)
-  for (int i = 0; i < 3; ++i) {
+  // Each of the three invocations' exits, innermost first, then nothing
+  // more.
+  for (uint32_t generation : {3u, 2u, 1u}) {
     reached = run_target("EXIT", {"PROC(CALLC)", "THREAD(&)"});
-    EXPECT_EQ(reached.type, kEvtPoint) << i;
-    EXPECT_EQ(reached.flags & 0x10, 0x10) << i;
-    if (i == 0) {
-      EXPECT_EQ(std::get<0>(reached.at), "CALLC");
-      EXPECT_EQ(std::get<1>(reached.at), 23u);
-      EXPECT_EQ(reached.offset, offset_of("callc_exit"));
-    }
+    EXPECT_EQ(reached.type, kEvtPoint) << generation;
+    EXPECT_EQ(reached.flags & 0x10, 0x10) << generation;
+    EXPECT_EQ(reached.at, (traced_record{"CALLC", 23, generation}));
+    EXPECT_EQ(reached.offset, offset_of("callc_exit"));
   }
   EXPECT_EQ(run_target("EXIT", {"PROC(CALLC)"}).type, kEvtProcessEnded);
   EXPECT_THAT(internal_errors(), IsEmpty());

@@ -80,6 +80,23 @@ TEST_F(RunUntilTest, NextGlobalPlantsEveryActivationOfTheTargetThreadOnly) {
   EXPECT_EQ(pnt_handled_list(other_, 16)->all_planted, 1);
 }
 
+// NEXT both GLOBAL and LOCAL becomes LOCAL at an entry whose caller is in
+// its call transfer state: the caller, not the frame beyond it.
+TEST_F(RunUntilTest, NextTurnsLocalWhenTheNewActivationsCallerIsCalling) {
+  for (const bool caller_calls : {true, false}) {
+    frm_frame* outer = frame(other_, kDirectCaller, 1, caller_calls ? 1 : 7);
+    frm_frame* caller = frame(inner_, kDirectCaller, 1, caller_calls ? 7 : 1);
+    frm_frame* callee = frame(other_, kDirectCaller);
+    frames({callee, caller, outer});
+    pending(kRunNext, 0x30, 0x29);
+    EXPECT_EQ(hook(1, callee), 0);
+    EXPECT_EQ(session_.runt_target->flags & 0x30, caller_calls ? 0x20 : 0x30) << caller_calls;
+    EXPECT_EQ(session_.runt_flags, caller_calls ? 0xDB : 0x29) << caller_calls;
+    call([&] { runt_clear(); });
+  }
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 TEST_F(RunUntilTest, HitsEndTheRunOnTheTargetThreadAndOutWaitsForItsFrame) {
   frm_frame* waiting = frame(inner_, kDirectCaller, 1, 1);
   frm_frame* callee = frame(other_, kDirectCaller);

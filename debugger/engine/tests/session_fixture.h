@@ -134,6 +134,16 @@ class SessionTest : public ::testing::Test {
     return types;
   }
 
+  // DBQ_RRUN with the block: its ERR in *err and its CID in *cid.
+  int16_t rerun_block(const void* block, ERR** err, void** cid) {
+    void* records[7] = {};
+    LID* lid = nullptr;
+    uint32_t process_id = 0;
+    TLT* tlt = nullptr;
+    return DBQ_RRUN(session_, block, err, cid, &records[0], &records[1], &records[2], &records[3], &records[4], &lid,
+                    &records[5], &records[6], &process_id, &tlt);
+  }
+
   std::vector<uintptr_t> internal_errors() const { return front_end::internal_errors(); }
 
   conversion_procedures conversions_{front_end::single_byte, front_end::double_byte, front_end::escape};

@@ -16,7 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-qdi::Record statement_at(uint16_t kind, uint32_t line, uint16_t offset, bool continuation = false, int16_t column = 8) {
+qdi::Record placed_statement(uint16_t kind, uint32_t line, uint16_t offset, bool continuation = false, int16_t column = 8) {
   qdi::Record r = qdi::statement(kind, line, column, continuation);
   r.statement.code_offset = offset;
   r.statement.identifier = static_cast<uint16_t>(line);
@@ -45,9 +45,9 @@ class StatementTableTest : public DebugInfoTest {
     empty.name = "EMPTY";
     unit.programs = {cu, inner, empty};
     unit.sections.push_back({1,
-                             {qdi::start(1), statement_at(301, 10, 0), statement_at(339, 10, 8, true),
-                              statement_at(1005, 11, 0), statement_at(345, 12, 0x10), qdi::start(2),
-                              statement_at(313, 20, 0x20), qdi::end(2), statement_at(365, 30, 0), qdi::start(3),
+                             {qdi::start(1), placed_statement(301, 10, 0), placed_statement(339, 10, 8, true),
+                              placed_statement(1005, 11, 0), placed_statement(345, 12, 0x10), qdi::start(2),
+                              placed_statement(313, 20, 0x20), qdi::end(2), placed_statement(365, 30, 0), qdi::start(3),
                               qdi::end(3), qdi::end(1)}});
     unit.sections.push_back({2, {segment_bytes(1, 2, 0x100, 1000), segment_bytes(2, 9, 0x200, 2000)}});
     unit.sections.push_back({4,
@@ -264,7 +264,7 @@ class LabelledStatementsTest : public DebugInfoTest {
     unit.programs = {compilation_unit("STMTS")};
     qdi::Section statements{1, {qdi::start(1)}};
     for (int i = 0; i < 3; ++i)
-      statements.records.push_back(statement_at(kinds[i], 10, static_cast<uint16_t>(offset_of(kLabels[i]) - base)));
+      statements.records.push_back(placed_statement(kinds[i], 10, static_cast<uint16_t>(offset_of(kLabels[i]) - base)));
     statements.records.push_back(qdi::end(1));
     unit.sections = {statements, {2, {segment_bytes(1, 2, base, 0)}}};
     write("stmts.qdi", qdi::file_bytes({unit}));

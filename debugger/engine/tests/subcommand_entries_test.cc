@@ -245,13 +245,8 @@ TEST_F(SubcommandTest, TheEntriesRefuseTheOperandsTheParserRefuses) {
   EXPECT_EQ(thread_list_of(std::move(form_2)), std::make_pair(int16_t{1}, std::vector<message>{{9, {}}}));
   auto rerun_with = [&](test_block&& block) {
     ERR* err = nullptr;
-    void* records[8] = {};
-    LID* lid = nullptr;
-    uint32_t process_id = 0;
-    TLT* tlt = nullptr;
-    const int16_t result = DBQ_RRUN(session_, block.block(), &err, &records[0], &records[1], &records[2],
-                                    &records[3], &records[4], &records[5], &lid, &records[6], &records[7],
-                                    &process_id, &tlt);
+    void* cid = nullptr;
+    const int16_t result = rerun_block(block.block(), &err, &cid);
     return std::make_pair(result, messages_of(err));
   };
   EXPECT_EQ(rerun_with(test_block("RRUN", "", {"BREAK(KEEPX)"})),

@@ -203,6 +203,44 @@ TEST_F(Management, TheServingLoopAnswersEveryRequest) {
   Manage_Regfunc(nullptr);
 }
 
+// Bodies cut at every byte: a 1283 without its whole command line gets an
+// empty reply and the loop serves on; one whose folder is cut gets status 1,
+// a whole one naming no worker 64, and starts nothing; a cut 1284 looks up
+// no tool (1).
+TEST_F(Management, CutStartAndToolBodiesStartAndFindNothing) {
+  auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+    return out;
+  };
+  const std::string command("nothing -!T%u\0", 14), folder("/tmp\0", 5);
+  const std::string start = std::string("\x0e\0\0\0", 4) + command + std::string("\x05\0\0\0", 4) + folder;
+  for (size_t cut = 0; cut <= start.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    listening_server server;
+    python_peer peer("connect 127.0.0.1 " + std::to_string(server.port()) + " send:<:1:0x1000:1283:x" +
+                     hex(start.substr(0, cut)) + " recv close");
+    uint32_t socket = server.accept();
+    const bool whole_command = cut >= 4 + command.size();
+    EXPECT_EQ(Manage_RemoteCall(nullptr, socket), whole_command ? 0 : 33);
+    if (whole_command) Socket_Close(socket);
+    const bool whole_folder = cut == start.size() || cut == 4 + command.size();
+    EXPECT_EQ(peer.rest(), !whole_command ? "reply 1283 0 0 0 - @@\n"
+                           : whole_folder ? "reply 1283 0 2 64 4000 @@\n"
+                                          : "reply 1283 0 2 1 0100 @@\n");
+  }
+  const std::string look_up = std::string("\3", 1) + "SOFTWARE\\Karnell" + std::string(1, '\0');
+  std::string steps, replies;
+  for (size_t cut = 0; cut < look_up.size(); ++cut) {
+    steps += " send:<:1:0x1000:1284:x" + hex(look_up.substr(0, cut)) + " recv";
+    replies += "reply 1284 0 2 1 0100 @@\n";
+  }
+  listening_server server;
+  python_peer peer("connect 127.0.0.1 " + std::to_string(server.port()) + steps + " close");
+  EXPECT_EQ(Manage_RemoteCall(nullptr, server.accept()), 33);
+  EXPECT_EQ(peer.rest(), replies);
+}
+
 TEST_F(Management, AClientsStartRequestIsAnsweredWithTheStartStatus) {
   const uint16_t port = static_cast<uint16_t>(testing_support::free_loopback_port());
   serving_thread server(port, 1);
@@ -212,7 +250,9 @@ TEST_F(Management, AClientsStartRequestIsAnsweredWithTheStartStatus) {
                                 nullptr, nullptr),
             0);
   EXPECT_EQ(Manage_CreateServerIn(socket, 1, nullptr, nullptr), 64);
-  EXPECT_EQ(Manage_CreateServerIn(socket, 1, "dbgworker -s %u", "/tmp"), 64);
+  // The worker beside the layer takes the connection over in its folder,
+  // and the client exchanges the environment with it.
+  EXPECT_EQ(Manage_CreateServerIn(socket, 1, "dbgworker -!T%u", "/tmp"), 0);
   EXPECT_EQ(server.join(), std::vector<int16_t>{0});  // the loop ends after a 1283
   EXPECT_EQ(Socket_Close(socket), 0);
 }

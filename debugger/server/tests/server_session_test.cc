@@ -1,6 +1,6 @@
 // Sessions with the real server over loopback, its client the Python frame
-// peer: the environment exchange, the hand-over to a started worker (the
-// stand-in worker, registered as a tool), what request 1283 refuses to
+// peer: the environment exchange, the hand-over to the real worker and to a
+// registered tool (the stand-in worker), what request 1283 refuses to
 // start, request 1284, where the server listens (ss), the limits on
 // connections, the host list's refusal, Ctrl+C, and no zombie left.
 #include <gtest/gtest.h>
@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "debugger/net/tests/net_fixtures.h"
 #include "debugger/server/tests/server_fixtures.h"
@@ -18,6 +21,7 @@
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "testing/tree_paths.h"
 
 namespace {
 
@@ -76,6 +80,19 @@ bool process_gone(pid_t pid) {
 bool waits_until_gone(pid_t pid) {
   for (int i = 0; i < 3000 && !process_gone(pid); ++i) usleep(10000);
   return process_gone(pid);
+}
+
+int thread_count(pid_t pid) {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// The ids of a process's children (`ps`).
+std::vector<pid_t> children(pid_t parent) {
+  std::vector<pid_t> pids;
+  std::istringstream list(testing_support::command_output("ps -o pid= --ppid " + std::to_string(parent)));
+  for (pid_t pid; list >> pid;) pids.push_back(pid);
+  return pids;
 }
 
 class ServerSession : public testing::Test {
@@ -137,6 +154,36 @@ TEST_F(ServerSession, TheStartedWorkerServesTheConnectionAndIsReaped) {
   EXPECT_EQ(reply_body(peer.line()), "1281:000000000000");
   peer.rest();
   EXPECT_TRUE(waits_until_gone(worker));
+}
+
+TEST_F(ServerSession, TheRealWorkerServesTheConnectionOnceTheServersThreadHasEnded) {
+  running_server server({"-f"});
+  uint16_t port = server.listening_port();
+  EXPECT_EQ(server.line(), "Press Ctrl+C To End\n");
+  const int idle_threads = thread_count(server.pid());
+  const std::string go = folder_.file("go");
+  python_peer peer(peer_to(port, kEnvironment + start_request("dbgworker -!T%u") + " await:" + go +
+                                     send(30, std::string(8, '\0')) + send(1281, std::string(4, '\0')) + " close"));
+  EXPECT_EQ(reply_body(peer.line()), "1281:000000000000");
+  EXPECT_EQ(reply_body(peer.line()).substr(0, 5), "1282:");
+  EXPECT_EQ(reply_body(peer.line()), "1283:0000");
+  // The connection's thread ends; the one that waits for the worker stays.
+  for (int i = 0; i < 3000 && thread_count(server.pid()) > idle_threads + 1; ++i) usleep(10000);
+  EXPECT_EQ(thread_count(server.pid()), idle_threads + 1);
+  std::vector<pid_t> started = children(server.pid());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(started[0]) + "/exe"),
+            std::filesystem::canonical(testing_support::built("bin/dbgworker")));
+  std::ofstream(go) << "go";
+  // The kernel server answers a query without a session with status 0, code 2.
+  EXPECT_EQ(reply_body(peer.line()), "30:00000000000000000200000000000000");
+  EXPECT_EQ(reply_body(peer.line()), "1281:000000000000");
+  peer.rest();
+  // The worker has ended (33) and the server, still running, has waited for it.
+  EXPECT_TRUE(waits_until_gone(started[0]));
+  for (int i = 0; i < 3000 && thread_count(server.pid()) > idle_threads; ++i) usleep(10000);
+  EXPECT_EQ(thread_count(server.pid()), idle_threads);
+  EXPECT_FALSE(server.ended());
 }
 
 TEST_F(ServerSession, CtrlCWhileAClientIsServedKeepsTheServerRunning) {
@@ -219,8 +266,8 @@ TEST_F(ServerSession, ListensOnLoopbackAloneUnlessAHostListNamesPeers) {
   auto listeners = [](uint16_t port) {
     std::string out = testing_support::command_output("ss -Hltn 'sport = :" + std::to_string(port) + "'");
     std::string addresses;
-    for (const std::string& local : {"127.0.0.1:", "[::1]:", "0.0.0.0:", "[::]:", "*:"})
-      if (out.find(" " + local + std::to_string(port) + " ") != std::string::npos) addresses += local;
+    for (const char* local : {"127.0.0.1:", "[::1]:", "0.0.0.0:", "[::]:", "*:"})
+      if (out.find(" " + std::string(local) + std::to_string(port) + " ") != std::string::npos) addresses += local;
     return addresses;
   };
   {
@@ -231,6 +278,12 @@ TEST_F(ServerSession, ListensOnLoopbackAloneUnlessAHostListNamesPeers) {
   }
   {
     running_server server({"-f", "-h", "127.0.0.1"});
+    EXPECT_EQ(listeners(server.listening_port()), "0.0.0.0:[::]:");
+  }
+  {
+    const std::string hosts = folder_.file("hosts");
+    std::ofstream(hosts) << "ALLOW=127.0.0.1\nDENY=ALL\n";
+    running_server server({"-f", "-s", hosts});
     EXPECT_EQ(listeners(server.listening_port()), "0.0.0.0:[::]:");
   }
 }

@@ -1,10 +1,9 @@
-// Plays the worker that a server starts behind request 1283: takes its
-// socket from "-!T<number>", serves only when that names a connected TCP
-// socket (else ends with 255), answers request 30 with its process id and
-// "-!M <file>" writes the id into a file first. It ends with the serving
+// A tool the tests register in their own settings store, which a server
+// starts behind request 1283 as it starts the worker: takes its socket from
+// "-!T<number>", serves only when that names a connected TCP socket (else
+// ends with 255), answers request 30 with its process id and "-!M <file>"
+// writes the id into a file first. It ends with the serving
 // loop's result (33 when the client leaves).
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,18 +12,9 @@
 #include <string>
 
 #include "debugger/net/dbgnet.h"
+#include "debugger/worker/connected_socket.h"
 
 namespace {
-
-bool connected_tcp(int socket) {
-  int type = 0;
-  socklen_t length = sizeof type;
-  sockaddr_storage peer{};
-  socklen_t peer_length = sizeof peer;
-  return getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM &&
-         getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peer_length) == 0 &&
-         (peer.ss_family == AF_INET || peer.ss_family == AF_INET6);
-}
 
 int16_t answer(uint32_t code, uint32_t, uint32_t reply) {
   if (code != 30) return 0;
@@ -40,7 +30,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "-!T", 3) == 0) socket = std::strtol(argv[i] + 3, nullptr, 10);
     if (std::strcmp(argv[i], "-!M") == 0 && i + 1 < argc) std::ofstream(argv[++i]) << getpid() << "\n";
   }
-  if (socket < 0 || socket > INT32_MAX || !connected_tcp(static_cast<int>(socket))) return 255;
+  if (socket < 0 || socket > INT32_MAX || !dbgworker::is_connected_tcp_socket(static_cast<int>(socket))) return 255;
   if (Manage_Init(1, 0x1000) != 0) return 254;
   Socket_SetSocketHandleInfo(1, static_cast<uint32_t>(socket), nullptr);
   Manage_Regfunc(answer);

@@ -8,9 +8,10 @@ namespace formengine {
 
 void setup_session_codes(Zelct* session) {
   CodeKinds kinds{};
-  kinds.session = session->code_type;
-  kinds.output = session->code_type;
   kinds.system = Zqccm_ConvIdToCode(static_cast<uint8_t>(ExZqEnvSystemCode()));
+  // A session of code type 0 holds its data in the system code.
+  kinds.session = session->code_type != 0 ? session->code_type : kinds.system;
+  kinds.output = kinds.session;
   kinds.printer_file = kinds.system;
   kinds.ucs2_little_endian = session->ucs2_little_endian;
   kinds.byte_order = Zqccm_GetOutByteOrder(session);

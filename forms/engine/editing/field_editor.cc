@@ -1,6 +1,9 @@
 #include "forms/engine/editing/field_editor.h"
 
+#include <algorithm>
+
 #include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/print_info_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/result/log_glue.h"
 
@@ -27,6 +30,16 @@ bool output_decision(const FieldEditorInput& in, PreparedValue& value) {
   return true;
 }
 
+// The full-width font name as the printer information's font substitution
+// table (MAPFONT: a font and its replacement) has it.
+std::string substituted_font(const PrintInfTbl* info, const std::string& name) {
+  if (info == nullptr || name.empty()) return name;
+  const int32_t pairs = std::min(info->map_font_count, printerinfo::kMapFontPairs);
+  for (int32_t i = 0; i < pairs; ++i)
+    if (name == info->map_fonts[i][0]) return info->map_fonts[i][1];
+  return name;
+}
+
 }  // namespace
 
 int32_t zqcwr213_flded(ZqErrCtx* ctx, Zelct* session, const FieldEditorInput& in, ValueState& state) {
@@ -46,7 +59,9 @@ int32_t zqcwr213_flded(ZqErrCtx* ctx, Zelct* session, const FieldEditorInput& in
   const int32_t colour = in.sign_colour ? (value.negative ? in.negative_colour : in.positive_colour) : in.session_colour;
   std::vector<uint8_t> commands;
   if (colour != 0) put_value_record(commands, kColourCode, colour);
-  const std::vector<uint8_t> field = field_commands(in.look, value, state);
+  FieldLook look = in.look;
+  look.full_font = substituted_font(session->printer_info, look.full_font);
+  const std::vector<uint8_t> field = field_commands(look, value, state);
   commands.insert(commands.end(), field.begin(), field.end());
   if (colour != 0) put_value_record(commands, kColourCode, 0);
   if (append_command(ctx, session, commands.data(), static_cast<uint32_t>(commands.size())) != 0) return -1;

@@ -110,8 +110,10 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
 // 0, -1, or 1: the field must be written again with its substitutes.
 int32_t zqfchr100_devwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 // A field's text built and written, and written again in its substitute
-// characters when it asks for them.
-int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length);
+// characters when it asks for them: as many as the field's length in the
+// record gives (`field_length`; 0: the text's length).
+int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length,
+                         uint32_t field_length = 0);
 int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode);
 int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
@@ -122,6 +124,8 @@ inline uint32_t run_end(const CharCtlTbl& table) {
   const uint64_t end = static_cast<uint64_t>(table.run_start) + table.run_count;
   return end > table.char_count ? table.char_count : static_cast<uint32_t>(end);
 }
+// The class bits of entry i, 0 past the table.
+inline uint8_t class_at(const CharCtlTbl& table, uint32_t i) { return i < table.char_count ? table.entries[i].cls : 0; }
 inline bool ucs2_code_set(uint8_t code_set) {
   return code_set == printplatform::kCodeUcs2Big || code_set == printplatform::kCodeUcs2Little;
 }
@@ -144,7 +148,16 @@ void place_centre(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table)
 void place_equal(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void place_justify(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 void rotation_reference(const CharField& field, CharCtlTbl* table);
+// The top of a piece of the mode's character height in the field's cell,
+// and the offset of the current entry's glyph in its cell.
+int32_t char_piece_top(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int mode);
+int32_t char_cell_offset(const CharCtlTbl& table);
 
+// Word wrap of the table's current line: true when its end moved back
+// to just after the blank before the word it would cut.
+bool word_wrap(CharCtlTbl* table);
+// Justifies the current line without its trailing blanks.
+void justify_trimmed(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 int32_t zqfchr113_rectHyphenation(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
 int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 // The line-breaking classes of a rectangle field's entries.

@@ -208,14 +208,16 @@ int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl
 
 namespace formengine {
 
-int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length) {
+int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length,
+                         uint32_t field_length) {
   CharField kept = *field;
   CharCtlTbl* table = zqfchr001_setcharctltbl(ctx, ditbl, field, text, length);
   if (table == nullptr) return -1;
   int32_t result = zqfchr100_devwrtmain(ctx, ditbl, field, table);
   if (result != 1) return result;
   // Written again in substitute characters, once.
-  if (zqccm432_CreateSubstitute(ctx, ditbl, length, field->fld_kind == 1) != 0) return -1;
+  if (zqccm432_CreateSubstitute(ctx, ditbl, field_length != 0 ? field_length : length, field->fld_kind == 1) != 0)
+    return -1;
   *field = kept;
   field->rewriting = 1;
   const SubstituteRecord& sub = ditbl->field_limits.substitute;

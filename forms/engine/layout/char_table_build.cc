@@ -95,6 +95,53 @@ void entry_of(const CharField& field, const CharCtlTbl& table, const uint8_t* at
   }
 }
 
+// Converts extended Unicode into UCS-2 in the session's byte order; the
+// field's code set becomes that UCS-2. A text that is no extended Unicode
+// fails with "31" 0x00B0 and the converter's result.
+int32_t extended_to_ucs2(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length,
+                         std::vector<uint8_t>* units) {
+  const uint8_t order = ditbl->session != nullptr && ditbl->session->codes.ucs2_byte_order == 0
+                            ? printplatform::kCodeUcs2Big
+                            : kCodeUcs2Little;
+  uint8_t space[2] = {0, 0};
+  ExZqEnvGetDoubleSpace(ditbl->module, &space[0], &space[1], static_cast<int8_t>(order));
+  // Every byte gives at most one unit, and the converter closes with a zero unit.
+  units->assign(static_cast<size_t>(length) * 2 + 2, 0);
+  uint32_t produced = 0;
+  uint32_t consumed = 0;
+  const int32_t result = ExZqCodStrExtUniToUCS2(ditbl->module, units->data(), text, static_cast<int32_t>(length),
+                                                order, space, 2, &produced, &consumed);
+  // An escape cut off at the end ends the text there.
+  if (result != 0) {
+    const uint32_t value = static_cast<uint32_t>(result);
+    set_error(ctx, result_code("31", 0x00B0), "ExZqCodStrExtUniToUCS2", value);
+    layout_trace(ctx, __LINE__, "zqfchr001_setcharctltbl", "ExZqCodStrExtUniToUCS2", value);
+    return -1;
+  }
+  units->resize(produced);
+  field->code_set = order;
+  return 0;
+}
+
+// The characters of the text as it is given, which the table's entries
+// never outnumber: UCS-2 by its units (a surrogate pair counted twice);
+// any other code, extended Unicode's escapes included, by the platform's
+// count, by Unicode widths for a Unicode session that does not print to a
+// Unicode device.
+uint32_t character_count(const Ditbl* ditbl, const CharField& field, const uint8_t* text, uint32_t length,
+                         int32_t* narrow, int32_t* wide) {
+  if (ucs2_code_set(field.code_set)) return length / 2;
+  std::vector<char> padded(text, text + length);
+  padded.resize(length + 8, 0);
+  const uint8_t type = ditbl->prinf->device_type;
+  const bool by_unicode = field.code_set == printplatform::kCodeExtendedUnicode && type != kTypePdf &&
+                          type != kTypeYmk && type != kTypeXlsx;
+  const int32_t count =
+      by_unicode ? ExZqStrCharCountUCS2(ditbl->module, padded.data(), static_cast<int32_t>(length), narrow, wide)
+                 : ExZqStrCharCount(ditbl->module, padded.data(), static_cast<int32_t>(length), narrow, wide);
+  return count < 0 ? 0 : static_cast<uint32_t>(count);
+}
+
 }  // namespace
 
 void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* called, uint32_t value) {
@@ -195,18 +242,22 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     ditbl->char_table->run_count = length;
     return ditbl->char_table;
   }
+  int32_t narrow = 0;
+  int32_t wide = 0;
+  const uint32_t counted = character_count(ditbl, *field, text, length, &narrow, &wide);
+  // Extended Unicode (a Unicode session's output code) is laid out as
+  // UCS-2 in the session's byte order.
+  std::vector<uint8_t> units;
+  if (field->code_set == printplatform::kCodeExtendedUnicode) {
+    if (extended_to_ucs2(ctx, ditbl, field, text, length, &units) != 0) return nullptr;
+    text = units.data();
+    length = static_cast<uint32_t>(units.size());
+  }
   // The characters are typed over a copy closed by zeros, so that a lead
   // byte or an escape cut off at the end is never read past the text.
   std::vector<uint8_t> padded(text, text + length);
   padded.resize(length + 8, 0);
-  int32_t narrow = 0;
-  int32_t wide = 0;
   const auto* chars = reinterpret_cast<const char*>(padded.data());
-  const int32_t count = ucs2_code_set(field->code_set) && ditbl->prinf->device_type != kTypePdf &&
-                                ditbl->prinf->device_type != kTypeYmk && ditbl->prinf->device_type != kTypeXlsx
-                            ? ExZqStrCharCountUCS2(ditbl->module, chars, static_cast<int32_t>(length), &narrow, &wide)
-                            : ExZqStrCharCount(ditbl->module, chars, static_cast<int32_t>(length), &narrow, &wide);
-  const uint32_t counted = count < 0 ? 0 : static_cast<uint32_t>(count);
   if (ditbl->char_table == nullptr || ditbl->char_capacity < counted) {
     if (ditbl->char_table != nullptr) ExZqMemSpdel(ditbl->char_table->mem_handle);
     if (zqfchr000_getcharctltbl(ctx, ditbl, counted) != 0) {
@@ -260,6 +311,11 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     at += size;
   }
   table->char_count = table->run_count = n;
+  if (ucs2_code_set(field->code_set)) {
+    table->db_count = 0;
+    for (uint32_t i = 0; i < n; ++i) table->db_count += entries[i].wide;
+    table->sb_count = n - table->db_count;
+  }
   if (zqfchr003_charinfo(ctx, ditbl, field, table) != 0) {
     layout_trace(ctx, __LINE__, "zqfchr001_setcharctltbl", "zqfchr003_charinfo");
     return nullptr;

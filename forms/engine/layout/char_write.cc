@@ -1,8 +1,10 @@
 // The write of a placed run: cut into pieces of one width class, escape
 // kind and reduction, each placed in the field's cell, turned with the
-// field and handed to the device; and the rotation reference of a field.
+// field and handed to the device (a user-defined character as its image);
+// and the rotation reference of a field.
 #include "forms/engine/layout/char_device.h"
 #include "forms/engine/layout/char_field.h"
+#include "forms/engine/layout/glyph_images.h"
 
 namespace formengine {
 namespace {
@@ -13,8 +15,9 @@ uint32_t step_of(const CharCtlEntry& e) {
   return e.glyph_w > e.dot_corr ? e.glyph_w - e.dot_corr : 0;
 }
 
-// The top of a piece of character height c in the field's cell.
-int32_t piece_top(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int mode) {
+}  // namespace
+
+int32_t char_piece_top(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int mode) {
   const int32_t t = field.fld_y;
   const int32_t h = field.fld_height;
   const int32_t c = static_cast<int32_t>(mode == 1 ? table.kanji_height : table.ank_height);
@@ -38,8 +41,7 @@ int32_t piece_top(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& 
   }
 }
 
-// The offset of a glyph narrower (or wider) than its cell.
-int32_t cell_offset(const CharCtlTbl& table) {
+int32_t char_cell_offset(const CharCtlTbl& table) {
   const CharCtlEntry& e = table.entries[table.run_start];
   const int32_t a = static_cast<int32_t>(e.advance);
   const int32_t g = static_cast<int32_t>(e.glyph_w);
@@ -47,6 +49,8 @@ int32_t cell_offset(const CharCtlTbl& table) {
   if (table.cell_left == 0) return g < a ? (a - g) / 2 : table.from_right != 0 ? a - g : 0;
   return table.from_right != 0 && g < a ? a - g : 0;
 }
+
+namespace {
 
 // The lines of a rectangle field turn around the rectangle's reference,
 // every other field around the bottom left of its cell.
@@ -117,9 +121,9 @@ bool undefined_glyph(const Ditbl* ditbl, const CharField& field, const CharCtlEn
 
 int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode) {
   if (run_end(*table) <= table->run_start) return 0;
-  const int32_t y = piece_top(ditbl, *field, *table, mode);
+  const int32_t y = char_piece_top(ditbl, *field, *table, mode);
   const int32_t start_x = table->cur_x;
-  const int32_t offset = cell_offset(*table);
+  const int32_t offset = char_cell_offset(*table);
   const bool each = mode == 1 ? table->kanji_each != 0 : table->ank_each != 0;
   const bool at_once = field->run_at_once != 0 || ditbl->prinf->device_type == kTypeXlsx ||
                        (table->has_surrogates == 0 && !each && drawn_as_placed(*table));
@@ -140,7 +144,7 @@ int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharC
     table->run_start = i;
     table->run_count = 1;
     if (table->entries[i].advance == 0) x -= table->entries[i].dot_corr;
-    if (device_call(ctx, ditbl, *field, table, x + cell_offset(*table), y) != 0) {
+    if (device_call(ctx, ditbl, *field, table, x + char_cell_offset(*table), y) != 0) {
       layout_trace(ctx, __LINE__, "zqfchr310_detawrite", "zqfchr310_detawrite");
       return -1;
     }
@@ -198,7 +202,8 @@ int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTb
         field->scale_h = table->reduce_pct;
         if (field->scale_v == 0) field->scale_v = 100;
       }
-      result = zqfchr310_detawrite(ctx, ditbl, field, table, lead.wide);
+      result = own_glyph(ditbl, *field, lead) ? zqfchr400_GaijiBitMap(ctx, ditbl, field, table, unit_of(*field, lead))
+                                              : zqfchr310_detawrite(ctx, ditbl, field, table, lead.wide);
       field->scale_h = scale_h;
       field->scale_v = scale_v;
       first = last;

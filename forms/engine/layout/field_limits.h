@@ -1,6 +1,7 @@
 // The session's lists around field writes: the upper-limit entries, the
-// overflow items with the warning that ends a record, and the substitute
-// characters of a field that does not fit.
+// overflow items with the warning that ends a record, the substitute
+// characters of a field that does not fit, and the save area of the
+// session's layout state.
 #pragma once
 
 #include <cstdint>
@@ -58,10 +59,13 @@ struct SubstituteRecord {
   uint32_t made;              // bytes of the substitute text made
 };
 
+struct SavedPageInfo;
+
 struct FieldLimits {
   UpperLimits limits;
   OverflowList overflow;
   SubstituteRecord substitute;
+  SavedPageInfo* saved;       // the save area of check writes (saved_info.h)
 };
 
 }  // namespace formengine

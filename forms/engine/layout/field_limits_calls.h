@@ -13,8 +13,9 @@ void zqccm408_UlmtSetAll(Ditbl* ditbl, uint32_t first, uint32_t second);
 void zqccm409_UlmtCut(Ditbl* ditbl);
 void zqccm405_UlmtFree(Ditbl* ditbl);
 
-// The overflow settings of the printer information: the overflow and the
-// substitute character as the file gives them (empty: the defaults).
+// The overflow settings of the printer information, in the system code:
+// the overflow and the substitute character as the file gives them
+// (empty: the defaults).
 struct OverflowChars {
   const uint8_t* overflow;
   uint32_t overflow_length;
@@ -22,8 +23,13 @@ struct OverflowChars {
   uint32_t substitute_length;
 };
 
-// The overflow items and substitutes; `code_set` is the output's.
-int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& chars, uint8_t code_set);
+// The overflow items and substitutes, their characters converted to the
+// session's output code.
+int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& chars);
+// The session's lists at its open: the upper-limit entries, and the
+// overflow and substitute characters of the printer information's PADANK
+// and PADKANJI.
+int32_t open_field_lists(ZqErrCtx* ctx, Zelct* session);
 int32_t zqccm422_OflowRealloc(ZqErrCtx* ctx, Ditbl* ditbl);
 // Records the current field; `data_end` is the end of its data in the
 // record (null: an item without position). Returns the item, or null.

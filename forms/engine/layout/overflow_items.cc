@@ -4,36 +4,46 @@
 // result.
 #include <cstring>
 
+#include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/layout/field_limits_calls.h"
 
 namespace formengine {
 namespace {
 
-// A character in the output code: Shift JIS bytes as they are, UCS-2 in
-// its byte order.
-uint8_t put_char(uint8_t code_set, uint16_t sjis, uint16_t unicode, uint8_t* out) {
-  if (!ucs2_code_set(code_set)) {
-    if (sjis > 0xFF) {
-      out[0] = static_cast<uint8_t>(sjis >> 8);
-      out[1] = static_cast<uint8_t>(sjis);
-      return 2;
-    }
-    out[0] = static_cast<uint8_t>(sjis);
-    return 1;
-  }
-  const bool little = code_set == printplatform::kCodeUcs2Little;
-  out[little ? 0 : 1] = static_cast<uint8_t>(unicode);
-  out[little ? 1 : 0] = static_cast<uint8_t>(unicode >> 8);
-  return 2;
+// The system code's "＃".
+constexpr uint8_t kWideSharp[] = {0x81, 0x94};
+
+uint8_t put_bytes(const uint8_t* character, uint32_t length, uint8_t out[4]) {
+  std::memcpy(out, character, length);
+  return static_cast<uint8_t>(length);
+}
+
+// A character of the system code in the output code, at most 4 bytes:
+// its length, 0 when it cannot be converted.
+uint8_t to_output(Ditbl* ditbl, const uint8_t* character, uint32_t length, uint8_t out[4]) {
+  if (ditbl->session == nullptr) return put_bytes(character, length, out);
+  uint8_t converted[64];
+  size_t produced = 0;
+  if (zqfcd_syscnvbuff(ditbl->session, character, length, converted, sizeof converted, &produced) != 0 ||
+      produced == 0 || produced > 4)
+    return 0;
+  std::memcpy(out, converted, produced);
+  return static_cast<uint8_t>(produced);
+}
+
+// The single-byte form of an ASCII mark in the output code.
+uint8_t mark_of(Ditbl* ditbl, uint8_t mark) {
+  uint8_t out[4];
+  return to_output(ditbl, &mark, 1, out) == 1 ? out[0] : mark;
 }
 
 }  // namespace
 
-int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& chars, uint8_t code_set) {
+int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& chars) {
   OverflowList& list = ditbl->field_limits.overflow;
   SubstituteRecord& sub = ditbl->field_limits.substitute;
-  list.mark_overflow = 'E';
-  list.mark_blank = ' ';
+  list.mark_overflow = mark_of(ditbl, 'E');
+  list.mark_blank = mark_of(ditbl, ' ');
   if (zqccm433_ReallocSubstitute(ctx, ditbl, kSubstituteFirstSize) != 0) {
     layout_trace(ctx, __LINE__, "zqccm420_OflowInit", "zqccm433_ReallocSubstitute");
     return -1;
@@ -41,22 +51,30 @@ int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& cha
   // "#" unless the printer information names one printable character.
   uint8_t single = '#';
   if (chars.overflow_length == 1 && chars.overflow[0] >= 0x21 && chars.overflow[0] <= 0x7E) single = chars.overflow[0];
-  sub.single_length = put_char(code_set, single, single, sub.single);
+  sub.single_length = to_output(ditbl, &single, 1, sub.single);
   // "＃" unless it names one full-width character of 2 or 3 bytes.
+  const uint8_t* wide = kWideSharp;
+  uint32_t wide_length = sizeof kWideSharp;
   const uint32_t n = chars.substitute_length;
-  if ((n == 2 || n == 3) && !ucs2_code_set(code_set)) {
+  if (n == 2 || n == 3) {
     uint8_t padded[8] = {};
     std::memcpy(padded, chars.substitute, n);
-    const uint8_t type = ExZqStrCharType(ditbl->module, reinterpret_cast<const char*>(padded), 0, nullptr, code_set);
+    const uint8_t type = ExZqStrCharType(ditbl->module, reinterpret_cast<const char*>(padded), 0, nullptr,
+                                         printplatform::kCodeShiftJis);
     if ((type >> 4) == 2 && (type & 0x0F) == n) {
-      std::memcpy(sub.double_char, chars.substitute, n);
-      sub.double_length = static_cast<uint8_t>(n);
+      wide = chars.substitute;
+      wide_length = n;
     }
-  } else if (n == 2 && ucs2_code_set(code_set)) {
-    std::memcpy(sub.double_char, chars.substitute, 2);
-    sub.double_length = 2;
   }
-  if (sub.double_length == 0) sub.double_length = put_char(code_set, 0x8194, 0xFF03, sub.double_char);
+  sub.double_length = to_output(ditbl, wide, wide_length, sub.double_char);
+  if (sub.double_length == 0) sub.double_length = to_output(ditbl, kWideSharp, sizeof kWideSharp, sub.double_char);
+  // An output code the characters cannot be converted to takes them as
+  // they are.
+  if (sub.single_length == 0 || sub.double_length == 0) {
+    layout_trace(ctx, __LINE__, "zqccm420_OflowInit", "zqfcd_syscnvbuff");
+    if (sub.single_length == 0) sub.single_length = put_bytes(&single, 1, sub.single);
+    if (sub.double_length == 0) sub.double_length = put_bytes(wide, wide_length, sub.double_char);
+  }
   if (ditbl->layout.overflow_report != 0 && zqccm422_OflowRealloc(ctx, ditbl) != 0) {
     layout_trace(ctx, __LINE__, "zqccm420_OflowInit", "zqccm422_OflowRealloc");
     return -1;

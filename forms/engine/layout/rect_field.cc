@@ -5,26 +5,11 @@
 
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/rect_lines.h"
 
 namespace formengine {
 namespace {
 
-struct Rect {
-  int32_t left;
-  int32_t top;
-  uint32_t avail;
-  uint32_t lines;
-};
-
-uint8_t cls(const CharCtlTbl& t, uint32_t i) { return i < t.char_count ? t.entries[i].cls : 0; }
-
-uint32_t width_of(const CharCtlEntry& e) {
-  if (e.advance != 0) return e.advance;
-  return e.glyph_w > e.dot_corr ? e.glyph_w - e.dot_corr : 0;
-}
-
-// The lines of the rectangle; none when the pitch is 0 or the margins
-// leave no room.
 bool extending(const CharField& f) { return (f.rect_opts & kRectExtend) != 0; }
 
 bool second_height(const Ditbl* ditbl, const CharField& f) {
@@ -38,8 +23,20 @@ int32_t layout_height(const Ditbl* ditbl, const CharField& f) {
   return second_height(ditbl, f) ? f.ext_height_2 : f.ext_height_1;
 }
 
-Rect geometry(const Ditbl* ditbl, const CharField& f, const CharCtlTbl& table) {
-  Rect r{table.rot_x + f.margin_left, table.rot_y + f.margin_top, 0, 0};
+void rect_overflow(ZqErrCtx* ctx, Ditbl* ditbl) {
+  ++ditbl->layout.overflow_count;
+  OverflowList& list = ditbl->field_limits.overflow;
+  overflow_flag(ditbl, list.count > 0 ? &list.items[list.current] : nullptr, true);
+  if (ditbl->layout.overflow_error != 0) {
+    set_error(ctx, result_code("6D", 0x30B1), "zqfchr107_rectfld");
+    layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr107_rectfld");
+  }
+}
+
+}  // namespace
+
+RectLines rect_geometry(const Ditbl* ditbl, const CharField& f, const CharCtlTbl& table) {
+  RectLines r{table.rot_x + f.margin_left, table.rot_y + f.margin_top, 0, 0};
   const int64_t height = static_cast<int64_t>(layout_height(ditbl, f)) - f.margin_top - f.margin_bottom;
   const int64_t width = static_cast<int64_t>(f.rect_width) - f.margin_left - f.margin_right;
   if (f.line_pitch <= 0 || height <= 0 || width <= 0) return r;
@@ -48,172 +45,8 @@ Rect geometry(const Ditbl* ditbl, const CharField& f, const CharCtlTbl& table) {
   return r;
 }
 
-// Justifies the line without its trailing blanks.
-void justify_trimmed(const Ditbl* ditbl, const CharField& f, CharCtlTbl* t) {
-  uint32_t n = t->run_count;
-  uint32_t blanks = 0;
-  while (n > 0 && (cls(*t, t->run_start + n - 1) & (kCharBlank | kCharLineBreak)) != 0) --n, ++blanks;
-  t->trail_blanks = static_cast<int32_t>(blanks);
-  if (n < 2) return;
-  const uint32_t count = t->run_count;
-  t->run_count = n;
-  place_justify(ditbl, f, t);
-  t->run_count = count;
-}
-
-// Compression of the c line-head characters after the line into it, by
-// narrowing every advance to 99 ... 95 percent.
-bool compress(CharCtlTbl* t, uint32_t c, bool apply) {
-  const uint32_t first = t->run_start;
-  const uint32_t end = first + t->run_count + c;
-  if (end > t->char_count || t->entries[first].advance == 0) return false;
-  for (uint32_t p = 99; p >= 95; --p) {
-    uint64_t sum = 0;
-    for (uint32_t i = first; i < end; ++i) sum += t->entries[i].advance * p / 100;
-    if (sum > t->avail) continue;
-    if (apply) {
-      for (uint32_t i = first; i < end; ++i) t->entries[i].advance = t->entries[i].advance * p / 100;
-      t->reduce_pct = static_cast<uint8_t>(p);
-    }
-    return true;
-  }
-  return false;
-}
-
-// Compression of a proportional line: the compressible characters of the
-// line and the c pulled ones are drawn narrower, at the highest
-// horizontal scale from the start percent down to 66 at which the whole
-// fits, measured by the device on the session's work table.
-bool compress_proportional(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, uint32_t c, bool apply) {
-  const uint32_t first = t->run_start;
-  const uint32_t end = first + t->run_count + c;
-  if (end > t->char_count) return false;
-  uint64_t s = 0;
-  uint64_t total = 0;
-  uint32_t compressible = 0;
-  for (uint32_t i = first; i < end; ++i) {
-    total += t->entries[i].glyph_w;
-    if ((t->entries[i].cls & kCharCompressible) != 0) {
-      s += t->entries[i].glyph_w;
-      ++compressible;
-    }
-  }
-  const uint64_t w = t->avail;
-  if (compressible <= 2 || s == 0 || total <= w || total - w >= s) return false;
-  uint64_t start = (s + w - total) * 100 / s;
-  if (f.scale_h != 0) start = start * f.scale_h / 100;
-  if (copy_to_work_table(ctx, ditbl, *t) != 0) return false;
-  CharCtlTbl* work = ditbl->layout.work_table;
-  CharField scaled = f;
-  for (uint64_t p = std::min<uint64_t>(start, 100); p >= 66; --p) {
-    scaled.scale_h = static_cast<uint8_t>(p);
-    if (scaled.scale_v == 0) scaled.scale_v = 100;
-    set_metrics(ditbl, scaled, work);
-    for (uint32_t i = 0; i < work->char_count; ++i)
-      work->entries[i].glyph_w = work->entries[i].wide != 0 ? work->kanji_glyph_w : work->ank_glyph_w;
-    if (zqfchr003_charinfo(ctx, ditbl, &scaled, work) != 0) {
-      layout_trace(ctx, __LINE__, "zqfchr117_HyphSizeRdct", "zqfchr003_charinfo");
-      return false;
-    }
-    uint64_t sum = 0;
-    for (uint32_t i = first; i < end; ++i)
-      sum += (t->entries[i].cls & kCharCompressible) != 0 ? work->entries[i].glyph_w : t->entries[i].glyph_w;
-    if (sum > w) continue;
-    if (apply) {
-      for (uint32_t i = first; i < end; ++i)
-        if ((t->entries[i].cls & kCharCompressible) != 0) t->entries[i].size_red |= 1;
-      t->reduce_pct = static_cast<uint8_t>(p);
-      t->reduced = 1;
-    }
-    return true;
-  }
-  return false;
-}
-
-// Word wrap: a line ending inside a word breaks after the blank before it.
-bool word_wrap(CharCtlTbl* t) {
-  const uint32_t e = t->run_start + t->run_count - 1;
-  if ((cls(*t, e) & kCharWord) == 0 || (cls(*t, e + 1) & kCharWord) == 0) return false;
-  for (uint32_t i = e; i > t->run_start; --i) {
-    const uint8_t c = cls(*t, i - 1);
-    if ((c & kCharBlank) != 0) {
-      t->run_count = i - t->run_start;
-      return true;
-    }
-    if ((c & kCharWord) == 0) return false;
-  }
-  return false;   // a word longer than the line is split where it is full
-}
-
-}  // namespace
-
-namespace {
-
-// The line-end rules for the filled line [run_start, run_start + run_count).
-void line_end_rules(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
-  const uint32_t first = t->run_start;
-  if (t->run_count <= 1) return;
-  const uint32_t e = first + t->run_count - 1;
-  const uint32_t next = e + 1;
-  if (next >= t->char_count || (cls(*t, e) & kCharLineBreak) != 0 || (cls(*t, next) & kCharLineBreak) != 0) return;
-  const bool wrap = (f.rect_break & kBreakWordWrap) != 0;
-  const bool justify = mode == 1 && ((f.rect_break & kBreakJustify) != 0 || ditbl->layout.justify_wrapped != 0);
-  // Hanging punctuation into the right margin.
-  const uint8_t n = cls(*t, next);
-  if ((t->kinsoku_tables & 0x20) != 0 && (n & kCharHanging) != 0 && (n & kCharNoLineEnd) == 0 &&
-      (next + 1 >= t->char_count || (cls(*t, next + 1) & kCharNoLineHead) == 0) &&
-      width_of(t->entries[next]) <= static_cast<uint32_t>(std::max(f.margin_right, 0))) {
-    ++t->run_count;
-    return;
-  }
-  // Compression of the following line-head characters.
-  if ((t->kinsoku_tables & 0x10) != 0 && (n & kCharNoLineHead) != 0) {
-    uint32_t c = 0;
-    while (next + c < t->char_count && (cls(*t, next + c) & kCharNoLineHead) != 0) ++c;
-    const bool end_blocked = (cls(*t, next + c - 1) & kCharNoLineEnd) != 0 && next + c < t->char_count;
-    const bool pulled = t->entries[first].advance == 0 ? compress_proportional(ctx, ditbl, f, t, c, mode == 1)
-                                                       : compress(t, c, mode == 1);
-    if (!end_blocked && pulled) {
-      t->run_count += c;
-      return;
-    }
-  }
-  // The break moves back while the next line would start with a line-head
-  // prohibited character or the line end with a line-end prohibited one.
-  bool blocked = false;
-  uint32_t k = next;
-  while (k > first && ((cls(*t, k) & kCharNoLineHead) != 0 || (cls(*t, k - 1) & kCharNoLineEnd) != 0)) {
-    blocked = true;
-    --k;
-  }
-  if (blocked && k > first) {
-    t->run_count = k - first;
-    if (justify) justify_trimmed(ditbl, f, t);
-    return;
-  }
-  if (!blocked && wrap && word_wrap(t) && justify) justify_trimmed(ditbl, f, t);
-  return;
-}
-
-}  // namespace
-
-int32_t zqfchr113_rectHyphenation(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, int mode) {
-  line_end_rules(ctx, ditbl, f, t, mode);
-  // The line break just after the line goes with it.
-  const uint32_t after = t->run_start + t->run_count;
-  if (ditbl->layout.break_follow != 0 && t->keep_breaks == 0 && t->run_count > 0 &&
-      (cls(*t, after - 1) & kCharLineBreak) == 0 && (cls(*t, after) & kCharLineBreak) != 0)
-    ++t->run_count;
-  return 0;
-}
-
-namespace {
-
-// Lays out the lines from the first character: the count of characters
-// placed and of lines used.
-// An undecided device-dot correction is decided here: on as soon as a
-// line needs it (the pass starts again), else off.
-uint32_t lay_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const Rect& r, uint32_t* used) {
+uint32_t lay_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* t, const RectLines& r,
+                   uint32_t* used) {
   uint32_t pos = 0;
   *used = 0;
   for (uint32_t line = 0; line < r.lines && pos < t->char_count; ++line) {
@@ -236,91 +69,8 @@ uint32_t lay_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& f, CharCtlTbl* 
   return pos;
 }
 
-void renew_entries(Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
-  set_metrics(ditbl, *f, t);
-  for (uint32_t i = 0; i < t->char_count; ++i) {
-    CharCtlEntry& e = t->entries[i];
-    e.advance = f->proportional != 0 ? 0 : e.wide != 0 ? t->kanji_pitch : t->ank_pitch;
-    e.glyph_w = e.wide != 0 ? t->kanji_glyph_w : t->ank_glyph_w;
-    e.dot_corr = 0;
-  }
-}
-
-bool fits(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl* t, int32_t line_pitch) {
-  CharField trial = *f;
-  trial.line_pitch = line_pitch;
-  const Rect r = geometry(ditbl, trial, *t);
-  uint32_t used = 0;
-  return r.lines > 0 && lay_lines(ctx, ditbl, trial, t, r, &used) >= t->char_count;
-}
-
-// The reduction: the line pitch alone down to the character height, then
-// the size by halving between 3 points and the field's scale.
-int32_t zqfchr800_rectRdct(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
-  const int32_t lowest = static_cast<int32_t>(std::max(t->kanji_height, t->ank_height));
-  if (lowest > 0 && lowest < f->line_pitch) {
-    int32_t good = lowest;
-    int32_t bad = f->line_pitch;
-    if (fits(ctx, ditbl, f, t, good)) {
-      while (bad - good >= 2) {
-        const int32_t mid = good + (bad - good) / 2;
-        (fits(ctx, ditbl, f, t, mid) ? good : bad) = mid;
-      }
-      f->line_pitch = good;
-      return 0;
-    }
-  }
-  if (f->kanji_size == 0) return 0;
-  const uint32_t e = (f->kanji_size + 2999) / f->kanji_size;
-  const uint32_t current = f->scale_h == 0 ? 100 : f->scale_h;
-  if (current <= e) return 0;
-  uint32_t good = 0;
-  uint32_t low = e;
-  uint32_t high = current;
-  for (uint32_t scale = e;;) {
-    f->scale_h = f->scale_v = static_cast<uint8_t>(scale);
-    f->ank_pitch = f->ank_size * scale * 10 / 200;
-    f->kanji_pitch = f->kanji_size * scale * 10 / 100;
-    renew_entries(ditbl, f, t);
-    if (zqfchr003_charinfo(ctx, ditbl, f, t) != 0) {
-      layout_trace(ctx, __LINE__, "zqfchr800_rectRdct", "zqfchr803_RdctUpdate");
-      return -1;
-    }
-    const int32_t pitch = static_cast<int32_t>(std::max(t->kanji_height, t->ank_height));
-    if (fits(ctx, ditbl, f, t, pitch)) {
-      good = scale;
-      low = scale;
-    } else {
-      high = scale;
-    }
-    if (high - low < 2) break;
-    scale = low + (high - low) / 2;
-  }
-  const uint32_t scale = good != 0 ? good : low;
-  f->scale_h = f->scale_v = static_cast<uint8_t>(scale);
-  f->ank_pitch = f->ank_size * scale * 10 / 200;
-  f->kanji_pitch = f->kanji_size * scale * 10 / 100;
-  renew_entries(ditbl, f, t);
-  if (zqfchr003_charinfo(ctx, ditbl, f, t) != 0) return -1;
-  f->line_pitch = static_cast<int32_t>(std::max(t->kanji_height, t->ank_height));
-  t->reduced = 1;
-  return 0;
-}
-
-void rect_overflow(ZqErrCtx* ctx, Ditbl* ditbl) {
-  ++ditbl->layout.overflow_count;
-  OverflowList& list = ditbl->field_limits.overflow;
-  overflow_flag(ditbl, list.count > 0 ? &list.items[list.current] : nullptr, true);
-  if (ditbl->layout.overflow_error != 0) {
-    set_error(ctx, result_code("6D", 0x30B1), "zqfchr107_rectfld");
-    layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr107_rectfld");
-  }
-}
-
-}  // namespace
-
 int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl* t) {
-  Rect r = geometry(ditbl, *f, *t);
+  RectLines r = rect_geometry(ditbl, *f, *t);
   if (r.lines == 0) {
     if (t->char_count > 0) rect_overflow(ctx, ditbl);
     return 0;
@@ -359,12 +109,12 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
       }
     }
     if ((mode == kRectReduce || mode == kRectModes) && layout.ext_pending == 0 && layout.page_skipped == 0) {
-      if (zqfchr800_rectRdct(ctx, ditbl, f, t) != 0) {
+      if (zqfchr800_rectRdct(ctx, ditbl, f, t, dot_mode) != 0) {
         layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr800_rectRdct");
         failed = true;
       }
       reduced = true;
-      r = geometry(ditbl, *f, *t);
+      r = rect_geometry(ditbl, *f, *t);
     }
   }
   if (ditbl->device.dot_correction == 0) ditbl->device.dot_correction = 2;
@@ -390,9 +140,9 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
     const uint32_t taken = t->run_count;
     // A line break ends the line without being written.
     uint32_t written = taken;
-    if (t->keep_breaks == 0 && (cls(*t, pos + written - 1) & kCharLineBreak) != 0) --written;
+    if (t->keep_breaks == 0 && (class_at(*t, pos + written - 1) & kCharLineBreak) != 0) --written;
     if ((f->rect_break & kBreakJustify) != 0 || ditbl->layout.justify_wrapped != 0)
-      while (written > 0 && (cls(*t, pos + written - 1) & kCharBlank) != 0) --written;
+      while (written > 0 && (class_at(*t, pos + written - 1) & kCharBlank) != 0) --written;
     ditbl->layout.centre_chars = 0;
     CharField line_field = *f;
     line_field.align = static_cast<uint8_t>(f->align & ~kAlignRectangle);

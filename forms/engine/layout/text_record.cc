@@ -2,10 +2,15 @@
 // attributes are those the stream has set in the device work area, its x
 // the device's current position; a placed text (code 31) goes through
 // the single-line or rectangle placement, a plain text (7, 99) is filled
-// from the left and written.
+// from the left and written. The record's data is converted to the output
+// code first (as character-control data), except on the SIA device.
+#include <vector>
+
 #include "forms/engine/conversion/record_conversion.h"
+#include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/text_record.h"
+#include "forms/engine/session/session_accessors.h"
 #include "forms/platform/text_services.h"
 
 namespace formengine {
@@ -18,10 +23,10 @@ CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t w
   f.fld_width = width;
   f.fld_height = w.line_height;
   f.fld_kind = w.fld_kind == 1 ? 1 : 2;
-  const uint8_t ucs2 = ditbl->session->codes.ucs2_byte_order;
-  f.code_set = ditbl->session->code_type == kKindUnicode ? (ucs2 != 0 ? printplatform::kCodeUcs2Little
-                                                                       : printplatform::kCodeUcs2Big)
-                                                          : printplatform::kCodeShiftJis;
+  // The text reaches the layout in the output code.
+  const uint8_t output = ditbl->session->codes.record_out.to;
+  f.code_set = output == kKindUnicode ? static_cast<uint8_t>(printplatform::kCodeExtendedUnicode)
+                                      : Zqccm_ConvCodeToId(output);
   f.kanji_size = w.kanji_size;
   f.kanji_pitch = w.kanji_pitch;
   f.kanji_rotation = w.kanji_rot90 != 0 ? 90 : 0;
@@ -44,11 +49,25 @@ int32_t layout_text_record(ZqErrCtx* ctx, Ditbl* ditbl, int32_t* x, const Device
   const DeviceWork& w = ditbl->session->work;
   CharField f = field_of(ditbl, w, *x, args.value);
   const auto* text = static_cast<const uint8_t*>(args.data);
+  uint32_t length = args.length;
+  std::vector<uint8_t> converted;
+  if (ditbl->prinf->device_type != kTypeSia) {
+    converted.resize(conversion_room(length));
+    size_t produced = 0;
+    const int32_t failed = zqfcd_callreccnv(ditbl->session, kToOutput, kModeCharControl, text, length,
+                                            converted.data(), converted.size(), &produced);
+    if (failed != 0) {
+      set_error(ctx, result_code("31", 0x00B1), "zqfcd_callreccnv", static_cast<uint32_t>(failed));
+      return -1;
+    }
+    text = converted.data();
+    length = static_cast<uint32_t>(produced);
+  }
   int32_t result = 0;
   if (placed) {
-    result = write_field_text(ctx, ditbl, &f, text, args.length);
+    result = write_field_text(ctx, ditbl, &f, text, length, args.length);
   } else {
-    CharCtlTbl* table = zqfchr001_setcharctltbl(ctx, ditbl, &f, text, args.length);
+    CharCtlTbl* table = zqfchr001_setcharctltbl(ctx, ditbl, &f, text, length);
     if (table == nullptr) return -1;
     left_fill(ditbl, f, table, 0);
     result = table->run_count > 0 ? zqfchr300_write(ctx, ditbl, &f, table) : 0;

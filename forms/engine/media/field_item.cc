@@ -13,44 +13,19 @@ namespace {
 
 bool bit(uint32_t value, int n) { return ((value >> n) & 1) != 0; }
 
-void size_and_pitch(PMedItem* item, const DefinitionView& d, const FieldEntry& e, uint8_t level) {
+void size_and_pitch(PMedItem* item, const AttributeRecord& record, uint8_t level) {
   PMedTextTail& text = item->text;
-  text.size = 105;
-  if (e.attribute_length < 17) return;
-  uint16_t word12 = d.u16(e.attributes + 12);
-  uint8_t byte12 = d.u8(e.attributes + 12);
-  int32_t pitch = 0;
-  if (bit(word12, 15)) {
-    text.size = 70, pitch = 360;
-  } else if (bit(word12, 14)) {
-    text.size = 90, pitch = 450;
-  } else if (bit(word12, 13)) {
-    text.size = 120, pitch = 720;
-  } else if (bit(word12, 12) && e.attribute_length >= 24) {
-    text.size = d.u16(e.attributes + 22);
-    uint16_t value = d.u16(e.attributes + 20);
-    bool later = level == 14 || level > 128;
-    if (level > 140 && bit(byte12, 1)) pitch = value * kUnitsPerTwip;
-    else if (value != 0) pitch = (later && bit(d.h8(71), 0) ? 72000 : 7200) / value;
-    text.word160 |= 4;
-  } else if (bit(byte12, 1)) {
-    pitch = 540;
-  } else {
-    text.proportional = 1;
-  }
+  const CharacterSize size = character_size(record, 0, level);
+  text.size = text.size1 = size.size;
+  text.pitch1 = static_cast<uint16_t>(size.pitch);
+  if (size.custom) text.word160 |= 4;
+  if (size.proportional) text.proportional = 1;
   // Doubled and halved characters widen and narrow the pitch; a field of
   // lines and columns keeps its extent by the opposite change of its width.
-  uint8_t flags3 = d.u8(e.attributes + 3);
-  bool twips = (d.h8(56) & 0x20) != 0;
-  if ((word12 & 0x0640) != 0) {
-    pitch *= 2;
-    if (!twips) item->head.width /= 2;
-  } else if (bit(byte12, 5) && !(bit(flags3, 5) && bit(flags3, 0))) {
-    pitch /= 2;
-    if (!twips) item->head.width *= 2;
+  if ((record.d.h8(56) & 0x20) == 0) {
+    if (size.doubling > 0) item->head.width /= 2;
+    if (size.doubling < 0) item->head.width *= 2;
   }
-  text.pitch1 = static_cast<uint16_t>(pitch);
-  text.size1 = text.size;
 }
 
 // The offset of the data record the item entry's word 1 refers to.
@@ -160,20 +135,29 @@ int32_t text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, co
   text.attr163 = 1;
   text.scale2_h = text.scale2_v = 1;
   text.sub_kind = static_cast<uint8_t>(choice.sub_kind | (choice.literal ? 0x10 : 0));
-  size_and_pitch(item, d, e, t->constants->level);
+  const uint8_t level = t->constants->level;
   AttributeRecord record{d, e.attributes, e.attribute_length};
-  first_attribute_set(text, record, e.type, t->constants->level, s);
-  if (choice.literal) literal_overflow(text, record, t->constants->level);
-  // The second attribute set is a copy of the first.
-  text.word160 = static_cast<uint16_t>(text.word160 | text.attr_word120);
-  text.attr162 = text.attr124;
-  text.attr163 = text.attr137;
-  text.font_number2 = text.font_number1;
-  text.scale2_h = text.scale_h;
-  text.scale2_v = text.scale_v;
-  text.size2 = text.size1 = text.size;
-  text.pitch2 = text.pitch3 = text.pitch1;
+  size_and_pitch(item, record, level);
+  first_attribute_set(text, record, e.type, level, s);
+  if (choice.literal) literal_overflow(text, record, level);
+  // The second attribute set: read from the record where it has one, else
+  // a copy of the first. The double-byte pitch (134) and the values at 164
+  // and 184 are copies either way.
+  text.pitch3 = text.pitch1;
+  text.value164 = text.value138;
   text.value184 = text.value182;
+  if (has_second_set(e.type, e.attribute_length)) {
+    second_attribute_set(text, record, level);
+  } else {
+    text.word160 = static_cast<uint16_t>(text.word160 | text.attr_word120);
+    text.attr162 = text.attr124;
+    text.attr163 = text.attr137;
+    text.font_number2 = text.font_number1;
+    text.scale2_h = text.scale_h;
+    text.scale2_v = text.scale_v;
+    text.size2 = text.size;
+    text.pitch2 = text.pitch1;
+  }
   after_second_set(text, record);
   text_mode(text, record, s.code_kind == 16);
   if (choice.literal && item->head.length > 0 && t->literals != nullptr) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "forms/engine/formdefs/formdefs.h"
+#include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/pending_parts.h"
 
 namespace formengine::media {
@@ -146,7 +147,12 @@ int32_t PMedFcRead(PMACSTBL* t, ExZqTbl* context, const char* path, const ReadCo
   work->error.quiet = 1;
 
   int32_t result = reinterpret_cast<ReadEntry>(t->fcrmain)(&r, &tables, &work->error, 1);
-  if (result < 0) return fail(t, error, read_error(result), false);
+  if (result < 0) {
+    if (codes.trace != nullptr)
+      ZqLogEnt_CallTrace(nullptr, "Pmlsmfc", __LINE__, "PMedFcRead", codes.trace, "fcrmain",
+                         static_cast<uint32_t>(result));
+    return fail(t, error, read_error(result), false);
+  }
   t->hand_back = hand_back;
   *definition = definition_of(tables);
   if (r.state == 1 || definition->base() == nullptr) return fail(t, error, {-4, 0}, true);

@@ -7,6 +7,7 @@
 
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/media/definition_view.h"
+#include "forms/engine/result/error_context.h"
 #include "forms/platform/printplatform.h"
 
 struct FormDefContext;
@@ -21,6 +22,9 @@ struct ReadCodes {
   uint8_t variant_byte = 0;   // code information byte 2
   const char* single_substitute = nullptr;
   const char* double_substitute = nullptr;
+  // The error context of the call that loads the form: a failed read of
+  // formdefs leaves its call-trace line there (none when null).
+  const ZqErrCtx* trace = nullptr;
 };
 
 // Reads `path` into formdefs' tables held by the access table and gives the

@@ -297,7 +297,16 @@ PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& 
 void count_groups_by_name(PMACSTBL* t, const DefinitionView&) {
   PMedConst& c = *t->constants;
   if (c.source == 4) {
-    if ((c.form_kind & 0x40) == 0) c.detail_groups = t->group_count;
+    // The header gave the counts; the details of a form that is not a
+    // report layout are counted by name: in a head-and-bodies form HEAD and
+    // TAIL are none.
+    if ((c.form_kind & 0x40) != 0) return;
+    c.detail_groups = 0;
+    for (uint16_t i = 0; i < t->group_count; ++i) {
+      const char* name = t->groups[i].name;
+      const bool head_or_tail = std::memcmp(name, "HEAD  ", 6) == 0 || std::memcmp(name, "TAIL  ", 6) == 0;
+      if ((c.form_kind & 0x20) == 0 || !head_or_tail) ++c.detail_groups;
+    }
     return;
   }
   c.detail_groups = 0;

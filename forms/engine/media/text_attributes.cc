@@ -23,7 +23,103 @@ const uint8_t* font_entry(const DefinitionView& d, uint8_t number) {
   return nullptr;
 }
 
+// The attribute word bits an attribute set gives: 10 and 9 from its word
+// at 12, 8, 4, 3 and 0 from bits 6, 4, 3 and 0 of its byte 12, 5 from bit 5
+// unless bits 5 and 0 of byte 3 are both set.
+uint16_t set_word(uint16_t word, const AttributeRecord& a, uint32_t shift) {
+  const uint16_t w12 = a.u16(12 + shift);
+  const uint8_t b12 = a.u8(12 + shift);
+  const uint8_t b3 = a.u8(3);
+  word = with(word, 10, bit(w12, 10));
+  word = with(word, 9, bit(w12, 9));
+  word = with(word, 8, bit(b12, 6));
+  word = with(word, 4, bit(b12, 4));
+  word = with(word, 3, bit(b12, 3));
+  word = with(word, 0, bit(b12, 0));
+  return with(word, 5, bit(b12, 5) && !(bit(b3, 5) && bit(b3, 0)));
+}
+
+// Byte 137 (163 for the second set): bit 0 cleared and bits 1, 3, 2, 4 set
+// by bit 8 of the word at 12 and bits 0, 1, 2 of byte 14.
+uint8_t set_byte137(uint8_t value, const AttributeRecord& a, uint32_t shift) {
+  const uint16_t w12 = a.u16(12 + shift);
+  const uint8_t b14 = a.u8(14 + shift);
+  if (!bit(w12, 8) && (b14 & 7) == 0) return value;
+  value &= static_cast<uint8_t>(~1);
+  if (bit(w12, 8)) value |= 2;
+  if (bit(b14, 0)) value |= 8;
+  if (bit(b14, 1)) value |= 4;
+  if (bit(b14, 2)) value |= 16;
+  return value;
+}
+
 }  // namespace
+
+CharacterSize character_size(const AttributeRecord& a, uint32_t shift, uint8_t level) {
+  CharacterSize out;
+  if (a.length < 17 + shift) return out;
+  const DefinitionView& d = a.d;
+  const uint16_t w12 = a.u16(12 + shift);
+  const uint8_t b12 = a.u8(12 + shift);
+  if (bit(w12, 15)) {
+    out.size = 70, out.pitch = 360;
+  } else if (bit(w12, 14)) {
+    out.size = 90, out.pitch = 450;
+  } else if (bit(w12, 13)) {
+    out.size = 120, out.pitch = 720;
+  } else if (bit(w12, 12) && a.length >= 24 + shift) {
+    out.size = a.u16(22 + shift);
+    const uint16_t value = a.u16(20 + shift);
+    const bool later = level == 14 || level > 128;
+    if (level > 140 && bit(b12, 1)) out.pitch = value * kUnitsPerTwip;
+    else if (value != 0) out.pitch = (later && bit(d.h8(71), 0) ? 72000 : 7200) / value;
+    out.custom = true;
+  } else if (bit(b12, 1)) {
+    out.pitch = 540;
+  } else {
+    out.proportional = true;
+  }
+  const uint8_t b3 = a.u8(3);
+  if ((w12 & 0x0640) != 0) {
+    out.pitch *= 2;
+    out.doubling = 1;
+  } else if (bit(b12, 5) && !(bit(b3, 5) && bit(b3, 0))) {
+    out.pitch /= 2;
+    out.doubling = -1;
+  }
+  return out;
+}
+
+bool has_second_set(uint8_t type, uint8_t record_length) {
+  const uint8_t low = type & 0x0F;
+  return record_length > 24 && (low == 4 || (low >= 11 && low <= 13));
+}
+
+void second_attribute_set(PMedTextTail& text, const AttributeRecord& a, uint8_t level) {
+  constexpr uint32_t kShift = 12;
+  const CharacterSize size = character_size(a, kShift, level);
+  text.size2 = size.size;
+  text.pitch2 = static_cast<uint16_t>(size.pitch);
+  uint16_t word = set_word(0, a, kShift);
+  if (size.custom) word |= 4;
+  text.attr162 = a.u8(14 + kShift) & 0xF8;
+  text.attr163 = set_byte137(1, a, kShift);
+  if (a.length >= 17 + kShift) {
+    if (level > 141) {
+      text.scale2_v = 0;  // bytes 28 and 29 are flags there, as 16 and 17 are
+    } else {
+      text.scale2_h = a.u8(16 + kShift);
+      text.scale2_v = a.u8(17 + kShift);
+    }
+  }
+  if (const uint8_t* font = level >= 129 ? font_entry(a.d, a.u8(15 + kShift)) : nullptr) {
+    text.font2 = font;
+  } else if (bit(a.u8(12 + kShift), 7)) {
+    text.font_number2 = a.u8(15 + kShift);
+    word |= 0x4000;
+  }
+  text.word160 = word;
+}
 
 void first_attribute_set(PMedTextTail& text, const AttributeRecord& a, uint8_t type, uint8_t level,
                          const ConversionSession& s) {
@@ -75,27 +171,10 @@ void first_attribute_set(PMedTextTail& text, const AttributeRecord& a, uint8_t t
       text.scale_v = a.u8(17);
     }
   }
-  uint16_t w12 = a.u16(12);
-  uint8_t b12 = a.u8(12);
-  uint8_t b3 = a.u8(3);
-  uint16_t w120 = text.attr_word120;
-  w120 = with(w120, 10, bit(w12, 10));
-  w120 = with(w120, 9, bit(w12, 9));
-  w120 = with(w120, 8, bit(b12, 6));
-  w120 = with(w120, 4, bit(b12, 4));
-  w120 = with(w120, 3, bit(b12, 3));
-  w120 = with(w120, 0, bit(b12, 0));
-  w120 = with(w120, 5, bit(b12, 5) && !(bit(b3, 5) && bit(b3, 0)));
-  text.attr_word120 = w120;
+  text.attr_word120 = set_word(text.attr_word120, a, 0);
+  const uint8_t b12 = a.u8(12);
   if (bit(b12, 2)) text.attr136 = 2;
-  uint8_t b14 = a.u8(14);
-  if (bit(w12, 8) || (b14 & 7) != 0) {
-    text.attr137 &= static_cast<uint8_t>(~1);
-    if (bit(w12, 8)) text.attr137 |= 2;
-    if (bit(b14, 0)) text.attr137 |= 8;
-    if (bit(b14, 1)) text.attr137 |= 4;
-    if (bit(b14, 2)) text.attr137 |= 16;
-  }
+  text.attr137 = set_byte137(text.attr137, a, 0);
   if (const uint8_t* font = level >= 129 ? font_entry(a.d, a.u8(15)) : nullptr) {
     text.font1 = text.font2 = font;
   } else if (bit(b12, 7)) {

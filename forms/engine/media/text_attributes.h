@@ -19,6 +19,26 @@ struct AttributeRecord {
   uint16_t u16(uint32_t offset) const { return offset + 1 < length ? d.u16(at + offset) : 0; }
 };
 
+// Character size and pitch of an attribute set whose bytes begin `shift`
+// bytes after those of the first set (word 12 the size bits, word 20 the
+// pitch, word 22 the size): size in tenths of a point, pitch in 1/7200 inch
+// (0 proportional), `custom` for a size and pitch of the record's own,
+// `doubling` +1 for a doubled and -1 for a halved pitch.
+struct CharacterSize {
+  uint16_t size = 105;
+  int32_t pitch = 0;
+  bool custom = false;
+  bool proportional = false;
+  int doubling = 0;
+};
+CharacterSize character_size(const AttributeRecord& record, uint32_t shift, uint8_t level);
+
+// Mixed-text fields and their literals (type low bits 4, 11 to 13) whose
+// record is longer than 24 bytes carry a second attribute set in bytes 24 to
+// 35, laid out as bytes 12 to 23 of the first.
+bool has_second_set(uint8_t type, uint8_t record_length);
+void second_attribute_set(PMedTextTail& text, const AttributeRecord& record, uint8_t level);
+
 void first_attribute_set(PMedTextTail& text, const AttributeRecord& record, uint8_t type, uint8_t level,
                          const ConversionSession& session);
 void literal_overflow(PMedTextTail& text, const AttributeRecord& record, uint8_t level);

@@ -12,14 +12,20 @@ using formengine::media::PMedIndex;
 
 FORMENGINE_API PMACSTBL* PMedChange(Medt* medt, const char* name) {
   if (medt == nullptr || name == nullptr) return nullptr;
+  // Bit 0 of the mode flags asks the conversion for the printer-kind check.
+  // The error context the table holds is that of the session's last call,
+  // which an outside caller's load must not write to.
   const uint32_t sia = medt->sia;
-  const uint16_t flags = medt->flags;
+  const uint32_t mode_flags = medt->mode_flags;
+  ZqErrCtx* const context = medt->error_context;
   medt->sia = 0;
-  medt->flags = static_cast<uint16_t>(flags & ~1u);
+  medt->mode_flags = mode_flags & ~1u;
+  medt->error_context = nullptr;
   const formengine::MediumLoader& loader = formengine::medium_loader();
   const int32_t result = loader.find_or_load(medt, name);
   medt->sia = sia;
-  medt->flags = flags;
+  medt->mode_flags = mode_flags;
+  medt->error_context = context;
   if (result < 0) return nullptr;
   formengine::MedtEntry* entry = loader.find(medt, name);
   return entry != nullptr ? static_cast<PMACSTBL*>(entry->medium) : nullptr;

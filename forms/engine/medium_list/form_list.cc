@@ -63,6 +63,9 @@ media::ConversionSession conversion_of(const Medt* medt) {
   s.code_kind = medt->code_info[0];
   s.little_endian = medt->session == nullptr || medt->session->ucs2_little_endian != 0;
   s.context = medt->session != nullptr ? medt->session->module : nullptr;
+  // Bit 0 of the mode flags (always set) asks for the printer-kind check,
+  // bit 1 (a session opened in medium mode) is the kind a form must have.
+  s.list_flags = static_cast<uint16_t>(medt->mode_flags & 3);
   return s;
 }
 
@@ -71,6 +74,7 @@ media::ReadCodes codes_of(const Medt* medt) {
   c.code_kind = medt->code_info[0] != 0 ? medt->code_info[0] : 1;
   c.ucs2_little = medt->session == nullptr || medt->session->ucs2_little_endian != 0;
   c.variant_byte = medt->code_info[2];
+  c.trace = medt->error_context;
   return c;
 }
 
@@ -85,7 +89,9 @@ bool refused_by_device(const Medt* medt, const PMACSTBL* t) {
 // Finds and builds the medium: the access table, or null with the error pair set.
 PMACSTBL* load(Medt* medt, const char* name) {
   ExZqTbl* context = medt->session != nullptr ? medt->session->module : nullptr;
-  const char* cursor = medt->media_folder;
+  // The session's folder list, else the alternative list, else none.
+  const char* cursor = medt->media_folder != nullptr && medt->media_folder[0] != '\0' ? medt->media_folder
+                                                                                     : medt->folder_list;
   bool used_up = false;
   char path[kZqPathBuffer] = {};
   for (;;) {

@@ -6,6 +6,7 @@
 
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/result/log_glue.h"
+#include "forms/platform/text_services.h"
 
 namespace formengine {
 namespace {
@@ -49,21 +50,33 @@ int32_t open_handle(ZqErrCtx* ctx, PdfDevtbl* device, int slot, const char* to, 
   return 0;
 }
 
-// Opens the two handles of a code kind's group.
-int32_t open_kind(ZqErrCtx* ctx, PdfDevtbl* device, uint8_t kind) {
+// Opens the two handles of a code kind's group and, for UCS-2 output, the
+// third, registered with the platform for the conversions to UCS-2.
+int32_t open_kind(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, uint8_t kind) {
   KindCodes codes{};
   if (!codes_of(kind, &codes)) return 0;
   const int base = codes.group * 3;
   if (open_handle(ctx, device, base, "sjis", codes.name) != 0 ||
       open_handle(ctx, device, base + 1, codes.name, "sjis") != 0)
     return -1;
+  if (!pdf_unicode_output(ditbl)) return 0;
+  if (open_handle(ctx, device, base + 2, "UCS2", codes.name) != 0) return -1;
+  if (ExZqCodRegAdrIconv(ditbl->module, device->conversions[base + 2], codes.pair, device->code_entries[1]) != 1) {
+    stream_failure(ctx, result_code("GG", codes.detail), __FILE__, __LINE__, "zqpdf_IconvOpen", "ExZqCodRegAdrIconv");
+    return -1;
+  }
   return 0;
 }
 
 constexpr int kKanaGroup = 1;
 constexpr int kAsciiGroup = 2;
 
+// A handle registered with the platform is withdrawn before it is closed,
+// so that no conversion reaches it afterwards.
 void close_handle(PdfDevtbl* device, void*& handle) {
+  if (handle != nullptr && device->stream.module != nullptr)
+    for (printplatform::ZqIconvSlot& slot : device->stream.module->iconv_slots)
+      if (slot.handle == handle) slot = {};
   auto close = reinterpret_cast<IconvClose>(device->code_entries[2]);
   if (handle != nullptr && close != nullptr) {
     ExZqModLockThread(0);
@@ -98,14 +111,18 @@ int32_t zqpdf_OpenCode(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
 }
 
 int32_t zqpdf_IconvOpen(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
-  return open_kind(ctx, device, ditbl->session->code_type);
+  return open_kind(ctx, ditbl, device, ditbl->session->code_type);
 }
 
-int32_t zqpdf_chgiconv(ZqErrCtx* ctx, Ditbl*, PdfDevtbl* device, uint8_t kind) {
+bool pdf_unicode_output(const Ditbl* ditbl) {
+  return ditbl->session != nullptr && ditbl->session->codes.record_out.to == kOutputUcs2;
+}
+
+int32_t zqpdf_chgiconv(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, uint8_t kind) {
   if (kind != 4 && kind != 5) return 0;
   if (device->conversions[kAsciiGroup * 3] != nullptr) return 0;
   close_group(device, kKanaGroup);
-  return open_kind(ctx, device, kind);
+  return open_kind(ctx, ditbl, device, kind);
 }
 
 void zqpdf_CloseCode(PdfDevtbl* device) {

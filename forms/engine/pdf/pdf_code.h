@@ -14,6 +14,8 @@ int32_t zqpdf_IconvOpen(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
 // A form's code change: to host ASCII (4 or 5) the host kana handles are
 // closed and the host ASCII handles opened; any other kind keeps them.
 int32_t zqpdf_chgiconv(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, uint8_t kind);
+// The session's output code is UCS-2 (code kind 16).
+bool pdf_unicode_output(const Ditbl* ditbl);
 // Closes every conversion handle and unloads the iconv library.
 void zqpdf_CloseCode(PdfDevtbl* device);
 // Unloads the host-code library.

@@ -84,8 +84,7 @@ struct PdfDevtbl {
   uint32_t finished_pages;
   uint8_t delete_document;      // 1: the close deletes what it wrote
   uint8_t text_entry;           // kPdfMoji2 or kPdfMoji
-  void* media;                  // "STMVDI"
-  MemHandle media_handle;
+  MemHandle media_handle;       // of the media block "STMVDI" (stream.media)
   PdfFont* fonts;
   uint32_t font_count;
   MemHandle font_handle;

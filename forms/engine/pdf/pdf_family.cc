@@ -1,12 +1,41 @@
 // The PDF device's routines by the names the stream routing gives them;
 // the routines it does not have yet are the quiet family's.
+#include <cstring>
 #include <string_view>
 
 #include "forms/engine/layout/text_record.h"
+#include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/pdf_text.h"
 
 namespace formengine {
 namespace {
+
+// The media write of a request: the file the last fetch split into the
+// media block, drawn into the request's rectangle.
+int32_t image_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const DeviceArgs& args) {
+  const char* file = nullptr;
+  PdfImageArea area{};
+  uint32_t flags = 0;
+  const StreamMedia* media = stream_media(&device->stream);
+  if (media == nullptr || media->image_type == 0 || !pdf_image_request(args.data, &file, &area, &flags)) {
+    stream_failure(ctx, result_code("42", 0x3ED2), __FILE__, __LINE__, "zqpdf_vdwrt", "zqpdf_ImageKind");
+    return -1;
+  }
+  return zqpdf_vdwrt(ctx, ditbl, device, media, area, flags);
+}
+
+// The faces the field names (its half-width and full-width face
+// attributes in the session's device work area) into the device table's
+// font-name buffers.
+void take_field_faces(const Ditbl* ditbl, PdfDevtbl* device) {
+  const DeviceWork& work = ditbl->session->work;
+  const char* faces[2] = {work.ank_face, work.kanji_face};
+  for (int which = 0; which < 2; ++which) {
+    const size_t length = strnlen(faces[which], sizeof work.ank_face);
+    std::memcpy(device->font_names[which], faces[which], length);
+    device->font_names[which][length] = '\0';
+  }
+}
 
 class PdfFamily : public DeviceFamily {
  public:
@@ -17,6 +46,14 @@ class PdfFamily : public DeviceFamily {
       if (name == "zqpdf_pgset") return zqpdf_pgset(ctx, ditbl, device);
       if (name == "zqpdf_pgctl") return zqpdf_pgctl(ctx, ditbl, device);
       if (name == "zqpdf_close") return zqpdf_close(ctx, ditbl, device);
+      if (name == "zqpdf_vdstr") return zqpdf_vdstr(ctx, device);
+      if (name == "zqpdf_vdend") {
+        zqpdf_vdend(device);
+        return 0;
+      }
+      // A fetch the device cannot draw answers 1: the stream layer reports it.
+      if (name == "zqpdf_ImageKind") return zqpdf_ImageKind(ctx, ditbl, device, args.value) != nullptr ? 0 : 1;
+      if (name == "zqpdf_vdwrt") return image_write(ctx, ditbl, device, args);
       // The text records of the command stream go through the character
       // layout, from the device's current position.
       if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")
@@ -25,6 +62,7 @@ class PdfFamily : public DeviceFamily {
       const auto* field = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
       if (name == "zqpdf_write" && field != nullptr) return zqpdf_write(ctx, ditbl, device, ditbl->char_table, *field);
       if (name == "zqfchrspl_charinfo" && field != nullptr && ditbl->char_table != nullptr) {
+        take_field_faces(ditbl, device);
         zqpdf_SelectFont(ditbl, device, *field);
         zqpdf_SetFontMetrics(ditbl, device, *field, ditbl->char_table);
         return 0;

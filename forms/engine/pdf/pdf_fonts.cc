@@ -1,7 +1,8 @@
 // The font table: the library's faces counted range by range (0, 1, ...
 // and 10000, 10001, ...), each entered in four styles with its metrics
 // scaled to a 1050-unit em (x 105 / 100), and the default face of each
-// role matched by name.
+// role matched by name (the printer information's face of the role, else
+// "KRN明朝体" or "KRNゴシック体").
 #include <cstring>
 
 #include "forms/engine/pdf/pdf_fonts.h"
@@ -50,15 +51,22 @@ void copy_name(char* target, const char* source) {
   target[length] = '\0';
 }
 
-void match_roles(PdfDevtbl* device, const PdfFont& font, int32_t index, bool extended) {
+// The name of a role: the printer information's face, else the default
+// Mincho or Gothic name.
+const char* role_name(const Ditbl* ditbl, int role) {
+  const char* given = ditbl->pdf.role_faces[role];
+  if (given[0] != '\0') return given;
+  return role == kFaceHalfMincho || role == kFaceFullMincho ? kMincho : kGothic;
+}
+
+void match_roles(const Ditbl* ditbl, PdfDevtbl* device, const PdfFont& font, int32_t index, bool extended) {
   const bool vertical = font.name[0] == '@';
   const char* name = vertical ? font.name + 1 : font.name;
   const int offset = vertical ? kFaceVertical : 0;
-  if (std::strcmp(name, kMincho) == 0) {
-    device->faces[offset + kFaceHalfMincho] = device->faces[offset + kFaceFullMincho] = index;
-  } else if (std::strcmp(name, kGothic) == 0) {
-    device->faces[offset + kFaceHalfGothic] = device->faces[offset + kFaceFullGothic] = index;
-    if (vertical && extended) device->faces[kFaceVerticalExtendedGothic] = index;
+  for (int role = kFaceHalfMincho; role <= kFaceFullGothic; ++role) {
+    if (std::strcmp(name, role_name(ditbl, role)) != 0) continue;
+    device->faces[offset + role] = index;
+    if (vertical && extended && role == kFaceFullGothic) device->faces[kFaceVerticalExtendedGothic] = index;
   }
 }
 
@@ -166,7 +174,7 @@ int32_t zqpdf_InitFontTbl(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
           side_left -= shared_values;
         }
       }
-      match_roles(device, device->fonts[face * 4], static_cast<int32_t>(face), extended);
+      match_roles(ditbl, device, device->fonts[face * 4], static_cast<int32_t>(face), extended);
     }
   }
   device->font_count = count * 4;

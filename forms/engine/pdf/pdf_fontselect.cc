@@ -2,6 +2,7 @@
 // layout.
 #include <cstring>
 
+#include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_text.h"
 
 namespace formengine {
@@ -49,37 +50,43 @@ int32_t range_width(const PdfFont& font, int32_t code) {
   return -1;
 }
 
-int32_t code_of(const CharCtlEntry& entry) {
+// The code a width is looked up by: the two bytes as the library takes
+// them (UCS-2 units of a little-endian session turned round).
+int32_t code_of(const CharCtlEntry& entry, bool little) {
   if (entry.len == 1) return entry.code[0];
-  if (entry.len == 2) return entry.code[0] << 8 | entry.code[1];
+  if (entry.len == 2) return little ? entry.code[1] << 8 | entry.code[0] : entry.code[0] << 8 | entry.code[1];
   return -1;
 }
 
-uint32_t half_width(const PdfFont& font, bool proportional, const CharCtlEntry& entry, uint32_t size) {
+uint32_t half_width(const PdfFont& font, bool proportional, const CharCtlEntry& entry, bool little, uint32_t size) {
   if (!proportional) return static_cast<uint32_t>(font.widths[65]) * size / 525;
-  const int32_t code = code_of(entry);
+  const int32_t code = code_of(entry, little);
   if (code < 0) return 0;
   int32_t width = code < 256 ? font.widths[code] : range_width(font, code);
   if (width < 0) width = font.widths[65];
   return static_cast<uint32_t>(width) * size / 525;
 }
 
-uint32_t full_width(const PdfFont& font, bool proportional, const CharCtlEntry& entry, uint32_t size) {
-  int32_t width = proportional ? range_width(font, code_of(entry)) : -1;
+uint32_t full_width(const PdfFont& font, bool proportional, const CharCtlEntry& entry, bool little, uint32_t size) {
+  int32_t width = proportional ? range_width(font, code_of(entry, little)) : -1;
   if (width < 0) width = font.default_width;
   return static_cast<uint32_t>(width) * size / kSecondFormEm;
 }
 
 }  // namespace
 
-void zqpdf_SelectFont(Ditbl*, PdfDevtbl* device, const PdfTextField& field) {
+void zqpdf_SelectFont(Ditbl* ditbl, PdfDevtbl* device, const PdfTextField& field) {
   for (int which : {kHalf, kFull}) {
     const PdfTextClass& cls = which == kHalf ? field.half : field.full;
     const char* name = device->font_names[which];
     const bool named = name != nullptr && name[0] != '\0';
     const int mincho = (cls.vertical != 0 ? kFaceVertical : 0) + (which == kHalf ? kFaceHalfMincho : kFaceFullMincho);
-    // A name that is not found keeps the Mincho face of the class.
+    // A name that is not found keeps the Mincho face of the class; a
+    // half-width one takes the printer information's half-width Mincho
+    // face when it names one.
     int32_t face = named ? find_face(device, name, cls.vertical != 0) : role_face(device, which, cls);
+    if (face < 0 && which == kHalf && ditbl->pdf.role_faces[kFaceHalfMincho][0] != '\0')
+      face = device->faces[kFaceHalfMincho];
     if (face < 0) face = device->faces[mincho];
     int32_t index = face * 4;
     if ((cls.emphasis & kEmphasisBold) != 0) index += 1;
@@ -90,7 +97,8 @@ void zqpdf_SelectFont(Ditbl*, PdfDevtbl* device, const PdfTextField& field) {
   }
 }
 
-void zqpdf_SetFontMetrics(Ditbl*, PdfDevtbl* device, const PdfTextField& field, CharCtlTbl* table) {
+void zqpdf_SetFontMetrics(Ditbl* ditbl, PdfDevtbl* device, const PdfTextField& field, CharCtlTbl* table) {
+  const bool little = pdf_unicode_output(ditbl) && ditbl->session->codes.ucs2_byte_order != 0;
   const PdfFont* half = chosen_font(device, kHalf);
   const PdfFont* full = chosen_font(device, kFull);
   const bool half_prop = half != nullptr && half->proportional != 0 && field.fixed_pitch == 0;
@@ -111,8 +119,8 @@ void zqpdf_SetFontMetrics(Ditbl*, PdfDevtbl* device, const PdfTextField& field, 
   for (uint32_t i = 0; i < table->char_count; ++i) {
     CharCtlEntry& entry = table->entries[i];
     const uint32_t size = entry.glyph_w;
-    if (entry.wide == 0 && half != nullptr) entry.glyph_w = half_width(*half, half_prop, entry, size);
-    else if (entry.wide == 1 && full != nullptr) entry.glyph_w = full_width(*full, full_prop, entry, size);
+    if (entry.wide == 0 && half != nullptr) entry.glyph_w = half_width(*half, half_prop, entry, little, size);
+    else if (entry.wide == 1 && full != nullptr) entry.glyph_w = full_width(*full, full_prop, entry, little, size);
     else break;
   }
 }

@@ -77,6 +77,20 @@ using Meta2PdfGogo = int32_t (*)(void* context, const char* file);
 using Meta2PdfQFontInfo = int32_t (*)(int32_t index, int32_t style, const char* const* names, Meta2PdfFont* font);
 using Meta2PdfMoji = int32_t (*)(void* context, const Meta2PdfTextAttr* attributes, const Meta2PdfPosition* position,
                                  const Meta2PdfText* text);
+// Images: the resolution of the images that follow (0, 0: each image's
+// own), and an image file drawn into the rectangle of its two corners.
+// `fit` 1 stretches it to the rectangle (0 keeps its proportions),
+// `keep_size` 0 draws it at its own size, the centring values 1 centre it;
+// the masked form draws the pixels of the colour range from `low` to
+// `high` (RGB, 0 to 1) transparent.
+using Meta2PdfDdxy = int32_t (*)(void* context, int32_t x_resolution, int32_t y_resolution);
+using Meta2PdfFimg = int32_t (*)(void* context, const Meta2PdfPosition* top_left, const Meta2PdfPosition* bottom_right,
+                                 int32_t reserved, int32_t fit, int32_t keep_size, int32_t centre_x, int32_t centre_y,
+                                 const char* file);
+using Meta2PdfFimm = int32_t (*)(void* context, const Meta2PdfPosition* top_left, const Meta2PdfPosition* bottom_right,
+                                 int32_t reserved, int32_t fit, int32_t keep_size, int32_t centre_x, int32_t centre_y,
+                                 const char* file, int32_t low_space, const double* low, int32_t high_space,
+                                 const double* high);
 }
 
 }  // namespace formengine

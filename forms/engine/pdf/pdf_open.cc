@@ -7,6 +7,7 @@
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/pdf/pdf_fonts.h"
+#include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/pdf_output.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/files/file_services.h"
@@ -15,22 +16,6 @@ namespace formengine {
 namespace {
 
 constexpr uint32_t kStartDetail = 0x4E10;
-constexpr char kMediaEyeCatcher[] = "STMVDI";
-
-// The media work area of the device (`zqpdf_vdstr`).
-int32_t make_media(ZqErrCtx* ctx, PdfDevtbl* device) {
-  printplatform::ZqSpgetList list[] = {{&device->media, kPdfMediaArea}, {nullptr, printplatform::kSpgetListEnd}};
-  uint32_t error = 0;
-  device->media_handle = ExZqMemSpget(list, &error);
-  if (device->media_handle == nullptr) {
-    stream_failure(ctx, result_code("21", 0x0ED0), __FILE__, __LINE__, "zqpdf_vdstr", "ExZqMemSpget", error);
-    return -1;
-  }
-  std::memset(device->media, 0, kPdfMediaArea);
-  std::memcpy(device->media, kMediaEyeCatcher, sizeof kMediaEyeCatcher);
-  return 0;
-}
-
 PdfDevtbl* zqpdf_GetSpace(ZqErrCtx* ctx, Ditbl* ditbl) {
   PdfDevtbl* device = nullptr;
   uint8_t* table_rest = nullptr;
@@ -68,16 +53,18 @@ PdfDevtbl* zqpdf_GetSpace(ZqErrCtx* ctx, Ditbl* ditbl) {
   device->buffer288 = parts.buffer288;
   std::memcpy(device->document, ditbl->stream.file, sizeof device->document);
   device->start = ditbl->stream.env;
-  if (make_media(ctx, device) != 0) {
+  if (zqpdf_vdstr(ctx, device) != 0) {
     ExZqMemSpdel(handle);
     return nullptr;
   }
   return device;
 }
 
-// Start modes of the extended start by the code kind.
-int32_t start_mode(uint8_t code_kind) {
-  switch (code_kind) {
+// Start modes of the extended start by the code kind; UCS-2 output is
+// mode 4 whatever the session's code.
+int32_t start_mode(const Ditbl* ditbl) {
+  if (pdf_unicode_output(ditbl)) return 4;
+  switch (ditbl->session->code_type) {
     case 1: return 1;
     case 2: return 3;
     case 16: return 4;
@@ -85,18 +72,18 @@ int32_t start_mode(uint8_t code_kind) {
   }
 }
 
-}  // namespace
-
-int32_t zqpdf_StartPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
+// The document start. The trial's start comes before the library's
+// version is known: only the real start needs the newer library's bit.
+int32_t start_document(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, bool version_known) {
   std::memset(device->context, 0, sizeof device->context);
   int32_t result = 0;
   if (ditbl->pdf.extended_start == 1) {
     auto entry = reinterpret_cast<Meta2PdfInitFL>(device->entries[kPdfInitFL]);
-    if (entry == nullptr || (ditbl->prinf->stream_output.caps1_option & 0x80) == 0) {
+    if (entry == nullptr || (version_known && (ditbl->prinf->stream_output.caps1_option & 0x80) == 0)) {
       stream_failure(ctx, result_code("13", 0x0E10), __FILE__, __LINE__, "zqpdf_StartPdf", kPdfEntryNames[kPdfInitFL]);
       return -1;
     }
-    const int32_t mode = start_mode(ditbl->session->code_type);
+    const int32_t mode = start_mode(ditbl);
     result = pdf_locked(device, [&] { return entry(device->context, mode, device->start); });
     if (result != 0) return pdf_call_failure(ctx, result, kStartDetail, __FILE__, __LINE__, "zqpdf_StartPdf", kPdfInitFL);
   } else {
@@ -106,6 +93,12 @@ int32_t zqpdf_StartPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
   }
   device->finished_pages = 0;
   return 0;
+}
+
+}  // namespace
+
+int32_t zqpdf_StartPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
+  return start_document(ctx, ditbl, device, true);
 }
 
 // The trial document: one page of 72 by 72 points written to a new file
@@ -125,7 +118,7 @@ int32_t zqpdf_ChkOutPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
     output = work_name;
   }
   if (pdf_temporary_beside(ctx, output, kStartDetail, "zqpdf_ChkOutPdf", trial) != 0) return -1;
-  if (zqpdf_StartPdf(ctx, ditbl, device) != 0) {
+  if (start_document(ctx, ditbl, device, false) != 0) {
     unlink(trial);
     return -1;
   }
@@ -153,8 +146,7 @@ int32_t zqpdf_ChkOutPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
 
 void zqpdf_release(PdfDevtbl* device) {
   zqpdf_ReleaseFonts(device);
-  if (device->media_handle != nullptr) ExZqMemSpdel(device->media_handle);
-  device->media_handle = nullptr;
+  zqpdf_vdend(device);
   ExZqMemSpdel(device->stream.allocation);
 }
 
@@ -163,6 +155,8 @@ void zqpdf_release(PdfDevtbl* device) {
 using namespace formengine;
 
 extern "C" PdfDevtbl* zqpdf_open(ZqErrCtx* ctx, Ditbl* ditbl) {
+  // UCS-2 texts reach the library only in a document started for them.
+  if (pdf_unicode_output(ditbl)) ditbl->pdf.extended_start = 1;
   PdfDevtbl* device = zqpdf_GetSpace(ctx, ditbl);
   if (device == nullptr) return nullptr;
   if (zqpdf_OpenCode(ctx, ditbl, device) != 0) {

@@ -1,8 +1,11 @@
 // The write of a placed run: its characters go to the library's text entry
 // with the font, size, text matrix and colour of their width class, at the
-// baseline of the run in page coordinates.
+// baseline of the run in page coordinates. A Unicode session's characters
+// go as UCS-2 big-endian units, a surrogate pair as one four-byte
+// character; the document was started for UCS-2 texts.
 #include <cstring>
 
+#include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_text.h"
 
 namespace formengine {
@@ -56,9 +59,26 @@ struct Chunk {
   uint32_t bytes;
 };
 
+// How the table's codes reach the library: Shift JIS as they are, or the
+// UCS-2 of a Unicode session turned into big-endian units.
+enum class Units : uint8_t { kShiftJis, kUcs2Big, kUcs2Little };
+
+// Two bytes of a code: a one-byte code after a zero byte; UCS-2 units
+// big-endian.
+void put_pair(const uint8_t* code, uint8_t length, Units units, uint8_t* at) {
+  if (length < 2) {
+    at[0] = 0;
+    at[1] = code[0];
+  } else {
+    const bool swap = units == Units::kUcs2Little;
+    at[0] = code[swap ? 1 : 0];
+    at[1] = code[swap ? 0 : 1];
+  }
+}
+
 // The characters of one text call from `first`: one width class, at most
 // what the text buffer holds.
-Chunk fill(const CharCtlTbl* table, uint32_t first, uint32_t end, bool one_byte, uint8_t* buffer) {
+Chunk fill(const CharCtlTbl* table, uint32_t first, uint32_t end, bool one_byte, Units units, uint8_t* buffer) {
   Chunk chunk{first, 0, one_byte ? kPdfTextOneByte : kPdfTextTwoBytes, 0};
   const uint8_t wide = table->entries[first].wide;
   for (uint32_t i = first; i < end; ++i) {
@@ -70,17 +90,24 @@ Chunk fill(const CharCtlTbl* table, uint32_t first, uint32_t end, bool one_byte,
     if (four) chunk.mode = kPdfTextFourBytes;
     if (chunk.bytes > (four ? kTextBuffer - 4 : kTextBuffer - 2)) break;
     if (one_byte) {
-      buffer[chunk.bytes++] = entry.len >= 2 ? entry.code[1] : entry.code[0];
+      // The low byte of the code.
+      buffer[chunk.bytes++] = entry.len < 2 ? entry.code[0] : entry.code[units == Units::kUcs2Little ? 0 : 1];
     } else if (four) {
-      std::memcpy(buffer + chunk.bytes, entry.code, 4);
+      put_pair(entry.code, 2, units, buffer + chunk.bytes);
+      put_pair(entry.code + 2, 2, units, buffer + chunk.bytes + 2);
       chunk.bytes += 4;
     } else {
-      buffer[chunk.bytes++] = entry.len >= 2 ? entry.code[0] : 0;
-      buffer[chunk.bytes++] = entry.len >= 2 ? entry.code[1] : entry.code[0];
+      put_pair(entry.code, entry.len, units, buffer + chunk.bytes);
+      chunk.bytes += 2;
     }
     ++chunk.count;
   }
   return chunk;
+}
+
+Units units_of(const Ditbl* ditbl) {
+  if (!pdf_unicode_output(ditbl)) return Units::kShiftJis;
+  return ditbl->session->codes.ucs2_byte_order != 0 ? Units::kUcs2Little : Units::kUcs2Big;
 }
 
 }  // namespace
@@ -93,6 +120,7 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
   auto entry = reinterpret_cast<Meta2PdfMoji>(device->entries[device->text_entry]);
   const uint8_t* palette = ditbl->session->colour_table + 4 * field.colour;
   uint8_t buffer[kTextBuffer];
+  const Units units = units_of(ditbl);
   double along = 0;   // advance of the characters written, 1/7200 inch
   for (uint32_t first = table->run_start; first < end;) {
     const int which = table->entries[first].wide != 0 ? 1 : 0;
@@ -105,7 +133,7 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
       return -1;
     }
     const PdfFont& font = device->fonts[index];
-    const Chunk chunk = fill(table, first, end, font.number >= kPdfSecondRange, buffer);
+    const Chunk chunk = fill(table, first, end, font.number >= kPdfSecondRange, units, buffer);
     Meta2PdfTextAttr attributes{};
     attributes.font = index;
     attributes.font_number = font.number;

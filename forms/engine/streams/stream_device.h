@@ -39,6 +39,22 @@ struct ZqStmLib {
 
 inline constexpr char kDevtblEyeCatcher[] = "DEVTBL";
 
+// The media block of a stream device: a fetched file's path split into
+// folder, name and suffix, whether it is a work copy to delete, and the
+// image type the device's library draws it as (3,144 bytes).
+struct StreamMedia {
+  char eye_catcher[8];
+  char folder[kStreamPath];
+  char name[kStreamPath];
+  char extension[kStreamPath];
+  uint8_t delete_mark;            // 1: the file is a work copy of the fetch
+  uint8_t spare[3];
+  int32_t kind;                   // the engine's image kind (6 TIFF, 10 BMP, 12 JPEG, ...)
+  int32_t image_type;             // the library's image type; 0 none
+  int32_t sub_type;
+};
+static_assert(sizeof(StreamMedia) == 3144);
+
 // The device work area of an open stream device (with its companion
 // blocks in the same allocation).
 struct Devtbl {
@@ -106,6 +122,13 @@ class StreamFamily : public DeviceFamily {
   DeviceFamily& devices_;
 };
 DeviceFamily& stream_family();
+
+// Splits a fetched file's path into the media block (false: a path
+// that does not fit), and deletes a fetched work copy the block marks.
+bool zqstm_vdsplit(const char* path, StreamMedia* media);
+void zqstm_vddel(Ditbl* ditbl, StreamMedia* media);
+// The media block of a device (null: none made).
+inline StreamMedia* stream_media(Devtbl* device) { return static_cast<StreamMedia*>(device->media); }
 
 // A device work area without a library (the PDF and XLSX devices).
 Devtbl* zqstm_devalloc(ZqErrCtx* ctx, Ditbl* ditbl);

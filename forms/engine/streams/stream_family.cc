@@ -5,6 +5,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pdf/pdf_device.h"
+#include "forms/engine/printer/media_files.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {
@@ -108,6 +109,25 @@ void page_record(const char* routine, const Devtbl* device, const DeviceArgs& ar
   routed->length = size;
 }
 
+// The media fetch of the PDF device: the path is split into its media
+// block, the kind taken from the file's suffix under AUTOMEDIATYPE!!!
+// when the suffix names one, and a file the device cannot draw fails the
+// fetch.
+int32_t pdf_fetch(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, DeviceFamily& devices, const char* routine,
+                  const DeviceArgs& args) {
+  StreamMedia* media = device != nullptr ? stream_media(device) : nullptr;
+  const bool split = media != nullptr && zqstm_vdsplit(args.name, media);
+  DeviceArgs fetched = args;
+  if (split && ditbl->stream.auto_media_type != 0) {
+    const uint16_t kind = kind_of_extension(args.name);
+    if (kind != kMediaUnknown) fetched.value = kind;
+  }
+  const int32_t result = split ? devices.run(ctx, ditbl, device, routine, fetched) : 1;
+  if (result != 1) return result;
+  stream_failure(ctx, result_code("42", 0x3ED2), __FILE__, __LINE__, "zqstmvdi", routine);
+  return -1;
+}
+
 }  // namespace
 
 int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) {
@@ -141,6 +161,12 @@ int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* r
       return 0;
     case Act::kRun: break;
   }
+  if (std::string_view(target.routine) == "zqstm_vddel") {
+    if (device != nullptr) zqstm_vddel(ditbl, stream_media(device));
+    return 0;
+  }
+  if (std::string_view(target.routine) == "zqpdf_ImageKind")
+    return pdf_fetch(ctx, ditbl, device, devices_, target.routine, args);
   DeviceArgs routed = args;
   uint8_t copy[kBoxRecord];
   const bool drawn = route->routine == std::string_view("zqfvd_stmksn") || route->routine == std::string_view("zqfvd_stmbox");

@@ -17,6 +17,7 @@ constexpr int kBannerIndex = 43;
 constexpr int kQidsetIndex = 46;
 constexpr int kLwtimeIndex = 230;
 constexpr int kLwoldpositionIndex = 266;   // 1 off, 2 on
+constexpr int kAutoMediaTypeIndex = 170;
 
 void read_text(const PrintInfTbl* info, const char* keyword, char* answer, size_t size) {
   char value[kStreamPath] = {};
@@ -89,6 +90,15 @@ void lw_settings(const PrintInfTbl* info, Ditbl* ditbl) {
   ditbl->timing_lwt = s.lw_time_log;
 }
 
+// The faces the printer information gives the PDF device's roles, in the
+// order of the roles: half-width and full-width Mincho, half-width and
+// full-width Gothic.
+void pdf_role_faces(const PrintInfTbl* info, Ditbl* ditbl) {
+  static const char* const kKeywords[4] = {"MINCHO", "MINCHOW", "GOTHIC", "GOTHICW"};
+  for (int role = 0; role < 4; ++role)
+    read_text(info, kKeywords[role], ditbl->pdf.role_faces[role], sizeof ditbl->pdf.role_faces[role]);
+}
+
 void take_stream_names(const PrintInfTbl* info, Ditbl* ditbl) {
   read_text(info, "STREAMENV", ditbl->stream.env, sizeof ditbl->stream.env);
   read_text(info, "STREAMFILE", ditbl->stream.file, sizeof ditbl->stream.file);
@@ -114,6 +124,7 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
       break;
     case kStreamPdf:
       take_stream_names(info, ditbl);
+      pdf_role_faces(info, ditbl);
       zqpdf_prepare(nullptr, ditbl);
       prinf->x_resolution = prinf->y_resolution = 72;
       break;
@@ -133,6 +144,7 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
     default:
       return -1;
   }
+  ditbl->stream.auto_media_type = printerinfo_index::code(info, kAutoMediaTypeIndex) == 1 ? 1 : 0;
   ditbl->stream_kind = static_cast<uint8_t>(kind == kStreamXlsxP ? kStreamXlsx : kind);
   ditbl->device.stream_family = &stream_family();
   return 0;

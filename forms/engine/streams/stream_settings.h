@@ -21,6 +21,7 @@ struct StreamSettings {
   uint8_t lw_time_log;
   uint8_t lw_old_pos;
   uint16_t options;               // kStreamNoEbcdic
+  uint8_t auto_media_type;        // AUTOMEDIATYPE!!! Y: a fetched file's kind by its suffix
   char output_name[kStreamPath];  // PRTDRV after an LW start
   // The printer information values of the LW start.
   char printer_id[kStreamPath];   // PRTID

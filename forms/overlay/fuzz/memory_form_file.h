@@ -45,3 +45,33 @@ FORMDEFS_API int32_t fcsclose(int32_t, int32_t*) { return 0; }
 
 FORMDEFS_API int32_t fcsgetfilesize(int32_t, int32_t*) { return static_cast<int32_t>(std::min<size_t>(file_size, INT32_MAX)); }
 
+
+#include <vector>
+
+#include "forms/overlay/overlay.h"
+
+namespace memory_form_file {
+
+// The input of the pass targets: a byte of options (high nibble) and
+// kilobytes (low nibble) and a byte of four-byte steps give the buffer
+// size, the rest is a P overlay, read into `buffer` (exactly sized, so
+// ASan sees any overrun) and `request`. The options, or -1 when the input
+// is too short or the reader refuses it.
+inline int32_t read_pass_input(const uint8_t* data, size_t size, std::vector<uint8_t>& buffer,
+                               OverlayReadRequest& request) {
+  if (size < 2) return -1;
+  int32_t buffer_size = 250 + (data[0] & 0x0F) * 1024 + data[1] * 4;
+  file_data = data + 2;
+  file_size = size - 2;
+  buffer.assign(static_cast<size_t>(buffer_size), 0);
+  request = {};
+  request.dataBuffer = buffer.data();
+  request.bufferSize = buffer_size;
+  if (pcom_foreadd33(1, "fuzz", buffer.data(), &request.bufferSize, &request.bytesRead, &request.overlayKind,
+                     &request.recordForm, &request.codeType, nullptr) != 0) {
+    return -1;
+  }
+  return data[0] >> 4;
+}
+
+}  // namespace memory_form_file

@@ -36,22 +36,14 @@ Kept kept_of(const gdi::DeviceContext* dc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
   static gdi::DeviceContext* dc = gdi::DeviceContext::create_image(300, 300, 600, 600);
   static std::vector<uint8_t> scratch[2] = {std::vector<uint8_t>(kWorkAreaSize), std::vector<uint8_t>(kWorkAreaSize)};
   static std::vector<uint8_t> state(kStateAreaSize);
-  int32_t buffer_size = 250 + (data[0] & 0x0F) * 1024 + data[1] * 4;
-  uint8_t options = data[0] >> 4;
-  file_data = data + 2;
-  file_size = size - 2;
-  std::vector<uint8_t> buffer(static_cast<size_t>(buffer_size));  // exactly sized, so ASan sees any overrun
-  OverlayReadRequest request{};
-  request.dataBuffer = buffer.data();
-  request.bufferSize = buffer_size;
-  if (pcom_foreadd33(1, "fuzz", buffer.data(), &request.bufferSize, &request.bytesRead, &request.overlayKind,
-                     &request.recordForm, &request.codeType, nullptr) != 0) {
-    return 0;
-  }
+  std::vector<uint8_t> buffer;
+  OverlayReadRequest request;
+  int32_t read = read_pass_input(data, size, buffer, request);
+  if (read < 0) return 0;
+  uint8_t options = static_cast<uint8_t>(read);
   OverlayWorkArea areas[2] = {{scratch[0].data(), &areas[1], 0}, {scratch[1].data(), nullptr, 0}};
   OverlayWorkArea state_area{state.data(), nullptr, 0};
   OverlayPluginHandle handle{};

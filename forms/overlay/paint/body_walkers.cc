@@ -2,11 +2,14 @@
 // start: pass 0 fills (circles, rectangles, arc figures, ellipses, raster
 // images), pass 1 draws lines and outlines, pass 2 text, so text lies on
 // every line and every fill under the lines. The G form walks once and draws
-// each figure as it comes. Text and image elements are passed over.
+// each figure as it comes. The P form passes bitmap images over.
 #include "forms/overlay/paint/body_walkers.h"
+
+#include "forms/overlay/core/element_stream.h"
 
 #include "forms/overlay/paint/element_walkers.h"
 #include "forms/overlay/paint/lookups.h"
+#include "forms/overlay/paint/p_text.h"
 
 namespace backdrop::paint {
 namespace {
@@ -81,8 +84,8 @@ struct ColourTracking {
   }
 };
 
-// One figure of a kind drawn by its element walker; text and images are
-// passed over.
+// One figure of a kind drawn by its element walker (P-form text has a
+// walker of its own).
 int32_t walk_element(int32_t kind, const ElementWalk& w) {
   switch (kind) {
     case kKindLine: return walk_line(w);
@@ -95,8 +98,8 @@ int32_t walk_element(int32_t kind, const ElementWalk& w) {
     case kKindText: case kKindBoxText:
       if (w.text != nullptr) return walk_text(w);
       return skip_kind(w.cursor, w.remaining, kind);
-    case kKindDotImage: case kKindBitmapImage:
-      return skip_kind(w.cursor, w.remaining, kind);
+    case kKindDotImage: return walk_raster(w);
+    case kKindBitmapImage: return walk_bitmap(w);
   }
   return kOverlayPastData;
 }
@@ -118,6 +121,8 @@ bool drawn_in_pass(int pass, int32_t kind) {
 OverlayDrawState* state_of(const OverlayPluginHandle* h) {
   return reinterpret_cast<OverlayDrawState*>(h->stateAreaList->area);
 }
+// The handle's first kind-2 work area: the raster images' buffer.
+uint8_t* image_buffer(const OverlayPluginHandle* h) { return h->areaList2 != nullptr ? h->areaList2->area : nullptr; }
 
 // The walk of one pass (P form) or of the G form's single pass, from the
 // given place: 0 at END PICTURE, or the failure.
@@ -134,7 +139,7 @@ struct PassWalk {
   int32_t run(Step&& step) {
     ColourTracking colours;
     while (true) {
-      int32_t kind = foreadkindget(cursor, remaining);
+      int32_t kind = next_drawing_kind(cursor, remaining);
       if (track_colours) colours.before(kind, attributes);
       int32_t result = 0;
       if (kind == kOverlaySegmentMarker) {
@@ -151,7 +156,10 @@ struct PassWalk {
     }
   }
   TextWalk* text = nullptr;
-  ElementWalk element_walk(int mode) { return {&cursor, &remaining, &attributes, state, mode, &context, text}; }
+  ImageRecords* images = nullptr;
+  ElementWalk element_walk(int mode) {
+    return {&cursor, &remaining, &attributes, state, mode, &context, text, images};
+  }
 };
 
 }  // namespace
@@ -165,16 +173,27 @@ int32_t walk_p_form(const BodyWalk& b) {
   if (!objects.ok()) return kOverlayPastData;
   OverlayPrimitiveAttributes attributes = default_attributes(false);
   PassWalk pass{*b.cursor, *b.remaining, attributes, state_of(b.handle), *b.context, b.context->bodyForm == 1};
+  ImageRecords images{};
+  images.buffer = image_buffer(b.handle);
+  pass.images = &images;
+  PTextWalk text(b.fontNames, b.codeType);
+  text.charInfoMode = b.handle->charInfoMode;
   for (int n = 0; n < 3; ++n) {
     pass.cursor = *b.cursor;
     pass.remaining = *b.remaining;
-    if (n < 2) attributes = default_attributes(false);
+    if (n < 2) {
+      attributes = default_attributes(false);
+      reset_image_records(images, false);
+    }
     int mode = n == 0 ? kModeFills : kModeLines;
     int32_t result = pass.run([&](int32_t kind) {
       if (kind == kKindBoxText) return kOverlayPastData;              // no P-form skip knows it
       if (kind == kKindBitmapImage && n == 1) return kOverlayPastData;
       if (kind == kKindBitmapImage || !drawn_in_pass(n, kind)) {
         return skip_kind(&pass.cursor, &pass.remaining, kind) == 0 ? 0 : kOverlayPastData;
+      }
+      if (kind == kKindText) {
+        return walk_p_text(&pass.cursor, &pass.remaining, pass.state, &pass.context, text) < 0 ? kOverlayPastData : 0;
       }
       return walk_element(kind, pass.element_walk(mode)) < 0 ? kOverlayPastData : 0;
     });
@@ -195,6 +214,10 @@ int32_t walk_g_form(const BodyWalk& b) {
   if (!objects.ok()) return kOverlayPastData;
   OverlayPrimitiveAttributes attributes = default_attributes(true);
   PassWalk pass{*b.cursor, *b.remaining, attributes, state_of(b.handle), *b.context, true};
+  ImageRecords images{};
+  images.buffer = image_buffer(b.handle);
+  reset_image_records(images, true);
+  pass.images = &images;
   TextWalk text{};
   reset_text_element(text.element);
   text.wide = b.handle->areaList2->next->area;

@@ -1,6 +1,7 @@
 // Passing over the elements of a figure that a pass does not draw. Every
 // length comes from the data and is held to the bytes left.
 #include "forms/overlay/core/big_endian.h"
+#include "forms/overlay/core/element_steps.h"
 #include "forms/overlay/core/element_stream.h"
 #include "forms/overlay/paint/element_walkers.h"
 
@@ -10,13 +11,6 @@ namespace {
 constexpr uint16_t kBitmapPrimitive = 18;
 constexpr uint32_t kJoinedTotalOffset = 24;   // where the reader stored a joined image's data length
 constexpr uint8_t kTotalNotStored = 0xF0;     // element byte 16: the reader left the total out
-
-bool advance(const uint8_t** cursor, int32_t* remaining, int64_t length) {
-  if (length <= 0 || length > *remaining) return false;
-  *cursor += length;
-  *remaining -= static_cast<int32_t>(length);
-  return true;
-}
 
 // Whether the element ends a figure of the kind.
 bool ends_kind(int32_t kind, uint16_t class_id, const uint8_t* e, int32_t available) {
@@ -67,11 +61,7 @@ int32_t skip_kind(const uint8_t** cursor, int32_t* remaining, int32_t kind) {
   while (true) {
     uint16_t class_id = 0;
     int32_t length = 0;
-    int32_t result = foreadclassid(*cursor, *remaining, &class_id, &length);
-    if (result == kOverlaySegmentMarker) {
-      if (!advance(cursor, remaining, 4)) return kOverlayPastData;
-      continue;
-    }
+    int32_t result = next_element(cursor, remaining, class_id, length);
     if (result != 0) return result;
     const uint8_t* e = *cursor;
     if (kind == kKindBitmapImage && class_id == kElementDrawingPrimitive &&

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "forms/overlay/paint/gdi_context.h"
+#include "forms/overlay/paint/image_draw.h"
 
 namespace backdrop::paint {
 
@@ -34,6 +35,17 @@ struct TextWalk {
 // The text attributes a walk starts with.
 void reset_text_element(OverlayTextElement& e);
 
+// The image records of a walk (P form: of one pass) and the image buffer,
+// the handle's first kind-2 work area.
+struct ImageRecords {
+  OverlayRasterImage raster;
+  OverlayImageInfo bitmap;
+  uint8_t* buffer;
+};
+// The records a walk starts with: all zero, the G form's bitmap of type 1
+// in printer colour 7.
+void reset_image_records(ImageRecords& r, bool g_form);
+
 struct ElementWalk {
   const uint8_t** cursor;
   int32_t* remaining;
@@ -42,6 +54,7 @@ struct ElementWalk {
   int mode;
   OverlayGdiContext* context;
   TextWalk* text = nullptr;    // the G form's; null in the P form
+  ImageRecords* images = nullptr;
 };
 
 // 0, the decoder's failure, or -1 when the figure routine fails.
@@ -56,6 +69,14 @@ int32_t walk_disjoint_line(const ElementWalk& w);
 int32_t walk_text(const ElementWalk& w);
 // Box figures (kinds 4 and 5): 0, the sequence reader's failure, or -1.
 int32_t walk_box_figure(const ElementWalk& w);
+// A raster image (kind 9): drawn, or passed over when the image buffer
+// cannot hold it (0); -1 when its partitions end early or run on, or when
+// it cannot be passed or drawn.
+int32_t walk_raster(const ElementWalk& w);
+// A bitmap image (kind 11, G form): a DIB (type 1) is drawn, type 6 is -16
+// when option bit 5 asks for it, other types are passed; -1 when the
+// decoder refuses it or the DIB cannot be drawn.
+int32_t walk_bitmap(const ElementWalk& w);
 
 // Passes over the elements of one figure of `kind` up to and including the
 // element that ends it: 0, -1 (a kind it does not know, or the data ends

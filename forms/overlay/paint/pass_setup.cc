@@ -15,12 +15,6 @@ constexpr int32_t kUnitsPerInch = 1440;
 
 int32_t percent(uint16_t scale) { return scale == 0 ? 100 : scale; }
 
-// The device's colours as the system reports them: 2 for a monochrome
-// surface, -1 for more than 256.
-int32_t device_colours(gdi::DeviceContext* dc) {
-  return dc->device_cap(gdi::DeviceCap::kBitsPerPixel) == 1 ? 2 : -1;
-}
-
 // Pixels per inch of a metafile's reference device from its size in pixels
 // and in millimetres.
 int32_t pixels_per_inch_of_size(gdi::DeviceContext* dc, gdi::DeviceCap pixels, gdi::DeviceCap dpi) {
@@ -45,7 +39,7 @@ int32_t platform_family() {
 uint8_t colour_mode_of(const OverlayPluginHandle& handle, const OverlayGdiContext& c) {
   if (c.optionFlags & kOptionForceColour) return 1;
   if (handle.colourMode == 1 || handle.colourMode == 2) return handle.colourMode;
-  return device_colours(c.dc) > 2 ? 1 : 2;
+  return c.dc->device_cap(gdi::DeviceCap::kNumColors) > 2 ? 1 : 2;
 }
 
 void set_up_mapping(const OverlayPluginHandle& handle, OverlayGdiContext& c) {

@@ -1,31 +1,23 @@
-// Where the picture of a read P overlay starts, and the definition elements
-// in front of it (line definitions, the font list, the colour table), read
-// into the draw state and the pass's context.
+// Where the picture of a read P overlay starts (core/picture_locator.h),
+// and the definition elements in front of it read into the draw state and
+// the pass's context.
 #pragma once
 
 #include <cstdint>
 
+#include "forms/overlay/core/picture_locator.h"
 #include "forms/overlay/paint/gdi_context.h"
 
 namespace backdrop::paint {
 
-struct PictureStart {
-  const uint8_t* cursor = nullptr;
-  int32_t remaining = 0;
-  uint8_t bodyForm = 0;        // the reader's record form minus 1
-  uint8_t colourFlag = 0;      // 1 for an overlay without a version
-  uint16_t level = 0;
-};
-
-// From the buffer the reader filled (`held` bytes): 0, -1 (a block or the
-// data record runs past the data, or the data record's type is not one of
-// a picture) or -3 (a form-3 body of a level above 2).
-int32_t find_picture(const uint8_t* buffer, int32_t held, PictureStart& start);
-
-// Reads the definition elements up to and including the first element of
-// class-and-id 0 and leaves `start` behind it: 0, or -1 for an element past
-// the data.
-int32_t prescan_definitions(PictureStart& start, OverlayDrawState* state, const uint8_t* font_substitutions,
-                            OverlayGdiContext& context);
+// read_definitions with the colour table kept in the pass's context.
+inline int32_t prescan_definitions(PictureStart& start, OverlayDrawState* state, const uint8_t* font_substitutions,
+                                   OverlayGdiContext& context) {
+  ColourTableRef colours{context.colourTable, context.colourEntries};
+  int32_t result = read_definitions(start, state, font_substitutions, &colours);
+  context.colourTable = colours.entries;
+  context.colourEntries = colours.count;
+  return result;
+}
 
 }  // namespace backdrop::paint

@@ -1,17 +1,8 @@
 // backdroppaint, the GDI plug-in: the entries it answers on its own. It
 // writes no printer commands: the conversion and every command entry answer
-// 0 (nothing written). The draw pass is in paint/draw_pass.cc; the metafile
-// recording is not built yet: it answers kPassNotBuilt, so that a caller
-// reports the overlay as not recorded.
+// 0 (nothing written). The draw pass is in paint/draw_pass.cc, the metafile
+// recording in paint/enhanced_metafile.cc.
 #include "forms/overlay/plugins/plugin_api.h"
-
-using backdrop::plugin::kPassNotBuilt;
-
-BACKDROP_PLUGIN_API void* p_focreateenhmeta(const char*, int32_t* error, OverlayPluginHandle* handle,
-                                            OverlayReadRequest* request) {
-  if (error != nullptr) *error = handle == nullptr || request == nullptr ? kOverlayBadArgument : kPassNotBuilt;
-  return nullptr;
-}
 
 BACKDROP_PLUGIN_API int32_t p_fovditofm(OverlayWorkArea*, OverlayPluginHandle*, OverlayReadRequest*) { return 0; }
 BACKDROP_PLUGIN_API int32_t p_fosethatch(uint8_t*, uint16_t, uint8_t*) { return 0; }

@@ -11,9 +11,8 @@
 
 namespace backdrop::plugin {
 
-// An entry whose pass is not built: a failure the callers see (negative;
-// bit 15 set in a 16-bit result), never a success that printed nothing.
+// An entry whose pass is not built: a failure the callers see, never a
+// success that printed nothing.
 inline constexpr int32_t kPassNotBuilt = kOverlayUnsupported;
-inline constexpr uint16_t kPassNotBuilt16 = static_cast<uint16_t>(kOverlayUnsupported);
 
 }  // namespace backdrop::plugin

@@ -119,7 +119,8 @@ TEST(PluginPairTest, BothPluginsReadThroughTheLoader) {
 }
 
 // The answers of the entry set where the plug-ins differ, and the null
-// requests. Passes not built yet fail visibly: negative, or bit 15 set.
+// requests. The GDI plug-in's command entries write nothing; the command
+// plug-in's are tested on their own (cmds_*_test.cc).
 TEST(PluginPairTest, AnswersOfEachPlugin) {
   struct Answers {
     int32_t letter;
@@ -127,12 +128,11 @@ TEST(PluginPairTest, AnswersOfEachPlugin) {
     uint32_t dpi_null_request;
     int32_t gdi;                 // with a request and a handle, neither holding what a pass needs
     int32_t meta_error;
-    int32_t conversion;
-    bool commands_fail;          // the command entries answer a failure
+    int32_t conversion;          // a handle without work areas
   };
   const Answers table[] = {
-      {'G', 1, 0xFFFF, kOverlayBadArgument, kOverlayUnsupported, 0, false},
-      {'F', 2, 0xFFFA, 0, 0, kOverlayUnsupported, true},
+      {'G', 1, 0xFFFF, kOverlayBadArgument, kOverlayBadArgument, 0},
+      {'F', 2, 0xFFFA, 0, 0, kOverlayBadArgument},
   };
   for (const Answers& a : table) {
     Loaded plugin(a.letter);
@@ -160,6 +160,7 @@ TEST(PluginPairTest, AnswersOfEachPlugin) {
     EXPECT_EQ(fovditofm(&first, h, &request), a.conversion) << a.letter;
     EXPECT_EQ(first.usedLength, 0);
 
+    if (a.letter != 'G') continue;
     uint8_t out[64];
     std::memset(out, 0xEE, sizeof out);
     const uint32_t results[] = {
@@ -167,13 +168,8 @@ TEST(PluginPairTest, AnswersOfEachPlugin) {
         foprintcovcm1(out, 65, h),   foprintovcm0(out, h),      foprintovcl(out, h),
         foprintpaper(out, 1, 2, 3, 4, h), foprintdch(out, 400, h),
     };
-    for (uint32_t result : results) {
-      EXPECT_EQ((result & 0x8000) != 0, a.commands_fail) << a.letter << " " << result;
-      if (!a.commands_fail) {
-        EXPECT_EQ(result, 0u);
-      }
-    }
-    EXPECT_EQ(fosethatch(out, 64, out, h) != 0, a.commands_fail) << a.letter;
+    for (uint32_t result : results) EXPECT_EQ(result, 0u);
+    EXPECT_EQ(fosethatch(out, 64, out, h), 0);
     EXPECT_EQ(out[0], 0xEE) << "nothing written";
   }
 }

@@ -331,7 +331,7 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4361, 0},
     {"debugengine", 4362, 1},
     {"debugengine", 4367, 2},
-    {"debugengine", 4368, 0},
+    {"debugengine", 4368, 2},
     {"debugengine", 4372, 1},
     {"debugengine", 4373, 1},
     {"debugengine", 4374, 1},
@@ -352,6 +352,15 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4394, 1},
     {"debugengine", 4399, 1},
     {"debugengine", 5058, 0},
+    // data names resolved, literals and constants, evaluated positions (33 is
+    // listed with the queries; 34 is the runtime's number too)
+    {"debugengine", 4355, 2},
+    {"debugengine", 4356, 2},
+    {"debugengine", 4358, 1},
+    {"debugengine", 4363, 1},
+    {"debugengine", 4364, 1},
+    {"debugengine", 4390, 1},
+    {"debugengine", 4397, 1},
     // the value moves
     {"debugengine", 4617, 0},
     {"debugengine", 4623, 0},

@@ -84,6 +84,7 @@ callc_entry:
         test %edi, %edi
         jz 2f
         dec %edi
+callc_recurse:
         call callc
 callc_return:
 2:

@@ -40,6 +40,10 @@ int main(int count, char** arguments) {
   if (statement_a == NULL || statement_b == NULL || passes_log == NULL) return 1;
   passes = atoi(arguments[2]);
   const int threads = atoi(arguments[3]);
+  if (threads == 0) {
+    struct runner runner = {0};
+    run(&runner);
+  }
   for (int i = 1; i <= threads; ++i) {
     pthread_t thread;
     struct runner runner = {i};

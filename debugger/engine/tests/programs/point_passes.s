@@ -1,6 +1,9 @@
 # A library of one program, PASS (object pass.OBJ), whose two statements
-# are the procedures pass_a (code offset 0x10) and pass_b (0x20); each only
-# returns. The option text's copy stands at the start of its literals.
+# stand in the procedures pass_a and pass_b, each the way compiled code
+# has it: a prologue, the entry point (code offset 0x14 and 0x24), one
+# statement after it (0x15 and 0x25), the exit point (0x16 and 0x26) and
+# the epilogue. The
+# option text's copy stands at the start of its literals.
         .text
         .balign 16
 "$PASS.CODE":
@@ -8,13 +11,29 @@
         .globl pass_a
         .type pass_a, @function
 pass_a:
+        push %rbp
+        mov %rsp, %rbp
+pass_a_entry:
+        nop
+pass_a_statement:
+        nop
+pass_a_exit:
+        pop %rbp
         ret
-        .skip 0x0f, 0x90
+        .skip 0x20 - (. - "$PASS.CODE"), 0x90
         .globl pass_b
         .type pass_b, @function
 pass_b:
+        push %rbp
+        mov %rsp, %rbp
+pass_b_entry:
+        nop
+pass_b_statement:
+        nop
+pass_b_exit:
+        pop %rbp
         ret
-        .skip 0x1f, 0x90
+        .skip 0x40 - (. - "$PASS.CODE"), 0x90
         .set "$PASS.CODE.SZ", 0x40
 
         .data

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/engine/conversion/byte_preparation.h"
+#include "forms/engine/conversion/output_code.h"
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/session/tests/session_fixture.h"
@@ -361,14 +362,56 @@ TEST_F(SessionCodesTest, OpenSetsTheDescriptors) {
   const intptr_t session = open_plain();
   ASSERT_EQ(status(), "00");
   const SessionCodes& codes = block(session)->codes;
-  EXPECT_EQ(codes.record_out.from, block(session)->code_type);
-  EXPECT_EQ(codes.record_out.to, block(session)->code_type);
+  // Code type 0: the data is in the system code, Shift JIS.
+  EXPECT_EQ(block(session)->code_type, 0);
+  EXPECT_EQ(codes.record_out.from, kKindShiftJis);
+  EXPECT_EQ(codes.record_out.to, kKindShiftJis);
   EXPECT_EQ(codes.system_out.source_code_set, 255);
   EXPECT_EQ(codes.work.reserved, 0xFFFF);
-  if (block(session)->code_type == kKindShiftJis) {
-    EXPECT_EQ(codes.substitutes.wide[0], 0x81);
-  }
+  EXPECT_EQ(codes.substitutes.wide[0], 0x81);
   EXPECT_EQ(close(session), 0);
+}
+
+}  // namespace
+}  // namespace formengine
+
+namespace formengine {
+namespace {
+
+using OutputCodeTest = SessionCodesTest;
+
+TEST_F(OutputCodeTest, UnicodeOutputOnlyWhereItCanBeHad) {
+  const intptr_t handle = open_plain();
+  ASSERT_EQ(status(), "00");
+  Zelct* session = block(handle);
+  struct Case {
+    const char* name;
+    uint8_t device_code, device_type, session_code;
+    uint32_t options;
+    const char* os_version;
+    uint8_t result;
+  };
+  const Case cases[] = {
+      {"a code other than Unicode as it is", 2, kTypeWindowsPrinter, 1, 0, "9x:4.10", 2},
+      {"the PDF device", 16, kTypePdf, 1, 0, "9x:4.10", 16},
+      {"a Unicode session", 16, kTypeWindowsPrinter, 16, 0, "9x:4.10", 16},
+      {"a platform with Unicode", 16, kTypeWindowsPrinter, 1, 0, nullptr, 16},
+      {"Windows 98 without the option", 16, kTypeWindowsPrinter, 1, 0, "9x:4.10", 255},
+      {"Windows 98 with option 0x00400000", 16, kTypeWindowsPrinter, 1, 0x00400000, "9x:4.10", 16},
+  };
+  const uint8_t kept_type = session->prinf->device_type;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScopedEnv version("COBPLAT_OS_VERSION", c.os_version);
+    session->prinf->device_type = c.device_type;
+    session->code_type = c.session_code;
+    session->options = c.options;
+    EXPECT_EQ(zqccm061_code(&session->own_context, session, c.device_code), c.result);
+  }
+  session->prinf->device_type = kept_type;
+  session->code_type = 0;
+  session->options = 0;
+  EXPECT_EQ(close(handle), 0);
 }
 
 }  // namespace

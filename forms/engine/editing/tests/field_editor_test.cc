@@ -8,6 +8,7 @@
 
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/editing/field_editor.h"
+#include "forms/engine/print_info_table.h"
 
 namespace formengine {
 namespace {
@@ -27,6 +28,7 @@ class FieldEditor : public ::testing::Test {
     bool printed;
     std::string text;
     std::vector<int32_t> colours;
+    std::string full_font;   // with its zero
   };
   Printed edit(const FieldEditorInput& input, ValueState& state) {
     Printed p{};
@@ -43,6 +45,7 @@ class FieldEditor : public ::testing::Test {
         p.text.assign(reinterpret_cast<const char*>(record.data), record.length);
       }
       if (record.code == 11) p.colours.push_back(record.value);
+      if (record.code == 91) p.full_font.assign(reinterpret_cast<const char*>(record.data), record.length);
       at += record.size;
     }
     stream.length = 0;
@@ -77,6 +80,33 @@ TEST_F(FieldEditor, RecordsPrintTheirFields) {
   end_of_write(state);
   EXPECT_EQ(edit(numbering, state).text, "8");
   EXPECT_NE(session_->adv_mode & kAdvFieldWritten, 0);
+}
+
+TEST_F(FieldEditor, FullWidthFontNamesBySubstitution) {
+  auto info = std::make_unique<PrintInfTbl>();
+  info->map_font_count = 2;
+  std::strcpy(info->map_fonts[0][0], "Mincho");
+  std::strcpy(info->map_fonts[0][1], "IPAmj Mincho");
+  std::strcpy(info->map_fonts[1][0], "Gothic");
+  std::strcpy(info->map_fonts[1][1], "IPAexGothic");
+  session_->printer_info = info.get();
+  ValueState state;
+  struct Case {
+    const char* font;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"Gothic", std::string("IPAexGothic") + '\0'},
+      {"Mincho", std::string("IPAmj Mincho") + '\0'},
+      {"mincho", std::string("mincho") + '\0'},   // names compare exactly
+      {"Other", std::string("Other") + '\0'},
+  };
+  for (const Case& c : cases) {
+    FieldEditorInput field = input_of(kFieldCharacter, "text");
+    field.look.full_font = c.font;
+    EXPECT_EQ(edit(field, state).full_font, c.sent) << c.font;
+  }
+  session_->printer_info = nullptr;
 }
 
 TEST_F(FieldEditor, LinkFieldsAndExternalCharacters) {

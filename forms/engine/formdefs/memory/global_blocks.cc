@@ -10,6 +10,7 @@
 #include "forms/engine/formdefs/formdefs.h"
 #include "forms/engine/formdefs/memory/global_blocks.h"
 #include "platform/os/memory/heap.h"
+#include "platform/os/settings/settings.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ std::size_t live_global_blocks() {
 
 FORMDEFS_API void* fralloc(uint32_t size, void** handle) {
   Registry& r = registry();
-  if (r.heap == nullptr) return nullptr;
+  // Tests name the fault point to make the library run short of memory.
+  if (r.heap == nullptr || platform::os::fault_injected("formdefs_alloc")) return nullptr;
   std::lock_guard<std::mutex> lock(r.mutex);
   void* block = r.heap->allocate(size, true);
   if (block == nullptr) return nullptr;

@@ -1,5 +1,5 @@
 // Field texts in every code kind (odd UCS-2 lengths, lone surrogates,
-// broken escapes, nothing but line breaks) and field attributes (sizes 0
+// broken escapes, extended Unicode, nothing but line breaks) and field attributes (sizes 0
 // and 65,535, margins beyond the rectangle, factors and pitches 0) laid
 // out as single-line and rectangle fields, then the substitutes and the
 // record's end. Each field is placed, reported or refused; nothing is read
@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "forms/engine/conversion/session_codes.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/saved_info.h"
 
 namespace {
 
@@ -22,12 +24,16 @@ struct Session {
     session = std::make_unique<Zelct>();
     ditbl = std::make_unique<Ditbl>();
     prinf = std::make_unique<Prinf>();
+    session->module = module;
+    session->code_type = kKindShiftJis;
+    session->prinf = prinf.get();
     ditbl->session = session.get();
     ditbl->prinf = prinf.get();
     ditbl->module = module;
     ditbl->device_kind = kDeviceStream;
     prinf->device_type = kTypePdf;
     session->ditbl = ditbl.get();
+    setup_session_codes(session.get());
     default_kinsoku_tables(ditbl.get(), 0);
     static const uint8_t head[] = "\x81\x6A\x81\x42)";
     build_kinsoku_table(ditbl.get(), &ditbl->layout.kinsoku[kKinsokuFormHead], 255, head, sizeof head - 1, 0);
@@ -36,6 +42,7 @@ struct Session {
   }
   ~Session() {
     overflow_free(ditbl.get());
+    saved_info_free(ditbl.get());
     zqccm405_UlmtFree(ditbl.get());
     free_work_table(ditbl.get());
     if (ditbl->char_table != nullptr) ExZqMemSpdel(ditbl->char_table->mem_handle);
@@ -60,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Ditbl* ditbl = s.ditbl.get();
   ZqErrCtx ctx{};
   ctx.module = s.module;
-  const uint8_t code_sets[] = {0, 1, 2, 4, 6, 7, 8, 11};
+  const uint8_t code_sets[] = {0, 1, 2, 4, 6, 7, 8, 10, 11};
   CharField f{};
   f.code_set = code_sets[in.ConsumeIntegral<uint8_t>() % sizeof code_sets];
   f.fld_x = in.ConsumeIntegralInRange<int32_t>(-100000, 100000);
@@ -109,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ditbl->layout.hang_all = in.ConsumeIntegral<uint8_t>() & 1;
   ditbl->layout.justify_wrapped = in.ConsumeIntegral<uint8_t>() & 1;
   ditbl->layout.glyph_placement = in.ConsumeIntegral<uint8_t>() & 3;
-  if (ditbl->field_limits.substitute.handle == nullptr) zqccm420_OflowInit(&ctx, ditbl, {}, 0);
+  if (ditbl->field_limits.substitute.handle == nullptr) zqccm420_OflowInit(&ctx, ditbl, {});
   // The text sits at the end of its own block.
   const std::vector<uint8_t> text = in.ConsumeRemainingBytes<uint8_t>();
   std::unique_ptr<uint8_t[]> exact(new uint8_t[text.size() + 1]);

@@ -244,13 +244,24 @@ TEST_F(LayoutGlyphs, UserDefinedCharactersOfAUnicodeField) {
   EXPECT_EQ(lay(9000), 0);
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].text, "6F22E0005B57");
-  // A glyph of the folder: the character is written alone.
+  // A glyph of the folder: the character is drawn from its file, the
+  // characters around it written as text.
   ditbl()->layout.gaiji_error_off = 0;
-  std::strcpy(ditbl()->device.glyph_folder, "/glyphs");
+  std::strcpy(ditbl()->device.glyph_folder, dir_.path().c_str());
   ditbl()->device.glyph_normal[0xE000 / 8] |= 0x80;
-  EXPECT_EQ(lay(10800), 0);
+  EXPECT_EQ(lay(10800), -1) << "no file E000.BMP";
+  // A bitmap of one white pixel (24 bits, its row padded to 4 bytes).
+  const std::string bitmap("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+                           "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0", 58);
+  std::ofstream(dir_.file("E000.BMP"), std::ios::binary) << bitmap;
+  Zqccm_ErrInit(ctx());
+  EXPECT_EQ(lay(12600), 0) << status();
   ASSERT_EQ(calls().size(), 5u);
-  EXPECT_EQ(calls()[3].text, "E000");
+  EXPECT_EQ(calls()[3].text, "6F22");
+  EXPECT_EQ(calls()[4].text, "5B57");
+  const auto images = recorded("fimg");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_NE(images[0].find(" file=" + dir_.file("E000.BMP")), std::string::npos) << images[0];
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ TEST_F(LayoutTable, CharactersCutOffAtTheEndEndTheTable) {
       {"odd UCS-2 length", 6, std::string("\x00\x41\x6F\x22\x00", 5), 2},
       {"a high surrogate cut off", 6, std::string("\x00\x41\xD8\x00", 4), 2},
       {"a lone low surrogate", 7, std::string("\x00\xDC\x41\x00", 4), 2},
+      {"an extended Unicode escape", 10, std::string("A\xFF\x21\x22", 4), 1},
+      // Not cut off: UCS-2 units whose bytes would read as lead bytes of the
+      // system code are all there.
+      {"UCS-2 counted by its units", 7, std::string("\x03\xFF\x03\xFF\x42\x81\x8A\x30", 8), 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

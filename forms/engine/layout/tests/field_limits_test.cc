@@ -1,6 +1,10 @@
-// The upper-limit list, the overflow items with the record's result, and
-// the substitute characters of a field that does not fit.
+// The upper-limit list, the overflow items with the record's result, the
+// substitute characters of a field that does not fit, the lists the open
+// makes and the saved information of a check write.
+#include <tuple>
+
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/saved_info.h"
 #include "forms/engine/layout/tests/layout_fixture.h"
 
 namespace {
@@ -49,23 +53,20 @@ TEST_F(FieldLimits, SubstituteCharacters) {
   struct Case {
     const char* name;
     std::string overflow, substitute;
-    uint8_t code_set;
     uint32_t length;
     bool national;
     std::string made;
   };
   const std::string sharp = "\x81\x94";   // "＃"
   const Case cases[] = {
-      {"a national field of 10 bytes gives 5", "", "", 0, 10, true, sharp + sharp + sharp + sharp + sharp},
-      {"an alphanumeric field of 3 bytes", "", "", 0, 3, false, "###"},
-      {"the printer information's characters", "*", "\x81\xA6", 0, 4, true, "\x81\xA6\x81\xA6"},
-      {"its overflow character", "*", "", 0, 2, false, "**"},
-      {"not printable or not one full-width character", "\x7F", "AB", 0, 2, true, sharp},
-      {"a blank is not printable", " ", "", 0, 2, false, "##"},
-      {"UCS-2 big-endian", "", "", 6, 4, true, std::string("\xFF\x03\xFF\x03", 4)},
-      {"UCS-2 little-endian", "", "", 7, 1, false, std::string("#\0", 2)},
-      {"an odd national length", "", "", 0, 3, true, sharp},
-      {"nothing", "", "", 0, 0, true, ""},
+      {"a national field of 10 bytes gives 5", "", "", 10, true, sharp + sharp + sharp + sharp + sharp},
+      {"an alphanumeric field of 3 bytes", "", "", 3, false, "###"},
+      {"the printer information's characters", "*", "\x81\xA6", 4, true, "\x81\xA6\x81\xA6"},
+      {"its overflow character", "*", "", 2, false, "**"},
+      {"not printable or not one full-width character", "\x7F", "AB", 2, true, sharp},
+      {"a blank is not printable", " ", "", 2, false, "##"},
+      {"an odd national length", "", "", 3, true, sharp},
+      {"nothing", "", "", 0, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,7 +75,7 @@ TEST_F(FieldLimits, SubstituteCharacters) {
                                           static_cast<uint32_t>(c.overflow.size()),
                                           reinterpret_cast<const uint8_t*>(c.substitute.data()),
                                           static_cast<uint32_t>(c.substitute.size())};
-    ASSERT_EQ(formengine::zqccm420_OflowInit(ctx(), ditbl(), chars, c.code_set), 0);
+    ASSERT_EQ(formengine::zqccm420_OflowInit(ctx(), ditbl(), chars), 0);
     ASSERT_EQ(formengine::zqccm432_CreateSubstitute(ctx(), ditbl(), c.length, c.national), 0);
     const auto& sub = ditbl()->field_limits.substitute;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sub.buffer), sub.made), c.made);
@@ -87,7 +88,7 @@ TEST_F(FieldLimits, SubstituteCharacters) {
 
 TEST_F(FieldLimits, OverflowItemsPastTwoThousandAndTheRecordsMarks) {
   ditbl()->layout.overflow_report = 1;
-  ASSERT_EQ(formengine::zqccm420_OflowInit(ctx(), ditbl(), {}, 0), 0);
+  ASSERT_EQ(formengine::zqccm420_OflowInit(ctx(), ditbl(), {}), 0);
   formengine::OverflowList& list = ditbl()->field_limits.overflow;
   EXPECT_EQ(list.capacity, 2000u);
   list.substitute_kind = 3;
@@ -142,7 +143,7 @@ TEST_F(FieldLimits, OverflowResultOfTheRecord) {
 }
 
 TEST_F(FieldLimits, FieldWrittenAgainInSubstitutes) {
-  ASSERT_EQ(formengine::zqccm420_OflowInit(ctx(), ditbl(), {}, 0), 0);
+  ASSERT_EQ(formengine::zqccm420_OflowInit(ctx(), ditbl(), {}), 0);
   CharField f = field(7200, 7200, 2100);
   f.overflow_action = formengine::kOverflowSubstitute;
   const std::string text = kKan + kJi + kA;
@@ -157,6 +158,100 @@ TEST_F(FieldLimits, FieldWrittenAgainInSubstitutes) {
   const auto line = line_words(boxes(), 7200);
   ASSERT_EQ(line.size(), 1u);
   EXPECT_EQ(line[0].text, "＃＃");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine_testing;
+
+using FieldListsAtOpen = LayoutSession;
+
+TEST_F(FieldListsAtOpen, TheOpenMakesTheListsWithThePrinterInformationsCharacters) {
+  const auto& sub = ditbl()->field_limits.substitute;
+  EXPECT_EQ(ditbl()->field_limits.limits.made, 16u);
+  EXPECT_EQ(sub.size, 4096u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sub.single), sub.single_length), "#");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sub.double_char), sub.double_length), "\x81\x94");
+  EXPECT_EQ(ditbl()->field_limits.overflow.mark_overflow, 'E');
+  ASSERT_EQ(close_pdf(), 0);
+  ASSERT_NE(open_pdf("PADANK *\nPADKANJI \x81\x96\n"), -1) << status();
+  const auto& named = ditbl()->field_limits.substitute;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(named.single), named.single_length), "*");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(named.double_char), named.double_length), "\x81\x96");
+}
+
+using UnicodeFieldLists = InUnicode<LayoutSession>;
+
+TEST_F(UnicodeFieldLists, SubstitutesAreInTheOutputCode) {
+  // Extended Unicode: "#" a byte, "＃" (U+FF03) an escape of kind 1.
+  const auto& sub = ditbl()->field_limits.substitute;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sub.single), sub.single_length), "#");
+  const std::string wide("\xFF\x21\x03\xFF", 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sub.double_char), sub.double_length), wide);
+  ASSERT_EQ(formengine::zqccm432_CreateSubstitute(ctx(), ditbl(), 6, true), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sub.buffer), sub.made), wide + wide + wide);
+  // Laid out as three full-width characters.
+  formengine::CharField f = field(7200, 7200, 21000);
+  f.code_set = printplatform::kCodeExtendedUnicode;
+  const std::string made(reinterpret_cast<const char*>(sub.buffer), sub.made);
+  const formengine::CharCtlTbl* table = build(f, made);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->char_count, 3u);
+  EXPECT_EQ(table->entries[2].wide, 1);
+  EXPECT_EQ(table->entries[2].code[0], 0x03);
+  EXPECT_EQ(table->entries[2].code[1], 0xFF);
+  // A national field of 4 bytes in the record ("漢字" in UCS-2) that does
+  // not fit is written again in 2 substitutes, however long its extended
+  // Unicode text is.
+  formengine::CharField g = field(7200, 9000, 1050);
+  g.code_set = printplatform::kCodeExtendedUnicode;
+  g.overflow_action = formengine::kOverflowSubstitute;
+  const std::string kanji("\xFF\x21\x22\x6F\xFF\x21\x57\x5B", 8);
+  ASSERT_EQ(formengine::write_field_text(ctx(), ditbl(), &g, reinterpret_cast<const uint8_t*>(kanji.data()), 8, 4), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sub.buffer), sub.made), wide + wide);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine_testing;
+
+using SavedInformation = LayoutSession;
+
+TEST_F(SavedInformation, ACheckWriteLeavesTheSessionAsItFoundIt) {
+  formengine::Zelct* session = block(handle_);
+  // Nothing saved yet: no save area.
+  EXPECT_EQ(formengine::zqccm400_SaveInfo(ctx(), session, formengine::kRestoreInfo), -1);
+  EXPECT_EQ(ctx()->primary.code, formengine::result_code("09", 0x3090));
+  Zqccm_ErrInit(ctx());
+  // Page counters, form state and positions of the session.
+  auto put = [&](uint8_t base) {
+    session->numbering = base;
+    session->line_position = base + 1u;
+    session->block = base + 2u;
+    session->work.cur_y = base * 100;
+    ditbl()->page_counter = base + 3u;
+    ditbl()->device.page.paper_size = base + 4u;
+  };
+  auto state = [&] {
+    return std::make_tuple(session->numbering, session->line_position, session->block, session->work.cur_y,
+                           ditbl()->page_counter, ditbl()->device.page.paper_size);
+  };
+  put(1);
+  const auto saved = state();
+  ASSERT_EQ(formengine::zqccm400_SaveInfo(ctx(), session, formengine::kSaveInfo), 0);
+  // The check write moves on, and lays out a field.
+  put(5);
+  formengine::CharField f = field(7200, 7200, 21000);
+  ASSERT_EQ(lay_out(f, kKan + kJi), 0);
+  const formengine::CharCtlTbl* table = ditbl()->char_table;
+  ASSERT_EQ(formengine::zqccm400_SaveInfo(ctx(), session, formengine::kRestoreInfo), 0);
+  EXPECT_EQ(state(), saved);
+  EXPECT_EQ(ditbl()->char_table, table) << "the table stays with the session";
+  EXPECT_EQ(ditbl()->char_table->char_count, 2u);
 }
 
 }  // namespace

@@ -138,6 +138,17 @@ class LayoutSession : public PdfSession {
   }
 };
 
+// The same session opened for UCS-2 data in little-endian order.
+template <typename Base>
+class InUnicode : public Base {
+ protected:
+  void SetUp() override {
+    this->openblk_.head[0] = 16;
+    this->openblk_.head[2] = 1;
+    Base::SetUp();
+  }
+};
+
 // pdftotext's x of a position in 1/7200 inch: the page origin is 14.17
 // points in.
 inline double page_x(int32_t x) { return x / 100.0 + 14.17; }

@@ -2,6 +2,8 @@
 // reads back for the line-breaking tables, word wrap and line breaks, the
 // compression of a line, the reductions and the rectangles that hold no
 // line.
+#include <map>
+
 #include "forms/engine/layout/tests/layout_fixture.h"
 
 namespace {
@@ -41,6 +43,21 @@ class RectField : public LayoutSession {
     }
     return lines;
   }
+  // Finishes the page: its lines are those of the cases, in turn.
+  template <typename Case>
+  void expect_page_lines(const std::vector<Case>& cases) {
+    finish();
+    const auto lines = page_lines();
+    size_t at = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const std::string& expected : c.lines) {
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines[at++], expected);
+      }
+    }
+    EXPECT_EQ(at, lines.size());
+  }
 };
 
 TEST_F(RectField, LinesByTheLineBreakingTables) {
@@ -69,17 +86,40 @@ TEST_F(RectField, LinesByTheLineBreakingTables) {
     f.rect_width += cases[i].margin_right;
     ASSERT_EQ(lay_out(f, cases[i].text), 0) << cases[i].name;
   }
-  finish();
-  const auto lines = page_lines();
-  size_t at = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const std::string& expected : c.lines) {
-      ASSERT_LT(at, lines.size());
-      EXPECT_EQ(lines[at++], expected);
-    }
+  expect_page_lines(cases);
+}
+
+TEST_F(RectField, BreakSearchKeepsWordsAndProhibitedRunsTogether) {
+  table(formengine::kKinsokuFormHead, ")" + kClose);
+  table(formengine::kKinsokuFormEnd, kOpen);
+  struct Case {
+    const char* name;
+    uint8_t rect_break;
+    int32_t width;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      // Seven half-width cells: ")" may not begin a line, and the word it
+      // ends goes to the next line whole.
+      {"a line-head character after a word", 0x90, 3675, "ab cdef) gh", {"ab", "cdef)", "gh"}},
+      // The blanks at the line end are passed over; the word before them
+      // goes with the ")" that follows them.
+      {"blanks before a line-head character", 0x90, 3150, "ab cd )x", {"ab", "cd)x"}},
+      // Two closing parentheses: the line ends before the character they
+      // follow.
+      {"a run of line-head characters", 0x10, 5250, kKan + kJi + kKan + kJi + kClose + kClose + kJi,
+       {"漢字漢", "字））字"}},
+      // Nothing but line-end characters: no place to end the line, which
+      // stays as filled.
+      {"blocked", 0x08, 5250, kOpen + kOpen + kOpen + kOpen + kOpen + kJi, {"（（（（（", "字"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    CharField f = rect(7200 + 5400 * static_cast<int32_t>(i), cases[i].width, 3);
+    f.rect_break = cases[i].rect_break;
+    ASSERT_EQ(lay_out(f, cases[i].text), 0) << cases[i].name;
   }
-  EXPECT_EQ(at, lines.size());
+  expect_page_lines(cases);
 }
 
 TEST_F(RectField, CompressionOfTheLineTo95Percent) {
@@ -181,6 +221,51 @@ TEST_F(RectField, ReductionTrialsAndTheSizeReached) {
   for (const Box& b : words) {
     EXPECT_LT(b.y_max - b.y_min, 10.5 * 0.75) << b.text;
     EXPECT_GT(b.y_max - b.y_min, 10.5 * factor * 0.8) << b.text;
+  }
+}
+
+TEST_F(RectField, PitchTrialsInTheFieldsOrder) {
+  // 14 characters at a pitch of 1200 take three lines of 6 in 7350; the
+  // rectangle holds two lines of 1200, or three of 1050. Narrower
+  // characters (7 of 1050 a line) or closer lines make it fit: the field's
+  // trial order decides which.
+  std::string text;
+  for (int i = 0; i < 7; ++i) text += kKan + kJi;
+  struct Case {
+    const char* name;
+    uint8_t order;
+    int32_t y, line_pitch;
+    uint32_t kanji_pitch;
+    size_t rows;
+    size_t first_row;   // characters
+  };
+  const Case cases[] = {
+      {"character pitches first", 0, 7200, 1200, 1050, 2, 7},
+      {"the line pitch first", 0x02, 14400, 1050, 1200, 3, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharField f = rect(c.y, 7350, 2);
+    f.rect_height = 3150;
+    f.kanji_pitch = 1200;
+    f.rect_opts = static_cast<uint8_t>(formengine::kRectReduce | c.order);
+    f.no_reduce_warn = 1;
+    ASSERT_EQ(lay_out(f, text), 0);
+    EXPECT_EQ(f.line_pitch, c.line_pitch);
+    EXPECT_EQ(f.kanji_pitch, c.kanji_pitch);
+  }
+  EXPECT_EQ(ditbl()->layout.overflow_count, 0u);
+  finish();
+  // The rows of glyph boxes of each field.
+  const auto words = boxes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<int, std::string> rows;   // the text of each row by its top, in hundredths of a point
+    for (const Box& b : words)
+      if (b.y_min >= c.y / 100.0 && b.y_min <= c.y / 100.0 + 54) rows[static_cast<int>(b.y_min * 100 + 0.5)] += b.text;
+    ASSERT_EQ(rows.size(), c.rows);
+    EXPECT_NEAR((std::next(rows.begin())->first - rows.begin()->first) / 100.0, c.line_pitch / 100.0, 0.02);
+    EXPECT_EQ(rows.begin()->second.size(), c.first_row * 3) << rows.begin()->second;
   }
 }
 

@@ -389,6 +389,84 @@ TEST_F(Conversion, TextAttributeRows) {
   }
 }
 
+// Mixed-text fields with records longer than 24 bytes read their second
+// attribute set from bytes 24 to 35; every other field copies the first.
+TEST_F(Conversion, SecondAttributeSet) {
+  struct Case {
+    const char* name;
+    uint8_t type;
+    size_t length;
+    uint16_t size2, pitch2;
+    uint16_t word160;  // the bits the case looks at: 2, 9 and 14
+    uint8_t attr162, attr163, font_number2, scale2_h;
+  };
+  // First set: 12-point characters (word 12 = 0x2000), byte 14 = 0x09,
+  // scales 80 and 90. Second set: 7-point (word 24 = 0x8000, doubled by
+  // bit 9), byte 26 = 0xF2, font number 5 by byte 24 bit 7, scales 60, 70.
+  const Case cases[] = {
+      {"mixed text of 36 bytes", 0x24, 36, 70, 720, 0x4200, 0xF0, 0x04, 5, 60},
+      {"literal of the mixed kinds", 0x4B, 36, 70, 720, 0x4200, 0xF0, 0x04, 5, 60},
+      {"mixed text of 24 bytes", 0x24, 24, 120, 720, 0, 0x08, 0x08, 0, 80},
+      {"a text field of another kind", 0x22, 36, 120, 720, 0, 0x08, 0x08, 0, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshMedium m;
+    FieldShape f{.name = "F", .type = c.type, .width = 6, .length = 6};
+    if (c.type >= 0x40) f.literal = "ABCDEF";
+    f.attributes.assign(c.length, 0);
+    const uint16_t first = 0x2000;
+    std::memcpy(&f.attributes[12], &first, 2);
+    f.attributes[14] = 0x09;
+    f.attributes[16] = 80, f.attributes[17] = 90;
+    if (c.length > 24) {
+      const uint16_t second = 0x8200;
+      std::memcpy(&f.attributes[24], &second, 2);
+      f.attributes[24] |= 0x80;
+      f.attributes[26] = 0xF2;
+      f.attributes[27] = 5;
+      f.attributes[28] = 60, f.attributes[29] = 70;
+    }
+    FormBuilder b;
+    b.field(f);
+    ASSERT_EQ(m.convert(b), 0);
+    const PMedTextTail& text = item_at(m.table, kTableSelector0, 0)->text;
+    EXPECT_EQ(text.size, 120);
+    EXPECT_EQ(text.pitch1, 720);
+    EXPECT_EQ(text.size1, 120);
+    EXPECT_EQ(text.size2, c.size2);
+    EXPECT_EQ(text.pitch2, c.pitch2);
+    EXPECT_EQ(text.pitch3, 720);
+    EXPECT_EQ(text.word160 & 0x4204, c.word160);
+    EXPECT_EQ(text.attr162, c.attr162);
+    EXPECT_EQ(text.attr163, c.attr163);
+    EXPECT_EQ(text.font_number2, c.font_number2);
+    EXPECT_EQ(text.scale2_h, c.scale2_h);
+  }
+}
+
+// A second set of a size of its own (word 24 bit 12, pitch value at 32, size
+// at 34) marks the custom pitch, which the position conversion then takes.
+TEST_F(Conversion, SecondSetOfItsOwnSize) {
+  FreshMedium m;
+  FieldShape f{.name = "F", .type = 0x24, .width = 6, .length = 6};
+  f.attributes.assign(36, 0);
+  const uint16_t word24 = 0x1000, pitch = 20, size = 95;
+  std::memcpy(&f.attributes[24], &word24, 2);
+  std::memcpy(&f.attributes[32], &pitch, 2);
+  std::memcpy(&f.attributes[34], &size, 2);
+  FormBuilder b;
+  b.field(f);
+  ASSERT_EQ(m.convert(b), 0);
+  const PMedItem& item = *item_at(m.table, kTableSelector0, 0);
+  EXPECT_EQ(item.text.size2, 95);
+  EXPECT_EQ(item.text.pitch2, 360);  // 7200 / 20
+  EXPECT_EQ(item.text.word160 & 4, 4);
+  EXPECT_EQ(item.text.proportional, 1);  // the first set gives no size
+  ASSERT_EQ(convert_positions(m.table), 0);
+  EXPECT_EQ(item.head.pitch, 360);
+}
+
 TEST_F(Conversion, LiteralOverflowModes) {
   struct Case {
     uint8_t level;

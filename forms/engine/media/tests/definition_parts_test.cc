@@ -105,6 +105,26 @@ TEST(Groups, BodiesFormRecordLengthOfOneBody) {
   EXPECT_EQ(t->groups[1].index[0].name[0], 'L');
 }
 
+// The details of a bodies form from formdefs are counted by name: in its
+// head-and-bodies layout (layout 3) HEAD and TAIL are none; in layout 4
+// every group is one.
+TEST(Groups, BodiesFormCountsItsDetailsByName) {
+  struct Case {
+    uint8_t layout;
+    uint16_t details;
+  };
+  for (const Case& c : {Case{3, 2}, Case{4, 4}}) {
+    SCOPED_TRACE(c.layout);
+    FreshMedium m;
+    FormBuilder b;
+    b.put8(36, 0x08).put8(258, c.layout);
+    for (const char* name : {"HEAD", "BODY01", "BODY02", "TAIL"}) b.group({.name = name});
+    ASSERT_EQ(m.convert(b), 0) << m.error.kind;
+    EXPECT_EQ(m.table->constants->source, 4);
+    EXPECT_EQ(m.table->constants->detail_groups, c.details);
+  }
+}
+
 TEST(Groups, ReportLayoutCountsEveryKind) {
   FreshMedium m;
   FormBuilder b;

@@ -45,8 +45,12 @@ TEST(FormAccess, FoundThroughTheExports) {
   ASSERT_NE(session, -1);
   Medt* medt = reinterpret_cast<formengine::Zelct*>(session)->medt;
 
+  // A session in medium mode reads only forms with the printer-kind flag;
+  // an outside reader takes F1, which has none, all the same.
+  medt->mode_flags |= 2;
   PMACSTBL* table = change(medt, "F1");
   ASSERT_NE(table, nullptr) << medt->error_kind << " " << medt->error_detail;
+  EXPECT_EQ(medt->mode_flags, 3u);
   EXPECT_EQ(change(medt, "F1"), table);  // found again, not read again
   const PMedConst* c = constants(table);
   ASSERT_NE(c, nullptr);

@@ -9,7 +9,9 @@
 #include "forms/engine/formdefs/tests/read/read_fixture.h"
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/media/formdefs_read.h"
+#include "forms/engine/media/tests/form_file_builder.h"
 #include "forms/engine/medium/medium_table.h"
+#include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/tests/session_fixture.h"
 
 namespace engine_testing {
@@ -96,6 +98,18 @@ TEST_F(FormList, FolderAndSuffixOrder) {
   }
 }
 
+// Without a folder list of the session's own, the alternative list is
+// searched.
+TEST_F(FormList, AlternativeFolderList) {
+  const std::string a = folder("a"), b = folder("b");
+  form(a + "/F.pmd");
+  open_with(b);
+  medt()->media_folder = nullptr;
+  medt()->folder_list = a.c_str();
+  EXPECT_EQ(load("F"), 0) << medt()->error_kind << " " << medt()->error_detail;
+  EXPECT_EQ(formengine::PMedLastFile(medt()), a + "/F.pmd");
+}
+
 TEST_F(FormList, FoundResultsAndMostRecentFirst) {
   const std::string a = folder("a");
   for (const char* n : {"F1", "F2"}) form(a + "/" + n + ".pmd");
@@ -158,12 +172,22 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   fs::resize_file((std::ofstream(a + "/HUGE.pmd"), a + "/HUGE.pmd"), (64u << 20) + 1);  // sparse
   fs::copy_file(std::string(FORMDEFS_FIXTURES) + "/class0_pmd15_badversion.fdi", a + "/BADVER.pmd");
   form(a + "/F1.pmd");
+  // Forms written by formdefs: tables marked as not usable (header byte 28
+  // bit 5), and a plain one (level 140, header byte 32 = 4, printer-kind bit
+  // clear). Level 143 never comes from a file: formdefs refuses its version
+  // (BADVER).
+  ASSERT_GE(media_testing::sample_form(true).header8(28, 0x20).write(a + "/UNUSED.pmd"), 0);
+  ASSERT_GE(media_testing::sample_form(true).write(a + "/PLAIN.pmd"), 0);
+  ASSERT_GE(media_testing::sample_form(true).header8(36, 0x04).write(a + "/KIND.pmd"), 0);  // printer-kind flag
   open_with(a);
   struct Case {
     const char* name;
     int32_t kind, detail;
     uint32_t code;
     const char* fault = nullptr;  // memory short at this point
+    uint32_t mode_flags = 1;      // bit 1: a session opened in medium mode
+    bool sia = false;             // a printer stream of the second kind
+    uint8_t code_kind = 1;
   };
   const Case cases[] = {
       {"MISSING", -9, -209, 0x30503232},
@@ -171,23 +195,64 @@ TEST_F(FormList, FailuresReachTheirCodes) {
       {"HUGE", -8, 0, 0x30503232},
       {"BIN", -3, -254, 0x30503332},
       {"BADVER", -5, -252, 0x30513332},
+      {"UNUSED", -3, -2, 0x30503332},
+      {"PLAIN", -11, 0, 0x30523332, nullptr, 3},
+      {"KIND", -11, 0, 0x30523332},
+      {"PLAIN", -5, 0, 0x30513332, nullptr, 1, true},
+      {"PLAIN", -4, 0, 0x30503338, nullptr, 1, false, 6},
       {"F1", -1, -1, 0x00503233, "formengine_alloc:medium_access_table"},
+      {"F1", -1, -2, 0x00503233, "formengine_alloc:medium_parse_state"},
       {"F1", -1, -7, 0x00503233, "formengine_alloc:medium_positions"},
       {"F1", -1, -5, 0x00503233, "formengine_alloc:medium_formdefs_state"},
       {"F1", -1, -6, 0x00503233, "formengine_alloc:medium_formdefs_work"},
+      {"F1", -1, -4, 0x00503233, "formdefs_alloc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault != nullptr ? c.fault : c.name);
     testing_support::ScopedEnv fault("COBPLAT_FAULT", c.fault);
+    medt()->mode_flags = c.mode_flags;
+    const uint8_t device_type = block(session_)->prinf->device_type;
+    if (c.sia) block(session_)->prinf->device_type = formengine::kTypeSia;
+    medt()->code_info[0] = c.code_kind;
     EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), c.name), -1);
     EXPECT_EQ(medt()->error_kind, c.kind);
     EXPECT_EQ(medt()->error_detail, c.detail);
     EXPECT_EQ(ctx_.primary.code, c.code);
+    block(session_)->prinf->device_type = device_type;
     Zqccm_ErrInit(&ctx_);
   }
+  medt()->mode_flags = 1;
+  medt()->code_info[0] = 1;
   EXPECT_EQ(zqccm100_mcntl(&ctx_, block(session_), "JUNK"), -1);
   EXPECT_LT(medt()->error_kind, 0);
   EXPECT_EQ(names(), "");
+  // The same forms load where nothing refuses them.
+  EXPECT_EQ(load("PLAIN"), 0) << medt()->error_kind << " " << medt()->error_detail;
+  medt()->mode_flags = 3;
+  EXPECT_EQ(load("PLAIN"), 2);  // a form in the list is not checked again
+  EXPECT_EQ(load("KIND"), 0) << medt()->error_kind << " " << medt()->error_detail;
+}
+
+// A read that formdefs fails leaves its call-trace line in the error log of
+// the call that loads the form.
+TEST_F(FormList, FailedReadLeavesACallTraceLine) {
+  const std::string a = folder("a");
+  fs::copy_file(std::string(FORMDEFS_FIXTURES) + "/class0_pmd15_badversion.fdi", a + "/BADVER.pmd");
+  open_with(a);
+  ZqErrCtx* ctx = block(session_)->error_context;
+  ASSERT_NE(ctx->log, nullptr);
+  ctx->log->flags |= formengine::kLogErrorFile;
+  EXPECT_EQ(zqccm100_mcntl(ctx, block(session_), "BADVER"), -1);
+  const std::string path = ctx->log->paths[kLogError - 1];
+  ASSERT_FALSE(path.empty());
+  int32_t error = 0;
+  ZqLog_FileFClose(ctx->log, kLogError, &error);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Pmlsmfc"), std::string::npos) << text;
+  EXPECT_NE(text.find("PMedFcRead"), std::string::npos);
+  EXPECT_NE(text.find("fcrmain"), std::string::npos);
+  EXPECT_NE(text.find("0xffffff04"), std::string::npos);  // -252
 }
 
 // The application's tables registered as media on the real loader: a
@@ -209,6 +274,14 @@ TEST_F(FormList, ApplicationTables) {
   EXPECT_EQ(names(), "F1 APP ");
   EXPECT_EQ(zqccm102_ument(&ctx_, medt(), "F1", &first.tables, block(session_)), -1);
   EXPECT_EQ(ctx_.primary.code, 0x30504347u);  // "CG"
+  {
+    Zqccm_ErrInit(&ctx_);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "formengine_alloc:medium_parse_state");
+    EXPECT_EQ(zqccm102_ument(&ctx_, medt(), "APP2", &first.tables, block(session_)), -1);
+    EXPECT_EQ(medt()->error_kind, -1);
+    EXPECT_EQ(medt()->error_detail, -2);
+    EXPECT_EQ(ctx_.primary.code, 0x00503233u);
+  }
   struct Case {
     const char* name;
     uint32_t code;

@@ -1,11 +1,13 @@
 // The font table built from what a PDF library answers: arbitrary font
 // records (unterminated names, range counts past their table, negative and
 // overlapping ranges, any result code) through each of the three query
-// forms; then the choice of fonts and the metrics of a small run. Nothing
-// may be read or written outside the tables.
+// forms and arbitrary role faces; then the choice of fonts and the metrics
+// of a small run in Shift JIS or UCS-2. Nothing may be read or written
+// outside the tables.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "forms/engine/pdf/pdf_fonts.h"
@@ -48,6 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   prinf.stream_output.caps5 = provider.ConsumeIntegral<uint16_t>();
   Ditbl ditbl{};
   ditbl.prinf = &prinf;
+  // Unicode output in either byte order, and the printer information's
+  // role faces, any bytes within their field.
+  static Zelct session{};
+  const uint8_t unicode = provider.ConsumeIntegral<uint8_t>();
+  session.codes.record_out.to = (unicode & 1) != 0 ? 16 : 1;
+  session.codes.ucs2_byte_order = (unicode & 2) != 0 ? 1 : 0;
+  ditbl.session = &session;
+  for (char* face : ditbl.pdf.role_faces) {
+    const std::string name = provider.ConsumeBytesAsString(provider.ConsumeIntegralInRange<size_t>(0, kPdfRoleFace - 1));
+    std::memcpy(face, name.data(), name.size());
+  }
   PdfDevtbl device{};
   device.lock = device.unlock = no_lock;
   const uint8_t forms = provider.ConsumeIntegral<uint8_t>();

@@ -7,12 +7,16 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "forms/aux/charwidths/charwidths.h"
+#include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/session/tests/session_fixture.h"
@@ -22,6 +26,14 @@ namespace engine_testing {
 
 class PdfSession : public SessionTest {
  protected:
+  // Shift JIS sessions on a Japanese system: lead bytes are those of code
+  // page 932, the character widths library told so.
+  static void japanese_system() {
+    setenv("COBPLAT_COUNTRY", "81", 1);
+    setenv("COBPLAT_ANSI_CODEPAGE", "932", 1);
+    charwidths::MdwCountryInfo info;
+    MdwGetCountryInfo(&info);
+  }
   void TearDown() override {
     if (handle_ != -1) close(handle_);
   }
@@ -49,6 +61,25 @@ class PdfSession : public SessionTest {
   int32_t route(const char* routine) {
     ZqErrCtx* ctx = &block(handle_)->own_context;
     return formengine::device_family(ditbl()).run(ctx, ditbl(), device(), routine, {});
+  }
+  // The character information and the write of a table (`field` its
+  // text attributes), as the field layout runs them.
+  int32_t write_run(formengine::CharCtlTbl* table, const void* field, uint32_t length, const char* half_name = "",
+                    const char* full_name = "") {
+    // The faces the field names, as the command stream sets them.
+    formengine::DeviceWork& work = block(handle_)->work;
+    std::snprintf(work.ank_face, sizeof work.ank_face, "%s", half_name);
+    std::snprintf(work.kanji_face, sizeof work.kanji_face, "%s", full_name);
+    ditbl()->char_table = table;
+    formengine::DeviceArgs args;
+    args.data = field;
+    args.length = length;
+    ZqErrCtx* ctx = &block(handle_)->own_context;
+    formengine::DeviceFamily& family = formengine::device_family(ditbl());
+    int32_t result = family.run(ctx, ditbl(), device(), "zqfchrspl_charinfo", args);
+    if (result == 0) result = family.run(ctx, ditbl(), device(), "zqpdf_write", args);
+    ditbl()->char_table = nullptr;
+    return result;
   }
   void page() {
     ASSERT_EQ(route("zqstm_pgctl"), 0);

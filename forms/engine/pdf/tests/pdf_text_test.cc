@@ -57,21 +57,8 @@ class PdfText : public PdfSession {
     a4_portrait();
     ASSERT_EQ(route("zqstm_pgctl"), 0);
   }
-  // The character information and the write of the table, as the field
-  // layout runs them.
   int32_t write(Table& t, const PdfTextField& f, const char* half_name = "", const char* full_name = "") {
-    std::strcpy(device()->font_names[0], half_name);
-    std::strcpy(device()->font_names[1], full_name);
-    ditbl()->char_table = &t.table;
-    formengine::DeviceArgs args;
-    args.data = &f;
-    args.length = sizeof f;
-    ZqErrCtx* ctx = &block(handle_)->own_context;
-    formengine::DeviceFamily& family = formengine::device_family(ditbl());
-    int32_t result = family.run(ctx, ditbl(), device(), "zqfchrspl_charinfo", args);
-    if (result == 0) result = family.run(ctx, ditbl(), device(), "zqpdf_write", args);
-    ditbl()->char_table = nullptr;
-    return result;
+    return write_run(&t.table, &f, sizeof f, half_name, full_name);
   }
   void finish() {
     ASSERT_EQ(route("zqstm_pgset"), 0);
@@ -366,6 +353,37 @@ TEST_F(PdfSession, RunsWithoutAFontFail) {
   device()->chosen[1] = -1;
   EXPECT_EQ(formengine::zqpdf_write(&ctx, ditbl(), device(), &kanji.table, field()), -1);
   EXPECT_EQ(ctx.primary.code, formengine::result_code("9M", 0x4EC0));
+}
+
+}  // namespace
+
+namespace {
+
+// The printer information's faces replace the default names of their
+// roles (MINCHO the half-width Mincho, GOTHICW the full-width Gothic, with
+// its "@" form); a role whose face the library lacks keeps entry 0; a
+// half-width name not found takes the named half-width Mincho face, even
+// for a vertical class.
+TEST_F(PdfSession, PrinterInformationFacesTakeTheirRoles) {
+  env("face=KRN明朝体,IPAMincho\nface=@KRN明朝体,IPAMincho,vertical\nface=HalfFace,IPAPGothic,proportional\n"
+      "face=WideGothic,IPAGothic\nface=@WideGothic,IPAGothic,vertical\n");
+  ASSERT_NE(open_pdf("MINCHO \"HalfFace\"\nGOTHICW \"WideGothic\"\n"), -1) << status();
+  EXPECT_STREQ(ditbl()->pdf.role_faces[formengine::kFaceHalfMincho], "HalfFace");
+  const int32_t* faces = device()->faces;
+  EXPECT_EQ(faces[formengine::kFaceHalfMincho], 2);
+  EXPECT_EQ(faces[formengine::kFaceFullMincho], 0);
+  EXPECT_EQ(faces[formengine::kFaceFullGothic], 3);
+  EXPECT_EQ(faces[formengine::kFaceVertical + formengine::kFaceFullGothic], 4);
+  EXPECT_EQ(faces[formengine::kFaceVertical + formengine::kFaceFullMincho], 1);
+  EXPECT_EQ(faces[formengine::kFaceHalfGothic], 0) << "no KRNゴシック体 offered";
+  PdfTextField f = field();
+  f.half.vertical = 1;
+  f.full.font_kind = 3;
+  std::strcpy(device()->font_names[0], "NoSuchFace");
+  std::strcpy(device()->font_names[1], "");
+  formengine::zqpdf_SelectFont(ditbl(), device(), f);
+  EXPECT_EQ(device()->chosen[0], 2 * 4) << "HalfFace, horizontal";
+  EXPECT_EQ(device()->chosen[1], 3 * 4) << "WideGothic";
 }
 
 }  // namespace

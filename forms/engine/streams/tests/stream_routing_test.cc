@@ -2,6 +2,7 @@
 // the page coordinates and densities of ruled lines and boxes, and the
 // open and close of device types that are no stream device.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "forms/engine/devices/tests/recording_device.h"
@@ -77,7 +78,7 @@ TEST_F(StreamRouting, RoutinesGoToTheDeviceOfTheType) {
       {kPdf, "zqstm_pgset", 0, "zqpdf_pgset", ""},
       {kLw, "zqstm_csins", 0, "", ""},
       {kOther, "zqstm_print", -1, "", "09 15792"},
-      {kPdf, "zqfmd_stmvdget", 0, "zqpdf_ImageKind", ""},
+      {kPdf, "zqfmd_stmvdget", -1, "", "42 16082"},   // no media block to fetch into
       {kXlsx, "zqfmd_stmvdwrt", 0, "", ""},
       {kOther, "zqfmd_stmvdrst", -1, "", "09 15824"},
       {kLw, "zqfmd_stmgraph", -1, "", "42 16080"},
@@ -93,6 +94,37 @@ TEST_F(StreamRouting, RoutinesGoToTheDeviceOfTheType) {
       EXPECT_EQ(error(), c.error);
     }
   }
+}
+
+// A PDF fetch splits the file's path into the device's media block
+// before the device takes its kind; a media delete without the block's
+// work-copy mark deletes nothing.
+TEST_F(StreamRouting, PdfFetchSplitsThePathIntoTheMediaBlock) {
+  formengine::StreamMedia media{};
+  media.delete_mark = 1;
+  device_.media = &media;
+  const std::string file = dir_.file("F040.BMP");
+  std::ofstream(file) << "kept";
+  formengine::DeviceArgs args;
+  args.name = file.c_str();
+  args.value = 10;
+  ASSERT_EQ(run(kPdf, "zqfmd_stmvdget", args), 0) << error();
+  EXPECT_EQ(routed(), "zqpdf_ImageKind");
+  EXPECT_EQ(recording_.calls.back().value, 10);
+  EXPECT_EQ(std::string(media.folder) + "|" + media.name + "|" + media.extension, dir_.path().string() + "|F040|BMP");
+  EXPECT_EQ(media.delete_mark, 0) << "a new fetch";
+  ASSERT_EQ(run(kPdf, "zqfmd_stmvddel"), 0);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  // Under AUTOMEDIATYPE!!! the suffix gives the kind when it names one.
+  ditbl_->stream.auto_media_type = 1;
+  const std::string jpeg = dir_.file("photo.jpeg");
+  const std::string other = dir_.file("notes.txt");
+  for (const auto& [name, kind] : {std::pair{jpeg, 12}, std::pair{other, 10}}) {
+    args.name = name.c_str();
+    ASSERT_EQ(run(kPdf, "zqfmd_stmvdget", args), 0) << error();
+    EXPECT_EQ(recording_.calls.back().value, kind) << name;
+  }
+  device_.media = nullptr;
 }
 
 TEST_F(StreamRouting, CarriageReturnAndPositionKeepToTheOrigin) {

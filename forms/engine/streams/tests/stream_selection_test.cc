@@ -51,6 +51,18 @@ TEST_F(StreamSelection, StreamValuesGiveTheirDevicesOrFailTheOpen) {
   }
 }
 
+// AUTOMEDIATYPE!!! Y lets the fetched file's suffix give its kind.
+TEST_F(StreamSelection, AutoMediaTypeOfThePrinterInformation) {
+  for (const auto& [line, on] : {std::pair{"", 0}, std::pair{"AUTOMEDIATYPE!!! Y\n", 1}, std::pair{"AUTOMEDIATYPE!!! N\n", 0}}) {
+    SCOPED_TRACE(line);
+    handle_ = open_plain(std::string("STREAM PDF\n") + line + names());
+    ASSERT_NE(handle_, -1) << status();
+    EXPECT_EQ(block(handle_)->ditbl->stream.auto_media_type, on);
+    EXPECT_EQ(close(handle_), 0);
+    handle_ = -1;
+  }
+}
+
 TEST_F(StreamSelection, DocumentStreamsNeedBothNames) {
   struct Case {
     const char* lines;

@@ -17,8 +17,11 @@ struct OverlayWorkArea;
 namespace printfiles {
 
 // The plug-in's file name; the registry letter takes the place of its eighth
-// character.
+// character. Letter F loads this system's printer-command plug-in (the name
+// pair "backdrpG.dll", "backdrpF.dll"); every other letter the plug-in of
+// this name.
 inline constexpr const char* kOverlayPluginName = "backdroG.dll";
+inline constexpr const char* kCommandPluginName = "backdrpG.dll";
 // The registry key whose value named after the printer holds its letter.
 inline constexpr const char* kPrinterModeKey = "Software\\Karnell\\COBOL\\RTS_ENVIRONMENT\\PRINTER_MODE";
 

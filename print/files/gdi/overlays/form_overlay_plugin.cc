@@ -1,7 +1,8 @@
 // The plug-in route of form overlays: the plug-in is loaded by a file's
 // first overlay with the work areas it asks for, and each overlay printed is
 // read anew and either drawn on the page ("G") or sent to the printer as
-// printer command strings (every other letter).
+// printer command strings (every other letter; "F" by this system's
+// printer-command plug-in).
 #include <cstring>
 #include <string>
 
@@ -74,7 +75,8 @@ int32_t load_plugin(OverlayPass& p) {
   p.handle = static_cast<OverlayPluginHandle*>(p.memory(sizeof(OverlayPluginHandle)));
   if (p.handle == nullptr) return kPrintNoMemory;
   int32_t system_error = 0;
-  if (foprintload(kOverlayPluginName, static_cast<uint8_t>(s->plugin_letter), &system_error, p.handle) != 0) {
+  const char* name = s->plugin_letter == 'F' ? kCommandPluginName : kOverlayPluginName;
+  if (foprintload(name, static_cast<uint8_t>(s->plugin_letter), &system_error, p.handle) != 0) {
     free_file_memory(p.area, p.thread_memory, p.handle);
     p.handle = nullptr;
     platform::os::set_last_error(static_cast<uint32_t>(system_error));

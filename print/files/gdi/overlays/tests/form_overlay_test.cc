@@ -1,7 +1,8 @@
 // Form overlays of GDI print files: programs write lines to a printer file
-// that names an overlay, against the overlay plug-in stand-ins (letter G
-// drawing with the GDI plug-in's pass, F and L answering printer commands)
-// and the overlay print library stand-in. The printer commands the
+// that names an overlay, against the overlay plug-ins (the stand-in of
+// letter G drawing with the GDI plug-in's pass, the printer-command
+// plug-in of letter F, the stand-in of L answering the overlay call) and
+// the overlay print library stand-in. The printer commands the
 // plug-in route sends are read back from the job's pass-through side file.
 #include <algorithm>
 #include <cstring>
@@ -83,6 +84,18 @@ overlay_fixture::Picture frame_overlay() {
   return p;
 }
 
+// `count` lines an inch long, a dot apart at 240 dots per inch, from 1 inch
+// in and down: about 24 bytes of printer commands each.
+overlay_fixture::Picture ruled_overlay(int count) {
+  using overlay_fixture::words;
+  overlay_fixture::Picture p;
+  p.picture = overlay_fixture::concat(
+      {words({0x415C, 0, 12, 0, 1440, uint16_t(-1440), 2880, uint16_t(-1440), 1440, uint16_t(-1440 - 6 * (count - 1)), 0,
+              uint16_t(count), 0, 5, 0}),
+       overlay_fixture::end_picture()});
+  return p;
+}
+
 class FormOverlayTest : public GdiWriteTest {
  protected:
   void SetUp() override {
@@ -161,29 +174,47 @@ TEST_F(FormOverlayTest, WithoutALetterThePluginDrawsTheOverlayOnEveryPage) {
   EXPECT_TRUE(status_reports().empty());
 }
 
+// Letter F: the printer-command plug-in converts the overlay. The job's
+// pass-through record holds, in order, the pattern definitions, the
+// overlay start, the converted overlay (an area of more than 32,765 bytes
+// in two pieces), the overlay end and the overlay call; at CLOSE the
+// register end and the clear. The resolution command is not sent: the
+// conversion takes the resolution from the printer.
 TEST_F(FormOverlayTest, LetterFSendsTheConvertedOverlayInPieces) {
   NEED_PRINTERS_AND_PDF_TOOLS();
   printer_mode("Alpha", "F");
-  StandIn f("backdroF");
+  overlay_fixture::write_file(overlays_ + "/KOL5ABCD.OVD", overlay_fixture::picture_file(ruled_overlay(1900)));
   print_pages(1);
   std::vector<Escape> sent = escapes_of(side_file_);
-  std::vector<std::string> data;
-  for (const Escape& e : sent) data.push_back(e.data().substr(0, 12));
-  std::vector<std::string> expected = {"\x1bHATCH\n", "\x1bOVE1,1\n", "\x1bVDI,", "cccccccccccc", "\x1b" "END\n",
-                                       "\x1bOVE0\n", "\x1b" "COVCM1,1,1\n", "\x1bOVCM0,1\n", "\x1bOVCL,1\n"};
-  for (std::string& e : expected) e = e.substr(0, 12);
-  data[2] = data[2].substr(0, 5);
-  expected[2] = expected[2].substr(0, 5);
-  EXPECT_EQ(data, expected);
-  ASSERT_GE(sent.size(), 4u);
-  EXPECT_EQ(sent[2].input.size(), 32767u) << "the 40,000-byte command: first piece";
-  EXPECT_EQ(sent[3].input.size(), 7237u) << "and the rest";
-  uint16_t length = 0;
-  std::memcpy(&length, sent[3].input.data(), 2);
-  EXPECT_EQ(length, 7235);
-  EXPECT_EQ(f.count("p_foprintdch(240)"), 1u) << "asked, and answered with nothing for a printer context at hand";
-  EXPECT_EQ(f.count("p_foprintgdi("), 0u);
-  for (const Escape& e : sent) EXPECT_EQ(e.page, 1u);
+  ASSERT_EQ(sent.size(), 8u);
+  for (const Escape& e : sent) {
+    uint16_t length = 0;
+    std::memcpy(&length, e.input.data(), 2);
+    EXPECT_EQ(length + 2u, e.input.size()) << "each escape's length word";
+    EXPECT_EQ(e.page, 1u);
+  }
+  EXPECT_EQ(sent[0].data().size(), 972u) << "the 26 pattern entries";
+  EXPECT_EQ(sent[0].data().substr(0, 6), "\x1bQ30!p");
+  EXPECT_EQ(sent[1].data(), "\x1bQ1;1!j");
+  EXPECT_EQ(sent[2].data().size(), 32765u) << "the converted area: first piece";
+  EXPECT_GT(sent[3].data().size(), 40000u - 32765u) << "and the rest";
+  EXPECT_EQ(sent[4].data(), "\x1bQ0!j");
+  EXPECT_EQ(sent[5].data(), "\x1bQ1;1!m");
+  EXPECT_EQ(sent[6].data(), "\x1bQ0!l");
+  EXPECT_EQ(sent[7].data(), "\x1bQ0!k");
+  // The two pieces are one stream of commands: the pen, then the 1,900
+  // lines at the overlay's 240 dots per inch.
+  std::string commands = sent[2].data() + sent[3].data();
+  std::string path = folder_.file("commands.bin");
+  std::ofstream(path, std::ios::binary) << commands;
+  std::string script = testing_support::in_source("forms/overlay/tests/printer_commands.py");
+  std::istringstream listed(command_output("/usr/bin/python3 '" + script + "' '" + path + "'"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(listed, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u + 1900);
+  EXPECT_EQ(lines[0], "Q s 1 1");
+  EXPECT_EQ(lines[1], "Q x 1 241 241 481 241");
+  EXPECT_EQ(lines.back(), "Q x 1 241 2140 481 2140");
 }
 
 // A control record naming the overlay again starts a new document: its
@@ -193,7 +224,6 @@ TEST_F(FormOverlayTest, LetterFSendsTheConvertedOverlayInPieces) {
 TEST_F(FormOverlayTest, ARestartSendsTheOwedClosingCommandsBeforeTheOverlay) {
   NEED_PRINTERS_AND_PDF_TOOLS();
   printer_mode("Alpha", "F");
-  StandIn f("backdroF");
   PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
   ASSERT_TRUE(open_on_alpha(file));
   write(file, "FIRST", kAfter | kLines, 1);
@@ -209,13 +239,13 @@ TEST_F(FormOverlayTest, ARestartSendsTheOwedClosingCommandsBeforeTheOverlay) {
   }
   ASSERT_EQ(sent.size(), 2u);
   const std::vector<std::string>& first = sent["FIRST"];
-  EXPECT_EQ(std::count(first.begin(), first.end(), "\x1bOVCL,1\n"), 0);
+  EXPECT_EQ(std::count(first.begin(), first.end(), "\x1bQ0!k"), 0);
   const std::vector<std::string>& second = sent["SECOND"];
   ASSERT_GE(second.size(), 4u);
-  EXPECT_EQ(second[0], "\x1bOVCM0,1\n");
-  EXPECT_EQ(second[1], "\x1bOVCL,1\n");
-  EXPECT_EQ(second[2], "\x1bHATCH\n") << "then the overlay of the new document";
-  EXPECT_EQ(second.back(), "\x1bOVCL,1\n") << "and at CLOSE the closing commands once more";
+  EXPECT_EQ(second[0], "\x1bQ0!l");
+  EXPECT_EQ(second[1], "\x1bQ0!k");
+  EXPECT_EQ(second[2].substr(0, 6), "\x1bQ30!p") << "then the overlay of the new document";
+  EXPECT_EQ(second.back(), "\x1bQ0!k") << "and at CLOSE the closing commands once more";
 }
 
 // A queue that takes raw jobs only is sent the printer commands themselves:
@@ -227,7 +257,7 @@ TEST_F(FormOverlayTest, ARawQueueIsSentThePrinterCommandsAsItsJob) {
   NEED_PRINTERS("Dest Raw port=LPT2: device-uri=" + printers.uri("Raw") + "\n");
   ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
   printer_mode("Raw", "F");
-  StandIn f("backdroF");
+  overlay_fixture::write_file(overlays_ + "/KOL5ABCD.OVD", overlay_fixture::picture_file(ruled_overlay(1900)));
   PrintFile file(ASSIGN_LITERAL, "PRTNAME:Raw");
   file.compiled.description.maximum_record = 200;
   set_up(file);
@@ -332,22 +362,25 @@ TEST_F(FormOverlayTest, FailuresOfTheOverlayEndTheWrite) {
   overlay_fixture::Bytes damaged = overlay_fixture::picture_file();
   damaged[384 + 2] = 0;
   overlay_fixture::write_file(overlays_ + "/KOL5BAD.OVD", damaged);
+  // An overlay holding a dot image, which the printer commands do not convert.
+  overlay_fixture::Picture image;
+  image.picture = overlay_fixture::concat({overlay_fixture::words({0x415F, 6, 4, 0, 0}), overlay_fixture::end_picture()});
+  overlay_fixture::write_file(overlays_ + "/KOL5IMG.OVD", overlay_fixture::picture_file(image));
   struct Case {
     const char* name;
     const char* letter;
-    const char* used_length;
     int16_t result;
     const char* detail;
   };
   Case cases[] = {
-      {"NONE", "G", nullptr, 115, "FOVL      "},
-      {"BAD", "G", nullptr, 115, "FOVL      "},
-      {"GRPX", "G", nullptr, 115, "FOVL      "},
-      {"ABCD", "F", "65505", 4, "          "},
-      {"ABCD", "Q", nullptr, 4, "LOAD      "},
+      {"NONE", "G", 115, "FOVL      "},
+      {"BAD", "G", 115, "FOVL      "},
+      {"GRPX", "G", 115, "FOVL      "},
+      {"IMG", "F", 4, "          "},
+      {"ABCD", "Q", 4, "LOAD      "},
   };
   for (const Case& c : cases) {
-    ScopedEnv name("FOVLNAME", c.name), used("BACKDROPPLUGIN_USED_LENGTH", c.used_length);
+    ScopedEnv name("FOVLNAME", c.name);
     printer_mode("Alpha", c.letter);
     status_reports().clear();
     PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");

@@ -2,12 +2,11 @@
 // the body's blocks (laid out by the reader at a fixed place of the buffer),
 // the descriptor block's record form and the data record's header. Every
 // step is held to the bytes the reader filled.
-#include "forms/overlay/paint/picture_start.h"
+#include "forms/overlay/core/picture_locator.h"
 
 #include "forms/overlay/core/big_endian.h"
-#include "forms/overlay/core/element_stream.h"
 
-namespace backdrop::paint {
+namespace backdrop {
 namespace {
 
 constexpr uint32_t kFirstBlock = 512;
@@ -63,8 +62,8 @@ int32_t find_picture(const uint8_t* buffer, int32_t held, PictureStart& s) {
   return kOverlayOk;
 }
 
-int32_t prescan_definitions(PictureStart& s, OverlayDrawState* state, const uint8_t* font_substitutions,
-                            OverlayGdiContext& c) {
+int32_t read_definitions(PictureStart& s, OverlayDrawState* state, const uint8_t* font_substitutions,
+                         ColourTableRef* colours) {
   OverlayPrimitiveAttributes scratch{};
   while (s.remaining > 0) {
     uint16_t class_id = 0;
@@ -80,9 +79,9 @@ int32_t prescan_definitions(PictureStart& s, OverlayDrawState* state, const uint
         foreadlinedef(s.cursor, &scratch, state);
       } else if (class_id == kElementFontList) {
         foreadfontdef(s.cursor, length, state, font_substitutions);
-      } else if (class_id == kElementColourTable && length >= 6) {
-        c.colourTable = s.cursor + 6;
-        c.colourEntries = (length - 6) / 4;
+      } else if (class_id == kElementColourTable && length >= 6 && colours != nullptr) {
+        colours->entries = s.cursor + 6;
+        colours->count = (length - 6) / 4;
       }
     }
     s.cursor += length;
@@ -92,4 +91,4 @@ int32_t prescan_definitions(PictureStart& s, OverlayDrawState* state, const uint
   return kOverlayOk;
 }
 
-}  // namespace backdrop::paint
+}  // namespace backdrop

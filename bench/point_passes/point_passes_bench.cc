@@ -1,0 +1,198 @@
+// bench_point_passes [passes]: pointpasser runs pass_a and pass_b of
+// libpointpasses.so `passes` times (1,000,000 by default) in its main
+// thread. Under the engine, set before the library is loaded: a count
+// point at statement 10 (pass_a), run to a breakpoint at statement 20 with
+// CYCLE(passes), where DCNT reads the count; then a breakpoint at statement
+// 10 with CYCLE(passes) alone, which stops on the last pass. Under gdb in batch mode: a breakpoint at the
+// same address ignored passes-1 times, whose hit count it prints. Three
+// alternated runs each; prints the medians and the ratios, and checks that
+// the counts agree. Goal: at most gdb's time (ratio 1.0) for each.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/engine_front_end.h"
+#include "bench/timed_runs.h"
+#include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/debugengine.h"
+#include "debugger/engine/tests/point_passes_unit.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace debugengine;
+using debugengine::testing::test_block;
+
+using bench::engine_allocate;
+using bench::engine_message;
+using bench::engine_prompt;
+
+struct engine_run {
+  dbq_session* session = nullptr;
+  bool ok = true;
+
+  engine_run(const std::string& program, const std::string& parameters, const std::string& directory) {
+    const char* directories[] = {directory.c_str(), nullptr};
+    static ctlinf control{};
+    static conversion_procedures conversions{bench::engine_single_byte, bench::engine_double_byte,
+                                             bench::engine_escape};
+    CCD* ccd = nullptr;
+    LID* lid = nullptr;
+    TLT* tlt = nullptr;
+    uint32_t process_id = 0;
+    ok = DBQ_STRT(nullptr, program.c_str(), parameters.c_str(), directories, &control, 0, 0, engine_allocate, 0,
+                  engine_message, engine_prompt, &conversions, &session, &ccd, &lid, &process_id, &tlt) == 0;
+  }
+  ~engine_run() {
+    if (session == nullptr) return;
+    ERR* err = nullptr;
+    const uint16_t quit[2] = {0, 0};
+    DBQ_QUIT(session, quit, &err, 1);
+  }
+  // Continues to the next stop: its type, flags in *flags; -1 on a failure.
+  int cont(uint8_t* flags = nullptr) {
+    EVT evt{};
+    THA tha{};
+    RPO* rpo = nullptr;
+    ERR* err = nullptr;
+    CCD* ccd = nullptr;
+    uint16_t resume = 0;
+    test_block subcommand("CONT");
+    if (DBQ_CONT(session, subcommand.block(), &err, 0, &resume, &evt, &rpo, &tha, &ccd) != 0) return -1;
+    if (flags != nullptr) *flags = evt.flags;
+    return evt.type;
+  }
+  bool to_type(int type) {
+    for (int i = 0; i < 20; ++i) {
+      const int got = cont();
+      if (got == type) return true;
+      if (got < 0 || got == kEvtProcessEnded) return false;
+    }
+    return false;
+  }
+  bool to_breakpoint() {
+    for (int i = 0; i < 20; ++i) {
+      uint8_t flags = 0;
+      const int got = cont(&flags);
+      if (got == kEvtPoint && (flags & 0x80) != 0) return true;
+      if (got < 0 || got == kEvtProcessEnded) return false;
+    }
+    return false;
+  }
+  bool brk(const std::string& statement, const std::vector<std::string>& keywords) {
+    test_block subcommand("BRK", statement, keywords);
+    ERR* err = nullptr;
+    uint16_t id = 0;
+    CID* cid = nullptr;
+    BTU* btu = nullptr;
+    return DBQ_BRK(session, subcommand.block(), &err, &id, &cid, &btu) == 0;
+  }
+  bool cnt(const std::string& statement) {
+    test_block subcommand("CNT", statement, {"IN(PASSES)"});
+    ERR* err = nullptr;
+    BTU* btu = nullptr;
+    return DBQ_CNT(session, subcommand.block(), &err, &btu) == 0;
+  }
+  // The count DCNT reports for the selected thread; -1 on a failure.
+  long dcnt(const std::string& statement) {
+    test_block subcommand("DCNT", statement, {"IN(PASSES)"});
+    ERR* err = nullptr;
+    BTU* btu = nullptr;
+    if (DBQ_DCNT(session, subcommand.block(), &err, &btu) != 0 || btu == nullptr) return -1;
+    return btu->entries[0].value;
+  }
+};
+
+// Seconds for one run under the engine, the count it saw in *seen; -1
+// when it went wrong.
+double under_engine(const std::string& program, const std::string& parameters, const std::string& directory,
+                    long passes, bool counting, long* seen) {
+  const auto start = Clock::now();
+  engine_run run(program, parameters, directory);
+  const std::vector<std::string> cycle{"IN(PASSES)", "CYCLE(" + std::to_string(passes) + ")"};
+  // Set before the library is loaded: they wait for PASSES.
+  if (!run.ok) return -1;
+  if (counting) {
+    if (!run.cnt("10") || !run.brk("20", cycle) || !run.to_breakpoint()) return -1;
+    *seen = run.dcnt("10");
+  } else {
+    if (!run.brk("10", cycle) || !run.to_breakpoint()) return -1;
+    *seen = passes;
+  }
+  if (!run.to_type(kEvtProcessEnded)) return -1;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seconds for one run under gdb, the hit count it printed in *seen.
+double under_gdb(const std::string& program, const std::string& parameters, uint64_t offset, long passes,
+                 const std::string& folder, long* seen) {
+  const std::string script = folder + "/gdb.commands", out = folder + "/gdb.out";
+  FILE* commands = std::fopen(script.c_str(), "w");
+  if (commands == nullptr) return -1;
+  std::fprintf(commands,
+               "set debuginfod enabled off\nset startup-with-shell off\nset breakpoint pending on\n"
+               "break pass_a\nrun\ndelete\nbreak *((long)&pass_a + %llu)\nignore $bpnum %ld\ncontinue\n"
+               "info breakpoints\nkill\n",
+               static_cast<unsigned long long>(offset), passes - 1);
+  std::fclose(commands);
+  const double seconds =
+      bench::timed_command("gdb -nx -batch -x '" + script + "' --args " + program + " " + parameters + " >'" + out +
+                           "' 2>&1");
+  *seen = -1;
+  if (FILE* in = std::fopen(out.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, in) != nullptr)
+      if (const char* hit = std::strstr(line, "breakpoint already hit ")) *seen = std::atol(hit + 23);
+    std::fclose(in);
+  }
+  std::remove(script.c_str());
+  std::remove(out.c_str());
+  return seconds;
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+  const long passes = count > 1 ? std::atol(arguments[1]) : 1000000;
+  const std::string program = std::string(POINT_PASSES) + "/pointpasser";
+  const std::string parameters = std::string(POINT_PASSES) + "/libpointpasses.so " + std::to_string(passes) +
+                                 " 0 /dev/null";
+  char folder[] = "/tmp/bench_point_passes.XXXXXX";
+  if (passes < 2 || mkdtemp(folder) == nullptr) return 2;
+  debugengine::testing::write_point_passes_unit(std::string(folder) + "/pass.qdi");
+  // gdb's breakpoint stands where statement 10 does: after pass_a's
+  // prologue and entry point.
+  const uint64_t offset = debugengine::testing::kPassAStatement - 0x10;
+  bool agree = true;
+  bool failed = false;
+  double ratios[2] = {};
+  for (bool counting : {true, false}) {
+    std::vector<double> ours, gdb;
+    for (int run = 0; run < 3; ++run) {
+      long engine_seen = 0, gdb_seen = 0;
+      ours.push_back(under_engine(program, parameters, folder, passes, counting, &engine_seen));
+      gdb.push_back(under_gdb(program, parameters, offset, passes, folder, &gdb_seen));
+      if (engine_seen != gdb_seen || gdb_seen != passes) agree = false;
+      if (ours.back() < 0 || gdb.back() < 0) failed = true;
+      std::printf("%s run %d: engine %.3f s (%ld), gdb %.3f s (%ld)\n", counting ? "count point" : "CYCLE", run + 1,
+                  ours.back(), engine_seen, gdb.back(), gdb_seen);
+    }
+    ratios[counting ? 0 : 1] = bench::median(ours) / bench::median(gdb);
+    std::printf("%s, %ld passes: engine %.3f s, gdb %.3f s (medians), ratio %.2f (goal at most 1.00)\n",
+                counting ? "count point" : "CYCLE", passes, bench::median(ours), bench::median(gdb),
+                ratios[counting ? 0 : 1]);
+  }
+  std::remove((std::string(folder) + "/pass.qdi").c_str());
+  rmdir(folder);
+  if (failed || !agree) {
+    std::fprintf(stderr, failed ? "a run failed\n" : "the counts differ\n");
+    return 1;
+  }
+  return ratios[0] <= 1.0 && ratios[1] <= 1.0 ? 0 : 1;
+}

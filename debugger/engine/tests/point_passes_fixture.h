@@ -1,0 +1,82 @@
+// pointpasser and libpointpasses.so (tests/programs/point_passer.c and
+// point_passes.s, debug information in tests/point_passes_unit.h) under
+// the engine. pointpasser loads the library after it has started,
+// runs both statements a number of times in each of its threads, one thread
+// after the other, and writes every pass to a log (thread, statement A or
+// B, pass number) before it makes it.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "debugger/engine/tests/operand_messages.h"
+#include "debugger/engine/tests/point_passes_unit.h"
+#include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
+#include "testing/temp_dir.h"
+
+namespace debugengine::testing {
+
+class PointPassesTest : public SessionTest {
+ protected:
+  // Starts pointpasser with `passes` passes in each of `threads` threads;
+  // the session stops at the start, before the library is loaded.
+  void start_passes(int passes, int threads) {
+    write_point_passes_unit(folder_.file("pass.qdi"));
+    directory_ = folder_.path().string();
+    log_ = folder_.file("passes.log");
+    const char* directories[] = {directory_.c_str(), nullptr};
+    program_ = std::string(ENGINE_POINT_PASSES) + "/pointpasser";
+    const std::string parameters = std::string(ENGINE_POINT_PASSES) + "/libpointpasses.so " +
+                                   std::to_string(passes) + " " + std::to_string(threads) + " " + log_;
+    ASSERT_EQ(DBQ_STRT(nullptr, program_.c_str(), parameters.c_str(), directories, &control_, 0, 0,
+                       front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
+                       &session_, &ccd_, &lid_, &process_id_, &tlt_),
+              0);
+  }
+  // The library is loaded before the first thread starts; that stop takes
+  // point commands in a loaded PASSES.
+  void run_to_first_thread() { ASSERT_EQ(run_until(kEvtThreadStarted).back(), kEvtThreadStarted); }
+
+  // One byte of the debuggee's memory as the system shows it.
+  uint8_t code_byte(uint64_t address) const {
+    const std::string path = "/proc/" + std::to_string(process_id_) + "/mem";
+    const int memory = open(path.c_str(), O_RDONLY);
+    uint8_t byte = 0;
+    const ssize_t read = memory < 0 ? -1 : pread(memory, &byte, 1, static_cast<off_t>(address));
+    if (memory >= 0) close(memory);
+    EXPECT_EQ(read, 1) << path << " at " << std::hex << address << ": " << std::strerror(errno);
+    return byte;
+  }
+  // The library's code address of an offset (the library is its module's
+  // only one with debug information).
+  uint64_t library_address(uint32_t offset) const {
+    for (const load_module* module = session_->modules; module != nullptr; module = module->next)
+      if (module->first_unit != nullptr) return module->start_address + offset;
+    ADD_FAILURE() << "the library is not loaded";
+    return 0;
+  }
+  // The passes the debuggee logged, as "thread statement pass".
+  std::vector<std::string> logged() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The pass the debuggee is making: its last logged line.
+  std::string making() const {
+    const std::vector<std::string> lines = logged();
+    return lines.empty() ? std::string() : lines.back();
+  }
+
+  testing_support::TempDir folder_;
+  std::string log_;
+};
+
+}  // namespace debugengine::testing

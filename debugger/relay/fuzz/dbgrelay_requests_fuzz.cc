@@ -1,0 +1,58 @@
+// Request bodies from a front end through KernelServerMain, with a stub
+// engine in place of the debugger engine. The first byte chooses the
+// request code (0-63), the second whether a session is open (bit 0); the
+// rest is the body. Every input gets a reply or an error reply (or, for
+// an empty slot, nothing), and no decoder reads past the body.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "debugger/net/dbgnet.h"
+#include "debugger/relay/dbgrelay.h"
+#include "debugger/relay/session/relay_session.h"
+#include "debugger/relay/tests/stub_engine.h"
+
+namespace {
+
+dbgrelay::engine_entries entries;
+uint32_t request = 0, reply = 0;
+
+bool initialized = [] {
+  Socket_Init(1, 0x1000);
+  entries = dbgrelay::testing::stub_entries();
+  dbgrelay::set_engine_entries(&entries);
+  return Packet_Create(0, 0, &request) == 0 && Packet_Create(0, 0, &reply) == 0;
+}();
+
+uint16_t status_of(uint32_t packet, uint32_t* size) {
+  uint8_t* body = nullptr;
+  Packet_Map(packet, &body);
+  Packet_GetSize(packet, size);
+  Packet_Unmap(packet);
+  uint16_t status = 0;
+  if (*size >= 2) std::memcpy(&status, body, sizeof status);
+  return status;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2 || !initialized) return 0;
+  const uint32_t code = data[0] & 0x3F;
+  dbgrelay::testing::stub = {};
+  dbgrelay::session_state().handle = (data[1] & 1) != 0 ? reinterpret_cast<debugengine::dbq_session*>(0x1000) : nullptr;
+  Packet_Recycle(request);
+  Packet_Recycle(reply);
+  if (size > 2) Packet_Write(request, static_cast<uint32_t>(size - 2), data + 2);
+  Packet_SetSeek(request, 0, 0);
+  const auto result = static_cast<uint16_t>(KernelServerMain(code, request, reply));
+  uint32_t written = 0;
+  const uint16_t status = status_of(reply, &written);
+  if (result == 0 && !(written >= 16 && (status == dbgrelay::kRelayCalled || status == dbgrelay::kRelayError)))
+    std::abort();
+  if (result == 0xFFFF && written != 0) std::abort();
+  dbgrelay::release_allocations();
+  dbgrelay::end_session_state();
+  return 0;
+}

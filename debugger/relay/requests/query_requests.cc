@@ -1,0 +1,387 @@
+#include "debugger/relay/requests/query_requests.h"
+
+#include <cstring>
+
+#include "debugger/net/dbgnet.h"
+#include "debugger/relay/dbgrelay.h"
+#include "debugger/relay/requests/handler_slots.h"
+#include "debugger/relay/requests/nested_request.h"
+#include "debugger/relay/requests/request_items.h"
+#include "debugger/relay/session/engine_entries.h"
+
+namespace dbgrelay {
+namespace {
+
+using namespace debugengine;
+
+// One query: the mode list, then `work` (inputs, the entry, results).
+template <typename Work>
+uint16_t query(uint32_t request, uint32_t reply, bool release, uint32_t code, Work work) {
+  return serve_request(request, reply, release, kUnmappedBase + 2 * code, [&](wire_reader& in, wire_writer& out) {
+    read_mode_list(in);
+    work(in, out);
+    return uint16_t{0};
+  });
+}
+
+#define QUERY(code) [](uint32_t request, uint32_t reply, bool release) -> uint16_t { \
+  return query(request, reply, release, code, [](wire_reader& in, wire_writer& out) {
+#define END_QUERY \
+  });             \
+  }
+
+void write_u16(wire_writer& out, uint16_t value) { out.slot16(value); }
+
+// The queries of one unit answered by one structure.
+template <typename Record>
+void unit_structure(wire_reader& in, wire_writer& out,
+                    int16_t (*entry)(dbq_session*, ERR**, uint32_t, uint32_t, Record**), const record_layout& layout) {
+  const uint16_t module = in.slot16();
+  const uint16_t unit = in.slot16();
+  ERR* err = nullptr;
+  Record* record = nullptr;
+  const int16_t rc = call_entry([&] { return entry(session_handle(), &err, module, unit, &record); });
+  write_head(out, rc, err);
+  if (rc == 0) pack_optional(out, layout, record);
+}
+
+// PRI in place: a 32-bit slot with its size, then the image, whose first
+// word (the size the engine reads) must say the same.
+const PRI* read_procedure_request(wire_reader& in) {
+  const uint32_t length = in.slot32();
+  const uint8_t* image = in.block(length);
+  uint32_t own = 0;
+  if (length >= sizeof own) std::memcpy(&own, image, sizeof own);
+  if (length < sizeof own || own != length) throw relay_failure{relay_code(kReadBlockAdvance)};
+  return reinterpret_cast<const PRI*>(image);
+}
+
+#define HAS RELAY_HAS
+
+const handler_slot kQueries[] = {
+    // 30 DBQ_GLMI
+    {HAS(glmi), QUERY(30) ERR* err = nullptr;
+     LID* lid = nullptr;
+     const int16_t rc = call_entry([&] { return engine().glmi(session_handle(), &err, &lid); });
+     write_head(out, rc, err);
+     if (rc == 0) pack_optional(out, list16_layout(), lid);
+     (void)in;
+     END_QUERY},
+    // 31 DBQ_GTUI, with the program structure prefetch
+    {HAS(gtui), QUERY(31) const uint16_t module = in.slot16();
+     ERR* err = nullptr;
+     TID* tid = nullptr;
+     const int16_t rc = call_entry([&] { return engine().gtui(session_handle(), &err, module, &tid); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       pack_optional(out, list16_layout(), tid);
+       prefetch_program_structures(module, tid, out);
+     }
+     END_QUERY},
+    // 32 DBQ_GSST
+    {HAS(gsst), QUERY(32) unit_structure(in, out, engine().gsst, cds_layout());
+     END_QUERY},
+    // 33 DBQ_GPST
+    {HAS(gpst), QUERY(33) unit_structure(in, out, engine().gpst, pst_layout());
+     END_QUERY},
+    // 34 DBQ_GRCL
+    {HAS(grcl), QUERY(34) const char* data_name = read_text(in);
+     const program_name_record* program = read_name_record(in);
+     const uint32_t level = in.slot32();
+     const uint32_t thread = in.slot32();
+     ERR* err = nullptr;
+     char* class_name = nullptr;
+     uint16_t kind = 0;
+     const int16_t rc = call_entry([&] {
+       return engine().grcl(session_handle(), &err, data_name, program, level, thread, &class_name, &kind);
+     });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       write_text(out, class_name);
+       write_u16(out, kind);
+     }
+     END_QUERY},
+    // 35 DBQ_GFNM
+    {HAS(gfnm), QUERY(35) const uint16_t module = in.slot16();
+     const uint16_t unit = in.slot16();
+     const uint16_t file = in.slot16();
+     ERR* err = nullptr;
+     char* names[2] = {};
+     uint16_t format = 0;
+     const int16_t rc = call_entry(
+         [&] { return engine().gfnm(session_handle(), &err, module, unit, file, &names[0], &names[1], &format); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       write_text(out, names[0]);
+       write_text(out, names[1]);
+       write_u16(out, format);
+     }
+     END_QUERY},
+    // 36 DBQ_RTOL
+    {HAS(rtol), QUERY(36) const uint16_t module = in.slot16();
+     const uint16_t unit = in.slot16();
+     const uint16_t file = in.slot16();
+     const uint32_t line = in.slot32();
+     const uint16_t column = in.slot16();
+     ERR* err = nullptr;
+     SPO* spo = nullptr;
+     LAP* lap = nullptr;
+     uint16_t attribute = 0;
+     const int16_t rc = call_entry([&] {
+       return engine().rtol(session_handle(), &err, module, unit, file, line, column, &spo, &lap, &attribute);
+     });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       pack_optional(out, spo_layout(), spo);
+       pack_optional(out, lap_layout(), lap);
+       write_u16(out, attribute);
+     }
+     END_QUERY},
+    // 37 DBQ_LTOR
+    {HAS(ltor), QUERY(37) const uint16_t module = in.slot16();
+     const uint16_t unit = in.slot16();
+     const uint16_t mode = in.slot16();
+     const char* statement = read_text(in);
+     ERR* err = nullptr;
+     SPO* spo = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().ltor(session_handle(), &err, module, unit, mode, statement, &spo); });
+     write_head(out, rc, err);
+     if (rc == 0) pack_optional(out, spo_layout(), spo);
+     END_QUERY},
+    // 38 DBQ_GCOP: the compile time as 16 bytes, zeros after the text
+    {HAS(gcop), QUERY(38) const uint16_t module = in.slot16();
+     const uint16_t unit = in.slot16();
+     ERR* err = nullptr;
+     uint16_t language = 0, source_kind = 0;
+     uint32_t options = 0;
+     char compile_time[kCompileTimeLength] = {};
+     const int16_t rc = call_entry([&] {
+       return engine().gcop(session_handle(), &err, module, unit, &language, &options, compile_time, &source_kind);
+     });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       write_u16(out, language);
+       out.slot32(options);
+       out.block(compile_time, sizeof compile_time);
+       write_u16(out, source_kind);
+     }
+     END_QUERY},
+    // 39 DBQ_GDAT: no data attribute records here yet
+    {nullptr, nullptr},
+    // 40 DBQ_GIRT
+    {HAS(girt), QUERY(40) const uint16_t module = in.slot16();
+     const uint16_t unit = in.slot16();
+     const auto* base = static_cast<const SPO*>(unpack_optional(in, spo_layout()));
+     ERR* err = nullptr;
+     IRT* irt = nullptr;
+     const int16_t rc = call_entry([&] { return engine().girt(session_handle(), &err, module, unit, base, &irt); });
+     write_head(out, rc, err);
+     if (rc == 0) pack_optional(out, irt_layout(), irt);
+     END_QUERY},
+    // 41 DBQ_STUI
+    {HAS(stui), QUERY(41) const program_name_record* entry_name = read_name_record(in);
+     const uint32_t thread = in.slot32();
+     ERR* err = nullptr;
+     uint16_t module = 0, unit = 0;
+     const int16_t rc =
+         call_entry([&] { return engine().stui(session_handle(), &err, entry_name, thread, &module, &unit); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       write_u16(out, module);
+       write_u16(out, unit);
+     }
+     END_QUERY},
+    // 42 DBQ_GOPI
+    {HAS(gopi), QUERY(42) const uint16_t id = in.slot16();
+     ERR* err = nullptr;
+     uint16_t kind = 0;
+     STC* stc = nullptr;
+     char* condition = nullptr;
+     uint32_t interval = 0;
+     const int16_t rc = call_entry(
+         [&] { return engine().gopi(session_handle(), &err, id, &kind, &stc, &condition, &interval); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       write_u16(out, kind);
+       pack_optional(out, list16_layout(), stc);
+       write_text(out, condition);
+       out.slot32(interval);
+     }
+     END_QUERY},
+    // 43 DBQ_GPCL
+    {HAS(gpcl), QUERY(43) const char* class_name = read_text(in);
+     const program_name_record* program = read_name_record(in);
+     const uint32_t thread = in.slot32();
+     ERR* err = nullptr;
+     NME* nme = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().gpcl(session_handle(), &err, class_name, program, thread, &nme); });
+     write_head(out, rc, err);
+     if (rc == 0) pack_optional(out, name_list_layout(), nme);
+     END_QUERY},
+    // 44 DBQ_GPNT
+    {HAS(gpnt), QUERY(44) const uint16_t module = in.slot16();
+     const uint16_t unit = in.slot16();
+     const uint32_t thread = in.slot32();
+     const uint16_t kind = in.slot16();
+     ERR* err = nullptr;
+     BTU* points[2] = {};
+     const int16_t rc = call_entry([&] {
+       return engine().gpnt(session_handle(), &err, module, unit, thread, kind, &points[0], &points[1]);
+     });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       pack_optional(out, btu_layout(), points[0]);
+       pack_optional(out, btu_layout(), points[1]);
+     }
+     END_QUERY},
+    // 45 DBQ_GLMN: the load range fills the whole 8-byte slots
+    {HAS(glmn), QUERY(45) const uint16_t module = in.slot16();
+     ERR* err = nullptr;
+     char* names[2] = {};
+     uint64_t range[2] = {};
+     const int16_t rc = call_entry(
+         [&] { return engine().glmn(session_handle(), &err, module, &names[0], &names[1], &range[0], &range[1]); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       write_text(out, names[0]);
+       write_text(out, names[1]);
+       out.block(&range[0], 8);
+       out.block(&range[1], 8);
+     }
+     END_QUERY},
+    // 46 DBQ_GOMN
+    {HAS(gomn), QUERY(46) const uint16_t module = in.slot16();
+     const uint16_t unit = in.slot16();
+     ERR* err = nullptr;
+     char* name = nullptr;
+     const int16_t rc = call_entry([&] { return engine().gomn(session_handle(), &err, module, unit, &name); });
+     write_head(out, rc, err);
+     if (rc == 0) write_text(out, name);
+     END_QUERY},
+    // 47 DBQ_GRCN
+    {HAS(grcn), QUERY(47) const program_name_record* program = read_name_record(in);
+     const uint32_t thread = in.slot32();
+     const uint16_t kind = in.slot16();
+     const char* file = read_text(in);
+     ERR* err = nullptr;
+     RCN* rcn = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().grcn(session_handle(), &err, program, thread, kind, file, &rcn); });
+     write_head(out, rc, err);
+     if (rc == 0) pack_optional(out, name_list_layout(), rcn);
+     END_QUERY},
+    // 48 DBQ_GREP
+    {HAS(grep), QUERY(48) unit_structure(in, out, engine().grep, rep_layout());
+     END_QUERY},
+    // 49 DBQ_GMLT
+    {HAS(gmlt), QUERY(49) const program_name_record* program = read_name_record(in);
+     const uint32_t thread = in.slot32();
+     const char* data_name = read_text(in);
+     ERR* err = nullptr;
+     MLT* mlt = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().gmlt(session_handle(), &err, program, thread, data_name, &mlt); });
+     write_head(out, rc, err);
+     if (rc == 0) pack_optional(out, mlt_layout(), mlt);
+     END_QUERY},
+    // 50 DBQ_GFCI
+    {HAS(gfci), QUERY(50) const program_name_record* program = read_name_record(in);
+     const uint32_t thread = in.slot32();
+     const char* file = read_text(in);
+     ERR* err = nullptr;
+     FCI* fci = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().gfci(session_handle(), &err, program, thread, file, &fci); });
+     write_head(out, rc, err);
+     if (rc == 0) pack_optional(out, fci_layout(), fci);
+     END_QUERY},
+    // 51 DBQ_GDOP
+    {HAS(gdop), QUERY(51) const uint16_t kind = in.slot16();
+     const uint16_t id = in.slot16();
+     ERR* err = nullptr;
+     char* operand = nullptr;
+     program_name_record* program = nullptr;
+     uint32_t level = 0, thread = 0;
+     const int16_t rc = call_entry(
+         [&] { return engine().gdop(session_handle(), &err, kind, id, &operand, &program, &level, &thread); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       write_text(out, operand);
+       pack_optional(out, name_record_layout(), program);
+       out.slot32(level);
+       out.slot32(thread);
+     }
+     END_QUERY},
+    // 52 DBQ_GBST
+    {HAS(gbst), QUERY(52) unit_structure(in, out, engine().gbst, stu_layout());
+     END_QUERY},
+    // 53 DBQ_GCDL, 54 DBQ_GDTE, 55 DBQ_GDCE: no class data, trace or check records here yet
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    // 56 DBQ_PCOB: PRI in place, PRO without presence word
+    {HAS(pcob), QUERY(56) const PRI* pri = nullptr;
+     if (in.present()) pri = read_procedure_request(in);
+     const uint32_t thread = in.slot32();
+     ERR* err = nullptr;
+     PRO pro{};
+     const int16_t rc = call_entry([&] { return engine().pcob(session_handle(), &err, pri, thread, &pro); });
+     write_head(out, rc, err);
+     if (rc == 0) pack_record(out, pro_layout(), &pro);
+     END_QUERY},
+};
+static_assert(sizeof(kQueries) / sizeof(kQueries[0]) == kRequestLastQuery - kRequestFirstQuery + 1);
+
+}  // namespace
+
+request_handler query_handler(uint32_t code) {
+  if (code < kRequestFirstQuery || code > kRequestLastQuery) return nullptr;
+  return slot_handler(kQueries[code - kRequestFirstQuery]);
+}
+
+void prefetch_program_structures(uint16_t module_id, const TID* tid, wire_writer& out) {
+  const request_handler program_structure = query_handler(kRequestProgramStructure);
+  const uint32_t count = tid != nullptr ? tid->count : 0;
+  nested_packet sub_request, sub_reply, collection;
+  bool collected = count != 0 && program_structure != nullptr && sub_request.made() && sub_reply.made() &&
+                   collection.made();
+  try {
+    for (uint32_t i = 0; collected && i < count; ++i) {
+      if (!sub_request.recycle() || !sub_reply.recycle()) {
+        collected = false;
+        break;
+      }
+      wire_writer request(sub_request.number());
+      request.slot32(0);
+      request.slot16(module_id);
+      request.slot16(tid->ids[i]);
+      if (Packet_SetSeek(sub_request.number(), 0, 0) != 0 ||
+          program_structure(sub_request.number(), sub_reply.number(), false) != 0) {
+        collected = false;
+        break;
+      }
+      const nested_body answer = sub_reply.body();
+      if (!answer.ok) {
+        collected = false;
+        break;
+      }
+      wire_writer entry(collection.number());
+      entry.slot16(tid->ids[i]);
+      entry.slot32(answer.size);
+      entry.block(answer.bytes, answer.size);
+    }
+  } catch (const relay_failure&) {
+    collected = false;
+  }
+  const nested_body gathered = collected ? collection.body() : nested_body{};
+  if (!gathered.ok) {
+    out.slot32(0);
+    return;
+  }
+  out.slot32(count);
+  out.block(gathered.bytes, gathered.size);
+}
+
+}  // namespace dbgrelay

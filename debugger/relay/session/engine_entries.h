@@ -1,0 +1,87 @@
+// The debugger engine's entries, bound by name in the engine library the
+// kernel server is linked with. An entry the engine does not export is
+// null, and its request is answered as an empty slot. Tests and the fuzz
+// target put a stub engine in its place.
+#pragma once
+
+#include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/debugengine.h"
+#include "debugger/engine/runcontrol/back_trace.h"
+#include "debugger/engine/runcontrol/call_path.h"
+#include "debugger/engine/runcontrol/run_control_entries.h"
+
+namespace dbgrelay {
+
+namespace eng = debugengine;
+
+// Entries the engine does not declare yet, in the argument order of their
+// requests; scalar inputs travel as 32-bit values, which an entry taking
+// 16 bits reads from the same register.
+using if_entry = int16_t (*)(eng::dbq_session*, const void* block, eng::ERR**, uint16_t* result);
+using block_only_entry = int16_t (*)(eng::dbq_session*, const void* block, eng::ERR**);
+using cth_entry = int16_t (*)(eng::dbq_session*, const void* block, eng::ERR**, eng::RPO*, eng::THA*, eng::CCD**);
+using grcl_entry = int16_t (*)(eng::dbq_session*, eng::ERR**, const char* data_name,
+                               const eng::program_name_record* program, uint32_t level, uint32_t thread,
+                               char** class_name, uint16_t* object_kind);
+using gpnt_entry = int16_t (*)(eng::dbq_session*, eng::ERR**, uint32_t module_id, uint32_t unit_id, uint32_t thread,
+                               uint32_t information_kind, eng::BTU** breakpoints, eng::BTU** count_points);
+using gdop_entry = int16_t (*)(eng::dbq_session*, eng::ERR**, uint32_t subcommand_kind, uint32_t subcommand_id,
+                               char** operand, eng::program_name_record** program, uint32_t* level, uint32_t* thread);
+
+struct engine_entries {
+  decltype(&eng::DBQ_STRT) strt = nullptr;
+  decltype(&eng::DBQ_ATTC) attc = nullptr;
+  decltype(&eng::DBQ_MODE) mode = nullptr;
+  // Subcommands.
+  decltype(&eng::DBQ_BRK) brk = nullptr;
+  decltype(&eng::DBQ_DEL) del = nullptr;
+  decltype(&eng::DBQ_CNT) cnt = nullptr;
+  decltype(&eng::DBQ_DCNT) dcnt = nullptr;
+  decltype(&eng::DBQ_CONT) cont = nullptr;
+  decltype(&eng::DBQ_RUNT) runt = nullptr;
+  decltype(&eng::DBQ_SKIP) skip = nullptr;
+  decltype(&eng::DBQ_RRUN) rrun = nullptr;
+  decltype(&eng::DBQ_FTR) ftr = nullptr;
+  decltype(&eng::DBQ_DFTR) dftr = nullptr;
+  block_only_entry ddtr = nullptr;
+  decltype(&eng::DBQ_BKTR) bktr = nullptr;
+  if_entry if_ = nullptr;
+  decltype(&eng::DBQ_SCOP) scop = nullptr;
+  decltype(&eng::DBQ_WHER) wher = nullptr;
+  decltype(&eng::DBQ_QUIT) quit = nullptr;
+  block_only_entry ddck = nullptr;
+  decltype(&eng::DBQ_CALS) cals = nullptr;
+  decltype(&eng::DBQ_THL) thl = nullptr;
+  cth_entry cth = nullptr;
+  // Queries.
+  decltype(&eng::DBQ_GLMI) glmi = nullptr;
+  decltype(&eng::DBQ_GTUI) gtui = nullptr;
+  decltype(&eng::DBQ_GSST) gsst = nullptr;
+  decltype(&eng::DBQ_GPST) gpst = nullptr;
+  grcl_entry grcl = nullptr;
+  decltype(&eng::DBQ_GFNM) gfnm = nullptr;
+  decltype(&eng::DBQ_RTOL) rtol = nullptr;
+  decltype(&eng::DBQ_LTOR) ltor = nullptr;
+  decltype(&eng::DBQ_GCOP) gcop = nullptr;
+  decltype(&eng::DBQ_GIRT) girt = nullptr;
+  decltype(&eng::DBQ_STUI) stui = nullptr;
+  decltype(&eng::DBQ_GOPI) gopi = nullptr;
+  decltype(&eng::DBQ_GPCL) gpcl = nullptr;
+  gpnt_entry gpnt = nullptr;
+  decltype(&eng::DBQ_GLMN) glmn = nullptr;
+  decltype(&eng::DBQ_GOMN) gomn = nullptr;
+  decltype(&eng::DBQ_GRCN) grcn = nullptr;
+  decltype(&eng::DBQ_GREP) grep = nullptr;
+  decltype(&eng::DBQ_GMLT) gmlt = nullptr;
+  decltype(&eng::DBQ_GFCI) gfci = nullptr;
+  gdop_entry gdop = nullptr;
+  decltype(&eng::DBQ_GBST) gbst = nullptr;
+  decltype(&eng::DBQ_PCOB) pcob = nullptr;
+};
+
+// The entries in force: the engine's, bound at the first call.
+const engine_entries& engine();
+// Puts `entries` in place of the engine (null: the engine again).
+void set_engine_entries(const engine_entries* entries);
+
+}  // namespace dbgrelay

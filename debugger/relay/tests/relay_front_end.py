@@ -1,0 +1,527 @@
+#!/usr/bin/env python3
+"""A remote debugger front end of the kernel server, written with the socket
+and struct modules alone: it builds requests and decodes replies from the
+wire's own tables (8-byte slots, blocks padded to 8, strings, 32-bit images
+followed by their tails), so that the server meets a coder it did not write.
+
+    relay_front_end.py PORT SCENARIO ARGUMENTS...
+
+Scenarios (each prints "ok NAME" per check passed, "FAIL ..." on a
+mismatch and "done" at its end):
+    session PROGRAM PARAMETERS QDI-FOLDER   the call-back wishes, a breakpoint
+                                            with its appendix, the end, a query
+    polls PROGRAM                           interrupt polls while the program runs
+    close PROGRAM                           the client leaves at an interrupt poll of a continue
+    close-at-notice PROGRAM PARAMETERS QDI-FOLDER
+                                            the client leaves at a notice of a continue
+    attach PID PROGRAM                      an attach without call-back wishes
+"""
+import socket
+import struct
+import sys
+import time
+
+MODE_WORD = 1
+VERSION_WORD = 0x1000
+FAILURES = []
+
+
+def check(name, condition, detail=""):
+    if condition:
+        print("ok", name, flush=True)
+    else:
+        FAILURES.append(name)
+        print("FAIL", name, detail, flush=True)
+
+
+# ---- frames ----
+
+def receive_exactly(connection, length):
+    data = bytearray()
+    while len(data) < length:
+        piece = connection.recv(length - len(data))
+        if not piece:
+            raise EOFError
+        data += piece
+    return bytes(data)
+
+
+def send_frame(connection, code, body):
+    head = struct.pack("<IIHBBI", MODE_WORD, code, VERSION_WORD, 0, 0, len(body))
+    connection.sendall(head + body + b"@@")
+
+
+def receive_frame(connection):
+    mode, code, version, order, _, length = struct.unpack("<IIHBBI", receive_exactly(connection, 16))
+    body = receive_exactly(connection, length)
+    if receive_exactly(connection, 2) != b"@@":
+        raise ValueError("trailer")
+    return code, body
+
+
+# ---- request bodies ----
+
+def slot(value):
+    return struct.pack("<I", value & 0xFFFFFFFF) + bytes(4)
+
+
+def block(data):
+    return data + bytes(-len(data) % 8)
+
+
+def string(text):
+    data = text.encode() + b"\0"
+    return slot(len(data)) + block(data)
+
+
+def text(value):
+    return slot(0) if value is None else slot(1) + string(value)
+
+
+def text_list(texts):
+    words = struct.pack("<%dI" % (len(texts) + 1), *([1] * len(texts) + [0]))
+    return slot(1) + slot(len(texts) + 1) + block(words) + b"".join(string(t) for t in texts)
+
+
+def hooks(wait_mode, poll):
+    words = [0] * 16
+    words[12], words[15] = wait_mode, poll
+    return slot(1) + block(struct.pack("<16I", *words))
+
+
+def subcommand(command):
+    """The subcommand block of a command: the name, its positional operand
+    (token 0) and keyword operands, split at blanks."""
+    words = command.split(" ")
+    tokens, at = [], len(words[0]) + 1
+    rest = words[1:]
+    positional = (0, 0)
+    if rest and "(" not in rest[0]:
+        positional = (at, len(rest[0]))
+        at += len(rest[0]) + 1
+        rest = rest[1:]
+    tokens.append(positional)
+    for word in rest:
+        tokens.append((at, len(word)))
+        at += len(word) + 1
+    image = struct.pack("<IHH", 1, 3, len(tokens)) + b"".join(struct.pack("<HH", *t) for t in tokens)
+    return slot(1) + slot(len(tokens)) + block(image) + string(command)
+
+
+NO_MODES = slot(0)
+
+
+def attach_body(pid, program):
+    """No message or file location wish, and no interrupt check routine."""
+    return (slot(pid) + text(program) + slot(0) + text_list([]) + hooks(2, 0) + slot(0) + slot(0) + slot(1) +
+            slot(0) + slot(0) + slot(0) + slot(0))
+
+
+def start_body(program, parameters, directories, poll=1):
+    return (text(program) + text(parameters) + text_list(directories) + hooks(2, poll) + slot(0) + slot(0) +
+            slot(1) + slot(0) + slot(1) + slot(1) + slot(0))
+
+
+# ---- reply decoding ----
+
+class Reader:
+    def __init__(self, body):
+        self.body, self.at = body, 0
+
+    def slot(self, width=4):
+        value = struct.unpack_from("<H" if width == 2 else "<I", self.body, self.at)[0]
+        self.at += 8
+        return value
+
+    def block(self, length):
+        data = self.body[self.at:self.at + length]
+        if len(data) != length:
+            raise ValueError("block past the body at %d" % self.at)
+        self.at += length + (-length % 8)
+        return data
+
+    def string(self):
+        data = self.block(self.slot())
+        return data[:-1].decode("latin-1")
+
+    def present(self):
+        return self.slot() != 0
+
+    def done(self):
+        return self.at == len(self.body)
+
+
+def word(image, at, width=4):
+    return struct.unpack_from("<H" if width == 2 else "<I", image, at)[0]
+
+
+def spo_tails(r, image, at):
+    """The two texts of a position record at `at` of an image."""
+    return [r.string() if word(image, at + p) else None for p in (24, 28)]
+
+
+def read_err(r):
+    count = r.slot(2)
+    image = r.block(4 + 20 * count)
+    entries = []
+    for i in range(count):
+        base = 4 + 20 * i
+        inserts = [r.string() if word(image, base + p) else None for p in (4, 8, 12, 16)]
+        entries.append((word(image, base, 2), inserts))
+    return entries
+
+
+def read_list16(r):
+    count = r.slot(2)
+    image = r.block(2 + 2 * count)
+    return [word(image, 2 + 2 * i, 2) for i in range(count)]
+
+
+def read_tlt(r):
+    count = r.slot()
+    image = r.block(4 + 4 * count)
+    return [word(image, 4 + 4 * i) for i in range(count)]
+
+
+def read_rpo_tails(r, image, at):
+    texts = [r.string() if word(image, at + p) else None for p in (4, 8)]
+    texts += spo_tails(r, image, at + 32)
+    texts += [r.string() if word(image, at + p) else None for p in (80, 84)]
+    return texts
+
+
+def read_rpo(r):
+    image = r.block(88)
+    return {"address": word(image, 0), "thread": word(image, 20), "texts": read_rpo_tails(r, image, 0),
+            "number": word(image, 32 + 8)}
+
+
+def read_ler(r):
+    count = r.slot(2)
+    image = r.block(4 + 8 * count)
+    return [(word(image, 4 + 8 * i, 2), read_err(r) if word(image, 8 + 8 * i) else None) for i in range(count)]
+
+
+def read_umt(r):
+    blocks = []
+    while True:
+        count = r.slot(2)
+        image = r.block(8 + 2 * count)
+        blocks.append((word(image, 4, 2), [word(image, 8 + 2 * i, 2) for i in range(count)]))
+        if not word(image, 0):
+            return blocks
+
+
+def read_evt(r):
+    image = r.block(72)
+    evt = {"type": image[0], "flags": image[1], "hit": word(image, 36, 2)}
+    readers = {1: read_list16, 2: read_ler, 3: read_ler, 4: read_ler, 5: read_ler, 6: read_ler, 7: read_umt,
+               8: read_list16}
+    for w in range(18):
+        if w in (0, 9, 12, 13) or not word(image, 4 * w):
+            continue
+        if w in readers:
+            evt[w] = readers[w](r)
+        elif w == 14:
+            count = r.slot(2)
+            pairs = r.block(4 + 8 * count)
+            evt[w] = [r.string() if word(pairs, 8 + 8 * i) else None for i in range(count)]
+        elif w == 15:
+            evt[w] = r.string()
+        elif w == 16:
+            evt[w] = r.block(112)
+        elif w == 17:
+            record = r.block(8)
+            evt[w] = r.string() if word(record, 4) else None
+        else:
+            raise ValueError("EVT word %d has no reader" % w)
+    return evt
+
+
+def read_thread_list(r):
+    count = r.slot()
+    image = r.block(4 + 112 * count)
+    threads = []
+    for i in range(count):
+        base = 4 + 112 * i
+        threads.append({"thread": word(image, base + 20), "system": word(image, base + 88),
+                        "texts": read_rpo_tails(r, image, base)})
+    return threads
+
+
+def read_btu(r):
+    entries = []
+    while True:
+        count = r.slot(2)
+        image = r.block(16 + 52 * count)
+        for i in range(count):
+            base = 16 + 52 * i
+            name = r.string() if word(image, base + 4) else None
+            texts = spo_tails(r, image, base + 8)
+            entries.append({"name": name, "program": texts[0], "number": word(image, base + 8 + 8),
+                            "value": word(image, base + 48)})
+        if not word(image, 0):
+            return entries
+
+
+def optional(r, reader):
+    return reader(r) if r.present() else None
+
+
+def head(r):
+    """Relay status, return code and, for 0 and 1, ERR."""
+    status = r.slot(2)
+    if status == 0xFFFF:
+        return status, r.slot(2), None
+    code = r.slot(2)
+    err = optional(r, read_err) if code in (0, 1) else None
+    return status, code, err
+
+
+# ---- the client ----
+
+class FrontEnd:
+    def __init__(self, port):
+        self.connection = socket.create_connection(("127.0.0.1", port), timeout=120)
+        self.notices, self.locations, self.polls = [], [], []
+        self.location_answers = []   # (value, folder) per file location query, in order
+        self.poll_answers = []       # interrupt answers in order; then 0
+        self.close_at = None         # 62 or 63: the call-back at which the client leaves
+
+    def exchange_environment(self):
+        send_frame(self.connection, 1281, struct.pack("<HH", 1, 0))
+        receive_frame(self.connection)
+        send_frame(self.connection, 1282, struct.pack("<H", 3))
+        receive_frame(self.connection)
+
+    def call(self, code, body):
+        """Sends a request and answers the call-backs until its reply."""
+        send_frame(self.connection, code, body)
+        while True:
+            got, reply = receive_frame(self.connection)
+            if got == self.close_at:
+                self.connection.close()
+                return None
+            if got == 62:
+                self.polls.append(time.monotonic())
+                answer = self.poll_answers.pop(0) if self.poll_answers else 0
+                send_frame(self.connection, 62, slot(answer))
+            elif got == 63:
+                r = Reader(reply)
+                number = r.slot(2)
+                self.notices.append((number, r.slot() if number == 9999 else r.string()))
+                check("notice %d decodes to its end" % number, r.done())
+                send_frame(self.connection, 63, b"")
+            elif got == 64:
+                r = Reader(reply)
+                self.locations.append(r.string())
+                value, folder = self.location_answers.pop(0) if self.location_answers else (1, None)
+                send_frame(self.connection, 64, slot(value) + (string(folder) if value == 0 else b""))
+            else:
+                check("reply carries the request's code %d" % code, got == code, "got %d" % got)
+                return reply
+
+    def start(self, program, parameters, directories, poll=1):
+        r = Reader(self.call(1, start_body(program, parameters, directories, poll)))
+        status, code = r.slot(2), r.slot(2)
+        result = {"status": status, "code": code}
+        if status == 0 and code == 0:
+            result["ccd"] = optional(r, read_list16)
+            result["lid"] = optional(r, read_list16)
+            result["pid"] = r.slot()
+            result["tlt"] = optional(r, read_tlt)
+        check("start reply decodes to its end", r.done())
+        return result
+
+    def run(self, command="CONT", code=6):
+        """A continue or run request with a thread list request appended."""
+        body = NO_MODES + subcommand(command) + slot(0) + NO_MODES + subcommand("THL *")
+        reply = self.call(code, body)
+        if reply is None:
+            return None
+        r = Reader(reply)
+        status, rc, err = head(r)
+        stop = {"status": status, "code": rc, "err": err}
+        if status == 0 and rc == 0:
+            stop["resume"] = r.slot(2)
+            stop["evt"] = read_evt(r)
+            stop["rpo"] = read_rpo(r)
+            stop["tha"] = r.block(24)
+            stop["ccd"] = optional(r, read_list16)
+            t_status, t_code, _ = head(r)
+            stop["threads"] = optional(r, read_thread_list) if (t_status, t_code) == (0, 0) else None
+            stop["thread_reply"] = (t_status, t_code)
+        check("%s reply decodes to its end" % command, r.done())
+        return stop
+
+    def run_until(self, event_type, limit=60):
+        for _ in range(limit):
+            stop = self.run()
+            if stop is None or stop["code"] != 0 or stop["evt"]["type"] in (event_type, 3):
+                return stop
+        return stop
+
+    def quit(self, forced=1):
+        r = Reader(self.call(22, subcommand("QUIT") + slot(forced)))
+        status, code, err = head(r)
+        check("end reply decodes to its end", r.done())
+        return status, code
+
+
+def session(front, program, parameters, folder):
+    front.exchange_environment()
+    # A missing folder: the client answers the location query with a non-zero
+    # value, so the engine finds no debug information for the module.
+    front.location_answers = [(5, None)]
+    started = front.start(program, parameters, [folder + "/missing"])
+    check("start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
+    check("the start's thread list names the process", started.get("tlt") and len(started["tlt"]) >= 1)
+    stop = front.run_until(14)
+    check("no debug information without a location", front.locations == ["pass.qdi"], str(front.locations))
+    check("the missing folder is a notice", any(n == 1608 for n, _ in front.notices), str(front.notices))
+    lid = Reader(front.call(30, NO_MODES))
+    check("no load module without debug information", (head(lid)[:2], optional(lid, read_list16)) == ((0, 0), []))
+    check("end of the first session", front.quit() == (0, 0))
+
+    # Again, the location answered with the folder.
+    front.locations, front.notices = [], []
+    front.location_answers = [(0, folder)]
+    started = front.start(program, parameters, [folder + "/missing"])
+    check("second start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
+    stop = front.run_until(14)
+    check("a thread started", stop is not None and stop["code"] == 0 and stop["evt"]["type"] == 14, str(stop))
+    check("the stop's thread list", stop and stop["thread_reply"] == (0, 0) and len(stop["threads"]) >= 1,
+          str(stop and stop.get("threads")))
+    check("the location was asked for once", front.locations == ["pass.qdi"], str(front.locations))
+    r = Reader(front.call(20, NO_MODES + subcommand("WHER")))
+    status, code, err = head(r)
+    # Where the thread stands, or the engine's refusal with its ERR alone.
+    where = read_rpo(r) if (status, code) == (0, 0) else None
+    check("where: a position or ERR, nothing more", status == 0 and r.done() and
+          (where is not None or (code == 1 and err)), "%d %d %s %s" % (status, code, err, where))
+    reply = front.call(30, NO_MODES)
+    r = Reader(reply)
+    check("request 30 head", head(r)[:2] == (0, 0))
+    modules = optional(r, read_list16)
+    check("one load module", modules is not None and len(modules) == 1, str(modules))
+    check("request 30 byte for byte", reply == slot(0) + slot(0) + slot(0) + slot(1) + slot(1) +
+          block(struct.pack("<HH", 1, modules[0])) and len(reply) == 48, reply.hex())
+    r = Reader(front.call(45, NO_MODES + slot(modules[0])))
+    check("request 45 head", head(r)[:2] == (0, 0))
+    names = (optional(r, Reader.string), optional(r, Reader.string))
+    start, end = struct.unpack("<QQ", r.block(8) + r.block(8))
+    check("request 45 names the module and its range", names[0] == "libpointpasses.so" and 0 < start < end,
+          "%s %x %x" % (names, start, end))
+    check("request 45 decodes to its end", r.done())
+    r = Reader(front.call(31, NO_MODES + slot(modules[0])))
+    check("request 31 head", head(r)[:2] == (0, 0))
+    units = optional(r, read_list16)
+    count = r.slot()
+    check("one unit, prefetched", units == [1] and count == 1, "%s %d" % (units, count))
+    collected = Reader(r.block(r.body.__len__() - r.at)) if count else None
+    if collected:
+        unit, size = collected.slot(2), collected.slot()
+        inner = Reader(collected.block(size))
+        check("the prefetched unit's program structure", unit == 1 and head(inner)[:2] == (0, 0) and inner.present())
+
+    # A breakpoint with its operand appendix.
+    r = Reader(front.call(2, NO_MODES + subcommand("BRK 10 IN(PASSES)")))
+    status, code, err = head(r)
+    check("breakpoint set", (status, code) == (0, 0), "%d %d %s" % (status, code, err))
+    ident = r.slot(2)
+    cid = optional(r, read_list16)
+    btu = optional(r, read_btu)
+    check("one breakpoint at statement 10 of PASSES", btu is not None and len(btu) == 1 and
+          btu[0]["program"] == "PASSES" and btu[0]["value"] == ident, str(btu))
+    check("the appendix is there", r.slot() == 1)
+    nested = Reader(r.block(r.slot()))
+    check("the appendix holds the operand information reply", head(nested)[:2] == (0, 0))
+    check("the breakpoint reply decodes to its end", r.done())
+
+    stop = front.run()
+    check("a continue after the breakpoint stops with its thread list",
+          stop is not None and stop["code"] == 0 and stop["thread_reply"] == (0, 0), str(stop))
+
+    # The program again from its start, in the same session.
+    r = Reader(front.call(10, NO_MODES + subcommand("RRUN")))
+    status, code, err = head(r)
+    check("rerun answers 0", (status, code) == (0, 0), "%d %d %s" % (status, code, err))
+    if (status, code) == (0, 0):
+        rerun = {"cid": optional(r, read_list16), "errors": [optional(r, read_ler) for _ in range(4)],
+                 "umt": optional(r, read_umt), "lid": optional(r, read_list16)}
+        check("rerun carries no data trace or check records", (r.slot(), r.slot()) == (0, 0))
+        rerun["pid"], rerun["tlt"] = r.slot(), optional(r, read_tlt)
+        # The engine's rerun gives the process ID 0.
+        check("rerun lists the module and the new process's thread", rerun["lid"] == modules and
+              rerun["pid"] == 0 and rerun["tlt"] is not None and len(rerun["tlt"]) == 1, str(rerun))
+        check("rerun reply decodes to its end", r.done())
+    check("end of the session", front.quit() == (0, 0))
+    r = Reader(front.call(30, NO_MODES))
+    check("a query after the end answers 2", head(r)[:2] == (0, 2) and r.done())
+    r = Reader(front.call(2, NO_MODES + subcommand("BRK 10")))
+    check("a subcommand after the end answers 2", head(r)[:2] == (0, 2) and r.done())
+
+
+def polls(front, program):
+    front.exchange_environment()
+    started = front.start(program, "", [])
+    check("start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
+    # The program spins: the client says no twice, then asks for the interrupt.
+    front.poll_answers = [0, 0, 1]
+    stop = front.run_until(7, limit=20)
+    check("the run ends interrupted", stop is not None and stop["code"] == 0 and stop["evt"]["type"] == 7, str(stop))
+    gaps = [b - a for a, b in zip(front.polls, front.polls[1:])]
+    check("three interrupt queries", len(front.polls) == 3, str(len(front.polls)))
+    check("at most one query in 2 s", all(gap >= 1.95 for gap in gaps), str(gaps))
+    check("end of the session", front.quit() == (0, 0))
+
+
+def close(front, program):
+    front.exchange_environment()
+    started = front.start(program, "", [])
+    check("start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
+    front.close_at = 62
+    stop = front.run_until(7, limit=20)
+    check("the client left while the continue ran", stop is None)
+
+
+def close_at_notice(front, program, parameters, folder):
+    front.exchange_environment()
+    started = front.start(program, parameters, [folder + "/missing"])
+    check("start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
+    front.close_at = 63
+    stop = front.run_until(14)
+    check("the client left while the continue ran", stop is None)
+
+
+def attach(front, pid, program):
+    front.exchange_environment()
+    r = Reader(front.call(0, attach_body(int(pid), program)))
+    status, code = r.slot(2), r.slot(2)
+    check("attach answers 0", (status, code) == (0, 0), "%d %d" % (status, code))
+    ccd, lid, tlt = optional(r, read_list16), optional(r, read_list16), optional(r, read_tlt)
+    check("attach reply decodes to its end", r.done())
+    check("the attach lists the process's threads", tlt is not None and len(tlt) == 4, str(tlt))
+    r = Reader(front.call(27, NO_MODES + subcommand("THL *")))
+    check("thread list head", head(r)[:2] == (0, 0))
+    threads = optional(r, read_thread_list)
+    check("four threads listed", threads is not None and len(threads) == 4, str(threads))
+    check("end of the session", front.quit() == (0, 0))
+    check("no call-back was sent", (front.polls, front.notices, front.locations) == ([], [], []),
+          str((front.polls, front.notices, front.locations)))
+
+
+def main(front_end=FrontEnd):
+    port, scenario = int(sys.argv[1]), sys.argv[2]
+    front = front_end(port)
+    try:
+        {"session": session, "polls": polls, "close": close, "close-at-notice": close_at_notice,
+         "attach": attach}[scenario](front, *sys.argv[3:])
+    except (EOFError, ConnectionError, ValueError, struct.error) as failure:
+        check("the conversation ran to its end", False, repr(failure))
+    print("done", flush=True)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
