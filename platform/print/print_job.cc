@@ -168,15 +168,8 @@ int PrintJob::page_ended() {
   // A printer out of reach now may answer at the end, which reports it.
   if (reach_printer(link) != 0) return 0;
   if (job_id_ == 0) {
-    ipp_t* request = link.request(IPP_OP_CREATE_JOB, 0);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
-    add_job_options(request, options_);
-    ipp_t* response = nullptr;
     // A busy printer, or one refusing the job, is offered it whole at the end.
-    if (link.send(request, &response) <= IPP_STATUS_OK_EVENTS_COMPLETE && response != nullptr) {
-      if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) job_id_ = ippGetInteger(id, 0);
-    }
-    ippDelete(response);
+    create_job(link);
     return 0;
   }
   ipp_t* request = link.request(IPP_OP_GET_JOB_ATTRIBUTES, job_id_);
@@ -190,6 +183,31 @@ int PrintJob::page_ended() {
   ippDelete(response);
   bool gone = answer == IPP_STATUS_ERROR_NOT_FOUND || state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED;
   return gone ? kJobCancelled : 0;
+}
+
+ipp_status_t PrintJob::create_job(PrinterLink& link) {
+  ipp_t* request = link.request(IPP_OP_CREATE_JOB, 0);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+  add_job_options(request, options_);
+  ipp_t* response = nullptr;
+  const ipp_status_t answer = link.send(request, &response);
+  if (answer <= IPP_STATUS_OK_EVENTS_COMPLETE && response != nullptr) {
+    if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) job_id_ = ippGetInteger(id, 0);
+  }
+  ippDelete(response);
+  return answer;
+}
+
+int PrintJob::start() {
+  if (fd_ < 0 || job_id_ != 0 || !jobs_go_to_print_system()) return 0;
+  PrinterLink link;
+  if (int error = reach_printer(link); error != 0) return error;
+  const ipp_status_t answer = create_job(link);
+  if (job_id_ != 0 || answer == IPP_STATUS_ERROR_BUSY) return 0;
+  // No answer at all: the printer went away between the connection and
+  // the request.
+  return answer == IPP_STATUS_ERROR_INTERNAL || answer == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? EHOSTUNREACH
+                                                                                                : kJobCancelled;
 }
 
 std::string spool_folder() {
@@ -301,7 +319,7 @@ int PrintJob::send_to_print_system() {
   int result = 0;
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   const char* format = CUPS_FORMAT_PDF;
-  if (fd >= 0 && takes_raw_jobs_only(link.http(), link.destination())) {
+  if (fd >= 0 && (options_.raw || takes_raw_jobs_only(link.http(), link.destination()))) {
     // A raw queue prints what it is sent as it stands: the printer commands
     // the program passed through are the job. A document without any goes
     // as it is, so that nothing printed is lost.

@@ -39,6 +39,9 @@ struct JobOptions {
   int32_t orientation = 0;              // 1 portrait, 2 landscape
   int32_t sides = 0;                    // 1 one-sided, 2 two-sided long edge, 3 short edge
   std::string source;                   // media-source keyword
+  // The document goes as a raw job: the bytes passed through to the
+  // printer, as a raw queue's jobs always do.
+  bool raw = false;
 };
 
 class PrintJob {
@@ -51,6 +54,12 @@ class PrintJob {
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
 
+  // Makes the job at the print system now (Create-Job), before any page,
+  // when jobs go there: 0, EHOSTUNREACH when the printer cannot be reached,
+  // ENODEV when no destination has its name, or kJobCancelled when it
+  // refuses the job. A busy printer is left to the first page end, as
+  // without this call.
+  int start();
   // Appends to the spool file: 0, or the errno of the failed write.
   int write(std::string_view bytes);
   // A page of the document ended (its bytes written). A job going to the
@@ -92,6 +101,9 @@ class PrintJob {
   ipp_status_t post_job(PrinterLink& link, int fd, const char* format, int* result);
   // Cancels the job made at a page end, if any, at the printer.
   void cancel_held_job();
+  // Create-Job at the printer reached: the printer's answer; the job's
+  // number is kept when it took the job.
+  ipp_status_t create_job(PrinterLink& link);
   // The document of the job made at the first page end (Send-Document, the
   // last one): 0, an errno, or kJobCancelled.
   int send_document(PrinterLink& link, int fd, const char* format);

@@ -169,6 +169,7 @@ extern "C" int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   PrinterSettings& settings = settings_of(ditbl);
   dev->session = ditbl->session;
   dev->page_state[0] = dev->page_state[1] = -1;
+  dev->remembered_origin[0] = dev->remembered_origin[1] = -1;
   dev->ank_widths = 1;
   if ((ditbl->flags & kOptionCancelHonoured) == 0) dev->ignore_cancel = 1;
   uint32_t error = 0;

@@ -1,13 +1,13 @@
-// The printer calls of the Windows printer device's page layer that its
-// open and close need: the printer open and settings query retried while
-// the spooler answers "invalid parameter", the page and document end
-// retried up to the session's retry count, the classification of printer
-// errors into result codes, the page metafile close and the cancel check.
+// What the Windows printer device's open and close need of its page layer:
+// the retried printer calls (jobs/printer_retry.h), the classification of
+// printer errors into result codes, the page metafile close and the cancel
+// check.
 #pragma once
 
 #include <cstdint>
 
 #include "forms/engine/log_entries/call_timer.h"
+#include "forms/engine/printer/jobs/printer_retry.h"
 #include "forms/engine/printer/printer_device.h"
 
 namespace formengine {
@@ -36,13 +36,7 @@ void device_trace(ZqErrCtx* ctx, const char* routine, const char* callee, int32_
 }  // namespace formengine
 
 extern "C" {
-int32_t zqfpg395_OpenPrinter(Ditbl* ditbl, WinDevtbl* dev, const char* name, void** printer, const void* defaults);
-int32_t zqfpg396_DocumentProperties(Ditbl* ditbl, WinDevtbl* dev, void* window, void* printer, const char* name,
-                                    printplatform::DevMode* output, const printplatform::DevMode* input,
-                                    uint32_t mode);
 int32_t zqfwr_PrtErrorCode(uint32_t* code, uint32_t error, int32_t kind);
-int32_t zqfpg391_endpage(void* dc, Ditbl* ditbl, WinDevtbl* dev);
-int32_t zqfpg393_enddoc(void* dc, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfwr066_clsemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, int32_t mode);
 int32_t zqfwr_PageCheck(Ditbl* ditbl, WinDevtbl* dev);
 }

@@ -160,6 +160,13 @@ struct WinDevtbl {
   ModHandle conversion_library;
   void* convert_dpi;
   void* convert_resize;
+  // The page cycle: the error of the printer window's creation, the origin
+  // the printable area's offset was taken from (-1 none), the vertical
+  // position, and the mark page control leaves on each page.
+  uint32_t window_error;
+  int32_t remembered_origin[2];
+  int32_t current_y;
+  uint8_t page_mark;
   // OLE objects: the request block and the object library with its entries.
   MemHandle ole_block;
   ModHandle ole_library;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
 #include "forms/engine/printer/ruled_lines.h"
@@ -36,6 +37,8 @@ class PrinterFamily : public DeviceFamily {
       return opened != nullptr ? 0 : -1;
     }
     if (name == "zqfcl_wincls") return zqfcl_wincls(ctx, ditbl, dev);
+    if (name == "zqfwr_pgctl") return dev != nullptr ? zqfwr031_pgctl(ctx, ditbl, dev) : 0;
+    if (name == "zqfwr_pgset") return dev != nullptr ? zqfwr032_pgset(ctx, ditbl, dev) : 0;
     if (name == "zqfwr_cr") return zqfwr_cr(ctx, ditbl, dev);
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
     if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);

@@ -103,6 +103,17 @@ struct PrinterSettings {
   // drawn, 5 pictures, 6 through the device overlay library.
   uint8_t media_output_mode;
   PreviewFiles preview;
+  // The page cycle: the data type of the spool job ("WINSPLTYP!!!", empty:
+  // the printer's own), the page context's own resolution ("METADC" "DSP"),
+  // whether the resolution is read again from each page's context, the
+  // cancel being carried out, the document's name and the caller's title
+  // of the abort dialog (empty: the module's window title).
+  char spool_type[33];
+  uint8_t metadc_display;
+  uint8_t refresh_resolution;
+  uint8_t abort_in_progress;
+  char document_name[kLibraryName];
+  char dialog_title[kLibraryName];
 };
 
 // Raster capability bits of `raster_caps`.

@@ -82,9 +82,8 @@ const void* engine_instance() {
 
 }  // namespace formengine
 
-// The engine's own window: the messages of the printing-in-progress
-// dialog's owner arrive with the device parts; until then every message
-// has its default handling.
+// The printer window, owner of the abort dialog: every message has its
+// default handling.
 FORMENGINE_API intptr_t zqfcm300_wproc(void* window, uint32_t message, uintptr_t first, intptr_t second) {
   uint32_t ignored = 0;
   return ExApi_DefWindowProc(window, message, first, second, &ignored);

@@ -10,6 +10,7 @@
 #include "forms/engine/layout/saved_info.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
@@ -68,6 +69,7 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
     return -1;
   }
   ditbl->device_kind = ditbl->stream_kind != 0 ? kDeviceStream : kDeviceWindowsPrinter;
+  if (ditbl->device_kind == kDeviceWindowsPrinter) read_job_settings(session, ditbl);
   if (prinf->x_resolution == 0) prinf->x_resolution = prinf->y_resolution = 600;
   return 0;
 }
@@ -147,7 +149,13 @@ int32_t read_record(ZqErrCtx* ctx, Zelct*, forms::ZelpCtlRec*) {
   return -1;
 }
 
-int32_t page_skip(ZqErrCtx* ctx, Zelct* session) { return zqccm231_pgskp(ctx, session, 0); }
+// A page ended before any output of it was written (the record write that
+// starts pages arrives with the form output) is started first, so that the
+// device puts it out as an empty page.
+int32_t page_skip(ZqErrCtx* ctx, Zelct* session) {
+  if (zqccm237_pgctl(ctx, session, 0) != 0) return -1;
+  return zqccm231_pgskp(ctx, session, 0);
+}
 
 int32_t flush_pending_output(ZqErrCtx* ctx, Zelct* session) {
   if (session->ditbl->pending_output == 0) return 0;

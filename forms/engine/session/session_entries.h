@@ -30,3 +30,7 @@ FORMENGINE_API PrintInfTbl* zqcop002_pflopen(forms::ZelpOpenBlk* openblk, const 
 
 // The window procedure of the class "FORMENGINE WClass".
 FORMENGINE_API intptr_t zqfcm300_wproc(void* window, uint32_t message, uintptr_t first, intptr_t second);
+// The abort procedure of a printer job's device context: 1 go on, 0 abort.
+FORMENGINE_API int32_t zqfcm301_abprc(void* dc, int32_t code);
+// The dialog procedure of the abort dialog.
+FORMENGINE_API intptr_t zqfcm302_abdlg(void* dialog, uint32_t message, uintptr_t first, intptr_t second);

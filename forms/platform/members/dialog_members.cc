@@ -4,8 +4,12 @@
 // its device names and settings in global memory. Locked always; the print
 // dialog keeps the lock while it is open. The platform's windows have no
 // foreground to bring a dialog to, so nothing is done for that.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -17,6 +21,7 @@
 #include "forms/platform/members/dialog_records.h"
 #include "forms/platform/members/window_of.h"
 #include "platform/os/codepages/code_page.h"
+#include "platform/os/libraries/resources.h"
 #include "platform/os/messages/message_box.h"
 #include "platform/ui/common_dialogs/print_dialog.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -54,6 +59,29 @@ platform::os::BoxStyle box_style(uint32_t type) {
   style.icon = ((type >> 4) & 0xF) < 5 ? icons[(type >> 4) & 0xF] : BoxIcon::kNone;
   style.topmost = (type & 0x00040000) != 0;  // MB_TOPMOST
   return style;
+}
+
+// The address the program's own image begins at.
+const void* program_base() {
+  const void* base = nullptr;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        *static_cast<const void**>(found) = reinterpret_cast<const void*>(info->dlpi_addr);
+        return 1;  // the program comes first
+      },
+      &base);
+  return base;
+}
+
+// The handle of an instance's library: a handle as it is given; for the
+// address an image begins at, the handle of that library or of the program
+// (null when none can be had).
+void* library_of_instance(void* instance) {
+  Dl_info info{};
+  if (instance == nullptr || dladdr(instance, &info) == 0 || info.dli_fbase != instance) return instance;
+  void* library = instance == program_base() ? dlopen(nullptr, RTLD_LAZY) : dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (library != nullptr) dlclose(library);  // the image stays loaded: it holds its own reference
+  return library;
 }
 
 // A global block holding `bytes`; null when memory is short.
@@ -278,13 +306,17 @@ PRINTPLATFORM_API int32_t ExApi_MessageBox(void*, const char* text, const char* 
   });
 }
 
-// The template is a resource number of the instance's library.
+// The template is a resource of the instance's library: by number, or by
+// a name its data table gives the number of. The instance is a library's
+// handle, or the address its image begins at (a module's own instance).
 PRINTPLATFORM_API void* ExApi_CreateDialogParam(void* instance, const char* name, void* parent,
                                                 platform::ui::DialogProcedure procedure, intptr_t parameter,
                                                 uint32_t* error) {
   return wrapped_call(always("ExApi_CreateDialogParam", FailureTest::kZero), error, [&]() -> void* {
-    const auto id = reinterpret_cast<uintptr_t>(name);
-    auto dialog_template = id <= 0xFFFF ? platform::ui::load_dialog(instance, static_cast<uint32_t>(id)) : std::nullopt;
+    void* library = library_of_instance(instance);
+    auto id = std::optional<uint32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)));
+    if (reinterpret_cast<uintptr_t>(name) > 0xFFFF) id = platform::os::load_data_word(library, name);
+    auto dialog_template = id ? platform::ui::load_dialog(library, *id) : std::nullopt;
     if (!dialog_template) {
       set_call_error(kErrorResourceNotFound);
       return nullptr;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr uint32_t kErrorCancelled = 1223;
 constexpr uint32_t kErrorPrintCancelled = 63;
+constexpr uint32_t kErrorRpcServerUnavailable = 1722;
+constexpr const char kRawDataType[] = "RAW";
 
 // Where a started document's bytes go. The context's sink holds it too, so
 // an aborted document's later bytes find no job and are dropped.
@@ -69,6 +72,23 @@ Contexts& contexts() {
 std::atomic<int32_t> last_number{0};
 
 void set_errno_error(int error) { set_call_error(platform::os::windows_error_from_errno(error)); }
+
+// The error of a job the print system would not make: its printer out of
+// reach, named by no destination, or refusing the job.
+uint32_t job_start_error(int refused) {
+  switch (refused) {
+    case EHOSTUNREACH: return kErrorRpcServerUnavailable;
+    case ENODEV: return kErrorInvalidPrinterName;
+    case platform::print::kJobCancelled: return kErrorPrintCancelled;
+    default: return platform::os::windows_error_from_errno(refused);
+  }
+}
+
+// A job that could not be finished leaves nothing in the spool folder.
+void remove_spool_files(const platform::print::PrintJob& job) {
+  unlink(job.path().c_str());
+  unlink(job.pass_through_path().c_str());
+}
 
 // The context's record; null (error 6) for a context made for no printer.
 PrinterContext* printer_context(const platform::gdi::DeviceContext& dc) {
@@ -126,10 +146,19 @@ int32_t start_document(platform::gdi::DeviceContext& dc, const DocInfoA& info) {
       return 0;
     }
     int failure = 0;
+    platform::print::JobOptions options;
+    options.raw = info.data_type != nullptr && std::strcmp(info.data_type, kRawDataType) == 0;
     document->job = platform::print::PrintJob::open(*printer, info.document_name == nullptr ? "" : info.document_name,
-                                                    &failure);
+                                                    &failure, std::move(options));
     if (!document->job) {
       set_errno_error(failure);
+      return 0;
+    }
+    // The job is made at the print system now, so that a printer out of
+    // reach fails the document's start rather than its end.
+    if (const int refused = document->job->start(); refused != 0) {
+      document->job->abandon();
+      set_call_error(job_start_error(refused));
       return 0;
     }
   }
@@ -195,6 +224,7 @@ int32_t end_document(platform::gdi::DeviceContext& dc) {
   if (document->job) {
     const int finished = document->job->finish();
     if (finished != 0) {
+      remove_spool_files(*document->job);
       if (finished == platform::print::kJobCancelled) {
         set_call_error(kErrorCancelled);
       } else {

@@ -15,6 +15,7 @@
 #include "forms/platform/error_numbers.h"
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/errors/windows_error.h"
+#include "platform/print/print_job.h"
 #include "platform/print/printers.h"
 
 using namespace printplatform;
@@ -555,10 +556,11 @@ PRINTPLATFORM_API int32_t ExApi_DeviceCapabilitiesBoundedW(const char16_t* devic
   });
 }
 
-// Level 1: the data types a printer's jobs take: for the processor of a
-// printer (a printer's processor is named after its queue) the document
-// formats the printer accepts, else "RAW" (the one kind the print system is
-// handed as it is); records, then their texts.
+// Level 1: the data types a printer's jobs take, for the processor of a
+// printer (a printer's processor is named after its queue): "RAW" when it
+// takes raw documents, the page-description type "NT EMF 1.008" when it
+// takes PDF (what a document drawn on a printer context becomes); "RAW"
+// alone for any other processor. Records, then their texts.
 PRINTPLATFORM_API int32_t ExApi_EnumPrintProcessorDatatypes(const char*, const char* processor, uint32_t level,
                                                             uint8_t* buffer, uint32_t size, uint32_t* needed,
                                                             uint32_t* returned, uint32_t* error) {
@@ -568,12 +570,18 @@ PRINTPLATFORM_API int32_t ExApi_EnumPrintProcessorDatatypes(const char*, const c
       set_call_error(kErrorInvalidLevel);
       return 0;
     }
-    std::vector<std::string> types{"RAW"};
+    std::vector<std::string> types;
     if (auto printer = processor == nullptr ? std::nullopt : platform::print::printer_named(processor)) {
       platform::print::PrinterStatus status;
-      if (platform::print::read_status(*printer, status) == 0 && !status.document_formats.empty())
-        types = status.document_formats;
+      if (platform::print::read_status(*printer, status) == 0) {
+        const auto& formats = status.document_formats;
+        if (std::find(formats.begin(), formats.end(), platform::print::kRawFormat) != formats.end())
+          types.emplace_back("RAW");
+        if (std::find(formats.begin(), formats.end(), "application/pdf") != formats.end())
+          types.emplace_back("NT EMF 1.008");
+      }
     }
+    if (types.empty()) types.emplace_back("RAW");
     const size_t fixed = types.size() * sizeof(char*);
     const bool fits_records = buffer != nullptr && size >= fixed;
     TextArea texts(fits_records ? buffer : nullptr, fixed, size);

@@ -166,14 +166,21 @@ TEST(SpoolerMembers, AgainstAnIppPrinter) {
   ASSERT_EQ(ExApi_GetPrinter(printer, 5, port.data(), 256, &needed, &error), 1);
   EXPECT_STREQ(reinterpret_cast<const printplatform::PrinterInfo5*>(port.data())->port_name, "LPT1:");
 
-  // The data types of the printer's processor are the formats it takes.
+  // The data types of the printer's processor: "RAW" for raw documents,
+  // the page-description type for PDF, by the formats it takes.
   std::vector<uint8_t> types(4096);
   uint32_t type_count = 0;
   ASSERT_EQ(ExApi_EnumPrintProcessorDatatypes(nullptr, "Alpha", 1, types.data(), 4096, &needed, &type_count, &error),
             1);
-  ASSERT_GT(type_count, 0u);
   ASSERT_TRUE(std::regex_search(ipp.all, value, std::regex("document-format-supported \\([^)]*\\) = ([^\\n]*)")));
-  EXPECT_EQ(value[1].str().find(reinterpret_cast<char* const*>(types.data())[0]), 0u);
+  const std::string formats = "," + value[1].str() + ",";
+  std::vector<std::string> expected;
+  if (formats.find(",application/vnd.cups-raw,") != std::string::npos) expected.push_back("RAW");
+  if (formats.find(",application/pdf,") != std::string::npos) expected.push_back("NT EMF 1.008");
+  if (expected.empty()) expected.push_back("RAW");
+  std::vector<std::string> type_names;
+  for (uint32_t i = 0; i < type_count; ++i) type_names.push_back(reinterpret_cast<char* const*>(types.data())[i]);
+  EXPECT_EQ(type_names, expected) << formats;
 
   ASSERT_EQ(ExApi_GetPrinterDriver(printer, nullptr, 3, nullptr, 0, &needed, &error), 0);
   EXPECT_EQ(error, 122u);

@@ -75,9 +75,11 @@ class PrinterDeviceTest : public SessionTest {
             {"Gamma", ""}},
         "ipptool");
     if (!printers_->available()) GTEST_SKIP() << "needs root, unshare, ippeveprinter, ipptool and avahi-daemon";
-    destinations(true);
+    // The session is opened before the print system has a printer, so that
+    // it keeps no device of its own: the tests open and close the device.
     handle_ = open_plain("");
     ASSERT_NE(handle_, -1) << status();
+    destinations(true);
     session_ = block(handle_);
     ditbl_ = session_->ditbl;
     Zqccm_ErrInit(&ctx_);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/platform/api_members.h"
@@ -420,6 +421,9 @@ TEST_F(PrinterOpen, TimingLinesOfThePrinterCalls) {
   settings().draw_mode = 1;
   WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
   ASSERT_NE(dev, nullptr) << error_status();
+  // A page: the document's and the page's calls.
+  EXPECT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0);
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0);
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
   ditbl_->timing_prt = 0;
   std::string lines;
@@ -429,7 +433,8 @@ TEST_F(PrinterOpen, TimingLinesOfThePrinterCalls) {
   for (const char* name : {"\nOpenPrinter,", "\nGetPrinter,", "\nDocumentProperties,", "\nDeviceCapabilities-1,",
                            "\nDeviceCapabilities-2,", "\nDeviceCapabilities-3,", "\nDeviceCapabilities-4,",
                            "\nDeviceCapabilities-5,", "\nDeviceCapabilities-7,", "\nDeviceCapabilities-8,",
-                           "\nDeviceCapabilities-10,", "\nDeviceCapabilities-11,"})
+                           "\nDeviceCapabilities-10,", "\nDeviceCapabilities-11,", "\nStartDoc,", "\nStartPage,",
+                           "\nEndPage,", "\nEndDoc,"})
     EXPECT_NE(lines.find(name), std::string::npos) << name << lines;
   // Edition 1 counts its numbers itself: no query of the counted editions.
   EXPECT_EQ(lines.find("\nDeviceCapabilities-6,"), std::string::npos);

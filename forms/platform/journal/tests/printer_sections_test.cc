@@ -270,16 +270,13 @@ TEST_F(PrinterSectionsOnIpp, DeviceContextValues) {
 TEST_F(PrinterSectionsOnIpp, DriverAndPrinterStructures) {
   ZqLog_DriverInfomation(table_, &device_);
   const std::string text = log();
+  // The data types by the formats the printer takes: "RAW" for raw
+  // documents, the page-description type for PDF, else "RAW" alone.
+  const std::string supported = "," + ipp_value("document-format-supported") + ",";
   std::string formats;
-  const std::string supported = ipp_value("document-format-supported");
-  size_t start = 0, count = 0;
-  while (start <= supported.size() && count < 20) {
-    const size_t comma = supported.find(',', start);
-    formats += "pName\t\"" + supported.substr(start, comma - start) + "\"\n";
-    ++count;
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  if (supported.find(",application/vnd.cups-raw,") != std::string::npos) formats += "pName\t\"RAW\"\n";
+  if (supported.find(",application/pdf,") != std::string::npos) formats += "pName\t\"NT EMF 1.008\"\n";
+  if (formats.empty()) formats = "pName\t\"RAW\"\n";
   const std::string model = ipp_value("printer-make-and-model");
   const std::string expected_head = "\n[DRIVER_INFO_3 struct Infomation]\t\ncVersion\t0.03\npName\t\"";
   EXPECT_EQ(text.find(expected_head), 0u) << text;

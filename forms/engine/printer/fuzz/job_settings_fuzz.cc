@@ -1,0 +1,70 @@
+// Printer information values of the page cycle's keywords from arbitrary
+// bytes: the input's lines are the values of "RETRYTIMES!!!",
+// "RETRYINTVL!!!", "WINSPLTYP!!!", "PRTDIALG", "CANBTTN", "METAOUT",
+// "METADC" and "DENAME!!!" in that order. A session opened on them must
+// hold retry settings in their ranges, a route of 1 or 2 and terminated
+// texts within their fields, whatever the values.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "forms/engine/session/session_block.h"
+#include "forms/engine/session/session_entries.h"
+
+namespace {
+
+const char* const kKeywords[] = {"RETRYTIMES!!!", "RETRYINTVL!!!", "WINSPLTYP!!!", "PRTDIALG",
+                                 "CANBTTN",       "METAOUT",       "METADC",       "DENAME!!!"};
+
+const std::string& folder() {
+  static const std::string path = [] {
+    char pattern[] = "/tmp/job-settings-fuzz-XXXXXX";
+    const std::string made = mkdtemp(pattern);
+    setenv("ZELDTMP", made.c_str(), 1);
+    // No printer: the session keeps its quiet device, the settings are read.
+    std::ofstream(made + "/printers") << "";
+    setenv("COBPLAT_PRINTERS", (made + "/printers").c_str(), 1);
+    return made;
+  }();
+  return path;
+}
+
+bool terminated(const char* text, size_t size) { return strnlen(text, size) < size; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string file = folder() + "/printer.ini";
+  {
+    std::ofstream out(file, std::ios::binary);
+    size_t at = 0;
+    for (const char* keyword : kKeywords) {
+      if (at > size) break;
+      const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data + at, '\n', size - at));
+      const size_t length = end != nullptr ? static_cast<size_t>(end - (data + at)) : size - at;
+      out << keyword << ' ';
+      out.write(reinterpret_cast<const char*>(data + at), static_cast<std::streamsize>(length));
+      out << '\n';
+      at += length + 1;
+    }
+  }
+  auto openblk = std::make_unique<forms::ZelpOpenBlk>();
+  auto ctl = std::make_unique<forms::ZelpCtlRec>();
+  const intptr_t handle = ZelpOpenLib(openblk.get(), ctl.get(), file.c_str(), nullptr, nullptr, 0);
+  if (handle == -1) return 0;
+  const formengine::Ditbl* ditbl = reinterpret_cast<formengine::Zelct*>(handle)->ditbl;
+  const formengine::DeviceState& device = ditbl->device;
+  const formengine::PrinterSettings& settings = ditbl->printer;
+  if (device.call_retries > 1000 || device.open_retries > 1000) std::abort();
+  if (device.call_interval < 1 || device.call_interval > 100 || device.open_interval < 1 || device.open_interval > 100)
+    std::abort();
+  if (settings.draw_mode != 1 && settings.draw_mode != 2) std::abort();
+  if (!terminated(settings.spool_type, sizeof settings.spool_type) ||
+      !terminated(settings.document_name, sizeof settings.document_name))
+    std::abort();
+  ZelpCloseLib(handle, ctl.get());
+  return 0;
+}

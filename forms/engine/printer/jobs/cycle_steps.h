@@ -1,0 +1,37 @@
+// What the steps of the page cycle share: the report of a failed printer
+// call and the contexts a page is drawn on.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/printer/printer_device.h"
+
+namespace formengine {
+
+// The codes of one call site: the cancel code ("92") used when the spooler
+// cancelled the job, the mapping row of the first error, and the site's own
+// code ("86") when the error has no class.
+struct CallSite {
+  uint32_t cancelled;
+  int32_t row;
+  uint32_t own;
+};
+
+// Sets the site's code with the first error as its detail and traces
+// `routine` naming `callee`; -1.
+int32_t call_failed(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const CallSite& site, const char* routine,
+                    const char* callee, int32_t line);
+// A call trace of the page cycle's source, the context's code untouched.
+void cycle_trace(ZqErrCtx* ctx, const char* routine, const char* callee, int32_t line, uint32_t value);
+// A code of this device with a call trace of `routine`; -1.
+int32_t cycle_failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* callee, int32_t line,
+                     uint32_t value = 0);
+
+inline bool printer_route(const Ditbl* ditbl) { return ditbl->printer.draw_mode == 1; }
+// The context pages start and end on: the page's own on the printer route,
+// the printer's otherwise.
+inline void* page_context(const Ditbl* ditbl, const WinDevtbl* dev) {
+  return printer_route(ditbl) ? dev->draw_dc : dev->printer_dc;
+}
+
+}  // namespace formengine

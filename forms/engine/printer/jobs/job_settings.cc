@@ -1,0 +1,61 @@
+// The Windows printer device's settings of the page cycle, taken from the
+// printer information when the session opens.
+#include <algorithm>
+#include <cstring>
+
+#include "forms/engine/pages/page_control.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/session/printer_keys.h"
+#include "forms/engine/settings/env_settings.h"
+#include "forms/platform/text_services.h"
+
+namespace formengine {
+namespace {
+
+constexpr int kCanbttn = 74;      // "Y" (coded 0) shows the cancel button, "N" (1) hides it
+constexpr int kMetaout = 77;      // "N" (0): pages are drawn on the printer
+constexpr int kMetadc = 96;       // "DSP" (1): the page context's own resolution
+constexpr int32_t kCancelHidden = 1;
+constexpr int32_t kDrawOnPrinter = 0;
+constexpr int32_t kDisplayContext = 1;
+
+void read_text(Zelct* session, const char* keyword, char* answer, size_t size) {
+  char value[1040] = {};
+  int32_t ignored = 0;
+  ZelpEnvRead(session->printer_info, keyword, value, nullptr, &ignored);
+  const size_t length = strnlen(value, std::min(sizeof value - 1, size - 1));
+  std::memcpy(answer, value, length);
+  answer[length] = '\0';
+}
+
+}  // namespace
+
+void read_job_settings(Zelct* session, Ditbl* ditbl) {
+  using printerinfo_index::code;
+  const PrintInfTbl* info = session->printer_info;
+  PrinterSettings& settings = settings_of(ditbl);
+  // The device prints on the print system's printers; a print system
+  // without a default printer (no printer chosen by name yet) leaves the
+  // session printing nowhere, as before the device was built.
+  char default_printer[kPrinterNameBuffer] = {};
+  uint32_t error = 0;
+  ExZqPrtGetDefault(default_printer, sizeof default_printer, &error);
+  if (default_printer[0] != '\0') ditbl->device.printer_family = &printer_family();
+  // The printer's open already logs and tries its calls again as the job's
+  // settings ask (both are taken again after the open).
+  Zqccm_GetEnvSettings(session, ditbl);
+  Zqccm_LogSettings(session, ditbl);
+  if (code(info, kCanbttn) != kCancelHidden) ditbl->flags |= kOptionCancelHonoured;
+  const int32_t metaout = code(info, kMetaout);
+  settings.draw_mode = metaout <= kDrawOnPrinter ? kRoutePrinter : kRoutePageFiles;
+  settings.metadc_display = code(info, kMetadc) == kDisplayContext ? 1 : 0;
+  read_text(session, "WINSPLTYP!!!", settings.spool_type, sizeof settings.spool_type);
+  read_text(session, "DENAME!!!", settings.document_name, sizeof settings.document_name);
+  if (settings.document_name[0] == '\0') {
+    const size_t length = strnlen(session->info_name, sizeof settings.document_name - 1);
+    std::memcpy(settings.document_name, session->info_name, length);
+    settings.document_name[length] = '\0';
+  }
+}
+
+}  // namespace formengine

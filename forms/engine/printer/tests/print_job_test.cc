@@ -1,0 +1,322 @@
+// Forms print jobs on a CUPS printer through the print API: one job per
+// document with its pages, the printer calls tried again by the job's retry
+// settings through the platform's fault points, a printer gone at the
+// document's start, and the abort dialog's cancel.
+#include <dlfcn.h>
+
+#include <thread>
+
+#include "forms/engine/printer/tests/print_job_fixture.h"
+#include "platform/ui/dialogs/dialog.h"
+
+namespace engine_testing {
+namespace {
+
+std::string pdf_pages(const std::string& file) {
+  std::smatch m;
+  const std::string info = testing_support::command_output("pdfinfo " + file);
+  return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? m[1].str() : info;
+}
+
+TEST_F(PrintJobTest, OneJobPerDocumentWithItsPages) {
+  for (int pages : {3, 1}) {
+    const intptr_t handle = open_job("PRTDIALG N\n");
+    ASSERT_NE(handle, -1) << status();
+    for (int i = 0; i < pages; ++i) EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+  }
+  const std::vector<ListedJob> listed = jobs();
+  ASSERT_EQ(listed.size(), 2u);
+  for (const ListedJob& j : listed) {
+    EXPECT_EQ(j.name, "job");
+    EXPECT_EQ(j.state, "completed");
+    EXPECT_EQ(j.format, "application/pdf");
+  }
+  std::vector<std::string> kept = kept_documents();
+  ASSERT_EQ(kept.size(), 2u);
+  std::sort(kept.begin(), kept.end());  // named by job number
+  EXPECT_EQ(pdf_pages(kept[0]), "3");
+  EXPECT_EQ(pdf_pages(kept[1]), "1");
+  for (const std::string& file : kept)
+    EXPECT_NE(testing_support::command_output("qpdf --check " + file + " 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos) << file;
+  EXPECT_TRUE(spool_empty());
+}
+
+// Each printer call fails a number of times with a chosen error; the
+// retry records, the job's result and its end at the printer.
+TEST_F(PrintJobTest, PrinterCallsTriedAgainByTheJobsSettings) {
+  const std::string again = "でエラーが発生したのでリトライ続行";
+  const std::string all_failed = "指定回数繰返したが全てRPC関連のエラーで失敗したのでリトライ終了";
+  auto ended = [](const std::string& api) { return "正常に" + api + "が発行できたのでリトライ終了"; };
+  using Records = std::vector<RetryRecord>;
+  auto tries = [&](const std::string& api, uint32_t n) {
+    Records r;
+    for (uint32_t i = 0; i < n; ++i) r.push_back({api + "()", api + again, i});
+    return r;
+  };
+  auto with = [](Records r, const RetryRecord& last) {
+    r.push_back(last);
+    return r;
+  };
+  struct Case {
+    const char* name;
+    const char* fault;
+    const char* interval;
+    const char* failing;   // "open", "page" or "close": the call that fails; "" none
+    const char* status;
+    uint32_t code;
+    Records records;
+    const char* job;       // the job's state at the printer, "" none
+  } cases[] = {
+      {"StartPage fails on every try", "exapi:ExApi_StartPage=4/1722", "5", "page", "97", 0x52b23937,
+       with(tries("StartPage", 4), {"StartPage()", all_failed, 4}), "completed"},
+      {"StartPage answers at the third try", "exapi:ExApi_StartPage=2/1722", "1", "", "00", 0,
+       with(tries("StartPage", 2), {"StartPage()", ended("StartPage"), 2}), "completed"},
+      {"StartPage of a job the spooler cancelled", "exapi:ExApi_StartPage=1/63", "1", "page", "92", 0x1ab23932,
+       {{"StartPage()", "StartPageでERROR_PRINT_CANCELLEDが発生したのでリトライ中断", 0}}, "canceled"},
+      {"StartDoc fails on every try", "exapi:ExApi_StartDoc=4/1783", "1", "page", "97", 0x52b03937,
+       with(tries("StartDoc", 4), {"StartDoc()", all_failed, 4}), ""},
+      {"StartDoc answers at the second try", "exapi:ExApi_StartDoc=1/1722", "1", "", "00", 0,
+       with(tries("StartDoc", 1), {"StartDoc()", ended("StartDoc"), 1}), "completed"},
+      {"EndPage refused access", "exapi:ExApi_EndPage=4/5", "1", "page", "18", 0x52b33138,
+       with(tries("EndPage", 4), {"EndPage()", all_failed, 4}), "completed"},
+      {"EndPage out of disk", "exapi:ExApi_EndPage=4/112", "1", "page", "20", 0x52b33230,
+       with(tries("EndPage", 4), {"EndPage()", all_failed, 4}), "completed"},
+      {"EndPage with an error of no class", "exapi:ExApi_EndPage=4/6", "1", "page", "86", 0x0bb63836,
+       with(tries("EndPage", 4), {"EndPage()", all_failed, 4}), "completed"},
+      {"EndDoc fails on every try", "exapi:ExApi_EndDoc=4/1722", "1", "close", "97", 0x52b13937,
+       with(tries("EndDoc", 4), {"EndDoc()", all_failed, 4}), "canceled"},
+      {"OpenPrinter answers after invalid parameters", "exapi:ExApi_OpenPrinter=2/87", "1", "", "00", 0,
+       {{"OpenPrinter()", "リトライ対象のエラーが発生したのでリトライ続行", 0},
+        {"OpenPrinter()", "リトライ対象のエラーが発生したのでリトライ続行", 1},
+        {"OpenPrinter()", ended("OpenPrinter"), 2}},
+       "completed"},
+      {"OpenPrinter of a printer not known is tried once", "exapi:ExApi_OpenPrinter=1/1801", "1", "open", "C4",
+       0x32114334, {{"OpenPrinter()", "リトライ対象外のエラーが発生したのでリトライ中断", 0}}, ""},
+      {"DocumentProperties answers after an invalid parameter", "exapi:ExApi_DocumentProperties=1/87", "1", "", "00",
+       0,
+       {{"DocumentProperties()", "リトライ対象のエラーが発生したのでリトライ続行", 0},
+        {"DocumentProperties()", ended("DocumentProperties"), 1}},
+       "completed"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.file("ZELDPLOG"));
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", c.fault);
+    const intptr_t handle = open_job(std::string("PRTDIALG N\nRETRYTIMES!!! 3\nRETRYINTVL!!! ") + c.interval + "\n",
+                                     "case" + std::to_string(++number));
+    if (std::string(c.failing) == "open") {
+      EXPECT_EQ(handle, -1);
+      EXPECT_EQ(status(), c.status);
+      EXPECT_EQ(code(), c.code) << std::hex << code();
+      EXPECT_EQ(retry_records(), c.records);
+      continue;
+    }
+    ASSERT_NE(handle, -1) << status();
+    const int32_t paged = page(handle);
+    const std::string page_status = status();
+    const uint32_t page_code = code();
+    const int32_t closed = close_job(handle);
+    if (std::string(c.failing) == "page") {
+      EXPECT_EQ(paged, -1);
+      EXPECT_EQ(page_status, c.status);
+      EXPECT_EQ(page_code, c.code) << std::hex << page_code;
+    } else {
+      EXPECT_EQ(paged, 0) << page_status << std::hex << page_code;
+    }
+    if (std::string(c.failing) == "close") {
+      EXPECT_EQ(closed, -1);
+      EXPECT_EQ(status(), c.status);
+      EXPECT_EQ(code(), c.code) << std::hex << code();
+    }
+    EXPECT_EQ(retry_records(), c.records);
+    EXPECT_TRUE(spool_empty());
+    EXPECT_EQ(job_state("case" + std::to_string(number)), c.job);
+  }
+  expect_no_job_left();
+}
+
+// The printer stops answering between the open and the first page: the
+// document's start is tried again and fails with 1722 ("97"); a printer
+// that comes back while it is tried takes the job.
+TEST_F(PrintJobTest, APrinterGoneAtTheDocumentsStart) {
+  // Another printer comes up under the same name while the start is tried:
+  // it takes the job.
+  intptr_t handle = open_job("PRTDIALG N\nRETRYTIMES!!! 600\nRETRYINTVL!!! 1\n", "again");
+  ASSERT_NE(handle, -1) << status();
+  printers_->stop();
+  std::unique_ptr<testing_support::IppTestPrinters> second;
+  std::thread starter([&] {
+    second = std::make_unique<testing_support::IppTestPrinters>(
+        std::vector<testing_support::IppTestPrinters::Printer>{{"Gamma", ""}});
+    if (second->available())
+      std::ofstream(dir_.file("printers")) << "Default Gamma device-uri=" << second->uri("Gamma") << "\n";
+  });
+  const int32_t paged = page(handle);
+  starter.join();
+  ASSERT_TRUE(second->available());
+  printers_ = std::move(second);
+  EXPECT_EQ(paged, 0) << status() << std::hex << code();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  std::vector<ListedJob> listed = jobs();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].state, "completed");
+  EXPECT_TRUE(spool_empty());
+
+  // Gone for good: every try fails with 1722.
+  handle = open_job("PRTDIALG N\nRETRYTIMES!!! 2\nRETRYINTVL!!! 1\n", "gone");
+  ASSERT_NE(handle, -1) << status();
+  printers_->stop();
+  EXPECT_EQ(page(handle), -1);
+  EXPECT_EQ(status(), "97");
+  EXPECT_EQ(code(), 0x52b03937u) << std::hex << code();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  EXPECT_TRUE(spool_empty());
+}
+
+// The abort dialog shows with the document, and a press on its cancel
+// button (the message a click sends) ends the job: the page being printed
+// fails "92" 0x12B6, every later page "92" 0x12B4, and the print system's job
+// is cancelled with nothing kept. With the button hidden the press is
+// ignored; without the dialog no window is made.
+TEST_F(PrintJobTest, TheAbortDialogsCancel) {
+  namespace ui = platform::ui;
+  struct Case {
+    const char* lines;
+    bool dialog;
+    bool button;
+    // The result and code of pages 1 to 3: the page printing when the
+    // cancel is served fails 0x12B6, the next one's first device operation
+    // finds the job aborted ("92"; the code is that operation's).
+    std::vector<std::pair<int32_t, uint32_t>> pages;
+    const char* state;
+  } cases[] = {
+      {"PRTDIALG Y\nCANBTTN Y\n", true, true, {{0, 0}, {-1, 0x12b63932}, {-1, 0}}, "canceled"},
+      {"PRTDIALG Y\nCANBTTN N\n", true, false, {{0, 0}, {0, 0}, {0, 0}}, "completed"},
+      {"PRTDIALG N\n", false, false, {{0, 0}, {0, 0}, {0, 0}}, "completed"},
+  };
+  size_t job = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string name = "job" + std::to_string(++job);
+    const intptr_t handle = open_job(c.lines, name);
+    ASSERT_NE(handle, -1) << status();
+    for (size_t i = 0; i < c.pages.size(); ++i) {
+      const int32_t result = page(handle);
+      EXPECT_EQ(result, c.pages[i].first) << i;
+      if (result != 0) {
+        EXPECT_EQ(status(), "92") << i;
+      }
+      if (result != 0 && c.pages[i].second != 0) {
+        EXPECT_EQ(code(), c.pages[i].second) << i << " " << std::hex << code();
+      }
+      const std::vector<ui::WindowHandle> dialogs = ui::windows_of_class(u"CobplatDialog");
+      ASSERT_EQ(dialogs.size(), c.dialog && i == 0 ? 1u : dialogs.size()) << i;
+      EXPECT_EQ(ui::windows_of_class(u"FORMENGINE WClass").size(), c.dialog ? 1u : 0u) << i;
+      if (i != 0 || !c.dialog) continue;
+      ui::WindowHandle dialog = dialogs[0];
+      EXPECT_EQ(ui::item_text(dialog, 602), std::u16string(name.begin(), name.end()));
+      EXPECT_FALSE(ui::item_text(dialog, 601).empty());
+      EXPECT_EQ(ui::is_visible(ui::dialog_item(dialog, 603)), c.button);
+      // The press is a command message to the dialog, served while the
+      // next page prints.
+      ASSERT_TRUE(ui::post_message(dialog, ui::kCommandMessage, 603, 0));
+    }
+    EXPECT_EQ(close_job(handle), 0) << status();
+    EXPECT_TRUE(ui::windows_of_class(u"CobplatDialog").empty());
+    EXPECT_TRUE(ui::windows_of_class(u"FORMENGINE WClass").empty());
+    const std::vector<ListedJob> listed = jobs();
+    ASSERT_EQ(listed.size(), job);
+    for (const ListedJob& j : listed) {
+      if (j.name == name) {
+        EXPECT_EQ(j.state, c.state);
+      }
+    }
+    EXPECT_TRUE(spool_empty());
+  }
+  // Only the completed jobs left a document, each of three pages.
+  const std::vector<std::string> kept = kept_documents();
+  ASSERT_EQ(kept.size(), 2u);
+  for (const std::string& file : kept) EXPECT_EQ(pdf_pages(file), "3") << file;
+}
+
+// Values out of their ranges or unknown take the defaults: StartPage failing
+// on every try is tried four times (three retries, as the platform's class
+// has it), and the job prints once the fault is gone.
+TEST_F(PrintJobTest, SettingsOutOfTheirRangesTakeTheDefaults) {
+  const std::string forty(40, 'E');
+  const char* const values[] = {"RETRYTIMES!!! 1001\n", "RETRYTIMES!!! -1\n", "RETRYINTVL!!! 0\n",
+                                "RETRYINTVL!!! 101\n", "WINSPLTYP!!! \n",     "PRTDIALG X\n",
+                                "CANBTTN Q\n"};
+  std::vector<std::string> lines(std::begin(values), std::end(values));
+  lines.push_back("WINSPLTYP!!! " + forty + "\n");
+  int number = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::filesystem::remove_all(dir_.file("ZELDPLOG"));
+    const std::string name = "bad" + std::to_string(++number);
+    {
+      // A text of its own for each case: the fault's count starts afresh.
+      const std::string failing = "exapi:ExApi_StartPage=" + std::to_string(20 + number) + "/1722";
+      testing_support::ScopedEnv fault("COBPLAT_FAULT", failing.c_str());
+      const intptr_t handle = open_job(line, name);
+      ASSERT_NE(handle, -1) << status();
+      EXPECT_EQ(page(handle), -1);
+      EXPECT_EQ(status(), "97");
+      EXPECT_EQ(close_job(handle), 0) << status();
+    }
+    size_t tries = 0;
+    for (const RetryRecord& r : retry_records()) tries += r.label == "StartPage()" ? 1 : 0;
+    EXPECT_EQ(tries, 5u);  // four tries and the last record
+    const intptr_t handle = open_job(line, name + "-printed");
+    ASSERT_NE(handle, -1) << status();
+    EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+  }
+}
+
+// The printer window's, the abort procedure's and the dialog's entries are
+// the engine library's exports.
+TEST(PrintJobEntries, TheEngineExportsTheWindowAbortAndDialogProcedures) {
+  void* engine = dlopen("libformengine.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(engine, nullptr) << dlerror();
+  for (const char* name : {"zqfcm300_wproc", "zqfcm301_abprc", "zqfcm302_abdlg"})
+    EXPECT_NE(dlsym(engine, name), nullptr) << name;
+  dlclose(engine);
+}
+
+// The spool data type of "WINSPLTYP!!!" on a printer whose processor lists
+// "RAW" and "NT EMF 1.008": "RAW" and "EMF" are found within a listed type
+// and passed to the document's start, any other type only when listed as
+// it is; "RAW" makes a raw job, every other document the PDF one.
+TEST_F(PrintJobTest, TheSpoolDataTypeOfTheJob) {
+  printers_ = std::make_unique<testing_support::IppTestPrinters>(std::vector<testing_support::IppTestPrinters::Printer>{
+      {"Gamma", "-f~application/pdf,application/vnd.cups-raw"}});
+  ASSERT_TRUE(printers_->available());
+  std::ofstream(dir_.file("printers")) << "Default Gamma device-uri=" << printers_->uri("Gamma") << "\n";
+  struct Case {
+    const char* type;
+    const char* format;
+  } cases[] = {{"RAW", "application/vnd.cups-raw"}, {"EMF", "application/pdf"},  {"NT EMF 1.008", "application/pdf"},
+               {"raw", "application/pdf"},          {"TEXT", "application/pdf"}, {"", "application/pdf"}};
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string name = "type" + std::to_string(++number);
+    const intptr_t handle = open_job(std::string("PRTDIALG N\nWINSPLTYP!!! ") + c.type + "\n", name);
+    ASSERT_NE(handle, -1) << status();
+    EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+    EXPECT_EQ(job_state(name), "completed");
+    for (const ListedJob& j : list_jobs()) {
+      if (j.name == name) {
+        EXPECT_EQ(j.format, c.format);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine_testing
