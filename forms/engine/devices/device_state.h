@@ -82,6 +82,7 @@ struct DeviceState {
   DeviceFamily* stream_family;    // null: the quiet family
   DeviceFamily* printer_family;
   uint8_t device_class;           // 1 IMD library printer, 2 ordinary printer
+  uint16_t output_mode;           // the printer information's sides: 256, 512, 768
   uint8_t prt_class;              // 3: character-grid printer
   uint8_t page_suppressed;
   uint8_t fit_check;              // `suppress_out` while a group is fit-checked

@@ -12,7 +12,6 @@
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
-#include "forms/engine/streams/stream_device.h"
 #include "platform/os/settings/settings.h"
 
 namespace formengine {
@@ -43,8 +42,7 @@ MemHandle allocate_block(printplatform::ZqSpgetList* list, uint32_t* error, cons
 }
 
 // A printer driven through the identification printer library needs that
-// library; every other device is taken by the printer information's
-// stream setting, or is the Windows printer.
+// library; the device itself is chosen by the device dispatch.
 int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
   const PrintInfTbl* info = session->printer_info;
   Ditbl* ditbl = session->ditbl;
@@ -59,14 +57,8 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
     }
     ExZqModUnload(library);
   }
-  if (info->codes[printerinfo_index::kStream] == 0) {
-    ditbl->stream_kind = 0;
-    prinf->device_type = kTypeWindowsPrinter;
-  } else if (zqfop_stmsel(info, ditbl) != 0) {
-    set_error(ctx, result_code("C4", 0x3010), "STREAM");
-    return -1;
-  }
-  ditbl->device_kind = ditbl->stream_kind != 0 ? kDeviceStream : kDeviceWindowsPrinter;
+  const int32_t selected = zqfop_DevSelect(ctx, session->printer_info, ditbl);
+  if (selected != 0) return selected;
   if (prinf->x_resolution == 0) prinf->x_resolution = prinf->y_resolution = 600;
   return 0;
 }
