@@ -10,6 +10,7 @@
 #include "forms/engine/layout/saved_info.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/pages/page_form.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
 #include "platform/os/settings/settings.h"
@@ -90,7 +91,11 @@ int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session) {
   Zqccm_DevSettings(session, session->ditbl);
   return open_field_lists(ctx, session);
 }
-int32_t form_setup(ZqErrCtx*, Zelct*) { return 0; }
+// Page control takes the page settings of the form now current.
+int32_t form_setup(ZqErrCtx*, Zelct* session) {
+  take_page_form(session->pages.form, static_cast<const media::PMedConst*>(session->current_form));
+  return 0;
+}
 int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }
 int32_t write_control_record(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*) { return 0; }
 int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }

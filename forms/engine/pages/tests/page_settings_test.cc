@@ -5,6 +5,7 @@
 
 #include "forms/engine/devices/tests/device_session.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/pages/page_form.h"
 
 namespace engine_testing {
 namespace {
@@ -64,6 +65,74 @@ TEST_F(PageSettingsTest, MergeFlagsBySource) {
     EXPECT_EQ(session_->pages.merge_flags, c.flags) << std::hex << c.options << " " << int(c.form);
   }
   session_->options = 0;
+}
+
+// The print code bytes of the current form's constants reach the page's
+// settings through the merge control.
+TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
+  ditbl_->prinf->features |= kFeatureDuplex;
+  struct Case {
+    uint8_t code98, code99, code100, code101, code102, code105;
+    uint16_t flags;
+    uint8_t format, feed, unload;
+    uint16_t paper, duplex, orientation;
+    uint8_t merge;
+  };
+  const Case cases[] = {
+      {0x80, 2, 0x40, 0x24, 1, 1, 0, 2, 2, 2, 255, 514, 0x4545, 0xC0},
+      {0x40, 1, 0xE0, 0x15, 0, 2, 0, 1, 3, 1, 21, 513, 0x2323, 0xC0},
+      {0x00, 0, 0xC0, 0x07, 255, 0, 0, 3, 255, 1, 33, 513, 0x4545, 0xC0},  // BSUP U: bound
+      // Bits 12 and 13 leave the paper to the printer information.
+      {0x80, 2, 0x40, 0x08, 1, 1, 0x3000, 1, 4, 1, 4, 256, 0x2323, 0xE0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.code101) << " " << c.flags);
+    media::PMedConst constants{};
+    media::PaletteEntry palette[media::kPaletteEntries] = {};
+    palette[3] = {10, 20, 30, 0};
+    media::PMedBlock blocks[2] = {{{1200, 600}, {}}, {{2400, 0}, {}}};
+    constants.code98 = c.code98;
+    constants.code99 = c.code99;
+    constants.code100 = c.code100;
+    constants.code101 = c.code101;
+    constants.code102 = c.code102;
+    constants.code105 = c.code105;
+    constants.custom_width = 50000;
+    constants.custom_height = 70000;
+    constants.percentage = 80;
+    constants.flags = c.flags;
+    constants.form_kind = 0x80;
+    constants.palette = palette;
+    constants.block_count = 2;
+    constants.blocks = blocks;
+    take_page_form(session_->pages.form, &constants);
+    EXPECT_EQ(session_->pages.form.flags & kFormPartitioned, kFormPartitioned);
+    EXPECT_EQ(session_->pages.form.block_sizes[0][1], 600u);
+    EXPECT_EQ(session_->pages.form.block_sizes[1][0], 2400u);
+    page() = PageSettings{};
+    page().print_format = 1;
+    page().paper_feed = 4;
+    page().paper_size = 4;
+    session_->page_started = 1;
+    ASSERT_EQ(Zqccm_MergeCtl(&ctx_, session_, 0), 0);
+    EXPECT_EQ(session_->pages.merge_flags, c.merge);
+    if (c.merge == 0xC0) {   // the printer information's values are those of an empty file
+      EXPECT_EQ(page().print_format, c.format);
+      EXPECT_EQ(page().paper_feed, c.feed);
+      EXPECT_EQ(page().unload, c.unload);
+      EXPECT_EQ(page().paper_size, c.paper);
+      EXPECT_EQ(page().duplex, c.duplex);
+      EXPECT_EQ(page().orientation, c.orientation);
+      EXPECT_EQ(page().reduction, 80);
+    }
+    if (c.paper == 255) {
+      EXPECT_EQ(page().page_width, 50000u);
+      EXPECT_EQ(page().page_length, 70000u);
+    }
+    EXPECT_EQ(page().form_colours[3][1], 20);
+  }
+  take_page_form(session_->pages.form, nullptr);
+  EXPECT_EQ(session_->pages.form.present, 0);
 }
 
 TEST_F(PageSettingsTest, OrientationNibblesSetTheBindingAndLongEdgeSwitches) {
