@@ -1,5 +1,6 @@
 // The print settings of a page by source, the settings taken at open by
 // platform class and printer information, and the glyph scan.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -263,6 +264,72 @@ TEST_F(PageSettingsTest, PrinterInformationSettings) {
   Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
   EXPECT_EQ(ditbl_->device.origin[0][0], -1);
   EXPECT_EQ(page().print_format, 1);   // not given: 1 after the open
+}
+
+// The fonts, the overlay and the printer-side names of the printer
+// information, each with its change bit.
+TEST_F(PageSettingsTest, PrinterInformationNamesAndFonts) {
+  start("PRTFONT FAC\nFONTFACE CommonFace\nOVLPDIR /srv/overlays\nOVLPNAME FIRSTOVL\nOVLPSUF kol\n"
+        "MAPINFO FORMSIZE,A3=\"Big sheet\"\nMAPINFO SUPLY,H2=\"Lower tray\"\nMAPINFO SUPLY,OT=\"Other\"\n"
+        "MAPINFO FORMKIND,F=\"Fanfold\"\n");
+  Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
+  EXPECT_STREQ(page().kanji_font, "CommonFace");
+  EXPECT_STREQ(page().ank_font, "CommonFace");
+  EXPECT_EQ(page().font_changed, kFontChangedKanji | kFontChangedAnk);
+  EXPECT_STREQ(page().first_overlay, "/srv/overlays/FIRSTOVL");
+  EXPECT_STREQ(page().overlay_folder, "/srv/overlays");
+  EXPECT_STREQ(page().overlay_suffix, "kol");
+  EXPECT_STREQ(page().paper_names[1], "Big sheet");
+  EXPECT_EQ(page().paper_names_changed, 0x0002);
+  EXPECT_STREQ(page().source_names[1], "Lower tray");
+  EXPECT_EQ(page().source_names_changed, 0x00000002u);
+  EXPECT_STREQ(page().single_names[1], "Other");
+  EXPECT_STREQ(page().single_names[2], "Fanfold");
+  EXPECT_EQ(page().single_names_changed, 0x06);
+  // The device's own half-width font goes first; the SIA device keeps the
+  // overlay's 8-character name.
+  std::strcpy(ditbl_->device.own_fonts[1], "Own Ank");
+  ditbl_->prinf->device_type = kTypeSia;
+  Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
+  EXPECT_STREQ(page().ank_font, "Own Ank");
+  EXPECT_STREQ(page().kanji_font, "CommonFace");
+  EXPECT_STREQ(page().first_overlay, "FIRSTOVL");
+  // Without the font switch and a font of its own the page's fonts do not change.
+  start("FONTFACE CommonFace\n");
+  page().kanji_font[0] = '\0';
+  Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
+  EXPECT_EQ(page().font_changed, 0);
+  EXPECT_STREQ(page().kanji_font, "");
+  EXPECT_EQ(page().paper_names_changed, 0);
+  EXPECT_STREQ(page().first_overlay, "");
+}
+
+// The log level word by the printer information's log setting; the bits
+// the environment set stay.
+TEST_F(PageSettingsTest, LogLevelWordByTheLogSetting) {
+  struct Case {
+    const char* lines;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"ERRLOG!!! Y\nFNTLOG!!! Y\n", 0x05},
+      {"PRTLOG!!! Y\nTRCLOG!!! Y\n", 0x0A},
+      {"ALLLOG!!! Y\n", 0x080000FF},
+      {"ALLLOG!!! 1\n", 0x800000FF},
+      {"ALLLOG!!! 2\nFNTLOG!!! Y\n", 0x8000000B},
+      {"ALLLOG!!! Y\nPREVIEW 2\n", 0},   // preview mode keeps its own logs
+  };
+  constexpr uint32_t kLevelBits = 0x880000FF;
+  for (const Case& c : cases) {
+    start(c.lines);
+    const uint32_t before = session_->log->flags;
+    session_->log->flags &= ~kLevelBits;
+    session_->log->flags |= 0x10;   // a bit the environment set
+    Zqccm_LogSettings(session_, ditbl_);
+    EXPECT_EQ(session_->log->flags & kLevelBits, c.bits | 0x10) << c.lines;
+    session_->log->flags = before;
+  }
 }
 
 TEST_F(PageSettingsTest, RetryCountsByPlatformClass) {
