@@ -162,6 +162,10 @@ extern "C" void Zqccm_PrtInfSettings(Zelct* session, Ditbl* ditbl, uint8_t) {
     device.origin[0][0] = device.origin[0][1] = -1;
   }
   page.reduction = 100;
+  // The paper code is the form identification of FORMID (4 bytes).
+  char paper_code[sizeof page.paper_code + 1] = {};
+  text(info, "FORMID", paper_code, sizeof paper_code);
+  std::memcpy(page.paper_code, paper_code, sizeof page.paper_code);
   take_overlay(info, ditbl, page);
   take_map_names(info, page);
 }

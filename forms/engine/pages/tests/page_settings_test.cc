@@ -271,7 +271,7 @@ TEST_F(PageSettingsTest, PrinterInformationSettings) {
 TEST_F(PageSettingsTest, PrinterInformationNamesAndFonts) {
   start("PRTFONT FAC\nFONTFACE CommonFace\nOVLPDIR /srv/overlays\nOVLPNAME FIRSTOVL\nOVLPSUF kol\n"
         "MAPINFO FORMSIZE,A3=\"Big sheet\"\nMAPINFO SUPLY,H2=\"Lower tray\"\nMAPINFO SUPLY,OT=\"Other\"\n"
-        "MAPINFO FORMKIND,F=\"Fanfold\"\n");
+        "MAPINFO FORMKIND,F=\"Fanfold\"\nFORMID P123\n");
   Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
   EXPECT_STREQ(page().kanji_font, "CommonFace");
   EXPECT_STREQ(page().ank_font, "CommonFace");
@@ -279,6 +279,7 @@ TEST_F(PageSettingsTest, PrinterInformationNamesAndFonts) {
   EXPECT_STREQ(page().first_overlay, "/srv/overlays/FIRSTOVL");
   EXPECT_STREQ(page().overlay_folder, "/srv/overlays");
   EXPECT_STREQ(page().overlay_suffix, "kol");
+  EXPECT_EQ(std::string(page().paper_code, 4), "P123");
   EXPECT_STREQ(page().paper_names[1], "Big sheet");
   EXPECT_EQ(page().paper_names_changed, 0x0002);
   EXPECT_STREQ(page().source_names[1], "Lower tray");
