@@ -29,4 +29,16 @@ void dfr_free_item(dfr_item* item);
 // Unlinks the item from the list at `head`.
 void dfr_unlink(dfr_item** head, dfr_item* item);
 
+// An item for a class as a whole (a class qualification without a second
+// name).
+bool dfr_whole_class(const dfr_item* item);
+// The class-as-a-whole item of the class in the main list; null for none.
+dfr_item* dfr_class_item(uint16_t list, const name_record* class_name);
+// After the hand-out to the unit `walked` (null: outside a load), unless a
+// later new unit of the same load still waits for its own: frees every
+// class-as-a-whole item whose class is loaded and whose methods compiled
+// apart all have their owners, so that every method has been served. 0, or
+// 100 for a memory shortage.
+int dfr_release_classes(uint16_t list, prg_node* walked);
+
 }  // namespace debugengine

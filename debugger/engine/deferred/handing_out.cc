@@ -1,5 +1,6 @@
 // Handing parked operands out, one at a time, to the change hooks when a
-// unit with their program is loaded. An item handed out wholly goes.
+// unit with their program is loaded. An item handed out wholly goes; the
+// item of a class as a whole serves each of the class's methods in turn.
 #include "debugger/engine/deferred/deferred_lists.h"
 #include "debugger/engine/services/internal_error.h"
 
@@ -49,6 +50,23 @@ dfr_item* from_unqualified(uint16_t list, const dfr_key* key, bool* short_of_mem
   return item;
 }
 
+// The next operand of a class as a whole for one of its methods. Its
+// operands stay for the methods still to come, and the item itself until
+// its class is complete (dfr_release_classes); handing out uncounts them.
+int serve_class(dfr_item** item, dfr_node** node, parsed_cmd** operand, uint16_t* subid, uint16_t program_node) {
+  for (dfr_node* next = *node == nullptr ? (*item)->operands : (*node)->next; next != nullptr; next = next->next) {
+    if (program_node == 0 && (next->flags & kNodeUnqualifiedCopy) != 0) continue;
+    dfr_uncount(next);
+    *node = next;
+    *operand = next->operand;
+    *subid = next->subid;
+    return 1;
+  }
+  *item = nullptr;
+  *node = nullptr;
+  return 0;
+}
+
 }  // namespace
 
 int dfr_add(uint16_t list, const dfr_key* key, parsed_cmd** operand, dfr_item** item, dfr_node** node,
@@ -62,15 +80,22 @@ int dfr_add(uint16_t list, const dfr_key* key, parsed_cmd** operand, dfr_item** 
     dfr_item* found = nullptr;
     if (dfr_find(list, key, &first, &found, &unused, &first_id, true, false, false) != 0) {
       // Nothing parked for the program itself: FACTORY and OBJECT get
-      // nothing; a program gets the operands given for every program.
-      if (program_node == 0 || key->kind > kNestedProgram || list == kDeferredRunTarget) return 0;
-      bool short_of_memory = false;
-      found = from_unqualified(list, key, &short_of_memory);
-      if (found == nullptr) return short_of_memory ? 100 : 0;
+      // nothing; a method is served from its class's item; a program, or a
+      // method without one, gets the operands given for every program.
+      found = nullptr;
+      if (program_node == 0 || (key->kind > kNestedProgram && key->kind != kMethod)) return 0;
+      if (key->kind == kMethod) found = dfr_class_item(list, key->first);
+      if (found == nullptr) {
+        if (list == kDeferredRunTarget) return 0;
+        bool short_of_memory = false;
+        found = from_unqualified(list, key, &short_of_memory);
+        if (found == nullptr) return short_of_memory ? 100 : 0;
+      }
     }
     *item = found;
     *node = nullptr;
   }
+  if (dfr_whole_class(*item)) return serve_class(item, node, operand, subid, program_node);
   dfr_item* at = *item;
   drop_handed_out(at, node);
   // An entry-name visit takes no copies of unqualified operands.

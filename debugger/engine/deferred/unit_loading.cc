@@ -20,7 +20,8 @@ constexpr uint16_t kBadWalk = 11810;
 constexpr uint32_t kLoadVisits = (1u << kProgram) | (1u << kFactory) | (1u << kObject) | (1u << kMethod) | kEntryNameBit;
 
 // A method takes an operand given for every program or for its whole class
-// as one for itself: a work copy qualified by class and method.
+// as one for itself: a work copy qualified by class and method (the parked
+// operand stays as it is for the class's other methods).
 parsed_cmd* for_method(const prg_visit& visit, parsed_cmd* operand) {
   const prog_qual* proc = operand->proc_list;
   if (visit.kind != kMethod || proc == nullptr || (proc->kind != kQualAll && proc->kind != kQualClassStar))
@@ -85,6 +86,7 @@ void dfr_load_unit(const dfr_loading& loading, prg_node* root) {
   const int walked = prg_walk_kinds(root, kLoadVisits, load_visit, const_cast<dfr_loading*>(&loading));
   if (walked == 100) leave_call(-3);
   if (walked != 0) svc_abort(kBadWalk);
+  if (dfr_release_classes(loading.list, root) == 100) leave_call(-3);
 }
 
 }  // namespace debugengine

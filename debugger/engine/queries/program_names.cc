@@ -141,12 +141,16 @@ prg_node* node_or_leave(int resolved, prg_node* found) {
 
 prg_node* qry_program_node(const program_name_record* record, uint32_t thread) {
   prg_node* found = nullptr;
-  return node_or_leave(qry_resolve_program(record, thread, &found), found);
+  // The search runs first: an argument list leaves its order to the compiler.
+  const int resolved = qry_resolve_program(record, thread, &found);
+  return node_or_leave(resolved, found);
 }
 
 prg_node* qry_entry_node(const program_name_record* record, uint32_t thread) {
   prg_node* found = nullptr;
-  return node_or_leave(qry_resolve_entry(record, thread, &found), found);
+  // The search runs first: an argument list leaves its order to the compiler.
+  const int resolved = qry_resolve_entry(record, thread, &found);
+  return node_or_leave(resolved, found);
 }
 
 }  // namespace debugengine

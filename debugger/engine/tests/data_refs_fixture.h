@@ -19,6 +19,7 @@
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/data_fixture.h"
+#include "debugger/engine/tests/record_texts.h"
 #include "debugger/engine/tests/target_fixture.h"
 
 namespace debugengine::testing {
@@ -167,10 +168,6 @@ inline expr_node* operand_tree(const std::string& text) {
   expr_node* tree = nullptr;
   if (opr_parse_data_operand(operand, kExprDtr, kBlockForm, &tree) != 0 || tree == nullptr) return nullptr;
   return tree->right;
-}
-
-inline std::string text_of(const counted_text* text) {
-  return text == nullptr ? "" : std::string(text_bytes(text), text->length);
 }
 
 inline resolved report(uint16_t result, const operand_rec& operand, const msg_rec* message) {

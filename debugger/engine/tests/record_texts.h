@@ -9,7 +9,9 @@
 
 namespace debugengine::testing {
 
-inline std::string text_of(const counted_text* text) { return std::string(text_bytes(text), text->length); }
+inline std::string text_of(const counted_text* text) {
+  return text == nullptr ? "" : std::string(text_bytes(text), text->length);
+}
 inline std::string name_of(const name_record* name) { return std::string(name_bytes(name), name->length); }
 inline const uint8_t* data_of(const std::string& bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
 inline std::string as_bytes(const uint8_t* data, uint32_t length) {

@@ -724,8 +724,9 @@ TEST_F(CallChainTest, TheStopRecordHoldsTheStatementItsNamesAndTheGeneration) {
   auto filled = [&] {
     RPO again;
     std::memset(&again, 0xEE, sizeof again);
-    EXPECT_EQ(run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_fill_rpo(&again, thread, kCallerPool, 0)); }),
-              static_cast<int16_t>(again.statement_start));
+    const int16_t result =
+        run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_fill_rpo(&again, thread, kCallerPool, 0)); });
+    EXPECT_EQ(result, static_cast<int16_t>(again.statement_start));
     return again;
   };
   // One byte into the statement: the same statement, not at its start.

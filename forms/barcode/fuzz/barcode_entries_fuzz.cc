@@ -71,8 +71,10 @@ bool known_error(uint16_t e) {
   }
 }
 
-// Drawing entries answer 0 or 1, size entries a length of 0 or more.
-void check(int32_t result, uint16_t error, bool size_entry) {
+// Drawing entries answer 0 or 1, size entries a length of 0 or more. The
+// error is taken by reference: it is read after the entry has run, which an
+// argument list taken by value would not promise.
+void check(int32_t result, const uint16_t& error, bool size_entry) {
   if (size_entry ? result < 0 : result != 0 && result != 1) std::abort();
   if (result == 0 && !known_error(error)) std::abort();
 }

@@ -19,6 +19,9 @@ inline constexpr int32_t kNoAccessTable = -1;
 inline constexpr int32_t kNoParseState = -2;
 inline constexpr int32_t kNoPositionMemory = -7;
 inline constexpr int32_t kNoMediumTable = -8;
+// Detail of a form refused for its lines (kind -4): a first line or a
+// cycle of no height.
+inline constexpr int32_t kUnusableLines = -40;
 
 // The counts a loader's counting pass gives; every table with a count
 // above zero gets a block of its own.

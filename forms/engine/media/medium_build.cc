@@ -13,6 +13,11 @@ PMACSTBL* finish(PMACSTBL* t, const DefinitionView& d, const ConversionSession& 
     release_medium(t, user);
     return nullptr;
   }
+  if (!usable_line_table(t)) {
+    *error = {-4, kUnusableLines};
+    release_medium(t, user);
+    return nullptr;
+  }
   if (convert_positions(t) != 0) {
     *error = {-1, kNoPositionMemory};
     release_medium(t, user);
@@ -40,6 +45,14 @@ PMACSTBL* start(const ConversionSession& session, ParseState** state, MediumErro
 }
 
 }  // namespace
+
+bool usable_line_table(const PMACSTBL* t) {
+  const PMedConst* c = t->constants;
+  if (c->lines <= 0 || t->line_table == nullptr) return true;
+  int64_t cycle = 0;
+  for (int32_t i = 0; i < c->lines; ++i) cycle += static_cast<uint32_t>(t->line_table[i]) & 0x7FFFFFFFu;
+  return (static_cast<uint32_t>(t->line_table[0]) & 0x7FFFFFFFu) != 0 && cycle != 0;
+}
 
 PMACSTBL* build_file_medium(ExZqTbl* context, const char* path, const ReadCodes& codes,
                             const ConversionSession& session, MediumError* error) {

@@ -15,4 +15,9 @@ PMACSTBL* build_file_medium(ExZqTbl* context, const char* path, const ReadCodes&
 // release it with `release_medium(table, true)`. Null with the error pair set.
 PMACSTBL* build_user_medium(const DefinitionView& definition, const ConversionSession& session, MediumError* error);
 
+// Line arithmetic divides by the first line's height and by the length of
+// the table's cycle: a medium whose line table has either of no height is
+// refused (error kind -4). A medium without lines has no table to divide by.
+bool usable_line_table(const PMACSTBL* table);
+
 }  // namespace formengine::media

@@ -3,7 +3,8 @@
 // feed (top three bits), 101 the paper code (low five bits, 32 a custom
 // size at 112 and 116), 102 the orientation (0, 1 or 255), 105 the binding
 // (low two bits); 96 the percentage; flags bits 12 and 13 leave the paper
-// to the printer information.
+// to the printer information. The block sizes are the records' (they
+// come with the form's line table).
 #include "forms/engine/pages/page_form.h"
 
 #include <cstring>
@@ -33,11 +34,6 @@ void take_page_form(PageForm& form, const media::PMedConst* constants) {
   form.binding = c.code105 & 0x03;
   form.reduction = c.percentage <= 255 ? static_cast<uint8_t>(c.percentage) : 100;
   if (c.palette != nullptr) std::memcpy(form.colours, c.palette, sizeof form.colours);
-  const int blocks = c.blocks != nullptr ? (c.block_count < kPageFormBlocks ? c.block_count : kPageFormBlocks) : 0;
-  for (int i = 0; i < blocks; ++i) {
-    form.block_sizes[i][0] = static_cast<uint32_t>(c.blocks[i].lengths[0]);
-    form.block_sizes[i][1] = static_cast<uint32_t>(c.blocks[i].lengths[1]);
-  }
 }
 
 }  // namespace formengine

@@ -1,5 +1,5 @@
 // What page control takes of a form when it becomes current: the page
-// settings bytes of its constants, its flags, colours and block sizes.
+// settings bytes of its constants, its flags and colours.
 #pragma once
 
 #include "forms/engine/media/medium_model.h"

@@ -11,6 +11,7 @@
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/pages/page_form.h"
+#include "forms/engine/records/records.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
 #include "platform/os/settings/settings.h"
@@ -91,15 +92,23 @@ int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session) {
   Zqccm_DevSettings(session, session->ditbl);
   return open_field_lists(ctx, session);
 }
-// Page control takes the page settings of the form now current.
-int32_t form_setup(ZqErrCtx*, Zelct* session) {
+// Page control takes the page settings of the form now current, the
+// records their line table.
+int32_t form_setup(ZqErrCtx* ctx, Zelct* session) {
   take_page_form(session->pages.form, static_cast<const media::PMedConst*>(session->current_form));
+  return take_form_lines(ctx, session);
+}
+int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
+  return zqcwr010_stdwt(ctx, session, reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2)));
+}
+// A check write (CHKP) makes the next data write a fit check.
+int32_t write_control_record(ZqErrCtx*, Zelct* session, forms::ZelpCtlRec* ctlrec) {
+  if (std::memcmp(forms::control_field(*ctlrec, 18), "CHKP", 4) == 0) session->checkpoint = 1;
   return 0;
 }
-int32_t write_record(ZqErrCtx*, Zelct*) { return 0; }
-int32_t write_control_record(ZqErrCtx*, Zelct*, forms::ZelpCtlRec*) { return 0; }
 int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
 void free_character_tables(Zelct* session) {
+  release_records(session);
   Ditbl* ditbl = session->ditbl;
   if (ditbl == nullptr) return;
   zqccm405_UlmtFree(ditbl);
@@ -127,8 +136,7 @@ int32_t change_form(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   char name[9] = {};
   std::memcpy(name, form, 8);
   for (int i = 7; i >= 0 && name[i] == ' '; --i) name[i] = '\0';
-  if (std::strcmp(name, session->current_medium) == 0) return 0;
-  return zqccm100_mcntl(ctx, session, name);
+  return zqccm203_mdchg(ctx, session, name);
 }
 
 // Records are found in the form model; without a form no record is found.

@@ -33,7 +33,7 @@ uint8_t check_request(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
 int32_t change_form(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
 int32_t form_setup(ZqErrCtx* ctx, Zelct* session);
 int32_t read_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
-int32_t write_record(ZqErrCtx* ctx, Zelct* session);
+int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
 int32_t write_control_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
 int32_t write_line(ZqErrCtx* ctx, Zelct* session, void* line);
 int32_t page_skip(ZqErrCtx* ctx, Zelct* session);

@@ -16,6 +16,7 @@
 #include "forms/engine/pages/page_state.h"
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
+#include "forms/engine/records/record_state.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/pdf/pdf_settings.h"
@@ -254,6 +255,8 @@ struct Zelct {
   PageState pages;
   // The conversion descriptors of record, form, system and printer texts.
   SessionCodes codes;
+  // The data writes: the record found, the print position, fit checks.
+  RecordState records;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";

@@ -168,7 +168,7 @@ extern "C" int32_t zqcwr000_write(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
   ZqLogTrc_Write(session, ctlrec, data);
   keep_form_file(session);
   if (take_job_date(ctx, session, ctlrec) != 0) return -1;
-  if (write_record(ctx, session) != 0) return -1;
+  if (write_record(ctx, session, ctlrec) != 0) return -1;
   store_position(ctlrec, session, true, session->line_position);
   session->first_write = 0;
   session->checkpoint = 0;

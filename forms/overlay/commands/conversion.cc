@@ -81,30 +81,6 @@ int32_t append(OverlayWorkArea*& current, const uint8_t* bytes, uint32_t count) 
   return kOverlayOk;
 }
 
-// The kind of the next drawing element. A segment marker at the cursor is
-// -100 (the loop passes it); one behind attribute elements is looked past,
-// so that the figure's converter reads the attributes (its decoder passes
-// the marker).
-int32_t next_kind(const uint8_t* cursor, int32_t remaining) {
-  uint16_t class_id = 0;
-  int32_t length = 0;
-  if (foreadclassid(cursor, remaining, &class_id, &length) == kOverlaySegmentMarker) return kOverlaySegmentMarker;
-  while (true) {
-    int32_t kind = foreadkindget(cursor, remaining);
-    if (kind != kOverlaySegmentMarker) return kind;
-    // Past the elements in front of the marker, and the marker.
-    while (foreadclassid(cursor, remaining, &class_id, &length) != kOverlaySegmentMarker) {
-      length = backdrop::full_element_length(cursor, remaining);
-      if (length <= 0) return kOverlayPastData;
-      cursor += length;
-      remaining -= length;
-    }
-    if (remaining < 4) return kOverlayPastData;
-    cursor += 4;
-    remaining -= 4;
-  }
-}
-
 // One element of the loop: the bytes its converter wrote, or negative.
 int32_t convert(int32_t kind, const ConverterCall& call, const TextCall& text) {
   switch (kind) {
@@ -136,7 +112,7 @@ int32_t convert_picture(PictureStart& start, OverlayWorkArea* first, OverlayPlug
   OverlayWorkArea* current = first;
   current->usedLength = 0;
   while (true) {
-    int32_t kind = next_kind(start.cursor, start.remaining);
+    int32_t kind = backdrop::next_drawing_kind(start.cursor, start.remaining);
     CommandWriter out(scratch, kWorkAreaSize);
     ConverterCall call{&start.cursor, &start.remaining, &out, &attributes, resolution, state};
     if (kind == kKindDotImage) {

@@ -112,6 +112,26 @@ BACKDROP_API int32_t foreadkindget(const uint8_t* cursor, int32_t available) {
 
 namespace backdrop {
 
+int32_t next_drawing_kind(const uint8_t* cursor, int32_t remaining) {
+  uint16_t class_id = 0;
+  int32_t length = 0;
+  if (foreadclassid(cursor, remaining, &class_id, &length) == kOverlaySegmentMarker) return kOverlaySegmentMarker;
+  while (true) {
+    int32_t kind = foreadkindget(cursor, remaining);
+    if (kind != kOverlaySegmentMarker) return kind;
+    // Past the elements in front of the marker, and the marker.
+    while (foreadclassid(cursor, remaining, &class_id, &length) != kOverlaySegmentMarker) {
+      length = full_element_length(cursor, remaining);
+      if (length <= 0) return kOverlayPastData;
+      cursor += length;
+      remaining -= length;
+    }
+    if (remaining < 4) return kOverlayPastData;
+    cursor += 4;
+    remaining -= 4;
+  }
+}
+
 int32_t vouched_element_length(const uint8_t* element) {
   uint16_t parameters = be16(element) & 0x1F;
   if (parameters != 31) return 2 + parameters;

@@ -19,6 +19,12 @@ BACKDROP_SHARED int32_t full_element_length(const uint8_t* cursor, int32_t avail
 BACKDROP_SHARED uint16_t escape_identifier(const uint8_t* element, int32_t length);
 BACKDROP_SHARED uint16_t primitive_identifier(const uint8_t* element, int32_t available);
 
+// The kind of the next drawing element for a walker's loop. A segment
+// marker at the cursor is -100 (the loop passes its 4 bytes); one behind
+// attribute elements is looked past for the figure's kind, so that the
+// figure's reader gets the attributes (its reader passes the marker).
+BACKDROP_SHARED int32_t next_drawing_kind(const uint8_t* cursor, int32_t remaining);
+
 // The bytes of the element at `element` that its header word vouches for,
 // for readers given no length: 2 + the parameter length of a short form,
 // the header and first partition (4 + its length) of a long form.

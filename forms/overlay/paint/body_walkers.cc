@@ -2,11 +2,14 @@
 // start: pass 0 fills (circles, rectangles, arc figures, ellipses, raster
 // images), pass 1 draws lines and outlines, pass 2 text, so text lies on
 // every line and every fill under the lines. The G form walks once and draws
-// each figure as it comes. P-form text is passed over.
+// each figure as it comes. The P form passes bitmap images over.
 #include "forms/overlay/paint/body_walkers.h"
+
+#include "forms/overlay/core/element_stream.h"
 
 #include "forms/overlay/paint/element_walkers.h"
 #include "forms/overlay/paint/lookups.h"
+#include "forms/overlay/paint/p_text.h"
 
 namespace backdrop::paint {
 namespace {
@@ -81,8 +84,8 @@ struct ColourTracking {
   }
 };
 
-// One figure of a kind drawn by its element walker; P-form text is passed
-// over.
+// One figure of a kind drawn by its element walker (P-form text has a
+// walker of its own).
 int32_t walk_element(int32_t kind, const ElementWalk& w) {
   switch (kind) {
     case kKindLine: return walk_line(w);
@@ -136,7 +139,7 @@ struct PassWalk {
   int32_t run(Step&& step) {
     ColourTracking colours;
     while (true) {
-      int32_t kind = foreadkindget(cursor, remaining);
+      int32_t kind = next_drawing_kind(cursor, remaining);
       if (track_colours) colours.before(kind, attributes);
       int32_t result = 0;
       if (kind == kOverlaySegmentMarker) {
@@ -173,6 +176,8 @@ int32_t walk_p_form(const BodyWalk& b) {
   ImageRecords images{};
   images.buffer = image_buffer(b.handle);
   pass.images = &images;
+  PTextWalk text(b.fontNames, b.codeType);
+  text.charInfoMode = b.handle->charInfoMode;
   for (int n = 0; n < 3; ++n) {
     pass.cursor = *b.cursor;
     pass.remaining = *b.remaining;
@@ -186,6 +191,9 @@ int32_t walk_p_form(const BodyWalk& b) {
       if (kind == kKindBitmapImage && n == 1) return kOverlayPastData;
       if (kind == kKindBitmapImage || !drawn_in_pass(n, kind)) {
         return skip_kind(&pass.cursor, &pass.remaining, kind) == 0 ? 0 : kOverlayPastData;
+      }
+      if (kind == kKindText) {
+        return walk_p_text(&pass.cursor, &pass.remaining, pass.state, &pass.context, text) < 0 ? kOverlayPastData : 0;
       }
       return walk_element(kind, pass.element_walk(mode)) < 0 ? kOverlayPastData : 0;
     });

@@ -7,12 +7,12 @@
 #include "forms/overlay/paint/body_walkers.h"
 #include "forms/overlay/paint/pass_setup.h"
 #include "forms/overlay/paint/picture_start.h"
+#include "forms/overlay/paint/text_runs.h"
+#include "forms/overlay/paint/uniscribe.h"
 #include "forms/overlay/plugins/plugin_api.h"
 
 namespace backdrop::paint {
 namespace {
-
-constexpr uint8_t kPrtinfWideOff = 0x10;
 
 bool usable(const OverlayPluginHandle* h, const OverlayReadRequest* r) {
   return h != nullptr && r != nullptr && h->dc != nullptr && h->areaList2 != nullptr &&
@@ -75,11 +75,18 @@ BACKDROP_PLUGIN_API int32_t p_foprintgdi(OverlayPluginHandle* handle, OverlayRea
   c.yDown = handle->lineQuality == 1 ? 1 : 0;
   c.shapeOption = handle->shapeOption;
   c.ntPenOption = handle->ntPenOption;
+  c.substituteSingle = handle->substituteSingle;
+  c.substituteDouble[0] = handle->substituteDouble[0];
+  c.substituteDouble[1] = handle->substituteDouble[1];
+  c.glyphVariant = handle->glyphVariant;
+  UniscribeBinding uniscribe{};
+  c.uniscribe = &uniscribe;
   int saved = c.dc->save();
   StartMngObject(c.dc, &c.objectCache);
   auto* state = reinterpret_cast<OverlayDrawState*>(handle->stateAreaList->area);
   bool walked = false;
   int32_t result = draw_overlay(handle, request, c, state, walked);
+  UspUnbind(&uniscribe);
   EndMngObject(c.dc, &c.objectCache);
   c.dc->restore(saved);
   c.dc->set_background_opaque(false);

@@ -13,6 +13,8 @@ namespace backdrop::paint {
 
 namespace gdi = platform::gdi;
 
+struct UniscribeBinding;
+
 // Option bits of the handle's flags the pass reads.
 inline constexpr uint8_t kOptionMetafile = 0x02;     // resolution from the physical page size
 inline constexpr uint8_t kOptionForceColour = 0x04;
@@ -42,6 +44,10 @@ struct OverlayGdiContext {
   uint8_t yDown;               // 1: logical y grows downward (the primitives draw); 0: y is negated
   uint8_t shapeOption;         // 2: transparent pattern fills
   MngObjectRecord objectCache;
+  uint8_t substituteSingle;    // the handle's substitutes of characters wide output cannot translate
+  uint8_t substituteDouble[2];
+  uint8_t glyphVariant;        // the handle's JIS glyph form; 0 none (turned off when it cannot be had)
+  UniscribeBinding* uniscribe; // the pass's glyph-form library, bound on first need
 };
 
 inline bool geometric_pens(const OverlayGdiContext& c) { return c.platform == 1 && c.ntPenOption == 1; }

@@ -24,6 +24,10 @@ int32_t IsWordCharW(uint8_t code_kind, uint16_t unit);
 void MeasureRunA(gdi::DeviceContext* dc, int32_t* extent, const uint8_t* text, uint32_t count, uint8_t direction,
                  double spacing, int32_t step_x, int32_t step_y, gdi::Font* single_font, gdi::Font* double_font,
                  uint8_t code_kind);
+// The same for `count` UTF-16 characters.
+void MeasureRunW(gdi::DeviceContext* dc, int32_t* extent, const char16_t* text, uint32_t count, uint8_t direction,
+                 double spacing, int32_t step_x, int32_t step_y, gdi::Font* single_font, gdi::Font* double_font,
+                 uint8_t code_kind);
 
 // Draws the element's text from (start_x, start_y) in the box (x_min,
 // y_min) - (x_max, y_max) that centring, distributing, fitting and end

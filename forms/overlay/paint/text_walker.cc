@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/overlay/paint/element_walkers.h"
+#include "forms/overlay/paint/box_text.h"
 #include "forms/overlay/paint/text_draw.h"
 
 namespace backdrop::paint {
@@ -31,7 +32,12 @@ int32_t walk_text(const ElementWalk& w) {
     w.state->outcharcode = 0;
     w.state->prtinf |= 0x10;
   }
-  if (e.boxText == 1) return 0;
+  if (e.boxText == 1) {
+    // The box from the position, its width and height less one unit.
+    int32_t right = position.x + e.boxWidth - 1, bottom = position.y + e.boxHeight - 1;
+    return DrawBoxText(w.context->dc, &e, position.x, position.y, right, bottom, decoded.textStart, w.state,
+                       t.scratch, w.context, t.wide);
+  }
   int32_t x_min = 0, y_min = 0, x_max = 0, y_max = 0;
   if (e.alignMode != 0) {
     x_min = std::min(t.extentStart.x, t.extentEnd.x);

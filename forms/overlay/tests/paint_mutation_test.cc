@@ -41,6 +41,16 @@ Bytes every_text() {
   });
 }
 
+// P-form text: YMK characters at a size step with magnification, slanted,
+// along a left path and downward, and a character of the user-defined rows.
+Bytes every_p_text() {
+  return cat({
+      char_height(320), text(240, 240, {0xA4, 0xA2, 0xA4, 0xA4}), expansion(0x00008000), spacing(0x00010000),
+      orientation(1000, 1732, 1000, 0), text(240, 720, {0x28, 0xA4, 0xA6, 0x84, 0xA1, 0x29}),
+      orientation(0, 1, 1, 0), char_height(69), text(960, 960, {0xB0, 0xA1, 0xB0, 0xA2}),
+  });
+}
+
 // Draws `original` with the byte at each of `positions` changed three ways:
 // the passes drawn. Each must end with a result code and leave the device
 // context and the drawing objects as they were.
@@ -78,12 +88,16 @@ std::vector<size_t> picture_positions(const Bytes& file) {
 
 TEST(DrawPassMutation, EveryChangedByteGivesAResultCodeAndTheContextBack) {
   int passes = 0;
-  for (int form : {0, 1, 2, 3}) {
-    // Form 3: text elements of a G-form overlay of Shift JIS text.
-    Bytes original = form == 3 ? ascii_overlay_of(every_text())
-                               : overlay_of(form, every_figure(form), form == 2 ? colour_table({0xFF0000, 0x0000FF}) : Bytes{});
+  for (int form : {0, 1, 2, 3, 4, 5}) {
+    // Form 3: text elements of a G-form overlay of Shift JIS text; 4 and
+    // 5: P-form text of body forms 0 (through the character-information
+    // library) and 1.
+    Bytes original = form == 3   ? ascii_overlay_of(every_text())
+                     : form >= 4 ? overlay_of(form - 4, every_p_text())
+                                 : overlay_of(form, every_figure(form), form == 2 ? colour_table({0xFF0000, 0x0000FF}) : Bytes{});
     PassRig rig(1);
     rig.handle.colourMode = 1;
+    rig.handle.ymkconvflg = form == 4 ? 2 : 0;
     ASSERT_EQ(rig.print(original), 0) << form;
     passes += mutated_passes(rig, original, picture_positions(original), form);
   }

@@ -123,6 +123,23 @@ TEST(DrawPass, ColourCarriedFromLineToLineInForm1) {
   }
 }
 
+// A segment marker between a figure's attributes and the figure: the
+// attributes reach the figure in every body form, and a marker at the
+// cursor is passed.
+TEST(DrawPass, SegmentMarkerBehindAttributes) {
+  Bytes marker = w({0xF004, 0});
+  for (int form : {0, 1, 2}) {
+    SCOPED_TRACE("body form " + std::to_string(form));
+    PassRig rig;
+    Bytes picture = cat({marker, line_colour(2), line_width(48), marker, segment(1200, 240, 1200, 1200), marker,
+                         edge_visible(1), edge_width(48), marker, marker, rect(240, 1440, 960, 2160)});
+    ASSERT_EQ(rig.print(overlay_of(form, picture, definitions_of(form))), 0);
+    EXPECT_TRUE(rig.ink(1218, 720)) << "the line's width";
+    EXPECT_FALSE(rig.ink(1260, 720));
+    EXPECT_TRUE(rig.ink(258, 1800)) << "the rectangle's edge width";
+  }
+}
+
 // Runs of ink along a horizontal line of each LINE TYPE.
 TEST(DrawPass, LineTypesGiveTheirDashes) {
   struct Case {

@@ -12,33 +12,15 @@
 
 #include "forms/overlay/paint/text_draw.h"
 #include "forms/overlay/tests/paint_fixture.h"
+#include "forms/overlay/tests/pdf_text_boxes.h"
 #include "testing/local_processes.h"
 
 namespace {
 
 using namespace paint_fixture;
 using testing_support::command_output;
-
-struct Box {
-  double x_min, y_min, x_max, y_max;
-};
-
-// The lines of the page (their words joined) and their boxes in overlay units.
-std::map<std::string, Box> words_of(const std::string& pdf) {
-  std::string xml = command_output("pdftotext -bbox-layout '" + pdf + "' -");
-  std::regex line(R"re(<line xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([\s\S]*?)</line>)re");
-  std::regex word(R"re(<word[^>]*>([^<]*)</word>)re");
-  std::map<std::string, Box> lines;
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), line); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    std::string inner = m[5], joined;
-    for (auto w = std::sregex_iterator(inner.begin(), inner.end(), word); w != std::sregex_iterator(); ++w) {
-      joined += (*w)[1];
-    }
-    lines[joined] = {std::stod(m[1]) * 20, std::stod(m[2]) * 20, std::stod(m[3]) * 20, std::stod(m[4]) * 20};
-  }
-  return lines;
-}
+using pdf_text_boxes::Box;
+using pdf_text_boxes::words_of;
 
 Bytes ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
 

@@ -156,6 +156,20 @@ TEST_F(YmkLibraries, SingleCharacterEntriesShareTheMapping) {
   EXPECT_EQ(display[1], 0xA0);
   EXPECT_EQ(font, 0);
   EXPECT_EQ(entry<Info>(2, "JFDspGetCharInfo")(0x4040, 0, display, &font), -1);
+  // The extra planes: row 16's characters in the special fonts 1 to 3;
+  // the user-defined rows print the substitute.
+  struct Plane {
+    uint32_t code;
+    int32_t result, font;
+    uint8_t first, second;
+  } planes[] = {{0x81A1, 0, 1, 0x88, 0x9F}, {0x82A2, 0, 2, 0x88, 0xA0}, {0x83FE, 0, 3, 0x88, 0xFC},
+                {0x84A1, 0xFF02, 0, 0x81, 0x48}, {0x9FFE, 0xFF02, 0, 0x81, 0x48}, {0x81A0, -1, 0, 0x81, 0x48}};
+  for (const Plane& p : planes) {
+    EXPECT_EQ(entry<Info>(2, "JFDspGetCharInfo")(p.code, 0, display, &font), p.result) << std::hex << p.code;
+    EXPECT_EQ(font, p.font) << std::hex << p.code;
+    EXPECT_EQ(display[0], p.first) << std::hex << p.code;
+    EXPECT_EQ(display[1], p.second) << std::hex << p.code;
+  }
 }
 
 }  // namespace

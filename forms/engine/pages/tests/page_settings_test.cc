@@ -91,7 +91,6 @@ TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
     media::PMedConst constants{};
     media::PaletteEntry palette[media::kPaletteEntries] = {};
     palette[3] = {10, 20, 30, 0};
-    media::PMedBlock blocks[2] = {{{1200, 600}, {}}, {{2400, 0}, {}}};
     constants.code98 = c.code98;
     constants.code99 = c.code99;
     constants.code100 = c.code100;
@@ -104,12 +103,8 @@ TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
     constants.flags = c.flags;
     constants.form_kind = 0x80;
     constants.palette = palette;
-    constants.block_count = 2;
-    constants.blocks = blocks;
     take_page_form(session_->pages.form, &constants);
     EXPECT_EQ(session_->pages.form.flags & kFormPartitioned, kFormPartitioned);
-    EXPECT_EQ(session_->pages.form.block_sizes[0][1], 600u);
-    EXPECT_EQ(session_->pages.form.block_sizes[1][0], 2400u);
     page() = PageSettings{};
     page().print_format = 1;
     page().paper_feed = 4;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/aux/charwidths/charwidths.h"
 #include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pdf/pdf_device.h"
@@ -25,6 +26,14 @@ namespace engine_testing {
 
 class PdfSession : public SessionTest {
  protected:
+  // Shift JIS sessions on a Japanese system: lead bytes are those of code
+  // page 932, the character widths library told so.
+  static void japanese_system() {
+    setenv("COBPLAT_COUNTRY", "81", 1);
+    setenv("COBPLAT_ANSI_CODEPAGE", "932", 1);
+    charwidths::MdwCountryInfo info;
+    MdwGetCountryInfo(&info);
+  }
   void TearDown() override {
     if (handle_ != -1) close(handle_);
   }

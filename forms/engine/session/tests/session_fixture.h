@@ -59,10 +59,12 @@ class SessionTest : public ::testing::Test {
   void set_text(size_t stored, const char* text) {
     std::memcpy(forms::control_field(ctl_, stored), text, std::strlen(text));
   }
-  // A plain write record: access code, record name, no form change.
+  // A plain write record: access code, record name, no form change. The
+  // reserved name of every image item is known without a form and draws
+  // nothing.
   void plain_write() {
     set_text(0, "  ");
-    set_text(2, "REC     ");
+    set_text(2, "@ALLIM  ");
     set_text(10, "        ");
   }
   void set_open_u32(size_t stored, uint32_t value) {

@@ -1,0 +1,14 @@
+// The field editor's description of a text field item of the current form,
+// with the field's bytes of the data record.
+#pragma once
+
+#include "forms/engine/editing/field_editor.h"
+
+namespace formengine {
+
+// The field's bytes are those of the record that the write's record
+// length covers: a field that passes the record's end gets what is left.
+FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item);
+ValueState value_state(const Zelct* s);
+
+}  // namespace formengine

@@ -1,0 +1,87 @@
+// One field of a write at its line and column: the line decision, a new
+// page when the field lies above the print position, the line move, the
+// column and the field editor; and the write of every field of the form.
+#include "forms/engine/media/medium_scan.h"
+#include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/field_input.h"
+#include "forms/engine/records/records.h"
+
+namespace formengine {
+namespace {
+
+constexpr uint32_t kLineMarked = 0x80000000u;
+
+// The column pitch of the field's line: the session's when it is not the
+// default, else 600 on a line the form marks, else the form's.
+int32_t field_pitch(const Zelct* s) {
+  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const int32_t form_pitch = c != nullptr && c->char_pitch != 0 ? c->char_pitch : media::kDefaultPitch;
+  const uint16_t session_pitch = s->records.col_pitch != 0 ? s->records.col_pitch : 720;
+  if (session_pitch != 720) return session_pitch;
+  const int32_t line = s->records.line_idx;
+  if (c != nullptr && c->line_table != nullptr && line >= 0 && line < c->lines &&
+      (static_cast<uint32_t>(c->line_table[line]) & kLineMarked) != 0)
+    return 600;
+  return form_pitch;
+}
+
+int32_t write_text(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
+  FieldEditorInput in = editor_input(s, f);
+  ValueState state = value_state(s);
+  const int32_t result = zqcwr213_flded(ctx, s, in, state);
+  s->numbering = state.numbering;
+  if (state.numbering_used) s->records.numbering_used = 1;
+  return result;
+}
+
+}  // namespace
+
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" int32_t zqcdt102_fld(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
+  static const char* const kRoutine = "zqcdt102_fld";
+  RecordState& r = s->records;
+  const media::PMedItem* f = r.cur_field;
+  if (f == nullptr) return 0;
+  if (zqccm201_chk(ctx, s, 3) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
+  int32_t move = 0;
+  const int32_t flags = zqcdt120_line(ctx, s, f->head.line, &move);
+  if (flags < 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt120_line");
+  if ((flags & kLineFlush) != 0 && zqccm234_stmwt(ctx, s, 0) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm234_stmwt");
+  if ((flags & kLineNewPage) != 0 && next_page(ctx, s, kRoutine) != 0) return -1;
+  if ((flags & kLineMove) != 0 && zqcdt130_lndotpos(ctx, s, move, 1) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt130_lndotpos");
+  const int32_t pitch = field_pitch(s);
+  zqcdt131_colum(s, f->head.column, pitch);
+  // Bar code fields print their text here; their bar codes are drawn by
+  // the bar code writers.
+  if (kind == kClassText || kind == kClassBarcode || kind == kClassAreaBarcode) {
+    if (f->head.kind == media::kItemText && write_text(ctx, s, *f) != 0)
+      return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr213_flded");
+  }
+  return 0;
+}
+
+extern "C" int32_t zqcdt100_all(ZqErrCtx* ctx, Zelct* s) {
+  static const char* const kRoutine = "zqcdt100_all";
+  RecordState& r = s->records;
+  if (zqccm201_chk(ctx, s, 3) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
+  if (group_layout(s)) {
+    set_error(ctx, kNoGroupLayout, kRoutine);
+    return -1;
+  }
+  media::PMACSTBL* t = r.medium;
+  if (t == nullptr) return zqcwr207_dtwt(ctx, s);
+  r.group_top = 0;
+  media::reset_scan(t);
+  for (void* item = media::get_field(t, media::kScanRestart | 1); item != nullptr; item = media::get_field(t, 1)) {
+    r.cur_field = static_cast<media::PMedItem*>(item);
+    const int32_t kind = classify_field(s);
+    if (kind != kClassText && kind != kClassBarcode && kind != kClassAreaBarcode) continue;
+    if (zqcdt102_fld(ctx, s, kind) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt102_fld");
+  }
+  return zqcwr207_dtwt(ctx, s);
+}

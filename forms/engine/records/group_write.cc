@@ -1,0 +1,142 @@
+// One group of a write: its origin by the unit and the advancing mode, a
+// new block or page when it lies above the print position, every field of
+// the group, and the print position after it.
+#include "forms/engine/media/access_table.h"
+#include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/records.h"
+
+namespace formengine {
+namespace {
+
+constexpr const char* kRoutine = "zqcdt101_grp";
+
+int32_t block_skip(ZqErrCtx* ctx, Zelct* s, int32_t force) {
+  if (Zqccm_SkipBlock(ctx, s, force) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "Zqccm_SkipBlock");
+  s->records.line_pos = 0;
+  return 0;
+}
+
+// The group's origin in line units.
+int32_t place_in_lines(ZqErrCtx* ctx, Zelct* s, const LineTable& lines) {
+  RecordState& r = s->records;
+  const int32_t n = static_cast<int32_t>(s->adv_count);
+  r.group_limit = r.cur_group->height;
+  switch (advancing(s)) {
+    case kAdvLinesThenWrite: {
+      const int64_t dots = lines.usable() ? lines.dots(r.line_pos, n + 1) : 0;
+      if (zqcdt130_lndotpos(ctx, s, static_cast<int32_t>(dots), 0) != 0)
+        return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt130_lndotpos");
+      r.group_top = static_cast<int32_t>(r.line_pos);
+      return 0;
+    }
+    case kAdvToLine: r.group_top = lines.usable() ? static_cast<int32_t>(lines.dots(0, n)) : 0; return 0;
+    case kAdvToDot: r.group_top = n; return 0;
+    case kAdvBlockThenWrite: r.group_top = 0; return block_skip(ctx, s, 1);
+    case kAdvPageThenWrite: r.group_top = 0; return next_page(ctx, s, kRoutine);
+    default: r.group_top = static_cast<int32_t>(r.line_pos); return 0;
+  }
+}
+
+int32_t place_in_dots(ZqErrCtx* ctx, Zelct* s) {
+  RecordState& r = s->records;
+  r.group_limit = r.cur_group->height;
+  r.group_top = r.cur_group->start;
+  if (advancing(s) == kAdvBlockThenWrite) return block_skip(ctx, s, 1);
+  if (advancing(s) == kAdvPageThenWrite) return next_page(ctx, s, kRoutine);
+  return 0;
+}
+
+int32_t place_group(ZqErrCtx* ctx, Zelct* s) {
+  RecordState& r = s->records;
+  if (s->print_mode == 2) {
+    r.group_top = 0;
+    return 0;
+  }
+  if ((r.pos_unit & kUnitLines) != 0) return place_in_lines(ctx, s, lines_of(s));
+  if ((r.pos_unit & kUnitDots) != 0) return place_in_dots(ctx, s);
+  r.group_top = 0;
+  return 0;
+}
+
+// A group above the print position goes to the next block or page; any
+// other group starts the page when none is started.
+int32_t reach_group(ZqErrCtx* ctx, Zelct* s) {
+  RecordState& r = s->records;
+  const bool above = s->print_mode != 2 && (r.pos_unit & 0x0E) != 0 && r.group_top < static_cast<int64_t>(r.line_pos);
+  if (above && r.grp_reset == 0) {
+    if (s->block != 0) {
+      if (block_skip(ctx, s, 1) != 0) return -1;
+      r.write_flags |= kWritePageWritten;
+      return 0;
+    }
+    return next_page(ctx, s, kRoutine);
+  }
+  if (Zqccm_MergeCtl(ctx, s, 0) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "Zqccm_MergeCtl");
+  if (zqccm237_pgctl(ctx, s, 0) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm237_pgctl");
+  return 0;
+}
+
+uint32_t overflow_code(const Zelct* s) {
+  if (s->checkpoint != 0) return kFitFailed;
+  if (s->block != 0 && s->block != s->last_block) return kBeyondBlock;
+  return kBeyondPage;
+}
+
+int32_t write_fields(ZqErrCtx* ctx, Zelct* s) {
+  RecordState& r = s->records;
+  media::PMedGroup* g = r.cur_group;
+  for (uint16_t i = 0; i < g->index_count; ++i) {
+    if (g->index[i].item_class != media::kIndexItem) continue;
+    r.cur_field = media::indexed_item(r.medium, g->index[i]);
+    const int32_t kind = classify_field(s);
+    if (kind != kClassText && kind != kClassBarcode && kind != kClassAreaBarcode) continue;
+    if (zqcdt102_fld(ctx, s, kind) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt102_fld");
+  }
+  r.field_kind = 0;
+  return 0;
+}
+
+// The print position after the group: its end, or that many lines
+// further for "write then advance".
+int32_t end_position(ZqErrCtx* ctx, Zelct* s) {
+  RecordState& r = s->records;
+  if (s->print_mode == 2 || (r.pos_unit & (kUnitLines | kUnitDots)) == 0) return 0;
+  int64_t end = int64_t{r.ovf_extra} + r.cur_group->height + r.group_top;
+  const LineTable lines = lines_of(s);
+  if (advancing(s) == kAdvWriteThenLines && lines.usable())
+    end += lines.dots(end, static_cast<int32_t>(s->adv_count));
+  r.cur_field = nullptr;
+  if (zqcdt130_lndotpos(ctx, s, static_cast<int32_t>(end - r.line_pos), 0) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt130_lndotpos");
+  if (advancing(s) == kAdvWriteThenBlock) return block_skip(ctx, s, 0);
+  if (advancing(s) == kAdvWriteThenPage) {
+    if (zqccm231_pgskp(ctx, s, 0) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm231_pgskp");
+    r.line_pos = 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
+  RecordState& r = s->records;
+  if (r.cur_group == nullptr || r.medium == nullptr) return 0;
+  if (s->checkpoint != 0 && s->stream.length != 0 && zqccm234_stmwt(ctx, s, 0) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm234_stmwt");
+  s->ditbl->device.fit_check = s->checkpoint != 0 ? 1 : 0;
+  // The fit of a check write is the footing check's; nothing is placed.
+  if (s->checkpoint != 0) return 0;
+  if ((r.pos_unit & kUnitNoChecks) == 0 && zqccm201_chk(ctx, s, 3) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
+  r.fit_carry = 0;
+  if (place_group(ctx, s) != 0 || reach_group(ctx, s) != 0) return -1;
+  r.ovf_code = overflow_code(s);
+  r.ovf_check = 0;
+  r.ovf_extra = 0;
+  if (write_fields(ctx, s) != 0 || end_position(ctx, s) != 0) return -1;
+  return zqcwr207_dtwt(ctx, s);
+}

@@ -1,0 +1,138 @@
+// What a record name designates in the current form: a group, a field, a
+// drawing item or a reserved name; and the field kind of a field item.
+#include <cstring>
+
+#include "forms/engine/media/medium_scan.h"
+#include "forms/engine/records/records.h"
+
+namespace formengine {
+namespace {
+
+constexpr uint8_t kGroupRelative = 0x01;
+constexpr uint8_t kGroupNoCheck = 0x20;
+constexpr uint8_t kItemLayoutFlag = 0x02;
+
+struct Reserved {
+  const char name[7];
+  int32_t result;
+  uint8_t unit;
+};
+constexpr Reserved kReserved[] = {
+    {"@ALLF ", kClassAllFields, kUnitNone}, {"@ALLIM", kClassAllImages, 129}, {"@ALLVD", kClassAllVd, 129},
+    {"@ALLGR", kClassAllGr, 129},          {"@ALLDR", kClassAllDr, 129},     {"@ALLCA", kClassAllCa, 129},
+    {"@FSTPG", kClassFirstPage, kUnitNone},
+};
+
+int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* routine) {
+  set_error(ctx, code, routine);
+  return kClassError;
+}
+
+uint8_t group_unit(const media::PMedGroup* g) {
+  if ((g->placement & kGroupNoCheck) != 0) return kUnitNoChecks;
+  return (g->placement & kGroupRelative) != 0 ? kUnitLines : kUnitDots;
+}
+
+void take_group(Zelct* s, media::PMedGroup* g) {
+  RecordState& r = s->records;
+  r.cur_group = g;
+  r.field_kind = 0;
+  r.pos_unit = group_layout(s) ? group_unit(g) : kUnitNone;
+  r.cur_part = g->partition;
+}
+
+constexpr int32_t kNotInForm = -100;
+
+// A group, field or drawing item of the current form by its name.
+int32_t search_form(ZqErrCtx* ctx, Zelct* s, const char* record_name) {
+  RecordState& r = s->records;
+  char name[9] = {};
+  std::memcpy(name, record_name, 8);
+  void* found = nullptr;
+  if (media::search_name(&found, r.medium, name, 0) == 0) {
+    take_group(s, static_cast<media::PMedGroup*>(found));
+    return kClassGroup;
+  }
+  if (media::search_name(&found, r.medium, name, 1) == 1) {
+    r.cur_field = static_cast<media::PMedItem*>(found);
+    r.pos_unit = kUnitNone;
+    r.group_top = 0;
+    const int32_t kind = classify_field(s);
+    if (kind == kClassError) set_error(ctx, result_code("24", 0x2040), "zqcwr205_stchk");
+    return kind;
+  }
+  if (media::search_name(&found, r.medium, name, 2) == 2) {
+    r.drawing = static_cast<media::PMedItem*>(found);
+    r.field_kind = kClassDrawing;
+    r.pos_unit = kUnitDrawing;
+    return kClassDrawing;
+  }
+  return kNotInForm;
+}
+
+}  // namespace
+
+int32_t classify_field(Zelct* s) {
+  RecordState& r = s->records;
+  const media::PMedItem* f = r.cur_field;
+  if (f == nullptr) return kClassError;
+  int32_t kind = kClassError;
+  if ((f->head.flags & kItemLayoutFlag) != 0) {
+    kind = kClassKind3;
+  } else {
+    switch (f->head.kind) {
+      case media::kItemText: kind = (f->text.sub_kind & 0x0F) != 0 ? kClassText : kClassError; break;
+      case 2: kind = kClassKind2; break;
+      case media::kItemLayout: kind = kClassKind3; break;
+      case media::kItemSelector1: kind = kClassIdentification; break;
+      case media::kItemSelector2: kind = kClassProtection; break;
+      case media::kItemSelector4: kind = kClassPostal; break;
+      case media::kItemSelector8: kind = kClassBarcode; break;
+      case media::kItemSelector16: kind = kClassAreaBarcode; break;
+      default: break;
+    }
+  }
+  if (kind != kClassError) r.field_kind = static_cast<uint8_t>(kind);
+  return kind;
+}
+
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" int32_t zqcwr205_stchk(ZqErrCtx* ctx, Zelct* s, const char* record_name) {
+  RecordState& r = s->records;
+  if ((s->print_mode == 2 || s->print_mode == 4) && r.write_flags == 0) return fail(ctx, result_code("78", 0x3090), "zqcwr205_stchk");
+  std::memcpy(r.record_name, record_name, 8);
+  std::memcpy(ctx->record_name, record_name, 8);
+  ctx->record_name[8] = '\0';
+  // The form list may have let the medium go since the form was taken.
+  r.medium = current_access_table(s);
+  r.page_len = page_length(s);
+  r.cur_group = nullptr;
+  r.cur_field = nullptr;
+  r.drawing = nullptr;
+  // Without a current form only the reserved names are known.
+  if (r.medium != nullptr) {
+    const int32_t found = search_form(ctx, s, record_name);
+    if (found != kNotInForm) return found;
+  }
+  for (const Reserved& reserved : kReserved) {
+    if (std::memcmp(record_name, reserved.name, 6) != 0) continue;
+    r.pos_unit = reserved.unit;
+    if (reserved.result >= kClassAllImages && reserved.result <= kClassAllCa)
+      r.field_kind = static_cast<uint8_t>(reserved.result);
+    return reserved.result;
+  }
+  return fail(ctx, result_code("24", 0x2040), "PMedSchName");
+}
+
+extern "C" int32_t zqcwr204_psrch(ZqErrCtx* ctx, Zelct* s) {
+  media::PMACSTBL* t = s->records.medium;
+  if (!group_layout(s) || t == nullptr || t->group_count == 0) {
+    set_error(ctx, result_code("85", 0x3090), "zqcwr204_psrch");
+    return -1;
+  }
+  take_group(s, &t->groups[0]);
+  return 0;
+}

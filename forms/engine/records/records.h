@@ -1,0 +1,82 @@
+// The data writes of a session: a record found by its name in the current
+// form, positioned on lines, blocks and pages, and written field by field;
+// the common checks of requests, forms and data.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/records/line_table.h"
+#include "forms/engine/session/session_block.h"
+
+namespace formengine {
+
+// Advancing modes of `adv_mode`'s high byte.
+inline constexpr uint8_t kAdvToLine = 0x01;
+inline constexpr uint8_t kAdvToDot = 0x02;
+inline constexpr uint8_t kAdvWriteThenLines = 0x04;
+inline constexpr uint8_t kAdvLinesThenWrite = 0x08;
+inline constexpr uint8_t kAdvWriteThenPage = 0x10;
+inline constexpr uint8_t kAdvPageThenWrite = 0x20;
+inline constexpr uint8_t kAdvWriteThenBlock = 0x40;
+inline constexpr uint8_t kAdvBlockThenWrite = 0x80;
+// Low-byte bits.
+inline constexpr uint16_t kAdvOutputPending = 0x0002;
+inline constexpr uint16_t kAdvDown = 0x0080;
+
+// Result flags of the line decision.
+inline constexpr int32_t kLineFlush = 1;
+inline constexpr int32_t kLineMove = 2;
+inline constexpr int32_t kLineNewPage = 4;
+
+// Error codes of the positioning.
+inline constexpr uint32_t kAboveTop = 0x00B03631;       // "61"
+inline constexpr uint32_t kBeyondPage = 0x00B03632;     // "62"
+inline constexpr uint32_t kBeyondBlock = 0x00B03635;    // "65"
+inline constexpr uint32_t kNoUpwardMove = 0x30903739;   // "79"
+inline constexpr uint32_t kNoUnit = 0x30903834;         // "84"
+inline constexpr uint32_t kNoGroupLayout = 0x30903835;  // "85"
+inline constexpr uint32_t kSheetAdvance = 0x30903833;   // "83"
+inline constexpr uint32_t kFitFailed = 0x30904930;      // "I0"
+
+inline uint8_t advancing(const Zelct* s) { return static_cast<uint8_t>(s->adv_mode >> 8); }
+// Whether the current form lays out groups (form kind bits 0x48).
+bool group_layout(const Zelct* s);
+// The usable length of the page: the paper's, else the form's line cycle.
+int32_t page_length(const Zelct* s);
+// The current form's line table as the session keeps it.
+LineTable lines_of(const Zelct* s);
+
+// The access table of the current form (null without one, or when the
+// form list holds something else).
+media::PMACSTBL* current_access_table(Zelct* s);
+// The current form's lines and blocks, taken when a form becomes current;
+// -1 when the lines cannot be kept.
+int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s);
+// Frees what the data writes keep (at close).
+void release_records(Zelct* s);
+// The field kind of the current field item (-1: refused).
+int32_t classify_field(Zelct* s);
+// Skips a page and starts the next, the print position at its top.
+int32_t next_page(ZqErrCtx* ctx, Zelct* s, const char* routine);
+// A failed step: its call-trace line, -1.
+int32_t step_failed(ZqErrCtx* ctx, const char* source, int line, const char* routine, const char* step);
+
+}  // namespace formengine
+
+extern "C" {
+int32_t zqcwr010_stdwt(ZqErrCtx* ctx, formengine::Zelct* s, const char* record_name);
+int32_t zqcwr205_stchk(ZqErrCtx* ctx, formengine::Zelct* s, const char* record_name);
+int32_t zqcwr204_psrch(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcwr207_dtwt(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcwr021_ainld(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcwr022_ainej(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcdt101_grp(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcdt102_fld(ZqErrCtx* ctx, formengine::Zelct* s, int32_t kind);
+int32_t zqcdt100_all(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcdt120_line(ZqErrCtx* ctx, formengine::Zelct* s, int32_t field_pos, int32_t* out);
+int32_t zqcdt130_lndotpos(ZqErrCtx* ctx, formengine::Zelct* s, int32_t delta, int32_t mode);
+int32_t zqcdt131_colum(formengine::Zelct* s, int32_t x, int32_t pitch);
+int32_t zqcdt020_ftdotchk(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqccm201_chk(ZqErrCtx* ctx, formengine::Zelct* s, int32_t kind);
+int32_t zqccm203_mdchg(ZqErrCtx* ctx, formengine::Zelct* s, const char* name);
+}

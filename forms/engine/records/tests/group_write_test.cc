@@ -1,0 +1,200 @@
+// Groups of a form that lays out groups: a relative group in line units
+// placed by the advancing words of "PW" and by plain writes, an absolute
+// group in dot units, the guard lines, the page's end and check writes.
+#include "forms/engine/records/tests/records_fixture.h"
+
+namespace records_testing {
+namespace {
+
+using GroupWrite = RecordsSession;
+
+// DET: a relative group one line high, its field D on its line; HEAD: a
+// group at line 2, two lines high, its field H on its first line.
+FormFileBuilder group_form() {
+  FormFileBuilder f = plain_form();
+  f.field({.name = "D", .type = 0x22, .line = 0, .column = 2, .width = 4, .length = 4})
+      .field({.name = "H", .type = 0x22, .line = 0, .column = 30, .width = 4, .length = 4});
+  f.group({.name = "DET", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0}});
+  f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {1}});
+  return f;
+}
+
+class Groups : public GroupWrite {
+ protected:
+  void SetUp() override {
+    GroupWrite::SetUp();
+    form("G", group_form());
+    open_job();
+  }
+  // The word's line (from 0) on its page, and that it stands as every
+  // other word does in its line (the first line's cell starts a dot lower
+  // and is taller).
+  int32_t line_of(const Word& w) {
+    const int32_t line = static_cast<int32_t>((units_y(w) + 1) / 1200);
+    if (line == 0) return line;
+    const double below = below_cell(w, line * 1200);
+    if (below_ < 0) below_ = below;
+    EXPECT_NEAR(below, below_, 1) << w.text;
+    return line;
+  }
+  double below_ = -1;
+};
+
+TEST_F(Groups, AdvancingWordsOfPositionedWrites) {
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "L05 "), 0) << status();   // to line 5
+  ASSERT_EQ(write("PW", "DET", "G", "A002", "A2  "), 0) << status();   // two lines on
+  // Writes without a move first print on the line of the last group:
+  // blank here, so that nothing overprints.
+  ASSERT_EQ(write("PW", "DET", "G", "B001", "    "), 0) << status();   // written, then a line on
+  ASSERT_EQ(write("  ", "DET", "G", "    ", "NEXT"), 0) << status();   // at the line reached
+  ASSERT_EQ(write("PW", "DET", "G", "APAG", "AP  "), 0) << status();   // a new page first
+  ASSERT_EQ(write("PW", "DET", "G", "P010", "P10 "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "BPAG", "    "), 0) << status();   // written, then a new page
+  ASSERT_EQ(write("  ", "DET", "G", "    ", "TOP "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P003", "P3  "), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 3);
+  const std::vector<Word> all = words();
+  const Word* first_of_page = word(all, "AP");
+  ASSERT_NE(first_of_page, nullptr);
+  EXPECT_EQ(first_of_page->page, 2);
+  EXPECT_LT(units_y(*first_of_page), 1200) << "on the first line, which starts a dot lower";
+  struct Expected { const char* text; int page; int32_t line; };
+  for (const Expected& e : std::initializer_list<Expected>{{"L05", 1, 4}, {"A2", 1, 6}, {"NEXT", 1, 7},
+                                                           {"P10", 2, 9}, {"TOP", 3, 0}, {"P3", 3, 2}}) {
+    const Word* w = word(all, e.text);
+    ASSERT_NE(w, nullptr) << e.text;
+    EXPECT_EQ(w->page, e.page) << e.text;
+    EXPECT_EQ(line_of(*w), e.line) << e.text;
+    EXPECT_NEAR(units_x(*w), column_x(2 * 720), 1) << e.text;
+  }
+}
+
+TEST_F(Groups, DotUnitGroupAtItsPositionAndAboveOnTheNextPage) {
+  ASSERT_EQ(write("  ", "HEAD", "G", "    ", "H1  "), 0) << status();
+  ASSERT_EQ(write("  ", "HEAD", "G", "    ", "H2  "), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 2);
+  const std::vector<Word> all = words();
+  for (const char* text : {"H1", "H2"}) {
+    const Word* w = word(all, text);
+    ASSERT_NE(w, nullptr) << text;
+    EXPECT_EQ(line_of(*w), 1) << text;
+    EXPECT_NEAR(units_x(*w), column_x(30 * 720), 1) << text;
+  }
+}
+
+TEST_F(Groups, GuardLinesPushPositionedWritesAndRefuseOthers) {
+  session()->records.top_guard = 1;
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "G1  "), 0) << status();
+  EXPECT_EQ(write("  ", "HEAD", "G", "    ", "H1  "), -1) << "line 2 lies in the guard";
+  EXPECT_EQ(status(), "61");
+  EXPECT_EQ(write("PW", "DET", "G", "P069", "G69 "), -1) << "line 69 lies in the bottom guard";
+  EXPECT_EQ(status(), "62");
+  ASSERT_EQ(write("PW", "DET", "G", "P068", "G68 "), 0) << status();
+  finish();
+  const std::vector<Word> all = words();
+  const Word* first = word(all, "G1");
+  const Word* last = word(all, "G68");
+  ASSERT_TRUE(first && last);
+  EXPECT_EQ(line_of(*first), 2) << "pushed below the two guard lines";
+  EXPECT_EQ(line_of(*last), 67);
+  EXPECT_EQ(word(all, "H1"), nullptr);
+}
+
+TEST_F(GroupWrite, RelativeMovesByTheLinesOfTheTable) {
+  // From line 2, 66 lines on (the whole cycle of the form's line table)
+  // reach line 68 of the A4 page.
+  form("G", group_form());
+  open_job();
+  ASSERT_EQ(write("PW", "DET", "G", "P002", "ONE "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "A066", "TWO "), 0) << status();
+  EXPECT_EQ(write("PW", "DET", "G", "A003", "OUT "), -1) << "beyond the page";
+  EXPECT_EQ(status(), "62");
+  finish();
+  const std::vector<Word> all = words();
+  const Word* two = word(all, "TWO");
+  ASSERT_NE(two, nullptr);
+  EXPECT_NEAR(below_cell(*two, 67 * 1200), below_cell(*word(all, "ONE"), 1200), 1);
+}
+
+// A form of two blocks of 40,000 and 44,188 (the rest of the A4 page):
+// "ABLK" skips to the next block first, "BBLK" after the write; past the
+// last block a block skip is a page skip.
+TEST_F(Groups, BlocksOfThePage) {
+  ASSERT_EQ(write("PW", "DET", "G", "P003", "B1  "), 0) << status();
+  formengine::Zelct* s = session();
+  ASSERT_EQ(s->block, 0) << "the form has no block table of its own";
+  s->block = 1;
+  s->last_block = 2;
+  s->pages.form.block_sizes[0][0] = 40000;
+  s->pages.form.block_sizes[1][0] = 44188;
+  ASSERT_EQ(write("PW", "DET", "G", "ABLK", "B2  "), 0) << status();
+  EXPECT_EQ(s->block, 2);
+  ASSERT_EQ(write("PW", "DET", "G", "A002", "B2L2"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "BBLK", "    "), 0) << status();
+  ASSERT_EQ(write("  ", "DET", "G", "    ", "NEXT"), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 2);
+  const std::vector<Word> all = words();
+  const Word* b1 = word(all, "B1");
+  const Word* b2 = word(all, "B2");
+  const Word* b2l2 = word(all, "B2L2");
+  const Word* next = word(all, "NEXT");
+  ASSERT_TRUE(b1 && b2 && b2l2 && next);
+  EXPECT_EQ(b2->page, 1);
+  EXPECT_EQ(b2l2->page, 1);
+  EXPECT_EQ(next->page, 2);
+  EXPECT_NEAR(units_y(*b2) - 40000, units_y(*next), 1) << "the first line of the second block";
+  EXPECT_NEAR(below_cell(*b2l2, 40000 + 2 * 1200), below_cell(*b1, 2 * 1200), 1);
+}
+
+// Check writes before anything is printed start no page of their own.
+TEST_F(Groups, CheckWritesFirstInTheJob) {
+  const formengine::Zelct* s = session();
+  ASSERT_EQ(write("CT", "DET", "G", "CHKP"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P071", "CHK "), 0) << status();
+  EXPECT_EQ(s->records.overflow_hit, 1);
+  ASSERT_EQ(write("CT", "DET", "G", "CHKP"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "CHK "), 0) << status();
+  EXPECT_EQ(s->records.overflow_hit, 0);
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "L05 "), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 1);
+  const std::vector<Word> all = words();
+  EXPECT_EQ(word(all, "CHK"), nullptr);
+  ASSERT_NE(word(all, "L05"), nullptr);
+  EXPECT_EQ(line_of(*word(all, "L05")), 4);
+}
+
+TEST_F(Groups, CheckWritesTellTheFitAndLeaveTheSession) {
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "L05 "), 0) << status();
+  const formengine::Zelct* s = session();
+  const uint32_t line_pos = s->records.line_pos, page = s->ditbl->page_counter;
+  const uint16_t block = s->block, line = s->line;
+  struct Check { const char* word; uint8_t overflow; };
+  for (const Check& c : std::initializer_list<Check>{{"P071", 1}, {"P010", 0}, {"A070", 1}, {"APAG", 0}}) {
+    ASSERT_EQ(write("CT", "DET", "G", "CHKP"), 0) << status();
+    ASSERT_EQ(write("PW", "DET", "G", c.word, "CHK "), 0) << c.word << ": " << status();
+    EXPECT_EQ(s->records.overflow_hit, c.overflow) << c.word;
+    EXPECT_EQ(s->records.line_pos, line_pos) << c.word;
+    EXPECT_EQ(s->ditbl->page_counter, page) << c.word;
+    EXPECT_EQ(s->block, block) << c.word;
+    EXPECT_EQ(s->line, line) << c.word;
+  }
+  ASSERT_EQ(write("CT", "D", "G", "CHKP"), 0) << status();
+  EXPECT_EQ(write("  ", "D", "G", "    ", "FLD "), -1) << "a check write of a field";
+  EXPECT_EQ(status(), "24");
+  EXPECT_EQ(detail(), 0x3090);
+  EXPECT_EQ(write("PW", "DET", "G", "P071", "OVER"), -1) << "the same group written does not fit";
+  EXPECT_EQ(status(), "62");
+  finish();
+  EXPECT_EQ(pages(), 1);
+  const std::vector<Word> all = words();
+  EXPECT_EQ(word(all, "CHK"), nullptr) << "a check write prints nothing";
+  EXPECT_EQ(word(all, "FLD"), nullptr);
+  EXPECT_NE(word(all, "L05"), nullptr);
+}
+
+}  // namespace
+}  // namespace records_testing
