@@ -6,6 +6,7 @@
 
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/result/log_glue.h"
+#include "forms/engine/session/log_failure.h"
 #include "forms/platform/files/file_services.h"
 
 namespace formengine {
@@ -77,10 +78,18 @@ void* open_through(ZqErrCtx* ctx, Ditbl* ditbl, const char* routine, const char*
 constexpr uint32_t kDownloadArea = 12480;
 constexpr uint32_t kDownloadStep = 3120;
 
+// The details of a failed log copy: no space or another error, no memory.
+struct CopyDetails {
+  uint16_t other;
+  uint16_t memory;
+};
+constexpr CopyDetails kMediaCopy{0x02A3, 0x02AE};
+constexpr CopyDetails kOleCopy{0x02A4, 0x02AF};
+
 // Fetches a media or OLE file, copies it into the job's log folder, loads
 // it through the device and deletes a downloaded copy.
 int32_t fetch_and_load(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, const char* file, int32_t kind,
-                       bool keep_unless_failed) {
+                       bool keep_unless_failed, const CopyDetails& details) {
   if (ditbl->device.page_suppressed != 0) return row.suppressed;
   char found[kZqPathBuffer] = {};
   char local[kZqPathBuffer] = {};
@@ -91,12 +100,19 @@ int32_t fetch_and_load(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, 
     ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, row.logged, ctx, "ZqGetLocalFile", error);
     return -1;
   }
-  ZqLogTrc_DownloadFile(ctx, 3, local);
+  const bool downloaded = std::strcmp(found, local) != 0;
+  // Only this copy's failure counts: the log's error state starts clear.
+  ZqLog_LogErrInit(ctx->log);
+  ZqLogTrc_DownloadFile(ctx, kResourceImage, local);
+  if (log_failed(ctx, details.other, details.memory, details.other, "ZqLogTrc_DownloadFile")) {
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, row.logged, ctx, "ZqLogTrc_DownloadFile", 0);
+    if (downloaded) ExZqFilUrlDeleteFile(ditbl->module, local, 0, &error);
+    return -1;
+  }
   DeviceArgs args;
   args.name = local;
   args.value = kind;
   const int32_t result = dispatch(ctx, ditbl, work, row, args);
-  const bool downloaded = std::strcmp(found, local) != 0;
   if (downloaded && (!keep_unless_failed || result < 0)) ExZqFilUrlDeleteFile(ditbl->module, local, 0, &error);
   return result;
 }
@@ -175,11 +191,11 @@ extern "C" int32_t zqfmd001_vdget(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const
   // Windows printer media kinds 0, 6 and 12 to 16 keep their copy unless
   // loading fails, as stream devices do.
   const bool keep = stream_device(ditbl) || kind == 0 || kind == 6 || (kind >= 12 && kind <= 16);
-  return fetch_and_load(ctx, ditbl, work, kVdget, file, kind, keep);
+  return fetch_and_load(ctx, ditbl, work, kVdget, file, kind, keep, kMediaCopy);
 }
 
 extern "C" int32_t zqfol000_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* file, int32_t kind) {
-  return fetch_and_load(ctx, ditbl, work, kOle, file, kind, stream_device(ditbl));
+  return fetch_and_load(ctx, ditbl, work, kOle, file, kind, stream_device(ditbl), kOleCopy);
 }
 
 #define FORMENGINE_REQUEST_ROUTINE(name, row)                                              \

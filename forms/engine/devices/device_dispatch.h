@@ -49,6 +49,9 @@ using formengine::DeviceWork;
 using formengine::Zelct;
 
 extern "C" {
+// Chooses the device kind by the printer information: 0, -2 when the
+// stream device it names cannot be selected, -1 when no device fits.
+int32_t zqfop_DevSelect(ZqErrCtx* ctx, PrintInfTbl* info, Ditbl* ditbl);
 int32_t zqfop000_open(ZqErrCtx* ctx, Ditbl* ditbl, void** work);
 int32_t zqfrd000_read(ZqErrCtx* ctx, Ditbl* ditbl, void* work, int32_t kind, void* request);
 int32_t zqfcl000_close(ZqErrCtx* ctx, Ditbl* ditbl, void* work);

@@ -14,6 +14,18 @@ class DeviceFamily;
 inline constexpr int kFixedMediaLimit = 32;
 inline constexpr int kOverlayBlockSlots = 16;
 inline constexpr uint32_t kDevicePath = 1040;
+inline constexpr int kFontNameBytes = 32;
+// The printer information's printer-side names: papers A2 to LG, paper
+// sources H1 to AT, and the single names of another paper, another
+// source and the form kind.
+inline constexpr int kPaperNames = 12;
+inline constexpr int kSourceNames = 19;
+inline constexpr int kSingleNames = 3;
+inline constexpr int kSettingBlock = 64;
+
+// Change bits of the font names.
+inline constexpr uint8_t kFontChangedKanji = 0x01;
+inline constexpr uint8_t kFontChangedAnk = 0x02;
 
 // Overlay flag bits.
 inline constexpr uint8_t kOverlayLoad = 0x01;
@@ -71,9 +83,21 @@ struct PageSettings {
   uint16_t word14;
   char paper_code[4];
   char overlay_name[8];
-  char kanji_font[32];
-  char ank_font[32];
-  uint8_t font_changed;
+  char kanji_font[kFontNameBytes];
+  char ank_font[kFontNameBytes];
+  uint8_t font_changed;     // kFontChanged* bits
+  // The overlay folder, the page's first overlay (a path joined with the
+  // folder; on the SIA device the 8-character name) and the suffix.
+  char overlay_folder[kDevicePath];
+  char first_overlay[kDevicePath];
+  char overlay_suffix[kDevicePath];
+  // The printer-side names with a change bit each (bit n: name n given).
+  char paper_names[kPaperNames][kSettingBlock];
+  char source_names[kSourceNames][kSettingBlock];
+  char single_names[kSingleNames][kSettingBlock];
+  uint16_t paper_names_changed;
+  uint32_t source_names_changed;
+  uint8_t single_names_changed;
   uint8_t layout_bit14;
   uint8_t form_colours[16][4];
 };
@@ -82,6 +106,9 @@ struct DeviceState {
   DeviceFamily* stream_family;    // null: the quiet family
   DeviceFamily* printer_family;
   uint8_t device_class;           // 1 IMD library printer, 2 ordinary printer
+  uint16_t output_mode;           // the printer information's sides: 256, 512, 768
+  // The device's own full-width and half-width font names (empty: none).
+  char own_fonts[2][kFontNameBytes];
   uint8_t prt_class;              // 3: character-grid printer
   uint8_t page_suppressed;
   uint8_t fit_check;              // `suppress_out` while a group is fit-checked

@@ -17,6 +17,34 @@ int32_t platform_class() {
   return ExZqEnvPlatform(&major, &minor, &build, &error);
 }
 
+constexpr uint32_t kLogKinds = 0x000000FF;
+constexpr uint32_t kLogErrorBit = 0x01;
+constexpr uint32_t kLogPrintBit = 0x02;
+constexpr uint32_t kLogFontBit = 0x04;
+constexpr uint32_t kLogTraceBit = 0x08;
+constexpr uint32_t kLogLevelFull = 0x08000000;
+constexpr uint32_t kLogLevelOnError = 0x80000000;
+
+// The log level word by the printer information's log setting (ALLLOG!!!):
+// 0 the four single switches, 1 every log and the full level, 2 every log
+// kept on error, 3 the error, print-method and trace logs kept on error.
+// Bits the environment set stay set.
+uint32_t log_bits(const PrintInfTbl* info) {
+  namespace key = printerinfo_index;
+  switch (info->codes[key::kAlllog]) {
+    case 1: return kLogKinds | kLogLevelFull;
+    case 2: return kLogKinds | kLogLevelOnError;
+    case 3: return kLogErrorBit | kLogPrintBit | kLogTraceBit | kLogLevelOnError;
+    default: break;
+  }
+  uint32_t bits = 0;
+  if (info->codes[key::kErrlog] == 1) bits |= kLogErrorBit;
+  if (info->codes[key::kPrtlog] == 1) bits |= kLogPrintBit;
+  if (info->codes[key::kFntlog] == 1) bits |= kLogFontBit;
+  if (info->codes[key::kTrclog] == 1) bits |= kLogTraceBit;
+  return bits;
+}
+
 bool stream_output(const Zelct* session) { return session->printer_info->codes[printerinfo_index::kStream] != 0; }
 
 }  // namespace
@@ -49,6 +77,7 @@ extern "C" void Zqccm_LogSettings(Zelct* session, Ditbl* ditbl) {
   device.preview_mode = preview >= 1 && preview <= 4 ? static_cast<uint8_t>(preview - 1) : 0;
   if (stream_output(session) || info->codes[printerinfo_index::kInitrestraint] == 1 || info->codes[printerinfo_index::kPrtacs] == 1)
     device.preview_mode = 0;
+  if (session->log != nullptr && device.preview_mode == 0) session->log->flags |= log_bits(info);
 }
 
 extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {

@@ -7,11 +7,13 @@
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
+#include "forms/platform/files/file_services.h"
 
 namespace formengine {
 namespace {
 
 namespace key = printerinfo_index;
+using printerinfo_index::text;
 
 constexpr uint16_t kOneSide = 256;
 constexpr uint16_t kDuplexLong = 513;
@@ -64,6 +66,61 @@ void reset_page_control(Zelct* session, bool form_applies) {
   record[22] = 1;   // sheet count
 }
 
+// A font name from the device's own setting, else the common font name
+// when the printer information's font switch is on.
+void take_font(const Ditbl* ditbl, const char* common, int which, char* target, uint8_t bit, uint8_t& changed) {
+  const char* own = ditbl->device.own_fonts[which];
+  const char* name = own[0] != '\0' ? own : common;
+  if (name == nullptr || name[0] == '\0') return;
+  std::memset(target, 0, kFontNameBytes);
+  std::memcpy(target, name, strnlen(name, kFontNameBytes - 1));
+  changed |= bit;
+}
+
+// A name block with its change bit: set when the name is given.
+template <typename Bits>
+void take_block(char* target, const char* name, Bits& changed, int bit) {
+  std::memset(target, 0, kSettingBlock);
+  std::memcpy(target, name, strnlen(name, kSettingBlock - 1));
+  if (target[0] != '\0') changed = static_cast<Bits>(changed | (Bits{1} << bit));
+  else changed = static_cast<Bits>(changed & ~(Bits{1} << bit));
+}
+
+// The printer-side names of MAPINFO: papers in slots 0 to 11, another
+// paper 12, sources 13 to 31, another source 32, the form kind 33.
+void take_map_names(const PrintInfTbl* info, PageSettings& page) {
+  for (int i = 0; i < kPaperNames; ++i) take_block(page.paper_names[i], info->map_info[i], page.paper_names_changed, i);
+  for (int i = 0; i < kSourceNames; ++i)
+    take_block(page.source_names[i], info->map_info[kPaperNames + 1 + i], page.source_names_changed, i);
+  static constexpr int kSingles[kSingleNames] = {kPaperNames, kPaperNames + 1 + kSourceNames,
+                                                 kPaperNames + 2 + kSourceNames};
+  for (int i = 0; i < kSingleNames; ++i)
+    take_block(page.single_names[i], info->map_info[kSingles[i]], page.single_names_changed, i);
+}
+
+// The overlay folder, suffix and first overlay of the page.
+void take_overlay(const PrintInfTbl* info, const Ditbl* ditbl, PageSettings& page) {
+  text(info, "OVLPDIR", page.overlay_folder, sizeof page.overlay_folder);
+  text(info, "OVLPSUF", page.overlay_suffix, sizeof page.overlay_suffix);
+  char name[kDevicePath] = {};
+  text(info, "OVLPNAME", name, sizeof name);
+  std::memset(page.first_overlay, 0, sizeof page.first_overlay);
+  if (name[0] == '\0') return;
+  if (sia(ditbl)) {
+    // The SIA device names its overlay by 8 characters; byte 16 ends it.
+    std::memcpy(page.first_overlay, name, strnlen(name, 8));
+    page.first_overlay[16] = '\0';
+    return;
+  }
+  if (page.overlay_folder[0] == '\0') {
+    std::memcpy(page.first_overlay, name, strnlen(name, sizeof page.first_overlay - 1));
+    return;
+  }
+  char joined[kDevicePath + kDevicePath] = {};
+  ExZqFilCreatePath(page.overlay_folder, name, "", joined);
+  std::memcpy(page.first_overlay, joined, strnlen(joined, sizeof page.first_overlay - 1));
+}
+
 }  // namespace
 }  // namespace formengine
 
@@ -85,6 +142,11 @@ extern "C" void Zqccm_PrtInfSettings(Zelct* session, Ditbl* ditbl, uint8_t) {
   }
   page.duplex = code(key::kSide) == kOneSide ? kOneSide : capability_duplex(ditbl, page.duplex);
   set_orientation(page, code(key::kBsup) == 1 ? 0x4545 : 0x2323);
+  char common[kFontNameBytes] = {};
+  if (code(key::kPrtfont) == 1) text(info, "FONTFACE", common, sizeof common);
+  page.font_changed = 0;
+  take_font(ditbl, common, 0, page.kanji_font, kFontChangedKanji, page.font_changed);
+  take_font(ditbl, common, 1, page.ank_font, kFontChangedAnk, page.font_changed);
   page.offset = code(key::kOffset) == 1 ? 2 : 1;
   page.unload = unload_of(code(key::kUnload), session->print_mode);
   DeviceState& device = ditbl->device;
@@ -100,6 +162,12 @@ extern "C" void Zqccm_PrtInfSettings(Zelct* session, Ditbl* ditbl, uint8_t) {
     device.origin[0][0] = device.origin[0][1] = -1;
   }
   page.reduction = 100;
+  // The paper code is the form identification of FORMID (4 bytes).
+  char paper_code[sizeof page.paper_code + 1] = {};
+  text(info, "FORMID", paper_code, sizeof paper_code);
+  std::memcpy(page.paper_code, paper_code, sizeof page.paper_code);
+  take_overlay(info, ditbl, page);
+  take_map_names(info, page);
 }
 
 extern "C" void Zqccm_FormSettings(Zelct* session, Ditbl* ditbl, uint8_t merge_flags) {
@@ -110,7 +178,7 @@ extern "C" void Zqccm_FormSettings(Zelct* session, Ditbl* ditbl, uint8_t merge_f
     std::memset(page.kanji_font, 0, sizeof page.kanji_font);
     std::memcpy(page.kanji_font, form.font_name, strnlen(form.font_name, sizeof page.kanji_font - 1));
     std::memcpy(page.ank_font, page.kanji_font, sizeof page.ank_font);
-    page.font_changed = 1;
+    page.font_changed = kFontChangedKanji | kFontChangedAnk;
   }
   page.page_value = form.page_value;
   if ((merge_flags & kMergeFormLeavesPaper) != 0) return;

@@ -10,11 +10,11 @@
 #include "forms/engine/layout/saved_info.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/pages/page_form.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
-#include "forms/engine/streams/stream_device.h"
 #include "platform/os/settings/settings.h"
 
 namespace formengine {
@@ -45,8 +45,7 @@ MemHandle allocate_block(printplatform::ZqSpgetList* list, uint32_t* error, cons
 }
 
 // A printer driven through the identification printer library needs that
-// library; every other device is taken by the printer information's
-// stream setting, or is the Windows printer.
+// library; the device itself is chosen by the device dispatch.
 int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
   const PrintInfTbl* info = session->printer_info;
   Ditbl* ditbl = session->ditbl;
@@ -61,15 +60,11 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
     }
     ExZqModUnload(library);
   }
-  if (info->codes[printerinfo_index::kStream] == 0) {
-    ditbl->stream_kind = 0;
-    prinf->device_type = kTypeWindowsPrinter;
-  } else if (zqfop_stmsel(info, ditbl) != 0) {
-    set_error(ctx, result_code("C4", 0x3010), "STREAM");
-    return -1;
-  }
-  ditbl->device_kind = ditbl->stream_kind != 0 ? kDeviceStream : kDeviceWindowsPrinter;
-  if (ditbl->device_kind == kDeviceWindowsPrinter) read_job_settings(session, ditbl);
+  const int32_t selected = zqfop_DevSelect(ctx, session->printer_info, ditbl);
+  if (selected != 0) return selected;
+  // A printer's job settings (dialog, cancel button, spool type, document
+  // name) are read before it opens.
+  if (ditbl->device_kind != kDeviceStream) read_job_settings(session, ditbl);
   if (prinf->x_resolution == 0) prinf->x_resolution = prinf->y_resolution = 600;
   return 0;
 }
@@ -101,7 +96,12 @@ int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session) {
   Zqccm_DevSettings(session, session->ditbl);
   return open_field_lists(ctx, session);
 }
-int32_t form_setup(ZqErrCtx* ctx, Zelct* session) { return take_form_lines(ctx, session); }
+// Page control takes the page settings of the form now current, the
+// records their line table.
+int32_t form_setup(ZqErrCtx* ctx, Zelct* session) {
+  take_page_form(session->pages.form, static_cast<const media::PMedConst*>(session->current_form));
+  return take_form_lines(ctx, session);
+}
 int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   return zqcwr010_stdwt(ctx, session, reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2)));
 }

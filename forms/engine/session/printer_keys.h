@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "forms/engine/print_info_table.h"
 
@@ -25,6 +26,11 @@ inline constexpr int kPrtposx = 53;       // origin in columns
 inline constexpr int kPrtposy = 54;       // origin in lines
 inline constexpr int kPrtmposx = 55;      // origin in 0.1 mm
 inline constexpr int kPrtmposy = 56;
+inline constexpr int kFntlog = 38;        // "Y": the font log
+inline constexpr int kPrtfont = 40;       // FAC (1): FONTFACE is the common font
+inline constexpr int kTrclog = 49;        // "Y": the trace log
+inline constexpr int kPrtlog = 50;        // "Y": the print-method log
+inline constexpr int kErrlog = 75;        // "Y": the error log
 inline constexpr int kPrtdot = 31;        // line pitch in dots, 0 when not given
 inline constexpr int kPrthold = 71;       // "Y": abort the job when a write fails
 inline constexpr int kPrtdialg = 73;      // "Y": the owner window must be a window
@@ -42,5 +48,15 @@ inline constexpr int kPreview = 169;
 inline constexpr int kUniqdate = 228;     // "Y": the job date is the fixed date of @ZEV_JOBDATE
 
 inline int32_t code(const PrintInfTbl* table, int index) { return table->codes[index]; }
+
+// A keyword's text value, cut to fit `size` bytes with its terminator.
+inline void text(const PrintInfTbl* table, const char* keyword, char* answer, size_t size) {
+  char value[printerinfo::kListEntrySize] = {};
+  int32_t ignored = 0;
+  ZelpEnvRead(const_cast<PrintInfTbl*>(table), keyword, value, nullptr, &ignored);
+  const size_t length = strnlen(value, (size < sizeof value ? size : sizeof value) - 1);
+  std::memcpy(answer, value, length);
+  answer[length] = '\0';
+}
 
 }  // namespace formengine::printerinfo_index

@@ -8,6 +8,7 @@
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
+#include "forms/engine/session/log_failure.h"
 #include "forms/engine/session/pending_parts.h"
 #include "forms/engine/trace/trace_writers.h"
 #include "forms/engine/session/printer_keys.h"
@@ -36,16 +37,6 @@ int32_t open_entry(forms::ZelpOpenBlk* openblk) {
   int32_t entry = 0;
   std::memcpy(&entry, forms::open_field(*openblk, 32), sizeof entry);
   return entry;
-}
-
-// A failure the print log recorded since it was last cleared, by class.
-bool log_failed(ZqErrCtx* ctx, uint16_t detail_space, uint16_t detail_memory, uint16_t detail_other,
-                const char* text) {
-  int32_t c_error = 0;
-  int32_t number = 0;
-  if (ZqLog_LogErrGet(ctx->log, &c_error, &number) >= 0) return false;
-  set_os_error(ctx, static_cast<uint32_t>(number), c_error != 0, detail_space, detail_memory, detail_other, text);
-  return true;
 }
 
 Zelct* allocate_session(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, const char* file) {

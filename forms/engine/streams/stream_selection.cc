@@ -20,12 +20,7 @@ constexpr int kLwoldpositionIndex = 266;   // 1 off, 2 on
 constexpr int kAutoMediaTypeIndex = 170;
 
 void read_text(const PrintInfTbl* info, const char* keyword, char* answer, size_t size) {
-  char value[kStreamPath] = {};
-  int32_t ignored = 0;
-  ZelpEnvRead(const_cast<PrintInfTbl*>(info), keyword, value, nullptr, &ignored);
-  const size_t length = strnlen(value, std::min(sizeof value - 1, size - 1));
-  std::memcpy(answer, value, length);
-  answer[length] = '\0';
+  printerinfo_index::text(info, keyword, answer, size < kStreamPath ? size : kStreamPath);
 }
 
 // The LW device's output description; the image kind, the last option

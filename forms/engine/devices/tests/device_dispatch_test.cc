@@ -1,9 +1,12 @@
 // Every dispatch routine reaches the routine of its device kind, pages that
 // are not printed keep media and drawing away from the device, and failures
 // come back with the device's error.
+#include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "forms/engine/devices/tests/device_session.h"
+#include "forms/engine/session/printer_keys.h"
 
 namespace engine_testing {
 namespace {
@@ -111,6 +114,86 @@ TEST_F(DeviceDispatch, MediaAreFetchedAndAMissingFileFails42) {
   EXPECT_EQ(error_status(), "42");
   EXPECT_EQ(error_detail(), 0x12A0);
   EXPECT_EQ(printer_.calls.size(), 1u);
+}
+
+// A copy into the job's log folder that fails keeps the image away from
+// the device, with the detail of its kind.
+TEST_F(DeviceDispatch, AFailedLogCopyFailsTheImage) {
+  const std::string image = info_file("BM", "picture.bmp");
+  LogTbl* log = session_->log;
+  const uint32_t flags = log->flags;
+  const std::string folder = log->folder;
+  log->flags |= kLogPreviewTrace;
+  ctx_.module = session_->module;
+  std::strcpy(log->folder, dir_.file("no-such-folder").c_str());
+  EXPECT_EQ(zqfmd001_vdget(&ctx_, ditbl_, nullptr, image.c_str(), 0), -1);
+  EXPECT_EQ(error_status(), "18");
+  EXPECT_EQ(error_detail(), 0x02A3);
+  EXPECT_EQ(zqfol000_ole2wrt(&ctx_, ditbl_, nullptr, image.c_str(), 0), -1);
+  EXPECT_EQ(error_status(), "18");
+  EXPECT_EQ(error_detail(), 0x02A4);
+  EXPECT_TRUE(printer_.calls.empty());
+  std::filesystem::create_directory(dir_.path() / "logs");
+  std::strcpy(log->folder, dir_.file("logs").c_str());
+  Zqccm_ErrInit(&ctx_);
+  ctx_.log = log;
+  ctx_.module = session_->module;
+  EXPECT_EQ(zqfmd001_vdget(&ctx_, ditbl_, nullptr, image.c_str(), 0), 0) << error_status();
+  EXPECT_EQ(printer_.routines(), std::vector<std::string>{"zqfmd021_vdget"});
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "logs" / "picture.bmp"));
+  std::strcpy(log->folder, folder.c_str());
+  log->flags = flags;
+}
+
+// The device choice: a stream when the printer information names one (the
+// sides left to the device settled by the stream), else the Windows
+// printer; the device identification and the sides value are kept.
+TEST_F(DeviceDispatch, DeviceSelectionByThePrinterInformation) {
+  struct Case {
+    const char* lines;
+    int32_t result;
+    uint8_t device_kind;
+    uint8_t stream_kind;
+    int32_t side;
+    const char* side_text;
+  };
+  const Case cases[] = {
+      {"STREAM LW\nSIDE D\n", 0, formengine::kDeviceStream, 1, 512, "Y"},
+      {"STREAM PDF\nSIDE D\n", 0, formengine::kDeviceStream, 2, 256, "N"},
+      {"STREAM PDF\nSIDE Y\n", 0, formengine::kDeviceStream, 2, 512, "Y"},
+      {"STREAM XML\nSIDE D\n", 0, formengine::kDeviceStream, 3, 768, "D"},
+      {"SIDE D\nPRTDEV ABCDEFGHIJK\n", 0, formengine::kDeviceWindowsPrinter, 0, 768, "D"},
+      {"STREAM YMK\n", -2, 0, 0, 0, nullptr},
+      {"STREAM FOO\n", -2, 0, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    int32_t out = 0;
+    PrintInfTbl* table = ZelpEnvOpen(nullptr, nullptr, info_file(c.lines).c_str(), nullptr, nullptr, 0, &out, nullptr);
+    ASSERT_NE(table, nullptr);
+    formengine::Ditbl saved = *ditbl_;
+    const formengine::Prinf prinf = *ditbl_->prinf;
+    Zqccm_ErrInit(&ctx_);
+    EXPECT_EQ(zqfop_DevSelect(&ctx_, table, ditbl_), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(ditbl_->device_kind, c.device_kind);
+      EXPECT_EQ(ditbl_->stream_kind, c.stream_kind);
+      EXPECT_EQ(ditbl_->device.output_mode, c.side);
+      EXPECT_EQ(table->codes[formengine::printerinfo_index::kSide], c.side);
+      char text[16] = {};
+      ZelpEnvRead(table, "SIDE", text, nullptr, &out);
+      EXPECT_STREQ(text, c.side_text);
+      if (c.stream_kind == 0) {
+        EXPECT_EQ(std::string(ditbl_->prinf->device_id, 11), "ABCDEFGHIJK");
+        EXPECT_EQ(ditbl_->prinf->device_type, formengine::kTypeWindowsPrinter);
+      }
+    } else {
+      EXPECT_EQ(error_status(), "9I");
+    }
+    *ditbl_ = saved;
+    *ditbl_->prinf = prinf;
+    ZelpEnvClose(table, nullptr, &out);
+  }
 }
 
 TEST_F(DeviceDispatch, ReadsAndXmlOpenCheckTheDevice) {

@@ -10,6 +10,7 @@
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/media/formdefs_read.h"
 #include "forms/engine/media/tests/form_file_builder.h"
+#include "forms/engine/media/medium_model.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/tests/session_fixture.h"
@@ -160,6 +161,24 @@ TEST_F(FormList, NoNodeWhenEveryNodeHoldsAUserTable) {
   EXPECT_EQ(names(), "F3 F2 F1 ");
   // They are the engine's media after all: the close hands their tables back.
   for (MedtEntry* e = medt()->used_head; e != nullptr; e = e->next) e->state = formengine::kMediumLoaded;
+}
+
+// The form made current gives page control its page settings.
+TEST_F(FormList, TheCurrentFormReachesPageControl) {
+  const std::string a = folder("a");
+  form(a + "/F1.pmd");
+  open_with(a);
+  formengine::Zelct* session = block(session_);
+  EXPECT_EQ(session->pages.form.present, 0);
+  ASSERT_EQ(zqccm100_mcntl(&ctx_, session, "F1"), 0) << std::hex << ctx_.primary.code;
+  const auto* constants = static_cast<const formengine::media::PMedConst*>(session->current_form);
+  ASSERT_NE(constants, nullptr);
+  const formengine::PageForm& page_form = session->pages.form;
+  EXPECT_EQ(page_form.present, 1);
+  EXPECT_EQ(page_form.paper, constants->code101);
+  EXPECT_EQ(page_form.orientation, constants->code102);
+  EXPECT_EQ(page_form.duplex, constants->code98 & 0xC0);
+  EXPECT_EQ(page_form.reduction, constants->percentage);
 }
 
 TEST_F(FormList, FailuresReachTheirCodes) {

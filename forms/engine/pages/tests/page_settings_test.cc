@@ -1,10 +1,12 @@
 // The print settings of a page by source, the settings taken at open by
 // platform class and printer information, and the glyph scan.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "forms/engine/devices/tests/device_session.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/pages/page_form.h"
 
 namespace engine_testing {
 namespace {
@@ -64,6 +66,69 @@ TEST_F(PageSettingsTest, MergeFlagsBySource) {
     EXPECT_EQ(session_->pages.merge_flags, c.flags) << std::hex << c.options << " " << int(c.form);
   }
   session_->options = 0;
+}
+
+// The print code bytes of the current form's constants reach the page's
+// settings through the merge control.
+TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
+  ditbl_->prinf->features |= kFeatureDuplex;
+  struct Case {
+    uint8_t code98, code99, code100, code101, code102, code105;
+    uint16_t flags;
+    uint8_t format, feed, unload;
+    uint16_t paper, duplex, orientation;
+    uint8_t merge;
+  };
+  const Case cases[] = {
+      {0x80, 2, 0x40, 0x24, 1, 1, 0, 2, 2, 2, 255, 514, 0x4545, 0xC0},
+      {0x40, 1, 0xE0, 0x15, 0, 2, 0, 1, 3, 1, 21, 513, 0x2323, 0xC0},
+      {0x00, 0, 0xC0, 0x07, 255, 0, 0, 3, 255, 1, 33, 513, 0x4545, 0xC0},  // BSUP U: bound
+      // Bits 12 and 13 leave the paper to the printer information.
+      {0x80, 2, 0x40, 0x08, 1, 1, 0x3000, 1, 4, 1, 4, 256, 0x2323, 0xE0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.code101) << " " << c.flags);
+    media::PMedConst constants{};
+    media::PaletteEntry palette[media::kPaletteEntries] = {};
+    palette[3] = {10, 20, 30, 0};
+    constants.code98 = c.code98;
+    constants.code99 = c.code99;
+    constants.code100 = c.code100;
+    constants.code101 = c.code101;
+    constants.code102 = c.code102;
+    constants.code105 = c.code105;
+    constants.custom_width = 50000;
+    constants.custom_height = 70000;
+    constants.percentage = 80;
+    constants.flags = c.flags;
+    constants.form_kind = 0x80;
+    constants.palette = palette;
+    take_page_form(session_->pages.form, &constants);
+    EXPECT_EQ(session_->pages.form.flags & kFormPartitioned, kFormPartitioned);
+    page() = PageSettings{};
+    page().print_format = 1;
+    page().paper_feed = 4;
+    page().paper_size = 4;
+    session_->page_started = 1;
+    ASSERT_EQ(Zqccm_MergeCtl(&ctx_, session_, 0), 0);
+    EXPECT_EQ(session_->pages.merge_flags, c.merge);
+    if (c.merge == 0xC0) {   // the printer information's values are those of an empty file
+      EXPECT_EQ(page().print_format, c.format);
+      EXPECT_EQ(page().paper_feed, c.feed);
+      EXPECT_EQ(page().unload, c.unload);
+      EXPECT_EQ(page().paper_size, c.paper);
+      EXPECT_EQ(page().duplex, c.duplex);
+      EXPECT_EQ(page().orientation, c.orientation);
+      EXPECT_EQ(page().reduction, 80);
+    }
+    if (c.paper == 255) {
+      EXPECT_EQ(page().page_width, 50000u);
+      EXPECT_EQ(page().page_length, 70000u);
+    }
+    EXPECT_EQ(page().form_colours[3][1], 20);
+  }
+  take_page_form(session_->pages.form, nullptr);
+  EXPECT_EQ(session_->pages.form.present, 0);
 }
 
 TEST_F(PageSettingsTest, OrientationNibblesSetTheBindingAndLongEdgeSwitches) {
@@ -194,6 +259,73 @@ TEST_F(PageSettingsTest, PrinterInformationSettings) {
   Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
   EXPECT_EQ(ditbl_->device.origin[0][0], -1);
   EXPECT_EQ(page().print_format, 1);   // not given: 1 after the open
+}
+
+// The fonts, the overlay and the printer-side names of the printer
+// information, each with its change bit.
+TEST_F(PageSettingsTest, PrinterInformationNamesAndFonts) {
+  start("PRTFONT FAC\nFONTFACE CommonFace\nOVLPDIR /srv/overlays\nOVLPNAME FIRSTOVL\nOVLPSUF kol\n"
+        "MAPINFO FORMSIZE,A3=\"Big sheet\"\nMAPINFO SUPLY,H2=\"Lower tray\"\nMAPINFO SUPLY,OT=\"Other\"\n"
+        "MAPINFO FORMKIND,F=\"Fanfold\"\nFORMID P123\n");
+  Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
+  EXPECT_STREQ(page().kanji_font, "CommonFace");
+  EXPECT_STREQ(page().ank_font, "CommonFace");
+  EXPECT_EQ(page().font_changed, kFontChangedKanji | kFontChangedAnk);
+  EXPECT_STREQ(page().first_overlay, "/srv/overlays/FIRSTOVL");
+  EXPECT_STREQ(page().overlay_folder, "/srv/overlays");
+  EXPECT_STREQ(page().overlay_suffix, "kol");
+  EXPECT_EQ(std::string(page().paper_code, 4), "P123");
+  EXPECT_STREQ(page().paper_names[1], "Big sheet");
+  EXPECT_EQ(page().paper_names_changed, 0x0002);
+  EXPECT_STREQ(page().source_names[1], "Lower tray");
+  EXPECT_EQ(page().source_names_changed, 0x00000002u);
+  EXPECT_STREQ(page().single_names[1], "Other");
+  EXPECT_STREQ(page().single_names[2], "Fanfold");
+  EXPECT_EQ(page().single_names_changed, 0x06);
+  // The device's own half-width font goes first; the SIA device keeps the
+  // overlay's 8-character name.
+  std::strcpy(ditbl_->device.own_fonts[1], "Own Ank");
+  ditbl_->prinf->device_type = kTypeSia;
+  Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
+  EXPECT_STREQ(page().ank_font, "Own Ank");
+  EXPECT_STREQ(page().kanji_font, "CommonFace");
+  EXPECT_STREQ(page().first_overlay, "FIRSTOVL");
+  // Without the font switch and a font of its own the page's fonts do not change.
+  start("FONTFACE CommonFace\n");
+  page().kanji_font[0] = '\0';
+  Zqccm_PrtInfSettings(session_, ditbl_, kMergePrinterInfo);
+  EXPECT_EQ(page().font_changed, 0);
+  EXPECT_STREQ(page().kanji_font, "");
+  EXPECT_EQ(page().paper_names_changed, 0);
+  EXPECT_STREQ(page().first_overlay, "");
+}
+
+// The log level word by the printer information's log setting; the bits
+// the environment set stay.
+TEST_F(PageSettingsTest, LogLevelWordByTheLogSetting) {
+  struct Case {
+    const char* lines;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"ERRLOG!!! Y\nFNTLOG!!! Y\n", 0x05},
+      {"PRTLOG!!! Y\nTRCLOG!!! Y\n", 0x0A},
+      {"ALLLOG!!! Y\n", 0x080000FF},
+      {"ALLLOG!!! 1\n", 0x800000FF},
+      {"ALLLOG!!! 2\nFNTLOG!!! Y\n", 0x8000000B},
+      {"ALLLOG!!! Y\nPREVIEW 2\n", 0},   // preview mode keeps its own logs
+  };
+  constexpr uint32_t kLevelBits = 0x880000FF;
+  for (const Case& c : cases) {
+    start(c.lines);
+    const uint32_t before = session_->log->flags;
+    session_->log->flags &= ~kLevelBits;
+    session_->log->flags |= 0x10;   // a bit the environment set
+    Zqccm_LogSettings(session_, ditbl_);
+    EXPECT_EQ(session_->log->flags & kLevelBits, c.bits | 0x10) << c.lines;
+    session_->log->flags = before;
+  }
 }
 
 TEST_F(PageSettingsTest, RetryCountsByPlatformClass) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "forms/engine/media/medium_model.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/session/tests/session_fixture.h"
 
@@ -29,6 +30,9 @@ struct LoaderDouble {
     return result;
   }
   static uint32_t record_image_size(void*) { return image_size; }
+  // The double's media have constants of a form without settings.
+  static void* constants(void* medium) { return medium != nullptr ? &form_constants : nullptr; }
+  static inline formengine::media::PMedConst form_constants{};
 };
 
 class MediumTable : public SessionTest {
@@ -39,6 +43,7 @@ class MediumTable : public SessionTest {
     loader_ = formengine::default_medium_loader();
     loader_.find_or_load = LoaderDouble::find_or_load;
     loader_.record_image_size = LoaderDouble::record_image_size;
+    loader_.constants = LoaderDouble::constants;
     before_ = formengine::set_medium_loader(&loader_);
     Zqccm_ErrInit(&ctx_);
   }

@@ -32,7 +32,7 @@ TEST_F(StreamSelection, StreamValuesGiveTheirDevicesOrFailTheOpen) {
   const Case cases[] = {
       {"PDF", "00", formengine::kTypePdf, 2, 0},   {"XML", "00", formengine::kTypeXml, 3, 0},
       {"XLSX", "00", formengine::kTypeXlsx, 6, 0}, {"XLSX-P", "00", formengine::kTypeXlsx, 6, 1},
-      {"YMK", "C4", 0, 0, 0},                       {"FOO", "C4", 0, 0, 0},
+      {"YMK", "9I", 0, 0, 0},                       {"FOO", "9I", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stream);

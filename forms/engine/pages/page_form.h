@@ -1,0 +1,13 @@
+// What page control takes of a form when it becomes current: the page
+// settings bytes of its constants, its flags and colours.
+#pragma once
+
+#include "forms/engine/media/medium_model.h"
+#include "forms/engine/pages/page_state.h"
+
+namespace formengine {
+
+// Fills `form` from the constants of the current form; null: no form.
+void take_page_form(PageForm& form, const media::PMedConst* constants);
+
+}  // namespace formengine
