@@ -129,6 +129,12 @@ int32_t write_document(void* context, const char* file, const char* entry) {
     release(document);
     return status == CAIRO_STATUS_NO_MEMORY ? -3 : -1;
   }
+  if (!add_link_annotations(&document->pdf, document->links)) {
+    record(document, "failed links");
+    std::memset(context, 0, 32);
+    release(document);
+    return -1;
+  }
   const bool written = file != nullptr && *file != '\0' && write_all(file, document->pdf);
   std::memset(context, 0, 32);
   release(document);
