@@ -80,7 +80,8 @@ StreamEnv last_env() {
 
 int32_t start_document(void* context, const char* start, const std::string& how, int text_code) {
   std::memset(context, 0, 32);
-  auto* document = new Document{kMagic, {}, {}};
+  auto* document = new Document{};
+  document->magic = kMagic;
   document->text_code = text_code;
   std::string problem;
   if (!read_stream_env(start, &document->env, &problem)) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
 
@@ -210,6 +211,7 @@ TEST_F(PdfDrawing, LinesAndBordersMeasuredOnThePage) {
   EXPECT_NEAR(ink, px(100), px(2));
   int run_length = 0;
   int x = px(100);
+  while (page.at(x, y) < 128) ++x;
   while (page.at(x, y) >= 128) ++x;
   while (page.at(x + run_length, y) < 128) ++run_length;
   EXPECT_NEAR(run_length, px(2), 1);
@@ -334,6 +336,54 @@ TEST_F(PdfDrawing, FailuresNameTheEntryAndTheRoutine) {
   device()->entries[formengine::kPdfLink] = nullptr;
   EXPECT_EQ(link({0, 0, 100, 100}, "https://example.org/"), 0);
   finish();
+}
+
+// The command stream's line and box records reach the device in page
+// coordinates, from the device's origin.
+TEST_F(PdfDrawing, CommandStreamRecords) {
+  const auto hex_of = [](const void* data, size_t size) {
+    std::string out;
+    char digits[3];
+    for (size_t i = 0; i < size; ++i) {
+      std::snprintf(digits, sizeof digits, "%02x", static_cast<const uint8_t*>(data)[i]);
+      out += digits;
+    }
+    return out;
+  };
+  PdfLineRequest rule = solid(50, 1000, 2000, 5000, 2000);
+  rule.style.kind = 2;
+  rule.style.end_style = 0;
+  PdfBoxRequest frame = square_box(12, 1000, 3000, 5000, 4000);
+  std::ofstream(dir_.file("records.txt")) << "34 " << hex_of(&rule, sizeof rule) << "\n35 " << hex_of(&frame, sizeof frame)
+                                          << "\n";
+  run("python3 " STREAM_ENCODER " '" + dir_.file("records.txt") + "' '" + dir_.file("records.bin") + "'");
+  const std::string bytes = testing_support::read_file(dir_.file("records.bin"));
+  ASSERT_FALSE(bytes.empty());
+  ditbl()->device.line_flag = 1;
+  ASSERT_EQ(zqfwr000_write(ctx(), ditbl(), &block(handle_)->work, bytes.data(),
+                                       static_cast<uint32_t>(bytes.size())),
+            0)
+      << status();
+  const std::vector<std::string> lines = recorded("lnes");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "lnes cap=1 join=1 style=0 width=0.5 dashes=1.5,2.5 colour=0,0,0 points=10,821.88,50,821.88");
+  EXPECT_NE(lines[1].find("points=10,811.88,50,811.88"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("points=10,801.88,50,801.88"), std::string::npos) << lines[2];
+  finish();
+  // Round-ended dashes of 1.5 points and gaps of 2.5: runs of ink 2
+  // points long (the caps add a quarter point each side), 2 apart.
+  const Raster page = render();
+  ASSERT_GT(page.width, 0);
+  const int y = px(20);
+  int x = px(15);
+  while (page.at(x, y) < 128) ++x;
+  while (page.at(x, y) >= 128) ++x;
+  int ink = 0;
+  while (page.at(x + ink, y) < 128) ++ink;
+  int gap = 0;
+  while (page.at(x + ink + gap, y) >= 128) ++gap;
+  EXPECT_NEAR(ink, px(2), 2);
+  EXPECT_NEAR(gap, px(2), 2);
 }
 
 }  // namespace
