@@ -14,7 +14,14 @@ constexpr uint16_t kDoubleLines = 0x0008;   // capability word 1
 constexpr uint16_t kTripleLines = 0x0080;
 constexpr double kShortestDash = 0.001;
 
+constexpr int kColourEntries = 176;   // of the session's colour table
+
+// The colour of an index; black past the table.
 void palette_colour(const Ditbl* ditbl, uint8_t index, double colour[3]) {
+  if (index >= kColourEntries) {
+    colour[0] = colour[1] = colour[2] = 0;
+    return;
+  }
   const uint8_t* entry = ditbl->session->colour_table + 4 * index;
   for (int i = 0; i < 3; ++i) colour[i] = entry[i] / 255.0;
 }

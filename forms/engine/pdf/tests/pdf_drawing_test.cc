@@ -181,6 +181,8 @@ TEST_F(PdfDrawing, FillsByPatternAndDensity) {
   std::memset(ditbl()->session->colour_table + 4 * 5, 0, 4);
   const Meta2PdfFillAttr grey = formengine::zqpdf_fillattr(ditbl(), 255, 50, 5);
   for (double c : grey.colour) EXPECT_DOUBLE_EQ(c, 0.5);
+  // An index past the session's 176 colours is black, read from nowhere.
+  for (double c : formengine::zqpdf_fillattr(ditbl(), 10, 0, 200).colour) EXPECT_DOUBLE_EQ(c, 0);
 }
 
 // Form positions are hundredths of a point from the top left; the A4
