@@ -143,7 +143,8 @@ TEST_F(PdfDrawing, DashPatternsAndCapCorrection) {
     double lengths[6] = {};
     const Meta2PdfLineAttr attr = formengine::zqpdf_lineattr(ditbl(), request, lengths);
     ASSERT_EQ(attr.dash_count, static_cast<int>(c.dashes.size())) << int(c.kind);
-    for (size_t i = 0; i < c.dashes.size(); ++i) EXPECT_DOUBLE_EQ(attr.dashes[i], c.dashes[i]) << int(c.kind) << " " << i;
+    for (size_t i = 0; i < c.dashes.size(); ++i)
+      EXPECT_DOUBLE_EQ(attr.dashes[i], c.dashes[i]) << int(c.kind) << " " << i;
     EXPECT_EQ(attr.cap, c.end_style == 0 ? 1 : c.end_style == 1 ? 2 : 0);
     EXPECT_EQ(attr.join, c.end_style == 0 ? 1 : 0);
   }
@@ -199,7 +200,8 @@ TEST_F(PdfDrawing, LinesAndBordersMeasuredOnThePage) {
   ASSERT_EQ(box(square_box(9, 7200, 40000, 21600, 46000)), 0);
   ASSERT_EQ(box(square_box(2, 7200, 50000, 21600, 56000)), 0);   // draws nothing
   ASSERT_EQ(recorded("lnes").size(), 5u);
-  EXPECT_EQ(recorded("lnes")[0], "lnes cap=0 join=0 style=0 width=2 dashes=none colour=0,0,0 points=72,741.88,288,741.88");
+  EXPECT_EQ(recorded("lnes")[0],
+            "lnes cap=0 join=0 style=0 width=2 dashes=none colour=0,0,0 points=72,741.88,288,741.88");
   EXPECT_NE(recorded("lnes")[1].find("dashes=2,2 "), std::string::npos);
   EXPECT_NE(recorded("lnes")[4].find("points=72,441.88,216,441.88,216,381.88"), std::string::npos);
   finish();
@@ -273,12 +275,21 @@ TEST_F(PdfDrawing, FillsDrawnAsGreyAndNothing) {
   fill.y1 += 20000;
   fill.y2 += 20000;
   ASSERT_EQ(box(fill), 0);
-  ASSERT_EQ(recorded("rect").size(), 1u);
+  // A hatch pattern: some of its area inked, not all.
+  fill.fill_pattern = 1;
+  fill.y1 += 20000;
+  fill.y2 += 20000;
+  ASSERT_EQ(box(fill), 0);
+  ASSERT_EQ(recorded("rect").size(), 2u);
   EXPECT_EQ(recorded("rect")[0], "rect line=none fill=0 colour=0.5,0.5,0.5 from=72,741.88 to=216,641.88");
+  EXPECT_NE(recorded("rect")[1].find("fill=1 "), std::string::npos);
   finish();
   const Raster page = render();
   ASSERT_GT(page.width, 0);
   EXPECT_NEAR(page.at(px(144), px(150)), 128, 2);
+  const int hatched = page.dark_in_column(px(144), px(510), px(590));
+  EXPECT_GT(hatched, 0);
+  EXPECT_LT(hatched, px(80) / 2);
 }
 
 TEST_F(PdfDrawing, LinkAnnotations) {
@@ -296,7 +307,9 @@ TEST_F(PdfDrawing, LinkAnnotations) {
   EXPECT_NE(json.find("https://example.org/a?b='c'"), std::string::npos) << json;
   EXPECT_NE(json.find(long_uri), std::string::npos);
   EXPECT_EQ(json.find("https://example.org/none"), std::string::npos);
-  EXPECT_NE(json.find("\"/Rect\": [\n        10,\n        811.88,\n        50,\n        821.88\n      ]"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"/Rect\": [\n        10,\n        811.88,\n        50,\n        821.88\n      ]"),
+            std::string::npos)
+      << json;
 }
 
 TEST_F(PdfDrawing, FailuresNameTheEntryAndTheRoutine) {
@@ -334,6 +347,10 @@ TEST_F(PdfDrawing, FailuresNameTheEntryAndTheRoutine) {
     EXPECT_EQ(code(), c.expected) << formengine::kPdfEntryNames[c.entry];
     device()->entries[c.entry] = saved;
   }
+  // A link area turned inside out is refused.
+  Zqccm_ErrInit(ctx());
+  EXPECT_EQ(link({5000, 2000, 1000, 3000}, "https://example.org/"), -1);
+  EXPECT_EQ(code(), result_code("9M", 0x4EF2));
   // A library without the link entry: no link, no error.
   device()->entries[formengine::kPdfLink] = nullptr;
   EXPECT_EQ(link({0, 0, 100, 100}, "https://example.org/"), 0);
@@ -356,8 +373,8 @@ TEST_F(PdfDrawing, CommandStreamRecords) {
   rule.style.kind = 2;
   rule.style.end_style = 0;
   PdfBoxRequest frame = square_box(12, 1000, 3000, 5000, 4000);
-  std::ofstream(dir_.file("records.txt")) << "34 " << hex_of(&rule, sizeof rule) << "\n35 " << hex_of(&frame, sizeof frame)
-                                          << "\n";
+  std::ofstream(dir_.file("records.txt")) << "34 " << hex_of(&rule, sizeof rule) << "\n35 "
+                                          << hex_of(&frame, sizeof frame) << "\n";
   run("python3 " STREAM_ENCODER " '" + dir_.file("records.txt") + "' '" + dir_.file("records.bin") + "'");
   const std::string bytes = testing_support::read_file(dir_.file("records.bin"));
   ASSERT_FALSE(bytes.empty());
