@@ -80,7 +80,8 @@ StreamEnv last_env() {
 
 int32_t start_document(void* context, const char* start, const std::string& how, int text_code) {
   std::memset(context, 0, 32);
-  auto* document = new Document{kMagic, {}, {}};
+  auto* document = new Document{};
+  document->magic = kMagic;
   document->text_code = text_code;
   std::string problem;
   if (!read_stream_env(start, &document->env, &problem)) {
@@ -128,6 +129,12 @@ int32_t write_document(void* context, const char* file, const char* entry) {
     std::memset(context, 0, 32);
     release(document);
     return status == CAIRO_STATUS_NO_MEMORY ? -3 : -1;
+  }
+  if (!add_link_annotations(&document->pdf, document->links)) {
+    record(document, "failed links");
+    std::memset(context, 0, 32);
+    release(document);
+    return -1;
   }
   const bool written = file != nullptr && *file != '\0' && write_all(file, document->pdf);
   std::memset(context, 0, 32);

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "outside/pdfdrawing/link_annotations.h"
 #include "outside/pdfdrawing/stream_env.h"
 
 namespace meta2pdf {
@@ -22,6 +25,7 @@ struct Document {
   int pages = 0;
   int resolution[2] = {0, 0};   // of the images that follow; 0: their own
   int text_code = 0;            // the start mode: 4 UCS-2 texts, else Shift JIS
+  std::vector<PageLink> links;  // added when the document is written
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3

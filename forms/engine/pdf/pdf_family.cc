@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "forms/engine/layout/text_record.h"
+#include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/pdf_text.h"
 
@@ -54,6 +55,14 @@ class PdfFamily : public DeviceFamily {
       // A fetch the device cannot draw answers 1: the stream layer reports it.
       if (name == "zqpdf_ImageKind") return zqpdf_ImageKind(ctx, ditbl, device, args.value) != nullptr ? 0 : 1;
       if (name == "zqpdf_vdwrt") return image_write(ctx, ditbl, device, args);
+      // Lines and boxes come as their records; a link as its area, the
+      // address (UTF-8) as the name.
+      if (name == "zqpdf_ksn" && args.length >= sizeof(PdfLineRequest))
+        return zqpdf_ksn(ctx, ditbl, device, static_cast<const PdfLineRequest*>(args.data));
+      if (name == "zqpdf_box" && args.length >= sizeof(PdfBoxRequest))
+        return zqpdf_box(ctx, ditbl, device, static_cast<const PdfBoxRequest*>(args.data));
+      if (name == "zqpdf_linktext" && args.length >= sizeof(PdfLinkArea) && args.name != nullptr)
+        return zqpdf_linktext(ctx, ditbl, device, args.name, static_cast<const PdfLinkArea*>(args.data));
       // The text records of the command stream go through the character
       // layout, from the device's current position.
       if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")

@@ -67,6 +67,40 @@ struct Meta2PdfText {
   const uint8_t* bytes;
 };
 
+
+// Line and fill attributes of lines, rectangles and paths.
+struct Meta2PdfLineAttr {
+  int32_t cap;              // 0 butt, 1 round, 2 square
+  int32_t join;             // 0 mitre, 1 round
+  int32_t style;            // 1 double line, 2 triple line, else 0
+  int32_t dash_count;
+  const double* dashes;     // points: dash, gap, ...
+  double width;             // points; 0 no line
+  int32_t colour_space;     // 3: RGB
+  int32_t pattern;          // -1: no line
+  double colour[3];
+};
+
+struct Meta2PdfFillAttr {
+  int32_t pattern;          // -1 none, 0 solid, 1-9 hatch
+  int32_t colour_space;
+  double colour[3];
+};
+
+// Path element types.
+inline constexpr int32_t kPathMove = 0;
+inline constexpr int32_t kPathLine = 1;
+inline constexpr int32_t kPathCurve = 2;
+inline constexpr int32_t kPathClose = 3;
+
+struct Meta2PdfPathElement {
+  int32_t type;
+  double x;
+  double y;
+};
+
+inline constexpr uint32_t kPdfLinkAttrSize = 72;
+
 extern "C" {
 using Meta2PdfInitF = int32_t (*)(void* context, const char* start);
 using Meta2PdfInitFL = int32_t (*)(void* context, int32_t mode, const char* start);
@@ -91,6 +125,20 @@ using Meta2PdfFimm = int32_t (*)(void* context, const Meta2PdfPosition* top_left
                                  int32_t reserved, int32_t fit, int32_t keep_size, int32_t centre_x, int32_t centre_y,
                                  const char* file, int32_t low_space, const double* low, int32_t high_space,
                                  const double* high);
+// Lines, rectangles, paths and link areas; `link` is the UTF-8 address.
+using Meta2PdfLnes = int32_t (*)(void* context, const Meta2PdfLineAttr* line, int32_t count,
+                                 const Meta2PdfPosition* points);
+using Meta2PdfRect = int32_t (*)(void* context, const Meta2PdfLineAttr* line, const Meta2PdfFillAttr* fill,
+                                 const Meta2PdfPosition* first, const Meta2PdfPosition* second);
+// The Bezier curve of a quarter arc: start, two control points, end.
+using Meta2PdfArcToCurve = int32_t (*)(Meta2PdfPosition* curve, const Meta2PdfPosition* centre,
+                                       const Meta2PdfPosition* start, const Meta2PdfPosition* end, double radius,
+                                       int32_t direction);
+using Meta2PdfPath = int32_t (*)(void* context, const Meta2PdfLineAttr* line, const Meta2PdfFillAttr* fill,
+                                 int32_t reserved, int32_t count, const Meta2PdfPathElement* elements);
+using Meta2PdfLink = int32_t (*)(void* context, const Meta2PdfPosition* lower_left,
+                                 const Meta2PdfPosition* upper_right, const uint8_t* attributes, int32_t reserved,
+                                 const char* link);
 }
 
 }  // namespace formengine

@@ -39,6 +39,9 @@ struct PdfSettings {
   // The printer information's faces of the roles (MINCHO, MINCHOW,
   // GOTHIC, GOTHICW), Shift JIS; empty: the default names.
   char role_faces[4][kPdfRoleFace];
+  // 1: a fill given as a percentage is drawn as the hatch pattern of its
+  // interval; 0: as a solid fill tinted by the percentage.
+  uint8_t density_patterns;
 };
 
 }  // namespace formengine
