@@ -58,7 +58,15 @@ bool wait_exit(dbginf* info, int32_t* detail) {
   tgtstate* state = info->state;
   state->report_first_chance = 0;
   while (state->alive) {
-    if (tgt_wait_events(info, kWaitForever, kForDraining, detail) < 0) return false;
+    const int32_t result = tgt_wait_events(info, kWaitLong, kForDraining, detail);
+    if (result == kWaitTimedOutLong) {
+      // No event within the long wait: a thread is held in a stop the
+      // ending process never lets it leave (a zombie first thread waits for
+      // it). The quit ends the program rather than waiting for ever.
+      kill_debuggee(state->process_id);
+      return true;
+    }
+    if (result < 0) return false;
     if (info->brk.type == kEventProcessEnded) return true;
     if (info->brk.type == kEventLastChance) state->continue_mode = 1;
   }
