@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/gdi/axis_stroke.h"
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/image_pixels.h"
@@ -411,6 +412,7 @@ bool DeviceContext::line_to(Point p) {
   position_ = p;
   if (pen_->style == PenStyle::kNull) return true;
   if (pen_->extended) {
+    if (stroke_axis_directly(from, to)) return true;
     cairo_t* cr = begin();
     stroke_path(cr, {from, to}, false);
     end(cr);
@@ -571,6 +573,16 @@ void DeviceContext::fill_device_boxes(const Rect* boxes, int count, Color c) {
   end(cr);
 }
 
+bool DeviceContext::stroke_axis_directly(Point from, Point to) {
+  Rect limit;
+  if (!is_raster() || pen_->style == PenStyle::kNull || !pen_->extended || !pen_->dashes.empty() ||
+      !direct_pixel_limit(limit))
+    return false;
+  thread_local std::vector<Rect> boxes;
+  if (!axis_stroke_boxes(from, to, pen_pixels(), pen_->cap, boxes)) return false;
+  return fill_boxes(surface_, boxes.data(), int(boxes.size()), pen_->color, limit);
+}
+
 bool DeviceContext::direct_pixel_limit(Rect& limit) const {
   if (device_scale_ != 1.0) return false;
   if (clip_ == nullptr) {
@@ -694,6 +706,7 @@ bool DeviceContext::polyline(const Point* points, int count) {
   if (display_list_) display_list_->points(RecordType::kPolyline, points, count);
   std::vector<Point> pts(points, points + count);
   to_device(pts.data(), count);
+  if (count == 2 && stroke_axis_directly(pts[0], pts[1])) return true;
   cairo_t* cr = begin();
   stroke_path(cr, pts, false);
   end(cr);

@@ -284,6 +284,10 @@ class DeviceContext {
   // The device rectangle drawing may write into directly, pixel by pixel:
   // false when clipping or scaling needs the general drawing path.
   bool direct_pixel_limit(Rect& limit) const;
+  // A horizontal or vertical segment of a solid extended pen written as the
+  // pixels cairo would stroke (device pixels): false, nothing drawn, where
+  // it cannot be (then it is stroked in general).
+  bool stroke_axis_directly(Point from, Point to);
 
   Kind kind_;
   cairo_surface_t* surface_;
