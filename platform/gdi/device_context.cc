@@ -32,6 +32,7 @@ struct DeviceContext::State {
   Point position;
   uint32_t text_align;
   int32_t stretch_mode;
+  int32_t character_extra;
 };
 
 namespace {
@@ -317,7 +318,8 @@ RegionKind DeviceContext::intersect_clip_rect(const Rect& logical) {
 int DeviceContext::save() {
   if (display_list_) display_list_->save();
   State s{mapping_, pen_, brush_, font_, text_color_, background_color_, background_opaque_,
-          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_, text_align_, stretch_mode_};
+          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_, text_align_, stretch_mode_,
+          character_extra_};
   pen_->selections_++;
   brush_->selections_++;
   font_->selections_++;
@@ -352,6 +354,7 @@ bool DeviceContext::restore(int which) {
   position_ = s.position;
   text_align_ = s.text_align;
   stretch_mode_ = s.stretch_mode;
+  character_extra_ = s.character_extra;
   saved_.pop_back();
   return true;
 }
