@@ -39,6 +39,19 @@ namespace {
 
 bool variable_extents(MapMode m) { return m == MapMode::kIsotropic || m == MapMode::kAnisotropic; }
 
+// Whether the closed polygon is an upright rectangle (four corners, or five
+// with the first repeated), and its box.
+bool upright_rectangle(const std::vector<Point>& p, Rect& box) {
+  size_t n = p.size();
+  if (n == 5 && p[4] == p[0]) n = 4;
+  if (n != 4) return false;
+  const bool across_first = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  const bool down_first = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+  if (!across_first && !down_first) return false;
+  box = {std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
+  return true;
+}
+
 }  // namespace
 
 DeviceContext::DeviceContext(Kind kind, cairo_surface_t* surface, int32_t width, int32_t height,
@@ -512,6 +525,7 @@ bool DeviceContext::fill_rects(const Rect* rects, int count, const Brush* brush)
   std::vector<Rect> boxes(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) boxes[i] = device_box(rects[i]);
   if (brush->style == BrushStyle::kPattern) {
+    if (fill_boxes_directly(boxes.data(), count, *brush)) return true;
     cairo_t* cr = begin();
     for (const Rect& b : boxes)
       if (!b.empty()) cairo_rectangle(cr, b.left, b.top, b.width(), b.height());
@@ -576,6 +590,25 @@ void DeviceContext::fill_device_boxes(const Rect* boxes, int count, Color c) {
   end(cr);
 }
 
+bool DeviceContext::fill_boxes_directly(const Rect* boxes, int count, const Brush& brush) {
+  Rect limit;
+  if (!direct_pixel_limit(limit)) return false;
+  if (brush.style == BrushStyle::kSolid) return fill_boxes(surface_, boxes, count, brush.color, limit);
+  if (brush.style != BrushStyle::kPattern) return false;
+  // The tile as set_brush_source makes it: ink in the text colour, paper in
+  // the background colour or left out.
+  PixelTile tile;
+  tile.width = brush.pattern_width;
+  tile.height = brush.pattern_height;
+  for (int32_t y = 0; y < tile.height && y < 8; ++y)
+    for (int32_t x = 0; x < tile.width && x < 8; ++x) {
+      bool ink = brush.is_ink(x, y);
+      tile.pixels[y][x] = argb_of(ink ? text_color_ : background_color_);
+      tile.painted[y][x] = ink || background_opaque_;
+    }
+  return fill_tiled_boxes(surface_, boxes, count, tile, limit);
+}
+
 bool DeviceContext::stroke_axis_directly(Point from, Point to) {
   Rect limit;
   if (!is_raster() || pen_->style == PenStyle::kNull || !pen_->extended || !pen_->dashes.empty() ||
@@ -603,12 +636,15 @@ bool DeviceContext::rectangle(const Rect& r) {
   to_device(p, 2);
   int32_t l = std::min(p[0].x, p[1].x), rr = std::max(p[0].x, p[1].x);
   int32_t t = std::min(p[0].y, p[1].y), b = std::max(p[0].y, p[1].y);
+  const Rect box{l, t, rr, b};
+  const bool tiled = brush_->style == BrushStyle::kPattern && rr > l && b > t;
+  const bool filled = tiled && fill_boxes_directly(&box, 1, *brush_);
   cairo_t* cr = begin();
-  if (brush_->style == BrushStyle::kPattern && rr > l && b > t) {
+  if (tiled && !filled) {
     cairo_rectangle(cr, l, t, rr - l, b - t);
     set_brush_source(cr, *brush_);
     cairo_fill(cr);
-  } else if (brush_->style != BrushStyle::kNull) {
+  } else if (!tiled && brush_->style != BrushStyle::kNull) {
     fill_device_rect(cr, l, t, rr, b, brush_->color);
   }
   if (pen_->style != PenStyle::kNull) {
@@ -658,8 +694,13 @@ bool DeviceContext::polygon(const Point* points, int count) {
   if (display_list_) display_list_->points(RecordType::kPolygon, points, count);
   std::vector<Point> pts(points, points + count);
   to_device(pts.data(), count);
+  // An upright rectangle's fill is its box of pixels.
+  Rect box;
+  const bool filled =
+      brush_->style != BrushStyle::kNull && upright_rectangle(pts, box) && fill_boxes_directly(&box, 1, *brush_);
+  if (filled && pen_->style == PenStyle::kNull) return true;
   cairo_t* cr = begin();
-  if (brush_->style != BrushStyle::kNull) {
+  if (brush_->style != BrushStyle::kNull && !filled) {
     PixelShape shape(cr, vector_page());
     cairo_t* s = shape.cr();
     cairo_set_fill_rule(s, CAIRO_FILL_RULE_EVEN_ODD);

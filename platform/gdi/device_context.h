@@ -294,6 +294,9 @@ class DeviceContext {
   // pixels cairo would stroke (device pixels): false, nothing drawn, where
   // it cannot be (then it is stroked in general).
   bool stroke_axis_directly(Point from, Point to);
+  // Fills boxes of device pixels with a solid or pattern brush straight into
+  // an image: false, nothing drawn, where it cannot.
+  bool fill_boxes_directly(const Rect* boxes, int count, const Brush& brush);
 
   Kind kind_;
   cairo_surface_t* surface_;

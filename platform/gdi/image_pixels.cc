@@ -99,6 +99,29 @@ bool fill_boxes(cairo_surface_t* to, const Rect* boxes, int count, Color colour,
   return true;
 }
 
+bool fill_tiled_boxes(cairo_surface_t* to, const Rect* boxes, int count, const PixelTile& tile,
+                      const Rect& limit) {
+  if (!is_32_bit_image(to) || tile.width < 1 || tile.width > 8 || tile.height < 1 || tile.height > 8) return false;
+  cairo_surface_flush(to);
+  PixelRows rows(to);
+  for (int i = 0; i < count; ++i) {
+    Rect b = within(boxes[i], limit, to);
+    if (b.left >= b.right || b.top >= b.bottom) continue;
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+      uint32_t* row = rows[y];
+      const int32_t ty = y % tile.height;
+      const uint32_t* pixels = tile.pixels[ty];
+      const bool* painted = tile.painted[ty];
+      for (int32_t x = b.left, tx = b.left % tile.width; x < b.right; ++x) {
+        if (painted[tx]) row[x] = pixels[tx];
+        if (++tx == tile.width) tx = 0;
+      }
+    }
+  }
+  cairo_surface_mark_dirty(to);
+  return true;
+}
+
 bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* to,
                        const Rect& dest, const Rect& limit) {
   if (from == to || !is_32_bit_image(from) || !is_32_bit_image(to) ||

@@ -1,49 +1,14 @@
 // Horizontal and vertical strokes of extended pens on images are written as
-// pixel runs; they must cover exactly the pixels cairo's stroke covers. A
-// clipping region of two rectangles that together hold the whole page (one
-// reaching past its right edge, so that they stay two) makes the same calls
-// take the general path, which is the reference.
+// pixel runs; they must cover exactly the pixels cairo's stroke covers.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/tests/general_path_pages.h"
 
 namespace platform::gdi {
 namespace {
-
-struct StrokeDcDeleter {
-  void operator()(DeviceContext* dc) const { DeviceContext::destroy(dc); }
-};
-using StrokeDc = std::unique_ptr<DeviceContext, StrokeDcDeleter>;
-
-struct StrokePages {
-  StrokeDc direct, general;
-  StrokePages(int32_t w, int32_t h) : direct(DeviceContext::create_image(w, h)), general(DeviceContext::create_image(w, h)) {
-    Region clip(Rect{0, 0, w, h / 2});
-    clip.combine(Region(Rect{0, h / 2, w + 1, h}), RegionOp::kOr);
-    EXPECT_EQ(clip.rectangles().size(), 2u);
-    general->select_clip_region(&clip);
-  }
-  template <typename Draw>
-  void draw(Draw d) {
-    d(direct.get());
-    d(general.get());
-  }
-  // The first pixel that differs, or "".
-  std::string difference() const {
-    int32_t w, h, stride, w2, h2, stride2;
-    const uint8_t* a = direct->image_rows(&w, &h, &stride);
-    const uint8_t* b = general->image_rows(&w2, &h2, &stride2);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x)
-        if (std::memcmp(a + y * stride + 4 * x, b + y * stride2 + 4 * x, 4) != 0)
-          return "at " + std::to_string(x) + "," + std::to_string(y);
-    return "";
-  }
-};
 
 TEST(AxisStroke, CoversWhatCairoStrokes) {
   const int32_t widths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 25, 40};
@@ -55,7 +20,7 @@ TEST(AxisStroke, CoversWhatCairoStrokes) {
       SCOPED_TRACE("width " + std::to_string(width) + " cap " + std::to_string(int(cap)));
       const int32_t lengths[] = {1, 2, 3, width - 1, width, width + 1, 2 * width + 5, 3 * width + 7};
       const int32_t cell = 4 * width + 12;
-      StrokePages pages(cell * 8 + 10, cell * 4 + 10);
+      GeneralPathPages pages(cell * 8 + 10, cell * 4 + 10);
       Pen* pen = create_ext_pen(width, kBlack, cap, LineJoin::kRound, nullptr, 0);
       pages.draw([&](DeviceContext* dc) { dc->select(pen); });
       for (int d = 0; d < 4; ++d)
@@ -88,7 +53,7 @@ TEST(AxisStroke, CoversWhatCairoStrokes) {
 }
 
 TEST(AxisStroke, FarFromTheOriginAndUnderOneClippingRectangle) {
-  StrokePages pages(5000, 60);
+  GeneralPathPages pages(5000, 60);
   Region clip(Rect{4950, 10, 4990, 40});
   pages.direct->select_clip_region(&clip);
   // The general page's: the same and a pixel far from every stroke.
