@@ -45,9 +45,9 @@ TEST(TiledFill, PaintsWhatCairoPaints) {
         dc->set_text_color(rgb(200, 0, 0));
         dc->set_background_color(rgb(0, 0, 220));
         dc->set_background_opaque(opaque);
-        // Mirrored, partly off the page, empty.
-        const Rect boxes[] = {{3, 2, 17, 11}, {30, 20, 21, 9}, {-4, 30, 9, 52}, {40, 3, 40, 9}};
-        dc->fill_rects(boxes, 4, brush);
+        // Mirrored, partly off the page, empty, inside one tile.
+        const Rect boxes[] = {{3, 2, 17, 11}, {30, 20, 21, 9}, {-4, 30, 9, 52}, {40, 3, 40, 9}, {49, 40, 51, 44}};
+        dc->fill_rects(boxes, 5, brush);
         dc->select(brush);
         Object* old_pen = dc->select(stock_null_pen());
         dc->rectangle({44, 1, 59, 13});
