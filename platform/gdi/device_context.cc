@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/gdi/axis_stroke.h"
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/image_pixels.h"
@@ -31,11 +32,25 @@ struct DeviceContext::State {
   Point position;
   uint32_t text_align;
   int32_t stretch_mode;
+  int32_t character_extra;
 };
 
 namespace {
 
 bool variable_extents(MapMode m) { return m == MapMode::kIsotropic || m == MapMode::kAnisotropic; }
+
+// Whether the closed polygon is an upright rectangle (four corners, or five
+// with the first repeated), and its box.
+bool upright_rectangle(const std::vector<Point>& p, Rect& box) {
+  size_t n = p.size();
+  if (n == 5 && p[4] == p[0]) n = 4;
+  if (n != 4) return false;
+  const bool across_first = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  const bool down_first = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+  if (!across_first && !down_first) return false;
+  box = {std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
+  return true;
+}
 
 }  // namespace
 
@@ -316,7 +331,8 @@ RegionKind DeviceContext::intersect_clip_rect(const Rect& logical) {
 int DeviceContext::save() {
   if (display_list_) display_list_->save();
   State s{mapping_, pen_, brush_, font_, text_color_, background_color_, background_opaque_,
-          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_, text_align_, stretch_mode_};
+          clip_ ? std::make_unique<Region>(*clip_) : nullptr, position_, text_align_, stretch_mode_,
+          character_extra_};
   pen_->selections_++;
   brush_->selections_++;
   font_->selections_++;
@@ -351,6 +367,7 @@ bool DeviceContext::restore(int which) {
   position_ = s.position;
   text_align_ = s.text_align;
   stretch_mode_ = s.stretch_mode;
+  character_extra_ = s.character_extra;
   saved_.pop_back();
   return true;
 }
@@ -411,6 +428,7 @@ bool DeviceContext::line_to(Point p) {
   position_ = p;
   if (pen_->style == PenStyle::kNull) return true;
   if (pen_->extended) {
+    if (stroke_axis_directly(from, to)) return true;
     cairo_t* cr = begin();
     stroke_path(cr, {from, to}, false);
     end(cr);
@@ -507,6 +525,7 @@ bool DeviceContext::fill_rects(const Rect* rects, int count, const Brush* brush)
   std::vector<Rect> boxes(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) boxes[i] = device_box(rects[i]);
   if (brush->style == BrushStyle::kPattern) {
+    if (fill_boxes_directly(boxes.data(), count, *brush)) return true;
     cairo_t* cr = begin();
     for (const Rect& b : boxes)
       if (!b.empty()) cairo_rectangle(cr, b.left, b.top, b.width(), b.height());
@@ -571,6 +590,35 @@ void DeviceContext::fill_device_boxes(const Rect* boxes, int count, Color c) {
   end(cr);
 }
 
+bool DeviceContext::fill_boxes_directly(const Rect* boxes, int count, const Brush& brush) {
+  Rect limit;
+  if (!direct_pixel_limit(limit)) return false;
+  if (brush.style == BrushStyle::kSolid) return fill_boxes(surface_, boxes, count, brush.color, limit);
+  if (brush.style != BrushStyle::kPattern) return false;
+  // The tile as set_brush_source makes it: ink in the text colour, paper in
+  // the background colour or left out.
+  PixelTile tile;
+  tile.width = brush.pattern_width;
+  tile.height = brush.pattern_height;
+  for (int32_t y = 0; y < tile.height && y < 8; ++y)
+    for (int32_t x = 0; x < tile.width && x < 8; ++x) {
+      bool ink = brush.is_ink(x, y);
+      tile.pixels[y][x] = argb_of(ink ? text_color_ : background_color_);
+      tile.painted[y][x] = ink || background_opaque_;
+    }
+  return fill_tiled_boxes(surface_, boxes, count, tile, limit);
+}
+
+bool DeviceContext::stroke_axis_directly(Point from, Point to) {
+  Rect limit;
+  if (!is_raster() || pen_->style == PenStyle::kNull || !pen_->extended || !pen_->dashes.empty() ||
+      !direct_pixel_limit(limit))
+    return false;
+  thread_local std::vector<Rect> boxes;
+  if (!axis_stroke_boxes(from, to, pen_pixels(), pen_->cap, boxes)) return false;
+  return fill_boxes(surface_, boxes.data(), int(boxes.size()), pen_->color, limit);
+}
+
 bool DeviceContext::direct_pixel_limit(Rect& limit) const {
   if (device_scale_ != 1.0) return false;
   if (clip_ == nullptr) {
@@ -588,12 +636,15 @@ bool DeviceContext::rectangle(const Rect& r) {
   to_device(p, 2);
   int32_t l = std::min(p[0].x, p[1].x), rr = std::max(p[0].x, p[1].x);
   int32_t t = std::min(p[0].y, p[1].y), b = std::max(p[0].y, p[1].y);
+  const Rect box{l, t, rr, b};
+  const bool tiled = brush_->style == BrushStyle::kPattern && rr > l && b > t;
+  const bool filled = tiled && fill_boxes_directly(&box, 1, *brush_);
   cairo_t* cr = begin();
-  if (brush_->style == BrushStyle::kPattern && rr > l && b > t) {
+  if (tiled && !filled) {
     cairo_rectangle(cr, l, t, rr - l, b - t);
     set_brush_source(cr, *brush_);
     cairo_fill(cr);
-  } else if (brush_->style != BrushStyle::kNull) {
+  } else if (!tiled && brush_->style != BrushStyle::kNull) {
     fill_device_rect(cr, l, t, rr, b, brush_->color);
   }
   if (pen_->style != PenStyle::kNull) {
@@ -643,8 +694,13 @@ bool DeviceContext::polygon(const Point* points, int count) {
   if (display_list_) display_list_->points(RecordType::kPolygon, points, count);
   std::vector<Point> pts(points, points + count);
   to_device(pts.data(), count);
+  // An upright rectangle's fill is its box of pixels.
+  Rect box;
+  const bool filled =
+      brush_->style != BrushStyle::kNull && upright_rectangle(pts, box) && fill_boxes_directly(&box, 1, *brush_);
+  if (filled && pen_->style == PenStyle::kNull) return true;
   cairo_t* cr = begin();
-  if (brush_->style != BrushStyle::kNull) {
+  if (brush_->style != BrushStyle::kNull && !filled) {
     PixelShape shape(cr, vector_page());
     cairo_t* s = shape.cr();
     cairo_set_fill_rule(s, CAIRO_FILL_RULE_EVEN_ODD);
@@ -694,6 +750,7 @@ bool DeviceContext::polyline(const Point* points, int count) {
   if (display_list_) display_list_->points(RecordType::kPolyline, points, count);
   std::vector<Point> pts(points, points + count);
   to_device(pts.data(), count);
+  if (count == 2 && stroke_axis_directly(pts[0], pts[1])) return true;
   cairo_t* cr = begin();
   stroke_path(cr, pts, false);
   end(cr);

@@ -104,6 +104,11 @@ class DeviceContext {
   // state, as copies here are plain copies whatever the mode.
   int32_t set_stretch_mode(int32_t mode) { return std::exchange(stretch_mode_, mode); }  // the previous mode
   int32_t stretch_mode() const { return stretch_mode_; }
+  // The extra space the caller puts between characters (logical units):
+  // kept and saved with the state for the callers that space their text
+  // themselves; the text calls here take their advances as given.
+  int32_t set_character_extra(int32_t extra) { return std::exchange(character_extra_, extra); }  // the previous one
+  int32_t character_extra() const { return character_extra_; }
 
   // Mapping.
   MapMode map_mode() const { return mapping_.mode(); }
@@ -141,7 +146,8 @@ class DeviceContext {
 
   // Saved states: the mapping, the selected pen, brush and font, the text
   // and background colours, the background mode, the clipping region, the
-  // current position, the text alignment and the stretching mode. save() returns the new depth
+  // current position, the text alignment, the stretching mode and the
+  // character extra. save() returns the new depth
   // (0 on failure); restore(n) with n > 0 goes back to that depth, with
   // n < 0 goes back -n levels.
   int save();
@@ -287,6 +293,13 @@ class DeviceContext {
   // The device rectangle drawing may write into directly, pixel by pixel:
   // false when clipping or scaling needs the general drawing path.
   bool direct_pixel_limit(Rect& limit) const;
+  // A horizontal or vertical segment of a solid extended pen written as the
+  // pixels cairo would stroke (device pixels): false, nothing drawn, where
+  // it cannot be (then it is stroked in general).
+  bool stroke_axis_directly(Point from, Point to);
+  // Fills boxes of device pixels with a solid or pattern brush straight into
+  // an image: false, nothing drawn, where it cannot.
+  bool fill_boxes_directly(const Rect* boxes, int count, const Brush& brush);
 
   Kind kind_;
   cairo_surface_t* surface_;
@@ -316,6 +329,7 @@ class DeviceContext {
   int drain_document();
   uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;
   int32_t stretch_mode_ = kStretchBlackOnWhite;
+  int32_t character_extra_ = 0;
   // A metafile context's record of the calls made on it.
   std::unique_ptr<DisplayList> display_list_;
   // The frame a metafile context was made with, hundredths of a millimetre

@@ -99,6 +99,47 @@ bool fill_boxes(cairo_surface_t* to, const Rect* boxes, int count, Color colour,
   return true;
 }
 
+bool fill_tiled_boxes(cairo_surface_t* to, const Rect* boxes, int count, const PixelTile& tile,
+                      const Rect& limit) {
+  if (!is_32_bit_image(to) || tile.width < 1 || tile.width > 8 || tile.height < 1 || tile.height > 8) return false;
+  cairo_surface_flush(to);
+  PixelRows rows(to);
+  // Each tile row's painted columns: a transparent tile's paper is most of
+  // it, and the stores then skip it without a test a pixel.
+  int painted_count[8] = {};
+  int32_t painted_at[8][8];
+  for (int32_t y = 0; y < tile.height; ++y)
+    for (int32_t x = 0; x < tile.width; ++x)
+      if (tile.painted[y][x]) painted_at[y][painted_count[y]++] = x;
+  const int32_t w = tile.width;
+  for (int i = 0; i < count; ++i) {
+    Rect b = within(boxes[i], limit, to);
+    if (b.left >= b.right || b.top >= b.bottom) continue;
+    // Whole tile periods from `first` to `last`, the cut ones at both ends.
+    const int32_t first = b.left - b.left % w;
+    const int32_t inner = first + w, last = b.right - b.right % w;
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+      uint32_t* row = rows[y];
+      const int32_t ty = y % tile.height;
+      const uint32_t* pixels = tile.pixels[ty];
+      const int32_t* at = painted_at[ty];
+      const int n = painted_count[ty];
+      auto cut_period = [&](int32_t base) {
+        for (int k = 0; k < n; ++k) {
+          int32_t x = base + at[k];
+          if (x >= b.left && x < b.right) row[x] = pixels[at[k]];
+        }
+      };
+      cut_period(first);
+      for (int32_t base = inner; base < last; base += w)
+        for (int k = 0; k < n; ++k) row[base + at[k]] = pixels[at[k]];
+      if (last >= inner) cut_period(last);
+    }
+  }
+  cairo_surface_mark_dirty(to);
+  return true;
+}
+
 bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* to,
                        const Rect& dest, const Rect& limit) {
   if (from == to || !is_32_bit_image(from) || !is_32_bit_image(to) ||

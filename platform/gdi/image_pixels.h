@@ -47,6 +47,21 @@ inline void fill_pixels(uint32_t* at, size_t n, uint32_t pixel) {
 bool fill_boxes(cairo_surface_t* to, const Rect* boxes, int count, Color colour,
                 const Rect& limit);
 
+// A pattern brush's tile as pixels: w x h (1 to 8 each), the tile pixel at
+// (x mod w, y mod h) of the device; a pixel not `painted` (paper under a
+// transparent background) leaves the image as it was.
+struct PixelTile {
+  int32_t width = 1;
+  int32_t height = 1;
+  uint32_t pixels[8][8] = {};
+  bool painted[8][8] = {};
+};
+
+// Fills the boxes as fill_boxes does, with the tile repeated from the
+// device origin.
+bool fill_tiled_boxes(cairo_surface_t* to, const Rect* boxes, int count, const PixelTile& tile,
+                      const Rect& limit);
+
 bool copy_scaled_whole(cairo_surface_t* from, const Rect& src, cairo_surface_t* to,
                        const Rect& dest, const Rect& limit);
 

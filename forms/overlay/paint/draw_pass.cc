@@ -54,11 +54,14 @@ int32_t draw_overlay(OverlayPluginHandle* h, OverlayReadRequest* r, OverlayGdiCo
   fosetmededition(state, c.bodyForm);
   if (c.bodyForm == 2) c.yDown = 1;
   set_up_mapping(*h, c);
+  // The overlay's text is spaced by its own elements only.
   gdi::Color background = c.dc->set_background_color(gdi::kWhite);
+  int32_t character_extra = c.dc->set_character_extra(0);
   BodyWalk walk{&start.cursor, &start.remaining, state->fontList.names, r->codeType, h, &c};
   walked = true;
   int32_t result = c.bodyForm == 2 ? walk_g_form(walk) : walk_p_form(walk);
   c.dc->set_background_color(background);
+  c.dc->set_character_extra(character_extra);
   return result;
 }
 

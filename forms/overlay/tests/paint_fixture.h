@@ -31,6 +31,7 @@ struct DcState {
   gdi::Extent window_extent, viewport_extent;
   gdi::Color background, text;
   gdi::Object *pen, *brush, *font;
+  int32_t character_extra;
   friend bool operator==(const DcState&, const DcState&) = default;
 };
 inline DcState state_of(gdi::DeviceContext* dc) {
@@ -38,7 +39,7 @@ inline DcState state_of(gdi::DeviceContext* dc) {
   gdi::Color text = dc->set_text_color(gdi::kBlack);
   dc->set_text_color(text);
   return {m.mode(), m.window_origin(), m.viewport_origin(), m.window_extent(), m.viewport_extent(),
-          dc->background_color(), text, dc->pen(), dc->brush(), dc->font()};
+          dc->background_color(), text, dc->pen(), dc->brush(), dc->font(), dc->character_extra()};
 }
 // A device context state no pass sets up itself.
 inline void unusual_state(gdi::DeviceContext* dc) {
@@ -49,6 +50,7 @@ inline void unusual_state(gdi::DeviceContext* dc) {
   dc->set_viewport_origin({3, 4});
   dc->set_background_color(gdi::rgb(1, 2, 3));
   dc->set_text_color(gdi::rgb(4, 5, 6));
+  dc->set_character_extra(25);
 }
 
 // A plug-in handle with its work areas, a read request and a device context.
