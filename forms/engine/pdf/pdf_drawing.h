@@ -57,6 +57,9 @@ Meta2PdfLineAttr zqpdf_lineattr(const Ditbl* ditbl, const PdfLineStyle& line, do
 // The fill of a pattern byte, a density byte (percent, for pattern 255)
 // and a colour index; pattern -1 when nothing is filled.
 Meta2PdfFillAttr zqpdf_fillattr(const Ditbl* ditbl, uint8_t pattern, uint8_t density, uint8_t colour);
+// The colour of an index of the session's colour table in 0..1 parts;
+// black past the table's 176 entries.
+void pdf_palette_colour(const Ditbl* ditbl, uint8_t index, double colour[3]);
 // A failed library call of a drawing routine, `failure.missing` when the
 // entry is not bound ("9H" with `missing_detail`), else the status of
 // `result` with `detail`; the call traces of the routine that called the

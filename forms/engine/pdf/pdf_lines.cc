@@ -14,17 +14,6 @@ constexpr uint16_t kDoubleLines = 0x0008;   // capability word 1
 constexpr uint16_t kTripleLines = 0x0080;
 constexpr double kShortestDash = 0.001;
 
-constexpr int kColourEntries = 176;   // of the session's colour table
-
-// The colour of an index; black past the table.
-void palette_colour(const Ditbl* ditbl, uint8_t index, double colour[3]) {
-  if (index >= kColourEntries) {
-    colour[0] = colour[1] = colour[2] = 0;
-    return;
-  }
-  const uint8_t* entry = ditbl->session->colour_table + 4 * index;
-  for (int i = 0; i < 3; ++i) colour[i] = entry[i] / 255.0;
-}
 
 // The hatch pattern of a percentage's interval.
 int32_t density_pattern(uint8_t percent) {
@@ -36,6 +25,16 @@ int32_t density_pattern(uint8_t percent) {
 }
 
 }  // namespace
+
+void pdf_palette_colour(const Ditbl* ditbl, uint8_t index, double colour[3]) {
+  constexpr int kColourEntries = 176;  // of the session's colour table
+  if (index >= kColourEntries) {
+    colour[0] = colour[1] = colour[2] = 0;
+    return;
+  }
+  const uint8_t* entry = ditbl->session->colour_table + 4 * index;
+  for (int i = 0; i < 3; ++i) colour[i] = entry[i] / 255.0;
+}
 
 int pdf_dash_pattern(const PdfLineStyle& line, double lengths[6]) {
   const double u = std::max(line.width / 100.0, 1.0);
@@ -74,7 +73,7 @@ Meta2PdfLineAttr zqpdf_lineattr(const Ditbl* ditbl, const PdfLineStyle& line, do
   }
   attr.dashes = attr.dash_count != 0 ? dash_lengths : nullptr;
   attr.colour_space = 3;
-  palette_colour(ditbl, line.colour, attr.colour);
+  pdf_palette_colour(ditbl, line.colour, attr.colour);
   return attr;
 }
 
@@ -82,7 +81,7 @@ Meta2PdfFillAttr zqpdf_fillattr(const Ditbl* ditbl, uint8_t pattern, uint8_t den
   Meta2PdfFillAttr fill{};
   fill.pattern = -1;
   fill.colour_space = 3;
-  palette_colour(ditbl, colour, fill.colour);
+  pdf_palette_colour(ditbl, colour, fill.colour);
   if (pattern >= 1 && pattern <= 9) fill.pattern = pattern;
   if (pattern == 10) fill.pattern = 0;
   if (pattern != 255 || density == 0) return fill;

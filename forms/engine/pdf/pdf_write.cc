@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "forms/engine/pdf/pdf_code.h"
+#include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/pdf_text.h"
 
 namespace formengine {
@@ -118,7 +119,8 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
   const uint32_t end = table->run_start + table->run_count > table->char_count ? table->char_count
                                                                               : table->run_start + table->run_count;
   auto entry = reinterpret_cast<Meta2PdfMoji>(device->entries[device->text_entry]);
-  const uint8_t* palette = ditbl->session->colour_table + 4 * field.colour;
+  double colour[3];
+  pdf_palette_colour(ditbl, field.colour, colour);
   uint8_t buffer[kTextBuffer];
   const Units units = units_of(ditbl);
   double along = 0;   // advance of the characters written, 1/7200 inch
@@ -150,7 +152,7 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
     attributes.rise = rise;
     attributes.colour_space = 3;
     attributes.pattern = -1;
-    for (int i = 0; i < 3; ++i) attributes.colour[i] = palette[i] / 255.0;
+    for (int i = 0; i < 3; ++i) attributes.colour[i] = colour[i];
     // The run's start moved along the text direction by what went before.
     const double base = baseline(font, cls, field.centre_vertically != 0);
     double x = table->cur_x;

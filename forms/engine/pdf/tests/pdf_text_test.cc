@@ -164,6 +164,17 @@ TEST_F(PdfText, LongRunsGoOutInFurtherCalls) {
   EXPECT_NE(pdfinfo(output()).find("Pages:           1"), std::string::npos);
 }
 
+// A colour index past the session's 176 colours writes black, reading
+// nothing past the table (the sanitizer build would stop on such a read).
+TEST_F(PdfText, AColourPastTheTableIsBlack) {
+  Table run_table(kKanji, 7200, 7200);
+  PdfTextField f = field();
+  f.colour = 255;
+  ASSERT_EQ(write(run_table, f), 0) << status();
+  ASSERT_EQ(recorded("moji2").size(), 1u);
+  finish();
+}
+
 TEST_F(PdfText, ProportionalFacesGiveGlyphWidths) {
   close_pdf();
   env("face=KRN明朝体,IPAPMincho,proportional\n");
