@@ -98,6 +98,10 @@ class RowDecoder {
 // are (3 and more, padded to 16 bits). Pixels no run reaches keep index 0.
 // False when the runs leave the picture or the bytes end before its end.
 bool expand_runs(const uint8_t* in, size_t size, const DibLayout& l, std::vector<uint8_t>& out) {
+  // The runs say nothing of the picture's size, so a header may name any:
+  // a picture of more pixels than this is refused rather than expanded.
+  constexpr size_t kLargestExpansion = size_t{1} << 28;
+  if (size_t(l.width) * size_t(l.height) > kLargestExpansion) return false;
   out.assign(size_t(l.width) * size_t(l.height), 0);
   bool four = l.bit_count == 4;
   int64_t x = 0, y = 0;

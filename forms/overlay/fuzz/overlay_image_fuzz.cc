@@ -6,9 +6,11 @@
 // count checked against the bytes placed); the rest is the elements, copied to a
 // buffer of their exact size so that ASan sees any read past them. Every
 // call must end with a result code and keep the cursor within the bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "forms/overlay/commands/raster_images.h"
@@ -100,8 +102,12 @@ void raster_commands(const uint8_t* start, int32_t size, uint8_t options, Overla
   size_t at = 0;
   while (at < placed.size() && placed[at] != 0x1B) ++at;
   long count = 0;
-  if (at + 2 >= placed.size() || std::sscanf(reinterpret_cast<const char*>(placed.data() + at + 2), "%ld", &count) != 1)
-    __builtin_trap();
+  if (at + 2 >= placed.size()) __builtin_trap();
+  // The count is read from a terminated copy: the commands hold no NUL of
+  // their own to stop the scan.
+  const std::string digits(placed.begin() + static_cast<long>(at + 2),
+                           placed.begin() + static_cast<long>(std::min(placed.size(), at + 2 + 16)));
+  if (std::sscanf(digits.c_str(), "%ld", &count) != 1) __builtin_trap();
   while (at < placed.size() && placed[at] != 'a') ++at;
   if (placed.size() - at - 1 != size_t(count)) __builtin_trap();
 }

@@ -127,6 +127,9 @@ TEST(Dib, RefusedWholeAndNothingDrawn) {
   Bytes no_width = good;
   no_width[4] = 0;
   Bytes masks_missing = dib(2, 16, {}, {}, 3);
+  // Runs of a picture 100,000 pixels square: too many to expand.
+  Bytes huge_runs = dib(100000, 8, kBlackWhite, {0, 1}, 1);
+  for (int i = 0; i < 4; ++i) huge_runs[8 + i] = uint8_t(uint32_t(100000) >> (8 * i));
   struct Case {
     const char* what;
     Bytes bytes;
@@ -136,6 +139,7 @@ TEST(Dib, RefusedWholeAndNothingDrawn) {
       {"run-length compression of 24 bits", dib(2, 24, {}, {0, 0, 0, 0, 0, 0, 0, 0}, 1)},
       {"runs past the row", dib(2, 8, kBlackWhite, {3, 1, 0, 1}, 1)},
       {"runs ending early", dib(2, 8, kBlackWhite, {2, 1}, 1)},
+      {"runs of a picture too large to expand", huge_runs},
       {"JPEG", dib(2, 24, {}, {0, 0, 0, 0, 0, 0, 0, 0}, 4)},
       {"bit fields past the bytes held", masks_missing},
       {"colours past the bytes held", dib(2, 8, Bytes(16, 0), {0, 0, 0, 0})},
