@@ -1,6 +1,8 @@
-// The stand-in items of names that have no storage to show: EXCEPTION-
-// OBJECT outside an exception handler, and a class name of the repository
-// whose class is not loaded.
+// Placeholder items for names that have no storage to show: EXCEPTION-
+// OBJECT outside an exception handler (an 8-byte object reference), and a
+// repository class name whose class is not loaded yet.
+#include <cstring>
+
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -10,11 +12,12 @@ namespace {
 
 constexpr char kExceptionObject[] = "EXCEPTION-OBJECT";
 
-uint16_t stand_in(prg_node* program, uint8_t category, uint8_t flags_1, uint16_t reference_kind, const char* name,
-                  data_ref** ref, item_desc** desc) {
+uint16_t placeholder_item(prg_node* program, uint8_t category, uint8_t flags_1, uint16_t reference_kind,
+                          const char* name, data_ref** ref, item_desc** desc) {
   *ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
   *desc = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), 0, 1, 0));
-  if (*ref != nullptr && name != nullptr) (*ref)->name = svc_make_name(16, 0, name, 0);
+  if (*ref != nullptr && name != nullptr)
+    (*ref)->name = svc_make_name(static_cast<uint16_t>(std::strlen(name)), 0, name, 0);
   if (*ref == nullptr || *desc == nullptr || (name != nullptr && (*ref)->name == nullptr)) {
     if (*ref != nullptr && (*ref)->name != nullptr) nam_free((*ref)->name);
     if (*ref != nullptr) svc_free(*ref);
@@ -36,11 +39,11 @@ uint16_t stand_in(prg_node* program, uint8_t category, uint8_t flags_1, uint16_t
 }  // namespace
 
 uint16_t cnv_exception_object_item(prg_node* program, data_ref** ref, item_desc** desc) {
-  return stand_in(program, 'X', 0x30, 0, kExceptionObject, ref, desc);
+  return placeholder_item(program, 'X', 0x30, 0, kExceptionObject, ref, desc);
 }
 
 uint16_t cnv_class_placeholder_item(prg_node* program, data_ref** ref, item_desc** desc) {
-  return stand_in(program, 'Z', 0, 1, nullptr, ref, desc);
+  return placeholder_item(program, 'Z', 0, 1, nullptr, ref, desc);
 }
 
 }  // namespace debugengine

@@ -27,8 +27,9 @@ struct PTextLayout {
   int32_t sx, sy;             // the line step (kept for the slant's sake)
 };
 
-// Steps 2 to 9 of the layout from the decoded element, its start point,
-// the body form (0 or 1), the pass's option flags and the unit's divisor.
+// The text's layout (size step, scales, half size, pitches, start, slant)
+// from the decoded element, its start point, the body form (0 or 1), the
+// pass's option flags and the unit's divisor.
 PTextLayout layout_p_text(const OverlayTextElement& e, int32_t x, int32_t y, int body_form, uint8_t option_flags,
                           int32_t divisor);
 

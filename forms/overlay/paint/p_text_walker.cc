@@ -68,7 +68,7 @@ struct Conversion {
     return w;
   }
 
-  // 14.1: the form definitions' converters.
+  // Through the form definitions' converters.
   Written convert(const uint8_t* ymk) {
     const char* single = " ";
     const char* dbl = reinterpret_cast<const char*>(substitute);

@@ -1,7 +1,8 @@
-// The font of the P-form text walker: the special font families first (by
-// font type, "@" in front for vertical writing), then the font list,
-// the handle's face names and the fixed fallbacks; sized by the walker's
-// scales and turned by the direction under the pass's y axis.
+// The font the text walker of body forms 0 and 1 draws with: a special
+// font family by the text's font type first ("@" in front for vertical
+// writing), else the overlay's font list, the handle's face names and the
+// fixed fallbacks; sized by the walker's scales and turned by the text's
+// direction under the pass's y axis.
 #include <cstring>
 #include <string>
 
