@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/aux/charwidths/charwidths.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
 
@@ -34,13 +33,8 @@ struct Call {
 
 class LayoutSession : public PdfSession {
  protected:
-  // Shift JIS sessions on a Japanese system: lead bytes are those of
-  // code page 932.
   void SetUp() override {
-    setenv("COBPLAT_COUNTRY", "81", 1);
-    setenv("COBPLAT_ANSI_CODEPAGE", "932", 1);
-    charwidths::MdwCountryInfo info;
-    MdwGetCountryInfo(&info);
+    japanese_system();
     env();
     ASSERT_NE(open_pdf(), -1) << status();
     a4_portrait();
