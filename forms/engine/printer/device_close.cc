@@ -1,6 +1,7 @@
 // The close of the Windows printer device: the document ended, or
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
+#include "forms/engine/printer/char_output.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/preview_launch.h"
 #include "forms/engine/printer/printer_calls.h"
@@ -101,6 +102,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     ExApi_DestroyWindow(dev->owner_window, &error);
   if (!release_contexts(ctx, ditbl, dev)) ok = false;
   release_code_libraries(dev);
+  zqfwr_uspfree(dev);
   unload_extension_libraries(dev);
   free_capability_map(&dev->caps);
   if (dev->win32_started != 0) ExApi_EndWin32Api(dev->module);

@@ -2,6 +2,7 @@
 // blocks, the open sequence, the shading brushes.
 #include <cstring>
 
+#include "forms/engine/printer/char_output.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/platform/api_members.h"
@@ -29,7 +30,7 @@ constexpr uint32_t padded(size_t size) { return static_cast<uint32_t>((size + 7)
 
 WinDevtbl* allocate_device(ZqErrCtx* ctx, Ditbl* ditbl) {
   WinDevtbl* dev = nullptr;
-  void* part[17] = {};
+  void* part[18] = {};
   printplatform::ZqSpgetList list[] = {
       {&dev, padded(sizeof(WinDevtbl))},     {&part[0], padded(sizeof(OverlayControl))}, {&part[1], padded(kDeviceWorkBuffer)},
       {&part[2], padded(512)},               {&part[3], padded(512)},                    {&part[4], padded(sizeof(FontTable))},
@@ -37,7 +38,7 @@ WinDevtbl* allocate_device(ZqErrCtx* ctx, Ditbl* ditbl) {
       {&part[8], padded(32)},                {&part[9], padded(kDeviceWorkBuffer)},      {&part[10], padded(kDeviceWorkBuffer)},
       {&part[11], padded(64)},               {&part[12], padded(kEngineKinds * 2)},      {&part[13], padded(kDeviceWorkBuffer)},
       {&part[14], padded(kDialogNameBuffer)}, {&part[15], padded(34)},                   {&part[16], padded(34)},
-      {nullptr, printplatform::kSpgetListEnd}};
+      {&part[17], padded(sizeof(CharBuffers))}, {nullptr, printplatform::kSpgetListEnd}};
   static_assert(sizeof(ShadingBrush) * kShadingBrushes <= 968, "the brush table holds 11 pairs");
   uint32_t error = 0;
   MemHandle handle = ExZqMemSpget(list, &error);
@@ -69,6 +70,8 @@ WinDevtbl* allocate_device(ZqErrCtx* ctx, Ditbl* ditbl) {
   dev->dialog_printer = static_cast<char*>(part[14]);
   dev->first_face = static_cast<char*>(part[15]);
   dev->missing_face = static_cast<char*>(part[16]);
+  dev->char_buffers = static_cast<CharBuffers*>(part[17]);
+  dev->current_plane = 1;
   dev->session = ditbl->session;
   dev->module = ditbl->module;
   dev->owner_window = ditbl->owner_window;
@@ -224,8 +227,9 @@ extern "C" int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   measure_widths(ditbl, dev);
   for (char* out : settings.name_out)
     if (out != nullptr) ExZqStrCopy(out, dev->printer_name);
-  // Complex-script output is not bound on this system: printing goes on
-  // without it.
-  settings.use_uniscribe = 0;
+  // The glyph forms need the complex-script library; without it printing
+  // goes on with the ordinary glyphs.
+  if (ditbl->env.jis_glyph != 0 && zqfwr_uspload(ctx, ditbl, dev) != 0) ditbl->env.jis_glyph = 0;
+  settings.use_uniscribe = dev->usp_library != nullptr ? 1 : 0;
   return 0;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "forms/engine/printer/char_output_route.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
@@ -43,6 +44,14 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
     if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
+    // A field write gives its text attributes as the record and its
+    // characters in the session's character control table.
+    const auto* text = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
+    if ((name == "zqfchr_charinfo" || name == "zqfwr_CharWrite") && dev != nullptr && text != nullptr &&
+        ditbl->char_table != nullptr) {
+      return name == "zqfchr_charinfo" ? printer_char_info(ctx, ditbl, dev, *text, ditbl->char_table)
+                                       : printer_char_write(ctx, ditbl, dev, *text, ditbl->char_table);
+    }
     if (name == "zqfwr_getpapersize") {
       auto* query = static_cast<PaperSizeQuery*>(args.out);
       if (query == nullptr || dev == nullptr) return 0;
