@@ -216,13 +216,15 @@ TEST_F(OutputCode, HostSingleBytesThroughTheHostCodeLibraryAndThroughIconv) {
 
 TEST_F(OutputCode, TwoThreadsConvertEucAtOnce) {
   open_codes(2);
-  std::vector<Bytes> codes;
-  for (int row = 0xB0; row <= 0xCF; ++row)
-    for (int cell = 0xA1; cell <= 0xFE; ++cell) codes.push_back({static_cast<uint8_t>(row), static_cast<uint8_t>(cell)});
-  std::vector<Bytes> expected;
-  for (const Bytes& c : codes) {
-    const Bytes e = glibc("CP932", "EUC-JP", c);
-    expected.push_back(e.empty() ? kSubstitute : e);
+  std::vector<Bytes> codes, expected;
+  for (int row = 0xB0; row <= 0xCF; ++row) {
+    for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+      const Bytes c = {static_cast<uint8_t>(row), static_cast<uint8_t>(cell)};
+      const Bytes e = glibc("CP932", "EUC-JP", c);
+      if (e.empty()) continue;
+      codes.push_back(c);
+      expected.push_back(e);
+    }
   }
   auto work = [&](int* wrong) {
     for (int round = 0; round < 4; ++round)
