@@ -10,6 +10,7 @@
 
 #include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/tests/char_output_fixture.h"
+#include "forms/engine/printer/tests/font_folder.h"
 #include "platform/os/codepages/code_page.h"
 
 namespace engine_testing {
@@ -19,22 +20,18 @@ using formengine::FontRequest;
 
 std::string ansi(const char* utf8) { return platform::os::utf8_to_ansi(utf8).value_or(std::string()); }
 
-const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kMincho = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
-const std::string kGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-const std::string kOcr = "/usr/share/fonts/opentype/ocr-b/OCRB.otf";
+const std::string& kDejaVu = kDejaVuFile;
+const std::string& kMincho = kMinchoFile;
+const std::string& kGothic = kGothicFile;
+const std::string& kOcr = kOcrFile;
 
 // The device over a font folder of its own; the folder is made before the
 // drawing layer reads its font configuration.
 class FontChains : public CharOutputTest {
  protected:
-  explicit FontChains(std::vector<std::string> files) : files_(std::move(files)) {}
+  explicit FontChains(const std::vector<std::string>& files) : folder_(files) {}
   void SetUp() override {
-    std::string command = "/usr/bin/python3 " FONT_FOLDER_SCRIPT " " + folder_.path().string();
-    for (const std::string& f : files_) command += " '" + f + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    config_ = std::make_unique<testing_support::ScopedEnv>("COBPLAT_FONT_CONFIG",
-                                                           (folder_.path() / "fonts.conf").c_str());
+    ASSERT_TRUE(folder_.made());
     CharOutputTest::SetUp();
     settings().faces = {};
   }
@@ -51,9 +48,7 @@ class FontChains : public CharOutputTest {
     ExApi_GetTextFace(dev_.draw_dc, sizeof face, face, &error);
     return face;
   }
-  testing_support::TempDir folder_;
-  std::unique_ptr<testing_support::ScopedEnv> config_;
-  std::vector<std::string> files_;
+  FontFolder folder_;
 };
 
 class FontChainsWithSpecialFaces : public FontChains {
