@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "forms/engine/printer/char_output.h"
+#include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/platform/api_members.h"
@@ -224,6 +225,7 @@ extern "C" int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     device_trace(ctx, "zqfop020_open", "ExApi_StartWin32Api", __LINE__, error);
   }
   if (settings.uni_mode != 0) ExZqUniSetDChpr(dev->module, dev->draw_dc);
+  take_chain_faces(ditbl);
   measure_widths(ditbl, dev);
   for (char* out : settings.name_out)
     if (out != nullptr) ExZqStrCopy(out, dev->printer_name);

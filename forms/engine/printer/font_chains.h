@@ -22,6 +22,9 @@ void remember_fallback(WinDevtbl* dev, const char* face);
 // The system font's face selected: 0, or -1 with the status "9J" 688, 689
 // or 690.
 int32_t select_system_font(Ditbl* ditbl, WinDevtbl* dev, FontRequest* request);
+// The chains' faces the session has not set, from the printer information
+// and the page's faces (at the device open).
+void take_chain_faces(Ditbl* ditbl);
 
 }  // namespace formengine
 

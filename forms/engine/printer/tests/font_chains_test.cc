@@ -190,3 +190,25 @@ TEST_F(FontChainsBare, NoSystemFontFailsWith9J689AndTheDefaultFontLeavesNoStatus
 
 }  // namespace
 }  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+TEST_F(FontChainsBare, TheChainsTakeThePrinterInformationsFacesWhereTheSessionHasNone) {
+  const intptr_t other = open_plain("MINCHOW IPAMincho\nMINCHO Mincho1\nGOTHICW IPAGothic\nGOTHIC Gothic1\n");
+  ASSERT_NE(other, -1) << status();
+  formengine::Ditbl* d = block(other)->ditbl;
+  std::snprintf(d->printer.faces.gothic_ank, sizeof d->printer.faces.gothic_ank, "%s", "Own");
+  std::snprintf(d->device.page.kanji_font, sizeof d->device.page.kanji_font, "%s", "PageKanji");
+  formengine::take_chain_faces(d);
+  EXPECT_STREQ(d->printer.faces.mincho_jpn, "IPAMincho");
+  EXPECT_STREQ(d->printer.faces.mincho_ank, "Mincho1");
+  EXPECT_STREQ(d->printer.faces.gothic_jpn, "IPAGothic");
+  EXPECT_STREQ(d->printer.faces.gothic_ank, "Own");
+  EXPECT_STREQ(d->printer.faces.default_jpn, "PageKanji");
+  EXPECT_STREQ(d->printer.faces.default_ank, "");
+  close(other);
+}
+
+}  // namespace
+}  // namespace engine_testing
