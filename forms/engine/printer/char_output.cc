@@ -44,6 +44,23 @@ int32_t draw_failed(ZqErrCtx* ctx, const char (&status)[3], uint32_t detail, con
   return -1;
 }
 
+using FontChain = int32_t (*)(Ditbl*, WinDevtbl*, const ZqCharRun*, FontRequest*);
+
+// The font of a class selected through its chain, the run's origin and
+// alignment set and the font log written: false when no font was found.
+bool select_and_place(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqCharRun* run, FontRequest& r,
+                      FontChain chain, const char* routine, const CharAttrSet& attr, int32_t h, const char* text,
+                      int32_t length, int32_t* x, int32_t* y) {
+  saved_metric(dev, r, r.char_kind);
+  if (chain(ditbl, dev, run, &r) != 0) {
+    device_trace(ctx, routine, chain == zqfwr355_slakft ? "zqfwr355_slakft" : "zqfwr356_sljpft", __LINE__);
+    return false;
+  }
+  zqfwr_SetTextOrigin(ditbl, dev, run, attr, h, x, y);
+  ZqLogEnt_FontText(dev->session->log, *x / 5, *y / 5, length, text);
+  return true;
+}
+
 bool draw(WinDevtbl* dev, int32_t x, int32_t y, const char* text, int32_t length, const int32_t* advances,
           int32_t kind, uint32_t* error) {
   return ExApi_ExtTextOutEx(dev->module, dev->draw_dc, x / 5, y / 5, 0, nullptr, text, static_cast<uint32_t>(length),
@@ -108,14 +125,10 @@ extern "C" int32_t zqfwr_Ank(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqChar
   const CharAttrSet& attr = dev->ank_attr;
   FontRequest r = font_request(attr, attr.size * 10 / 2, kClassAnk);
   take_block(r, run->ank_font);
-  saved_metric(dev, r, kClassAnk);
-  if (zqfwr355_slakft(ditbl, dev, run, &r) != 0) {
-    device_trace(ctx, "zqfwr_Ank", "zqfwr355_slakft", __LINE__);
-    return -1;
-  }
   int32_t x = 0, y = 0;
-  zqfwr_SetTextOrigin(ditbl, dev, run, attr, run->ank_box.height, &x, &y);
-  ZqLogEnt_FontText(dev->session->log, x / 5, y / 5, length, text);
+  if (!select_and_place(ctx, ditbl, dev, run, r, zqfwr355_slakft, "zqfwr_Ank", attr, run->ank_box.height, text, length,
+                        &x, &y))
+    return -1;
   const bool fixed = run->entries[run->first].pitch != 0;
   uint32_t error = 0;
   if (fixed && run->count >= 2) {
@@ -142,14 +155,10 @@ extern "C" int32_t zqfwr_Jpn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqChar
   } else {
     take_block(r, run->kanji_font);
   }
-  saved_metric(dev, r, kClassKanji);
-  if (zqfwr356_sljpft(ditbl, dev, run, &r) != 0) {
-    device_trace(ctx, "zqfwr_Jpn", "zqfwr356_sljpft", __LINE__);
-    return -1;
-  }
   int32_t x = 0, y = 0;
-  zqfwr_SetTextOrigin(ditbl, dev, run, attr, run->kanji_box.height, &x, &y);
-  ZqLogEnt_FontText(dev->session->log, x / 5, y / 5, length, text);
+  if (!select_and_place(ctx, ditbl, dev, run, r, zqfwr356_sljpft, "zqfwr_Jpn", attr, run->kanji_box.height, text,
+                        length, &x, &y))
+    return -1;
   const int32_t characters = mode == 1 ? length / 2 : run->count;
   const bool glyphs = ditbl->env.jis_glyph != kGlyphsOff;
   int32_t* advances = dev->char_buffers->advances;

@@ -56,6 +56,15 @@ bool take_field(WinDevtbl* dev, const PdfTextField& text, const CharCtlTbl& tabl
   return true;
 }
 
+// Whether the device's field holds the table's characters.
+bool same_codes(const ZqCharRun& run, const CharCtlTbl& table) {
+  for (uint32_t i = 0; i < table.char_count; ++i) {
+    const CharCtlEntry& e = table.entries[i];
+    if (run.entries[i].length != e.len || std::memcmp(run.entries[i].code, e.code, sizeof e.code) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t printer_char_info(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const PdfTextField& text, CharCtlTbl* table) {
@@ -103,14 +112,19 @@ int32_t printer_char_info(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const Pdf
 int32_t printer_char_write(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const PdfTextField& text,
                            CharCtlTbl* table) {
   ZqCharRun& run = dev->char_buffers->field;
-  // A write without the field's measuring (a quarter turn, or a table the
-  // device has not seen) takes the field as it is now.
-  if (run.entries == nullptr || run.total != static_cast<int32_t>(table->char_count)) {
-    if (!take_field(dev, text, *table)) return run_too_long(ctx, "zqfwr_CharWrite", __LINE__);
+  // A field the device did not measure (a quarter turn, or one the layout
+  // writes without its character information) keeps nothing of the one
+  // before: its boxes are made now and its fonts chosen as it is drawn.
+  const bool same = run.entries != nullptr && table->entries != nullptr &&
+                    run.total == static_cast<int32_t>(table->char_count) && same_codes(run, *table);
+  if (!take_field(dev, text, *table)) return run_too_long(ctx, "zqfwr_CharWrite", __LINE__);
+  if (!same) {
+    run.ank_font = {};
+    run.kanji_font = {};
+    for (int32_t i = 0; i < run.total; ++i) run.entries[i].measured = 0;
     zqfwr_CalcCharBox(ctx, ditbl, dev, &run, &dev->ank_attr, kClassAnk);
     zqfwr_CalcCharBox(ctx, ditbl, dev, &run, &dev->kanji_attr, kClassKanji);
   }
-  dev->colour_index = text.colour;
   run.first = static_cast<int32_t>(table->run_start);
   run.count = static_cast<int32_t>(table->run_count);
   run.x = table->cur_x;

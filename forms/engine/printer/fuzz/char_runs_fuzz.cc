@@ -12,51 +12,25 @@
 #include <vector>
 
 #include "forms/engine/printer/char_output.h"
+#include "forms/engine/printer/fuzz/font_device.h"
 #include "forms/engine/printer/output_code.h"
-#include "forms/platform/api_members.h"
-#include "forms/platform/printplatform.h"
-#include "platform/gdi/device_context.h"
 
 namespace {
 
-struct Device {
+// The fuzz device with the run buffers, in the page's coordinate system
+// (1/1440 inch, y down).
+struct Device : fuzz_device::FontDevice {
   Device() {
-    uint32_t error = 0;
-    module = ExZqModOpen(&error);
-    prinf.x_resolution = prinf.y_resolution = 600;
-    ditbl.prinf = &prinf;
-    ditbl.module = module;
     ditbl.session = &session;
     session.ditbl = &ditbl;
     session.module = module;
-    dev.module = module;
-    dev.session = &session;
-    dev.fonttbl = &fonts;
-    dev.ank_face = ank;
-    dev.kanji_face = kanji;
-    dev.first_face = first;
-    dev.missing_face = missing;
     dev.char_buffers = buffers.get();
-    platform::gdi::PrinterPage page;
-    page.sheet_width = page.printable_width = 4960;
-    page.sheet_height = page.printable_height = 7016;
-    page.dpi_x = page.dpi_y = 600;
-    page.device_fonts = {{"PrnMincho", {50, 100}}};
-    dc = platform::gdi::DeviceContext::create_printer(page);
+    uint32_t error = 0;
     ExApi_SetMapMode(dc, 8, &error);
     ExApi_SetWindowExtEx(dc, 1440, 1440, nullptr, &error);
     ExApi_SetViewportExtEx(dc, 600, 600, nullptr, &error);
-    dev.draw_dc = dev.printer_dc = dc;
   }
-  ExZqTbl* module = nullptr;
-  formengine::Prinf prinf{};
-  formengine::Ditbl ditbl{};
-  formengine::Zelct session{};
-  formengine::WinDevtbl dev{};
-  formengine::FontTable fonts{};
   std::unique_ptr<formengine::CharBuffers> buffers = std::make_unique<formengine::CharBuffers>();
-  char ank[512]{}, kanji[512]{}, first[34]{}, missing[34]{};
-  platform::gdi::DeviceContext* dc = nullptr;
 };
 
 // The input read from the front; zeros once it is used up.
@@ -68,7 +42,10 @@ struct Reader {
     --size;
     return *data++;
   }
-  int16_t word() { return static_cast<int16_t>(byte() | byte() << 8); }
+  int16_t word() {
+    const uint8_t low = byte();
+    return static_cast<int16_t>(low | byte() << 8);
+  }
 };
 
 formengine::CharAttrSet attributes(Reader& in) {

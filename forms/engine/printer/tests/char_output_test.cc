@@ -229,3 +229,59 @@ TEST_F(CharOutputTest, SingleByteWidthsOfAMixedField) {
 
 }  // namespace
 }  // namespace engine_testing
+
+#include "forms/engine/printer/char_output_route.h"
+
+namespace engine_testing {
+namespace {
+
+// The layout's character control table through the device's two calls.
+TEST_F(CharOutputTest, TheLayoutsTableIsMeasuredAndWrittenRunByRun) {
+  std::vector<formengine::CharCtlEntry> cells(4);
+  const char* text = "AiW";
+  for (int i = 0; i < 3; ++i) {
+    cells[i].code[0] = static_cast<uint8_t>(text[i]);
+    cells[i].len = 1;
+  }
+  cells[3].code[0] = 0x88;
+  cells[3].code[1] = 0x9F;
+  cells[3].len = 2;
+  cells[3].wide = 1;
+  formengine::CharCtlTbl table{};
+  table.entries = cells.data();
+  table.char_count = 4;
+  table.sb_count = 3;
+  table.db_count = 1;
+  formengine::PdfTextField field{};
+  field.half.size = field.full.size = 100;
+  std::snprintf(ank_face_, sizeof ank_face_, "%s", "DejaVu Sans");
+  ASSERT_EQ(formengine::printer_char_info(&ctx_, ditbl_, &dev_, field, &table), 0) << std::hex << ctx_.primary.code;
+  EXPECT_LT(cells[1].glyph_w, cells[2].glyph_w);
+  EXPECT_GT(cells[3].glyph_w, 0u);
+  EXPECT_EQ(table.ank_prop_font, 1);
+  EXPECT_GT(table.kanji_font_h, 0u);
+
+  record();
+  table.run_start = 0;
+  table.run_count = 3;
+  table.cur_x = 7200;
+  table.cur_y = 7200;
+  ASSERT_EQ(formengine::printer_char_write(&ctx_, ditbl_, &dev_, field, &table), 0) << std::hex << ctx_.primary.code;
+  // Another field of the same length the device never measured: its own
+  // characters are drawn.
+  cells[0].code[0] = 'X';
+  ASSERT_EQ(formengine::printer_char_write(&ctx_, ditbl_, &dev_, field, &table), 0) << std::hex << ctx_.primary.code;
+  const auto texts = spaced_texts(records());
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, u"AiW");
+  EXPECT_EQ(texts[1].text, u"XiW");
+  EXPECT_EQ(texts[0].x, 1440);
+
+  // A field larger than the device's buffers fails before anything.
+  table.char_count = formengine::kRunCharacters + 1;
+  EXPECT_EQ(formengine::printer_char_info(&ctx_, ditbl_, &dev_, field, &table), -1);
+  EXPECT_EQ(status(), "21");
+}
+
+}  // namespace
+}  // namespace engine_testing

@@ -150,6 +150,19 @@ TEST_F(OutputCode, PlaneCharactersThroughTheCharacterInformationLibrary) {
   ASSERT_EQ(direct.size(), 4u);
   EXPECT_EQ(plane, 1);
   EXPECT_EQ(direct[0], 0xFF);
+  {
+    uint8_t out[8] = {};
+    const uint8_t euc[2] = {0xF7, 0xA8};
+    CodeRequest r{2, 1, euc, 2, out, 0, 0, sizeof out};
+    dev_.iconv = nullptr;
+    zqfwr_EucJpnToSjis(ditbl_, &dev_, &r);
+    dev_.iconv = iconv_entry;
+    EXPECT_EQ(Bytes(out, out + r.result_length), Bytes({0x76, 0xA8}));
+  }
+  // A code the EUC converter cannot take gives the substitute's plane
+  // character, nothing of a partial conversion.
+  EXPECT_EQ(jpn(2, 1, {0xFF, 0xFE}), Bytes({0xFF, 1, 0x81, 0x51}));
+  EXPECT_EQ(jpn(2, 1, {0xA4}), Bytes({0xFF, 1, 0x81, 0x51}));
   // An ordinary EUC character: plane 1 and its Shift JIS form.
   EXPECT_EQ(jpn(2, 1, {0xB0, 0xA1}, &plane), Bytes({0xFF, 1, 0x88, 0x9F}));
 
@@ -216,6 +229,10 @@ TEST_F(OutputCode, HostSingleBytesThroughTheHostCodeLibraryAndThroughIconv) {
 
 TEST_F(OutputCode, TwoThreadsConvertEucAtOnce) {
   open_codes(2);
+  // A second job's device with converters of its own.
+  formengine::WinDevtbl second = dev_;
+  second.iconv_handles[formengine::kEucConverter] = formengine::open_conversion(&dev_, "sjis", "ujis");
+  ASSERT_NE(second.iconv_handles[formengine::kEucConverter], formengine::kNoConversion);
   std::vector<Bytes> codes, expected;
   for (int row = 0xB0; row <= 0xCF; ++row) {
     for (int cell = 0xA1; cell <= 0xFE; ++cell) {
@@ -226,14 +243,21 @@ TEST_F(OutputCode, TwoThreadsConvertEucAtOnce) {
       expected.push_back(e);
     }
   }
-  auto work = [&](int* wrong) {
-    for (int round = 0; round < 4; ++round)
-      for (size_t i = 0; i < codes.size(); ++i) *wrong += jpn(2, 1, codes[i]) != expected[i];
+  auto work = [&](formengine::WinDevtbl* dev, int* wrong) {
+    for (int round = 0; round < 4; ++round) {
+      for (size_t i = 0; i < codes.size(); ++i) {
+        uint8_t out[16] = {};
+        CodeRequest r{2, 1, codes[i].data(), 2, out, 0, 0, sizeof out};
+        formengine::convert_jpn(ditbl_, dev, &r);
+        *wrong += Bytes(out, out + r.result_length) != expected[i];
+      }
+    }
   };
   int wrong[2] = {0, 0};
-  std::thread a(work, &wrong[0]), b(work, &wrong[1]);
+  std::thread a(work, &dev_, &wrong[0]), b(work, &second, &wrong[1]);
   a.join();
   b.join();
+  formengine::close_conversion(&dev_, second.iconv_handles[formengine::kEucConverter]);
   EXPECT_EQ(wrong[0], 0);
   EXPECT_EQ(wrong[1], 0);
 }

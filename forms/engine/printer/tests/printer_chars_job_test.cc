@@ -4,6 +4,7 @@
 // and a device that opens without the complex-script library.
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -62,8 +63,8 @@ class PrinterCharacters : public PrinterDeviceTest {
     run_.total = run_.count = static_cast<int32_t>(entries_.size());
     run_.x = x;
     run_.y = y;
-    run_.ank_box = {pitch, 500, 1000};
-    run_.kanji_box = {pitch, 1000, 1000};
+    run_.ank_box = {pitch, 500, box_height_};
+    run_.kanji_box = {pitch, 1000, box_height_};
     return zqfwr_CharWrite(&ctx_, ditbl_, dev, &run_);
   }
   // Ends the page and the job; the document the printer kept.
@@ -98,6 +99,7 @@ class PrinterCharacters : public PrinterDeviceTest {
   testing_support::ScopedEnv spool_{"COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str()};
   std::vector<formengine::ZqCharEntry> entries_;
   formengine::ZqCharRun run_{};
+  int32_t box_height_ = 1000;
 };
 
 TEST_F(PrinterCharacters, AFixedPitchAdvancesFiveCharactersByFivePitchesExactly) {
@@ -119,6 +121,49 @@ TEST_F(PrinterCharacters, AFixedPitchAdvancesFiveCharactersByFivePitchesExactly)
     EXPECT_NEAR(step, 481.2, 5.0) << i;
   }
   EXPECT_NEAR(found[10].x_min - found[0].x_min, 240.6, 0.25);
+}
+
+// The origin of each page rotation with and without the top-alignment
+// flag: without it the run is aligned by its bottom at the box height
+// along the rotation's "down" (page rotation 1 moves it right, not down).
+TEST_F(PrinterCharacters, OriginsOfThePageRotationsWithAndWithoutTopAlignment) {
+  WinDevtbl* dev = open_page();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  std::snprintf(dev->ank_face, 512, "%s", "IPAGothic");
+  box_height_ = 2000;  // 20 points for a 10-point font
+  const char letters[2][4] = {{'A', 'B', 'C', 'D'}, {'E', 'F', 'G', 'H'}};
+  for (int top = 0; top < 2; ++top) {
+    settings().top_align = static_cast<uint8_t>(top);
+    for (uint8_t r = 0; r < 4; ++r) {
+      dev->rotation = r;
+      const std::string letter(1, letters[top][r]);
+      ASSERT_EQ(write(dev, letter, 14400 + r * 14400, 21600 + top * 21600, 0), 0) << std::hex << ctx_.primary.code;
+    }
+  }
+  const std::string pdf = finish(dev);
+  ASSERT_FALSE(pdf.empty());
+  std::map<std::string, Word> by_letter;
+  for (const Word& w : words(pdf)) by_letter[w.text] = w;
+  ASSERT_EQ(by_letter.size(), 8u) << testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
+  // The flag moves each run by 3 inches down (216 points); without it the
+  // origin is the box height (20 points) on along the rotation's down: a
+  // quarter turn moves it right (rotation 1) or left (3), not down. (Along
+  // y the bottom alignment adds the cell height, which the drawing layer
+  // takes along the page's y whatever the rotation, so only the quarter
+  // turns' x is compared.)
+  double d[4][2];
+  for (int r = 0; r < 4; ++r) {
+    const Word& clear = by_letter[std::string(1, letters[0][r])];
+    const Word& set = by_letter[std::string(1, letters[1][r])];
+    d[r][0] = clear.x_min - set.x_min;
+    d[r][1] = clear.y_min - (set.y_min - 216);
+  }
+  EXPECT_NEAR(d[0][0], 0, 0.5);
+  EXPECT_NEAR(d[1][0], 20, 0.5);
+  EXPECT_NEAR(d[2][0], 0, 0.5);
+  EXPECT_NEAR(d[3][0], -20, 0.5);
+  EXPECT_NEAR(d[1][1], d[3][1], 0.5);
+  EXPECT_GT(d[0][1], 4.0);   // rotation 0: the box height less the cell height down
 }
 
 TEST_F(PrinterCharacters, TheFacesOfEachChainStepAreTheDocumentsFonts) {
