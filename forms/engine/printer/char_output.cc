@@ -34,7 +34,7 @@ void saved_metric(WinDevtbl* dev, FontRequest& r, int32_t slot) {
 void take_block(FontRequest& r, const RunFontBlock& block) {
   r.avg_width5 = block.average_width;
   std::memset(r.face, 0, sizeof r.face);
-  std::strncpy(r.face, block.face, sizeof block.face);
+  std::memcpy(r.face, block.face, sizeof block.face);
 }
 
 int32_t draw_failed(ZqErrCtx* ctx, const char (&status)[3], uint32_t detail, const char* routine, const char* callee,

@@ -40,7 +40,7 @@ void fill_block(const Ditbl* ditbl, const WinDevtbl* dev, const CharAttrSet& att
   block.descent = m.descent * 5;
   block.average_width = r.avg_width5 != 0 ? r.avg_width5 : m.average_char_width * 5;
   std::memset(block.face, 0, sizeof block.face);
-  std::strncpy(block.face, selected, sizeof block.face - 1);
+  std::memcpy(block.face, selected, strnlen(selected, sizeof block.face - 1));
 }
 
 // The request of a class's measuring, with the platform's cached metric

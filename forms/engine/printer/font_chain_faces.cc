@@ -16,8 +16,9 @@ void take(const PrintInfTbl* info, const char* keyword, char* face) {
 
 void take_default(const char* page_face, char* face) {
   if (face[0] != '\0' || page_face[0] == '\0') return;
-  std::strncpy(face, page_face, kFaceName - 1);
-  face[kFaceName - 1] = '\0';
+  const size_t length = strnlen(page_face, kFaceName - 1);
+  std::memcpy(face, page_face, length);
+  face[length] = '\0';
 }
 
 }  // namespace

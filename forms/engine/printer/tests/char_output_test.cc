@@ -189,6 +189,33 @@ TEST_F(CharOutputTest, RunsThatDrawNothingOrFail) {
   EXPECT_EQ(count_of(drawn, RecordType::kTextOut) + count_of(drawn, RecordType::kTextOutSpaced), 0u);
 }
 
+TEST_F(CharOutputTest, DrawingFailuresByHowTheRunIsDrawn) {
+  struct Case {
+    const char* text;
+    int32_t pitch;
+    uint8_t reduction;
+    const char* status;
+    uint16_t detail;
+  } cases[] = {
+      {"AB", 1000, 0, "53", 688},          {"A", 1000, 0, "53", 689},
+      {"AB", 0, 0, "53", 690},             {"\x88\x9F\x88\xA0", 1000, 0, "52", 688},
+      {"\x88\x9F", 1000, 0, "52", 689},  {"\x88\x9F\x88\xA0", 0, 0, "52", 690},
+      {"\x88\x9F\x88\xA0", 0, 1, "52", 691},
+  };
+  testing_support::ScopedEnv fault("COBPLAT_FAULT", "exapi:ExApi_ExtTextOut=100000/5,exapi:ExApi_ExtTextOutW=100000/5");
+  for (const Case& c : cases) {
+    formengine::ZqCharRun& run = field(c.text, c.pitch);
+    run.reduction = c.reduction;
+    run.ank_box = {c.pitch, 500, 1000};
+    run.kanji_box = {c.pitch, 1000, 1000};
+    for (auto& e : entries_) e.width = 1000;
+    Zqccm_ErrInit(&ctx_);
+    EXPECT_EQ(zqfwr_CharWrite(&ctx_, ditbl_, &dev_, &run), -1) << c.text;
+    EXPECT_EQ(status(), c.status) << c.text << " " << c.pitch;
+    EXPECT_EQ(detail(), c.detail) << c.text << " " << c.pitch;
+  }
+}
+
 TEST_F(CharOutputTest, FixedDoubleByteWidthsAreMeasuredOnceAndPlanesInPassesOfTheirOwn) {
   settings().faces = {};
   formengine::ZqCharRun& run = field("\x88\x9F\x88\xA0\x88\xA1", 1000);

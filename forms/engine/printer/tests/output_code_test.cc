@@ -104,7 +104,9 @@ TEST_F(OutputCode, TheUserAreaRuleMapsEucRowsIntoTheShiftJisUserRows) {
   for (const Case& c : cases) {
     uint8_t out[2] = {};
     EXPECT_EQ(formengine::user_area_rule(c.row, c.cell, c.base, out), c.area) << std::hex << int(c.row) << int(c.cell);
-    if (c.area == formengine::UserArea::kMapped) EXPECT_EQ(Bytes(out, out + 2), Bytes(c.sjis, c.sjis + 2));
+    if (c.area == formengine::UserArea::kMapped) {
+      EXPECT_EQ(Bytes(out, out + 2), Bytes(c.sjis, c.sjis + 2));
+    }
   }
 
   // Through the converter: the session's user-area word (form 1, row 85)
@@ -197,7 +199,9 @@ TEST_F(OutputCode, HostSingleBytesThroughTheHostCodeLibraryAndThroughIconv) {
       EXPECT_EQ(ank(kind, 1, by_library.back()), Bytes({static_cast<uint8_t>(c)}));
     }
     ditbl_->flags |= formengine::kOptionNoEbcdicLibrary;
-    if (kind == 4 || kind == 5) ASSERT_EQ(zqfwr33C_chgiconv(ditbl_, &dev_, kind), 0);
+    if (kind == 4 || kind == 5) {
+      ASSERT_EQ(zqfwr33C_chgiconv(ditbl_, &dev_, kind), 0);
+    }
     for (size_t i = 0; i < shared.size(); ++i) {
       EXPECT_EQ(ank(1, kind, {static_cast<uint8_t>(shared[i])}), by_library[i]) << shared[i];
       EXPECT_EQ(ank(kind, 1, by_library[i]), Bytes({static_cast<uint8_t>(shared[i])})) << shared[i];
