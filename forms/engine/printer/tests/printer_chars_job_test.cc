@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/layout/char_field.h"
 #include "forms/engine/printer/char_output.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/font_folder.h"
@@ -164,6 +166,52 @@ TEST_F(PrinterCharacters, OriginsOfThePageRotationsWithAndWithoutTopAlignment) {
   EXPECT_NEAR(d[3][0], -20, 0.5);
   EXPECT_NEAR(d[1][1], d[3][1], 0.5);
   EXPECT_GT(d[0][1], 4.0);   // rotation 0: the box height less the cell height down
+}
+
+// A field laid out by the character layout reaches the printer through
+// the device dispatch: measured in the printer's fonts, placed and drawn
+// where a run written to the device at the field's position is.
+TEST_F(PrinterCharacters, AFieldOfTheLayoutIsMeasuredAndPrintedThroughTheDispatch) {
+  ditbl_->device.printer_family = &formengine::printer_family();
+  settings().chosen_printer = "Gamma";
+  settings().draw_mode = 1;
+  void* work = nullptr;
+  ASSERT_EQ(zqfop000_open(&ctx_, ditbl_, &work), 0) << std::hex << ctx_.primary.code;
+  auto* dev = static_cast<WinDevtbl*>(work);
+  session_->device_work = dev;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << std::hex << ctx_.primary.code;
+  std::snprintf(dev->ank_face, 512, "%s", "IPAGothic");
+  std::snprintf(dev->kanji_face, 512, "%s", "IPAGothic");
+  formengine::CharField f{};
+  f.fld_x = 7200;
+  f.fld_y = 14400;
+  f.fld_width = 72000;
+  f.fld_height = 1200;
+  f.fld_kind = 1;
+  f.kanji_size = f.ank_size = 100;
+  f.kanji_pitch = 1000;
+  f.ank_pitch = 500;
+  const std::string text = "ABC \x93\xFA\x96\x7B";
+  formengine::CharCtlTbl* table = formengine::zqfchr001_setcharctltbl(
+      &ctx_, ditbl_, &f, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+  ASSERT_NE(table, nullptr) << std::hex << ctx_.primary.code;
+  ASSERT_EQ(formengine::zqfchr100_devwrtmain(&ctx_, ditbl_, &f, table), 0) << std::hex << ctx_.primary.code;
+  // The same position written as a run of the device.
+  for (formengine::CharAttrSet* a : {&dev->ank_attr, &dev->kanji_attr}) *a = {};
+  dev->ank_attr.size = 100;
+  ASSERT_EQ(write(dev, "Z", 7200, 28800, 0), 0) << std::hex << ctx_.primary.code;
+  session_->device_work = nullptr;
+  const std::string pdf = finish(dev);
+  ditbl_->device.printer_family = nullptr;
+  ASSERT_FALSE(pdf.empty());
+  std::map<std::string, Word> by_text;
+  for (const Word& w : words(pdf)) by_text[w.text] = w;
+  ASSERT_EQ(by_text.count("ABC"), 1u) << testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
+  ASSERT_EQ(by_text.count("日本"), 1u);
+  EXPECT_NEAR(by_text["ABC"].x_min, by_text["Z"].x_min, 0.5);
+  // Four half-width cells of 5 points each before the double-byte text.
+  EXPECT_NEAR(by_text["日本"].x_min - by_text["ABC"].x_min, 20, 0.5);
+  EXPECT_LT(by_text["ABC"].y_min, by_text["Z"].y_min - 100);
 }
 
 TEST_F(PrinterCharacters, TheFacesOfEachChainStepAreTheDocumentsFonts) {
