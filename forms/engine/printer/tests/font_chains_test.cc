@@ -55,7 +55,7 @@ class FontChainsWithSpecialFaces : public FontChains {
  protected:
   FontChainsWithSpecialFaces()
       : FontChains({kDejaVu, kMincho, kGothic, kOcr + "=OCR-B YJ 10cpi", kMincho + "=ＶＺ特殊１１１",
-                    kGothic + "=ＶＺ特殊２１１"}) {}
+                    kGothic + "=ＶＺ特殊２１１", kGothic + "=ＶＺ特殊１１２"}) {}
 };
 
 class FontChainsBare : public FontChains {
@@ -88,7 +88,7 @@ TEST_F(FontChainsWithSpecialFaces, PlaneCharactersTakeTheirSpecialFacesOrFail) {
   } cases[] = {
       {3, 0, 0, ansi("ＶＺ特殊１１１")},
       {3, 1, 0, ansi("ＶＺ特殊２１１")},   // the first choice for Gothic fields
-      {2, 0, -1, ""},
+      {2, 0, 0, ansi("ＶＺ特殊１１２")},
       {4, 1, -1, ""},
       {9, 0, -1, ""},
   };
@@ -107,6 +107,19 @@ TEST_F(FontChainsWithSpecialFaces, PlaneCharactersTakeTheirSpecialFacesOrFail) {
       EXPECT_EQ(detail(), 693);
     }
   }
+}
+
+// A field of planes 2 and 3 is measured in two passes, each in its plane's
+// special face.
+TEST_F(FontChainsWithSpecialFaces, AFieldOfTwoPlanesIsMeasuredInAPassPerPlane) {
+  entries_ = {plane_char(2, 0x88, 0x9F), plane_char(3, 0x88, 0xA0), plane_char(2, 0x88, 0xA1)};
+  formengine::ZqCharRun& run = set_entries();
+  ASSERT_EQ(zqfwr_SetJpnCharInfo(&ctx_, ditbl_, &dev_, &run), 0) << std::hex << ctx_.primary.code;
+  EXPECT_EQ(dev_.mixed_planes, 1);
+  for (const auto& e : entries_) EXPECT_EQ(e.measured, 1);
+  // The last pass was plane 3's, in its face.
+  EXPECT_EQ(dev_.current_plane, 3);
+  EXPECT_EQ(selected_face(), ansi("ＶＺ特殊１１１"));
 }
 
 TEST_F(FontChainsBare, APlaneThreeCharacterWithoutSpecialFacesFallsBackToTheFieldsFace) {
