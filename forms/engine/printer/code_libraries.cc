@@ -129,6 +129,9 @@ extern "C" int32_t zqfop330_code(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   const bool plane = settings.info_option_plane != 0;
   switch (code_type) {
     case 2:
+      // The converter's target and the hooks' choice go together: EUC made
+      // into the maker's code prints through the plane characters.
+      if (plane) ditbl->flags |= kOptionEucThroughPlanes;
       pairs[kEucConverter] = {plane ? "ymkkana" : "sjis", "ujis"};
       pairs[kEbcdicToSjisConverter] = {"sjis", "ymkkana"};
       pairs[kKanaKindConverter] = {"ymkkana", "sjis"};

@@ -44,8 +44,10 @@ class OutputCode : public DrawingDeviceTest {
     formengine::release_code_libraries(&dev_);
     session_->code_type = code_type;
     settings().info_option_plane = planes ? 1 : 0;
-    ditbl_->flags = planes ? formengine::kOptionEucThroughPlanes : 0;
+    ditbl_->flags = 0;
     ASSERT_EQ(zqfop330_code(&ctx_, ditbl_, &dev_), 0) << std::hex << ctx_.primary.code;
+    // EUC through the maker's code prints through the plane characters.
+    ASSERT_EQ((ditbl_->flags & formengine::kOptionEucThroughPlanes) != 0, planes && code_type == 2);
     if (code_type <= 2 || code_type == 7 || code_type == 16) ditbl_->flags |= formengine::kOptionNoEbcdicLibrary;
     else ASSERT_EQ(zqfop332_kcode(&ctx_, ditbl_, &dev_), 0);
   }
