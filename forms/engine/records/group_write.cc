@@ -13,7 +13,7 @@ constexpr const char* kRoutine = "zqcdt101_grp";
 int32_t block_skip(ZqErrCtx* ctx, Zelct* s, int32_t force) {
   if (Zqccm_SkipBlock(ctx, s, force) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "Zqccm_SkipBlock");
   s->records.line_pos = 0;
-  return 0;
+  return pending_ruled_lines(ctx, s, kRoutine);
 }
 
 // The group's origin in line units.
@@ -137,6 +137,9 @@ extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
   r.ovf_code = overflow_code(s);
   r.ovf_check = 0;
   r.ovf_extra = 0;
+  // The group's own figures are drawn with it, before its fields.
+  if (r.cur_group->figure_count != 0 && zqcwr110_fpksn(ctx, s) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr110_fpksn");
   if (write_fields(ctx, s) != 0 || end_position(ctx, s) != 0) return -1;
   return zqcwr207_dtwt(ctx, s);
 }

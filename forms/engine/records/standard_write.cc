@@ -147,6 +147,7 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   const bool sia_line = s->prinf->device_type == kTypeSia && r.line_pos != 0 && r.dev_written != 0;
   if (!sia_line && zqccm237_pgctl(ctx, s, 0) != 0)
     return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm237_pgctl"));
+  if (pending_ruled_lines(ctx, s, kRoutine) != 0) return finish(-1);
   if (s->print_mode == 3 && zqcwr021_ainld(ctx, s) != 0) return finish(-1);
   if (write_by_class(ctx, s, cls) != 0) return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt101_grp"));
   if ((s->print_mode == 1 || s->print_mode == 2) && zqcwr207_dtwt(ctx, s) != 0) return -1;
