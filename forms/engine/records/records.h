@@ -101,4 +101,9 @@ int32_t zqcwr400_WriteFldEps(ZqErrCtx* ctx, formengine::Zelct* s, const formengi
                              const char* code);
 uint32_t zqcwr401_EpsPosition(formengine::Zelct* s, const formengine::media::PMedItem* item, int32_t area[4]);
 uint32_t zqcwr402_EpsLinePosition(formengine::Zelct* s, const formengine::media::PMedItem* item, int32_t area[4]);
+// Image items: the check before one (1: not drawn on this device), the
+// item itself, and its write in a drawing-item or group write.
+int32_t zqcvd106_vdseq(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcvd012_onevd(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::media::PMedItem* item);
+int32_t zqcvd000_vdwrt(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::media::PMedItem* item);
 }

@@ -92,9 +92,13 @@ int32_t write_by_class(ZqErrCtx* ctx, Zelct* s, int32_t cls) {
     case kClassAllFields:
       return zqcdt100_all(ctx, s);
     case kClassDrawing:
+      if (s->stream.length != 0 && zqccm234_stmwt(ctx, s, 1) != 0) return -1;
+      // A picture that cannot be drawn is the job's warning; the write goes on.
+      if (zqcvd000_vdwrt(ctx, s, s->records.drawing) != 0) Zqccm_ErrKeepFirst(ctx);
+      return 0;
     case kClassAllImages: case kClassAllVd: case kClassAllGr: case kClassAllDr: case kClassAllCa:
-      // The image-item write draws the item; for the reserved names it only
-      // marks that a drawing item was written on the page.
+      // For the reserved names the image-item write only marks that a
+      // drawing item was written on the page.
       if (s->stream.length != 0 && zqccm234_stmwt(ctx, s, 1) != 0) return -1;
       s->records.write_flags |= kWriteDrawingMarks;
       return 0;
