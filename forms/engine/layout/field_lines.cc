@@ -132,8 +132,8 @@ int32_t struck_height(const CharField& field, const CharCtlTbl& table) {
 
 // A link address of the session's text code as UTF-8: a Unicode session's
 // extended form, any other the system code.
-bool link_utf8(const Ditbl* ditbl, const CharField& field, std::string* out) {
-  ExZqTbl* context = ditbl->session != nullptr ? ditbl->session->module : nullptr;
+bool link_utf8(const ZqErrCtx* ctx, const Ditbl* ditbl, const CharField& field, std::string* out) {
+  ExZqTbl* context = ditbl->session != nullptr ? ditbl->session->module : ctx->module;
   const bool unicode = ditbl->session != nullptr && ditbl->session->code_type == kKindUnicode;
   out->assign(field.link_length * 4 + 4, '\0');
   uint32_t produced = 0;
@@ -261,7 +261,7 @@ int32_t zqfchr220_hyperlink(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field,
                                            field.link_text);
   if (link.link_length == 0) return 0;
   std::string address;
-  if (!link_utf8(ditbl, link, &address)) {
+  if (!link_utf8(ctx, ditbl, link, &address)) {
     layout_trace(ctx, __LINE__, "zqfchr220_hyperlink", "ExZqCodStrExtUniToUTF8");
     return -1;
   }

@@ -55,13 +55,13 @@ extern "C" uint32_t zqcwr401_EpsPosition(Zelct* s, const media::PMedItem* item, 
   }
   // The field's line position is the last dot of its line: the area runs
   // up from just below it by the characters' height.
-  const int32_t bottom = static_cast<int32_t>(top) + 6;
+  const int64_t bottom = top + 6;
   area[0] = item->head.column;
-  area[2] = item->head.column + std::max(item->head.width, 0);
-  area[1] = std::max(bottom - scaled_height(*item), 0);
-  area[3] = bottom;
+  area[2] = clamped_position(int64_t{item->head.column} + std::max(item->head.width, 0));
+  area[1] = clamped_position(std::max<int64_t>(bottom - scaled_height(*item), 0));
+  area[3] = clamped_position(bottom);
   if (s->prinf->device_type == kTypeXlsx)
-    for (int i = 0; i < 4; ++i) area[i] += 10;
+    for (int i = 0; i < 4; ++i) area[i] = clamped_position(int64_t{area[i]} + 10);
   return 0;
 }
 
@@ -75,9 +75,9 @@ extern "C" uint32_t zqcwr402_EpsLinePosition(Zelct* s, const media::PMedItem* it
     if (s->prinf->device_type != kTypePdf) top = 0;
   }
   area[0] = item->head.column;
-  area[2] = item->head.column + std::max(item->head.width, 0);
-  area[1] = static_cast<int32_t>(top);
-  area[3] = static_cast<int32_t>(base);
+  area[2] = clamped_position(int64_t{item->head.column} + std::max(item->head.width, 0));
+  area[1] = clamped_position(top);
+  area[3] = clamped_position(base);
   return 0;
 }
 

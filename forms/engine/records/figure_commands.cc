@@ -1,5 +1,6 @@
 #include "forms/engine/records/figure_commands.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "forms/engine/command_stream/command_stream.h"
@@ -79,13 +80,17 @@ uint8_t line_kind(uint8_t style) {
   return 1;
 }
 
+int32_t clamped_position(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 FigureTarget figure_target(const Zelct* s) {
   return {s->prinf->device_type, s->ditbl->device.prt_class, static_cast<const media::PMedConst*>(s->current_form)};
 }
 
 int32_t device_y(uint8_t type, int32_t y) {
   if (y == 0 || type == kTypeLw || type == kTypePdf || type == kTypeXlsx) return y;
-  return y - 5;
+  return clamped_position(int64_t{y} - 5);
 }
 
 PdfLineStyle figure_line_style(const FigureTarget& to, const media::PMedFigure& f) {
@@ -114,8 +119,8 @@ void figure_records(const FigureTarget& to, const media::PMedFigure& f, int32_t 
   const media::PMedConst* form = to.form;
   int32_t p[4];
   positions(f, p);
-  p[1] = device_y(to.device_type, p[1] + top);
-  p[3] = device_y(to.device_type, p[3] + top);
+  p[1] = device_y(to.device_type, clamped_position(int64_t{p[1]} + top));
+  p[3] = device_y(to.device_type, clamped_position(int64_t{p[3]} + top));
   const bool shape = f.head.kind == media::kFigureShape;
   PdfLineStyle line = figure_line_style(to, f);
   if (!shape || outline) dash_record(form, g.line_style, out);

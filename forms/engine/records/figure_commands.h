@@ -55,6 +55,9 @@ PdfLineStyle figure_line_style(const FigureTarget& to, const media::PMedFigure& 
 // the device then moves (`device_y`).
 void figure_records(const FigureTarget& to, const media::PMedFigure& f, int32_t top, bool outline,
                     std::vector<uint8_t>* out);
+// A position that leaves 32 bits stops at the largest value rather than
+// wrapping.
+int32_t clamped_position(int64_t value);
 // A vertical position as the device takes it: 5 units up except on the
 // LW, PDF and XLSX stream devices; 0 stays 0.
 int32_t device_y(uint8_t device_type, int32_t y);
