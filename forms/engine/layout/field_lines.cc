@@ -243,8 +243,9 @@ int32_t zqfchr200_strikeout(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field,
     y = bottom - r / 2 + t / 2;
   }
   const uint8_t colour = (field.line_flags & kLineStrikeColour) != 0 ? field.line_colour : 0;
-  for (const int32_t at : double_line ? std::initializer_list<int32_t>{y - w, y + w} : std::initializer_list<int32_t>{y}) {
-    if (draw_line(ctx, ditbl, field, a, b, at, colour, t) != 0) {
+  const int32_t heights[2] = {double_line ? y - w : y, y + w};
+  for (int i = 0; i < (double_line ? 2 : 1); ++i) {
+    if (draw_line(ctx, ditbl, field, a, b, heights[i], colour, t) != 0) {
       layout_trace(ctx, __LINE__, "zqfchr200_strikeout", "zqfvd_stmksn");
       return -1;
     }

@@ -24,24 +24,21 @@ namespace media = formengine::media;
 constexpr uint8_t kWindowsPrinter = formengine::kTypeWindowsPrinter;
 constexpr uint8_t kPdf = formengine::kTypePdf;
 
-media::PMedFigure line_figure(int32_t y1, int32_t x1, int32_t y2, int32_t x2) {
+// A figure of the kind with its four coordinates as the form model keeps
+// them: a line's line, column, line, column; a box's column, line, column,
+// line.
+media::PMedFigure figure_of(uint8_t kind, int32_t a, int32_t b, int32_t c, int32_t d) {
   media::PMedFigure f{};
-  f.head.kind = media::kFigureLine;
-  f.drawing.coordinates[0] = y1;
-  f.drawing.coordinates[1] = x1;
-  f.drawing.coordinates[2] = y2;
-  f.drawing.coordinates[3] = x2;
+  f.head.kind = kind;
+  const int32_t coordinates[4] = {a, b, c, d};
+  std::memcpy(f.drawing.coordinates, coordinates, sizeof coordinates);
   return f;
 }
-
+media::PMedFigure line_figure(int32_t y1, int32_t x1, int32_t y2, int32_t x2) {
+  return figure_of(media::kFigureLine, y1, x1, y2, x2);
+}
 media::PMedFigure box_figure(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  media::PMedFigure f{};
-  f.head.kind = media::kFigureShape;
-  f.drawing.coordinates[0] = x1;
-  f.drawing.coordinates[1] = y1;
-  f.drawing.coordinates[2] = x2;
-  f.drawing.coordinates[3] = y2;
-  return f;
+  return figure_of(media::kFigureShape, x1, y1, x2, y2);
 }
 
 // The records of a figure, decoded.
