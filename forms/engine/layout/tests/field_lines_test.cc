@@ -2,6 +2,8 @@
 // and fields of the command stream with underlines, strike-outs and links
 // flushed to the PDF device, rendered without antialiasing and measured,
 // their link annotations read with qpdf --json.
+#include <cmath>
+
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/layout/tests/layout_fixture.h"
@@ -206,6 +208,47 @@ TEST_F(FieldLines, StrikeOutsOverTheTextAndTheWholeField) {
     }
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_NEAR(rows[1] - rows[0], px(1.74), 1);
+}
+
+// A field turned by a quarter (its full-width characters by 90 degrees):
+// the underline turns with it around the bottom left of its first cell,
+// a vertical line as long as the text.
+TEST_F(FieldLines, LinesTurnWithTheField) {
+  std::vector<uint8_t> upright = field_at(7200, 7200, 21000, true);
+  put_value_record(upright, 15, 1);
+  text(upright, kKan + kKan);
+  ASSERT_EQ(flush(upright), 0) << status();
+  std::vector<uint8_t> turned = field_at(7200, 7200, 21000, true);
+  put_value_record(turned, 81, 90);
+  put_value_record(turned, 15, 1);
+  text(turned, kKan + kKan);
+  ASSERT_EQ(flush(turned), 0) << status();
+  const auto lines = recorded("lnes");
+  ASSERT_EQ(lines.size(), 2u);
+  auto points = [](const std::string& line) {
+    std::vector<double> p;
+    std::string list = value(line, "points");
+    for (size_t at = 0; at < list.size();) {
+      size_t used = 0;
+      p.push_back(std::stod(list.substr(at), &used));
+      at += used + 1;
+    }
+    return p;
+  };
+  const std::vector<double> a = points(lines[0]);
+  const std::vector<double> b = points(lines[1]);
+  ASSERT_EQ(a.size(), 4u);
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_DOUBLE_EQ(a[1], a[3]) << "upright: horizontal";
+  EXPECT_DOUBLE_EQ(b[0], b[2]) << "turned: vertical";
+  EXPECT_NEAR(std::abs(b[3] - b[1]), std::abs(a[2] - a[0]), 0.01) << "as long as the text";
+  // (x, y) goes to (x0 - y0 + y, y0 - x + x0) around (x0, y0), the field's
+  // x and the bottom of its line; in PDF's upward space the y differences
+  // change sign.
+  const double x0 = 72, y0 = 841.88 - 84;
+  EXPECT_NEAR(b[0], x0 + (y0 - a[1]), 0.02);
+  EXPECT_NEAR(b[1], y0 + (a[0] - x0), 0.02);
+  finish();
 }
 
 TEST_F(FieldLines, BlanksAtTheStartOfALineDrawNothing) {
