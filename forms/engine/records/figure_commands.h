@@ -24,8 +24,8 @@ inline constexpr uint8_t kCodeDashDot = 41;
 // - style values (132 on): style 8 its pattern value at 132; style 15 the
 //   number of its custom values at 132 and the six values from 134;
 // - shape flags (130) bits 0 to 3: the corners taken from the figure,
-//   bit 4: a custom fill, whose value is the low byte of the first of the
-//   three values (160);
+//   bit 4: a custom fill by density, whose density code (232 to 247) is
+//   the low byte of the first of the three values (160);
 // - shape code (128): the box kind 1 to 16 of a shape.
 inline constexpr uint8_t kShapeCustomFill = 0x10;
 

@@ -371,6 +371,44 @@ TEST_F(FiguresPrinted, FormLinesAndBoxesWhenThePageStarts) {
   EXPECT_NEAR(r.dark_in_column(x_px(7000), y_px(5500), y_px(6500)), px(1), 1);
 }
 
+TEST_F(FiguresPrinted, DashedLinesAndFillsByDensity) {
+  // Style 1 is line kind 2: dashes and gaps of 2 points for lines thinner
+  // than a point, the square ends' correction keeping them so on paper.
+  media::PMedFigure dashed = with_width(line_figure(2000, 1000, 2000, 20000), 30);
+  dashed.drawing.line_style = 1;
+  // A custom fill of density code 239, 50 % black: mid grey.
+  media::PMedFigure grey = box_figure(1000, 4000, 5000, 8000);
+  grey.drawing.shape_flags = formengine::kShapeCustomFill;
+  grey.drawing.values[0] = 239;
+  place({dashed, grey});
+  // An output description whose line flag keeps the line kinds.
+  session()->ditbl->device.line_flag = 1;
+  session()->adv_mode |= formengine::kAdvRuledLinesPending;
+  ASSERT_EQ(write("  ", "T", "F", "    ", "NEXT"), 0) << status();
+  finish_figures();
+  const Raster r = page();
+  // The row of the line, then its runs of ink and of paper.
+  int row = -1;
+  for (int y = y_px(1800); y < y_px(2200) && row < 0; ++y)
+    if (r.dark_in_row(y, x_px(1000), x_px(20000)) > px(50)) row = y;
+  ASSERT_GT(row, 0);
+  std::vector<int> runs;
+  bool ink = r.at(x_px(3000), row) < 128;
+  int length = 0;
+  for (int x = x_px(3000); x < x_px(15000); ++x) {
+    if ((r.at(x, row) < 128) == ink) {
+      ++length;
+      continue;
+    }
+    runs.push_back(length);
+    ink = !ink;
+    length = 1;
+  }
+  ASSERT_GT(runs.size(), 6u);
+  for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_NEAR(runs[i], px(2), 2) << i;
+  EXPECT_NEAR(r.at(x_px(3000), y_px(6000)), 128, 2);
+}
+
 TEST_F(FiguresPrinted, GroupFiguresAtTheGroup) {
   // A line at the group's own position and one 1,000 below it; on the PDF
   // device neither moves up by 5.
