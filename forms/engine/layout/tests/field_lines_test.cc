@@ -279,9 +279,17 @@ TEST_F(FieldLines, HyperlinkOverTheWrittenText) {
   put_counted_record(longer, 108, long_address.data(), static_cast<uint32_t>(long_address.size()));
   text(longer, "LONG");
   stream.insert(stream.end(), longer.begin(), longer.end());
+  // A field turned by half: its link area turns with it around the field's
+  // x and the bottom of its line (28,800 + 1,200), below that line.
+  std::vector<uint8_t> turned = field_at(7200, 28800, 21000);
+  put_value_record(turned, 81, 180);
+  put_counted_record(turned, 108, address.data(), static_cast<uint32_t>(address.size()));
+  text(turned, "LINK");
+  stream.insert(stream.end(), turned.begin(), turned.end());
   ASSERT_EQ(flush(stream), 0) << status();
   const auto links = recorded("link");
-  ASSERT_EQ(links.size(), 2u);
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[2], "link from=51,531.38 to=72,541.88 uri=" + address);
   const std::string uri = value(links[1], "uri");
   EXPECT_EQ(uri.size(), 20u + 234);   // 78 whole characters after the prefix
   EXPECT_EQ(uri.substr(20, 3), "\xE3\x81\x82");
