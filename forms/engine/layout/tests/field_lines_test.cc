@@ -251,14 +251,24 @@ TEST_F(FieldLines, LinesTurnWithTheField) {
   finish();
 }
 
-TEST_F(FieldLines, BlanksAtTheStartOfALineDrawNothing) {
+TEST_F(FieldLines, LinesThatCannotStandDrawNothing) {
   ditbl()->prinf->features |= formengine::kFeatureDecoration;
   std::vector<uint8_t> stream = field_at(7200, 7200, 21000);
   put_value_record(stream, 15, 1);
   put_value_record(stream, 32, 1);
   text(stream, "   ");
+  // A strike-out whose line would stand above the page fails alone; the
+  // field is written.
+  std::vector<uint8_t> high = field_at(7200, -1000, 21000);
+  put_value_record(high, 97, 600);
+  put_value_record(high, 15, 0);
+  put_value_record(high, 32, 1);
+  text(high, "AB");
+  stream.insert(stream.end(), high.begin(), high.end());
   ASSERT_EQ(flush(stream), 0) << status();
   EXPECT_TRUE(recorded("lnes").empty());
+  ASSERT_FALSE(calls().empty());
+  EXPECT_EQ(calls().back().text, "00410042");
   finish();
 }
 
