@@ -26,6 +26,9 @@ struct Document {
   int resolution[2] = {0, 0};   // of the images that follow; 0: their own
   int text_code = 0;            // the start mode: 4 UCS-2 texts, else Shift JIS
   std::vector<PageLink> links;  // added when the document is written
+  // The current page's matrix in PDF's upward space: what the page's calls
+  // are drawn through, and so what their link areas are placed by.
+  double page_matrix[6] = {1, 0, 0, 1, 0, 0};
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "forms/engine/media/tests/form_file_builder.h"
@@ -38,6 +39,11 @@ class PrintJob : public ::testing::Test {
     f.group({.name = "DETAIL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {1, 2}});
     f.group({.name = "TOTAL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {3}});
     ASSERT_GE(f.write(dir_.file("forms/INVOICE.pmd")), 0);
+    // A picture form: LOGO's picture named by the record's 40 bytes.
+    FormFileBuilder pictures(0x8C, true, 66, 136);
+    pictures.drawing({.name = "LOGO", .type = 4, .line = 2, .column = 4, .height = 3, .width = 12, .flags = 1,
+                      .record_offset = 0, .length = 40});
+    ASSERT_GE(pictures.write(dir_.file("forms/PICTURES.pmd")), 0);
   }
   std::string info(const std::string& out) {
     const std::string path = dir_.file(out + ".ini");
@@ -45,7 +51,8 @@ class PrintJob : public ::testing::Test {
                         << "\nMEDCNT 4\nMEDDIR " << dir_.file("forms") << "\nMEDSUF pmd\n";
     return path;
   }
-  int32_t write(intptr_t job, const char* access, const char* record, const char* word, const std::string& data) {
+  int32_t write(intptr_t job, const char* access, const char* record, const char* word, const std::string& data,
+                const char* form = "INVOICE") {
     auto put = [&](size_t at, const char* text, size_t width) {
       std::string padded(text);
       padded.resize(width, ' ');
@@ -53,7 +60,7 @@ class PrintJob : public ::testing::Test {
     };
     put(0, access, 2);
     put(2, record, 8);
-    put(10, "INVOICE", 8);
+    put(10, form, 8);
     put(18, word, 4);
     const uint32_t length = static_cast<uint32_t>(data.size());
     std::memcpy(forms::control_field(ctl_, 92), &length, 4);
@@ -120,6 +127,33 @@ TEST_F(PrintJob, InvoicePages) {
     EXPECT_EQ(static_cast<int32_t>((w.y * 100 - 1417 + 1) / 1200), p.line) << p.text;
     EXPECT_NEAR(w.x * 100 - 1417, p.column * 720 + (720 - 525) / 2.0, 1) << p.text;
   }
+}
+
+TEST_F(PrintJob, PicturesNamedByTheRecord) {
+  // A 2 by 2 black picture: a 24-bit BMP of 70 bytes.
+  std::string bmp = "BM";
+  auto put32 = [&bmp](uint32_t v) { for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>(v >> (8 * i))); };
+  put32(70), put32(0), put32(54), put32(40), put32(2), put32(2);
+  bmp += std::string("\x01\x00\x18\x00", 4);
+  put32(0), put32(16), put32(2835), put32(2835), put32(0), put32(0);
+  bmp += std::string(16, '\0');
+  const std::string picture = dir_.file("logo.bmp");
+  std::ofstream(picture, std::ios::binary) << bmp;
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("pictures.pdf").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  std::string named = picture;
+  named.resize(40, ' ');
+  ASSERT_EQ(write(job, "  ", "LOGO", "    ", named, "PICTURES"), 0) << status();
+  // A blank name draws nothing and is no error.
+  ASSERT_EQ(write(job, "  ", "LOGO", "    ", std::string(40, ' '), "PICTURES"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  const std::string list = run("pdfimages -list '" + dir_.file("pictures.pdf") + "'");
+  // One row after the two heading lines: a 2 by 2 image on page 1.
+  size_t rows = 0;
+  std::istringstream lines(list);
+  for (std::string line; std::getline(lines, line);) rows += line.find(" image ") != std::string::npos;
+  EXPECT_EQ(rows, 1u) << list;
+  EXPECT_NE(list.find("   1     0 image       2     2"), std::string::npos) << list;
 }
 
 }  // namespace
