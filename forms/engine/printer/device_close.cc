@@ -1,6 +1,7 @@
 // The close of the Windows printer device: the document ended, or
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/preview_launch.h"
 #include "forms/engine/printer/printer_calls.h"
@@ -78,6 +79,11 @@ bool release_contexts(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (settings_of(ditbl).draw_mode != 1 && dev->draw_dc != nullptr && zqfwr066_clsemf(ctx, ditbl, dev, 1) == 0) {
     close_trace(ctx, "zqfwr066_clsemf", __LINE__);
     ok = false;
+  }
+  // An identification printer's context is its library's to close.
+  if ((ditbl->prinf->imd_opened & kImdOpenedBit) != 0) {
+    if (zqfcl302_imdcls(ctx, ditbl, dev) != 0) ok = false;
+    return ok;
   }
   if (dev->printer_dc != nullptr) {
     if (screen) ExApi_ReleaseDC(nullptr, dev->printer_dc, &error);

@@ -31,6 +31,8 @@ inline constexpr uint32_t kDevPageMetafile = 0x2000;
 inline constexpr uint32_t kDevInstalledIconv = 0x400000;
 inline constexpr uint32_t kDevCallerSettings = 0x4000000;
 inline constexpr uint32_t kDevDialogRanges = 0x8000000;
+inline constexpr uint32_t kDevImdPrinting = 0x10000000;   // the identification printer has printed
+inline constexpr uint32_t kDevImdSheet = 0x20000000;      // a sheet is inserted and waits for the start
 inline constexpr uint32_t kDevDialogSettings = 0x80000000;
 
 struct ShadingBrush {
@@ -171,6 +173,10 @@ struct WinDevtbl {
   MemHandle ole_block;
   ModHandle ole_library;
   void* ole_entries[3];          // POleInit, POleDraw, POleExit
+  // The identification printer library with its entries (null: not bound)
+  // and the 48-byte work block of its open.
+  struct ImdLibrary* imd;
+  MemHandle imd_work;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
@@ -43,6 +44,13 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
     if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
+    if (name == "zqfwr033_csins") return zqfwr033_csins(ctx, ditbl, dev);
+    if (name == "zqfwr034_csejc") return zqfwr034_csejc(ctx, ditbl, dev);
+    if (name == "zqfwr035_print") return zqfwr035_print(ctx, ditbl, dev);
+    if (name == "zqfrd040_idrd" && args.out != nullptr)
+      return zqfrd040_idrd(ctx, ditbl, dev, static_cast<IdReadRequest*>(args.out));
+    if (name == "zqfrd041_bcdrd" && args.out != nullptr)
+      return zqfrd041_bcdrd(ctx, ditbl, dev, static_cast<BarReadRequest*>(args.out));
     if (name == "zqfwr_getpapersize") {
       auto* query = static_cast<PaperSizeQuery*>(args.out);
       if (query == nullptr || dev == nullptr) return 0;

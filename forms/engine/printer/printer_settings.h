@@ -114,6 +114,9 @@ struct PrinterSettings {
   uint8_t abort_in_progress;
   char document_name[kLibraryName];
   char dialog_title[kLibraryName];
+  // The identification printer: the device status bits of its failures
+  // (0x20 open, print and close; 0x10 reads).
+  uint8_t imd_status;
 };
 
 // Raster capability bits of `raster_caps`.

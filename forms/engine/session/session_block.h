@@ -257,6 +257,8 @@ struct Zelct {
   SessionCodes codes;
   // The data writes: the record found, the print position, fit checks.
   RecordState records;
+  // The result of the last read: ' ' the value fitted its field, 'E' not.
+  char read_result;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";
