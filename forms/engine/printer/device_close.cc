@@ -1,6 +1,7 @@
 // The close of the Windows printer device: the document ended, or
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
+#include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/preview_launch.h"
@@ -125,6 +126,8 @@ using namespace formengine;
 extern "C" int32_t zqfcl_wincls(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (dev == nullptr) return 0;
   const int32_t result = close_body(ctx, ditbl, dev);
+  // Pages recorded for a sheet that was never written are deleted.
+  zqdmt_mtfree(&ditbl->merge);
   free_device(dev);
   return result;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
@@ -27,6 +28,34 @@ int32_t figure(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, bool box, const Devi
   return zqfvd021_ksn(ctx, ditbl, dev, &item);
 }
 
+// The merge steps on the session's merge state; playing needs the drawing
+// context of an open device.
+int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view name) {
+  MergeState* merge = &ditbl->merge;
+  const MergeForm* form = &ditbl->merge_form;
+  if (name == "zqdmt101_mtptnchk") return zqdmt101_mtptnchk(ctx, merge, form);
+  if (name == "zqdmt110_mtsetmrg") return zqdmt110_mtsetmrg(ctx, merge, form);
+  if (name == "zqdmt100_mtsetmain") {
+    const int32_t applies = zqdmt101_mtptnchk(ctx, merge, form);
+    return applies == 1 ? zqdmt110_mtsetmrg(ctx, merge, form) : applies;
+  }
+  if (name == "zqdmt_MrgPaperArea") return zqdmt_MrgPaperArea(merge);
+  if (name == "zqdmt_MrgFormArea") return zqdmt_MrgFormArea(merge, form);
+  if (name == "zqdmt_MrgScale") return zqdmt_MrgScale(merge, form);
+  if (name == "zqdmt_MrgLayout") return zqdmt_MrgLayout(merge, form);
+  if (name == "zqdmt_mtdel") {
+    zqdmt_mtdel(merge);
+    return 0;
+  }
+  if (name == "zqdmt220_mtwrt" && dev != nullptr) {
+    const int32_t result = zqdmt220_mtwrt(ctx, merge, dev->draw_dc);
+    // The recorded pages are gone after the write, also a failed one.
+    zqdmt_mtdel(merge);
+    return result;
+  }
+  return 0;
+}
+
 class PrinterFamily : public DeviceFamily {
  public:
   int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
@@ -44,6 +73,7 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
     if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
+    if (name.substr(0, 5) == "zqdmt") return merge_step(ctx, ditbl, dev, name);
     if (name == "zqfwr033_csins") return zqfwr033_csins(ctx, ditbl, dev);
     if (name == "zqfwr034_csejc") return zqfwr034_csejc(ctx, ditbl, dev);
     if (name == "zqfwr035_print") return zqfwr035_print(ctx, ditbl, dev);
