@@ -1,22 +1,30 @@
 // The cells of a merged sheet: by paper (two or four cells), by the form's
 // area and grid, scaled onto one cell, or by layout kind. Cells are in
 // 1/7200 inch from the sheet's printable corner.
+#include <algorithm>
+#include <cstdint>
+
 #include "forms/engine/merge/merge_state.h"
 
 namespace formengine {
 namespace {
 
-void set_cell(MergeState* s, uint16_t i, int32_t left, int32_t top, int32_t width, int32_t height) {
+// Sizes out of any sheet's range are kept within 32 bits.
+int32_t bounded(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+void set_cell(MergeState* s, uint16_t i, int64_t left, int64_t top, int64_t width, int64_t height) {
   if (i >= s->cell_count) return;
-  s->cell_list[i] = {left, top, left + width, top + height};
+  s->cell_list[i] = {bounded(left), bounded(top), bounded(left + width), bounded(top + height)};
 }
 
 // The printable size of a sheet of the given size.
 void printable(MergeState* s, int32_t length, int32_t width) {
   const int32_t less_w = s->device_margins ? 2 * s->device_margin[0] : kMergeMargin;
   const int32_t less_l = s->device_margins ? 2 * s->device_margin[1] : kMergeMargin;
-  s->sheet_width = width - less_w;
-  s->sheet_length = length - less_l;
+  s->sheet_width = bounded(int64_t{width} - less_w);
+  s->sheet_length = bounded(int64_t{length} - less_l);
 }
 
 void one_cell(MergeState* s) { set_cell(s, 0, 0, 0, s->sheet_width, s->sheet_length); }
@@ -42,12 +50,12 @@ extern "C" int32_t zqdmt_MrgPaperArea(MergeState* s) {
   const int32_t l = s->sheet_length;
   if ((s->flags & kMergeTwoUp) != 0) {
     if ((s->flags & kMergeDownColumns) != 0) {
-      set_cell(s, 0, 0, 0, w / 2 - kMergeGap, l - kMergeGap);
-      set_cell(s, 1, w / 2, 0, w / 2 - kMergeGap, l - kMergeGap);
+      set_cell(s, 0, 0, 0, w / 2 - kMergeGap, int64_t{l} - kMergeGap);
+      set_cell(s, 1, w / 2, 0, w / 2 - kMergeGap, int64_t{l} - kMergeGap);
     } else {
-      const int32_t length = s->exact ? l : l - kMergeMargin;
-      set_cell(s, 0, 0, 0, w - kMergeGap, length / 2 - kMergeGap);
-      set_cell(s, 1, 0, length / 2, w - kMergeGap, length / 2 - kMergeGap);
+      const int64_t length = s->exact ? l : int64_t{l} - kMergeMargin;
+      set_cell(s, 0, 0, 0, int64_t{w} - kMergeGap, length / 2 - kMergeGap);
+      set_cell(s, 1, 0, length / 2, int64_t{w} - kMergeGap, length / 2 - kMergeGap);
     }
     return 0;
   }
@@ -56,7 +64,7 @@ extern "C" int32_t zqdmt_MrgPaperArea(MergeState* s) {
   for (uint16_t i = 0; i < 4; ++i) {
     const int32_t column = down ? i / 2 : i % 2;
     const int32_t row = down ? i % 2 : i / 2;
-    set_cell(s, i, column * (w / 2), row * (l / 2), w / 2 - kMergeGap, l / 2 - kMergeGap);
+    set_cell(s, i, int64_t{column} * (w / 2), int64_t{row} * (l / 2), w / 2 - kMergeGap, l / 2 - kMergeGap);
   }
   return 0;
 }
@@ -69,7 +77,8 @@ extern "C" int32_t zqdmt_MrgFormArea(MergeState* s, const MergeForm* f) {
   for (uint16_t i = 0; i < s->cells && i < s->cell_count; ++i) {
     const int32_t column = f->order == 1 ? i % columns : i / rows;
     const int32_t row = f->order == 1 ? i / columns : i % rows;
-    set_cell(s, i, f->area[0] + column * width, f->area[1] + row * height, width - kMergeGap, height - kMergeGap);
+    set_cell(s, i, f->area[0] + int64_t{column} * width, f->area[1] + int64_t{row} * height, int64_t{width} - kMergeGap,
+             int64_t{height} - kMergeGap);
   }
   return 0;
 }
@@ -81,8 +90,8 @@ extern "C" int32_t zqdmt_MrgScale(MergeState* s, const MergeForm* f) {
     if (f->paper != 255) Zqcmt_GetPaperSize(f->landscape ? 1 : 0, f->paper, &length, &width);
     else if (f->landscape) Zqcmt_GetPaperSize(1, -1, &length, &width);
     const int32_t percent = f->scale_percent != 0 ? f->scale_percent : 100;
-    s->sheet_width = (width - kMergeMargin) * 100 / percent;
-    s->sheet_length = (length - kMergeMargin) * 100 / percent;
+    s->sheet_width = bounded((int64_t{width} - kMergeMargin) * 100 / percent);
+    s->sheet_length = bounded((int64_t{length} - kMergeMargin) * 100 / percent);
   } else if ((s->flags & kMergeFixedSheet) != 0) {
     printable(s, kFixedSheetLength, kFixedSheetWidth);
   } else {

@@ -1,4 +1,6 @@
 // The paper size table of the merge layouts.
+#include <cstdint>
+
 #include "forms/engine/merge/merge_state.h"
 
 namespace formengine {
@@ -21,8 +23,8 @@ using namespace formengine;
 // the values as they are.
 extern "C" void Zqcmt_GetPaperSize(int32_t landscape, int32_t size_code, int32_t* length, int32_t* width) {
   if (size_code == 0) {
-    *length += kMergeMargin;
-    *width += kMergeMargin;
+    *length = *length > INT32_MAX - kMergeMargin ? INT32_MAX : *length + kMergeMargin;
+    *width = *width > INT32_MAX - kMergeMargin ? INT32_MAX : *width + kMergeMargin;
   } else {
     for (const PaperSize& p : kPapers) {
       if (p.code != size_code) continue;

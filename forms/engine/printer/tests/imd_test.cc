@@ -268,6 +268,8 @@ TEST_F(ImdTest, CloseRetriesAfterADeviceErrorAndReportsTheLibraryResults) {
       {"Impp_Start_print=1", false, "86", 0x0223, "Impp_Start_print(dc);Impp_Close(dc);"},
       {"Impp_Retry=1", true, "86", 0x0221, "Impp_Retry(dc,1);Impp_Close(dc);"},
       {"Impp_Start_print=2", false, "09", 0x0220, "Impp_Start_print(dc);Impp_Close(dc);"},
+      // A result the library does not document still fails with a status.
+      {"Impp_Start_print=5", false, "86", 0x0223, "Impp_Start_print(dc);Impp_Close(dc);"},
       {"Impp_Close=8", false, "40", 0x0220, "Impp_Start_print(dc);Impp_Close(dc);"},
       {"Impp_Close=3", true, "40", 0x0221, "Impp_Retry(dc,1);Impp_Close(dc);"},
   };
