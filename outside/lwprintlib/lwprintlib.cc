@@ -30,6 +30,10 @@
 // face names of a text attribute list), so that a list can be compared
 // byte for byte.
 //
+// A forms engine session's pages are drawn and printed as lw_render.h says
+// (LWPRINTLIB_PRINT, LWPRINTLIB_KEEP); a print that fails makes mtrmlwk
+// answer 9001, which mgeterr then reports.
+//
 // The setting LWPRINTLIB_SCRIPT lists answers, separated by commas:
 //   ENTRY=CODE      every call of ENTRY answers CODE
 //   ENTRY#K=CODE    only its K-th call (counted from 1 since the load)
@@ -39,6 +43,8 @@
 // Build variants leave out an entry: LWPRINTLIB_WITHOUT_QUERY (minqlwk and
 // mloc2bb),
 // LWPRINTLIB_WITHOUT_TEXT (mputtf).
+
+#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +57,7 @@
 #include <string>
 #include <string_view>
 
+#include "outside/lwprintlib/lw_render.h"
 #include "print/files/lw/print_stream_lists.h"
 
 namespace {
@@ -61,6 +68,7 @@ std::mutex log_mutex;
 std::map<std::string, uint32_t> call_counts;
 uint32_t next_handle = 1;
 uint32_t declared_flags = 0;   // what minqlwk answered
+int32_t print_failure = 0;     // the number of a print that failed at a session's end
 
 std::string hex(const void* data, size_t length) {
   static const char digits[] = "0123456789ABCDEF";
@@ -103,6 +111,39 @@ std::optional<int64_t> scripted(const std::string& entry) {
 
 int32_t answer_of(const std::string& entry) { return static_cast<int32_t>(scripted(entry).value_or(0)); }
 
+// The drawing library beside this one, loaded at the first session that
+// draws; null when drawing is not asked for or the library is missing.
+struct Render {
+  decltype(&lwprintrender_started) started;
+  decltype(&lwprintrender_size) size;
+  decltype(&lwprintrender_text) text;
+  decltype(&lwprintrender_lines) lines;
+  decltype(&lwprintrender_page) page;
+  decltype(&lwprintrender_ended) ended;
+};
+const Render* render() {
+  static const Render* loaded = [] () -> const Render* {
+    if (!lwprintlib::drawing_asked()) return nullptr;
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<const void*>(&render), &self) == 0 || self.dli_fname == nullptr) return nullptr;
+    std::string path = self.dli_fname;
+    path = path.substr(0, path.rfind('/') + 1) + "liblwprintrender.so";
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) library = dlopen("liblwprintrender.so", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static Render r;
+    r.started = reinterpret_cast<decltype(r.started)>(dlsym(library, "lwprintrender_started"));
+    r.size = reinterpret_cast<decltype(r.size)>(dlsym(library, "lwprintrender_size"));
+    r.text = reinterpret_cast<decltype(r.text)>(dlsym(library, "lwprintrender_text"));
+    r.lines = reinterpret_cast<decltype(r.lines)>(dlsym(library, "lwprintrender_lines"));
+    r.page = reinterpret_cast<decltype(r.page)>(dlsym(library, "lwprintrender_page"));
+    r.ended = reinterpret_cast<decltype(r.ended)>(dlsym(library, "lwprintrender_ended"));
+    const bool all = r.started && r.size && r.text && r.lines && r.page && r.ended;
+    return all ? &r : nullptr;
+  }();
+  return loaded;
+}
+
 __attribute__((constructor)) void loaded() { log_line("load"); }
 __attribute__((destructor)) void unloaded() { log_line("unload"); }
 
@@ -125,7 +166,7 @@ LWPRINTLIB_API int32_t minqlwk(uint32_t* flags, uint32_t* second, uint32_t* thir
 // The forms engine's start list carries item 260, the address of its lp
 // command line; the list is logged with the address zeroed and the line
 // as a field of its own.
-static std::string command_line_field(std::string& list) {
+static std::string command_line_field(std::string& list, const char** raw) {
   constexpr uint16_t kCommandLineItem = 260;
   for (size_t at = 4; at + 4 <= list.size();) {
     uint16_t item = 0;
@@ -136,6 +177,7 @@ static std::string command_line_field(std::string& list) {
       const char* line = nullptr;
       std::memcpy(&line, list.data() + at + 4, sizeof line);
       std::memset(list.data() + at + 4, 0, sizeof line);
+      *raw = line;
       return " command=" + hex_text(line);
     }
     at += 4 + length;
@@ -148,27 +190,32 @@ LWPRINTLIB_API uint32_t mintlwk(const void* device, const void* parameters, cons
   uint32_t length = 0;
   std::memcpy(&length, list, sizeof length);
   std::string bytes(static_cast<const char*>(list), length);
-  const std::string command = command_line_field(bytes);
+  const char* raw_line = nullptr;
+  const std::string command = command_line_field(bytes, &raw_line);
   log_line("mintlwk device=" + hex(device, sizeof(StreamDeviceOptions)) +
            " parameters=" + hex(parameters, sizeof(StreamOpenParameters)) + " list=" + hex(bytes.data(), length) +
            command);
   uint32_t handle = next_handle++;
   if (auto code = scripted("mintlwk")) handle = static_cast<uint32_t>(*code);
+  if (const Render* r = render(); r != nullptr && handle != 0 && raw_line != nullptr) r->started(handle, raw_line);
   return handle;
 }
 
 LWPRINTLIB_API int32_t mgeterr(uint32_t handle, int32_t* code) {
   std::lock_guard lock(log_mutex);
   log_line("mgeterr handle=" + std::to_string(handle));
-  *code = answer_of("mgeterr");
+  *code = static_cast<int32_t>(scripted("mgeterr").value_or(print_failure));
   return 0;
 }
 
 LWPRINTLIB_API int32_t mtrmlwk(uint32_t handle, int32_t* output) {
   std::lock_guard lock(log_mutex);
   log_line("mtrmlwk handle=" + std::to_string(handle) + " cancel=" + std::to_string(*output));
+  const Render* r = render();
+  print_failure = r != nullptr ? r->ended(handle, *output != 0) : 0;
   *output = 0;
-  return answer_of("mtrmlwk");
+  const int32_t answer = answer_of("mtrmlwk");
+  return answer != 0 ? answer : print_failure;
 }
 
 // Item lists are logged with the addresses inside them zeroed: the folder
@@ -207,6 +254,7 @@ LWPRINTLIB_API int32_t msetbwp(uint32_t handle, const void* list) {
 LWPRINTLIB_API int32_t mchgpag(uint32_t handle) {
   std::lock_guard lock(log_mutex);
   log_line("mchgpag handle=" + std::to_string(handle));
+  if (const Render* r = render()) r->page(handle);
   return answer_of("mchgpag");
 }
 
@@ -234,6 +282,11 @@ LWPRINTLIB_API int32_t msettfat(uint32_t handle, const void* list) {
     for (size_t at = 4; at + 2 <= bytes.size();) {
       uint16_t attribute = 0;
       std::memcpy(&attribute, bytes.data() + at, 2);
+      if (attribute == 2 && at + 6 <= bytes.size()) {
+        uint16_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 2);
+        if (const Render* r = render()) r->size(handle, size);
+      }
       if (attribute == 15 && at + 2 + sizeof faces <= bytes.size()) {
         std::memcpy(faces, bytes.data() + at + 2, sizeof faces);
         std::memset(bytes.data() + at + 2, 0, sizeof faces);
@@ -259,8 +312,10 @@ LWPRINTLIB_API int32_t mputtf(uint32_t handle, const void* record) {
   std::lock_guard lock(log_mutex);
   TextRecordHead head;
   std::memcpy(&head, record, sizeof head);
+  const auto* text = static_cast<const uint8_t*>(record) + sizeof head;
   log_line("mputtf handle=" + std::to_string(handle) + " x=" + std::to_string(head.x) + " y=" +
-           std::to_string(head.y) + " text=" + hex(static_cast<const uint8_t*>(record) + sizeof head, head.length));
+           std::to_string(head.y) + " text=" + hex(text, head.length));
+  if (const Render* r = render()) r->text(handle, head.x, head.y, text, head.length);
   return answer_of("mputtf");
 }
 #endif
@@ -325,6 +380,8 @@ LWPRINTLIB_API int32_t msethi(uint32_t handle, const int32_t* index, const int32
 }
 
 LWPRINTLIB_API int32_t mputpl(uint32_t handle, const int32_t* count, const int32_t* points) {
+  const Render* r = render();
+  if (r != nullptr && *count > 0 && *count <= 64) r->lines(handle, points, *count);
   return logged("mputpl", handle, point_list(count, points));
 }
 LWPRINTLIB_API int32_t mputpls(uint32_t handle, const int32_t* count, const int32_t* points) {
