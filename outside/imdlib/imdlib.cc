@@ -24,6 +24,7 @@
 
 #include "forms/platform/api_members.h"
 #include "outside/call_record.h"
+#include "outside/hex_text.h"
 
 namespace {
 
@@ -36,16 +37,7 @@ void* opened_dc = nullptr;
 constexpr uint32_t kIdBuffer = 16;
 constexpr uint32_t kBarBuffer = 40;
 
-std::string hex(const void* data, size_t length) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string text;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < length; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
+using outside::hex;
 
 // The value of `key` for this call of `entry` ("ENTRY" or "ENTRY#K" before
 // the key), when the script gives one; the last item that matches wins.

@@ -57,6 +57,7 @@
 #include <string>
 #include <string_view>
 
+#include "outside/hex_text.h"
 #include "outside/lwprintlib/lw_render.h"
 #include "print/files/lw/print_stream_lists.h"
 
@@ -70,16 +71,7 @@ uint32_t next_handle = 1;
 uint32_t declared_flags = 0;   // what minqlwk answered
 int32_t print_failure = 0;     // the number of a print that failed at a session's end
 
-std::string hex(const void* data, size_t length) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string text;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < length; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
+using outside::hex;
 
 std::string hex_text(const char* text) { return text == nullptr ? "null" : hex(text, std::strlen(text)); }
 

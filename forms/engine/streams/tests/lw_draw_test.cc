@@ -53,6 +53,26 @@ class LwDraw : public engine_testing::LwSession {
     return {static_cast<char>(s >> 8), static_cast<char>(s & 0xFF)};
   }
   uint16_t error_detail() const { return detail_of(ctx_.primary.code); }
+  // A library failure: the script, the result it gives, the calls made.
+  struct Failure {
+    const char* script;
+    const char* status;
+    uint16_t detail;
+    const char* calls;
+  };
+  template <typename Step>
+  void expect_failures(std::initializer_list<Failure> failures, Step step) {
+    for (const Failure& f : failures) {
+      SCOPED_TRACE(f.script);
+      fresh();
+      script(f.script);
+      EXPECT_EQ(step(), -1);
+      EXPECT_EQ(error_status(), f.status);
+      EXPECT_EQ(error_detail(), f.detail);
+      EXPECT_EQ(ctx_.primary.value, static_cast<uint32_t>(std::atoi(std::strrchr(f.script, '=') + 1)));
+      EXPECT_EQ(entries(), f.calls);
+    }
+  }
   // A run of the entries given, from 1 inch across and 1 inch down.
   int32_t write(std::vector<CharCtlEntry> entries) {
     table_ = CharCtlTbl{};
@@ -184,28 +204,11 @@ TEST_F(LwDraw, LongRunsEndAfterTheCharacterAtByte4096AndFacesKeep31Bytes) {
 }
 
 TEST_F(LwDraw, LibraryFailuresOfTheTextCalls) {
-  struct Case {
-    const char* script;
-    const char* status;
-    uint16_t detail;
-    const char* calls;
-  };
-  const Case cases[] = {
-      {"mputtf=1,mgeterr=2005", "GG", 0x4DB2, "msettfat mputtf mgeterr"},
-      {"mputtf=1,mgeterr=2004", "GG", 0x4DB2, "msettfat mputtf mgeterr"},
-      {"mputtf=1,mgeterr=7", "09", 0x4DB3, "msettfat mputtf mgeterr"},
-      {"msettfat=1,mgeterr=2005", "09", 0x4DB2, "msettfat mgeterr"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    fresh();
-    script(c.script);
-    EXPECT_EQ(write({half('A')}), -1);
-    EXPECT_EQ(error_status(), c.status);
-    EXPECT_EQ(error_detail(), c.detail);
-    EXPECT_EQ(ctx_.primary.value, static_cast<uint32_t>(std::atoi(std::strrchr(c.script, '=') + 1)));
-    EXPECT_EQ(entries(), c.calls);
-  }
+  expect_failures({{"mputtf=1,mgeterr=2005", "GG", 0x4DB2, "msettfat mputtf mgeterr"},
+                   {"mputtf=1,mgeterr=2004", "GG", 0x4DB2, "msettfat mputtf mgeterr"},
+                   {"mputtf=1,mgeterr=7", "09", 0x4DB3, "msettfat mputtf mgeterr"},
+                   {"msettfat=1,mgeterr=2005", "09", 0x4DB2, "msettfat mgeterr"}},
+                  [&] { return write({half('A')}); });
 }
 
 // A ruled-line command (64 bytes) or a box command (88 bytes).
@@ -615,35 +618,15 @@ TEST_F(LwDraw, PageSetUpSendsTheListThenTheColourTable) {
   EXPECT_EQ(call("msetdtc")["count"], "32");
   EXPECT_EQ(colours.substr(0, 6), "255,0,");
   EXPECT_EQ(colours.substr(colours.size() - 2), ",7");
-  struct Case {
-    const char* script;
-    const char* status;
-    uint16_t detail;
-    const char* calls;
-  };
-  const Case cases[] = {
-      {"msetbwp=1,mgeterr=8150", "91", 0x0DB0, "msetbwp mgeterr"},
-      {"msetbwp=1,mgeterr=8100", "91", 0x0DB0, "msetbwp mgeterr"},
-      {"msetbwp=1,mgeterr=8200", "09", 0x4DB0, "msetbwp mgeterr"},
-      {"msetbwp=1,mgeterr=2004", "GG", 0x4DB0, "msetbwp mgeterr"},
-      {"msetdtc=1,mgeterr=1", "09", 0x4DBE, "msetbwp msetdtc mgeterr"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    fresh();
-    script(c.script);
-    EXPECT_EQ(zqlwk_pgctl(&ctx_, ditbl_, device_), -1);
-    EXPECT_EQ(error_status(), c.status);
-    EXPECT_EQ(error_detail(), c.detail);
-    EXPECT_EQ(entries(), c.calls);
-  }
-  for (const auto& [number, status] : {std::pair{"2005", "GG"}, std::pair{"3", "09"}}) {
-    fresh();
-    script((std::string("mchgpag=1,mgeterr=") + number).c_str());
-    EXPECT_EQ(zqlwk_pgset(&ctx_, ditbl_, device_), -1);
-    EXPECT_EQ(error_status(), status);
-    EXPECT_EQ(error_detail(), 0x4DB1);
-  }
+  expect_failures({{"msetbwp=1,mgeterr=8150", "91", 0x0DB0, "msetbwp mgeterr"},
+                   {"msetbwp=1,mgeterr=8100", "91", 0x0DB0, "msetbwp mgeterr"},
+                   {"msetbwp=1,mgeterr=8200", "09", 0x4DB0, "msetbwp mgeterr"},
+                   {"msetbwp=1,mgeterr=2004", "GG", 0x4DB0, "msetbwp mgeterr"},
+                   {"msetdtc=1,mgeterr=1", "09", 0x4DBE, "msetbwp msetdtc mgeterr"}},
+                  [&] { return zqlwk_pgctl(&ctx_, ditbl_, device_); });
+  expect_failures({{"mchgpag=1,mgeterr=2005", "GG", 0x4DB1, "mchgpag mgeterr"},
+                   {"mchgpag=1,mgeterr=3", "09", 0x4DB1, "mchgpag mgeterr"}},
+                  [&] { return zqlwk_pgset(&ctx_, ditbl_, device_); });
 }
 
 }  // namespace
