@@ -10,34 +10,11 @@
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/session/read_fields.h"
 #include "forms/engine/session/tests/session_fixture.h"
-#include "platform/os/libraries/dynamic_library.h"
+#include "forms/engine/printer/tests/imd_stand_in.h"
 
 namespace {
 
 using namespace formengine;
-
-// The stand-in held by the test, so that its record and script outlive
-// the engine's unloading of the library.
-class ImdStandIn {
- public:
-  ImdStandIn() : module_(platform::os::load_installed_library("imppdevice", nullptr, nullptr)) {
-    if (module_ == nullptr) return;
-    record_ = platform::os::find_entry<const char* (*)()>(module_, "ImdLibRecord");
-    script_ = platform::os::find_entry<void (*)(const char*)>(module_, "ImdLibScript");
-    platform::os::find_entry<void (*)()>(module_, "ImdLibReset")();
-  }
-  ~ImdStandIn() {
-    if (module_ != nullptr) platform::os::free_library(module_);
-  }
-  bool loaded() const { return module_ != nullptr; }
-  std::string record() const { return record_(); }
-  void script(const std::string& text) { script_(text.c_str()); }
-
- private:
-  void* module_;
-  const char* (*record_)() = nullptr;
-  void (*script_)(const char*) = nullptr;
-};
 
 class ImdTest : public engine_testing::SessionTest {
  protected:
@@ -75,7 +52,7 @@ class ImdTest : public engine_testing::SessionTest {
     ASSERT_EQ(zqfwr035_print(&ctx_, ditbl_, &dev_), 0);
   }
 
-  ImdStandIn imd_;
+  engine_testing::ImdStandIn imd_;
   intptr_t handle_ = -1;
   Zelct* session_ = nullptr;
   Ditbl* ditbl_ = nullptr;

@@ -178,9 +178,14 @@ TEST_F(LwDraw, RunsOfTheirWidthClassFacesAndColours) {
     EXPECT_EQ(attributes["single"], hex(c.single));
     EXPECT_EQ(attributes["double"], hex(c.dbl));
     EXPECT_EQ(call("mputtf")["text"], c.text);
-    if (c.ank_kind == 1) EXPECT_EQ(attributes["attributes"].substr(8, 12), hex(u16s({2, 3, 240})));
-    if (c.ank_kind == 1) EXPECT_EQ(attributes["attributes"].find(hex(u16s({3, 1}))), std::string::npos);
-    if (c.tail != nullptr) EXPECT_EQ(attributes["attributes"].substr(attributes["attributes"].size() - std::strlen(c.tail)), c.tail);
+    const std::string& list = attributes["attributes"];
+    if (c.ank_kind == 1) {
+      EXPECT_EQ(list.substr(8, 12), hex(u16s({2, 3, 240})));
+      EXPECT_EQ(list.find(hex(u16s({3, 1}))), std::string::npos);
+    }
+    if (c.tail != nullptr) {
+      EXPECT_EQ(list.substr(list.size() - std::strlen(c.tail)), c.tail);
+    }
   }
 }
 
@@ -373,9 +378,12 @@ TEST_F(LwDraw, BarCodesKindsDataAndOptions) {
     c = bar_command(k.kind, k.data);
     const int32_t result = zqlwk_wrwbcd(&ctx_, ditbl_, device_, c.data(), static_cast<uint32_t>(c.size()));
     EXPECT_EQ(result, k.sent != nullptr ? 0 : -1);
-    if (k.sent != nullptr) EXPECT_EQ(call("mlocmwb")["data"], k.sent);
-    else EXPECT_EQ(error_status() + std::to_string(error_detail()), k.status + std::to_string(k.detail));
-    if (k.sent == nullptr) EXPECT_EQ(entries(), "");
+    if (k.sent != nullptr) {
+      EXPECT_EQ(call("mlocmwb")["data"], k.sent);
+    } else {
+      EXPECT_EQ(error_status() + std::to_string(error_detail()), k.status + std::to_string(k.detail));
+      EXPECT_EQ(entries(), "");
+    }
   }
   // The library's 3501 is a short bar code; other numbers "09".
   for (const auto& [number, detail] : {std::pair{"3501", 0x0DF1}, std::pair{"12", 0x4DB4}}) {
@@ -434,8 +442,11 @@ TEST_F(LwDraw, AreaBarCodesKindsCapabilitiesAndCheckDigit) {
     std::memcpy(c.data() + 34, &k.at34, 2);
     const int32_t result = zqlwk_wrrbcd(&ctx_, ditbl_, device_, c.data(), static_cast<uint32_t>(c.size()));
     EXPECT_EQ(result, k.kind != nullptr ? 0 : -1);
-    if (k.kind != nullptr) EXPECT_EQ(call("mlocbb")["kind"], k.kind);
-    else EXPECT_EQ(error_status() + std::to_string(error_detail()), k.status + std::to_string(k.detail));
+    if (k.kind != nullptr) {
+      EXPECT_EQ(call("mlocbb")["kind"], k.kind);
+    } else {
+      EXPECT_EQ(error_status() + std::to_string(error_detail()), k.status + std::to_string(k.detail));
+    }
   }
 }
 
