@@ -151,7 +151,13 @@ int32_t read_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   if (zqcrd001_rdchk(ctx, session) != 0) return -1;
   const auto* name = reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2));
   if (zqcwr205_stchk(ctx, session, name) == kClassError) return -1;
-  const media::PMedItem* field = session->records.cur_field;
+  const RecordState& found = session->records;
+  // The write's reserved names are no records of the form.
+  if (found.cur_field == nullptr && found.cur_group == nullptr && found.drawing == nullptr) {
+    set_error(ctx, result_code("24", 0x2040), "PMedSchName");
+    return -1;
+  }
+  const media::PMedItem* field = found.cur_field;
   const bool input = field != nullptr && (field->head.flags & kInputItem) != 0;
   if (!input || (field->head.kind != media::kItemSelector1 && field->head.kind != media::kItemSelector8)) {
     set_error(ctx, result_code("60", 0x2040), "zqcrd000_read");
