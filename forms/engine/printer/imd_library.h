@@ -93,6 +93,10 @@ int32_t zqfwr045_imprint(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Wi
 int32_t zqfwr056_devprt(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                         const formengine::BarReadRequest* request);
 void zqfwr095_imderr(ZqErrCtx* ctx, formengine::WinDevtbl* dev);
+// Writes the identification command (16-bit count, 0, the bytes) when the
+// library is open; 0 also when it is not.
+int32_t zqfwr048_wrid(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, const uint8_t* command,
+                      uint32_t length);
 int32_t zqfrd040_idrd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                       formengine::IdReadRequest* request);
 int32_t zqfrd041_bcdrd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,

@@ -1,7 +1,7 @@
 // An identification printer library answering anything: the input gives
 // every result, detailed error number and read buffer in turn, and the read
-// requests' kinds, flags and places. Sheet insert, print, the reads, eject
-// and the close must end with a status each time, the returned lengths
+// requests' kinds, flags and places. Sheet insert, print, the reads, eject,
+// identification output and the close must end with a status each time, the returned lengths
 // within their requests, and nothing copied past a buffer.
 #include <cstdint>
 #include <cstdlib>
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZqErrCtx ctx{};
   int32_t (*const controls[])(ZqErrCtx*, Ditbl*, WinDevtbl*) = {zqfwr033_csins, zqfwr035_print, zqfwr034_csejc};
   while (left > 0 && dev.imd != nullptr) {
-    const uint8_t step = next_byte() % 6;
+    const uint8_t step = next_byte() % 7;
     ctx = ZqErrCtx{};
     if (step < 3) {
       expect_status(ctx, controls[step](&ctx, ditbl.get(), &dev));
@@ -108,6 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int32_t result = zqfrd041_bcdrd(&ctx, ditbl.get(), &dev, &read);
       expect_status(ctx, result);
       if (read.length > sizeof read.data) std::abort();
+    } else if (step == 5) {
+      // An identification command whose count may say more than it holds.
+      uint8_t command[12];
+      const uint32_t length = next_byte() % (sizeof command + 1);
+      fill(command, length);
+      expect_status(ctx, zqfwr048_wrid(&ctx, ditbl.get(), &dev, command, length));
     } else {
       expect_status(ctx, zqfcl302_imdcls(&ctx, ditbl.get(), &dev));
       if (dev.imd != nullptr) std::abort();

@@ -130,6 +130,28 @@ TEST_F(ImdTest, DeviceControlsGoToTheLibraryOnlyForIdentificationPrinters) {
   EXPECT_EQ(imd_.record(), before);
 }
 
+TEST_F(ImdTest, IdentificationOutputWritesTheCommandsBytes) {
+  open_printer("Impp_Write_id#2=2,Impp_Write_id#3=8,Impp_Write_id#4=256,Impp_GetError.number=849");
+  const uint8_t command[] = {5, 0, 0, '1', '2', '3', '4', '5'};
+  ASSERT_EQ(zqfwr048_wrid(&ctx_, ditbl_, &dev_, command, sizeof command), 0);
+  EXPECT_NE(imd_.record().find("Impp_Write_id(dc,3132333435);"), std::string::npos);
+  struct Case {
+    const char* status;
+    uint16_t detail;
+  };
+  for (const Case& c : {Case{"09", 0x02B7}, Case{"86", 0x0CB3}, Case{"88", 0x02B0}}) {
+    ditbl_->printer.imd_status = 0;
+    EXPECT_EQ(zqfwr048_wrid(&ctx_, ditbl_, &dev_, command, sizeof command), -1);
+    EXPECT_EQ(error_status(), c.status);
+    EXPECT_EQ(error_detail(), c.detail);
+    EXPECT_EQ(ditbl_->printer.imd_status & kImdStatusDevice, kImdStatusDevice);
+  }
+  // A count past the command writes the bytes it holds.
+  const uint8_t short_command[] = {200, 0, 0, 'A'};
+  ASSERT_EQ(zqfwr048_wrid(&ctx_, ditbl_, &dev_, short_command, sizeof short_command), 0);
+  EXPECT_NE(imd_.record().find("Impp_Write_id(dc,41);"), std::string::npos);
+}
+
 TEST_F(ImdTest, DetailedErrorNumbersMapToTheirCodes) {
   struct Case {
     uint32_t number;
