@@ -450,6 +450,36 @@ TEST_F(LwDraw, AreaBarCodesKindsCapabilitiesAndCheckDigit) {
   }
 }
 
+TEST_F(LwDraw, TwoDimensionalCodesWithTheirParameters) {
+  device_->position[0] = 7200;
+  session_->work.vertical_position = 7200;
+  auto c = area_command(216, "QR DATA");
+  c[2] = 1;     // rotated 270 degrees
+  c[20] = 26;   // error correction from 25
+  c[21] = 3;
+  c[22] = 1;
+  ditbl_->prinf->stream_output.caps3 = 0;
+  EXPECT_EQ(zqlwk_wrrbcd(&ctx_, ditbl_, device_, c.data(), static_cast<uint32_t>(c.size())), -1);
+  EXPECT_EQ(error_detail(), 0x0DF0) << "without the capability";
+  ditbl_->prinf->stream_output.caps3 = kCaps3TwoDimensional;
+  ditbl_->stream.bar_quiet_zone = 'O';
+  fresh();
+  ASSERT_EQ(zqlwk_wrrbcd(&ctx_, ditbl_, device_, c.data(), static_cast<uint32_t>(c.size())), 0);
+  auto b = call("mloc2bb");
+  EXPECT_EQ(b["position"], "1440,1440,2880,720");
+  EXPECT_EQ(b["kind"], "1");
+  EXPECT_EQ(b["one"], "1");
+  EXPECT_EQ(b["data"], hex("QR DATA"));
+  EXPECT_EQ(b["parameters"], "32,0,1,1,0,1,0,0,0,0,25,0,0,270,-1,3");
+  // The library's 3522 is a short code, other numbers "09" 0x4DBF.
+  for (const auto& [number, detail] : {std::pair{"3522", 0x0DF1}, std::pair{"5", 0x4DBF}}) {
+    fresh();
+    script((std::string("mloc2bb=1,mgeterr=") + number).c_str());
+    EXPECT_EQ(zqlwk_wrrbcd(&ctx_, ditbl_, device_, c.data(), static_cast<uint32_t>(c.size())), -1);
+    EXPECT_EQ(error_detail(), detail) << number;
+  }
+}
+
 TEST_F(LwDraw, MediaImagesByLibraryKind) {
   ditbl_->prinf->stream_output.caps1 = 0;
   EXPECT_EQ(zqlwk_vdstr(&ctx_, ditbl_, device_), -1);
