@@ -111,7 +111,12 @@ extern "C" int32_t zqcrd020_bcctl(ZqErrCtx* ctx, Zelct* s) {
   int32_t move = 0;
   const int32_t flags = zqcdt120_line(ctx, s, f->head.line, &move);
   if (flags < 0) return logged(ctx, kRoutine, "zqcdt120_line", __LINE__);
-  if ((flags & kLineNewPage) != 0 && next_page(ctx, s, kRoutine) != 0) return -1;
+  // A field on the next page: the page is skipped and the new one started.
+  if ((flags & kLineNewPage) != 0) {
+    if (next_page(ctx, s, kRoutine) != 0) return -1;
+    if (Zqccm_MergeCtl(ctx, s, 0) != 0 || zqccm237_pgctl(ctx, s, 0) != 0)
+      return logged(ctx, kRoutine, "zqccm237_pgctl", __LINE__);
+  }
   if ((flags & kLineMove) != 0 && zqcdt130_lndotpos(ctx, s, move, 1) != 0)
     return logged(ctx, kRoutine, "zqcdt130_lndotpos", __LINE__);
   if (s->stream.length != 0 && zqccm234_stmwt(ctx, s, 0) != 0) return logged(ctx, kRoutine, "zqccm234_stmwt", __LINE__);
