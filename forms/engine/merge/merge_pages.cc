@@ -29,8 +29,36 @@ int32_t failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* ca
   return -1;
 }
 
-// The cell's place in pixels of a context of `dpi` pixels per inch.
-int32_t to_pixels(int64_t units, int32_t dpi) { return static_cast<int32_t>(units * dpi / 7200); }
+// 1/7200 inch as the logical units of the drawing context, whatever its
+// mapping: device pixels by its resolution, then back through the
+// context's own scale and origin.
+class LogicalUnits {
+ public:
+  explicit LogicalUnits(void* dc) {
+    uint32_t error = 0;
+    dpi_[0] = ExApi_GetDeviceCaps(dc, 88, &error);
+    dpi_[1] = ExApi_GetDeviceCaps(dc, 90, &error);
+    platform::gdi::Point points[2] = {{0, 0}, {kSpan, kSpan}};
+    ExApi_LPtoDP(dc, points, 2, &error);
+    origin_[0] = points[0].x;
+    origin_[1] = points[0].y;
+    span_[0] = points[1].x - points[0].x;
+    span_[1] = points[1].y - points[0].y;
+  }
+  int32_t x(int64_t units) const { return logical(units, 0); }
+  int32_t y(int64_t units) const { return logical(units, 1); }
+
+ private:
+  static constexpr int32_t kSpan = 7200;
+  int32_t logical(int64_t units, int axis) const {
+    const int64_t device = units * dpi_[axis] / 7200;
+    if (span_[axis] == 0) return static_cast<int32_t>(device);
+    return static_cast<int32_t>((device - origin_[axis]) * kSpan / span_[axis]);
+  }
+  int32_t dpi_[2];
+  int64_t origin_[2];
+  int64_t span_[2];
+};
 
 }  // namespace
 }  // namespace formengine
@@ -114,10 +142,8 @@ extern "C" int32_t zqdmt221_mtprtwrt(ZqErrCtx* ctx, MergeState* s, void* dc, uin
   MediaRect place{};
   MediaRect source{};
   place_picture(page_w, page_h, area, flags, place, source);
-  const int32_t dpi_x = ExApi_GetDeviceCaps(dc, 88, &error);
-  const int32_t dpi_y = ExApi_GetDeviceCaps(dc, 90, &error);
-  const platform::gdi::Rect rect{to_pixels(place.left, dpi_x), to_pixels(place.top, dpi_y),
-                                 to_pixels(place.right, dpi_x), to_pixels(place.bottom, dpi_y)};
+  const LogicalUnits units(dc);
+  const platform::gdi::Rect rect{units.x(place.left), units.y(place.top), units.x(place.right), units.y(place.bottom)};
   const int32_t played = ExApi_PlayEnhMetaFile(dc, metafile, &rect, &error);
   ExApi_DeleteEnhMetaFile(metafile, nullptr);
   if (played == 0) return failed(ctx, result_code("09", 0x30B0), "zqdmt221_mtprtwrt", "ExApi_PlayEnhMetaFile", error);

@@ -97,6 +97,9 @@ const char* zqdmt_NextPageFile(ZqErrCtx* ctx, formengine::MergeState* state);
 // Plays the recorded pages into their cells on the drawing context.
 int32_t zqdmt220_mtwrt(ZqErrCtx* ctx, formengine::MergeState* state, void* dc);
 int32_t zqdmt221_mtprtwrt(ZqErrCtx* ctx, formengine::MergeState* state, void* dc, uint16_t cell);
+// The merged write of the sheet on the printer device when it is full (or
+// `force` is not 0); the page files are gone afterwards.
+int32_t zqdmt200_mtwrtmain(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, int32_t force);
 // Deletes every recorded page file and empties the name list.
 void zqdmt_mtdel(formengine::MergeState* state);
 // Frees the work block (after deleting the files).

@@ -30,7 +30,7 @@ int32_t figure(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, bool box, const Devi
 
 // The merge steps on the session's merge state; playing needs the drawing
 // context of an open device.
-int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view name) {
+int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view name, const DeviceArgs& args) {
   MergeState* merge = &ditbl->merge;
   const MergeForm* form = &ditbl->merge_form;
   if (name == "zqdmt101_mtptnchk") return zqdmt101_mtptnchk(ctx, merge, form);
@@ -47,6 +47,7 @@ int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view
     zqdmt_mtdel(merge);
     return 0;
   }
+  if (name == "zqdmt200_mtwrtmain") return zqdmt200_mtwrtmain(ctx, ditbl, dev, args.value);
   if (name == "zqdmt220_mtwrt" && dev != nullptr) {
     const int32_t result = zqdmt220_mtwrt(ctx, merge, dev->draw_dc);
     // The recorded pages are gone after the write, also a failed one.
@@ -73,7 +74,7 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
     if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
-    if (name.substr(0, 5) == "zqdmt") return merge_step(ctx, ditbl, dev, name);
+    if (name.substr(0, 5) == "zqdmt") return merge_step(ctx, ditbl, dev, name, args);
     if (name == "zqfwr048_wrid")
       return zqfwr048_wrid(ctx, ditbl, dev, static_cast<const uint8_t*>(args.data), args.data != nullptr ? args.length : 0);
     if (name == "zqfwr033_csins") return zqfwr033_csins(ctx, ditbl, dev);
