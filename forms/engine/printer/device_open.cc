@@ -5,6 +5,7 @@
 #include "forms/engine/log_entries/device_entries.h"
 #include "forms/engine/printer/char_output.h"
 #include "forms/engine/printer/font_chains.h"
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/platform/api_members.h"
@@ -149,12 +150,16 @@ void release_failed_open(Ditbl* ditbl, WinDevtbl* dev) {
     zqfwr066_clsemf(&scratch, ditbl, dev, 1);
   }
   uint32_t error = 0;
-  if (dev->printer_dc != nullptr) {
+  if ((ditbl->prinf->imd_opened & kImdOpenedBit) != 0) {
+    ZqErrCtx scratch{};
+    zqfcl302_imdcls(&scratch, ditbl, dev);
+  } else if (dev->printer_dc != nullptr) {
     if (screen) ExApi_ReleaseDC(nullptr, dev->printer_dc, &error);
     else ExApi_DeleteDC(dev->printer_dc, &error);
   }
   dev->printer_dc = dev->draw_dc = nullptr;
   release_printer_resources(dev);
+  imd_unbind(dev);
   free_capability_map(&dev->caps);
   unload_extension_libraries(dev);
   free_device(dev);
@@ -195,15 +200,15 @@ extern "C" int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   }
 
   // An identification printer (device class 1) opens through its own
-  // library, which is not bound yet: until then it opens as an ordinary
-  // printer.
+  // library instead of getting a printer context of the spooler.
   if ((settings.display_out & 1) != 0) {
     if (zqfop042_dspop(ctx, ditbl, dev) != 0) {
       release_failed_open(ditbl, dev);
       return -1;
     }
   } else {
-    if (zqfop040_schop(ctx, ditbl, dev) != 0) {
+    const bool imd = ditbl->device.device_class == 1;
+    if ((imd ? zqfop041_imdop(ctx, ditbl, dev) : zqfop040_schop(ctx, ditbl, dev)) != 0) {
       release_failed_open(ditbl, dev);
       return -1;
     }

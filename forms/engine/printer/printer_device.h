@@ -32,6 +32,8 @@ inline constexpr uint32_t kDevPageMetafile = 0x2000;
 inline constexpr uint32_t kDevInstalledIconv = 0x400000;
 inline constexpr uint32_t kDevCallerSettings = 0x4000000;
 inline constexpr uint32_t kDevDialogRanges = 0x8000000;
+inline constexpr uint32_t kDevImdPrinting = 0x10000000;   // the identification printer has printed
+inline constexpr uint32_t kDevImdSheet = 0x20000000;      // a sheet is inserted and waits for the start
 inline constexpr uint32_t kDevDialogSettings = 0x80000000;
 
 // Characters one run may hold: the text buffer takes four bytes each and
@@ -209,6 +211,10 @@ struct WinDevtbl {
   uint8_t field_font_kind;
   uint8_t field_gothic;
   uint8_t colour_index;          // of the session's colour table
+  // The identification printer library with its entries (null: not bound)
+  // and the 48-byte work block of its open.
+  struct ImdLibrary* imd;
+  MemHandle imd_work;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

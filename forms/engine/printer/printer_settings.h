@@ -149,6 +149,9 @@ struct PrinterSettings {
   OutputSubstitutes substitutes;
   ChainFaces faces;
   uint8_t top_align;
+  // The identification printer: the device status bits of its failures
+  // (0x20 open, print and close; 0x10 reads).
+  uint8_t imd_status;
 };
 
 // Raster capability bits of `raster_caps`.

@@ -14,6 +14,7 @@
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/printer_keys.h"
+#include "forms/engine/session/read_fields.h"
 #include "forms/engine/settings/env_settings.h"
 #include "platform/os/settings/settings.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int32_t kImdLibraryId = 28;
 constexpr int32_t kAccessImd = 1;
 constexpr uint32_t kNotEnoughMemory = 8;
+constexpr uint8_t kInputItem = 0x08;
 
 bool blank(const char* text, size_t length) {
   for (size_t i = 0; i < length; ++i)
@@ -147,10 +149,26 @@ int32_t change_form(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   return zqccm203_mdchg(ctx, session, name);
 }
 
-// Records are found in the form model; without a form no record is found.
-int32_t read_record(ZqErrCtx* ctx, Zelct*, forms::ZelpCtlRec*) {
-  set_error(ctx, result_code("24", 0x2040), "PMedSchName");
-  return -1;
+// The read names an input field of the current form: an identification
+// (item kind 4) or a bar code (kind 7), read on the page it belongs to.
+int32_t read_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
+  if (zqcrd001_rdchk(ctx, session) != 0) return -1;
+  const auto* name = reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2));
+  if (zqcwr205_stchk(ctx, session, name) == kClassError) return -1;
+  const RecordState& found = session->records;
+  // The write's reserved names are no records of the form.
+  if (found.cur_field == nullptr && found.cur_group == nullptr && found.drawing == nullptr) {
+    set_error(ctx, result_code("24", 0x2040), "PMedSchName");
+    return -1;
+  }
+  const media::PMedItem* field = found.cur_field;
+  const bool input = field != nullptr && (field->head.flags & kInputItem) != 0;
+  if (!input || (field->head.kind != media::kItemSelector1 && field->head.kind != media::kItemSelector8)) {
+    set_error(ctx, result_code("60", 0x2040), "zqcrd000_read");
+    return -1;
+  }
+  if (Zqccm_MergeCtl(ctx, session, 0) != 0 || zqccm237_pgctl(ctx, session, 0) != 0) return -1;
+  return field->head.kind == media::kItemSelector1 ? zqcrd010_idctl(ctx, session) : zqcrd020_bcctl(ctx, session);
 }
 
 // A page ended before any output of it was written (the record write that

@@ -9,6 +9,7 @@
 #include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/layout/field_limits.h"
 #include "forms/engine/layout/layout_settings.h"
+#include "forms/engine/merge/merge_state.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/command_stream/device_work.h"
@@ -159,6 +160,10 @@ struct Ditbl {
   EnvSettings env;
   // The Windows printer device's settings.
   PrinterSettings printer;
+  // Merging of recorded pages onto sheets: the session's merge state and
+  // the current form's merge record.
+  MergeState merge;
+  MergeForm merge_form;
 };
 
 // The job date record.
@@ -257,6 +262,8 @@ struct Zelct {
   SessionCodes codes;
   // The data writes: the record found, the print position, fit checks.
   RecordState records;
+  // The result of the last read: ' ' the value fitted its field, 'E' not.
+  char read_result;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";
