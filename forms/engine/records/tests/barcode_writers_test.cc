@@ -1,0 +1,222 @@
+// The bar code, postal code and protection writers on a PDF session:
+// fields of a form written by formdefs, turned into the writers' item
+// kinds once the form is loaded (the form files here carry text fields
+// only), written by name through the session's write entry, rendered at
+// 600 dpi and read back by zbarimg, ZXingReader and pdftotext; the data
+// conversions and check digits as tables.
+#include <cstring>
+
+#include "forms/engine/pdf/tests/barcode_readers.h"
+#include "forms/engine/records/barcode_data.h"
+#include "forms/engine/records/field_writers.h"
+#include "forms/engine/records/tests/records_fixture.h"
+
+namespace records_testing {
+namespace barcode_writers_test {
+
+using formengine::BarData;
+using formengine::BarLength;
+using formengine::result_code;
+
+void put32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, 4); }
+
+class BarcodeWriters : public RecordsSession {
+ protected:
+  // T: a text field on line 2; B: the field turned into a writer's kind,
+  // on line 10 at column 10, reading up to 200 bytes; both in group G.
+  void open_form(const std::string& settings = "") {
+    FormFileBuilder f = plain_form();
+    f.field({.name = "T", .type = 0x22, .line = 1, .column = 2, .width = 4, .length = 4})
+        .field({.name = "B", .type = 0x22, .line = 9, .column = 10, .width = 200, .length = 200});
+    f.group({.name = "G", .record = true, .start = 1, .height = 20, .fields = {0, 1}});
+    form("F", f);
+    open_job(settings);
+    // The first write loads the form.
+    ASSERT_EQ(write("  ", "T", "F", "    ", "TEXT"), 0) << status();
+  }
+  formengine::media::PMedItem* item(const char* name) {
+    formengine::media::PMACSTBL* t = session()->records.medium;
+    const size_t stride = formengine::media::item_record_size(formengine::media::kTableSelector0);
+    for (uint16_t i = 0; t != nullptr && i < t->item_counts[formengine::media::kTableSelector0]; ++i) {
+      auto* f = reinterpret_cast<formengine::media::PMedItem*>(t->items[formengine::media::kTableSelector0] + i * stride);
+      if (f->head.name[0] == name[0] && f->head.name[1] == ' ') return f;
+    }
+    return nullptr;
+  }
+  // B as an area bar code of `kind` over a field of `width` by `height`
+  // (1/7200 inch).
+  formengine::media::PMedItem* area_barcode(uint8_t kind, uint32_t width = 20000, uint32_t height = 5000) {
+    formengine::media::PMedItem* f = item("B");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) return nullptr;
+    f->head.kind = formengine::media::kItemSelector16;
+    std::memset(f->large, 0, sizeof f->large);
+    f->large[0] = kind;
+    put32(f->large + 4, height);
+    put32(f->large + 8, width);
+    return f;
+  }
+  ZqErrCtx* ctx() { return &session()->own_context; }
+  std::string page_png() const { return engine_testing::rendered_page(output()); }
+  std::string bcde_data(size_t index = 0) const {
+    const auto bars = recorded("bcde");
+    if (index >= bars.size()) return "(none)";
+    const std::string& line = bars[index];
+    const size_t at = line.find(" data=") + 6;
+    std::string bytes;
+    for (size_t i = at; i + 1 < line.size() && line[i] != ' '; i += 2)
+      bytes.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    return bytes;
+  }
+};
+
+TEST_F(BarcodeWriters, Code128WithFncThroughTheWrite) {
+  open_form("BARFNC1 7E\n");
+  area_barcode(9);
+  ASSERT_EQ(write("  ", "B", "F", "    ", "AB~12"), 0) << status();
+  finish();
+  EXPECT_EQ(bcde_data(), std::string("AB\xF0" "12", 5));
+  // FNC1 inside the data reads as the group separator.
+  EXPECT_EQ(engine_testing::zbar_read(page_png()), "CODE-128:AB\x1d" "12");
+}
+
+TEST_F(BarcodeWriters, QrCodeRunsThroughTheWrite) {
+  open_form("BARQRDATALEN ALL\n");
+  area_barcode(216, 10000, 10000);
+  const std::string runs("AB\0CD", 5);
+  ASSERT_EQ(write("  ", "B", "F", "    ", runs), 0) << status();
+  finish();
+  EXPECT_EQ(bcde_data(), runs);
+  EXPECT_EQ(engine_testing::zxing_read(page_png(), "QRCode"), "QRCode:" + runs);
+}
+
+TEST_F(BarcodeWriters, LengthPrefixesAndTheirWarnings) {
+  open_form("BARQRDATALEN LEN\n");
+  area_barcode(216, 10000, 10000);
+  struct Case {
+    std::string data;
+    std::string status;
+    uint16_t detail;
+  } cases[] = {
+      {std::string("\0\x05", 2), "47", 0x02B6},            // no more than the prefix
+      {std::string("\0\x05" "ABCD", 6), "47", 0x02B7},     // shorter than it says
+      {std::string("\0\0" "ABCD", 6), "47", 0x02B7},       // a length of 0
+      {std::string("\0\x05" "ABCDE", 7), "00", 0},
+  };
+  for (const auto& c : cases) {
+    write("  ", "B", "F", "    ", c.data);
+    EXPECT_EQ(status(), c.status) << c.data.size();
+    if (c.detail != 0) EXPECT_EQ(detail(), c.detail);
+  }
+  finish();
+  ASSERT_EQ(recorded("bcde").size(), 1u) << "only the last field is drawn";
+  EXPECT_EQ(bcde_data(), "ABCDE");
+}
+
+TEST_F(BarcodeWriters, AFailedBarCodeLeavesAWarningAndTheGroupPrints) {
+  open_form("BARFNC2 00\n");
+  area_barcode(9);
+  EXPECT_EQ(write("  ", "G", "F", "    ", "GRUP..........AB12"), -1);
+  EXPECT_EQ(status(), "9K");
+  EXPECT_EQ(detail(), 0x02B1);
+  finish();
+  EXPECT_TRUE(recorded("bcde").empty());
+  EXPECT_NE(word(words(), "GRUP"), nullptr) << "the group's text field is printed";
+}
+
+TEST_F(BarcodeWriters, ConversionsKeepZerosAndFncCharacters) {
+  open_form();
+  formengine::Zelct* s = session();
+  const uint8_t fnc[4] = {'~', '^', '|', '`'};
+  struct Case {
+    const char* what;
+    std::string data;
+    int kind;   // 0 plain, 1 FNC, 2 QR Code runs
+    BarLength mode;
+    std::string want;
+  } cases[] = {
+      {"FNC1 to FNC4", "AB~12^|`", 1, BarLength::kAll, std::string("AB\xF0" "12\xF1\xF2\xF3", 8)},
+      {"NL1", std::string("12\0" "34", 5), 0, BarLength::kToFirstZero, "12"},
+      {"NL2", std::string("1234\0\0\0", 7), 0, BarLength::kNoTrailingZeros, "1234"},
+      {"ALL", std::string("1234\0\0\0", 7), 0, BarLength::kAll, std::string("1234\0\0\0", 7)},
+      {"zeros kept around FNC", std::string("\0~A", 3), 1, BarLength::kAll, std::string("\0\xF0" "A", 3)},
+      {"QR Code runs, all", std::string("AB\0CD", 5), 2, BarLength::kAll, std::string("AB\0CD", 5)},
+      {"QR Code runs, NL1", std::string("AB\0CD", 5), 2, BarLength::kToFirstZero, "AB"},
+      {"QR Code runs, not given", std::string("AB\0CD", 5), 2, BarLength::kNotGiven, "AB"},
+      {"QR Code runs, NL2", std::string("AB\0\0CD\0\0", 8), 2, BarLength::kNoTrailingZeros,
+       std::string("AB\0\0CD", 6)},
+      {"Shift JIS kana kept", "\xB1\xB2", 0, BarLength::kAll, "\xB1\xB2"},
+  };
+  for (const Case& c : cases) {
+    BarData out;
+    int32_t result = 0;
+    if (c.kind == 0) result = formengine::zqcwr256_convoutnull(ctx(), s, c.data, c.mode, &out);
+    if (c.kind == 1) result = formengine::zqcwr257_convBarFNCn(ctx(), s, c.data, fnc, c.mode, &out);
+    if (c.kind == 2) result = formengine::zqcwr258_qrcodecnv(ctx(), s, c.data, c.mode, &out);
+    ASSERT_EQ(result, 0) << c.what;
+    EXPECT_EQ(std::string(out.view()), c.want) << c.what;
+  }
+  // Code 128 needs all four FNC characters, also for data without them.
+  const uint8_t three[4] = {'~', '^', '|', 0};
+  BarData out;
+  EXPECT_EQ(formengine::zqcwr257_convBarFNCn(ctx(), s, "AB12", three, BarLength::kAll, &out),
+            formengine::kBarFncMissing);
+  finish();
+}
+
+TEST(BarcodeCheckDigits, ModulusTenAndProtectionAmounts) {
+  EXPECT_EQ(Zqcwr_CheckDigit10("400638133393", 12), '1');   // weighted sum 89
+  EXPECT_EQ(Zqcwr_CheckDigit10("123", 3), '6');             // 3 x 3 + 2 + 1 x 3 = 14
+  const auto check = [](const char* digits) {
+    return formengine::protection_check(reinterpret_cast<const uint8_t*>(digits), std::strlen(digits));
+  };
+  EXPECT_EQ(check("123"), 20);     // 1 x 9 + 2 x 4 + 3 x 1
+  EXPECT_EQ(check("1"), 1);
+  EXPECT_EQ(check("999999999999"), (9 * 650) % 100);
+}
+
+TEST_F(BarcodeWriters, ProtectionAmountCommand) {
+  open_form();
+  formengine::media::PMedItem* f = item("B");
+  ASSERT_NE(f, nullptr);
+  formengine::Zelct* s = session();
+  s->records.cur_field = f;
+  // A device that prints protection amounts.
+  const uint16_t capabilities = s->prinf->capabilities;
+  s->prinf->capabilities |= 0x01;
+  struct Case {
+    std::string data;
+    uint32_t code;   // 0: written
+  } cases[] = {
+      {"123", 0},
+      {"0000", result_code("37", 0x2080)},
+      {"1234567890123", result_code("36", 0x2080)},
+      {"12a", result_code("37", 0x2080)},
+  };
+  for (const Case& c : cases) {
+    record_ = c.data;
+    s->data = record_.data();
+    s->record_length = static_cast<uint32_t>(record_.size());
+    s->stream.length = 0;
+    // A protection amount is a request of a session opened for output.
+    s->records.request_state = 0;
+    s->records.open_mode = 2;
+    s->records.data_bits = 1;
+    Zqccm_ErrInit(ctx());
+    const int32_t result = zqcwr253_prtct(ctx(), s);
+    if (c.code != 0) {
+      EXPECT_EQ(result, -1) << c.data;
+      EXPECT_EQ(ctx()->primary.code, c.code) << c.data << " " << std::hex << ctx()->primary.code;
+      continue;
+    }
+    ASSERT_EQ(result, 0) << std::hex << ctx()->primary.code;
+    const std::string stream(reinterpret_cast<const char*>(s->stream.bytes), s->stream.length);
+    EXPECT_EQ(stream, std::string("\x1b" "E" "\0\0" "20" "\x03\0" "123" "\x7f", 12));
+  }
+  s->stream.length = 0;
+  s->prinf->capabilities = capabilities;
+  finish();
+}
+
+}  // namespace barcode_writers_test
+}  // namespace records_testing
