@@ -218,5 +218,86 @@ TEST_F(BarcodeWriters, ProtectionAmountCommand) {
   finish();
 }
 
+// Postal codes in the boxes of layout kind 0, upright: each digit at its
+// box's coordinate on the layout's line.
+class PostalBoxes : public BarcodeWriters {
+ protected:
+  static constexpr int32_t kBoxes[7] = {12557, 14541, 16525, 18680, 20607, 22535, 24462};
+  formengine::media::PMedItem* postal_field(uint8_t attribute) {
+    open_form();
+    formengine::media::PMedItem* f = item("B");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) return nullptr;
+    f->head.kind = formengine::media::kItemSelector4;
+    std::memset(f->small, 0, sizeof f->small);
+    f->small[0] = attribute;
+    return f;
+  }
+  // The digits printed, and the box each stands in (by its offset from
+  // the first box).
+  std::vector<std::pair<const Word*, int>> digits(const std::vector<Word>& all) const {
+    std::vector<std::pair<const Word*, int>> found;
+    for (const Word& w : all) {
+      if (w.text.size() != 1 || w.text[0] < '0' || w.text[0] > '9') continue;
+      int box = -1;
+      for (int i = 0; i < 7; ++i)
+        if (std::abs(units_x(w) - kBoxes[i] - offset(all)) < 20) box = i;
+      found.push_back({&w, box});
+    }
+    return found;
+  }
+  // Where a glyph stands from its box: the first digit "1" in box 0.
+  static double offset(const std::vector<Word>& all) {
+    const Word* first = word(all, "1");
+    return first != nullptr ? units_x(*first) - kBoxes[0] : 0;
+  }
+};
+
+TEST_F(PostalBoxes, SevenDigitsAtTheirBoxes) {
+  postal_field(0x01);
+  ASSERT_EQ(write("  ", "B", "F", "    ", "1234567"), 0) << status();
+  finish();
+  const std::vector<Word> all = words();
+  const auto found = digits(all);
+  ASSERT_EQ(found.size(), 7u);
+  for (size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].second, static_cast<int>(i)) << found[i].first->text;
+    EXPECT_NEAR(found[i].first->y_min, found[0].first->y_min, 0.5);
+  }
+  // Inside its box's cell, on the layout's line.
+  EXPECT_GE(offset(all), 0);
+  EXPECT_LT(offset(all), 1615);
+  EXPECT_NEAR(units_y(*found[0].first), 3685, 100);
+}
+
+TEST_F(PostalBoxes, ALetterLeavesItsBoxEmpty) {
+  postal_field(0x01);
+  ASSERT_EQ(write("  ", "B", "F", "    ", "12A4567"), 0) << status();
+  finish();
+  const auto found = digits(words());
+  ASSERT_EQ(found.size(), 6u);
+  const int boxes[6] = {0, 1, 3, 4, 5, 6};
+  for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].second, boxes[i]) << found[i].first->text;
+}
+
+TEST_F(PostalBoxes, LayoutsTheRotationDoesNotDraw) {
+  formengine::media::PMedItem* f = postal_field(0xC1);   // both rotation bits
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(write("  ", "B", "F", "    ", "7654321"), -1);
+  EXPECT_EQ(status(), "09");
+  EXPECT_EQ(detail(), 0x00B1);
+  // Upright, only layout kinds 0 and 4; turned by 270 degrees, not 3.
+  auto* form = static_cast<formengine::media::PMedConst*>(session()->current_form);
+  for (const auto& [attribute, layout] : {std::pair{0x00, 1}, std::pair{0x00, 5}, std::pair{0x80, 3}}) {
+    f->small[0] = static_cast<uint8_t>(attribute);
+    form->code103 = static_cast<uint8_t>(layout);
+    EXPECT_EQ(write("  ", "B", "F", "    ", "12345"), -1) << attribute << " " << layout;
+    EXPECT_EQ(status(), "09");
+  }
+  form->code103 = 0;
+  finish();
+  EXPECT_TRUE(digits(words()).empty());
+}
+
 }  // namespace barcode_writers_test
 }  // namespace records_testing
