@@ -128,6 +128,8 @@ TEST_F(BarcodeWriters, ConversionsKeepZerosAndFncCharacters) {
   open_form();
   formengine::Zelct* s = session();
   const uint8_t fnc[4] = {'~', '^', '|', '`'};
+  std::string many_runs;
+  for (int i = 0; i < 500; ++i) many_runs += std::string("\xB1\0", 2);
   struct Case {
     const char* what;
     std::string data;
@@ -146,6 +148,8 @@ TEST_F(BarcodeWriters, ConversionsKeepZerosAndFncCharacters) {
       {"QR Code runs, NL2", std::string("AB\0\0CD\0\0", 8), 2, BarLength::kNoTrailingZeros,
        std::string("AB\0\0CD", 6)},
       {"Shift JIS kana kept", "\xB1\xB2", 0, BarLength::kAll, "\xB1\xB2"},
+      // Every run's room is its own worst case, whatever the runs add up to.
+      {"QR Code of many runs", many_runs, 2, BarLength::kAll, many_runs},
   };
   for (const Case& c : cases) {
     BarData out;
@@ -215,6 +219,42 @@ TEST_F(BarcodeWriters, ProtectionAmountCommand) {
   }
   s->stream.length = 0;
   s->prinf->capabilities = capabilities;
+  finish();
+}
+
+// An identification field is written at once, without page control or
+// positioning: its command waits in the stream.
+TEST_F(BarcodeWriters, IdentificationWithoutPositioning) {
+  open_form();
+  formengine::media::PMedItem* f = item("B");
+  ASSERT_NE(f, nullptr);
+  formengine::Zelct* s = session();
+  f->head.kind = formengine::media::kItemSelector1;
+  std::memset(f->small, 0, sizeof f->small);
+  f->small[0] = 0x01;        // character form
+  f->head.width = 6 * 720;   // six columns
+  // A session opened for output on a device that reads identification
+  // data, at the start of a page (the write that loaded the form is
+  // forgotten: identification comes before other writes).
+  s->records.open_mode = 2;
+  s->records.data_bits = 1;
+  s->prinf->capabilities |= 0x01;
+  s->records.request_state = 0;
+  const uint32_t line = s->records.line_pos;
+  s->stream.length = 0;
+  ASSERT_EQ(write("  ", "B", "F", "    ", "ID4"), 0) << status();
+  EXPECT_EQ(s->records.line_pos, line);
+  const std::string stream(reinterpret_cast<const char*>(s->stream.bytes), s->stream.length);
+  EXPECT_EQ(stream, std::string("\x1b@\x03\0\0ID4\x7f", 9));
+  // The number form: twelve digits in five bytes.
+  f->small[0] = 0;
+  s->stream.length = 0;
+  s->records.request_state = 0;
+  ASSERT_EQ(write("  ", "B", "F", "    ", "12345"), 0) << status();
+  const std::string number(reinterpret_cast<const char*>(s->stream.bytes), s->stream.length);
+  ASSERT_EQ(number.size(), 11u);
+  EXPECT_EQ(number.substr(0, 5), std::string("\x1b@\x05\0\0", 5));
+  s->stream.length = 0;
   finish();
 }
 
