@@ -98,14 +98,14 @@ bool draw_matrix(DeviceContext* dc, uint32_t type, const BarRequest& r, int32_t 
   const Meta2PdfBarAttr& a = *r.attr;
   if (type == kPdf417) {
     bs::Pdf417Options o{};
-    o.flags = a.rotation != 0 ? bs::kPdf417Rotation : 0;
+    o.flags = a.rotation != 0 ? uint32_t{bs::kPdf417Rotation} : 0u;
     o.rotation = a.rotation;
     return F2DPDF417CodeDrawEx(dc, &rect, reinterpret_cast<const char*>(r.data), static_cast<uint32_t>(r.length), &o,
                                &error) == 1;
   }
   if (type == kMaxiCode) {
     bs::MaxiCodeOptions o{};
-    o.flags = bs::kMaxiMode | (a.rotation != 0 ? bs::kMaxiRotation : 0);
+    o.flags = bs::kMaxiMode | (a.rotation != 0 ? uint32_t{bs::kMaxiRotation} : 0u);
     o.mode = a.mode;
     o.rotation = a.rotation;
     return F2DMaxiCodeDrawEx(dc, &rect, reinterpret_cast<const char*>(r.data), static_cast<uint32_t>(r.length), &o,
@@ -113,7 +113,7 @@ bool draw_matrix(DeviceContext* dc, uint32_t type, const BarRequest& r, int32_t 
   }
   bs::TwoDCodeItem item{0, r.length, r.data};
   bs::TwoDCodeOptions o{};
-  o.flags = bs::k2DFlagErrorCorrection | (a.rotation != 0 ? bs::k2DFlagRotation : 0);
+  o.flags = bs::k2DFlagErrorCorrection | (a.rotation != 0 ? uint32_t{bs::k2DFlagRotation} : 0u);
   o.error_correction = qr_percent(type, a.mode);
   o.rotation = a.rotation;
   const uint32_t kind = type == kQrModel2 ? 2 : type == kQrModel1 ? 1 : 4;

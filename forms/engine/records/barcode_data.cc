@@ -9,6 +9,7 @@
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/result/log_glue.h"
+#include "forms/engine/session/session_accessors.h"
 #include "forms/platform/strings/character_class.h"
 #include "forms/platform/text_services.h"
 
@@ -44,7 +45,10 @@ std::vector<Character> characters(Zelct* s, const uint8_t* text, size_t length, 
   return found;
 }
 
-uint8_t data_code_set(const Zelct* s) { return bar_code_set(s->code_type); }
+// The record data's code set: a Unicode session's UCS-2 in its byte order.
+uint8_t data_code_set(const Zelct* s) {
+  return s->code_type == kKindUnicode ? session_ucs2_code_set(s->codes.ucs2_byte_order) : Zqccm_ConvCodeToId(s->code_type);
+}
 uint8_t target_code_set(uint8_t selector) {
   return selector == kToShiftJis ? printplatform::kCodeShiftJis : printplatform::kCodeSystem;
 }
@@ -122,17 +126,16 @@ bool BarData::allocate(size_t size, uint32_t* error) {
   return handle_ != nullptr;
 }
 
-uint8_t bar_code_set(uint8_t kind) {
-  switch (kind) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: case 6: return 2;
-    case 4: return 3;
-    case 5: return 4;
-    case 7: return 11;
-    case 16: return 8;
-    default: return static_cast<uint8_t>(ExZqEnvSystemlocaleCode());
-  }
+int32_t convert_to_system(ZqErrCtx* ctx, Zelct* s, std::string_view data, BarData* out) {
+  const size_t room = conversion_room(data.size());
+  uint32_t error = 0;
+  if (!out->allocate(room, &error)) return no_work_area(ctx, error, "zqfcd_callreccnv");
+  size_t produced = 0;
+  if (!data.empty() && zqfcd_callreccnv(s, kToSystem, kModePlain, reinterpret_cast<const uint8_t*>(data.data()),
+                                        data.size(), out->bytes(), room, &produced) != 0)
+    return kBarNotConverted;
+  out->set_length(produced);
+  return 0;
 }
 
 size_t apply_length_mode(const uint8_t* zero, size_t length, BarLength mode) {

@@ -52,8 +52,8 @@ int32_t zqcwr281_convBarToSjis(ZqErrCtx* ctx, Zelct* s, std::string_view data, B
 // LW stream device keeps everything when no mode is given).
 int32_t zqcwr258_qrcodecnv(ZqErrCtx* ctx, Zelct* s, std::string_view data, BarLength mode, BarData* out);
 
-// The code-set number of an engine character code kind.
-uint8_t bar_code_set(uint8_t kind);
+// The field's data converted to the system code as it is (no marks).
+int32_t convert_to_system(ZqErrCtx* ctx, Zelct* s, std::string_view data, BarData* out);
 // Cuts a prepared length by the marks of zero characters: `zero[i]` says
 // whether byte i of the result is a restored zero character.
 size_t apply_length_mode(const uint8_t* zero, size_t length, BarLength mode);

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "forms/engine/command_stream/command_stream.h"
-#include "forms/engine/conversion/record_conversion.h"
-#include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/editing/field_commands.h"
 #include "forms/engine/pages/page_control.h"
-#include "forms/engine/records/bar_settings.h"
+#include "forms/engine/records/barcode_data.h"
 #include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/postal_layout.h"
 #include "forms/engine/records/records.h"
@@ -25,15 +23,12 @@ constexpr int32_t kItemFixedHigh = 30719;
 int digit_count(const media::PMedItem& f) { return (item_byte(f, 112) & 0x01) != 0 ? 7 : 5; }
 
 // The field's digits in the system code, `count` bytes (blank-filled).
-bool system_digits(Zelct* s, const media::PMedItem& f, int count, uint8_t* digits) {
-  const std::string_view field = field_record_bytes(s, f.head);
-  std::vector<uint8_t> converted(conversion_room(field.size()));
-  size_t produced = 0;
-  if (!field.empty() && zqfcd_callreccnv(s, kToSystem, kModePlain, reinterpret_cast<const uint8_t*>(field.data()),
-                                         field.size(), converted.data(), converted.size(), &produced) != 0)
-    return false;
+bool system_digits(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f, int count, uint8_t* digits) {
+  BarData converted;
+  if (convert_to_system(ctx, s, field_record_bytes(s, f.head), &converted) != 0) return false;
+  const size_t taken = converted.length() < static_cast<size_t>(count) ? converted.length() : static_cast<size_t>(count);
   std::memset(digits, ' ', static_cast<size_t>(count));
-  std::memcpy(digits, converted.data(), produced < static_cast<size_t>(count) ? produced : static_cast<size_t>(count));
+  std::memcpy(digits, converted.bytes(), taken);
   return true;
 }
 
@@ -69,7 +64,7 @@ extern "C" int32_t zqcwr251_zip(ZqErrCtx* ctx, Zelct* s) {
   command[1] = static_cast<uint8_t>(value);
   command[2] = static_cast<uint8_t>(value >> 8);
   command[5] = static_cast<uint8_t>(count);
-  if (!system_digits(s, *f, count, command + 6)) return writer_failed(ctx, kBarConversion, kRoutine, "zqfcd_callreccnv");
+  if (!system_digits(ctx, s, *f, count, command + 6)) return writer_failed(ctx, kBarConversion, kRoutine, "zqfcd_callreccnv");
   if (append_headed(ctx, s, 68, command, sizeof command, nullptr, 0) != 0) return -1;
   s->records.write_flags |= kWritePageWritten;
   s->adv_mode |= kAdvOutputPending;
@@ -93,7 +88,7 @@ extern "C" int32_t zqcwr255_zip(ZqErrCtx* ctx, Zelct* s) {
   if (!postal_layout(turn, form_layout_kind(s), count, &layout))
     return writer_failed(ctx, kPostalLayout, kRoutine, kRoutine, form_layout_kind(s));
   uint8_t digits[7];
-  if (!system_digits(s, *f, count, digits)) return writer_failed(ctx, kBarConversion, kRoutine, "zqfcd_callreccnv");
+  if (!system_digits(ctx, s, *f, count, digits)) return writer_failed(ctx, kBarConversion, kRoutine, "zqfcd_callreccnv");
   const int32_t x0 = s->work.origin_x;
   const int32_t y0 = s->work.origin_y;
   const bool turned = turn != PostalTurn::kNone;

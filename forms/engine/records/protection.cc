@@ -1,7 +1,5 @@
 // The protection amount (field kind 12): up to twelve digits with two
 // check digits, for devices that print it protected.
-#include "forms/engine/conversion/session_conversion.h"
-#include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/records/barcode_data.h"
 #include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
@@ -30,13 +28,11 @@ extern "C" int32_t zqcwr253_prtct(ZqErrCtx* ctx, Zelct* s) {
   if (f == nullptr) return 0;
   const std::string_view field = field_record_bytes(s, f->head);
   BarData data;
-  uint32_t error = 0;
-  if (!data.allocate(conversion_room(field.size()), &error))
-    return writer_failed(ctx, kBarConversion, kRoutine, "ExZqMemSpget", error);
-  size_t n = 0;
-  if (!field.empty() && zqfcd_callreccnv(s, kToSystem, kModePlain, reinterpret_cast<const uint8_t*>(field.data()),
-                                         field.size(), data.bytes(), conversion_room(field.size()), &n) != 0)
-    return writer_failed(ctx, kProtectionDigits, kRoutine, "zqfcd_callreccnv");
+  const int32_t converted = convert_to_system(ctx, s, field, &data);
+  if (converted != 0)
+    return writer_failed(ctx, converted == kBarNoWorkArea ? kBarConversion : kProtectionDigits, kRoutine,
+                         "zqfcd_callreccnv");
+  const size_t n = data.length();
   const uint8_t* digits = data.bytes();
   bool all_zero = true;
   for (size_t i = 0; i < n; ++i) all_zero = all_zero && digits[i] == '0';

@@ -44,13 +44,6 @@ class PdfBarcodes : public PdfSession {
     PdfSession::SetUp();
     env();
   }
-  void open() {
-    ASSERT_NE(open_pdf(), -1) << status();
-    a4_portrait();
-    ditbl()->device.origin[0][0] = ditbl()->device.origin[0][1] = 0;
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
-    Zqccm_ErrInit(ctx());
-  }
   ZqErrCtx* ctx() { return &block(handle_)->own_context; }
   uint32_t code() const { return block(handle_)->own_context.primary.code; }
   // The symbol with its field's top left at (x, y), 1/7200 inch from the
@@ -80,7 +73,7 @@ class PdfBarcodes : public PdfSession {
 };
 
 TEST_F(PdfBarcodes, LinearSymbolsReadByZbar) {
-  open();
+  open_at_corner();
   struct Case {
     uint8_t kind;
     std::string data;
@@ -105,7 +98,7 @@ TEST_F(PdfBarcodes, LinearSymbolsReadByZbar) {
 
 TEST_F(PdfBarcodes, TwoDimensionalSymbolsReadByZxing) {
   setenv("ZELDPDFQRTOPDF417", "Y", 1);
-  open();
+  open_at_corner();
   unsetenv("ZELDPDFQRTOPDF417");
   const std::string qr = "QR CODE 0123";
   const std::string binary("\x00\x01\xFE" "PDF", 6);
@@ -146,7 +139,7 @@ std::string recorded_data(const std::string& line) {
 }
 
 TEST_F(PdfBarcodes, DataPreparedBySymbolKind) {
-  open();
+  open_at_corner();
   const std::string payment = "91" + std::string(41, '1');
   struct Case {
     uint8_t kind;
@@ -175,7 +168,7 @@ TEST_F(PdfBarcodes, DataPreparedBySymbolKind) {
 }
 
 TEST_F(PdfBarcodes, RefusedSymbolsAndData) {
-  open();
+  open_at_corner();
   struct Case {
     const char* what;
     std::vector<uint8_t> command;
@@ -212,7 +205,7 @@ TEST_F(PdfBarcodes, RefusedSymbolsAndData) {
 }
 
 TEST_F(PdfBarcodes, AttributesAndModes) {
-  open();
+  open_at_corner();
   // Code 128 twice with the same mode: its mode is set once.
   ASSERT_EQ(draw(command(9, "AB12")), 0) << std::hex << code();
   ASSERT_EQ(draw(command(9, "CD34"), 7200, 16000), 0) << std::hex << code();
@@ -288,7 +281,7 @@ TEST(PdfBarcodeRules, BoxesFromTheFieldAndTheQuery) {
 }
 
 TEST_F(PdfBarcodes, CustomerCodeBarsAsLibzintEncodesThem) {
-  open();
+  open_at_corner();
   const std::string data = "1540011-2-3A1";
   ASSERT_EQ(draw(command(209, data, 30000, 2000)), 0) << std::hex << code();
   finish();

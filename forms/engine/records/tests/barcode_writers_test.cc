@@ -106,7 +106,9 @@ TEST_F(BarcodeWriters, LengthPrefixesAndTheirWarnings) {
   for (const auto& c : cases) {
     write("  ", "B", "F", "    ", c.data);
     EXPECT_EQ(status(), c.status) << c.data.size();
-    if (c.detail != 0) EXPECT_EQ(detail(), c.detail);
+    if (c.detail != 0) {
+      EXPECT_EQ(detail(), c.detail);
+    }
   }
   finish();
   ASSERT_EQ(recorded("bcde").size(), 1u) << "only the last field is drawn";
