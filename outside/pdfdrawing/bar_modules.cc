@@ -47,8 +47,6 @@ bool wide_narrow(uint32_t type) {
          type == bs::kTypeItf14 || type == bs::kTypeItf16;
 }
 
-bool ean_upc(uint32_t type) { return type <= 0x8 || type == bs::kTypeUpcA || type == bs::kTypeUpcE; }
-
 BarCodeOptions linear_options(uint32_t type, const Meta2PdfBarAttr& a, int32_t main_length, const uint8_t* data) {
   BarCodeOptions o{};
   if ((a.flags & formengine::kBarText) == 0) o.flags |= bs::kFlagNoText;
@@ -65,7 +63,9 @@ BarCodeOptions linear_options(uint32_t type, const Meta2PdfBarAttr& a, int32_t m
     o.element_ratio = static_cast<uint16_t>(2 << 8 | std::clamp<long>(std::lround(a.ratio * 2), 2, 255));
   }
   if (type == bs::kTypeCode128 || type == bs::kTypeGs1_128Payment) o.flags |= bs::kFlagAddCheck;
-  if (ean_upc(type) && (main_length == 7 || main_length == 12 || (type == bs::kTypeUpcA && main_length == 11)))
+  // EAN-8, EAN-13, UPC-A and UPC-E given without their check digit get it.
+  if ((type <= 0x8 && (main_length == 7 || main_length == 12)) || (type == bs::kTypeUpcA && main_length == 11) ||
+      (type == bs::kTypeUpcE && main_length == 6))
     o.flags |= bs::kFlagAddCheck;
   if (type == bs::kTypeCode39 && (main_length == 0 || data[0] != '*')) o.flags |= bs::kFlagAddStartStop;
   return o;
@@ -142,13 +142,23 @@ bool customer_modules(const BarRequest& r, int32_t width, int32_t height, std::v
   int32_t columns = 0;
   std::vector<uint8_t> rows;
   if (!customer_code_columns(r.data, r.length, &columns, &rows) || columns <= 0) return false;
+  // Upright the columns run left to right, the ascenders up; turned
+  // clockwise by 90 degrees they run top to bottom, the ascenders right.
+  const int32_t rotation = r.attr->rotation;
+  const bool turned = rotation == 90 || rotation == 270;
+  const int32_t along = turned ? height : width, across = turned ? width : height;
   for (int32_t c = 0; c < columns; ++c) {
-    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(c) * width / columns);
-    const int32_t next = static_cast<int32_t>(static_cast<int64_t>(c + 1) * width / columns);
+    const int32_t a = static_cast<int32_t>(static_cast<int64_t>(c) * along / columns);
+    const int32_t a_next = static_cast<int32_t>(static_cast<int64_t>(c + 1) * along / columns);
     for (int32_t row = 0; row < 3; ++row) {
       if (rows[static_cast<size_t>(row * columns + c)] == 0) continue;
-      const int32_t y = row * height / 3;
-      modules->push_back({x, y, next - x, (row + 1) * height / 3 - y});
+      const int32_t b = row * across / 3, b_next = (row + 1) * across / 3;
+      switch (rotation) {
+        case 90: modules->push_back({width - b_next, a, b_next - b, a_next - a}); break;
+        case 180: modules->push_back({width - a_next, height - b_next, a_next - a, b_next - b}); break;
+        case 270: modules->push_back({b, height - a_next, b_next - b, a_next - a}); break;
+        default: modules->push_back({a, b, a_next - a, b_next - b}); break;
+      }
     }
   }
   return true;

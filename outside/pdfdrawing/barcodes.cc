@@ -1,6 +1,6 @@
 // Bar codes of the stand-in: the symbol's modules (bar_modules.h) filled
 // as black rectangles into the box of its two corners. Recorded as
-//   bcde type=T length=N data=HEX from=X,Y to=X,Y rotation=R flags=F rects=N
+//   bcde type=T length=N data=HEX from=X,Y to=X,Y rotation=R flags=F mode=M ratio=R rects=N
 //   mbcd ... add-on=N (the add-on's bytes end the data)
 //   bcdeQuery / mbcdQuery type=T from=X,Y to=X,Y (the box it answers)
 //   v80kab on=N | 20cai on=N | eancvsadj mode=M adjust=A,... | QRQR part=P last=L
@@ -71,8 +71,10 @@ int32_t query(void* context, Meta2PdfPosition* first, Meta2PdfPosition* second, 
     int32_t columns = 0;
     std::vector<uint8_t> rows;
     if (!meta2pdf::customer_code_columns(data, length, &columns, &rows)) return -2;
-    h = attr->postal_height > 0 ? attr->postal_height : h;
-    w = columns * h / kCustomerColumnsPerHeight;
+    const double across = attr->postal_height > 0 ? attr->postal_height : (turned(*attr) ? w : h);
+    const double along = columns * across / kCustomerColumnsPerHeight;
+    w = turned(*attr) ? across : along;
+    h = turned(*attr) ? along : across;
   } else if ((attr->flags & kBarLibrarySizes) != 0 && attr->bar_size > 0) {
     std::unique_ptr<platform::gdi::DeviceContext, void (*)(platform::gdi::DeviceContext*)> dc(
         platform::gdi::DeviceContext::create_image(1, 1, 600, 600), platform::gdi::DeviceContext::destroy);
@@ -107,7 +109,8 @@ int32_t draw(void* context, const Meta2PdfPosition* first, const Meta2PdfPositio
   meta2pdf::record(document, std::string(entry) + " type=" + std::to_string(type) + " length=" +
                                  std::to_string(length) + " data=" + meta2pdf::hex(data, length) + " " +
                                  box_text(*first, *second) + " rotation=" + std::to_string(attr->rotation) +
-                                 " flags=" + std::to_string(attr->flags) + " rects=" + std::to_string(modules.size()) +
+                                 " flags=" + std::to_string(attr->flags) + " mode=" + std::to_string(attr->mode) +
+                                 " ratio=" + number(attr->ratio) + " rects=" + std::to_string(modules.size()) +
                                  (add_on > 0 ? " add-on=" + std::to_string(add_on) : std::string()));
   cairo_t* cr = document->cr;
   cairo_save(cr);

@@ -85,6 +85,8 @@ TEST_F(PdfBarcodes, LinearSymbolsReadByZbar) {
       {6, "12345678", "I2/5:12345678"},
       {1, "A1234B", "Codabar:A1234B"},
       {4, "CODE39", "CODE-39:CODE39"},
+      {194, "01234567890", "UPC-A:012345678905"},
+      {195, "012345", "UPC-E:00123457"},
   };
   int32_t y = 7200;
   for (const Case& c : cases) {
@@ -92,7 +94,7 @@ TEST_F(PdfBarcodes, LinearSymbolsReadByZbar) {
     y += 9000;
   }
   finish();
-  const std::string read = zbar_read(page_png(1));
+  const std::string read = zbar_read(page_png(1), "--set upca.enable=1 --set upce.enable=1");
   for (const Case& c : cases) EXPECT_NE(read.find(c.read), std::string::npos) << c.read << " in\n" << read;
 }
 
@@ -122,6 +124,7 @@ TEST_F(PdfBarcodes, TwoDimensionalSymbolsReadByZxing) {
   ASSERT_EQ(bars.size(), 4u);
   EXPECT_EQ(bars[0].rfind("bcde type=64 ", 0), 0u) << bars[0];
   EXPECT_EQ(bars[1].rfind("bcde type=1024 ", 0), 0u) << bars[1];
+  EXPECT_NE(bars[1].find(" mode=1 "), std::string::npos) << "20 percent: level 1; " << bars[1];
 }
 
 char formengine_check(const std::string& digits) {
@@ -224,7 +227,8 @@ TEST_F(PdfBarcodes, AttributesAndModes) {
   EXPECT_EQ(recorded("20cai").size(), 1u);
   const auto bars = recorded("bcde");
   ASSERT_EQ(bars.size(), 4u);
-  for (const std::string& line : bars) EXPECT_NE(line.find("rects="), std::string::npos);
+  EXPECT_NE(bars[2].find(" ratio=2.5 "), std::string::npos) << bars[2];
+  EXPECT_NE(bars[3].find(" ratio=2.8 "), std::string::npos) << bars[3];
   const auto add_on = recorded("mbcd");
   ASSERT_EQ(add_on.size(), 1u);
   EXPECT_EQ(recorded_data(add_on[0]), "490123456789412");
@@ -284,18 +288,24 @@ TEST_F(PdfBarcodes, CustomerCodeBarsAsLibzintEncodesThem) {
   open_at_corner();
   const std::string data = "1540011-2-3A1";
   ASSERT_EQ(draw(command(209, data, 30000, 2000)), 0) << std::hex << code();
+  // Direction 1 turns it by 90 degrees: nine points across, its length down.
+  ASSERT_EQ(draw(command(209, data, 2000, 30000, [](uint8_t* h) { h[2] = 1; }), 7200, 30000), 0)
+      << std::hex << code();
   finish();
   std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
   symbol->symbology = BARCODE_JAPANPOST;
   ASSERT_LT(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
                             static_cast<int>(data.size())), ZINT_ERROR);
   ASSERT_EQ(symbol->rows, 3);
-  // The drawn box from the query: the field's top left, nine points high.
-  const auto queried = recorded("bcdeQuery");
-  ASSERT_EQ(queried.size(), 1u);
+  // The drawn box from the query: the field's top left, nine points high,
+  // a column of libzint's a point and a half wide.
   const auto bars = recorded("bcde");
-  ASSERT_EQ(bars.size(), 1u);
+  ASSERT_EQ(bars.size(), 2u);
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ASSERT_EQ(std::sscanf(bars[1].substr(bars[1].find("from=")).c_str(), "from=%lf,%lf to=%lf,%lf", &x1, &y1, &x2, &y2), 4);
+  EXPECT_NEAR(x2 - x1, 9, 0.01);
+  EXPECT_NEAR(y1 - y2, symbol->width * 1.5, 0.01);
+  EXPECT_NE(bars[1].find(" rotation=90 "), std::string::npos) << bars[1];
   ASSERT_EQ(std::sscanf(bars[0].substr(bars[0].find("from=")).c_str(), "from=%lf,%lf to=%lf,%lf", &x1, &y1, &x2, &y2), 4);
   EXPECT_NEAR(y1 - y2, 9, 0.01);
   // Each column's three rows sampled in the middle of their cells.
