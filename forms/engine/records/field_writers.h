@@ -49,6 +49,9 @@ int32_t write_special_field(ZqErrCtx* ctx, Zelct* s, int32_t kind);
 // The output description's capability word of postal codes (0x100 five
 // digits, 0x200 seven).
 uint16_t postal_capabilities(const Zelct* s);
+// The request's common check and the current field: null when the check
+// fails (*result -1) or there is no field (*result 0).
+const media::PMedItem* request_field(ZqErrCtx* ctx, Zelct* s, const char* routine, int32_t* result);
 // A failure of a writer: the status, its call trace, -1.
 int32_t writer_failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* step, uint32_t value = 0);
 

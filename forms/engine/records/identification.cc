@@ -12,9 +12,9 @@ using namespace formengine;
 
 extern "C" int32_t zqcwr250_idwrt(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcwr250_idwrt";
-  if (zqccm201_chk(ctx, s, 1) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
-  const media::PMedItem* f = s->records.cur_field;
-  if (f == nullptr) return 0;
+  int32_t checked = 0;
+  const media::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
+  if (f == nullptr) return checked;
   BarData data;
   if (zqcwr256_convoutnull(ctx, s, field_record_bytes(s, f->head), BarLength::kAll, &data) != 0)
     return writer_failed(ctx, kIdConversion, kRoutine, "zqcwr256_convoutnull");

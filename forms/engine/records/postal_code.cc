@@ -49,9 +49,9 @@ using namespace formengine;
 
 extern "C" int32_t zqcwr251_zip(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcwr251_zip";
-  if (zqccm201_chk(ctx, s, 1) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
-  const media::PMedItem* f = s->records.cur_field;
-  if (f == nullptr) return 0;
+  int32_t checked = 0;
+  const media::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
+  if (f == nullptr) return checked;
   const int count = digit_count(*f);
   if ((postal_capabilities(s) & (count == 7 ? kCapSevenDigits : kCapFiveDigits)) == 0)
     return writer_failed(ctx, kNoPostalCapability, kRoutine, kRoutine);

@@ -23,9 +23,9 @@ using namespace formengine;
 
 extern "C" int32_t zqcwr253_prtct(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcwr253_prtct";
-  if (zqccm201_chk(ctx, s, 1) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
-  const media::PMedItem* f = s->records.cur_field;
-  if (f == nullptr) return 0;
+  int32_t checked = 0;
+  const media::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
+  if (f == nullptr) return checked;
   const std::string_view field = field_record_bytes(s, f->head);
   BarData data;
   const int32_t converted = convert_to_system(ctx, s, field, &data);

@@ -6,6 +6,7 @@
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/field_writers.h"
+#include "forms/engine/records/records.h"
 #include "forms/engine/result/log_glue.h"
 
 namespace formengine {
@@ -41,6 +42,15 @@ void keep_job_warning(ZqErrCtx* ctx, uint32_t code, const char* routine) {
 uint8_t form_layout_kind(const Zelct* s) {
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);
   return c != nullptr ? c->code103 : 0;
+}
+
+const media::PMedItem* request_field(ZqErrCtx* ctx, Zelct* s, const char* routine, int32_t* result) {
+  *result = 0;
+  if (zqccm201_chk(ctx, s, 1) != 0) {
+    *result = step_failed(ctx, __FILE__, __LINE__, routine, "zqccm201_chk");
+    return nullptr;
+  }
+  return s->records.cur_field;
 }
 
 int32_t writer_failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* step, uint32_t value) {

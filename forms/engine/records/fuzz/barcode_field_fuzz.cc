@@ -46,11 +46,7 @@ const std::string& folder() {
   return path;
 }
 
-struct Session {
-  forms::ZelpOpenBlk openblk{};
-  forms::ZelpCtlRec ctl{};
-  intptr_t handle = -1;
-  int writes = 0;
+struct Session : records_fuzzing::WriteSession {
   int settings = 0;
 };
 

@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "forms/engine/session/session_entries.h"
+
 namespace records_fuzzing {
 
 inline std::string sample_form_folder(const char* prefix, std::initializer_list<const char*> more_libraries = {}) {
@@ -32,6 +34,14 @@ inline std::string sample_form_folder(const char* prefix, std::initializer_list<
   std::ofstream(folder + "/stream.env") << "";
   return folder;
 }
+
+// A session of the harness and the writes it has taken.
+struct WriteSession {
+  forms::ZelpOpenBlk openblk{};
+  forms::ZelpCtlRec ctl{};
+  intptr_t handle = -1;
+  int writes = 0;
+};
 
 // The printer information of a PDF session on the folder's forms.
 inline std::string pdf_printer_info(const std::string& folder) {

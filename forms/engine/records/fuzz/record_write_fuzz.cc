@@ -30,12 +30,7 @@ const std::string& info_file() {
   return path;
 }
 
-struct Session {
-  forms::ZelpOpenBlk openblk{};
-  forms::ZelpCtlRec ctl{};
-  intptr_t handle = -1;
-  int writes = 0;
-};
+using Session = records_fuzzing::WriteSession;
 
 Session& session() {
   static Session s;
