@@ -224,6 +224,121 @@ TEST_F(BarcodeWriters, ProtectionAmountCommand) {
   finish();
 }
 
+// The commands the writers append, read from the session's stream.
+class WriterCommands : public BarcodeWriters {
+ protected:
+  formengine::Zelct* s = nullptr;
+  formengine::media::PMedItem* f = nullptr;
+  void start(const std::string& settings = "") {
+    open_form(settings);
+    s = session();
+    f = item("B");
+    ASSERT_NE(f, nullptr);
+    s->records.cur_field = f;
+  }
+  // Runs a writer over `data`; the stream it leaves.
+  std::string commands(int32_t (*writer)(ZqErrCtx*, formengine::Zelct*), const std::string& data) {
+    record_ = data;
+    s->data = record_.data();
+    s->record_length = static_cast<uint32_t>(record_.size());
+    s->stream.length = 0;
+    s->records.request_state = 0;
+    Zqccm_ErrInit(ctx());
+    EXPECT_EQ(writer(ctx(), s), 0) << std::hex << ctx()->primary.code;
+    std::string out(reinterpret_cast<const char*>(s->stream.bytes), s->stream.length);
+    s->stream.length = 0;
+    return out;
+  }
+  static std::string value(uint8_t code, int32_t v) {
+    std::string out = {'\x1b', static_cast<char>(code)};
+    out.append(reinterpret_cast<const char*>(&v), 4);
+    return out + '\x7f';
+  }
+};
+
+TEST_F(WriterCommands, AreaBarCodeHeadFromTheItemAndTheSettings) {
+  start("BARNWRATIO 0205\nBARGAP 1234\nBARQZONE O\nBARCHKNOC128 Y\nBARARRANGEMENT L\n");
+  area_barcode(198, 30000, 4000);
+  f->large[1] = 0x01;                        // byte 113: written, record control off
+  f->large[2] = 0x10;                        // option byte 114
+  f->large[3] = 0x02;                        // direction byte 115
+  for (int i = 126; i <= 135; ++i) f->large[i - 112] = static_cast<uint8_t>(i);
+  f->large[138 - 112] = 0x34;
+  f->large[139 - 112] = 0x12;
+  // Without RECCNTLPRIOR "Y" a field under record control is not written.
+  EXPECT_EQ(commands(zqcwr254_arbcd, "AB"), "");
+  f->large[1] = 0;
+  const std::string c = commands(zqcwr254_arbcd, "AB");
+  ASSERT_EQ(c.size(), 2u + 44 + 2 + 1);
+  const auto* head = reinterpret_cast<const uint8_t*>(c.data() + 2);
+  EXPECT_EQ(c.substr(0, 2), "\x1b" "C");
+  EXPECT_EQ(head[0], 198);
+  EXPECT_EQ(head[1], 0x10);
+  EXPECT_EQ(head[2], 0x02);
+  EXPECT_EQ(head[10] | head[11] << 8, 2);
+  EXPECT_EQ(head[12] | head[13] << 8, 4000);
+  EXPECT_EQ(head[16] | head[17] << 8, 30000);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(head + 20), 3), "\x7e\x7f\x80");
+  EXPECT_EQ(head[23], 0x03) << "no check character (option bit 4), arranged left";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(head + 24), 4), "\x81\x82\x83\x84");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(head + 28), 3), "\x86\x87\x85");
+  EXPECT_EQ(head[31], 2);
+  EXPECT_EQ(head[32], 5);
+  EXPECT_EQ(head[33], 0);
+  EXPECT_EQ(head[34] | head[35] << 8, 0x1234);
+  EXPECT_EQ(head[36] | head[37] << 8, 1234);
+  EXPECT_EQ(head[40], 2);
+  EXPECT_EQ(c.substr(46, 3), "AB\x7f");
+  // The item's own bar settings (byte 136 bit 5): its ratio, gap and zone.
+  f->large[136 - 112] = 0x20;
+  f->large[137 - 112] = 0x80;
+  f->large[140 - 112] = 77;
+  f->large[142 - 112] = 25;
+  const std::string own = commands(zqcwr254_arbcd, "AB");
+  ASSERT_GE(own.size(), 46u);
+  EXPECT_EQ(static_cast<uint8_t>(own[2 + 33]), 25);
+  EXPECT_EQ(static_cast<uint8_t>(own[2 + 36]), 77);
+  EXPECT_EQ(static_cast<uint8_t>(own[2 + 40]), 1);
+  finish();
+}
+
+TEST_F(WriterCommands, BarCodeAndDevicePostalCodeCommands) {
+  start();
+  f->head.kind = formengine::media::kItemSelector8;
+  std::memset(f->small, 0, sizeof f->small);
+  f->head.width = 7200;
+  f->small[0] = 0xB3;           // byte 112: its low nibble
+  f->small[1] = 0x01;
+  put32(f->small + 4, 900);     // 116, taken when 120 is 0
+  put32(f->small + 12, 55);     // 124
+  std::string head = {'\x1b', 'B', 3, 0x11, 4, 0};
+  head.append("\x84\x03\0\0" "\x37\0\0\0", 8);
+  EXPECT_EQ(commands(zqcwr252_bcwrt, "1234"), value(6, 7200) + head + "1234\x7f" + value(6, 0));
+  // The device's postal code: 7 digits, the 0x40 rotation, layout kind 2.
+  f->head.kind = formengine::media::kItemSelector4;
+  std::memset(f->small, 0, sizeof f->small);
+  f->small[0] = 0x41;
+  put32(f->small + 4, 0x12345);
+  s->records.open_mode = 2;
+  s->records.data_bits = 1;
+  s->prinf->capabilities |= 0x01;
+  static_cast<formengine::media::PMedConst*>(s->current_form)->code103 = 2;
+  EXPECT_EQ(commands(zqcwr251_zip, "1234567"), std::string("\x1b" "D" "\x42\x45\x23\0\0\x07" "1234567\x7f", 16));
+  // Five digits without the five-digit capability: refused.
+  f->small[0] = 0x00;
+  s->prinf->stream_output.caps1 &= static_cast<uint16_t>(~0x0100);
+  record_ = "12345";
+  s->data = record_.data();
+  s->record_length = 5;
+  s->records.request_state = 0;
+  Zqccm_ErrInit(ctx());
+  EXPECT_EQ(zqcwr251_zip(ctx(), s), -1);
+  EXPECT_EQ(ctx()->primary.code, result_code("09", 0x00B0));
+  static_cast<formengine::media::PMedConst*>(s->current_form)->code103 = 0;
+  s->stream.length = 0;
+  finish();
+}
+
 // An identification field is written at once, without page control or
 // positioning: its command waits in the stream.
 TEST_F(BarcodeWriters, IdentificationWithoutPositioning) {
