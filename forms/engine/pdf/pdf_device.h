@@ -108,6 +108,7 @@ struct PdfDevtbl {
   uint8_t* buffer32k;
   uint8_t* buffer128;
   uint8_t* buffer288;
+  MemHandle barcode_handle;     // of `barcode_buffer`
 };
 static_assert(sizeof(PdfDevtbl) <= kPdfTableSize);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "forms/engine/layout/text_record.h"
+#include "forms/engine/pdf/pdf_barcode.h"
 #include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/pdf_text.h"
@@ -63,6 +64,9 @@ class PdfFamily : public DeviceFamily {
         return zqpdf_box(ctx, ditbl, device, static_cast<const PdfBoxRequest*>(args.data));
       if (name == "zqpdf_linktext" && args.length >= sizeof(PdfLinkArea) && args.name != nullptr)
         return zqpdf_linktext(ctx, ditbl, device, args.name, static_cast<const PdfLinkArea*>(args.data));
+      // An area bar code comes as its command: the head and the data.
+      if (name == "zqpdf070_wrrbcd")
+        return zqpdf070_wrrbcd(ctx, ditbl, device, static_cast<const uint8_t*>(args.data), args.length);
       // The text records of the command stream go through the character
       // layout, from the device's current position.
       if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")

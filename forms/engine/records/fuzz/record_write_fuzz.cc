@@ -5,16 +5,14 @@
 // word and byte 6 a check write before it; the rest is the record, in a
 // buffer of exactly its length. Every write must leave a status in the
 // control record and read nothing past the record.
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "forms/engine/records/fuzz/fuzz_folder.h"
 #include "forms/engine/session/session_entries.h"
 
 namespace {
@@ -24,33 +22,15 @@ constexpr int kWritesPerSession = 256;
 
 const std::string& info_file() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/record-write-fuzz-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    setenv("ZELDTMP", folder.c_str(), 1);
-    setenv("COBPLAT_PRINT_RETRY_WAIT", "0", 1);
-    std::filesystem::copy_file(SAMPLE_FORM, folder + "/SAMPLE.pmd");
-    // The libraries a PDF session loads stay loaded for the process, so
-    // that their coverage counters stay mapped and formdefs' converters,
-    // kept for the life of the process, stay reachable.
-    const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    for (const char* library : {"libformdefs.so", "libpdfstartup.so", "libpdfdrawing.so", "libformiconv.so",
-                                "libcodeconv1.so", "libcodeconv2.so", "libcharwidths.so", "libnetfetchbase.so"})
-      if (dlopen((bin / library).c_str(), RTLD_NOW) == nullptr) std::abort();
-    std::ofstream(folder + "/stream.env") << "";
+    const std::string folder = records_fuzzing::sample_form_folder("record-write-fuzz");
     const std::string file = folder + "/printer.ini";
-    std::ofstream(file) << "STREAM PDF\nSTREAMENV " << folder << "/stream.env\nSTREAMFILE " << folder
-                        << "/out.pdf\nMEDCNT 2\nMEDDIR " << folder << "\nMEDSUF pmd\n";
+    std::ofstream(file) << records_fuzzing::pdf_printer_info(folder);
     return file;
   }();
   return path;
 }
 
-struct Session {
-  forms::ZelpOpenBlk openblk{};
-  forms::ZelpCtlRec ctl{};
-  intptr_t handle = -1;
-  int writes = 0;
-};
+using Session = records_fuzzing::WriteSession;
 
 Session& session() {
   static Session s;
