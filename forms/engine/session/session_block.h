@@ -16,6 +16,7 @@
 #include "forms/engine/pages/page_state.h"
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
+#include "forms/engine/records/control_state.h"
 #include "forms/engine/records/record_state.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
@@ -159,6 +160,8 @@ struct Ditbl {
   EnvSettings env;
   // The Windows printer device's settings.
   PrinterSettings printer;
+  // The bookmark and cell information of the control writes.
+  ControlOutput control;
 };
 
 // The job date record.
@@ -257,6 +260,8 @@ struct Zelct {
   SessionCodes codes;
   // The data writes: the record found, the print position, fit checks.
   RecordState records;
+  // The control writes: settings of the following pages, suppression.
+  ControlState control;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";
