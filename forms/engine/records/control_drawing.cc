@@ -77,6 +77,12 @@ uint32_t image_name(Zelct* s, const ControlData& data, uint32_t length, char* na
   return produced == 0 ? 0x0092 : 0;
 }
 
+// The page holds output now: the page end and the close put it out.
+void drawn_on_page(Zelct* s) {
+  s->records.dev_written = 1;
+  s->output_pending = 1;
+}
+
 }  // namespace
 
 int32_t control_line(ZqErrCtx* ctx, Zelct* s) {
@@ -97,7 +103,7 @@ int32_t control_line(ZqErrCtx* ctx, Zelct* s) {
   command[66] = kDel;
   if (zqfwr000_write(ctx, s->ditbl, &s->work, command, sizeof command) != 0)
     return control_step_failed(ctx, __LINE__, kName, "zqfwr000_write");
-  s->records.dev_written = 1;
+  drawn_on_page(s);
   return 0;
 }
 
@@ -140,7 +146,7 @@ int32_t zqcwr334_imgfile(ZqErrCtx* ctx, Zelct* s) {
   const int32_t released = zqfmd007_vddel(ctx, s->ditbl, s->device_work, &draw);
   if (drawn < 0) return control_step_failed(ctx, __LINE__, kName, "zqfmd005_vdwrt");
   if (released < 0) return control_step_failed(ctx, __LINE__, kName, "zqfmd007_vddel");
-  s->records.dev_written = 1;
+  drawn_on_page(s);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
+#include "forms/engine/pdf/tests/pdf_readback.h"
 
 namespace {
 
@@ -19,25 +20,6 @@ using formengine::Meta2PdfLineAttr;
 using formengine::result_code;
 
 constexpr int kDpi = 600;
-
-// A grey page rendered by pdftoppm: one byte a pixel, 0 black.
-struct Raster {
-  int width = 0;
-  int height = 0;
-  std::string pixels;
-  int at(int x, int y) const { return static_cast<uint8_t>(pixels[static_cast<size_t>(y) * width + x]); }
-  // The dark pixels of column x (or row y) between two others.
-  int dark_in_column(int x, int from, int to) const {
-    int n = 0;
-    for (int y = from; y < to; ++y) n += at(x, y) < 128;
-    return n;
-  }
-  int dark_in_row(int y, int from, int to) const {
-    int n = 0;
-    for (int x = from; x < to; ++x) n += at(x, y) < 128;
-    return n;
-  }
-};
 
 int px(double points) { return static_cast<int>(points * kDpi / 72.0 + 0.5); }
 
@@ -74,18 +56,8 @@ class PdfDrawing : public PdfSession {
     ASSERT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
   }
   Raster render() const {
-    const std::string base = dir_.file("page");
-    run("pdftoppm -r " + std::to_string(kDpi) + " -aa no -aaVector no -gray -singlefile '" + output() + "' '" + base +
-        "'");
-    std::ifstream in(base + ".pgm", std::ios::binary);
-    Raster raster;
-    std::string magic;
-    int depth = 0;
-    in >> magic >> raster.width >> raster.height >> depth;
-    in.get();
-    raster.pixels.assign(static_cast<size_t>(raster.width) * raster.height, '\0');
-    in.read(raster.pixels.data(), static_cast<std::streamsize>(raster.pixels.size()));
-    EXPECT_EQ(magic, "P5");
+    const Raster raster = render_page(output(), dir_.file("page"), kDpi);
+    EXPECT_NE(raster.width, 0);
     return raster;
   }
 };

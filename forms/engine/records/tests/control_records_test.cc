@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "forms/engine/records/control_records.h"
+#include "forms/engine/pdf/tests/pdf_readback.h"
 #include "forms/engine/records/tests/records_fixture.h"
 #include "forms/engine/session/printer_keys.h"
 
@@ -322,6 +323,43 @@ TEST_F(ControlRecords, PageSettingsReachThePdf) {
   const double scale = (59527.0 - 2834) / (84188 - 2834);
   EXPECT_NEAR(ten->x_min, 14.17 + (one->x_min - 14.17) * scale, 0.5);
   EXPECT_NEAR(ten->y_min, 14.17 + (one->y_min - 14.17) * scale, 0.5);
+}
+
+// A line of 0.1 inch from (1, 1) to (3, 1) inches of the page origin in
+// black, and a bitmap of the image folder in its box; a box of no height
+// draws none, a file that is not there fails.
+TEST_F(ControlRecords, LinesAndImagesDrawn) {
+  std::filesystem::create_directories(dir_.file("images"));
+  engine_testing::write_bitmap(dir_.file("images/LOGO.BMP"), 20, 10);
+  open_job("MEDIADIR " + dir_.file("images") + "\n");
+  const std::string line = i32(7200) + i32(7200) + i32(21600) + i32(7200) + i32(720) + std::string("\0\0", 2);
+  ASSERT_EQ(ct("GLIN", "  ", line), 0) << result();
+  auto image = [&](int32_t top, int32_t bottom, const std::string& name) {
+    std::string options(10, '\0');
+    options[0] = 'B';
+    options[1] = 1;   // stretched to the box
+    return i32(7200) + i32(top) + i32(7200 + 1440) + i32(bottom) + options + std::string(2, '\0') +
+           i32(static_cast<int32_t>(name.size())) + name;
+  };
+  ASSERT_EQ(ct("IMAG", "  ", image(14400, 14400 + 720, "LOGO.BMP   ")), 0) << result();
+  ASSERT_EQ(ct("IMAG", "  ", image(14400, 14400, "LOGO.BMP")), 0) << result();
+  EXPECT_EQ(ct("IMAG", "  ", image(14400, 15120, "NONE.BMP")), -1);
+  EXPECT_EQ(status(), "42");
+  finish();
+  const auto rows = engine_testing::image_rows(run("pdfimages -list '" + output() + "'"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][3], "20");
+  EXPECT_EQ(rows[0][4], "10");
+  // Image control writes draw at the image's own size (draw flag 4).
+  EXPECT_EQ(rows[0][12], "72");
+  EXPECT_EQ(rows[0][13], "72");
+  const engine_testing::Raster page = engine_testing::render_page(output(), dir_.file("page"), 72);
+  ASSERT_GT(page.width, 0);
+  // The origin is 14.17 points in; the line's 7.2 points lie around y = 86.
+  // 144 points and a square cap of half the width at each end.
+  EXPECT_EQ(page.dark_in_row(86, 0, page.width), 144 + 7);
+  EXPECT_GE(page.dark_in_column(150, 80, 93), 6);
+  EXPECT_LE(page.dark_in_column(150, 80, 93), 8);
 }
 
 }  // namespace
