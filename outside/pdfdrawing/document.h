@@ -26,6 +26,9 @@ struct Document {
   int resolution[2] = {0, 0};   // of the images that follow; 0: their own
   int text_code = 0;            // the start mode: 4 UCS-2 texts, else Shift JIS
   std::vector<PageLink> links;  // added when the document is written
+  double page_height = 0;       // of the open page, points
+  // The outline: the id of the last entry of each level.
+  std::vector<int> outline_levels;
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3

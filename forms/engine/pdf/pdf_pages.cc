@@ -1,4 +1,5 @@
 // The start and end of a PDF page and the page control.
+#include "forms/engine/pdf/pdf_bookmarks.h"
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/result/log_glue.h"
 
@@ -32,9 +33,9 @@ extern "C" int32_t zqpdf_pgset(ZqErrCtx* ctx, Ditbl*, PdfDevtbl* device) {
   return 0;
 }
 
-// The background image, the overlay and the bookmark of a page are placed
-// by the media routines, which this device does not have yet: the page is
-// started alone.
+// The page starts with its bookmark when one is waiting. A page control
+// tried again after its bookmark failed finds its page open.
 extern "C" int32_t zqpdf_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
-  return zqpdf_pgstr(ctx, ditbl, device);
+  if ((device->flags & kPdfPageOpen) == 0 && zqpdf_pgstr(ctx, ditbl, device) != 0) return -1;
+  return pdf_take_bookmark(ctx, ditbl, device);
 }
