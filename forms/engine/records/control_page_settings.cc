@@ -44,8 +44,13 @@ bool choose(const Choice (&choices)[N], const uint8_t* argument, uint16_t* value
 
 bool is(const uint8_t* argument, const char* text) { return std::memcmp(argument, text, 2) == 0; }
 
-// A size of the application (1/1440 inch) in the engine's unit.
-int32_t engine_size(int32_t value) { return value > kSizeMost ? kSizeMost * 5 : value * 5; }
+// A size of the application (1/1440 inch) in the engine's unit; beyond
+// 999999 either way the size stops there.
+int32_t engine_size(int32_t value) {
+  if (value > kSizeMost) return kSizeMost * 5;
+  if (value < -kSizeMost) return -kSizeMost * 5;
+  return value * 5;
+}
 
 // A name of up to 64 characters from `offset`, ended by a zero byte or
 // the record; false without one.

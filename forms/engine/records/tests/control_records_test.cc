@@ -8,6 +8,7 @@
 
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
+#include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/records/tests/records_fixture.h"
 #include "forms/engine/session/printer_keys.h"
 
@@ -360,6 +361,56 @@ TEST_F(ControlRecords, LinesAndImagesDrawn) {
   EXPECT_EQ(page.dark_in_row(86, 0, page.width), 144 + 7);
   EXPECT_GE(page.dark_in_column(150, 80, 93), 6);
   EXPECT_LE(page.dark_in_column(150, 80, 93), 8);
+}
+
+// Under limits of a form of groups: HEAD in dot units from line 2, two
+// lines high, and DET in line units; the limit each argument sets, and
+// the refusals.
+TEST_F(ControlRecords, UnderLimits) {
+  FormFileBuilder f = plain_form();
+  f.field({.name = "D", .type = 0x22, .line = 0, .column = 2, .width = 4, .length = 4});
+  f.group({.name = "DET", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0}});
+  f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {0}});
+  form("G", f);
+  open_job();
+  auto limit = [&](const char* group) -> int64_t {
+    uint8_t key[6];
+    std::memset(key, ' ', 6);
+    std::memcpy(key, group, std::strlen(group));
+    const formengine::UlmtEntry* entry =
+        formengine::zqccm406_UlmtGetInfo(&session()->own_context, ditbl(), key, false);
+    if (entry == nullptr) return -1;
+    return entry->values[0] == 0 ? -2 : static_cast<int64_t>(entry->values[1]);
+  };
+  struct Case {
+    const char* argument;
+    std::string data;
+    const char* expected;
+    int64_t limit;
+  };
+  const Case cases[] = {
+      {"LN", "DET     000001", "00 0000", 0},
+      {"LN", "DET      00003", "00 0000", 2 * 1200},
+      {"DT", "DET     000100", "00 0000", 500},
+      {"PT", "DET     HEAD    ", "00 0000", 1200 + 2 * 1200},
+      {"RS", "DET     ", "00 0000", -2},
+      {"PT", "HEAD    DET     ", "24 3093", -1},
+      {"LN", "NONE    000001", "24 3092", -1},
+      {"LN", "HEAD    12X456", "26 3092", -1},
+      {"LN", "HEAD    00", "26 3092", -1},
+      {"DT", "HEAD    999999", "26 3093", -1},
+      {"XX", "HEAD    ", "26 3090", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.argument) + " " + c.data);
+    EXPECT_EQ(ct("ULMT", c.argument, c.data, "G"), std::string(c.expected) == "00 0000" ? 0 : -1);
+    EXPECT_EQ(result(), c.expected);
+    if (c.limit != -1) EXPECT_EQ(limit("DET"), c.limit);
+    else EXPECT_EQ(limit("HEAD"), -1);
+  }
+  EXPECT_EQ(ct("ULMT", "LN", "DET     000001", "F"), -1);
+  EXPECT_EQ(result(), "32 3090") << "a form without groups";
+  finish();
 }
 
 }  // namespace
