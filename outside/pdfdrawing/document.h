@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -29,6 +30,15 @@ struct Document {
   double page_height = 0;       // of the open page, points
   // The outline: the id of the last entry of each level.
   std::vector<int> outline_levels;
+  // The overlays registered by number: each a recording painted as one
+  // reusable form wherever it is placed.
+  struct Overlay {
+    int number;
+    double width;               // points
+    double height;
+    std::shared_ptr<cairo_surface_t> recording;
+  };
+  std::vector<Overlay> overlays;
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3
