@@ -7,6 +7,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/glyph_folder.h"
 #include "forms/engine/layout/saved_info.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
@@ -119,6 +120,7 @@ void free_character_tables(Zelct* session) {
   Ditbl* ditbl = session->ditbl;
   if (ditbl == nullptr) return;
   zqccm405_UlmtFree(ditbl);
+  glyph_folder_delete(ditbl);
   overflow_free(ditbl);
   saved_info_free(ditbl);
   free_work_table(ditbl);
