@@ -108,6 +108,8 @@ int32_t run(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
       return control_page_setting(s, argument);
     case kCtlBkmk: return zqcwr330_bookmark(ctx, s);
     case kCtlGlin: return control_line(ctx, s);
+    case kCtlGrps: return zqcwr331_grpsstart(ctx, s, ctlrec);
+    case kCtlGrpb: return zqcwr332_grpsbreak(ctx, s, ctlrec);
     case kCtlUlmt: return zqcwr335_underlimit(ctx, s, argument);
     case kCtlImag: return zqcwr334_imgfile(ctx, s);
     case kCtlXcel: return control_cell_info(ctx, s);

@@ -78,6 +78,8 @@ int32_t zqcwr334_imgfile(ZqErrCtx* ctx, Zelct* s);
 int32_t control_cell_info(ZqErrCtx* ctx, Zelct* s);
 int32_t zqcwr330_bookmark(ZqErrCtx* ctx, Zelct* s);
 int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]);
+int32_t zqcwr331_grpsstart(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec);
+int32_t zqcwr332_grpsbreak(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec);
 
 // Applies the control writes' page settings to the page settings of
 // DITBL at a page start.

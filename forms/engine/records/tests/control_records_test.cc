@@ -410,6 +410,13 @@ TEST_F(ControlRecords, UnderLimits) {
   }
   EXPECT_EQ(ct("ULMT", "LN", "DET     000001", "F"), -1);
   EXPECT_EQ(result(), "32 3090") << "a form without groups";
+  // Group controls: the group must be in the form; a group never started
+  // has nothing to break.
+  set_padded(22, "  ", 2);
+  EXPECT_EQ(write("CT", "NONE", "G", "GRPS", std::string("\x01", 1) + std::string(15, '\0') + "K"), -1);
+  EXPECT_EQ(result(), "24 30B0");
+  EXPECT_EQ(write("CT", "DET", "G", "GRPB", std::string("\x01", 1) + std::string(15, '\0') + "K"), -1);
+  EXPECT_EQ(result(), "24 3090");
   finish();
 }
 
