@@ -3,6 +3,7 @@
 // drawn into its box.
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"

@@ -21,6 +21,12 @@ constexpr uint32_t kFixedPartition = 0x01;
 
 bool is(const uint8_t* argument, const char* text) { return std::memcmp(argument, text, 2) == 0; }
 
+// The 8-character group name at `offset`, blanks past the record.
+void name_at(const ControlData& data, uint32_t offset, uint8_t* name) {
+  std::memset(name, ' ', 8);
+  if (data.has(offset, 8)) std::memcpy(name, data.at(offset), 8);
+}
+
 }  // namespace
 
 // The group of an 8-character name of the record: converted to the
@@ -50,8 +56,7 @@ int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]) 
   if (form == nullptr || (form->form_kind & kUnderLimitLayout) == 0) return control_failed(ctx, "32", 0x3090, __LINE__, kName);
   const ControlData data(s);
   uint8_t name[8];
-  std::memset(name, ' ', sizeof name);
-  if (data.has(0, 8)) std::memcpy(name, data.at(0), 8);
+  name_at(data, 0, name);
   uint8_t key[kUpperLimitKey];
   media::PMedGroup* group = nullptr;
   media::PMedPartition* partition = nullptr;
@@ -64,8 +69,7 @@ int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]) 
   int64_t limit = 0;
   if (is(argument, "PT")) {
     uint8_t second_name[8];
-    std::memset(second_name, ' ', sizeof second_name);
-    if (data.has(8, 8)) std::memcpy(second_name, data.at(8), 8);
+    name_at(data, 8, second_name);
     uint8_t second_key[kUpperLimitKey];
     media::PMedGroup* second = nullptr;
     media::PMedPartition* second_partition = nullptr;

@@ -1,6 +1,8 @@
 // The session's glyph folder: made once under the work folder with mode
 // 0700 and a name of its own, never a folder that is there already, its
-// failure by the file error class, and its removal with the session.
+// failure by the file error class, and its removal with the session; the
+// environment's choice that undefined user-defined characters are no
+// error.
 #include <sys/stat.h>
 
 #include "forms/engine/layout/glyph_folder.h"
@@ -43,6 +45,25 @@ TEST_F(GlyphFolder, AWorkFolderThatIsNotThere) {
   EXPECT_EQ(formengine::status_of(ctx->primary.code), 0x3138) << "18";
   EXPECT_EQ(ctx->primary.code >> 16, 0x40B2u);
   EXPECT_EQ(ditbl()->layout.glyph_dir[0], '\0');
+}
+
+// ZELDGAIJIERROR=N of the session's environment: a user-defined
+// character without a glyph in a Unicode field is no error.
+TEST_F(GlyphFolder, UndefinedCharactersAreNoErrorWithZeldgaijierrorN) {
+  const std::string text("\x6F\x22\xE0\x00\x5B\x57", 6);   // "漢", U+E000, "字"
+  for (const char* value : {"N", "Y"}) {
+    SCOPED_TRACE(value);
+    ASSERT_EQ(close(handle_), 0);
+    testing_support::ScopedEnv setting("ZELDGAIJIERROR", value);
+    ASSERT_NE(open_pdf(), -1) << status();
+    a4_portrait();
+    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    formengine::CharField f = field(7200, 7200, 0);
+    f.code_set = 6;
+    const bool off = std::string(value) == "N";
+    EXPECT_EQ(lay_out(f, text), off ? 0 : -1);
+    if (!off) EXPECT_EQ(formengine::status_of(block(handle_)->own_context.primary.code), 0x3954) << "9T";
+  }
 }
 
 }  // namespace

@@ -6,17 +6,13 @@
 // data record, in a buffer of exactly its length. Counts, lengths and
 // names without terminator come from the data. Every write must leave a
 // status in the control record and read nothing past the record.
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "forms/engine/session/session_entries.h"
+#include "forms/engine/records/fuzz/fuzz_session.h"
 
 namespace {
 
@@ -29,45 +25,6 @@ constexpr const char* kWords[] = {"INS ", "BIN ", "AIN ", "RST ", "LHP ", "LMS "
                                   "GRPB", "ULMT", "IMAG", "LFMT", "XCEL", "CAN "};
 constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
 
-const std::string& info_file() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/control-words-fuzz-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    setenv("ZELDTMP", folder.c_str(), 1);
-    setenv("COBPLAT_PRINT_RETRY_WAIT", "0", 1);
-    std::filesystem::copy_file(SAMPLE_FORM, folder + "/SAMPLE.pmd");
-    // The libraries a PDF session loads stay loaded for the process, so
-    // that their coverage counters stay mapped.
-    const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    for (const char* library : {"libformdefs.so", "libpdfstartup.so", "libpdfdrawing.so", "libformiconv.so",
-                                "libcodeconv1.so", "libcodeconv2.so", "libcharwidths.so", "libnetfetchbase.so"})
-      if (dlopen((bin / library).c_str(), RTLD_NOW) == nullptr) std::abort();
-    std::ofstream(folder + "/stream.env") << "";
-    const std::string file = folder + "/printer.ini";
-    std::ofstream(file) << "STREAM PDF\nSTREAMENV " << folder << "/stream.env\nSTREAMFILE " << folder
-                        << "/out.pdf\nMEDCNT 2\nMEDDIR " << folder << "\nMEDSUF pmd\nMEDIADIR " << folder << "\n";
-    return file;
-  }();
-  return path;
-}
-
-struct Session {
-  forms::ZelpOpenBlk openblk{};
-  forms::ZelpCtlRec ctl{};
-  intptr_t handle = -1;
-  int writes = 0;
-};
-
-Session& session() {
-  static Session s;
-  if (s.handle != -1 && s.writes < kWritesPerSession) return s;
-  if (s.handle != -1) ZelpCloseLib(s.handle, &s.ctl);
-  s = Session{};
-  s.handle = ZelpOpenLib(&s.openblk, &s.ctl, info_file().c_str(), nullptr, nullptr, 0);
-  if (s.handle == -1) std::abort();
-  return s;
-}
-
 void put(forms::ZelpCtlRec& ctl, size_t at, const void* bytes, size_t length) {
   std::memcpy(forms::control_field(ctl, at), bytes, length);
 }
@@ -76,7 +33,8 @@ void put(forms::ZelpCtlRec& ctl, size_t at, const void* bytes, size_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader) return 0;
-  Session& s = session();
+  fuzz_session::Session& s =
+      fuzz_session::session(fuzz_session::info_file("/tmp/control-words-fuzz-XXXXXX"), kWritesPerSession);
   ++s.writes;
   auto ctl = std::make_unique<forms::ZelpCtlRec>();
   put(*ctl, 0, "CT", 2);

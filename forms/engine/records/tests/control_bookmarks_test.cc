@@ -1,33 +1,21 @@
 // Bookmark control writes (BKMK): the record kept for the PDF device, its
 // text cut to 512 bytes at a whole unit, the outline entries the PDF
 // gets (qpdf --json), the refusals, and an LW session that ignores them.
-#include "forms/engine/records/tests/records_fixture.h"
+#include "forms/engine/records/tests/control_fixture.h"
 #include "forms/platform/text_services.h"
 #include "testing/scoped_env.h"
 
 namespace records_testing {
 namespace {
 
-class ControlBookmarks : public RecordsSession {
+class ControlBookmarks : public ControlSession {
  protected:
-  void SetUp() override {
-    RecordsSession::SetUp();
-    FormFileBuilder f = plain_form();
-    f.field({.name = "A", .type = 0x22, .line = 2, .column = 4, .width = 4, .length = 4});
-    form("F", f);
-  }
   // BKMK with values 1 and 0, bold style, a point destination of zoom
   // 150, red, and `text` as the record gives it.
   int32_t bookmark(const std::string& text, uint32_t length_word) {
-    set_padded(22, "  ", 2);
-    std::string data(20, '\0');
-    const int32_t values[2] = {0, 1};
-    std::memcpy(data.data(), values, 8);
-    data[8] = 'B';
-    data[9] = 'Z';
-    const uint16_t words[5] = {150, 255, 0, 0, static_cast<uint16_t>(length_word)};
-    std::memcpy(data.data() + 10, words, 10);
-    return write("CT", "", "F", "BKMK", data + text);
+    const std::string data = i32(0) + i32(1) + "BZ" + u16(150) + u16(255) + u16(0) + u16(0) +
+                             u16(static_cast<uint16_t>(length_word));
+    return ct("BKMK", "  ", data + text);
   }
   const formengine::BookmarkRecord& kept() const { return ditbl()->control.bookmark; }
   std::string outline_titles() const {

@@ -9,7 +9,7 @@
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
 #include "forms/engine/layout/field_limits_calls.h"
-#include "forms/engine/records/tests/records_fixture.h"
+#include "forms/engine/records/tests/control_fixture.h"
 #include "forms/engine/session/printer_keys.h"
 
 namespace records_testing {
@@ -17,28 +17,7 @@ namespace {
 
 namespace key = formengine::printerinfo_index;
 
-class ControlRecords : public RecordsSession {
- public:
-  // For the state set-ups of the tables.
-  using RecordsSession::ditbl;
-  using RecordsSession::session;
-  using RecordsSession::write;
-
- protected:
-  void SetUp() override {
-    RecordsSession::SetUp();
-    FormFileBuilder f = plain_form();
-    f.field({.name = "A", .type = 0x22, .line = 2, .column = 4, .width = 4, .length = 4});
-    form("F", f);
-  }
-  // A control write of a word, its argument and data record on form F (a
-  // blank form name with `form_name` "").
-  int32_t ct(const char* word, const char* argument = "  ", const std::string& data = "",
-             const char* form_name = "F") {
-    set_padded(22, argument, 2);
-    return write("CT", "", form_name, word, data);
-  }
-
+class ControlRecords : public ControlSession {
  public:
   // The printer of a sheet-fed identification printer, as the sheet words
   // need it.
@@ -46,14 +25,8 @@ class ControlRecords : public RecordsSession {
     session()->printer_info->codes[key::kPrtacs] = 1;
     session()->printer_info->codes[key::kFormkind] = 2;
   }
+
  protected:
-  std::string result() const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s %04X", status().c_str(), detail());
-    return text;
-  }
-  static std::string i32(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
-  static std::string u16(uint16_t value) { return std::string(reinterpret_cast<const char*>(&value), 2); }
   const formengine::ZqPageSetting& settings() const { return session()->control.page; }
 };
 
