@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/decimal_digits.h"
@@ -70,6 +71,15 @@ int32_t make_form_current(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
   return 0;
 }
 
+// #MDL: the application's registered form of the record's name is
+// removed.
+int32_t delete_user_form(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
+  char name[kNameBuffer];
+  record_form(s, ctlrec, name, sizeof name);
+  if (zqccm103_umdel(ctx, s, name) != 0) return control_step_failed(ctx, __LINE__, kRoutine, "zqccm103_umdel");
+  return 0;
+}
+
 void cancel(Zelct* s) {
   if (s->cancelled != 0) return;
   s->ditbl->flags |= kDitblCancel;
@@ -96,6 +106,7 @@ int32_t run(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
     case kCtlUms: case kCtlUs1: case kCtlUs2: return zqcwr303_ctuld(ctx, s);
     case kCtlLvp: return zqcwr304_ctlvp(ctx, s);
     case kCtlPage: return zqcwr305_ctpg(ctx, s);
+    case kCtlMdl: return delete_user_form(ctx, s, ctlrec);
     case kCtlNum: s->numbering = s->adv_count; return 0;
     case kCtlStp: s->merge_start = s->adv_count; return 0;
     case kCtlPrct: return control_suppression(s);

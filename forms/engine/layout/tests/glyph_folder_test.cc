@@ -62,7 +62,9 @@ TEST_F(GlyphFolder, UndefinedCharactersAreNoErrorWithZeldgaijierrorN) {
     f.code_set = 6;
     const bool off = std::string(value) == "N";
     EXPECT_EQ(lay_out(f, text), off ? 0 : -1);
-    if (!off) EXPECT_EQ(formengine::status_of(block(handle_)->own_context.primary.code), 0x3954) << "9T";
+    if (!off) {
+      EXPECT_EQ(formengine::status_of(block(handle_)->own_context.primary.code), 0x3954) << "9T";
+    }
   }
 }
 

@@ -44,6 +44,13 @@ TEST_F(ControlRecords, WordTableAndArguments) {
   EXPECT_EQ(session()->numbering, 123456u);
   ASSERT_EQ(ct("CHKP"), 0) << result();
   EXPECT_EQ(session()->checkpoint, 1);
+  session()->checkpoint = 0;
+  // #MDL removes only a form the application registered.
+  ASSERT_EQ(write("  ", "A", "F", "    ", "ONE."), 0) << result();
+  EXPECT_EQ(ct("#MDL"), -1);
+  EXPECT_EQ(result(), "C9 3050") << "F is a form file";
+  EXPECT_EQ(ct("#MDL", "  ", "", "NONE"), -1);
+  EXPECT_EQ(result(), "C9 3051");
 }
 
 // Every status of the control words with the state that raises it; the
