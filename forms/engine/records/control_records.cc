@@ -180,8 +180,18 @@ int32_t control_cell_info(ZqErrCtx* ctx, Zelct* s) {
 using namespace formengine;
 
 extern "C" int32_t zqcwr011_ctwt(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
-  s->control.data = static_cast<const uint8_t*>(s->data);
-  s->control.length = s->record_length;
+  // The caller's data record is the session's for this write only.
+  struct Record {
+    explicit Record(Zelct* session) : s(session) {
+      s->control.data = static_cast<const uint8_t*>(s->data);
+      s->control.length = s->record_length;
+    }
+    ~Record() {
+      s->control.data = nullptr;
+      s->control.length = 0;
+    }
+    Zelct* s;
+  } record(s);
   if (zqcwr300_ctchk(ctx, s) != 0) return control_step_failed(ctx, __LINE__, kRoutine, "zqcwr300_ctchk");
   const bool no_form = blank_name(forms::control_field(*ctlrec, 10));
   if (s->ctl_code == kCtlUlmt && no_form) return control_failed(ctx, "22", 0x3090, __LINE__, kRoutine);
