@@ -82,8 +82,9 @@ int32_t record_overlay(const char* file, Document::Overlay* overlay) {
     return -2;
   page_of(buffer.data(), &overlay->width, &overlay->height);
   gdi::DeviceContext* reference = gdi::DeviceContext::create_image(1, 1, kDpi, kDpi);
-  gdi::DeviceContext* recording = gdi::create_metafile_context(
-      reference, static_cast<int32_t>(overlay->width * kDpi / 72 + 0.5), static_cast<int32_t>(overlay->height * kDpi / 72 + 0.5));
+  const auto pixels = [](double points) { return static_cast<int32_t>(points * kDpi / 72 + 0.5); };
+  gdi::DeviceContext* recording =
+      gdi::create_metafile_context(reference, pixels(overlay->width), pixels(overlay->height));
   gdi::DeviceContext::destroy(reference);
   if (recording == nullptr) return -1;
   OverlayPluginHandle handle{};

@@ -40,7 +40,8 @@ const char* zqfchr520_GetGlyphDir(ZqErrCtx* ctx, Ditbl* ditbl) {
   while (length > 1 && work[length - 1] == '/') work[--length] = '\0';
   char pattern[sizeof ditbl->layout.glyph_dir];
   const int n = std::snprintf(pattern, sizeof pattern, "%s/ZQWXXXXXX", work);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof pattern) return failed(ctx, ditbl, platform::os::windows_error_from_errno(ENAMETOOLONG), 0x40B2, "mkdtemp");
+  if (n < 0 || static_cast<size_t>(n) >= sizeof pattern)
+    return failed(ctx, ditbl, platform::os::windows_error_from_errno(ENAMETOOLONG), 0x40B2, "mkdtemp");
   if (mkdtemp(pattern) == nullptr)
     return failed(ctx, ditbl, platform::os::windows_error_from_errno(errno), 0x40B2, "mkdtemp");
   std::memcpy(dir, pattern, static_cast<size_t>(n) + 1);

@@ -118,7 +118,8 @@ int32_t register_overlay(ZqErrCtx* ctx, PdfDevtbl* device, const char* entry_fil
   if (yjov == nullptr) {
     failure(ctx, result_code("9H", 0x0EF0), __LINE__, routine, kPdfEntryNames[kPdfYjov]);
   } else {
-    result = pdf_locked(device, [&] { return yjov(device->context, local, entry.number, &entry.width, &entry.height); });
+    result = pdf_locked(device,
+                        [&] { return yjov(device->context, local, entry.number, &entry.width, &entry.height); });
     if (result != 0) {
       const uint32_t code = result == -4   ? result_code("91", 0x0EF2)
                             : result == -3 ? result_code("21", 0x0EF0)

@@ -71,7 +71,8 @@ int32_t zqcwr330_bookmark(ZqErrCtx* ctx, Zelct* s) {
     uint8_t letter = data.byte(8 + i);
     uint8_t converted[16] = {};
     size_t produced = 0;
-    if (control_to_system(s, &letter, 1, converted, sizeof converted, &produced) && produced == 1) letter = converted[0];
+    if (control_to_system(s, &letter, 1, converted, sizeof converted, &produced) && produced == 1)
+      letter = converted[0];
     b.letters[i] = static_cast<char>(letter);
   }
   for (uint32_t i = 0; i < 4; ++i) b.words[i] = data.u16(10 + 2 * i);

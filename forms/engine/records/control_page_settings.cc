@@ -219,7 +219,8 @@ void control_apply_page_settings(Zelct* s) {
       page.page_length = static_cast<uint32_t>(p.paper_length);
     }
   }
-  if ((p.set_mask & kSetOrientation) != 0 && p.orientation != 0) page.print_format = static_cast<uint8_t>(p.orientation);
+  if ((p.set_mask & kSetOrientation) != 0 && p.orientation != 0)
+    page.print_format = static_cast<uint8_t>(p.orientation);
   if ((p.set_mask & kSetSource) != 0) page.paper_feed = static_cast<uint8_t>(p.source);
   if ((p.set_mask & kSetCopies) != 0) page.copies = p.copies;
   if ((p.set_mask & kSetDuplex) != 0) {

@@ -21,17 +21,23 @@ constexpr uint32_t kFixedPartition = 0x01;
 
 bool is(const uint8_t* argument, const char* text) { return std::memcmp(argument, text, 2) == 0; }
 
-// The 8-character group name at `offset`, blanks past the record.
-void name_at(const ControlData& data, uint32_t offset, uint8_t* name) {
-  std::memset(name, ' ', 8);
+struct NamedGroup {
+  uint8_t key[kUpperLimitKey];
+  media::PMedGroup* group = nullptr;
+  media::PMedPartition* partition = nullptr;
+};
+
+// The group named by the 8 characters at `offset` (blanks past the
+// record).
+int32_t group_at(ZqErrCtx* ctx, Zelct* s, const ControlData& data, uint32_t offset, NamedGroup* named) {
+  uint8_t name[8];
+  std::memset(name, ' ', sizeof name);
   if (data.has(offset, 8)) std::memcpy(name, data.at(offset), 8);
+  return zqcwr337_GroupCheck(ctx, s, name, named->key, &named->group, &named->partition);
 }
 
 }  // namespace
 
-// The group of an 8-character name of the record: converted to the
-// form's code, found among the form's groups ("24" 0x3092 when not);
-// `key` gets the 6-character name the under-limit entry is kept by.
 int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, media::PMedGroup** group,
                             media::PMedPartition** partition) {
   uint8_t converted[32] = {};
@@ -53,30 +59,24 @@ int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_
 
 int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]) {
   const auto* form = static_cast<const media::PMedConst*>(s->current_form);
-  if (form == nullptr || (form->form_kind & kUnderLimitLayout) == 0) return control_failed(ctx, "32", 0x3090, __LINE__, kName);
+  if (form == nullptr || (form->form_kind & kUnderLimitLayout) == 0)
+    return control_failed(ctx, "32", 0x3090, __LINE__, kName);
   const ControlData data(s);
-  uint8_t name[8];
-  name_at(data, 0, name);
-  uint8_t key[kUpperLimitKey];
-  media::PMedGroup* group = nullptr;
-  media::PMedPartition* partition = nullptr;
-  if (zqcwr337_GroupCheck(ctx, s, name, key, &group, &partition) != 0) return -1;
+  NamedGroup first;
+  if (group_at(ctx, s, data, 0, &first) != 0) return -1;
+  media::PMedPartition* partition = first.partition;
   if (is(argument, "RS")) {
-    if (UlmtEntry* entry = zqccm406_UlmtGetInfo(ctx, s->ditbl, key, false); entry != nullptr)
+    if (UlmtEntry* entry = zqccm406_UlmtGetInfo(ctx, s->ditbl, first.key, false); entry != nullptr)
       zqccm407_UlmtSetInfo(entry, 0, 0);
     return 0;
   }
   int64_t limit = 0;
   if (is(argument, "PT")) {
-    uint8_t second_name[8];
-    name_at(data, 8, second_name);
-    uint8_t second_key[kUpperLimitKey];
-    media::PMedGroup* second = nullptr;
-    media::PMedPartition* second_partition = nullptr;
-    if (zqcwr337_GroupCheck(ctx, s, second_name, second_key, &second, &second_partition) != 0) return -1;
-    if ((second->placement & kGroupRelative) != 0) return control_failed(ctx, "24", 0x3093, __LINE__, kName);
-    if (partition != second_partition) return control_failed(ctx, "24", 0x3094, __LINE__, kName);
-    limit = static_cast<int64_t>(second->start) + second->height;
+    NamedGroup second;
+    if (group_at(ctx, s, data, 8, &second) != 0) return -1;
+    if ((second.group->placement & kGroupRelative) != 0) return control_failed(ctx, "24", 0x3093, __LINE__, kName);
+    if (partition != second.partition) return control_failed(ctx, "24", 0x3094, __LINE__, kName);
+    limit = static_cast<int64_t>(second.group->start) + second.group->height;
   } else if (is(argument, "LN") || is(argument, "DT")) {
     const bool lines = is(argument, "LN");
     if (lines && partition != nullptr && (partition->flags & kFixedPartition) != 0)
@@ -102,7 +102,7 @@ int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]) 
                                            : static_cast<int64_t>(page_length(s));
   if (partition != nullptr) limit += partition->origin;
   if (limit < 0 || limit > end) return control_failed(ctx, "26", 0x3093, __LINE__, kName);
-  UlmtEntry* entry = zqccm406_UlmtGetInfo(ctx, s->ditbl, key, true);
+  UlmtEntry* entry = zqccm406_UlmtGetInfo(ctx, s->ditbl, first.key, true);
   if (entry == nullptr) return control_step_failed(ctx, __LINE__, kName, "zqccm406_UlmtGetInfo");
   zqccm407_UlmtSetInfo(entry, 1, static_cast<uint32_t>(limit));
   return 0;

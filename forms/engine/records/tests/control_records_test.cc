@@ -202,8 +202,11 @@ TEST_F(ControlRecords, PageSettingsOfTheFollowingPages) {
       {"PAPR", "A3", "", [](const ZqPageSetting& p) { return p.paper_code == 3 && (p.set_mask & 1); }},
       {"PAPR", "ZZ", "", [](const ZqPageSetting& p) { return p.paper_code == 3; }},
       {"PAPR", "US", i32(1440) + i32(2000000),
-       [](const ZqPageSetting& p) { return p.paper_code == 255 && p.paper_width == 7200 && p.paper_length == 4999995; }},
-      {"PAPR", "US", i32(1440), [](const ZqPageSetting& p) { return p.paper_width == 7200 && p.paper_length == 4999995; }},
+       [](const ZqPageSetting& p) {
+         return p.paper_code == 255 && p.paper_width == 7200 && p.paper_length == 4999995;
+       }},
+      {"PAPR", "US", i32(1440),
+       [](const ZqPageSetting& p) { return p.paper_width == 7200 && p.paper_length == 4999995; }},
       {"PAPR", "NA", std::string(8, '\0') + "Our letterhead",
        [](const ZqPageSetting& p) { return std::string(p.paper_name) == "Our letterhead"; }},
       {"PAPR", "  ", "", [](const ZqPageSetting& p) { return (p.set_mask & 1) == 0; }},
@@ -224,7 +227,8 @@ TEST_F(ControlRecords, PageSettingsOfTheFollowingPages) {
       {"SCAL", "Y ", u16(0) + "NN" + i32(0) + i32(2880),
        [](const ZqPageSetting& p) { return p.fit_on == 0 && p.fit_keep == 0; }},
       {"SCAL", "Y ", u16(12000), [](const ZqPageSetting& p) { return p.scale_pct == 9999; }},
-      {"ORGN", "Y ", i32(144) + i32(288), [](const ZqPageSetting& p) { return p.origin_x == 720 && p.origin_y == 1440; }},
+      {"ORGN", "Y ", i32(144) + i32(288),
+       [](const ZqPageSetting& p) { return p.origin_x == 720 && p.origin_y == 1440; }},
       {"ORGN", "Y ", i32(1), [](const ZqPageSetting& p) { return p.origin_x == 720; }},   // short: none
       {"BDIR", "Y ", "LR", [](const ZqPageSetting& p) { return p.bind_dir == 2 && p.bind_side == 3; }},
       {"BWID", "Y ", i32(100), [](const ZqPageSetting& p) { return p.bind_width == 500; }},
