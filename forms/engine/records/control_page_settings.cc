@@ -209,8 +209,18 @@ int32_t control_page_setting(Zelct* s, const uint8_t argument[2]) {
 
 void control_apply_page_settings(Zelct* s) {
   ZqPageSetting& p = s->control.page;
-  if (p.set_mask == 0) return;
   Ditbl* ditbl = s->ditbl;
+  // Settings removed since the last page: what no other source sets again
+  // at a page start goes back to none.
+  const uint16_t removed = static_cast<uint16_t>(s->control.applied & ~p.set_mask);
+  s->control.applied = p.set_mask;
+  if ((removed & kSetScaling) != 0) {
+    ditbl->pdf.adjust_flags &= static_cast<uint8_t>(~kPdfAdjustSize);
+    ditbl->device.page.reduction = 100;
+  }
+  if ((removed & kSetOrigin) != 0) ditbl->device.origin[1][0] = ditbl->device.origin[1][1] = -1;
+  if ((removed & kSetCopies) != 0) ditbl->device.page.copies = 0;
+  if (p.set_mask == 0) return;
   PageSettings& page = ditbl->device.page;
   if ((p.set_mask & kSetPaper) != 0) {
     page.paper_size = p.paper_code;

@@ -64,6 +64,7 @@ struct ControlState {
   int32_t suppress_first;
   int32_t suppress_last;
   uint8_t image_without_form;
+  uint16_t applied;           // the `set_mask` bits the last page start applied
   uint8_t xlsx_flags;         // bit 1: cell information given
   // The data record of the current control write and its length.
   const uint8_t* data;

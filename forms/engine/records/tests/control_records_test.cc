@@ -279,7 +279,7 @@ TEST_F(ControlRecords, CellInformation) {
 }
 
 // A3 and landscape from the next page on; a 70 % scale of an A4 page
-// toward A3 moves the field's word by the scale.
+// toward A3 moves the field's word by the scale, until it is removed.
 TEST_F(ControlRecords, PageSettingsReachThePdf) {
   open_job();
   ASSERT_EQ(write("  ", "A", "F", "    ", "ONE."), 0) << result();
@@ -294,6 +294,9 @@ TEST_F(ControlRecords, PageSettingsReachThePdf) {
   ASSERT_EQ(ct("SCAL", "Y ", u16(70)), 0) << result();
   ASSERT_EQ(ct("PAGE"), 0) << result();
   ASSERT_EQ(write("  ", "A", "F", "    ", "TEN."), 0) << result();
+  ASSERT_EQ(ct("SCAL", "  "), 0) << result();
+  ASSERT_EQ(ct("PAGE"), 0) << result();
+  ASSERT_EQ(write("  ", "A", "F", "    ", "TWO."), 0) << result();
   finish();
   const std::string info = pdfinfo(output(), "-f 1 -l 4");
   EXPECT_NE(info.find("Page    1 size:  595.27 x 841.88"), std::string::npos) << info;
@@ -304,6 +307,11 @@ TEST_F(ControlRecords, PageSettingsReachThePdf) {
   const Word* one = word(all, "ONE.");
   const Word* ten = word(all, "TEN.");
   ASSERT_TRUE(one && ten);
+  const Word* unscaled = nullptr;
+  for (const Word& w : all)
+    if (w.page == 5) unscaled = &w;
+  ASSERT_NE(unscaled, nullptr);
+  EXPECT_NEAR(unscaled->x_min, one->x_min, 0.01) << "a removed scaling scales no more";
   // (595.27 - 28.34) / (841.88 - 28.34) in both directions from the origin.
   const double scale = (59527.0 - 2834) / (84188 - 2834);
   EXPECT_NEAR(ten->x_min, 14.17 + (one->x_min - 14.17) * scale, 0.5);
