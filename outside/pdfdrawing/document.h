@@ -39,6 +39,9 @@ struct Document {
     std::shared_ptr<cairo_surface_t> recording;
   };
   std::vector<Overlay> overlays;
+  // The current page's matrix in PDF's upward space: what the page's calls
+  // are drawn through, and so what their link areas are placed by.
+  double page_matrix[6] = {1, 0, 0, 1, 0, 0};
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3

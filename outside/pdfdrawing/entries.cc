@@ -18,6 +18,7 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -186,6 +187,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_bpag(void* context, int3
   cairo_matrix_t page_matrix;
   cairo_matrix_init(&page_matrix, matrix[0], matrix[1], -matrix[2], -matrix[3], matrix[4], height - matrix[5]);
   cairo_set_matrix(document->cr, &page_matrix);
+  std::copy(matrix, matrix + 6, document->page_matrix);
   document->page_open = true;
   document->page_height = height;
   return 0;

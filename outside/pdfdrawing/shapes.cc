@@ -9,6 +9,7 @@
 // directions and their crossings.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -211,8 +212,17 @@ __attribute__((visibility("default"))) int32_t META2PDF_link(void* context, cons
   if (!(width > 0) || !(height > 0)) return -1;
   meta2pdf::record(document, "link from=" + number(lower_left->x) + "," + number(lower_left->y) + " to=" +
                                  number(upper_right->x) + "," + number(upper_right->y) + " uri=" + link);
-  // Written with the document (link_annotations.h).
-  document->links.push_back({document->pages, {lower_left->x, lower_left->y, upper_right->x, upper_right->y}, link});
+  // Written with the document (link_annotations.h), in the page's default
+  // space: the area goes through the page matrix as the drawing does.
+  const double* m = document->page_matrix;
+  auto x_of = [m](double x, double y) { return m[0] * x + m[2] * y + m[4]; };
+  auto y_of = [m](double x, double y) { return m[1] * x + m[3] * y + m[5]; };
+  const double xs[2] = {x_of(lower_left->x, lower_left->y), x_of(upper_right->x, upper_right->y)};
+  const double ys[2] = {y_of(lower_left->x, lower_left->y), y_of(upper_right->x, upper_right->y)};
+  document->links.push_back({document->pages,
+                             {std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]),
+                              std::max(ys[0], ys[1])},
+                             link});
   return 0;
 }
 

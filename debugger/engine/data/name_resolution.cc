@@ -15,14 +15,12 @@
 namespace debugengine {
 namespace {
 
-constexpr char kExceptionObject[] = "EXCEPTION-OBJECT";
-constexpr uint32_t kExceptionObjectLength = 16;
 constexpr uint32_t kLocalExceptionVersion = 20u << 16 | 2;  // 20.2
 constexpr uint8_t kScopeMarker = 5;
 constexpr uint8_t kClosing = 0x40;  // byte 0 bit 6 of a marker or switch
 
 bool is_exception_object(const uint8_t* bytes, uint32_t length) {
-  return length == kExceptionObjectLength && std::memcmp(bytes, kExceptionObject, kExceptionObjectLength) == 0;
+  return length == kExceptionObjectNameLength && std::memcmp(bytes, kExceptionObjectName, kExceptionObjectNameLength) == 0;
 }
 bool named(const uint8_t* r, const name_record* name) {
   return dd_name_length(r) == name->length && std::memcmp(dd_name(r), name_bytes(name), name->length) == 0;
@@ -77,7 +75,7 @@ constexpr uint8_t kSelectorKinds[] = {13, 14, 15, 16, 17, 19, 21, 25};
 
 uint16_t rec_exception_object_default(prg_node* program, prg_node** found_program) {
   *found_program = nullptr;
-  name_record* name = svc_make_name(kExceptionObjectLength, 0, kExceptionObject, 0);
+  name_record* name = svc_make_name(kExceptionObjectNameLength, 0, kExceptionObjectName, 0);
   if (name == nullptr) return 100;
   uint16_t bucket = 0;
   const uint8_t* hit = nullptr;

@@ -11,6 +11,10 @@ namespace debugengine {
 
 struct frm_frame;
 
+// The special register's name as a program writes it (16 bytes, no NUL).
+inline constexpr char kExceptionObjectName[] = "EXCEPTION-OBJECT";
+inline constexpr uint32_t kExceptionObjectNameLength = sizeof kExceptionObjectName - 1;
+
 // A node of a parsed data reference: a leaf holds the name; a
 // qualification (kinds 66 OF and 67 IN) has the qualified part on the left
 // and the qualifier on the right. Every node knows its parent.

@@ -3,14 +3,13 @@
 // repository class name whose class is not loaded yet.
 #include <cstring>
 
+#include "debugger/engine/data/name_resolution.h"
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
-
-constexpr char kExceptionObject[] = "EXCEPTION-OBJECT";
 
 uint16_t placeholder_item(prg_node* program, uint8_t category, uint8_t flags_1, uint16_t reference_kind,
                           const char* name, data_ref** ref, item_desc** desc) {
@@ -39,7 +38,7 @@ uint16_t placeholder_item(prg_node* program, uint8_t category, uint8_t flags_1, 
 }  // namespace
 
 uint16_t cnv_exception_object_item(prg_node* program, data_ref** ref, item_desc** desc) {
-  return placeholder_item(program, 'X', 0x30, 0, kExceptionObject, ref, desc);
+  return placeholder_item(program, 'X', 0x30, 0, kExceptionObjectName, ref, desc);
 }
 
 uint16_t cnv_class_placeholder_item(prg_node* program, data_ref** ref, item_desc** desc) {

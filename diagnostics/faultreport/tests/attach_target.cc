@@ -219,7 +219,10 @@ int fault(bool on_event) {
     wait_for_event(event);
   else
     next_line(line);
-  *static_cast<volatile int*>(nullptr) = 1;
+  // Through a volatile pointer: a write through a literal null lets the
+  // compiler take the function for one that never returns.
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
   return 0;
 }
 

@@ -82,6 +82,8 @@ struct CharCtlTbl {
   uint8_t ank_prop_font;
   uint32_t kanji_font_h;
   uint32_t ank_font_h;
+  uint32_t kanji_font_v;      // the device font's second vertical measure (its descent)
+  uint32_t ank_font_v;
   uint32_t kanji_font_pitch;
   uint32_t ank_font_pitch;
   char kanji_font_name[kCharFontName];

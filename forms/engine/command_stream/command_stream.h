@@ -40,6 +40,8 @@ bool decode_record(const uint8_t* at, size_t left, StreamRecord* record);
 // the length as value, then the data).
 void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value);
 void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length);
+// A fixed block record: ESC, code, the block of the code's size, DEL.
+void put_block_record(std::vector<uint8_t>& out, uint8_t code, const void* data);
 
 // The size of a fixed block of the code, 0 when the code has none.
 uint32_t fixed_block_size(uint8_t code);

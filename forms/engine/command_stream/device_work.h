@@ -11,6 +11,7 @@
 namespace formengine {
 
 inline constexpr uint32_t kWorkDataBuffer = 4096;
+inline constexpr uint32_t kWorkLinkBuffer = 1024;
 inline constexpr int32_t kNoWidthLimit = 412724;
 
 // Bits of the flag byte shared by codes 10 and 32.
@@ -72,6 +73,10 @@ struct DeviceWork {
   uint8_t* buffer108;            // the caller's buffer for code 108, when there is one
   uint32_t buffer108_size;
   uint32_t buffer108_length;
+  // Code 108 without a caller's buffer: the link target of the next text,
+  // in the session's text code.
+  uint8_t link_text[kWorkLinkBuffer];
+  uint32_t link_length;
   uint8_t data[2][kWorkDataBuffer];
   uint32_t data_length[2];
   // Codes 114 and 115: the field and data being written, for the messages.

@@ -37,6 +37,14 @@ void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* dat
   if (length > 0) out.insert(out.end(), bytes, bytes + length);
 }
 
+void put_block_record(std::vector<uint8_t>& out, uint8_t code, const void* data) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out.push_back(kEsc);
+  out.push_back(code);
+  out.insert(out.end(), bytes, bytes + fixed_block_size(code));
+  out.push_back(kDel);
+}
+
 uint32_t fixed_block_size(uint8_t code) {
   switch (code) {
     case 33: return 20;

@@ -222,6 +222,9 @@ int32_t Writer::carry_out(const StreamRecord& r) {
       if (w.buffer108 != nullptr) {
         w.buffer108_length = std::min(r.length, w.buffer108_size);
         std::memcpy(w.buffer108, r.data, w.buffer108_length);
+      } else {
+        w.link_length = std::min(r.length, kWorkLinkBuffer);
+        std::memcpy(w.link_text, r.data, w.link_length);
       }
       return 0;
     case 110:

@@ -4,7 +4,9 @@
 // width class. All lengths are 1/7200 inch; sizes are 1/10 point.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/result/error_context.h"
@@ -89,7 +91,23 @@ struct CharField {
   uint8_t line_break[2];     // the line-break character (two bytes in UCS-2)
   uint8_t no_reduce_warn;    // a reduction that fits is no overflow
   uint8_t rect_line;         // a line of a rectangle field: turned with the rectangle
+  // The lines and the hyperlink drawn after the characters.
+  uint8_t line_flags;        // kLine*
+  uint8_t line_colour;
+  int32_t ox;                // the page origin, taken off every line position
+  int32_t oy;
+  const uint8_t* link_text;  // in the session's text code; null or empty for none
+  uint32_t link_length;
 };
+
+// Bits of `line_flags`.
+inline constexpr uint8_t kLineUnder = 0x01;
+inline constexpr uint8_t kLineThickUnder = 0x02;
+inline constexpr uint8_t kLineStrike = 0x04;
+inline constexpr uint8_t kLineDoubleStrike = 0x08;
+inline constexpr uint8_t kLineStrikeColour = 0x10;
+inline constexpr uint8_t kLineStrikeField = 0x40;
+inline constexpr uint8_t kLineDoubleStrikeField = 0x80;
 
 // Line-breaking options of a rectangle field.
 inline constexpr uint8_t kBreakWordWrap = 0x80;
@@ -118,6 +136,23 @@ int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTb
 int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode);
 int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+
+// The lines and hyperlink of a written run (`field_lines.cc`): the run's
+// extent without the blanks and cell parts that show no ink (-1 for a run
+// of blanks only that begins a line), its strike-out lines, its underline
+// and its link area. The line writers' results do not decide the write's.
+int32_t zqfchr201_strendpos(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int32_t* start,
+                            int32_t* end);
+int32_t zqfchr200_strikeout(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+int32_t zqfchr202_underline(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+int32_t zqfchr220_hyperlink(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+// All three after a run was written.
+void draw_field_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// The length of the UTF-8 text cut to at most `limit` bytes after its
+// last whole character.
+size_t utf8_cut(const std::string& text, size_t limit);
+// Whether a piece of the field is centred in its cell.
+bool piece_centred(const Ditbl* ditbl, const CharField& field);
 
 // The end of the table's current run, within its entries.
 inline uint32_t run_end(const CharCtlTbl& table) {

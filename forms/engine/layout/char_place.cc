@@ -134,7 +134,13 @@ bool overflows(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& tab
 
 int32_t zqfchr100_devwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table) {
   const uint8_t type = ditbl->prinf->device_type;
-  if (type == kTypeSia || type == kTypeXlsx) return table->run_count > 0 ? zqfchr300_write(ctx, ditbl, field, table) : 0;
+  if (type == kTypeSia) return table->run_count > 0 ? zqfchr300_write(ctx, ditbl, field, table) : 0;
+  if (type == kTypeXlsx) {
+    if (table->run_count == 0) return 0;
+    if (zqfchr300_write(ctx, ditbl, field, table) != 0) return -1;
+    zqfchr220_hyperlink(ctx, ditbl, *field, *table);
+    return 0;
+  }
   if ((field->align & kAlignRectangle) != 0) {
     if (field->overflow_action == kOverflowShrink || field->overflow_action == kOverflowAlwaysShrink)
       field->rect_opts |= kRectReduce;
@@ -164,7 +170,9 @@ int32_t zqfchr100_devwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, Char
     side_fill(ditbl, *field, table, 0);
   }
   if (table->run_count == 0) return 0;
-  return zqfchr300_write(ctx, ditbl, field, table);
+  if (zqfchr300_write(ctx, ditbl, field, table) != 0) return -1;
+  draw_field_lines(ctx, ditbl, *field, table);
+  return 0;
 }
 
 int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table) {

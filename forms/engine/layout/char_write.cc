@@ -17,14 +17,18 @@ uint32_t step_of(const CharCtlEntry& e) {
 
 }  // namespace
 
+bool piece_centred(const Ditbl* ditbl, const CharField& field) {
+  const uint32_t size = field.fld_kind == 1 ? field.kanji_size : field.ank_size;
+  return ditbl->layout.centre_chars != 0 && static_cast<int64_t>(size) * 10 < field.fld_height;
+}
+
 int32_t char_piece_top(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int mode) {
   const int32_t t = field.fld_y;
   const int32_t h = field.fld_height;
   const int32_t c = static_cast<int32_t>(mode == 1 ? table.kanji_height : table.ank_height);
   const bool national = field.fld_kind == 1;
   const bool exact = (ditbl->prinf->output_flags & 1) != 0;
-  const uint32_t size = national ? field.kanji_size : field.ank_size;
-  const bool centre = ditbl->layout.centre_chars != 0 && static_cast<int64_t>(size) * 10 < h;
+  const bool centre = piece_centred(ditbl, field);
   const uint8_t style = exact || national ? field.kanji_style : field.ank_style;
   const bool super = (style & 0x04) != 0;
   const bool sub = (style & 0x02) != 0;
@@ -122,6 +126,7 @@ bool undefined_glyph(const Ditbl* ditbl, const CharField& field, const CharCtlEn
 int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode) {
   if (run_end(*table) <= table->run_start) return 0;
   const int32_t y = char_piece_top(ditbl, *field, *table, mode);
+  ditbl->layout.last_centred = piece_centred(ditbl, *field) ? 1 : 0;
   const int32_t start_x = table->cur_x;
   const int32_t offset = char_cell_offset(*table);
   const bool each = mode == 1 ? table->kanji_each != 0 : table->ank_each != 0;

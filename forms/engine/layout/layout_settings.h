@@ -34,6 +34,12 @@ struct LayoutSettings {
   uint8_t compress_allowed;  // the output allows compression of punctuation
   uint8_t break_follow;      // a line ending before a line break takes it along
   uint8_t gaiji_error_off;   // undefined user-defined characters are no error
+  // The lines of a field: the underline's distance from the cell edge
+  // (1/1440 inch), underlines of turned characters measured from the top,
+  // and whether the last piece written was centred in its cell.
+  uint16_t ul_offset;
+  uint8_t ul_mode;
+  uint8_t last_centred;
   // The extension state of rectangle fields, kept by the page control.
   uint8_t ext_setting;       // 1: fields extend to their second height
   uint8_t ext_pending;       // an extension is pending for the page

@@ -153,6 +153,8 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
     if (f->line_valign == 2) t->orient = kOrientHorizontal1;
     t->run_count = written;
     const int32_t result = written > 0 ? zqfchr300_write(ctx, ditbl, &line_field, t) : 0;
+    // Each line of the rectangle carries the field's lines of its own.
+    if (result == 0 && written > 0) draw_field_lines(ctx, ditbl, line_field, t);
     ditbl->layout.centre_chars = centre;
     t->cell_left = cell_left;
     t->kanji_pitch = kanji_pitch;

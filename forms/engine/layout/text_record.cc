@@ -16,6 +16,16 @@
 namespace formengine {
 namespace {
 
+// The field's lines: the strike-out bits of the line decorations (code
+// 32) as they are, the underline kinds of code 15 (1 single, 2 double, 3
+// bold) as an underline, a thick one for the bold kind.
+uint8_t line_flags(const DeviceWork& w) {
+  uint8_t flags = w.flag_byte & kLineDecorationMask;
+  if (w.value15 == 1 || w.value15 == 2) flags |= kLineUnder;
+  if (w.value15 == 3) flags |= kLineThickUnder;
+  return flags;
+}
+
 CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t width) {
   CharField f{};
   f.fld_x = x;
@@ -39,6 +49,12 @@ CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t w
   f.kanji_font_kind = w.kanji_font_kind;
   f.ank_font_kind = w.ank_font_kind;
   f.rotation = static_cast<uint8_t>((w.kanji_rotation / 90) & 3);
+  f.line_flags = line_flags(w);
+  f.line_colour = w.line_attribute;
+  f.ox = w.origin_x;
+  f.oy = w.origin_y;
+  f.link_text = w.link_length != 0 ? w.link_text : nullptr;
+  f.link_length = w.link_length;
   return f;
 }
 
@@ -72,8 +88,9 @@ int32_t layout_text_record(ZqErrCtx* ctx, Ditbl* ditbl, int32_t* x, const Device
     left_fill(ditbl, f, table, 0);
     result = table->run_count > 0 ? zqfchr300_write(ctx, ditbl, &f, table) : 0;
   }
-  // The next text follows the written one.
+  // The next text follows the written one; a link target served its text.
   if (result == 0) *x = f.fld_x;
+  ditbl->session->work.link_length = 0;
   return result;
 }
 

@@ -114,8 +114,11 @@ void zqpdf_SetFontMetrics(Ditbl* ditbl, PdfDevtbl* device, const PdfTextField& f
     table->kanji_font_h = static_cast<uint32_t>(static_cast<int64_t>(field.full.size) * 10 * full->height / kSecondFormEm);
     descents[kFull] = static_cast<int32_t>(static_cast<int64_t>(field.full.size) * 10 * full->descent / kSecondFormEm);
   }
-  // The descents (1/7200 inch) are the device's own font values.
+  // The descents (1/7200 inch) are the device's own font values, and the
+  // second vertical measure the lines of a field are placed by.
   std::memcpy(table->device_font, descents, sizeof descents);
+  table->ank_font_v = static_cast<uint32_t>(descents[kHalf] > 0 ? descents[kHalf] : 0);
+  table->kanji_font_v = static_cast<uint32_t>(descents[kFull] > 0 ? descents[kFull] : 0);
   for (uint32_t i = 0; i < table->char_count; ++i) {
     CharCtlEntry& entry = table->entries[i];
     const uint32_t size = entry.glyph_w;

@@ -72,7 +72,8 @@ bool pdf_image_request(const void* request, const char** file, PdfImageArea* are
     return *file != nullptr;
   }
   const auto* glyph = static_cast<const GlyphImageDraw*>(request);
-  if (glyph->letter != 'A' && glyph->letter != 'a') return false;
+  // "A" and "a" user-defined characters, "I" an image item of a form.
+  if (glyph->letter != 'A' && glyph->letter != 'a' && glyph->letter != 'I') return false;
   *file = glyph->file;
   *area = {glyph->left, glyph->top, glyph->right, glyph->bottom};
   return *file != nullptr;

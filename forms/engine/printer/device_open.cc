@@ -2,6 +2,7 @@
 // blocks, the open sequence, the shading brushes.
 #include <cstring>
 
+#include "forms/engine/log_entries/device_entries.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/platform/api_members.h"
@@ -207,6 +208,8 @@ extern "C" int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
       return -1;
     }
     build_paper_bin_map(dev->caps, dev->paper_bin_map);
+    ZqLogEnt_DevInfo(dev);
+    ZqLogEnt_Devmode(dev, dev->devmode.record, 1);
   }
 
   if (make_brushes(ctx, dev) != 0 || zqfop330_code(ctx, ditbl, dev) != 0 ||

@@ -77,6 +77,7 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s) {
   r.medium = current_access_table(s);
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);
   if (c == nullptr) return 0;
+  s->pages.form.has_ruled_lines = r.medium != nullptr && r.medium->figure_count > 0 ? 1 : 0;
   take_blocks(s, c);
   const int32_t lines = c->lines > 0 && c->line_table != nullptr ? c->lines : 0;
   if (lines == 0) return 0;
@@ -115,7 +116,7 @@ int32_t next_page(ZqErrCtx* ctx, Zelct* s, const char* routine) {
   if (Zqccm_SkipPage(ctx, s) != 0) return step_failed(ctx, __FILE__, __LINE__, routine, "Zqccm_SkipPage");
   s->records.line_pos = 0;
   s->records.write_flags |= kWritePageWritten;
-  return 0;
+  return pending_ruled_lines(ctx, s, routine);
 }
 
 }  // namespace formengine

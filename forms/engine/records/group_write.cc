@@ -13,7 +13,7 @@ constexpr const char* kRoutine = "zqcdt101_grp";
 int32_t block_skip(ZqErrCtx* ctx, Zelct* s, int32_t force) {
   if (Zqccm_SkipBlock(ctx, s, force) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "Zqccm_SkipBlock");
   s->records.line_pos = 0;
-  return 0;
+  return pending_ruled_lines(ctx, s, kRoutine);
 }
 
 // The group's origin in line units.
@@ -96,6 +96,21 @@ int32_t write_fields(ZqErrCtx* ctx, Zelct* s) {
   return 0;
 }
 
+// The group's image items; one that cannot be drawn is the job's warning
+// and the next follows.
+void write_drawings(ZqErrCtx* ctx, Zelct* s) {
+  RecordState& r = s->records;
+  const media::PMedGroup* g = r.cur_group;
+  media::PMedItem* const kept = r.drawing;
+  r.field_kind = kClassGroup;
+  for (uint16_t i = 0; i < g->index_count; ++i) {
+    if (g->index[i].item_class != media::kIndexDrawing) continue;
+    r.drawing = media::indexed_item(r.medium, g->index[i]);
+    if (zqcvd000_vdwrt(ctx, s, r.drawing) != 0) Zqccm_ErrKeepFirst(ctx);
+  }
+  r.drawing = kept;
+}
+
 // The print position after the group: its end, or that many lines
 // further for "write then advance".
 int32_t end_position(ZqErrCtx* ctx, Zelct* s) {
@@ -137,6 +152,10 @@ extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
   r.ovf_code = overflow_code(s);
   r.ovf_check = 0;
   r.ovf_extra = 0;
+  // The group's own figures are drawn with it, before its fields.
+  if (r.cur_group->figure_count != 0 && zqcwr110_fpksn(ctx, s) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr110_fpksn");
+  if (s->prinf->device_type != kTypeXlsx) write_drawings(ctx, s);
   if (write_fields(ctx, s) != 0 || end_position(ctx, s) != 0) return -1;
   return zqcwr207_dtwt(ctx, s);
 }

@@ -15,10 +15,6 @@ constexpr int32_t kGridLine = 840;
 constexpr int32_t kGridColumn = 582;
 constexpr int32_t kCrowdedStream = 3072;
 
-bool character_grid(const Zelct* s) {
-  return s->ditbl->device.prt_class == 3 && (s->prinf->features & kFeatureGraphic) == 0;
-}
-
 int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* routine) {
   set_error(ctx, code, routine);
   return -1;
@@ -45,6 +41,10 @@ bool kind_without_extension(const Zelct* s, int32_t mode) {
 }
 
 }  // namespace
+
+bool character_grid(const Zelct* s) {
+  return s->ditbl->device.prt_class == 3 && (s->prinf->features & kFeatureGraphic) == 0;
+}
 
 }  // namespace formengine
 

@@ -58,6 +58,13 @@ void release_records(Zelct* s);
 int32_t classify_field(Zelct* s);
 // Skips a page and starts the next, the print position at its top.
 int32_t next_page(ZqErrCtx* ctx, Zelct* s, const char* routine);
+// A character-grid printer: printer class 3 without the graphic bit.
+bool character_grid(const Zelct* s);
+// Figures and images are not drawn on a character-grid printer, nor in
+// print states 1 and 2.
+bool drawing_skipped(const Zelct* s);
+// The whole medium's ruled lines when a page start left them pending.
+int32_t pending_ruled_lines(ZqErrCtx* ctx, Zelct* s, const char* routine);
 // A failed step: its call-trace line, -1.
 int32_t step_failed(ZqErrCtx* ctx, const char* source, int line, const char* routine, const char* step);
 
@@ -79,4 +86,24 @@ int32_t zqcdt131_colum(formengine::Zelct* s, int32_t x, int32_t pitch);
 int32_t zqcdt020_ftdotchk(ZqErrCtx* ctx, formengine::Zelct* s);
 int32_t zqccm201_chk(ZqErrCtx* ctx, formengine::Zelct* s, int32_t kind);
 int32_t zqccm203_mdchg(ZqErrCtx* ctx, formengine::Zelct* s, const char* name);
+// Ruled lines and boxes: of the whole medium (1: nothing drawn on this
+// device), of the current group (`lines` 0 its box fills, 1 its lines and
+// outlines).
+int32_t zqcwr100_otksn(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcwr101_mkvdi(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcwr110_fpksn(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcwr111_fpvdi(ZqErrCtx* ctx, formengine::Zelct* s, int32_t lines);
+// Field emphasis: the shade boxes of a field's two-character code; a field
+// whose area is outside the page gets none and the write goes on. The
+// area (x1, y1, x2, y2) of a field in dot-unit forms and on the current
+// line: 0, or the code that refuses it.
+int32_t zqcwr400_WriteFldEps(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::media::PMedItem* item,
+                             const char* code);
+uint32_t zqcwr401_EpsPosition(formengine::Zelct* s, const formengine::media::PMedItem* item, int32_t area[4]);
+uint32_t zqcwr402_EpsLinePosition(formengine::Zelct* s, const formengine::media::PMedItem* item, int32_t area[4]);
+// Image items: the check before one (1: not drawn on this device), the
+// item itself, and its write in a drawing-item or group write.
+int32_t zqcvd106_vdseq(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcvd012_onevd(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::media::PMedItem* item);
+int32_t zqcvd000_vdwrt(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::media::PMedItem* item);
 }

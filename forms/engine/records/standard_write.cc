@@ -92,9 +92,13 @@ int32_t write_by_class(ZqErrCtx* ctx, Zelct* s, int32_t cls) {
     case kClassAllFields:
       return zqcdt100_all(ctx, s);
     case kClassDrawing:
+      if (s->stream.length != 0 && zqccm234_stmwt(ctx, s, 1) != 0) return -1;
+      // A picture that cannot be drawn is the job's warning; the write goes on.
+      if (zqcvd000_vdwrt(ctx, s, s->records.drawing) != 0) Zqccm_ErrKeepFirst(ctx);
+      return 0;
     case kClassAllImages: case kClassAllVd: case kClassAllGr: case kClassAllDr: case kClassAllCa:
-      // The image-item write draws the item; for the reserved names it only
-      // marks that a drawing item was written on the page.
+      // For the reserved names the image-item write only marks that a
+      // drawing item was written on the page.
       if (s->stream.length != 0 && zqccm234_stmwt(ctx, s, 1) != 0) return -1;
       s->records.write_flags |= kWriteDrawingMarks;
       return 0;
@@ -147,6 +151,7 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   const bool sia_line = s->prinf->device_type == kTypeSia && r.line_pos != 0 && r.dev_written != 0;
   if (!sia_line && zqccm237_pgctl(ctx, s, 0) != 0)
     return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm237_pgctl"));
+  if (pending_ruled_lines(ctx, s, kRoutine) != 0) return finish(-1);
   if (s->print_mode == 3 && zqcwr021_ainld(ctx, s) != 0) return finish(-1);
   if (write_by_class(ctx, s, cls) != 0) return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt101_grp"));
   if ((s->print_mode == 1 || s->print_mode == 2) && zqcwr207_dtwt(ctx, s) != 0) return -1;

@@ -19,15 +19,7 @@ void write_event_entry(const ZqErrCtx* ctx) {
   ZqLog_EventLogCtlDev(const_cast<ZqErrCtx*>(ctx));
 }
 
-void write_error_record(const ZqErrCtx* ctx) {
-  if (ctx->log == nullptr || (ctx->log->flags & kLogErrorFile) == 0) return;
-  const ZqErrSlot& slot = result_slot(ctx);
-  ZqLogErrorRecord record{};
-  record.notification_number = slot.code;
-  record.system_error_number = slot.value;
-  record.supplement = ctx->message;
-  ZqLog_ErrorFileWriteCode(ctx->log, &record);
-}
+void write_error_record(const ZqErrCtx* ctx) { ZqLogEnt_ErrorCode(ctx); }
 
 }  // namespace formengine
 
@@ -37,6 +29,16 @@ extern "C" LogTbl* ZqLogEnt_LibraryOpen(uint32_t* error) { return ZqLog_LibraryO
 
 extern "C" void ZqLogEnt_LibraryClose(LogTbl* table) {
   if (table != nullptr) ZqLog_LibraryClose(table);
+}
+
+extern "C" void ZqLogEnt_ErrorCode(const ZqErrCtx* ctx) {
+  if (ctx == nullptr || ctx->log == nullptr || (ctx->log->flags & (kLogErrorFile | kLogObservation)) == 0) return;
+  const ZqErrSlot& slot = result_slot(ctx);
+  ZqLogErrorRecord record{};
+  record.notification_number = slot.code;
+  record.system_error_number = slot.value;
+  record.supplement = ctx->message;
+  ZqLog_ErrorFileWriteCode(ctx->log, &record);
 }
 
 extern "C" void ZqLogEnt_CallTrace(LogTbl*, const char* source, int32_t line, const char* function,

@@ -22,7 +22,7 @@ inline constexpr uint32_t kLogOnErrorOnly = 0x80000000;
 
 // One event-log entry of the context's event class, unless suppressed.
 void write_event_entry(const ZqErrCtx* ctx);
-// The error record of the result, when the table's error log is on.
+// The error record of the result (`ZqLogEnt_ErrorCode`).
 void write_error_record(const ZqErrCtx* ctx);
 
 }  // namespace formengine
@@ -30,6 +30,9 @@ void write_error_record(const ZqErrCtx* ctx);
 extern "C" {
 LogTbl* ZqLogEnt_LibraryOpen(uint32_t* error);
 void ZqLogEnt_LibraryClose(LogTbl* table);
+// The error record of the result that counts (the kept one when there is
+// one), while the error log or the observation log is on.
+void ZqLogEnt_ErrorCode(const ZqErrCtx* ctx);
 // One call-trace line: the reporting routine with the context's selected
 // result code, and the call that failed with what it returned (the
 // selected value when 0); "(---)" stands for a name not given. The log

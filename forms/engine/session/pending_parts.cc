@@ -90,11 +90,15 @@ int32_t close_device(ZqErrCtx* ctx, Zelct* session) {
   set_error(ctx, result_code("40", 0x3010), "zqfcl000_close");
   return -1;
 }
-// The settings of the environment, then the device, log and first page
-// settings of the printer information, and the session's field lists.
-int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session) {
+// The settings of the environment and the printer information's log and
+// preview settings: before the open writes its first logs.
+void apply_log_settings(Zelct* session) {
   Zqccm_GetEnvSettings(session, session->ditbl);
   Zqccm_LogSettings(session, session->ditbl);
+}
+// The device and first page settings of the printer information, and the
+// session's field lists.
+int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session) {
   Zqccm_DevSettings(session, session->ditbl);
   return open_field_lists(ctx, session);
 }

@@ -24,6 +24,10 @@ bool allocation_fault(const char* name);
 int32_t select_device(ZqErrCtx* ctx, Zelct* session);
 int32_t open_device(ZqErrCtx* ctx, Zelct* session);
 int32_t close_device(ZqErrCtx* ctx, Zelct* session);
+// The environment's settings and the printer information's log and preview
+// settings, before the open's first logs.
+void apply_log_settings(Zelct* session);
+// The device settings and the session's field lists, once the device is open.
 int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session);
 
 

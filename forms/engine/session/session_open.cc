@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "forms/engine/conversion/session_codes.h"
+#include "forms/engine/log_entries/header_entries.h"
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
@@ -128,19 +129,24 @@ bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
 }
 
 // Log housekeeping at open: old job folders and the environment log, under
-// the lock that serialises deletions between processes.
+// the lock that serialises deletions between processes; then the module
+// versions, the open's library line and the preview trace's open records.
 bool prepare_logs(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk, const char* file, void* table,
                   int32_t kind) {
   const bool in_memory = kind != 3;
   LogTbl* log = session->log;
   ZqLog_LogErrInit(log);
-  if ((log->flags & kLogLockBits) != 0) {
-    uint32_t error = 0;
+  uint32_t error = 0;
+  const bool locked = (log->flags & kLogLockBits) != 0;
+  if (locked) {
     ExZqModLockProcess(session->module, &error);
     if ((log->flags & kLogFolderCleanup) != 0) ZqLogEnt_DirectoryDelCtl(session);
-    ExZqModUnlockProcess(session->module, &error);
   }
+  ZqLogEnt_Environment(session);
+  if (locked) ExZqModUnlockProcess(session->module, &error);
   if (log_failed(ctx, 0x0011, 0x0019, 0x0011, "PreviewFileAcs")) return false;
+  ZqLogEnt_DllVersion(session);
+  ZqLogEnt_LibInfo(session, "ZelpOpen");
   ZqLogTrc_Open(session, openblk, file, table, kind);
   if (log_failed(ctx, 0x0012, 0x001A, 0x0012, "PreviewFileAcs")) return false;
   return keep_printer_info_copy(ctx, session, in_memory);
@@ -241,6 +247,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   ExZqModSetVuxpara(module, &session->printer_info->vux_para);
   session->ditbl->not_japan = ExZqEnvGetLand() != 0 ? 1 : 0;
   ExZqFilSplitPath(file, session->info_folder, session->info_name, session->info_extension, 1);
+  apply_log_settings(session);
   if (!prepare_logs(ctx, session, openblk, file, table, kind)) return failed("ZqLog_LogErrGet");
 
   session->ditbl->instance = instance;

@@ -117,8 +117,12 @@ void kill_debuggee(uint32_t process_id) {
   int count = debuggee_thread_ids(process_id, threads, 256);
   kill(static_cast<pid_t>(process_id), SIGKILL);
   // Every thread reports its end to the tracer, the first one last; on
-  // the way each stops once more where it is about to end.
+  // the way each stops once more where it is about to end. A thread may
+  // sit in a stop the tracer has already collected, which no wait reports
+  // again: each is let go before it is waited for (a running thread
+  // refuses that, which does no harm).
   for (int i = count - 1; i >= 0; --i) {
+    resume_debuggee_thread(threads[i], 0);
     for (;;) {
       int status = 0;
       pid_t got = waitpid(static_cast<pid_t>(threads[i]), &status, __WALL);

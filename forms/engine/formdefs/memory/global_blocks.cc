@@ -3,6 +3,10 @@
 // its address and by a handle of its own. A handle is a number handed out
 // once and never reused, so a stale handle can never free a newer block.
 // The registry is guarded by its own mutex: callers on any thread share it.
+// It is made at the first call and given back when the library is unloaded
+// (or the process ends) with no block outstanding, so that loading and
+// unloading the library strands nothing; a block still out keeps the heap
+// alive, since its holder may go on using it.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -22,10 +26,25 @@ struct Registry {
   uintptr_t next_handle = 1;
 };
 
+std::mutex instance_mutex;  // constant-initialised: usable in any order
+Registry* instance = nullptr;
+
 Registry& registry() {
-  static Registry* instance = new Registry;  // lives as long as the process
+  std::lock_guard<std::mutex> lock(instance_mutex);
+  if (instance == nullptr) instance = new Registry;
   return *instance;
 }
+
+// Runs when the library image goes away.
+struct RegistryRelease {
+  ~RegistryRelease() {
+    std::lock_guard<std::mutex> lock(instance_mutex);
+    if (instance == nullptr || !instance->handle_of.empty()) return;
+    if (instance->heap != nullptr) platform::os::Heap::destroy(instance->heap);
+    delete instance;
+    instance = nullptr;
+  }
+} registry_release;
 
 }  // namespace
 

@@ -116,6 +116,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ditbl->layout.hang_all = in.ConsumeIntegral<uint8_t>() & 1;
   ditbl->layout.justify_wrapped = in.ConsumeIntegral<uint8_t>() & 1;
   ditbl->layout.glyph_placement = in.ConsumeIntegral<uint8_t>() & 3;
+  // The lines and the link of the field.
+  f.line_flags = in.ConsumeIntegral<uint8_t>();
+  f.line_colour = in.ConsumeIntegral<uint8_t>();
+  f.ox = in.ConsumeIntegralInRange<int32_t>(-100000, 100000);
+  f.oy = in.ConsumeIntegralInRange<int32_t>(-100000, 100000);
+  ditbl->layout.ul_offset = in.ConsumeIntegral<uint16_t>();
+  ditbl->layout.ul_mode = in.ConsumeIntegral<uint8_t>() & 1;
+  ditbl->layout.centre_chars = in.ConsumeIntegral<uint8_t>() & 1;
+  const std::vector<uint8_t> link = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 600));
+  f.link_text = link.empty() ? nullptr : link.data();
+  f.link_length = static_cast<uint32_t>(link.size());
   if (ditbl->field_limits.substitute.handle == nullptr) zqccm420_OflowInit(&ctx, ditbl, {});
   // The text sits at the end of its own block.
   const std::vector<uint8_t> text = in.ConsumeRemainingBytes<uint8_t>();

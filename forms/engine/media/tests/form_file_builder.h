@@ -28,11 +28,14 @@ struct FileField {
 };
 
 // A drawing item: an entry of the drawing item list and its 28-byte
-// record (type at 2, flags at 3, line, column, height, width at 4 to 10).
+// record (type at 2, flags at 3, line, column, height, width at 4 to 10,
+// the record offset and length of its data at 12 and 14).
 struct FileDrawing {
   std::string name;
   uint8_t type = 4;
   uint16_t line = 0, column = 0, height = 0, width = 0;
+  uint8_t flags = 0;                          // bits 0 and 1: 1 the record names the picture
+  uint16_t record_offset = 0, length = 0;     // its place in the record (12 and 14)
 };
 
 // A group of the group list; with `record` set it has a group record
@@ -136,8 +139,9 @@ class FormFileBuilder {
         const uint32_t record = kDrawingRecordSize * static_cast<uint32_t>(i);
         append_name(names, g.name);
         append16(names, static_cast<uint16_t>(units_ ? record / 2 : record));
-        std::vector<uint8_t> r{kDrawingRecordSize, 0, g.type, 0};
-        for (uint16_t w : {g.line, g.column, g.height, g.width}) append16(r, w);
+        std::vector<uint8_t> r{kDrawingRecordSize, 0, g.type, g.flags};
+        for (uint16_t w : {g.line, g.column, g.height, g.width, g.record_offset, g.length})
+          append16(r, w);
         r.resize(kDrawingRecordSize, 0);
         records.insert(records.end(), r.begin(), r.end());
       }

@@ -19,10 +19,8 @@ using formengine::media::PMACSTBL;
 using formengine::media::PMedConst;
 
 TEST(FormAccess, FoundThroughTheExports) {
-  // formdefs keeps a registry for the life of its process image: the
-  // library stays loaded so that the release of a form does not strand it.
-  static void* formdefs = dlopen("libformdefs.so", RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(formdefs, nullptr) << dlerror();
+  // The engine loads formdefs for the form and lets it go with it: its
+  // block registry must go with the library (the leak check sees it).
   void* engine = dlopen("libformengine.so", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(engine, nullptr) << dlerror();
   auto open = reinterpret_cast<decltype(&ZelpOpenLib)>(dlsym(engine, "ZelpOpenLib"));

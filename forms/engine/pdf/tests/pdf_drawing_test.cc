@@ -8,7 +8,7 @@
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
-#include "forms/engine/pdf/tests/pdf_readback.h"
+#include "forms/engine/pdf/tests/raster.h"
 
 namespace {
 
@@ -18,10 +18,6 @@ using formengine::PdfLineRequest;
 using formengine::Meta2PdfFillAttr;
 using formengine::Meta2PdfLineAttr;
 using formengine::result_code;
-
-constexpr int kDpi = 600;
-
-int px(double points) { return static_cast<int>(points * kDpi / 72.0 + 0.5); }
 
 class PdfDrawing : public PdfSession {
  protected:
@@ -56,8 +52,8 @@ class PdfDrawing : public PdfSession {
     ASSERT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
   }
   Raster render() const {
-    const Raster raster = render_page(output(), dir_.file("page"), kDpi);
-    EXPECT_NE(raster.width, 0);
+    Raster raster = render_page(output(), dir_.file("page"));
+    EXPECT_GT(raster.width, 0);
     return raster;
   }
 };

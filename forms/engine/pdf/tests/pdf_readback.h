@@ -1,7 +1,6 @@
 // Readers of what a PDF session wrote, for the tests of every layer that
-// prints into PDF: a page rendered by pdftoppm without antialiasing as
-// grey pixels, pdfimages' list as rows of words, and a bitmap file to
-// draw.
+// prints into PDF: pdfimages' list as rows of words, and a bitmap file to
+// draw (pages as rasters: raster.h).
 #pragma once
 
 #include <cstdint>
@@ -10,45 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/local_processes.h"
-
 namespace engine_testing {
-
-// A grey page: one byte a pixel, 0 black.
-struct Raster {
-  int width = 0;
-  int height = 0;
-  std::string pixels;
-  int at(int x, int y) const { return static_cast<uint8_t>(pixels[static_cast<size_t>(y) * width + x]); }
-  // The dark pixels of column x (or row y) between two others.
-  int dark_in_column(int x, int from, int to) const {
-    int n = 0;
-    for (int y = from; y < to; ++y) n += at(x, y) < 128;
-    return n;
-  }
-  int dark_in_row(int y, int from, int to) const {
-    int n = 0;
-    for (int x = from; x < to; ++x) n += at(x, y) < 128;
-    return n;
-  }
-};
-
-// Page `page` of a PDF file rendered at `dpi` into `base`.pgm.
-inline Raster render_page(const std::string& pdf, const std::string& base, int dpi, int page = 1) {
-  const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page);
-  testing_support::command_output("pdftoppm -r " + std::to_string(dpi) + pages +
-                                  " -aa no -aaVector no -gray -singlefile '" + pdf + "' '" + base + "' 2>&1");
-  std::ifstream in(base + ".pgm", std::ios::binary);
-  Raster raster;
-  std::string magic;
-  int depth = 0;
-  in >> magic >> raster.width >> raster.height >> depth;
-  in.get();
-  if (magic != "P5") return Raster{};
-  raster.pixels.assign(static_cast<size_t>(raster.width) * raster.height, '\0');
-  in.read(raster.pixels.data(), static_cast<std::streamsize>(raster.pixels.size()));
-  return raster;
-}
 
 // The rows of pdfimages' list after its two heading lines.
 inline std::vector<std::vector<std::string>> image_rows(const std::string& list) {

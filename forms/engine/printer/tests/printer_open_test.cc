@@ -476,4 +476,29 @@ TEST_F(PrinterOpen, TheConverterFolderChoosesTheLibraryNotItsPlace) {
 }
 
 }  // namespace
+// With the print-information log on, the open describes the printer it
+// chose and the settings record in use.
+TEST_F(PrinterOpen, PrinterSectionsOfTheOpenedPrinter) {
+  const std::string root = dir_.file("logs");
+  std::filesystem::create_directories(root);
+  const char* old_root = session_->log->log_root;
+  const uint32_t old_flags = session_->log->flags;
+  session_->log->log_root = root.c_str();
+  session_->log->flags |= 0x02;
+  settings().chosen_printer = "Alpha";
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  const std::string path = session_->log->paths[kLogPrintMethod - 1];
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
+  int32_t error = 0;
+  ZqLog_FileFClose(session_->log, kLogPrintMethod, &error);
+  const std::string text = path.empty() ? "" : testing_support::read_file(path);
+  session_->log->flags = old_flags;
+  session_->log->log_root = old_root;
+  EXPECT_NE(text.find("\"Alpha\"\t\""), std::string::npos) << text;
+  EXPECT_NE(text.find("[DEVMODE struct Infomation]"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"iso_a4_210x297mm\"\t9\t2970\t2100\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nMAP_A4\t9\n"), std::string::npos) << text;
+}
+
 }  // namespace engine_testing

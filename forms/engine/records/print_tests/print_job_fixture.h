@@ -1,7 +1,7 @@
-// A job through printapi into a PDF: the invoice form written by
-// formdefs' write entry (a heading group, details advancing line by line,
-// a total), records written by the application's entries, the pages and
-// words read back with poppler.
+// A job through printapi into a PDF: the invoice form (a heading group,
+// details advancing line by line, a total) and a picture form written by
+// formdefs' write entry, records written by the application's entries,
+// the pages and words read back with poppler.
 #pragma once
 
 #include <dlfcn.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "forms/engine/media/tests/form_file_builder.h"
@@ -41,6 +42,11 @@ class PrintJob : public ::testing::Test {
     f.group({.name = "DETAIL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {1, 2}});
     f.group({.name = "TOTAL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {3}});
     ASSERT_GE(f.write(dir_.file("forms/INVOICE.pmd")), 0);
+    // A picture form: LOGO's picture named by the record's 40 bytes.
+    FormFileBuilder pictures(0x8C, true, 66, 136);
+    pictures.drawing({.name = "LOGO", .type = 4, .line = 2, .column = 4, .height = 3, .width = 12, .flags = 1,
+                      .record_offset = 0, .length = 40});
+    ASSERT_GE(pictures.write(dir_.file("forms/PICTURES.pmd")), 0);
   }
   std::string info(const std::string& out, const std::string& more = "") {
     const std::string path = dir_.file(out + ".ini");
@@ -48,7 +54,8 @@ class PrintJob : public ::testing::Test {
                         << "\nMEDCNT 4\nMEDDIR " << dir_.file("forms") << "\nMEDSUF pmd\n" << more;
     return path;
   }
-  int32_t write(intptr_t job, const char* access, const char* record, const char* word, const std::string& data) {
+  int32_t write(intptr_t job, const char* access, const char* record, const char* word, const std::string& data,
+                const char* form = "INVOICE") {
     auto put = [&](size_t at, const char* text, size_t width) {
       std::string padded(text);
       padded.resize(width, ' ');
@@ -56,7 +63,7 @@ class PrintJob : public ::testing::Test {
     };
     put(0, access, 2);
     put(2, record, 8);
-    put(10, "INVOICE", 8);
+    put(10, form, 8);
     put(18, word, 4);
     const uint32_t length = static_cast<uint32_t>(data.size());
     std::memcpy(forms::control_field(ctl_, 92), &length, 4);

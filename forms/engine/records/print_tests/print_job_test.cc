@@ -31,4 +31,31 @@ TEST_F(PrintJob, InvoicePages) {
   }
 }
 
+TEST_F(PrintJob, PicturesNamedByTheRecord) {
+  // A 2 by 2 black picture: a 24-bit BMP of 70 bytes.
+  std::string bmp = "BM";
+  auto put32 = [&bmp](uint32_t v) { for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>(v >> (8 * i))); };
+  put32(70), put32(0), put32(54), put32(40), put32(2), put32(2);
+  bmp += std::string("\x01\x00\x18\x00", 4);
+  put32(0), put32(16), put32(2835), put32(2835), put32(0), put32(0);
+  bmp += std::string(16, '\0');
+  const std::string picture = dir_.file("logo.bmp");
+  std::ofstream(picture, std::ios::binary) << bmp;
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("pictures.pdf").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  std::string named = picture;
+  named.resize(40, ' ');
+  ASSERT_EQ(write(job, "  ", "LOGO", "    ", named, "PICTURES"), 0) << status();
+  // A blank name draws nothing and is no error.
+  ASSERT_EQ(write(job, "  ", "LOGO", "    ", std::string(40, ' '), "PICTURES"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  const std::string list = run("pdfimages -list '" + dir_.file("pictures.pdf") + "'");
+  // One row after the two heading lines: a 2 by 2 image on page 1.
+  size_t rows = 0;
+  std::istringstream lines(list);
+  for (std::string line; std::getline(lines, line);) rows += line.find(" image ") != std::string::npos;
+  EXPECT_EQ(rows, 1u) << list;
+  EXPECT_NE(list.find("   1     0 image       2     2"), std::string::npos) << list;
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
+#include "forms/engine/pdf/tests/raster.h"
 #include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/records/tests/control_fixture.h"
 #include "forms/engine/session/printer_keys.h"
@@ -346,13 +347,14 @@ TEST_F(ControlRecords, LinesAndImagesDrawn) {
   // Image control writes draw at the image's own size (draw flag 4).
   EXPECT_EQ(rows[0][12], "72");
   EXPECT_EQ(rows[0][13], "72");
-  const engine_testing::Raster page = engine_testing::render_page(output(), dir_.file("page"), 72);
+  using engine_testing::px;
+  const engine_testing::Raster page = engine_testing::render_page(output(), dir_.file("page"));
   ASSERT_GT(page.width, 0);
-  // The origin is 14.17 points in; the line's 7.2 points lie around y = 86.
-  // 144 points and a square cap of half the width at each end.
-  EXPECT_EQ(page.dark_in_row(86, 0, page.width), 144 + 7);
-  EXPECT_GE(page.dark_in_column(150, 80, 93), 6);
-  EXPECT_LE(page.dark_in_column(150, 80, 93), 8);
+  // The origin is 14.17 points in: the line's 7.2 points stand around
+  // y = 86.17, 144 points long with a square cap of half the width at each
+  // end.
+  EXPECT_NEAR(page.dark_in_row(px(86.17), 0, page.width), px(144 + 7.2), 2);
+  EXPECT_NEAR(page.dark_in_column(px(150), px(80), px(93)), px(7.2), 2);
 }
 
 // Under limits of a form of groups: HEAD in dot units from line 2, two

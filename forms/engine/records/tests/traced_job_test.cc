@@ -60,5 +60,22 @@ TEST_F(TracedJob, ReplayThroughPrintapiReadsTheSame) {
   EXPECT_EQ(pages_and_words(second_file), first);
 }
 
+// A job whose printer information asks for the error log starts its header
+// log at the open: the environment, the module versions and the open's
+// library line.
+TEST_F(TracedJob, TheOpenWritesTheHeaderLog) {
+  open_job("ERRLOG!!! Y\n");
+  formengine::Zelct* s = session();
+  ASSERT_NE(s->log->flags & formengine::kLogErrorFile, 0u);
+  const std::string path = s->log->paths[kLogHeader - 1];
+  ASSERT_FALSE(path.empty());
+  std::fflush(s->log->streams[kLogHeader - 1]);
+  const std::string header = testing_support::read_file(path);
+  finish();
+  EXPECT_NE(header.find("[File Version : "), std::string::npos) << header;
+  EXPECT_NE(header.find("\nZelpOpen\t"), std::string::npos) << header;
+  EXPECT_LT(header.find("[File Version : "), header.find("\nZelpOpen\t"));
+}
+
 }  // namespace
 }  // namespace records_testing

@@ -1,0 +1,134 @@
+// Image items of a form: the picture file a record names (or the item's
+// initial value) loaded by the device, drawn into the item's box and
+// released. An item without a name draws nothing.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/layout/glyph_images.h"
+#include "forms/engine/pages/page_control.h"
+#include "forms/engine/printer/media_files.h"
+#include "forms/engine/records/records.h"
+#include "forms/platform/text_services.h"
+
+namespace formengine {
+namespace {
+
+constexpr const char* kSource = "Zqcvdcom";
+constexpr size_t kNameLimit = 1040;
+constexpr uint16_t kWriteDrawn = 0x3000;
+constexpr uint32_t kOtherItem = result_code("42", 0x30A0);
+constexpr uint32_t kNoSource = result_code("24", 0x30A2);
+constexpr uint32_t kBothSources = result_code("24", 0x30A3);
+constexpr int32_t kBitmapKind = 10;
+
+int32_t tail32(const media::PMedItem& item, size_t offset) {
+  int32_t value = 0;
+  std::memcpy(&value, item.large + (offset - 112), 4);
+  return value;
+}
+
+// Where the picture comes from (attribute byte 113, 128 plus the sub kind
+// less one): 1 a file the record names, 2 picture data in the record.
+int source_of(const media::PMedItem& item) { return ((item.large[1] & 0x03) + 1) & 0x03; }
+
+// The item's box on the page: its line (moved with the group in forms
+// that lay out groups), column, height and width.
+GlyphImageDraw box_of(const Zelct* s, const media::PMedItem& item, const char* file) {
+  const int32_t top = tail32(item, 128) + (group_layout(s) ? s->records.group_top : 0);
+  const int32_t left = tail32(item, 132);
+  return {'I', file, left, top, left + tail32(item, 140), top + tail32(item, 136)};
+}
+
+// The picture file's name: the record's bytes at the item's place, or its
+// initial value when that part of the record is all zero bytes; trailing
+// blanks left out, in the system code. Empty when there is none.
+std::string picture_name(const Zelct* s, const media::PMedItem& item) {
+  const auto* data = static_cast<const uint8_t*>(s->data);
+  const uint32_t at = item.head.data_offset;
+  std::string name;
+  if (data != nullptr && item.head.length != 0 && at < s->record_length) {
+    const size_t length = std::min<size_t>({item.head.length, s->record_length - at, kNameLimit});
+    name.assign(reinterpret_cast<const char*>(data + at), length);
+  }
+  if (name.find_first_not_of('\0') == std::string::npos && item.head.initial_value != nullptr)
+    name = reinterpret_cast<const char*>(item.head.initial_value);
+  name.resize(std::strlen(name.c_str()));
+  if (s->code_type == kKindUnicode && s->prinf->device_type != kTypeSia && !name.empty()) {
+    std::string system(name.size() * 2 + 2, '\0');
+    uint32_t produced = 0, consumed = 0;
+    static const uint8_t kSubstitute[] = {'_'};
+    if (ExZqCodStrExtUniToSys(s->module, reinterpret_cast<uint8_t*>(system.data()),
+                              reinterpret_cast<const uint8_t*>(name.data()), static_cast<int32_t>(name.size()),
+                              kSubstitute, 1, &produced, &consumed) >= 0)
+      name = system.substr(0, std::min<size_t>(produced, system.size()));
+  }
+  const size_t end = name.find_last_not_of(' ');
+  name.resize(end == std::string::npos ? 0 : end + 1);
+  return name;
+}
+
+int32_t draw_file(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& item, const std::string& name) {
+  Ditbl* ditbl = s->ditbl;
+  void* work = s->device_work;
+  const uint16_t by_suffix = kind_of_extension(name.c_str());
+  const int32_t kind = by_suffix != kMediaUnknown ? by_suffix : kBitmapKind;
+  if (zqfmd001_vdget(ctx, ditbl, work, name.c_str(), kind) < 0)
+    return step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqfmd001_vdget");
+  const GlyphImageDraw draw = box_of(s, item, name.c_str());
+  const int32_t drawn = zqfmd005_vdwrt(ctx, ditbl, work, &draw);
+  if (drawn < 0) step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqfmd005_vdwrt");
+  if (zqfmd007_vddel(ctx, ditbl, work, &draw) < 0 && drawn >= 0)
+    return step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqfmd007_vddel");
+  return drawn < 0 ? -1 : 0;
+}
+
+}  // namespace
+
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" int32_t zqcvd106_vdseq(ZqErrCtx* ctx, Zelct* s) {
+  if (drawing_skipped(s)) return 1;
+  if (zqccm201_chk(ctx, s, 2) != 0) return step_failed(ctx, kSource, __LINE__, "zqcvd106_vdseq", "zqccm201_chk");
+  s->records.write_flags |= kWriteDrawn;
+  return 0;
+}
+
+extern "C" int32_t zqcvd012_onevd(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item) {
+  RecordState& r = s->records;
+  if (r.drawing != nullptr && r.drawing != item) {
+    set_error(ctx, kOtherItem, "zqcvd012_onevd");
+    return -1;
+  }
+  switch (source_of(*item)) {
+    case 1: break;
+    case 2:
+      // Picture data carried in the record is not drawn by these devices:
+      // the item is left out, as an item without a picture.
+      return 0;
+    case 3: set_error(ctx, kBothSources, "zqcvd012_onevd"); return -1;
+    default: set_error(ctx, kNoSource, "zqcvd012_onevd"); return -1;
+  }
+  const std::string name = picture_name(s, *item);
+  if (name.empty()) return 0;
+  // What the stream holds goes first; the page now has output.
+  if (zqccm234_stmwt(ctx, s, 1) != 0)
+    return step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqccm234_stmwt");
+  if (draw_file(ctx, s, *item, name) != 0) return -1;
+  r.dev_written = 1;
+  return 0;
+}
+
+extern "C" int32_t zqcvd000_vdwrt(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item) {
+  const int32_t checked = zqcvd106_vdseq(ctx, s);
+  if (checked != 0) return checked > 0 ? 0 : -1;
+  if (item == nullptr || (s->records.field_kind != kClassDrawing && s->records.field_kind != kClassGroup)) return 0;
+  ExZqModMediaLock();
+  const int32_t result = zqcvd012_onevd(ctx, s, item);
+  ExZqModMediaUnlock();
+  if (result != 0) return step_failed(ctx, kSource, __LINE__, "zqcvd000_vdwrt", "zqcvd012_onevd");
+  return 0;
+}

@@ -1,0 +1,102 @@
+// Image items of a form written by their record name into a PDF: the
+// picture file the record names drawn into the item's box, a blank name
+// drawing nothing, items whose source is none or both refused as the
+// job's warning, and nothing drawn where drawings are not.
+#include <cstring>
+#include <fstream>
+
+#include "forms/engine/command_stream/stream_writer.h"
+#include "forms/engine/records/records.h"
+#include "forms/engine/records/tests/records_fixture.h"
+
+namespace records_testing {
+namespace {
+
+using media_testing::FileDrawing;
+
+class ImageItems : public RecordsSession {
+ protected:
+  void SetUp() override {
+    RecordsSession::SetUp();
+    FormFileBuilder f = plain_form();
+    // PIC at line 3, column 5 (from 0), 2 lines high and 10 columns wide,
+    // its picture's name in the record's first 60 bytes.
+    f.drawing({.name = "PIC", .type = 4, .line = 3, .column = 5, .height = 2, .width = 10, .flags = 1,
+               .record_offset = 0, .length = 60});
+    form("F", f);
+    uint32_t length = 0;
+    const uint8_t* image = formengine::button_image(1, 0, &length);
+    picture_ = dir_.file("picture.bmp");
+    std::ofstream(picture_, std::ios::binary).write(reinterpret_cast<const char*>(image), length);
+    open_job();
+  }
+  static std::string name_field(const std::string& name) {
+    std::string data = name;
+    data.resize(60, ' ');
+    return data;
+  }
+  std::string picture_;
+};
+
+TEST_F(ImageItems, TheNamedPictureInTheItemsBox) {
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field(picture_)), 0) << status();
+  const auto drawn = recorded("fimg");
+  ASSERT_EQ(drawn.size(), 1u);
+  // The box from the top of line 3 (1/6 inch lines) and column 5 (1/10
+  // inch columns), 2 lines by 10 columns, in the page's own space.
+  EXPECT_NE(drawn[0].find("from=36,805.88 to=108,781.88"), std::string::npos) << drawn[0];
+  EXPECT_NE(drawn[0].find(picture_), std::string::npos) << drawn[0];
+  EXPECT_NE(session()->records.write_flags & 0x3000, 0);
+  finish();
+  EXPECT_NE(run("pdfimages -list '" + output() + "'").find("image"), std::string::npos);
+}
+
+TEST_F(ImageItems, BlankNameDrawsNothing) {
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
+  // All zero bytes and no initial value: none either.
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", std::string(60, '\0')), 0) << status();
+  EXPECT_TRUE(recorded("fimg").empty());
+  finish();
+  EXPECT_EQ(status(), "00");
+}
+
+TEST_F(ImageItems, ItemsWithoutOrWithBothSourcesAreTheJobsWarning) {
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
+  formengine::media::PMedItem* item = session()->records.drawing;
+  ASSERT_NE(item, nullptr);
+  struct Case {
+    uint8_t attribute;
+    uint32_t code;
+  } cases[] = {{0x82, formengine::result_code("24", 0x30A3)}, {0x83, formengine::result_code("24", 0x30A2)}};
+  for (const Case& c : cases) {
+    item->large[1] = c.attribute;
+    ZqErrCtx ctx{};
+    EXPECT_EQ(zqcvd012_onevd(&ctx, session(), item), -1);
+    EXPECT_EQ(ctx.primary.code, c.code);
+  }
+  item->large[1] = 0x82;
+  write("  ", "PIC", "F", "    ", name_field(picture_));
+  EXPECT_EQ(status(), "24");
+  EXPECT_TRUE(recorded("fimg").empty());
+  item->large[1] = 0x80;
+  // Another item than the one being drawn.
+  formengine::media::PMedItem other{};
+  std::memcpy(&other, item, formengine::media::kDrawingRecordSize);
+  ZqErrCtx ctx{};
+  EXPECT_EQ(zqcvd012_onevd(&ctx, session(), &other), -1);
+  EXPECT_EQ(ctx.primary.code, formengine::result_code("42", 0x30A0));
+  finish();
+}
+
+TEST_F(ImageItems, NothingInPrintStatesOneAndTwo) {
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
+  session()->print_mode = 2;
+  ZqErrCtx ctx{};
+  EXPECT_EQ(zqcvd000_vdwrt(&ctx, session(), session()->records.drawing), 0);
+  session()->print_mode = 0;
+  EXPECT_TRUE(recorded("fimg").empty());
+  finish();
+}
+
+}  // namespace
+}  // namespace records_testing
