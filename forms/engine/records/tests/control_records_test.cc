@@ -357,6 +357,26 @@ TEST_F(ControlRecords, LinesAndImagesDrawn) {
   EXPECT_NEAR(page.dark_in_column(px(150), px(80), px(93)), px(7.2), 2);
 }
 
+// With open option bit 31 an image needs no form: the current form is
+// dropped and a page with output ends first.
+TEST_F(ControlRecords, ImagesWithoutAForm) {
+  std::filesystem::create_directories(dir_.file("images"));
+  engine_testing::write_bitmap(dir_.file("images/LOGO.BMP"), 20, 10);
+  set_open_u32(4, 0x80000000);
+  open_job("MEDIADIR " + dir_.file("images") + "\n");
+  ASSERT_EQ(write("  ", "A", "F", "    ", "ONE."), 0) << result();
+  const std::string image = i32(7200) + i32(7200) + i32(8640) + i32(7920) + std::string("B\x01", 2) +
+                            std::string(10, '\0') + i32(8) + "LOGO.BMP";
+  ASSERT_EQ(ct("IMAG", "  ", image, ""), 0) << result();
+  EXPECT_EQ(session()->current_medium[0], '\0');
+  EXPECT_EQ(session()->control.image_without_form, 1);
+  finish();
+  EXPECT_EQ(pages(), 2);
+  const auto rows = engine_testing::image_rows(run("pdfimages -list '" + output() + "'"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "2") << "on the page after the form's";
+}
+
 // Under limits of a form of groups: HEAD in dot units from line 2, two
 // lines high, and DET in line units; the limit each argument sets, and
 // the refusals.
