@@ -2,7 +2,9 @@
 #include "forms/engine/pages/page_control.h"
 
 #include <cstring>
+#include <vector>
 
+#include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/result/log_glue.h"
@@ -77,6 +79,12 @@ int32_t append_command(ZqErrCtx* ctx, Zelct* session, const uint8_t* record, uin
   stream.length += length;
   stream.pending = 1;
   return 0;
+}
+
+int32_t append_value(ZqErrCtx* ctx, Zelct* session, uint8_t code, int32_t value) {
+  std::vector<uint8_t> record;
+  put_value_record(record, code, value);
+  return append_command(ctx, session, record.data(), static_cast<uint32_t>(record.size()));
 }
 
 int32_t append_end_of_line(ZqErrCtx* ctx, Zelct* session) {

@@ -5,6 +5,7 @@
 
 #include "forms/engine/layout/text_record.h"
 #include "forms/engine/pdf/pdf_barcode.h"
+#include "forms/engine/pdf/pdf_bookmarks.h"
 #include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/pdf_text.h"
@@ -39,6 +40,11 @@ void take_field_faces(const Ditbl* ditbl, PdfDevtbl* device) {
   }
 }
 
+bool outputs(std::string_view name) {
+  return name == "zqpdf_vdwrt" || name == "zqpdf_ksn" || name == "zqpdf_box" || name == "zqpdf_linktext" ||
+         name == "zqfchr100_devwrtmain" || name == "zqfchr300_write" || name == "zqpdf_write";
+}
+
 class PdfFamily : public DeviceFamily {
  public:
   int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
@@ -55,6 +61,8 @@ class PdfFamily : public DeviceFamily {
       }
       // A fetch the device cannot draw answers 1: the stream layer reports it.
       if (name == "zqpdf_ImageKind") return zqpdf_ImageKind(ctx, ditbl, device, args.value) != nullptr ? 0 : 1;
+      // Output on an open page takes a waiting bookmark first.
+      if (outputs(name) && pdf_take_bookmark(ctx, ditbl, device) != 0) return -1;
       if (name == "zqpdf_vdwrt") return image_write(ctx, ditbl, device, args);
       // Lines and boxes come as their records; a link as its area, the
       // address (UTF-8) as the name.

@@ -7,11 +7,13 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/glyph_folder.h"
 #include "forms/engine/layout/saved_info.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/pages/page_form.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/records/control_records.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/read_fields.h"
@@ -111,10 +113,12 @@ int32_t form_setup(ZqErrCtx* ctx, Zelct* session) {
 int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   return zqcwr010_stdwt(ctx, session, reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2)));
 }
-// A check write (CHKP) makes the next data write a fit check.
-int32_t write_control_record(ZqErrCtx*, Zelct* session, forms::ZelpCtlRec* ctlrec) {
-  if (std::memcmp(forms::control_field(*ctlrec, 18), "CHKP", 4) == 0) session->checkpoint = 1;
-  return 0;
+// The control word of a "CT" record is looked up and its operation run; a
+// check write (CHKP) only makes the next data write a fit check.
+int32_t write_control_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
+  const int32_t word = control_word_check(ctx, session, ctlrec);
+  if (word != 0) return word > 0 ? 0 : -1;
+  return zqcwr011_ctwt(ctx, session, ctlrec);
 }
 int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
 void free_character_tables(Zelct* session) {
@@ -122,6 +126,7 @@ void free_character_tables(Zelct* session) {
   Ditbl* ditbl = session->ditbl;
   if (ditbl == nullptr) return;
   zqccm405_UlmtFree(ditbl);
+  glyph_folder_delete(ditbl);
   overflow_free(ditbl);
   saved_info_free(ditbl);
   free_work_table(ditbl);

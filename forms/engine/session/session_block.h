@@ -17,6 +17,7 @@
 #include "forms/engine/pages/page_state.h"
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
+#include "forms/engine/records/control_state.h"
 #include "forms/engine/records/record_state.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
@@ -164,6 +165,8 @@ struct Ditbl {
   // the current form's merge record.
   MergeState merge;
   MergeForm merge_form;
+  // The bookmark and cell information of the control writes.
+  ControlOutput control;
 };
 
 // The job date record.
@@ -264,6 +267,8 @@ struct Zelct {
   RecordState records;
   // The result of the last read: ' ' the value fitted its field, 'E' not.
   char read_result;
+  // The control writes: settings of the following pages, suppression.
+  ControlState control;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";

@@ -8,39 +8,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "forms/engine/records/fuzz/fuzz_folder.h"
-#include "forms/engine/session/session_entries.h"
+#include "forms/engine/records/fuzz/fuzz_session.h"
 
 namespace {
 
 constexpr size_t kHeader = 15;
 constexpr int kWritesPerSession = 256;
-
-const std::string& info_file() {
-  static const std::string path = [] {
-    const std::string folder = records_fuzzing::sample_form_folder("record-write-fuzz");
-    const std::string file = folder + "/printer.ini";
-    std::ofstream(file) << records_fuzzing::pdf_printer_info(folder);
-    return file;
-  }();
-  return path;
-}
-
-using Session = records_fuzzing::WriteSession;
-
-Session& session() {
-  static Session s;
-  if (s.handle != -1 && s.writes < kWritesPerSession) return s;
-  if (s.handle != -1) ZelpCloseLib(s.handle, &s.ctl);
-  s = Session{};
-  s.handle = ZelpOpenLib(&s.openblk, &s.ctl, info_file().c_str(), nullptr, nullptr, 0);
-  if (s.handle == -1) std::abort();
-  return s;
-}
 
 void check_status(forms::ZelpCtlRec& record) {
   const uint8_t* status = forms::control_field(record, 80);
@@ -58,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kAccess[] = {"  ", "FW", "PW", "CT"};
   static const char* const kNames[] = {"DE      ", "RF      ", "AMOUNT  ", "DATE    ", "@ALLF   ", "@FSTPG  ",
                                        "@ALLIM  "};
-  Session& s = session();
+  fuzz_session::Session& s =
+      fuzz_session::session(fuzz_session::info_file("/tmp/record-write-fuzz-XXXXXX"), kWritesPerSession);
   ++s.writes;
   auto ctl = std::make_unique<forms::ZelpCtlRec>();
   const uint8_t access = data[0] % 5;
