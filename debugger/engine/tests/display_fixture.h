@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,45 @@ enum : int {
   kGroup = kBase, kObject1, kObject0, kUnnamed, kFixedGroup, kFixedMember, kOpenGroup, kOpenBinary, kOpenText,
   kTable, kObject2, kBits13, kAfterShown,
 };
+// The items compared with GnuCOBOL's, over the data area's first 46 bytes
+// (the tests that use them put their values there).
+struct compared_item {
+  std::string name;
+  uint32_t offset, length;
+  uint16_t type;
+  uint8_t digits;
+  int8_t scale;
+  std::string picture;  // the same item in COBOL, after its name
+  std::string bytes;    // its value as stored here
+};
 }  // namespace shown
+
+inline std::string little_endian(int64_t value, size_t length) {
+  std::string bytes(length, '\0');
+  for (size_t n = 0; n < length; ++n) bytes[n] = static_cast<char>(static_cast<uint64_t>(value) >> (8 * n));
+  return bytes;
+}
+inline std::string double_bytes(double value) {
+  std::string bytes(sizeof value, '\0');
+  std::memcpy(bytes.data(), &value, sizeof value);
+  return bytes;
+}
+inline const std::vector<shown::compared_item>& compared_items() {
+  static const std::vector<shown::compared_item> items = {
+      {"CS1", 0, 4, 2, 9, 2, "PIC S9(7)V99 COMP-5 VALUE 1.50", little_endian(150, 4)},
+      {"CS2", 4, 4, 2, 9, 0, "PIC S9(9) COMP-5 VALUE 2", little_endian(2, 4)},
+      {"CP1", 8, 4, 8, 7, 2, "PIC S9(5)V99 COMP-3 VALUE 123.45", std::string("\x00\x12\x34\x5C", 4)},
+      {"C8A", 12, 8, 2, 18, 2, "PIC S9(16)V99 COMP-5 VALUE 1234567890123456.78",
+       little_endian(123456789012345678, 8)},
+      {"C8B", 20, 8, 2, 18, 0, "PIC S9(18) COMP-5 VALUE 1234567890123456", little_endian(1234567890123456, 8)},
+      {"CX1", 28, 1, 130, 0, 0, "PIC X VALUE \"A\"", "A"},
+      {"CX2", 29, 2, 130, 0, 0, "PIC XX VALUE \"A \"", "A "},
+      {"CF1", 32, 8, 17, 0, 0, "COMP-2 VALUE 2.5", double_bytes(2.5)},
+      {"CZ1", 40, 4, 12, 4, 1, "PIC 9(3)V9 VALUE 12.5", "0125"},
+      {"CB1", 44, 2, 1, 4, 0, "PIC S9(4) COMP VALUE -12", std::string("\xFF\xF4", 2)},
+  };
+  return items;
+}
 
 inline std::vector<item> shown_items() {
   using namespace shown;
@@ -56,6 +95,12 @@ inline std::vector<item> shown_items() {
   o2.form = 0x40;  // kind 2: the innermost class definition
   items.push_back(o2);
   items.push_back(typed(1, "BITS13", in_data(84, 13), 136));
+  for (const compared_item& c : compared_items()) {
+    item i = typed(1, c.name, in_data(c.offset, c.length), c.type, c.digits);
+    i.scale = c.scale;
+    if (c.picture.find("S9") != std::string::npos) i.sign = 0x10;  // signed
+    items.push_back(i);
+  }
   return items;
 }
 
