@@ -42,7 +42,7 @@ struct compared_item {
 };
 }  // namespace shown
 
-inline std::string little_endian(int64_t value, size_t length) {
+inline std::string stored_integer(int64_t value, size_t length) {
   std::string bytes(length, '\0');
   for (size_t n = 0; n < length; ++n) bytes[n] = static_cast<char>(static_cast<uint64_t>(value) >> (8 * n));
   return bytes;
@@ -54,12 +54,12 @@ inline std::string double_bytes(double value) {
 }
 inline const std::vector<shown::compared_item>& compared_items() {
   static const std::vector<shown::compared_item> items = {
-      {"CS1", 0, 4, 2, 9, 2, "PIC S9(7)V99 COMP-5 VALUE 1.50", little_endian(150, 4)},
-      {"CS2", 4, 4, 2, 9, 0, "PIC S9(9) COMP-5 VALUE 2", little_endian(2, 4)},
+      {"CS1", 0, 4, 2, 9, 2, "PIC S9(7)V99 COMP-5 VALUE 1.50", stored_integer(150, 4)},
+      {"CS2", 4, 4, 2, 9, 0, "PIC S9(9) COMP-5 VALUE 2", stored_integer(2, 4)},
       {"CP1", 8, 4, 8, 7, 2, "PIC S9(5)V99 COMP-3 VALUE 123.45", std::string("\x00\x12\x34\x5C", 4)},
       {"C8A", 12, 8, 2, 18, 2, "PIC S9(16)V99 COMP-5 VALUE 1234567890123456.78",
-       little_endian(123456789012345678, 8)},
-      {"C8B", 20, 8, 2, 18, 0, "PIC S9(18) COMP-5 VALUE 1234567890123456", little_endian(1234567890123456, 8)},
+       stored_integer(123456789012345678, 8)},
+      {"C8B", 20, 8, 2, 18, 0, "PIC S9(18) COMP-5 VALUE 1234567890123456", stored_integer(1234567890123456, 8)},
       {"CX1", 28, 1, 130, 0, 0, "PIC X VALUE \"A\"", "A"},
       {"CX2", 29, 2, 130, 0, 0, "PIC XX VALUE \"A \"", "A "},
       {"CF1", 32, 8, 17, 0, 0, "COMP-2 VALUE 2.5", double_bytes(2.5)},
