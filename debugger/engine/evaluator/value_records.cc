@@ -16,20 +16,11 @@ constexpr uint16_t kNoValueKind = 18921;
 constexpr uint16_t kNoDataPlace = 18922;
 constexpr uint8_t kCatTruth = 16;
 
+// The fixed part of a kind: the size of a record of it without data.
 size_t fixed_size(uint32_t kind) {
-  switch (kind) {
-    case kValueInt32: case kValueUnsigned32: return sizeof(value_int32);
-    case kValueInt64: case kValueUnsigned64: return sizeof(value_int64);
-    case kValueFloat: return sizeof(value_float);
-    case kValueDouble: return sizeof(value_double);
-    case kValueFloat16: return sizeof(value_float16);
-    case kValueText: return sizeof(value_text);
-    case kValueNational: return sizeof(value_national);
-    case kValueBytes: return sizeof(value_bytes);
-    case kValueZoned: case kValueExternalFloat: case kValueBoolean: return sizeof(value_digits);
-    case kValueObjectRef: return sizeof(value_object_ref);
-    default: return 0;
-  }
+  alignas(8) uint8_t probe[sizeof(value_object_ref) + sizeof(value_digits)] = {};
+  std::memcpy(probe, &kind, sizeof kind);
+  return value_record_size(probe);
 }
 
 bool variable(uint32_t kind) {
@@ -45,7 +36,7 @@ uint16_t cnv_make_empty_value(const item_desc* desc, void** value) {
                             ? kValueBytes
                             : acc_fetch_shape(desc->category).kind;
   const size_t fixed = fixed_size(kind);
-  if (fixed == 0) svc_abort(kNoValueKind);
+  if (fixed == 0 || kind == kValueFigurative) svc_abort(kNoValueKind);
   const uint32_t length = variable(kind) ? desc->length : 0;
   auto* made = static_cast<uint8_t*>(svc_alloc(static_cast<uint32_t>(fixed + length), 0, 1, 0));
   if (made == nullptr) return 100;
