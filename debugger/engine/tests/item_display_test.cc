@@ -2,6 +2,7 @@
 // kind against the debuggee's bytes, DAT, DNM and ONM word by word for a
 // group in both formats, a not-expandable group, an index and a bit item,
 // and a failed evaluation.
+#include "debugger/engine/attribute_records/attribute_records.h"
 #include "debugger/engine/tests/display_fixture.h"
 
 namespace debugengine::testing {
@@ -144,6 +145,37 @@ TEST_F(ItemDisplayTest, RefusalsAndTheCallersMemory) {
   EXPECT_EQ(list("GRP", 0).result, -2);
   counted_allocator::reset(0);
   expect_work_pools_empty();
+}
+
+// An object reference alone: the object word of its kind, and a one-entry
+// ONM holding the class name for kind 1 and null for kinds 0 and 2. (The
+// debuggee has no runtime to read a reference's class, so the records are
+// built from the resolved operand.)
+TEST_F(ItemDisplayTest, AnObjectReferenceAloneHasAOneEntryClassList) {
+  struct row {
+    std::string operand;
+    uint32_t word;
+    std::string class_name;
+  } rows[] = {{"OREF1", 0x01000000, "NOCLASS"}, {"OREF2", 0x02000000, "(null)"}, {"GO0 OF GRP", 0, "(null)"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.operand);
+    in_scope([&] {
+      operand_rec operand{};
+      msg_rec* message = nullptr;
+      ASSERT_EQ(cnv_resolve_reference(operand_tree(r.operand), nullptr, &operand, &message, 0), 0);
+      item_records records;
+      ASSERT_EQ(cnv_describe_item(&operand, 0, inner_, nullptr, nullptr, 1, nullptr, &records), 0);
+      EXPECT_THAT(std::vector<uint32_t>(records.dat, records.dat + records.dat_length / 4),
+                  ElementsAre(40, 8, 1, 0, 0, 0, 141, 8, r.word, 0));
+      ASSERT_NE(records.classes, nullptr);
+      ASSERT_EQ(records.classes->count, 1);
+      const counted_text* name = records.classes->entries[0];
+      EXPECT_EQ(name != nullptr ? std::string(text_bytes(name), name->length) : "(null)", r.class_name);
+      ASSERT_NE(records.names, nullptr);
+      EXPECT_EQ(records.names->count, 1);
+      EXPECT_EQ(records.names->entries[0], nullptr);  // no operand text
+    });
+  }
 }
 
 }  // namespace
