@@ -5,11 +5,11 @@
 
 #include "debugger/engine/access/item_access.h"
 #include "debugger/engine/access/item_parts.h"
-#include "debugger/engine/conversions/mixed_texts.h"
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/evaluator/operation_steps.h"
 #include "debugger/engine/literals/node_operands.h"
 #include "debugger/engine/moves/code_class_compat.h"
+#include "debugger/engine/moves/code_conversion.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/moves/move_dispatch.h"
 #include "debugger/engine/names/scope_lists.h"
@@ -76,23 +76,26 @@ uint16_t make_result(const eval_request& r, item_desc* desc, num_attr* numeric, 
   return 0;
 }
 
-// The length a side is compared over; 0 with 5058 handed back for a
-// shifted or double-byte text without characters.
-uint16_t compared_length(const operand_rec* side, uint32_t* length, msg_rec** message) {
-  const uint32_t kind = *static_cast<const uint32_t*>(side->payload);
-  switch (kind) {
-    case kValueText: case kValueNational: {
-      const text_view text = mov_text_of(side->payload);
-      *length = text.length;
-      const uint16_t code_class = side->desc->code_class;
-      if (code_class == 3) {
-        *length = kind == kValueText ? cnv_shifted_length(text.bytes, text.length, current_session()->code_set)
-                                     : cnv_double_byte_length(text.bytes, text.length);
-        if (*length == 0) return cnv_hand_back(message, kNoShiftedForm, 0, nullptr, nullptr);
-      }
-      return 0;
+// The length a side is compared over. A literal of a shifted, double-byte
+// or table code class is converted first (5058 or 5056 handed back when it
+// has no such form), its class and the target's becoming the converted
+// one, so that the length is the converted text's and the move does not
+// convert it again.
+uint16_t compared_length(operand_rec* side, item_desc* target, uint32_t* length, msg_rec** message) {
+  const uint16_t code_class = side->desc->code_class;
+  if (code_class >= 3 && code_class <= 6) {
+    msg_rec* slot = nullptr;
+    const uint16_t converted = mov_convert_code_class(side, target, &slot);
+    if (converted == 1) {
+      *message = slot;
+      return 1;
     }
-    case kValueBytes: case kValueZoned: case kValueExternalFloat: case kValueBoolean:
+    if (converted != 0) return converted;
+    side->desc->code_class = target->code_class;
+  }
+  switch (*static_cast<const uint32_t*>(side->payload)) {
+    case kValueText: case kValueNational: case kValueBytes: case kValueZoned: case kValueExternalFloat:
+    case kValueBoolean:
       *length = mov_text_of(side->payload).length;
       return 0;
     default: *length = side->desc->length; return 0;
@@ -145,8 +148,8 @@ uint16_t cnv_eval_relation(const eval_request& r, operand_rec* left, operand_rec
   if ((left->desc->flags_3 & 0x01) != 0) forms.left->flags_2 |= kSecondOrder;
   if ((right->desc->flags_3 & 0x01) != 0) forms.right->flags_2 |= kSecondOrder;
   uint32_t left_length = 0, right_length = 0;
-  if (uint16_t s = compared_length(left, &left_length, r.message); s != 0) return s;
-  if (uint16_t s = compared_length(right, &right_length, r.message); s != 0) return s;
+  if (uint16_t s = compared_length(left, forms.left, &left_length, r.message); s != 0) return s;
+  if (uint16_t s = compared_length(right, forms.right, &right_length, r.message); s != 0) return s;
   // A zoned item beside a text: its digits as unsigned characters when the
   // program says so (and a separate sign not counted).
   const uint8_t lc = left->desc->category, rc = right->desc->category;
