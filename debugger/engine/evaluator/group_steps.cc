@@ -58,11 +58,25 @@ uint16_t target_of(item_desc* desc, const operand_rec* side, int8_t scale, uint8
   target->form = kOperandValue;
   target->desc = desc;
   if (!is_number(desc->category)) return 0;
+  // A pointer or index has no digits of its own: its form's.
+  if (digits == 0) digits = desc->length > 4 ? 18 : 10;
   target->numeric = opr_new_num_attr(digits, scale);
   if (target->numeric == nullptr) return 100;
   target->numeric->flags_1 = kSigned;
   if (side->numeric != nullptr) target->numeric->flags_2 = side->numeric->flags_2;
   return 0;
+}
+
+// A number already in its compared form is taken as it is (a pointer or
+// an index has no picture the move could go through); anything else is
+// moved.
+uint16_t compared_form(operand_rec* side, operand_rec* target, msg_rec** message) {
+  if (is_number(side->desc->category) && side->desc->category == target->desc->category &&
+      side->desc->length == target->desc->length) {
+    target->payload = side->payload;
+    return 0;
+  }
+  return move_into(side, target, message);
 }
 
 uint16_t make_result(const eval_request& r, item_desc* desc, num_attr* numeric, void** value) {
@@ -174,8 +188,8 @@ uint16_t cnv_eval_relation(const eval_request& r, operand_rec* left, operand_rec
   if (target_of(forms.left, left, scale_of(left), digits != 0 ? digits : digits_of(left), &lt) != 0 ||
       target_of(forms.right, right, scale_of(right), digits != 0 ? digits : digits_of(right), &rt) != 0)
     return 100;
-  if (uint16_t moved = move_into(left, &lt, r.message); moved != 0) return moved;
-  if (uint16_t moved = move_into(right, &rt, r.message); moved != 0) return moved;
+  if (uint16_t moved = compared_form(left, &lt, r.message); moved != 0) return moved;
+  if (uint16_t moved = compared_form(right, &rt, r.message); moved != 0) return moved;
   void* value = nullptr;
   if (make_result(r, forms.result, nullptr, &value) != 0) return 100;
   const uint16_t compared = cnv_compare_values(&lt, &rt, r.node->op, forms.left->length, cnv_value_data(value));

@@ -61,6 +61,8 @@ TEST_F(ConditionEntriesTest, ConditionsHoldOrNot) {
       {"CELL(3, SUB2) = 32", 1},
       {"CELL(SUB2 1) > CELL(1 SUB2)", 1},
       {"GT(SUB2)(2:1) = 'H'", 1},
+      {"PTR NOT = NULLPTR", 1},
+      {"NULLPTR = NULLPTR", 1},
       {"CNT3 = 3 AND CNT0 = 0", 1},
       {"CNT3 = 4 OR CNT0 = 1", 0},
       {"(CNT3 = 4 OR CNT0 = 0) AND MINUS1 < CNT0", 1},

@@ -27,7 +27,7 @@ namespace shown {
 inline constexpr int kBase = drefs::kWhenCompiled + 1;
 enum : int {
   kGroup = kBase, kObject1, kObject0, kUnnamed, kFixedGroup, kFixedMember, kOpenGroup, kOpenBinary, kOpenText,
-  kTable, kObject2, kBits13, kAfterShown,
+  kTable, kObject2, kBits13, kNativeThree, kAfterShown,
 };
 // The items compared with GnuCOBOL's, over the data area's first 46 bytes
 // (the tests that use them put their values there).
@@ -95,6 +95,7 @@ inline std::vector<item> shown_items() {
   o2.form = 0x40;  // kind 2: the innermost class definition
   items.push_back(o2);
   items.push_back(typed(1, "BITS13", in_data(84, 13), 136));
+  items.push_back(typed(1, "BIN3N", in_data(108, 3), 2, 7));  // BIN3's bytes as a native binary
   for (const compared_item& c : compared_items()) {
     item i = typed(1, c.name, in_data(c.offset, c.length), c.type, c.digits);
     i.scale = c.scale;

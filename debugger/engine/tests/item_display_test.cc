@@ -51,6 +51,7 @@ TEST_F(ItemDisplayTest, BinaryDataAreasAreSlicesOfTheirValues) {
   poke(96, std::string("\x81\x02\x03\x04\x85\x06\x07\x08", 8));
   poke(108, std::string("\xF1\x02\x03", 3));
   EXPECT_EQ(list("BIN3", 1).data, std::string("\xF1\x02\x03", 3));
+  EXPECT_EQ(list("BIN3N", 1).data, std::string("\xF1\x02\x03", 3));
   EXPECT_EQ(list("BIN5", 1).data, std::string("\x81\x02\x03\x04\x85", 5));
   const listed bin3 = list("BIN3", 1);
   // Numeric word and digits: 7 digits, scale 0.
