@@ -2,6 +2,8 @@
 // kind against the debuggee's bytes, DAT, DNM and ONM word by word for a
 // group in both formats, a not-expandable group, an index and a bit item,
 // and a failed evaluation.
+#include <cstdlib>
+
 #include "debugger/engine/attribute_records/attribute_records.h"
 #include "debugger/engine/tests/display_fixture.h"
 
@@ -146,6 +148,39 @@ TEST_F(ItemDisplayTest, RefusalsAndTheCallersMemory) {
   EXPECT_EQ(list("GRP", 0).result, -2);
   counted_allocator::reset(0);
   expect_work_pools_empty();
+}
+
+// The system giving no more memory at each chunk in turn: LIST answers -3
+// (or, once memory lasts, 0), never an internal error, and gives its work
+// pools back; IF likewise.
+TEST_F(ItemDisplayTest, AMemoryShortageAnywhereAnswersMinusThree) {
+  static int chunks_left;
+  auto failing = [](size_t size) -> void* { return chunks_left-- > 0 ? std::calloc(1, size) : nullptr; };
+  for (const bool condition : {false, true}) {
+    bool done = false;
+    for (int room = 0; room < 60 && !done; ++room) {
+      SCOPED_TRACE(room);
+      chunks_left = room;
+      set_chunk_source(failing);
+      std::vector<message> messages;
+      int result;
+      if (condition) {
+        const tested out = test_if("GN = SPACES OR CELL(3, SUB2) = 32");
+        result = out.result;
+        messages = out.messages;
+      } else {
+        const listed out = list("GRP", 0);
+        result = out.result;
+        messages = out.messages;
+      }
+      set_chunk_source(nullptr);
+      ASSERT_TRUE(result == 0 || result == -3)
+          << result << ::testing::PrintToString(messages) << ::testing::PrintToString(internal_errors());
+      done = result == 0;
+      expect_work_pools_empty();
+    }
+    EXPECT_TRUE(done);
+  }
 }
 
 // An object reference alone: the object word of its kind, and a one-entry
