@@ -183,6 +183,22 @@ TEST_F(ItemDisplayTest, AMemoryShortageAnywhereAnswersMinusThree) {
   }
 }
 
+// The trace: the format in, then ERR, the program name, the generation,
+// DAT, DNM, ONM and the data area, then the result; for IF its result.
+TEST_F(ItemDisplayTest, TheTraceShowsTheOutputsInTheirOrder) {
+  trace_on();
+  ASSERT_EQ(list("CNT3", 1).result, 0);
+  ASSERT_EQ(test_if("CNT3 = 3").result, 0);
+  std::vector<std::string> logged;
+  for (const traced_value& v : trace_recorder::values)  // the entries' own lines, not the target calls'
+    if (v.code == 17 || v.code == 19) logged.push_back(std::to_string(v.code) + " " + v.label);
+  EXPECT_THAT(logged, ElementsAre("17 データ属性通知形式", "17 エラー情報(ERR構造体)", "17 プログラム名",
+                                  "17 プログラム世代", "17 データ属性(DAT構造体)", "17 データ名情報(DNM構造体)",
+                                  "17 宣言名情報(ONM構造体)", "17 データ領域", "17 復帰値",
+                                  "19 エラー情報(ERR構造体)", "19 評価結果", "19 復帰値"));
+  session_.trace_lib = nullptr;
+}
+
 // An object reference alone: the object word of its kind, and a one-entry
 // ONM holding the class name for kind 1 and null for kinds 0 and 2. (The
 // debuggee has no runtime to read a reference's class, so the records are
