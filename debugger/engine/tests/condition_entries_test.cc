@@ -17,27 +17,51 @@ using ::testing::ElementsAre;
 
 using ConditionEntriesTest = DisplayTest;
 
-// GnuCOBOL's truth of each condition over the compared items, or nothing
-// when cobc or its program fails.
-std::vector<std::string> gnucobol_conditions(const std::vector<std::string>& conditions) {
+// What GnuCOBOL makes of the compared items: the bytes it stores for each
+// (through a redefinition as text) and its truth of each condition, or
+// the compiler's output when cobc or its program fails.
+struct gnucobol_answers {
+  std::vector<std::string> stored;
+  std::vector<std::string> truths;
+  std::string failure;
+};
+gnucobol_answers gnucobol_conditions(const std::vector<std::string>& conditions) {
   testing_support::TempDir dir;
   std::ostringstream program;
   program << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. CONDS.\n       DATA DIVISION.\n"
              "       WORKING-STORAGE SECTION.\n";
-  for (const shown::compared_item& c : compared_items()) program << "       01 " << c.name << " " << c.picture << ".\n";
+  const std::vector<shown::compared_item>& items = compared_items();
+  for (size_t n = 0; n < items.size(); ++n)
+    program << "       01 G" << n << ".\n           05 " << items[n].name << " " << items[n].picture << ".\n"
+            << "       01 R" << n << " REDEFINES G" << n << " PIC X(" << items[n].length << ").\n";
   program << "       PROCEDURE DIVISION.\n";
+  for (size_t n = 0; n < items.size(); ++n) program << "           DISPLAY \"[\" R" << n << " \"]\"\n";
   for (const std::string& condition : conditions)
     program << "           IF " << condition << "\n               DISPLAY \"1\"\n"
             << "           ELSE\n               DISPLAY \"0\"\n           END-IF\n";
   program << "           STOP RUN.\n";
   std::ofstream(dir.file("conds.cob")) << program.str();
+  gnucobol_answers answers;
   const std::string built = testing_support::command_output("cobc -x -o " + dir.file("conds") + " " +
                                                             dir.file("conds.cob") + " 2>&1 && echo built");
-  if (built.find("built") == std::string::npos) return {built};
-  std::istringstream lines(testing_support::command_output(dir.file("conds")));
-  std::vector<std::string> shown;
-  for (std::string line; std::getline(lines, line);) shown.push_back(line);
-  return shown;
+  if (built.find("built") == std::string::npos) {
+    answers.failure = built;
+    return answers;
+  }
+  const std::string out = testing_support::command_output(dir.file("conds"));
+  size_t at = 0;
+  // Each stored value between brackets, as many bytes as the item has.
+  for (const shown::compared_item& c : items) {
+    if (at + c.length + 3 > out.size() || out[at] != '[' || out[at + 1 + c.length] != ']') {
+      answers.failure = "unexpected output";
+      return answers;
+    }
+    answers.stored.push_back(out.substr(at + 1, c.length));
+    at += c.length + 3;
+  }
+  std::istringstream lines(out.substr(at));
+  for (std::string line; std::getline(lines, line);) answers.truths.push_back(line);
+  return answers;
 }
 
 TEST_F(ConditionEntriesTest, ConditionsHoldOrNot) {
@@ -132,9 +156,14 @@ TEST_F(ConditionEntriesTest, ComparisonsAgreeWithGnuCobol) {
       "CS2 > 5 OR CZ1 < 13",
       "CS2 > 5 OR CZ1 > 13",
   };
-  const std::vector<std::string> reference = gnucobol_conditions(conditions);
-  ASSERT_EQ(reference.size(), conditions.size()) << ::testing::PrintToString(reference);
-  for (const shown::compared_item& c : compared_items()) poke(c.offset, c.bytes);
+  const gnucobol_answers reference = gnucobol_conditions(conditions);
+  ASSERT_EQ(reference.truths.size(), conditions.size()) << reference.failure;
+  // The values put into the debuggee are GnuCOBOL's bytes for them.
+  for (size_t n = 0; n < compared_items().size(); ++n) {
+    const shown::compared_item& c = compared_items()[n];
+    EXPECT_EQ(c.bytes, reference.stored[n]) << c.name;
+    poke(c.offset, c.bytes);
+  }
   for (size_t n = 0; n < conditions.size(); ++n) {
     std::string condition = conditions[n];
     for (char& ch : condition)
@@ -142,7 +171,7 @@ TEST_F(ConditionEntriesTest, ComparisonsAgreeWithGnuCobol) {
     SCOPED_TRACE(condition);
     const tested out = test_if(condition);
     ASSERT_EQ(out.result, 0) << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
-    EXPECT_EQ(std::to_string(out.truth), reference[n]);
+    EXPECT_EQ(std::to_string(out.truth), reference.truths[n]);
   }
 }
 
