@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "debugger/engine/frames/frames.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
@@ -99,6 +100,29 @@ TEST_F(ConditionEntriesTest, ConditionsHoldOrNot) {
     EXPECT_TRUE(out.messages.empty());
   }
   expect_work_pools_empty();
+}
+
+// The condition is evaluated for the selected thread: an item of INNER's
+// machine frame is there on the thread that has an invocation of INNER,
+// and not available on one that has none.
+TEST_F(ConditionEntriesTest, TheSelectedThreadsDataDecide) {
+  call([&] {
+    thr_node* other = thr_new_node(3, 2, started_.process_id);
+    thr_classify(&other->entry);
+    thr_insert(session_.threads, other);
+    frm_frame* frame = frm_new_program(inner_, 1, 1);
+    ASSERT_NE(frame, nullptr);
+    frame->frame_address = frame_pointer_;
+    frm_push(1, frame);
+  });
+  const tested framed = test_if("FRAMED > 1000");  // it holds 0x44332211
+  EXPECT_EQ(framed.result, 0) << ::testing::PrintToString(framed.messages);
+  EXPECT_EQ(framed.truth, 1);
+  call([&] { thr_select(session_.threads, 2); });
+  const tested elsewhere = test_if("FRAMED > 1000");
+  EXPECT_EQ(elsewhere.result, 1);
+  EXPECT_EQ(elsewhere.truth, 7);
+  EXPECT_FALSE(elsewhere.messages.empty());
 }
 
 // A condition that cannot be parsed or evaluated gives 1 with its message
