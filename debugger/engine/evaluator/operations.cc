@@ -44,19 +44,12 @@ uint16_t evaluate_side(expr_node* node, const eval_request& r, uint8_t flags, op
   return cnv_evaluate_operand({node, r.object, side, r.message, &class_program, flags});
 }
 
-// A delegated routine's new operand put into the result.
-uint16_t take_result(uint16_t status, operand_rec* made, operand_rec* result) {
-  if (status == 0 && made != nullptr) *result = *made;
-  return status;
-}
-
 uint16_t delegated(uint8_t group, const eval_request& r, operand_rec* left) {
   operand_rec* made = nullptr;
+  uint16_t status;
   switch (group) {
-    case kSubscript:
-      return take_result(cnv_eval_subscript(left, r.node->right, r.object, &made, r.message), made, r.result);
-    case kRefmod:
-      return take_result(cnv_eval_refmod(left, r.node->right, r.object, &made, r.message), made, r.result);
+    case kSubscript: status = cnv_eval_subscript(left, r.node->right, r.object, &made, r.message); break;
+    case kRefmod: status = cnv_eval_refmod(left, r.node->right, r.object, &made, r.message); break;
     default:
       if (group == kQualifiedOf) {
         left->desc->category = kCatPointer;
@@ -65,6 +58,9 @@ uint16_t delegated(uint8_t group, const eval_request& r, operand_rec* left) {
       r.result->kind_code = kOperandRecord;
       return cnv_resolve_pointer_ref(left, r.node->right, r.object, r.result, r.message, r.flags);
   }
+  // The routine's new operand is the result.
+  if (status == 0 && made != nullptr) *r.result = *made;
+  return status;
 }
 
 }  // namespace
