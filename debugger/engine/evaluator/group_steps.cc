@@ -1,15 +1,18 @@
 // The arithmetic, relational, assignment and logical groups on sides that
 // were evaluated, fetched and found to fit.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "debugger/engine/access/item_access.h"
 #include "debugger/engine/access/item_parts.h"
+#include "debugger/engine/access/value_places.h"
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/evaluator/operation_steps.h"
 #include "debugger/engine/literals/node_operands.h"
 #include "debugger/engine/moves/code_class_compat.h"
 #include "debugger/engine/moves/code_conversion.h"
+#include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/moves/move_dispatch.h"
 #include "debugger/engine/names/scope_lists.h"
@@ -67,13 +70,53 @@ uint16_t target_of(item_desc* desc, const operand_rec* side, int8_t scale, uint8
   return 0;
 }
 
-// A number already in its compared form is taken as it is (a pointer or
-// an index has no picture the move could go through); anything else is
-// moved.
+// A binary's stored integer (of its own width, signed when its item is),
+// whatever digits its picture gives: false for another category.
+bool stored_integer(const operand_rec* side, int64_t* value) {
+  const uint8_t category = side->desc->category;
+  const bool big_endian = mov_is_big_endian(category);
+  if (!big_endian && !mov_is_native_binary(category)) return false;
+  const uint32_t width = mov_binary_width(category);
+  const value_place place = acc_value_place(side->payload);
+  if (width < 1 || width > 8 || place.capacity < width) return false;
+  const uint8_t* field = static_cast<const uint8_t*>(side->payload) + place.offset;
+  uint64_t bits = 0;
+  for (uint32_t n = 0; n < width; ++n)
+    bits = bits << 8 | (big_endian ? field[place.capacity - width + n] : field[width - 1 - n]);
+  const bool is_signed = side->numeric != nullptr && (side->numeric->flags_1 & kSigned) != 0;
+  if (!is_signed && width == 8 && bits > static_cast<uint64_t>(INT64_MAX)) return false;
+  if (is_signed && width < 8 && (bits >> (8 * width - 1) & 1) != 0) bits |= ~uint64_t{0} << (8 * width);
+  std::memcpy(value, &bits, sizeof bits);
+  return true;
+}
+
+// A side in its compared form. A number already in it is taken as it is
+// (a pointer or an index has no picture a move could go through), and a
+// binary compared as a native binary keeps its stored integer, as COBOL
+// compares it, where a move would cut it to its picture's digits; anything
+// else is moved.
 uint16_t compared_form(operand_rec* side, operand_rec* target, msg_rec** message) {
-  if (is_number(side->desc->category) && side->desc->category == target->desc->category &&
-      side->desc->length == target->desc->length) {
+  const uint8_t to = target->desc->category;
+  if (is_number(side->desc->category) && side->desc->category == to && side->desc->length == target->desc->length) {
     target->payload = side->payload;
+    return 0;
+  }
+  int64_t stored = 0;
+  const uint32_t width = mov_is_native_binary(to) ? mov_binary_width(to) : 0;
+  auto fits = [&] {
+    return width == 8 || (width >= 1 && width <= 4 && stored >= -(int64_t{1} << (8 * width - 1)) &&
+                          stored < (int64_t{1} << (8 * width - 1)));
+  };
+  if (width != 0 && stored_integer(side, &stored) && fits()) {
+    if (width > 4) {
+      auto* made = mov_result<value_int64>(target, kValueInt64);
+      if (made == nullptr) return 100;
+      made->value = stored;
+    } else {
+      auto* made = mov_result<value_int32>(target, kValueInt32);
+      if (made == nullptr) return 100;
+      made->value = static_cast<int32_t>(stored);
+    }
     return 0;
   }
   return move_into(side, target, message);

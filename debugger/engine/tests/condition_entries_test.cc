@@ -36,7 +36,15 @@ gnucobol_answers gnucobol_conditions(const std::vector<std::string>& conditions)
     program << "       01 G" << n << ".\n           05 " << items[n].name << " " << items[n].picture << ".\n"
             << "       01 R" << n << " REDEFINES G" << n << " PIC X(" << items[n].length << ").\n";
   program << "       PROCEDURE DIVISION.\n";
-  for (size_t n = 0; n < items.size(); ++n) program << "           DISPLAY \"[\" R" << n << " \"]\"\n";
+  for (size_t n = 0; n < items.size(); ++n) {
+    // An item without VALUE gets its bytes through its redefinition.
+    if (items[n].picture.find("VALUE") == std::string::npos) {
+      program << "           MOVE X\"";
+      for (unsigned char byte : items[n].bytes) program << "0123456789ABCDEF"[byte >> 4] << "0123456789ABCDEF"[byte & 15];
+      program << "\" TO R" << n << "\n";
+    }
+    program << "           DISPLAY \"[\" R" << n << " \"]\"\n";
+  }
   for (const std::string& condition : conditions)
     program << "           IF " << condition << "\n               DISPLAY \"1\"\n"
             << "           ELSE\n               DISPLAY \"0\"\n           END-IF\n";
@@ -179,6 +187,11 @@ TEST_F(ConditionEntriesTest, ComparisonsAgreeWithGnuCobol) {
       "CB1 > CS1",
       "CS2 > 5 OR CZ1 < 13",
       "CS2 > 5 OR CZ1 > 13",
+      "CBIG = 12345",
+      "CBIG > 9999",
+      "CBE = 12345",
+      "CBE = CBIG",
+      "CBE > CS2",
   };
   const gnucobol_answers reference = gnucobol_conditions(conditions);
   ASSERT_EQ(reference.truths.size(), conditions.size()) << reference.failure;

@@ -65,6 +65,10 @@ inline const std::vector<shown::compared_item>& compared_items() {
       {"CF1", 32, 8, 17, 0, 0, "COMP-2 VALUE 2.5", double_bytes(2.5)},
       {"CZ1", 40, 4, 12, 4, 1, "PIC 9(3)V9 VALUE 12.5", "0125"},
       {"CB1", 44, 2, 1, 4, 0, "PIC S9(4) COMP VALUE -12", std::string("\xFF\xF4", 2)},
+      // Binaries holding more than their pictures' digits (put there as
+      // bytes): 12345 in both byte orders.
+      {"CBIG", 46, 2, 2, 4, 0, "PIC S9(4) COMP-5", std::string("\x39\x30", 2)},
+      {"CBE", 112, 2, 1, 4, 0, "PIC S9(4) COMP", std::string("\x30\x39", 2)},
   };
   return items;
 }
