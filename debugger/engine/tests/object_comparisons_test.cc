@@ -26,13 +26,8 @@ struct object_record {
 class ObjectComparisonsTest : public TargetTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
-    target_event stop{};
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
-    session_.run_flags |= 1;
-    register_request rdi{nullptr, kRegRdi, 0};
-    call([&] { eng_get_registers(stop.thread, &rdi); });
-    record_ = rdi.value;
+    record_ = run_to_objects(ENGINE_OBJECT_DEBUGGEE);
+    ASSERT_NE(record_, 0u);
     const auto objects = read<object_record>(record_);
     factory_ = reinterpret_cast<uintptr_t>(objects.factory.header);
     instance_ = reinterpret_cast<uintptr_t>(objects.instance.header);
