@@ -222,8 +222,14 @@ class DataRefsUnitTest : public TargetOn<DataItemsTest> {
     qdi::put16(object_record, 2, 8);
     more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
     indexed_ = true;
-    build({field(1, "PROG", -1, std::nullopt, 22)}, drefs_items());
+    std::vector<item> items = drefs_items();
+    items.insert(items.end(), extra_items_.begin(), extra_items_.end());
+    build({field(1, "PROG", -1, std::nullopt, 22)}, items);
   }
+
+  // Items a test adds after drefs_items() (their indexes go on from
+  // drefs::kWhenCompiled + 1).
+  std::vector<item> extra_items_;
 };
 
 class DataRefsTest : public DataRefsUnitTest {
