@@ -218,6 +218,7 @@ TEST_F(OperandChecksTest, ConditionChecks) {
   const outcome when = one(kCmdIf, "WHEN-COMPILED = 'X'");
   EXPECT_EQ(when.result, 1);
   EXPECT_THAT(when.messages, ElementsAre(message{4615, {"WHEN-COMPILE"}}));
+  EXPECT_THAT(one(kCmdIf, "WHEN-COMPILED(1:2) = 'AB'").messages, ElementsAre(message{4375, {}}));
 }
 
 // LIST and DTR: constants only under LENGTH OF, and the listing mark on
@@ -241,6 +242,8 @@ TEST_F(OperandChecksTest, AssignmentChecks) {
   EXPECT_THAT(one(kCmdSet, "OREF2 = NULL").messages, ElementsAre(message{4620, {"OREF2"}}));
   EXPECT_EQ(one(kCmdSet, "TEXT10(1:2) = 'AB'").result, 0);
   EXPECT_THAT(one(kCmdSet, "CNT0 = WHEN-COMPILED").messages, ElementsAre(message{52, {}}));
+  EXPECT_THAT(one(kCmdSet, "5 = CNT0").messages, ElementsAre(message{57, {}}));
+  EXPECT_THAT(one(kCmdSet, "CNT0").messages, ElementsAre(message{61440, {}})) << "no assignment";
 }
 
 // LINK: one linkage item, LENGTH only for an item of variable length, and
@@ -280,6 +283,10 @@ TEST_F(OperandChecksTest, ObjectOperationLeftSides) {
   const outcome kept = one(kCmdBrk, "OREF2::COUNTER > 5");
   EXPECT_EQ(kept.result, 0) << ::testing::PrintToString(kept.messages);
   EXPECT_EQ(kept.object_op, 1);
+  // An object item of a class that is not loaded: its class is not found
+  // now, and may be when the point is hit.
+  EXPECT_THAT(one(kCmdIf, "CLS::CNT0 = 1").messages, ElementsAre(message{4390, {"CLS"}}));
+  EXPECT_EQ(one(kCmdBrk, "CLS::CNT0 = 1").result, 0);
 }
 
 // This debuggee has no runtime to ask about its objects: the tolerant
