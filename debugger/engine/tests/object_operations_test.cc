@@ -1,9 +1,12 @@
-// Object operations ("::" and AS) in conditions, against the runtime's own
-// objects in engine_object_debuggee at its second stop: program INNER of
-// the program area OBJD holds a reference to an instance of class B and a
-// null reference; B's object part holds COUNTER (6) and a reference AREF
-// to an instance of class A, whose object part holds COUNTER (9). The
-// classes' debug information is loaded beside the program's.
+// Object operations ("::" and AS) and object assignments, against the
+// runtime's own objects in engine_object_debuggee at its second stop:
+// program INNER of the program area OBJD holds a reference to an instance
+// of class B, a null one, references to instances of classes named "" and
+// 255 "L"s, and references declared of class B and of class C (which the
+// runtime does not know); B's object part holds COUNTER (6), a reference
+// AREF to an instance of class A, whose object part holds COUNTER (9), and
+// a class name. The classes' debug information is loaded beside the
+// program's; INNER also has the few items of other refusals.
 #include "debugger/engine/analysis/subcommand_codes.h"
 #include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operand_checks/tree_sides.h"
@@ -21,6 +24,19 @@ item object_data(std::string name, uint32_t offset, uint32_t length, uint16_t ty
   return typed(1, std::move(name), in_data(offset, length, 0x08), type, digits);
 }
 
+// INNER's class names of the repository, by index.
+constexpr int kClassB = 3, kClassC = 4;
+
+// A reference of INNER (record kind 11) to objects of the class named by
+// INNER's item `class_name`.
+item class_reference(std::string name, uint32_t offset, int class_name) {
+  item reference = typed(1, std::move(name), in_data(offset, 8), 141);
+  reference.kind = 11;
+  reference.form = 0x20;  // reference kind 1: the class the type part names
+  reference.class_record = class_name;
+  return reference;
+}
+
 class ObjectOperationsTest : public TargetOn<DataItemsTest> {
  protected:
   void SetUp() override {
@@ -30,10 +46,24 @@ class ObjectOperationsTest : public TargetOn<DataItemsTest> {
     statement_offsets_ = {0, 0, 0};
     inner_record_kind_ = 21;
     indexed_ = true;
+    item grouped = typed(1, "GROUPED", in_data(16, 8), 192);
+    grouped.byte1 = 0x40;
+    item self_reference = typed(1, "SELFREF", in_data(0, 8), 141);
+    self_reference.kind = 240;
+    item linkage_group = grouped;
+    linkage_group.name = "LNKGROUP";
+    linkage_group.byte0 = 0x20;
+    item odd_linkage = typed(1, "LNKODD", in_data(16), 2, 9);
+    odd_linkage.byte0 = 0x20;
+    odd_linkage.byte2 = 0x01;
     build({field(1, "PROG", -1, std::nullopt, 22)},
           {typed(1, "OBJREF", in_data(0, 8), 141), typed(1, "NULLREF", in_data(8, 8), 141),
-           typed(1, "COUNT", in_data(16), 2, 9)});
-    add_class("B", {object_data("COUNTER", 0, 4, 2, 9), object_data("AREF", 8, 8, 141)});
+           typed(1, "COUNT", in_data(16), 2, 9), field(1, "B", -1, std::nullopt, 16),
+           field(1, "C", -1, std::nullopt, 16), class_reference("BREF", 24, kClassB),
+           class_reference("CREF", 24, kClassC), typed(1, "UNNAMED", in_data(32, 8), 141),
+           typed(1, "LONGNAMED", in_data(40, 8), 141), grouped, self_reference, linkage_group, odd_linkage});
+    add_class("B", {object_data("COUNTER", 0, 4, 2, 9), object_data("AREF", 8, 8, 141),
+                    field(1, "KLASS", -1, std::nullopt, 16)});
     add_class("A", {object_data("COUNTER", 0, 4, 2, 9)});
     ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
     target_event stop{};
@@ -76,13 +106,16 @@ class ObjectOperationsTest : public TargetOn<DataItemsTest> {
     ASSERT_NE(adopt(class_unit(name, items, base), module_.c_str()), nullptr);
   }
 
-  // The condition of subcommand `code` resolved in INNER and checked: the
-  // result and the messages queued.
+  // The condition of subcommand `code` (SET: its assignment, LINK: its
+  // operand) resolved in
+  // INNER and checked: the result and the messages queued; in *address
+  // where the last item called `name` lies.
   struct outcome {
     int result = -1;
     std::vector<message> messages;
   };
-  outcome condition(uint8_t code, const std::string& text, uint64_t* counter = nullptr) {
+  outcome condition(uint8_t code, const std::string& text, uint64_t* address = nullptr,
+                    const std::string& name = "COUNTER") {
     outcome out;
     ERR* err = nullptr;
     EXPECT_EQ(call([&] {
@@ -93,14 +126,26 @@ class ObjectOperationsTest : public TargetOn<DataItemsTest> {
       parsed_cmd cmd{};
       cmd.code = code;
       counted_text* operand = svc_cstr_to_text(text.c_str(), 0);
-      ASSERT_EQ(opr_parse_expression_text(operand, code, &cmd.condition), kCondition) << text;
+      if (code == kCmdLink) {
+        ASSERT_EQ(opr_parse_data_operand(operand, code, kBlockForm, &cmd.condition), 0) << text;
+      } else {
+        ASSERT_EQ(opr_parse_expression_text(operand, code, &cmd.condition),
+                  code == kCmdSet ? kAssignment : kCondition)
+            << text;
+      }
       uint16_t object_op = 0;
       out.result = opr_resolve_operands(inner_, cmd.condition, nullptr, 0, &message, &object_op);
-      if (counter != nullptr && out.result == 0) *counter = address_of_last(cmd.condition, "COUNTER");
+      if (address != nullptr && out.result == 0) *address = address_of_last(cmd.condition, name);
       if (out.result == 1 && message != nullptr) svc_report_message(message);
       if (message != nullptr) svc_free_msg_rec(message);
       message = nullptr;
-      if (out.result == 0) out.result = opr_check_condition(&cmd, &message);
+      if (out.result == 0) {
+        switch (code) {
+          case kCmdSet: out.result = opr_check_set(&cmd); break;
+          case kCmdLink: out.result = opr_check_link(&cmd); break;
+          default: out.result = opr_check_condition(&cmd, &message); break;
+        }
+      }
       if (message != nullptr) svc_free_msg_rec(message);
       nam_free_scope_list();
     }, &err), 0) << ::testing::PrintToString(internal_errors());
@@ -171,6 +216,69 @@ TEST_F(ObjectOperationsTest, WhatTheHitMayChangeWaitsInBrkAndIsRefusedInIf) {
     EXPECT_EQ(condition(kCmdIf, text).result, 0) << text;
 }
 
+// An object item receiving an object asks the runtime whether the object
+// conforms to the item's class.
+TEST_F(ObjectOperationsTest, AReferenceOfAClassTakesOnlyObjectsThatConform) {
+  EXPECT_EQ(condition(kCmdSet, "BREF = OBJREF").result, 0);
+  EXPECT_EQ(condition(kCmdSet, "CREF = NULLREF").result, 0);
+  EXPECT_THAT(condition(kCmdSet, "CREF = OBJREF").messages, ElementsAre(message{4624, {}}));
+  EXPECT_THAT(condition(kCmdSet, "BREF = OBJREF::AREF").messages, ElementsAre(message{4624, {}})) << "an A is no B";
+}
+
+// References the runtime cannot make an object of (another item's
+// storage, an unmapped address, into the middle of an object: as a
+// reference to an object that has gone), and objects of classes with
+// names no class of the debug information has (empty, 255 characters):
+// messages, kept by BRK for the hit.
+TEST_F(ObjectOperationsTest, ObjectsTheRuntimeCannotNameGiveMessages) {
+  for (const std::string odd : {"UNNAMED", "LONGNAMED"}) {
+    EXPECT_THAT(condition(kCmdIf, odd + "::COUNTER > 5").messages, ElementsAre(message{4386, {"COUNTER"}})) << odd;
+    EXPECT_EQ(condition(kCmdBrk, odd + "::COUNTER > 5").result, 0) << odd;
+    EXPECT_THAT(condition(kCmdIf, odd + " AS 'B'::COUNTER > 5").messages, ElementsAre(message{4389, {}})) << odd;
+  }
+  uint64_t cell = 0, count = 0;
+  ASSERT_EQ(condition(kCmdIf, "OBJREF = NULL", &cell, "OBJREF").result, 0);
+  ASSERT_EQ(condition(kCmdIf, "COUNT = 1", &count, "COUNT").result, 0);
+  const uint64_t object = read<uint64_t>(cell);
+  for (uint64_t damaged : {count, uint64_t{0x10}, object + 1, object + 8}) {
+    SCOPED_TRACE(damaged);
+    call([&] {
+      tgt_mem_request write{nullptr, nullptr, 0, cell, sizeof damaged, &damaged};
+      ASSERT_EQ(eng_write_target(&write), 0);
+    });
+    for (const std::string text : {"OBJREF::COUNTER > 5", "OBJREF AS 'B'::COUNTER > 5"}) {
+      EXPECT_THAT(condition(kCmdIf, text).messages, ElementsAre(message{4388, {"OBJREF"}})) << text;
+      EXPECT_EQ(condition(kCmdBrk, text).result, 0) << text;
+    }
+    EXPECT_THAT(condition(kCmdSet, "BREF = OBJREF").messages, ElementsAre(message{4388, {"OBJREF"}}));
+  }
+}
+
+// Items no subcommand takes where these stand: a group flagged as one
+// compared or assigned (4619), an object reference of record kind 240
+// receiving (4621), a class name on the right of "::", which needs an
+// object of its own (4396, not kept for the hit), a linkage group (3986)
+// and a linkage item flagged as without a fixed address (3985) in LINK.
+TEST_F(ObjectOperationsTest, ItemsNotTakenWhereTheyStand) {
+  struct row {
+    uint8_t code;
+    std::string text;
+    message expected;
+  };
+  for (const row& r : std::vector<row>{
+           {kCmdIf, "GROUPED = 'X'", {4619, {"GROUPED"}}},
+           {kCmdSet, "GROUPED = 'X'", {4619, {"GROUPED"}}},
+           {kCmdSet, "SELFREF = NULL", {4621, {"SELFREF"}}},
+           {kCmdIf, "OBJREF::KLASS > 5", {4396, {"KLASS"}}},
+           {kCmdBrk, "OBJREF::KLASS > 5", {4396, {"KLASS"}}},
+           {kCmdLink, "LNKGROUP", {3986, {"LNKGROUP"}}},
+           {kCmdLink, "LNKODD", {3985, {"LNKODD"}}},
+       }) {
+    const outcome o = condition(r.code, r.text);
+    EXPECT_EQ(o.result, 1) << r.text;
+    EXPECT_THAT(o.messages, ElementsAre(r.expected)) << r.text;
+  }
+}
+
 }  // namespace
 }  // namespace debugengine::testing
-

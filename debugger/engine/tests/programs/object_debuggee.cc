@@ -6,10 +6,13 @@
 //
 // Its program area OBJD (below) holds, at the second stop, a
 // reference to the instance of B; that instance's part of B holds a count
-// of 6 and a reference to an instance of A, whose part of A holds 9.
+// of 6 and a reference to an instance of A, whose part of A holds 9. Two
+// more references designate instances of classes whose names the runtime
+// keeps as they were given: one empty, one of 255 characters.
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/objects/tests/class_images.h"
@@ -17,11 +20,13 @@
 // The procedure of libruncorealt.so the engine runs for DBQ_PCOB.
 extern "C" void RTALDBGI(void* block);
 // The program area OBJD: offset 0 of its data the reference to the
-// instance of B, offset 8 a null reference, offset 16 a binary count (7).
+// instance of B, offset 8 a null reference, offset 16 a binary count (7),
+// offsets 32 and 40 the references to the instances of the classes with
+// the empty and the long name.
 extern "C" unsigned char objd_cells[];
 __asm__(".text\n.balign 16\n\"$OBJD.CODE\":\n.skip 16, 0x90\n.set \"$OBJD.CODE.SZ\", 16\n"
-        ".data\n.balign 16\n.globl objd_cells\n\"$OBJD.DATA\":\nobjd_cells:\n.skip 16, 0\n.long 7\n.skip 12, 0\n"
-        ".set \"$OBJD.DATA.SZ\", 32\n.set \"$objd.OBJ\", 0\n.text\n");
+        ".data\n.balign 16\n.globl objd_cells\n\"$OBJD.DATA\":\nobjd_cells:\n.skip 16, 0\n.long 7\n.skip 28, 0\n"
+        ".set \"$OBJD.DATA.SZ\", 48\n.set \"$objd.OBJ\", 0\n.text\n");
 
 namespace {
 
@@ -74,6 +79,12 @@ int main() {
   std::memcpy(b_part + 8, &a_instance.header, sizeof a_instance.header);
   std::memcpy(a_part, &nine, sizeof nine);
   std::memcpy(objd_cells, &record.instance.header, sizeof record.instance.header);
+  auto unnamed = std::make_unique<ClassImage>(2, ClassShape{"", 0, 8});
+  auto long_named = std::make_unique<ClassImage>(3, ClassShape{std::string(255, 'L'), 0, 8});
+  OBJECT_REFERENCE unnamed_factory = make_factory(pcb, *unnamed);
+  OBJECT_REFERENCE long_factory = make_factory(pcb, *long_named);
+  const OBJECT_REFERENCE odd[2] = {make_instance(unnamed_factory), make_instance(long_factory)};
+  for (int i = 0; i < 2; ++i) std::memcpy(objd_cells + 32 + 8 * i, &odd[i].header, sizeof odd[i].header);
   QTR7LKTC(reinterpret_cast<intptr_t>(&record), reinterpret_cast<intptr_t>(pcb), 0, 0, 0, 0, 0, 0);
   return 0;
 }
