@@ -7,10 +7,9 @@
 // AREF to an instance of class A, whose object part holds COUNTER (9), and
 // a class name. The classes' debug information is loaded beside the
 // program's; INNER also has the few items of other refusals.
-#include "debugger/engine/analysis/subcommand_codes.h"
-#include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operand_checks/tree_sides.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 
@@ -119,35 +118,9 @@ class ObjectOperationsTest : public TargetOn<DataItemsTest> {
     outcome out;
     ERR* err = nullptr;
     EXPECT_EQ(call([&] {
-      msg_rec* message = nullptr;
-      ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
-      session_.scopes->entries[0].frame = &inner_frame_;
-      session_.scopes->header[0] = static_cast<uint8_t>((session_.scopes->header[0] & 0x07) | code << 3);
-      parsed_cmd cmd{};
-      cmd.code = code;
-      counted_text* operand = svc_cstr_to_text(text.c_str(), 0);
-      if (code == kCmdLink) {
-        ASSERT_EQ(opr_parse_data_operand(operand, code, kBlockForm, &cmd.condition), 0) << text;
-      } else {
-        ASSERT_EQ(opr_parse_expression_text(operand, code, &cmd.condition),
-                  code == kCmdSet ? kAssignment : kCondition)
-            << text;
-      }
-      uint16_t object_op = 0;
-      out.result = opr_resolve_operands(inner_, cmd.condition, nullptr, 0, &message, &object_op);
-      if (address != nullptr && out.result == 0) *address = address_of_last(cmd.condition, name);
-      if (out.result == 1 && message != nullptr) svc_report_message(message);
-      if (message != nullptr) svc_free_msg_rec(message);
-      message = nullptr;
-      if (out.result == 0) {
-        switch (code) {
-          case kCmdSet: out.result = opr_check_set(&cmd); break;
-          case kCmdLink: out.result = opr_check_link(&cmd); break;
-          default: out.result = opr_check_condition(&cmd, &message); break;
-        }
-      }
-      if (message != nullptr) svc_free_msg_rec(message);
-      nam_free_scope_list();
+      out.result = run_operand_checks(inner_, &inner_frame_, code, {text}, 0, 0, [&](expr_node* tree) {
+                     if (address != nullptr) *address = address_of_last(tree, name);
+                   }).result;
     }, &err), 0) << ::testing::PrintToString(internal_errors());
     out.messages = messages_of(err);
     return out;

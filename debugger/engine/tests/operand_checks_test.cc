@@ -13,6 +13,7 @@
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/threads/thread_table.h"
@@ -34,51 +35,20 @@ struct outcome {
 class OperandChecksTest : public DataRefsTest {
  protected:
   // The operand texts of subcommand `code` resolved in INNER and checked
-  // as the analysis does it: a resolution refusal is reported, a message
-  // it goes on with dropped.
+  // (operand_check_runs.h).
   outcome run(uint8_t code, const std::vector<std::string>& texts, uint8_t operand_flags = 0, uint32_t length = 0,
               void (*prepare)(expr_node*) = nullptr) {
     outcome out;
     ERR* err = nullptr;
     EXPECT_EQ(call([&] {
-      msg_rec* message = nullptr;
-      ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
-      session_.scopes->entries[0].frame = &inner_frame_;
-      session_.scopes->header[0] = static_cast<uint8_t>((session_.scopes->header[0] & 0x07) | code << 3);
-      parsed_cmd cmd{};
-      cmd.code = code;
-      cmd.operand_flags = operand_flags;
-      cmd.length = length;
-      expr_node** place = &cmd.condition;
-      for (const std::string& text : texts) {
-        counted_text* operand = svc_cstr_to_text(text.c_str(), 0);
-        const int parsed = expr_data_form(code) ? opr_parse_data_operand(operand, code, kBlockForm, place)
-                                                : opr_parse_expression_text(operand, code, place);
-        ASSERT_TRUE(parsed == 0 || parsed == kAssignment || parsed == kCondition) << text;
-        place = &(*place)->next;
-      }
-      const expr_node* before = cmd.condition;
-      out.result = opr_resolve_operands(inner_, cmd.condition, nullptr, 0, &message, &out.object_op);
-      if (prepare != nullptr) prepare(cmd.condition);
-      if (out.result == 1 && message != nullptr) svc_report_message(message);
-      if (message != nullptr) svc_free_msg_rec(message);
-      message = nullptr;
-      if (out.result == 0) {
-        switch (code) {
-          case kCmdBrk: case kCmdIf: case kCmdDchk: out.result = opr_check_condition(&cmd, &message); break;
-          case kCmdLink: out.result = opr_check_link(&cmd); break;
-          case kCmdDtr: out.result = opr_check_dtr(&cmd, &message); break;
-          case kCmdList: out.result = opr_check_list(&cmd); break;
-          case kCmdSet: out.result = opr_check_set(&cmd); break;
-          default: break;
-        }
-      }
-      if (message != nullptr) svc_free_msg_rec(message);
-      out.checked = cmd.condition != before;
-      for (const expr_node* t = cmd.condition; t != nullptr; t = t->next)
-        out.marks.push_back(t->right != nullptr ? (t->right->flags & 0x10) >> 4 : 0);
-      out.length = cmd.length;
-      nam_free_scope_list();
+      std::function<void(expr_node*)> inspect;
+      if (prepare != nullptr) inspect = prepare;
+      const check_run r = run_operand_checks(inner_, &inner_frame_, code, texts, operand_flags, length, inspect);
+      out.result = r.result;
+      out.object_op = r.object_op;
+      out.marks = r.marks;
+      out.length = r.length;
+      out.checked = r.checked;
     }, &err), 0) << ::testing::PrintToString(internal_errors());
     out.messages = messages_of(err);
     return out;
