@@ -6,7 +6,8 @@
 // runtime does not know); B's object part holds COUNTER (6), a reference
 // AREF to an instance of class A, whose object part holds COUNTER (9), and
 // a class name. The classes' debug information is loaded beside the
-// program's; INNER also has the few items of other refusals.
+// program's; INNER also has a table of two references (the first two) and
+// the few items of other refusals.
 #include "debugger/engine/operand_checks/tree_sides.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/operand_check_runs.h"
@@ -60,7 +61,8 @@ class ObjectOperationsTest : public TargetOn<DataItemsTest> {
            typed(1, "COUNT", in_data(16), 2, 9), field(1, "B", -1, std::nullopt, 16),
            field(1, "C", -1, std::nullopt, 16), class_reference("BREF", 24, kClassB),
            class_reference("CREF", 24, kClassC), typed(1, "UNNAMED", in_data(32, 8), 141),
-           typed(1, "LONGNAMED", in_data(40, 8), 141), grouped, self_reference, linkage_group, odd_linkage});
+           typed(1, "LONGNAMED", in_data(40, 8), 141), grouped, self_reference, linkage_group, odd_linkage,
+           table_of(typed(1, "REFS", in_data(0, 8), 141), 0x80, -1, 2, 2)});
     add_class("B", {object_data("COUNTER", 0, 4, 2, 9), object_data("AREF", 8, 8, 141),
                     field(1, "KLASS", -1, std::nullopt, 16)});
     add_class("A", {object_data("COUNTER", 0, 4, 2, 9)});
@@ -162,7 +164,8 @@ TEST_F(ObjectOperationsTest, NamesAreResolvedInTheClassOfEachObject) {
 
 // What only the point's hit can tell is kept by BRK and refused by IF: a
 // null reference (4388), an object not of the class AS names (4389, with
-// the name when it was written as a data name); a left side that is no
+// the name when it was written as a data name), a constant subscript of a
+// table of references out of its bounds (4368); a left side that is no
 // object reference is refused by both.
 TEST_F(ObjectOperationsTest, WhatTheHitMayChangeWaitsInBrkAndIsRefusedInIf) {
   struct row {
@@ -175,6 +178,8 @@ TEST_F(ObjectOperationsTest, WhatTheHitMayChangeWaitsInBrkAndIsRefusedInIf) {
            {"OBJREF AS 'C'::COUNTER > 5", {{4389, {}}}},
            {"OBJREF AS COUNT::COUNTER > 5", {{4389, {"COUNT"}}}},
            {"OBJREF::COUNTER = 'X'", {{4608, {"="}}}},
+           {"REFS(2)::COUNTER > 5", {{4388, {"REFS"}}}},
+           {"REFS(3)::COUNTER > 5", {{4368, {"REFS", "1"}}}},
        }) {
     const outcome refused = condition(kCmdIf, r.text);
     EXPECT_EQ(refused.result, 1) << r.text;
@@ -185,7 +190,7 @@ TEST_F(ObjectOperationsTest, WhatTheHitMayChangeWaitsInBrkAndIsRefusedInIf) {
   for (uint8_t code : {kCmdIf, kCmdBrk})
     EXPECT_THAT(condition(code, "COUNT::COUNTER > 5").messages, ElementsAre(message{4385, {"COUNT"}}));
   // The classes the object is of: its own and the one its class list adds.
-  for (const std::string text : {"OBJREF AS 'B'::COUNTER > 5", "OBJREF AS 'A'::COUNTER > 5"})
+  for (const std::string text : {"OBJREF AS 'B'::COUNTER > 5", "OBJREF AS 'A'::COUNTER > 5", "REFS(1)::COUNTER > 5"})
     EXPECT_EQ(condition(kCmdIf, text).result, 0) << text;
 }
 

@@ -132,8 +132,9 @@ TEST_F(OperandChecksTest, LinkToleratesWhatListRefuses) {
   EXPECT_NE(link.messages, (std::vector<message>{message{4397, {"VARLEN0"}}})) << "not refused for its length";
 }
 
-// The type rules of the operators, and constant subscripts and reference
-// modifications within their bounds.
+// The type rules of the operators (bits, pointers and objects are only
+// equal or not), and constant subscripts and reference modifications
+// within their bounds.
 TEST_F(OperandChecksTest, ExpressionRefusals) {
   struct row {
     uint8_t code;
@@ -155,6 +156,10 @@ TEST_F(OperandChecksTest, ExpressionRefusals) {
            {kCmdList, "TABA(TEXT10)", {4367, {"TABA", "1"}}},
            {kCmdList, "TEXT10(TEXT10:1)", {4361, {}}},
            {kCmdList, "TEXT10(1:TEXT10)", {4362, {"TEXT10"}}},
+           {kCmdList, "PTR(1:2)", {4360, {"PTR"}}},
+           {kCmdIf, "BITS > BITS", {4610, {">"}}},
+           {kCmdIf, "PTR > NULLPTR", {4611, {">"}}},
+           {kCmdIf, "OREF2 > OREF1", {4618, {">"}}},
        }) {
     const outcome o = one(r.code, r.text);
     EXPECT_EQ(o.result, 1) << r.text;
