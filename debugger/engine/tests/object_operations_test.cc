@@ -114,15 +114,18 @@ class ObjectOperationsTest : public TargetOn<DataItemsTest> {
   struct outcome {
     int result = -1;
     std::vector<message> messages;
+    uint16_t object_op = 0;  // the subcommand is analysed again at the hit
   };
   outcome condition(uint8_t code, const std::string& text, uint64_t* address = nullptr,
                     const std::string& name = "COUNTER") {
     outcome out;
     ERR* err = nullptr;
     EXPECT_EQ(call([&] {
-      out.result = run_operand_checks(inner_, &inner_frame_, code, {text}, 0, 0, [&](expr_node* tree) {
-                     if (address != nullptr) *address = address_of_last(tree, name);
-                   }).result;
+      const check_run run = run_operand_checks(inner_, &inner_frame_, code, {text}, 0, 0, [&](expr_node* tree) {
+        if (address != nullptr) *address = address_of_last(tree, name);
+      });
+      out.result = run.result;
+      out.object_op = run.object_op;
     }, &err), 0) << ::testing::PrintToString(internal_errors());
     out.messages = messages_of(err);
     return out;
@@ -186,6 +189,7 @@ TEST_F(ObjectOperationsTest, WhatTheHitMayChangeWaitsInBrkAndIsRefusedInIf) {
     EXPECT_EQ(refused.messages, r.in_if) << r.text;
     const outcome kept = condition(kCmdBrk, r.text);
     EXPECT_EQ(kept.result, 0) << r.text << ::testing::PrintToString(kept.messages);
+    EXPECT_EQ(kept.object_op, 1) << r.text;
   }
   for (uint8_t code : {kCmdIf, kCmdBrk})
     EXPECT_THAT(condition(code, "COUNT::COUNTER > 5").messages, ElementsAre(message{4385, {"COUNT"}}));
