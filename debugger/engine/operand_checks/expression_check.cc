@@ -501,7 +501,9 @@ class expression_check {
       return 100;
     }
     const uint8_t op = n->op;
-    if (op == kOpArrow || op == kOpRefmod) {
+    // A table element stays the item it is: it may be reference-modified
+    // and receive a value, as the item a pointer designates may.
+    if (op == kOpArrow || op == kOpRefmod || op == kOpSubscripts) {
       const operand_rec* source = op == kOpArrow ? right->operand : left->operand;
       if (const data_ref* ref = opr_operand_ref(source); ref != nullptr) {
         data_ref* copy = nullptr;

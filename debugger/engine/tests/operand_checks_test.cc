@@ -157,6 +157,8 @@ TEST_F(OperandChecksTest, ExpressionRefusals) {
            {kCmdList, "TEXT10(TEXT10:1)", {4361, {}}},
            {kCmdList, "TEXT10(1:TEXT10)", {4362, {"TEXT10"}}},
            {kCmdList, "PTR(1:2)", {4360, {"PTR"}}},
+           {kCmdList, "TABA(1)(1:1)", {4360, {"TABA"}}},
+           {kCmdList, "TEXTTAB(2)(2:5)", {4364, {"TEXTTAB"}}},
            {kCmdIf, "BITS > BITS", {4610, {">"}}},
            {kCmdIf, "PTR > NULLPTR", {4611, {">"}}},
            {kCmdIf, "OREF2 > OREF1", {4618, {">"}}},
@@ -169,6 +171,8 @@ TEST_F(OperandChecksTest, ExpressionRefusals) {
   EXPECT_EQ(one(kCmdList, "TABA(CNT3)").result, 0);
   EXPECT_EQ(one(kCmdList, "TABA(10)").result, 0);
   EXPECT_EQ(one(kCmdList, "TEXT10(1:10)").result, 0);
+  // A table element is the item it is: reference-modified like any other.
+  EXPECT_EQ(one(kCmdList, "TEXTTAB(2)(1:5)").result, 0);
 }
 
 // A numeric item compared with a text is refused by the category pair's
@@ -216,6 +220,10 @@ TEST_F(OperandChecksTest, AssignmentChecks) {
   EXPECT_THAT(one(kCmdSet, "UNLINKED = 5").messages, ElementsAre(message{4381, {"UNLINKED"}}));
   EXPECT_THAT(one(kCmdSet, "OREF2 = NULL").messages, ElementsAre(message{4620, {"OREF2"}}));
   EXPECT_EQ(one(kCmdSet, "TEXT10(1:2) = 'AB'").result, 0);
+  // Table elements receive, whole and in part.
+  EXPECT_EQ(one(kCmdSet, "TEXTTAB(1) = 'AB'").result, 0);
+  EXPECT_EQ(one(kCmdSet, "TEXTTAB(2)(1:2) = 'AB'").result, 0);
+  EXPECT_EQ(one(kCmdSet, "TABA(3) = 5").result, 0);
   EXPECT_THAT(one(kCmdSet, "CNT0 = WHEN-COMPILED").messages, ElementsAre(message{52, {}}));
   EXPECT_THAT(one(kCmdSet, "5 = CNT0").messages, ElementsAre(message{57, {}}));
   EXPECT_THAT(one(kCmdSet, "CNT0").messages, ElementsAre(message{61440, {}})) << "no assignment";
