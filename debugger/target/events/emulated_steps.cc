@@ -47,8 +47,11 @@ size_t program_bytes(const tgtstate* state, uint64_t address, uint8_t saved, uin
   return kLongest;
 }
 
+// Stack words as the program reaches them: a page it may not touch (a
+// guard page) is refused here as the processor would refuse it, where the
+// mem file would reach it.
 bool read_word(const tgtstate* state, uint64_t address, uint64_t* word) {
-  return read_debuggee(state->memory_fd, address, word, sizeof *word) == Transfer::done;
+  return read_as_debuggee(state->process_id, address, word, sizeof *word);
 }
 
 // The instruction's effect on `block`; false when a stack word could not
@@ -58,7 +61,7 @@ bool carry_out(const tgtstate* state, const simple_instruction& step, Registers&
     case simple_op::nop: return true;
     case simple_op::push: {
       const uint64_t value = general(block, step.source);
-      if (write_debuggee(state->memory_fd, block.rsp - 8, &value, sizeof value) != Transfer::done) return false;
+      if (!write_as_debuggee(state->process_id, block.rsp - 8, &value, sizeof value)) return false;
       block.rsp -= 8;
       return true;
     }

@@ -7,9 +7,10 @@
 // entry points, statements and exits, and each pass over a breakpoint
 // there then costs one stop instead of the trap and a single step.
 // Anything else is left to the single step: another instruction, prefixes,
-// pop into the stack pointer, a stack word that cannot be read or written
-// (the processor's fault is the single step's to raise), and a thread with
-// the trap flag set (it must stop after the instruction).
+// pop into the stack pointer, a stack word the program itself may not read
+// or write (a guard page: the processor's fault is the single step's to
+// raise), and a thread with the trap flag set (it must stop after the
+// instruction).
 #pragma once
 
 #include <cstddef>

@@ -130,6 +130,20 @@ TEST(Run, BreakpointsOnRegisterAndStackInstructionsLeaveTheirEffectsWhole) {
   EXPECT_EQ(started.event().exitcode, 11u);
 }
 
+// A push at a breakpoint whose stack word lies in a page the program may
+// not touch faults as it does without the breakpoint: the step over does
+// not write what the program could not.
+TEST(Run, APushIntoAGuardPageFaultsAtItsBreakpointToo) {
+  Started started("guarded-push");
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(debuggee_symbol("guarded_push_at")), 0);
+  ASSERT_EQ(started.run_to(kEventBreakpoint).back(), kEventBreakpoint);
+  ASSERT_EQ(started.cont(), 0);
+  EXPECT_EQ(started.event().type, kEventLastChance);
+  EXPECT_EQ(started.event().signalno, SIGSEGV);
+  EXPECT_EQ(started.event().brakeaddrs, debuggee_symbol("guarded_push_at"));
+}
+
 // Several threads hit one breakpoint at once; the hits after the first wait
 // in the queue. Each is reported once, on its own thread, and stepped over;
 // lifted after the first report, the breakpoint is reported no more: each

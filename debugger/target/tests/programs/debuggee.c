@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,13 @@ __asm__(".globl simple_steps\n.type simple_steps, @function\nsimple_steps:\n"
         "sub %rsp, %r10\nadd %r10, %rax\n" /* push %rsp pushes its value before the push */
         ".globl simple_step_13\nsimple_step_13: leave\n"
         "ret\n");
+/* Pushes with the stack pointer at the top of a page the program may not
+   touch (its first argument): the push faults. */
+void guarded_push(void* top);
+__asm__(".globl guarded_push\n.type guarded_push, @function\nguarded_push:\n"
+        "mov %rsp, %rax\nmov %rdi, %rsp\n"
+        ".globl guarded_push_at\nguarded_push_at: push %rbx\n"
+        "mov %rax, %rsp\nret\n");
 __attribute__((noinline, used)) long proc_segv(void) { return *(volatile long*)16; }
 
 static const char* volatile atexit_file;
@@ -154,6 +162,13 @@ int main(int count, char** arguments) {
     signal(SIGUSR1, count_signal);
     for (int i = 0; i < 3; ++i) hit_me(1);
     return 7 + 10 * signals_handled;
+  }
+  if (strcmp(what, "guarded-push") == 0) {
+    const long page = sysconf(_SC_PAGESIZE);
+    char* pages = mmap(NULL, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED || mprotect(pages, page, PROT_NONE) != 0) return 1;
+    guarded_push(pages + page);
+    return 13;
   }
   if (strcmp(what, "simple-steps") == 0) return simple_steps(count) == 4L * count ? 11 : 12;
   if (strcmp(what, "loop") == 0) {
