@@ -504,8 +504,9 @@ class expression_check {
       return 100;
     }
     const uint8_t op = n->op;
-    // A subscripted item stays an item, so that a further dimension or a
-    // reference modification can be put on it.
+    // A subscripted item stays the item it is, so that a further dimension
+    // or a reference modification can be put on it and it can receive a
+    // value, as the item a pointer designates may.
     if (op == kOpArrow || op == kOpRefmod || op == kOpSubscripts) {
       const operand_rec* source = op == kOpArrow ? right->operand : left->operand;
       if (const data_ref* ref = opr_operand_ref(source); ref != nullptr) {

@@ -51,6 +51,7 @@ enum : int {
   kPtr, kNullPtr, kBased, kBasedNull, kNat, kText10, kBig, kMinus1, kZoned, kPacked3, kObjItem, kIdx, kAliasText,
   kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable, kNotData3, kNotData4,
   kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable, kClassName, kLinkNum, kLinkNat, kUnlinkedBased, kWhenCompiled,
+  kTextTable,
 };
 }  // namespace drefs
 
@@ -159,6 +160,8 @@ inline std::vector<item> drefs_items() {
   item when = typed(1, "WHEN-COMPILED", in_data(84, 10), 130);
   when.kind = 5;
   items.push_back(when);
+  // A table of two 5-character texts over TEXT10.
+  items.push_back(table_of(typed(1, "TEXTTAB", in_data(84, 5), 130), 0x80, -1, 2, 2));
   return items;
 }
 
