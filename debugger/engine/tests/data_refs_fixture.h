@@ -52,6 +52,7 @@ enum : int {
   kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable, kNotData3, kNotData4,
   kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable, kClassName, kLinkNum, kLinkNat, kUnlinkedBased, kWhenCompiled,
   kTextTable,
+  kAfterItems,  // the index of the first item a test adds
 };
 }  // namespace drefs
 
@@ -231,7 +232,7 @@ class DataRefsUnitTest : public TargetOn<DataItemsTest> {
   }
 
   // Items a test adds after drefs_items() (their indexes go on from
-  // drefs::kWhenCompiled + 1).
+  // drefs::kAfterItems).
   std::vector<item> extra_items_;
 };
 

@@ -24,7 +24,7 @@ namespace debugengine::testing {
 
 // The indexes of the items the display tests add.
 namespace shown {
-inline constexpr int kBase = drefs::kWhenCompiled + 1;
+inline constexpr int kBase = drefs::kAfterItems;
 enum : int {
   kGroup = kBase, kObject1, kObject0, kUnnamed, kFixedGroup, kFixedMember, kOpenGroup, kOpenBinary, kOpenText,
   kTable, kObject2, kBits13, kNativeThree, kAfterShown,
