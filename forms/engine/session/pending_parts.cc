@@ -110,7 +110,6 @@ int32_t write_control_record(ZqErrCtx*, Zelct* session, forms::ZelpCtlRec* ctlre
   if (std::memcmp(forms::control_field(*ctlrec, 18), "CHKP", 4) == 0) session->checkpoint = 1;
   return 0;
 }
-int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
 void free_character_tables(Zelct* session) {
   release_records(session);
   Ditbl* ditbl = session->ditbl;

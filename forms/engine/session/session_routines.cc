@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "forms/engine/records/line_write.h"
 #include "forms/engine/session/decimal_digits.h"
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/pending_parts.h"
@@ -261,5 +262,8 @@ extern "C" int32_t zqclb003_lnwrt(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
   ZqLogTrc_LWrite(session, ctlrec, line);
   session->state = kStateLineWrite;
   session->checkpoint = 0;
-  return write_line(ctx, session, line);
+  uint32_t control_length = 0;
+  std::memcpy(&control_length, forms::control_field(*ctlrec, 92), 4);
+  session->record_length = control_length != 0 ? control_length : session->open_record_length;
+  return zqcdt103_lndotwrt(ctx, session, ctlrec, line);
 }
