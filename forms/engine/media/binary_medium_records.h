@@ -1,0 +1,49 @@
+// The records of a binary medium by kind: the parameter types each kind
+// reads, what the first pass counts, and what the second pass builds.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/engine/media/binary_medium.h"
+
+namespace formengine::media {
+
+// A table could not be had (the second pass grows tables for copies).
+inline constexpr int32_t kNoMemory = -100;
+
+struct BinaryCounts {
+  TableCounts tables;
+  uint32_t record_length = 0;
+  bool in_group = false;
+};
+
+// The value types of the kind's parameters.
+void describe_record(ParseState* state, uint8_t kind);
+// The first pass: constants, the line table, and the counts. 0 or a walk
+// failure (kNoMemory when the line table cannot be had).
+// `items`: the record's list, for parameters that stand more than once.
+int32_t count_record(PMACSTBL* table, BinaryCounts* counts, uint8_t kind, uint32_t length,
+                     const ParameterSet& values, const ImageCursor& items);
+int32_t allocate_binary_tables(PMACSTBL* table, const BinaryCounts& counts, MediumError* error);
+
+// The second pass: index entries, item records, literals and attributes.
+class BinaryFill {
+ public:
+  explicit BinaryFill(PMACSTBL* table) : t_(table) {}
+  int32_t record(uint8_t kind, const uint8_t* fixed, uint32_t length, const ParameterSet& values);
+
+ private:
+  int32_t field(const uint8_t* name, const ParameterSet& values);
+  int32_t literal(const uint8_t* name, const ParameterSet& values);
+  int32_t attributes(const uint8_t* name, const ParameterSet& values);
+  PMedItem* new_item(int table, const uint8_t* name, uint8_t kind, uint8_t selector);
+
+  PMACSTBL* t_;
+  uint32_t data_offset_ = 0;
+  uint16_t sequence_ = 1;
+  uint16_t index_used_ = 0;
+  uint16_t items_used_[kItemTables] = {};
+  uint16_t drawings_used_ = 0;
+};
+
+}  // namespace formengine::media
