@@ -13,6 +13,7 @@
 #include "forms/engine/pages/page_form.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/records/records.h"
+#include "forms/engine/records/xml_control.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
 #include "platform/os/settings/settings.h"
@@ -72,7 +73,7 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
 // XML output opens through the engine's XML operations, every other
 // device through the device dispatch.
 int32_t open_device(ZqErrCtx* ctx, Zelct* session) {
-  if (session->prinf->device_type == kTypeXml) return zqfxl_open(ctx, session->ditbl, &session->device_work);
+  if (session->prinf->device_type == kTypeXml) return zqcxl000_open(ctx, session);
   return zqfop000_open(ctx, session->ditbl, &session->device_work);
 }
 // The fault point "formengine_device_close" of COBPLAT_FAULT (tests only)
@@ -105,9 +106,12 @@ int32_t form_setup(ZqErrCtx* ctx, Zelct* session) {
 int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   return zqcwr010_stdwt(ctx, session, reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2)));
 }
-// A check write (CHKP) makes the next data write a fit check.
-int32_t write_control_record(ZqErrCtx*, Zelct* session, forms::ZelpCtlRec* ctlrec) {
+// A check write (CHKP) makes the next data write a fit check; the XML
+// words go to the XML output control.
+int32_t write_control_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   if (std::memcmp(forms::control_field(*ctlrec, 18), "CHKP", 4) == 0) session->checkpoint = 1;
+  int32_t result = 0;
+  if (xml_control_word(ctx, session, ctlrec, &result)) return result;
   return 0;
 }
 void free_character_tables(Zelct* session) {

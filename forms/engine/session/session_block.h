@@ -17,6 +17,7 @@
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/records/record_state.h"
+#include "forms/engine/records/xml_records.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/pdf/pdf_settings.h"
@@ -159,6 +160,8 @@ struct Ditbl {
   EnvSettings env;
   // The Windows printer device's settings.
   PrinterSettings printer;
+  // The XML output's parameter block (STREAM "XML").
+  XmlParameters xml;
 };
 
 // The job date record.

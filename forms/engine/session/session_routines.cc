@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "forms/engine/records/line_write.h"
+#include "forms/engine/records/xml_control.h"
 #include "forms/engine/session/decimal_digits.h"
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/pending_parts.h"
@@ -125,8 +126,11 @@ extern "C" int32_t zqcrd000_read(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRe
   session->state = kStateRead;
   session->data = data;
   ZqLogTrc_Read(session, ctlrec, data);
-  if (session->prinf->device_type != kTypeXml && change_form(ctx, session, ctlrec) != 0) return -1;
-  if (read_record(ctx, session, ctlrec) != 0) return -1;
+  if (session->prinf->device_type == kTypeXml) {
+    if (zqcxl000_read(ctx, session, ctlrec) != 0) return -1;
+  } else if (change_form(ctx, session, ctlrec) != 0 || read_record(ctx, session, ctlrec) != 0) {
+    return -1;
+  }
   store_position(ctlrec, session, true, 0);
   return 0;
 }
@@ -144,6 +148,14 @@ extern "C" int32_t zqcwr000_write(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
     session->colours_copied = 1;
   }
   const uint8_t* word = forms::control_field(*ctlrec, 18);
+  // XML output takes every data record as it stands.
+  if (session->prinf->device_type == kTypeXml && session->write_kind != kWriteControl &&
+      session->write_kind != 0) {
+    ZqLogTrc_Write(session, ctlrec, data);
+    if (zqcxl000_write(ctx, session, ctlrec) != 0) return -1;
+    store_position(ctlrec, session, true, 0);
+    return 0;
+  }
   switch (session->write_kind) {
     case kWritePlain:
       if (change_form(ctx, session, ctlrec) != 0) return -1;
