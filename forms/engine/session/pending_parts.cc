@@ -13,6 +13,7 @@
 #include "forms/engine/pages/page_form.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/records/records.h"
+#include "forms/engine/records/xlsx_grid.h"
 #include "forms/engine/records/xml_control.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
@@ -121,6 +122,7 @@ void free_character_tables(Zelct* session) {
   zqccm405_UlmtFree(ditbl);
   overflow_free(ditbl);
   saved_info_free(ditbl);
+  xlsx_grid_free(ditbl);
   free_work_table(ditbl);
   if (ditbl->char_table == nullptr) return;
   ExZqMemSpdel(ditbl->char_table->mem_handle);

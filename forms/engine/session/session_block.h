@@ -17,6 +17,7 @@
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/records/record_state.h"
+#include "forms/engine/records/xlsx_grid_state.h"
 #include "forms/engine/records/xml_records.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
@@ -162,6 +163,8 @@ struct Ditbl {
   PrinterSettings printer;
   // The XML output's parameter block (STREAM "XML").
   XmlParameters xml;
+  // The XLSX output's sheet grid.
+  XlsxGridState xlsx_grid;
 };
 
 // The job date record.
