@@ -4,6 +4,7 @@
 // the line, and the new position in the control record.
 #include "forms/engine/records/line_write.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,8 @@ constexpr const char* kSource = "Zqcdtseq";
 constexpr const char* kRoutine = "zqcdt103_lndotwrt";
 constexpr uint8_t kPartitionedForm = 0x80;
 constexpr uint16_t kDefaultPitch = 1200;
+constexpr int32_t kFewestLines = 3;
+constexpr int32_t kDefaultLines = 66;
 
 int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* step) {
   set_error(ctx, code, kRoutine);
@@ -110,11 +113,16 @@ class LineWrite {
     return c != nullptr && (c->form_kind & kPartitionedForm) != 0;
   }
 
-  // The form's lines; without a form, lines of the session's line pitch.
+  // The form's lines; without a form, the page's lines of the session's
+  // line pitch (the guard lines count from them).
   int32_t lines_for_writes() {
     RecordState& r = s_->records;
     if (r.line_tbl == nullptr) {
-      printplatform::ZqSpgetList list[] = {{&r.line_tbl, 2 * sizeof(int32_t)}, {nullptr, printplatform::kSpgetListEnd}};
+      const int32_t pitch = s_->line_pitch != 0 ? s_->line_pitch : kDefaultPitch;
+      const int32_t page = page_length(s_);
+      const int32_t count = std::max(kFewestLines, page > 0 ? (page + pitch - 1) / pitch : kDefaultLines);
+      printplatform::ZqSpgetList list[] = {{&r.line_tbl, static_cast<uint32_t>((count + 1) * sizeof(int32_t))},
+                                           {nullptr, printplatform::kSpgetListEnd}};
       uint32_t error = 0;
       r.line_handle = allocate_block(list, &error, "records_line_table");
       if (r.line_handle == nullptr) {
@@ -122,9 +130,8 @@ class LineWrite {
         set_error(ctx_, result_code("21", 0x00B0), "ExZqMemSpget", error);
         return step_failed(ctx_, kSource, __LINE__, kRoutine, "ExZqMemSpget");
       }
-      r.line_tbl[0] = 0;
-      r.line_tbl[1] = s_->line_pitch != 0 ? s_->line_pitch : kDefaultPitch;
-      r.line_cnt = 1;
+      for (int32_t i = 0; i <= count; ++i) r.line_tbl[i] = i * pitch;
+      r.line_cnt = count;
     }
     lines_ = lines_of(s_);
     if (!lines_.usable()) return fail(ctx_, kLineWriteToLine, "lines_of");

@@ -118,6 +118,24 @@ TEST_F(LineWrites, BlocksAndPartitionsRefuseLineWrites) {
   EXPECT_EQ(lwrite("A001", line("X")), 0) << status();
 }
 
+TEST_F(LineWrites, GuardLinesAreNotPrinted) {
+  // Lines of 1,200: the first two lines and the last 2,400 dots of the page
+  // are the guard.
+  session()->records.top_guard = 1;
+  ASSERT_EQ(lwrite("P001", line("TOPLINE")), 0) << status();
+  EXPECT_EQ(u16(82), 3) << "moved to the first line below the guard";
+  ASSERT_EQ(lwrite("P070", line("BOTTOM")), 0) << status();
+  EXPECT_EQ(u16(96), 2) << "a line within the guard of the page's end starts a page";
+  EXPECT_EQ(u16(82), 3);
+  finish();
+  const std::vector<Word> all = words();
+  const Word* top = word(all, "TOPLINE");
+  const Word* bottom = word(all, "BOTTOM");
+  ASSERT_TRUE(top != nullptr && bottom != nullptr);
+  EXPECT_EQ(bottom->page, 2);
+  EXPECT_NEAR(top->y_min, bottom->y_min, 0.01);
+}
+
 using LineWritesNotOpened = RecordsSession;
 
 TEST_F(LineWritesNotOpened, SessionWithoutPageControlRefusesLineWrites) {
