@@ -231,6 +231,8 @@ int32_t BinaryFill::attributes(const uint8_t* name, const ParameterSet& v) {
     item->text.value138 = item->text.value164 = v.word(52);
     item->text.value140 = v.word(53);
   }
+  if (text) more_text_attributes(t_, item, v);
+  more_item_attributes(item, v);
   if (text && v.has(22) && (item->text.sub_kind == 1 || item->text.sub_kind == 2))
     item->text.attr_word118 = static_cast<uint16_t>(v.word(22) == 2 ? item->text.attr_word118 | 0x100
                                                                     : item->text.attr_word118 & ~0x100);
@@ -245,14 +247,20 @@ int32_t BinaryFill::attributes(const uint8_t* name, const ParameterSet& v) {
   }
   entry->position_key = static_cast<uint32_t>(static_cast<uint16_t>(h.line)) << 16 | static_cast<uint16_t>(h.column);
   entry->flags |= 1;
+  copy_into_group(*entry);
   return 0;
 }
 
-int32_t BinaryFill::record(uint8_t kind, const uint8_t* fixed, uint32_t length, const ParameterSet& v) {
+int32_t BinaryFill::record(uint8_t kind, const uint8_t* fixed, uint32_t length, const ParameterSet& v,
+                           const ImageCursor& after) {
   switch (kind) {
     case 11: return length < 8 ? kBadRecord : field(fixed, v);
     case 14: return length < 8 ? kBadRecord : literal(fixed, v);
     case 30: return length < 8 ? kBadRecord : attributes(fixed, v);
+    case 20: return group(v, after);
+    case 22: return program_item(v);
+    case 40: return figure(v);
+    case 21: case 50: case 51: case 100: group_ = nullptr; return 0;
     default: return 0;
   }
 }

@@ -88,8 +88,8 @@ int32_t read_binary_medium(PMACSTBL* t, ParseState* state, MediumError* error) {
   if (body != 0) {
     c.at = body;
     result = each_record(state, c, nullptr, [&](uint8_t kind, const uint8_t* fixed, uint32_t length,
-                                                const ParameterSet& values, const ImageCursor&) {
-      return fill.record(kind, fixed, length, values);
+                                                const ParameterSet& values, const ImageCursor& list) {
+      return fill.record(kind, fixed, length, values, ImageCursor{list.image, t->image_size, list.size});
     });
     if (result == kNoMemory) return failed(error, kNoMediumTable);
     if (result != 0) return failed(error, result);

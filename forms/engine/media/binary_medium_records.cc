@@ -153,6 +153,7 @@ void page_attributes(PMACSTBL* t, const ParameterSet& v, const ImageCursor& item
   if (v.has(39)) c->page_flags71 = v.word(39) == 2 ? 1 : 0;
   if (v.has(41)) c->page_flag129 = v.word(41) == 2 ? 1 : 0;
   if (v.has(47)) c->flags = static_cast<uint16_t>(v.word(47) == 2 ? c->flags | 0x20 : c->flags & ~0x20);
+  more_page_attributes(c, v, items);
   // Every palette entry of the record (id 24 may stand more than once).
   if (c->palette != nullptr && v.has(24)) {
     each_value(items, 24, [&](const uint8_t* value, uint32_t length) {
@@ -245,9 +246,20 @@ int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, uint32_t length
       ++n->tables.items[kTableSelector0];
       if (v.has(2)) n->tables.literal_size += v.values[2].length + 1;
       return 0;
-    case 20: n->in_group = true; return 0;
+    case 20:
+      if (n->tables.groups == UINT16_MAX) return kBadRecord;
+      ++n->tables.groups;
+      count_binary_group(c, v);
+      n->in_group = true;
+      return 0;
     case 21: case 50: case 51: case 100: n->in_group = false; return 0;
     case 22: c->flags248 |= 0x20; return 0;
+    case 40:
+      if (!n->in_group) {
+        if (n->tables.figures == UINT16_MAX) return kBadRecord;
+        ++n->tables.figures;
+      }
+      return 0;
     case 30: return length < 8 ? kBadRecord : 0;
     default: return 0;
   }

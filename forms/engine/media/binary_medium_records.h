@@ -30,13 +30,20 @@ int32_t allocate_binary_tables(PMACSTBL* table, const BinaryCounts& counts, Medi
 class BinaryFill {
  public:
   explicit BinaryFill(PMACSTBL* table) : t_(table) {}
-  int32_t record(uint8_t kind, const uint8_t* fixed, uint32_t length, const ParameterSet& values);
+  // `after`: the image from the end of this record on.
+  int32_t record(uint8_t kind, const uint8_t* fixed, uint32_t length, const ParameterSet& values,
+                 const ImageCursor& after);
 
  private:
   int32_t field(const uint8_t* name, const ParameterSet& values);
   int32_t literal(const uint8_t* name, const ParameterSet& values);
   int32_t attributes(const uint8_t* name, const ParameterSet& values);
   PMedItem* new_item(int table, const uint8_t* name, uint8_t kind, uint8_t selector);
+  int32_t group(const ParameterSet& values, const ImageCursor& after);
+  int32_t count_ahead(const ImageCursor& after, uint16_t* index, uint16_t* figures, uint16_t* items);
+  void copy_into_group(const PMedIndex& entry);
+  int32_t program_item(const ParameterSet& values);
+  int32_t figure(const ParameterSet& values);
 
   PMACSTBL* t_;
   uint32_t data_offset_ = 0;
@@ -44,6 +51,19 @@ class BinaryFill {
   uint16_t index_used_ = 0;
   uint16_t items_used_[kItemTables] = {};
   uint16_t drawings_used_ = 0;
+  uint16_t groups_used_ = 0;
+  uint16_t figures_used_ = 0;
+  PMedGroup* group_ = nullptr;      // the group being filled
+  uint16_t group_index_ = 0, group_figures_ = 0, group_items_ = 0;
 };
+
+// The parameters of field attributes and page attributes that only set
+// bits and values.
+void more_text_attributes(PMACSTBL* table, PMedItem* item, const ParameterSet& values);
+void more_item_attributes(PMedItem* item, const ParameterSet& values);
+void more_page_attributes(PMedConst* constants, const ParameterSet& values, const ImageCursor& items);
+
+// The group counts of the constants by a group record's code.
+void count_binary_group(PMedConst* constants, const ParameterSet& values);
 
 }  // namespace formengine::media

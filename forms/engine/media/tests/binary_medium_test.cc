@@ -58,6 +58,8 @@ TEST_F(BinaryMedia, FixturesAcceptedAndRefused) {
       {"zero_item_type", -1, kBadItemByte},
       {"unknown_record", -1, kBadRecord},
       {"unknown_field", -1, kUnknownField},       // attributes of no field
+      {"groups", 0, 0},
+      {"field_in_group", -1, kBadRecord},         // a group holds placements, not fields
       {"control_level_16", 0, 0},
       {"control_level_17", -1, kBadControlLevel}, // fails the whole medium
       {"level_4", 0, 0},
@@ -135,6 +137,55 @@ TEST_F(BinaryMedia, SecondAttributesCopyOnlyInRepeatingForms) {
   EXPECT_EQ(a->head.line, first_line);
   EXPECT_EQ(b->head.line - a->head.line, 4 * 1200);
   EXPECT_EQ(a->head.data_offset, b->head.data_offset);
+}
+
+TEST_F(BinaryMedia, FieldAndPageAttributes) {
+  ASSERT_NE(load("attributes"), nullptr) << error_.kind << " " << error_.detail;
+  const PMedConst* c = medium_->constants;
+  EXPECT_STREQ(static_cast<const char*>(c->face1), "Gothic");
+  EXPECT_EQ(c->bodies, 6);
+  ASSERT_EQ(c->list->count, 2);
+  EXPECT_EQ(c->list->entries[1].values[0], static_cast<int32_t>(0x03000000)) << "as stored, not swapped";
+  const PMedTextTail& text = field("D")->text;
+  EXPECT_STREQ(static_cast<const char*>(text.font1), "Mincho");
+  EXPECT_EQ(text.font2, reinterpret_cast<const void*>(-1)) << "a face name that does not end is not taken";
+  EXPECT_EQ(text.attr_word118 & 0x4407, 0x4000);
+  EXPECT_EQ(text.attr_word120 & 0x730, 0x400);
+  EXPECT_EQ(text.word160, text.attr_word120);
+  EXPECT_EQ(text.attr137 & 0x0F, 9);
+  EXPECT_EQ(text.attr124 & 0x40, 0x40);
+  EXPECT_EQ(text.colour, kColourGiven | 0x03);
+  EXPECT_EQ(field("D")->head.width, 6 * 720) << "6 columns";
+}
+
+TEST_F(BinaryMedia, GroupsWithTheirFieldsFiguresAndProgramItems) {
+  ASSERT_NE(load("groups"), nullptr) << error_.kind << " " << error_.detail;
+  ASSERT_EQ(medium_->group_count, 2);
+  const PMedGroup& detail = medium_->groups[0];
+  const PMedGroup& head = medium_->groups[1];
+  EXPECT_EQ(std::string(detail.name, 8), "DET     ");
+  EXPECT_EQ(detail.kind, 4);
+  EXPECT_EQ(detail.placement & 1, 1) << "a detail is placed relative";
+  EXPECT_EQ(detail.binary_flags & 2, 2) << "its height given";
+  ASSERT_EQ(detail.index_count, 1);
+  EXPECT_EQ(std::string(detail.index[0].name, 1), "D");
+  ASSERT_EQ(detail.figure_count, 1);
+  EXPECT_EQ(detail.figures[0].head.kind, kFigureLine);
+  EXPECT_EQ(detail.figures[0].drawing.line_style, 3);
+  ASSERT_EQ(detail.program_item_count, 1);
+  EXPECT_EQ(std::string(static_cast<const char*>(detail.program_items), 8), "PROG    ");
+  EXPECT_EQ(std::string(head.name, 8), "HEAD    ");
+  EXPECT_EQ(head.kind, 2);
+  EXPECT_EQ(head.placement & 1, 0) << "a page heading is fixed";
+  EXPECT_EQ(head.figure_count, 0);
+  EXPECT_EQ(medium_->constants->detail_groups, 1);
+  EXPECT_EQ(medium_->constants->group_counts[1], 1) << "one page heading";
+  // The figure after the groups is a free one: a shape (code 3) with the
+  // palette colour 3.
+  ASSERT_EQ(medium_->figure_count, 1);
+  EXPECT_EQ(medium_->figures[0].head.kind, kFigureShape);
+  EXPECT_EQ(medium_->figures[0].drawing.shape_code, 3);
+  EXPECT_EQ(medium_->figures[0].drawing.line_colour, kColourGiven | kColourPalette | 3);
 }
 
 }  // namespace

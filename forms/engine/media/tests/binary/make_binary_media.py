@@ -57,7 +57,32 @@ SAMPLE = (header() + record(1, b"", item(1, b"SAMPLEB\0")) + layout()
           + field("D", 4) + field("H", 4) + record(14, name("T1"), item(2, b"TITLE\0"))
           + place("D", 1, 3) + place("H", 1, 31) + place("T1", 3, 11) + END)
 
+def group(code, label, *more):
+    return record(20, b"", item(2, words(code) + name(label)), *more)
+
+
+def figure(shape, *more):
+    return record(40, b"", item(2, words(shape)), item(3, words(10, 20, 30, 40)), *more)
+
+
+GROUPS = (header() + layout() + field("D", 4) + field("H", 4)
+          + group(2, "DET", item(3, words(1))) + place("D", 2, 3) + figure(1, item(5, words(2)))
+          + record(22, b"", item(1, name("PROG"))) + record(21)
+          + group(3, "HEAD") + place("H", 1, 31) + record(21)
+          + figure(5, item(15, words(255, 3))) + END)
+
+ATTRIBUTES = (header() + layout()
+              + record(4, b"", item(4, words(255) + b"Gothic\0"), item(45, words(3, 2)),
+                       item(25, struct.pack(">II", 1, 2)), item(25, struct.pack(">II", 3, 4)))
+              + field("D", 4)
+              + place("D", 1, 3, item(3, words(255) + b"Mincho\0"), item(4, words(255) + b"cut"),
+                      item(20, words(3)), item(35, words(2)), item(51, words(8)), item(58, words(4)),
+                      item(65, words(6))) + END)
+
 FIXTURES = {
+    "groups": GROUPS,
+    "attributes": ATTRIBUTES,
+    "field_in_group": header() + layout() + group(2, "DET") + field("D", 4) + record(21),
     "sample": SAMPLE,
     "exact_end": header() + layout() + field("D", 4),
     "cut_item": (header() + layout() + field("D", 4))[:-3],
