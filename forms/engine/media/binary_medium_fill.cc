@@ -7,6 +7,7 @@
 
 #include "forms/engine/media/binary_medium_codes.h"
 #include "forms/engine/media/binary_medium_records.h"
+#include "forms/engine/media/text_attributes.h"
 
 namespace formengine::media {
 namespace {
@@ -19,18 +20,9 @@ const char* terminated(const ParameterValue& v) {
                                                                       : nullptr;
 }
 
-// The defaults of a text field's attributes.
 void text_defaults(PMedTextTail& text, uint8_t sub_kind) {
+  text_tail_defaults(text);
   text.sub_kind = sub_kind;
-  text.attr114 = 8;
-  text.attr115 = 0x5C;
-  text.attr116 = 0x2E;
-  text.attr_word118 = 0x1000;
-  text.scale_h = text.scale_v = 1;
-  text.attr127 = 0x20;
-  text.attr137 = 1;
-  text.attr163 = 1;
-  text.scale2_h = text.scale2_v = 1;
 }
 
 uint16_t character_size(const ParameterSet& v) {

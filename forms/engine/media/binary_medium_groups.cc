@@ -93,6 +93,7 @@ int32_t BinaryFill::group(const ParameterSet& v, const ImageCursor& after) {
   if (v.has(2)) {
     const ParameterValue& value = v.values[2];
     std::memcpy(g.name, value.raw, 8);
+    for (char& ch : g.name) ch = ch == '\0' ? ' ' : ch;
     const uint16_t code = value.words[0];
     if (code > 100 && code <= 113 && value.bytes != nullptr) g.kind_extra = value.bytes;
     const CodeRow* row = code_row(code);

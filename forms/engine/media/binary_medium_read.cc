@@ -10,6 +10,7 @@ namespace formengine::media {
 namespace {
 
 constexpr uint32_t kRecordHead = 4;
+constexpr uint32_t kNoBody = UINT32_MAX;
 
 bool body_kind(uint8_t kind) {
   return kind == 11 || kind == 12 || kind == 14 || kind == 20 || kind == 30 || kind == 40;
@@ -42,7 +43,7 @@ int32_t each_record(ParseState* state, ImageCursor c, uint32_t* body_start, Hand
     const uint32_t fixed = uint32_t{p[2]} << 8 | p[3];
     if (c.size - c.at - kRecordHead < fixed) return kPastTheEnd;
     if (!known_kind(kind)) return kBadRecord;
-    if (body_start != nullptr && *body_start == 0 && body_kind(kind)) *body_start = c.at;
+    if (body_start != nullptr && *body_start == kNoBody && body_kind(kind)) *body_start = c.at;
     c.at += kRecordHead + fixed;
     clear_parameters(state);
     describe_record(state, kind);
@@ -76,7 +77,7 @@ int32_t read_binary_medium(PMACSTBL* t, ParseState* state, MediumError* error) {
   }
   if (header->has(1)) constants->definition_code = header->word(1) == 1 ? 3 : 4;
   BinaryCounts counts;
-  uint32_t body = 0;
+  uint32_t body = kNoBody;
   int32_t result = each_record(state, c, &body, [&](uint8_t kind, const uint8_t*, uint32_t length,
                                                       const ParameterSet& values, const ImageCursor& list) {
     return count_record(t, &counts, kind, length, values, list);
@@ -85,7 +86,7 @@ int32_t read_binary_medium(PMACSTBL* t, ParseState* state, MediumError* error) {
   if (result != 0) return failed(error, result);
   if (allocate_binary_tables(t, counts, error) != 0) return -1;
   BinaryFill fill(t);
-  if (body != 0) {
+  if (body != kNoBody) {
     c.at = body;
     result = each_record(state, c, nullptr, [&](uint8_t kind, const uint8_t* fixed, uint32_t length,
                                                 const ParameterSet& values, const ImageCursor& list) {

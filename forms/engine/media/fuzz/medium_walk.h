@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,8 +11,11 @@
 
 namespace formengine::media {
 
-inline void require(bool holds) {
-  if (!holds) std::abort();
+// A failed check names its line before the abort.
+inline void require(bool holds, int line = __builtin_LINE()) {
+  if (holds) return;
+  std::fprintf(stderr, "check of line %d failed\n", line);
+  std::abort();
 }
 
 inline void walk_medium(PMACSTBL* medium) {
@@ -38,7 +42,8 @@ inline void walk_medium(PMACSTBL* medium) {
   for (uint16_t g = 0; g < medium->group_count; ++g) {
     char name[9] = {};
     std::memcpy(name, medium->groups[g].name, 8);
-    require(search_name(&found, medium, name, 0) == 0);
+    // A group without a name is found by its place alone.
+    if (std::strspn(name, " ") < 8) require(search_name(&found, medium, name, 0) == 0);
     PMedGroup* group = nullptr;
     PMedIndex* index = nullptr;
     uint16_t count = 0;

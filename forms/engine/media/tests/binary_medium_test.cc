@@ -59,6 +59,7 @@ TEST_F(BinaryMedia, FixturesAcceptedAndRefused) {
       {"unknown_record", -1, kBadRecord},
       {"unknown_field", -1, kUnknownField},       // attributes of no field
       {"groups", 0, 0},
+      {"body_first", 0, 0},                        // no header items: the body starts the file
       {"field_in_group", -1, kBadRecord},         // a group holds placements, not fields
       {"control_level_16", 0, 0},
       {"control_level_17", -1, kBadControlLevel}, // fails the whole medium
@@ -122,6 +123,9 @@ TEST_F(BinaryMedia, ValuesAndCounts) {
   ASSERT_NE(load("line_range"), nullptr);
   const int32_t expected[10] = {900, 900, 900, 900, 1200, 1200, 1200, 600, 600, 600};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(medium_->line_table[i], expected[i]) << i;
+  ASSERT_NE(load("body_first"), nullptr);
+  ASSERT_NE(field("D"), nullptr) << "the second pass starts at the file's first byte";
+  EXPECT_EQ(medium_->index[0].flags & 1, 1);
   ASSERT_NE(load("control_level_16"), nullptr);
   EXPECT_EQ(std::string(field("D")->head.control_heading, 8), "CH16    ");
 }

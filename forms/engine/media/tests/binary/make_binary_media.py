@@ -81,6 +81,7 @@ ATTRIBUTES = (header() + layout()
 
 FIXTURES = {
     "groups": GROUPS,
+    "body_first": field("D", 4) + place("D", 1, 3),
     "attributes": ATTRIBUTES,
     "field_in_group": header() + layout() + group(2, "DET") + field("D", 4) + record(21),
     "sample": SAMPLE,
