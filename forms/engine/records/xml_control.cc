@@ -111,8 +111,8 @@ void fill_parameters(Zelct* s) {
   Ditbl* d = s->ditbl;
   XmlParameters& x = d->xml;
   x = XmlParameters{};
-  if (d->stream.file[0] == '\0') info_text(s, "STREAMFILE", d->stream.file, sizeof d->stream.file);
-  x.output_file = d->stream.file;
+  info_text(s, "STREAMFILE", x.output_name, sizeof x.output_name);
+  x.output_file = x.output_name;
   x.record_priority = yes(s, "RECCNTLPRIOR") ? 1 : 0;
   x.record_mode = x.record_priority != 0 ? 0 : 2;
   x.fixed_value = 1;

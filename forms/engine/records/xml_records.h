@@ -17,7 +17,7 @@ enum XmlExternalState : uint8_t { kXmlExternalUnset = 0, kXmlExternalOff = 1, kX
 
 struct XmlParameters {
   // Filled at open.
-  const char* output_file;         // STREAMFILE, empty for none
+  const char* output_file;         // STREAMFILE (`output_name`), empty for none
   uint8_t record_mode;             // 2, or 0 when RECCNTLPRIOR is "Y"
   uint8_t fixed_value;             // 1
   uint8_t session_code;            // the session's data code
@@ -39,6 +39,7 @@ struct XmlParameters {
   char fnc[4];                     // BARFNC1 to BARFNC4
   const void* item_table;          // the current form's index, when one is current
   const void* current_item;
+  char output_name[kXmlNameSize];
   // Set before each record.
   const void* data;
   uint32_t data_length;
