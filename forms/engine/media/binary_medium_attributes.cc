@@ -148,7 +148,7 @@ void more_page_attributes(PMedConst* c, const ParameterSet& v, const ImageCursor
   if (v.has(45)) {
     c->body_columns = v.word(45, 0);
     c->body_rows = v.word(45, 1);
-    c->bodies = int32_t{c->body_columns} * c->body_rows;
+    c->bodies = static_cast<int32_t>(int64_t{c->body_columns} * c->body_rows);
   }
   if (v.has(46)) c->bodies_flag = v.word(46) != 1 ? 1 : 0;
   if (v.has(48)) {

@@ -38,6 +38,7 @@ void kind30_types(ParseState* s) {
 }
 
 constexpr int32_t kDefaultLine = 1200;
+constexpr uint32_t kLongestRecord = 0x7FFFFFFF;
 
 int32_t make_line_table(PMACSTBL* t) {
   PMedConst* c = t->constants;
@@ -229,6 +230,8 @@ int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, uint32_t length
       if (length < 8) return kBadRecord;
       const uint16_t type = v.word(2, 0);
       const uint32_t bytes = v.word(2, 1) * (type == 2 ? 2u : 1u);
+      // The record image is one block: a record past 2 GiB is refused.
+      if (bytes > kLongestRecord - n->record_length) return kBadLength;
       n->record_length += bytes;
       const int table = field_table(type);
       if (table < 0) return 0;
