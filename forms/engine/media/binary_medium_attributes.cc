@@ -2,7 +2,10 @@
 // values without further rules: a field's editing, decoration and code
 // settings (record kind 30) and the page attributes' fonts, lists, dash
 // values and body grid (record kind 4).
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "forms/engine/media/binary_medium_records.h"
 

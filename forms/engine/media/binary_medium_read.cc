@@ -1,6 +1,7 @@
 // Reading a binary medium: the header and a first pass over the records
 // that validates every list and counts what the tables must hold, the
 // tables sized, then a second pass from the body that fills them.
+#include <cstdint>
 #include <cstring>
 
 #include "forms/engine/media/binary_medium.h"

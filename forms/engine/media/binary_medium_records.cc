@@ -3,6 +3,7 @@
 // counts of fields and literals) and the tables sized from its counts.
 #include "forms/engine/media/binary_medium_records.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "forms/engine/media/binary_medium_codes.h"

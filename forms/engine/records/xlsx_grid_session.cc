@@ -1,7 +1,10 @@
 // The sheet grid of a session's page: decided once per printed page of
 // XLSX output, computed from the current form's fields by the form's
 // layout kind, kept as the grid text for the XLSX device.
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/records/records.h"
