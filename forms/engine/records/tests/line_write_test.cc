@@ -2,6 +2,7 @@
 // stream format placed by their carriage controls, read back with
 // pdftotext; the refusals and the result fields of the control record.
 #include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/devices/tests/recording_device.h"
 #include "forms/engine/records/line_write.h"
 #include "forms/engine/records/tests/records_fixture.h"
 
@@ -134,6 +135,38 @@ TEST_F(LineWrites, GuardLinesAreNotPrinted) {
   ASSERT_TRUE(top != nullptr && bottom != nullptr);
   EXPECT_EQ(bottom->page, 2);
   EXPECT_NEAR(top->y_min, bottom->y_min, 0.01);
+}
+
+// The SIA stream printer's rules, on a session told it is one (its device
+// calls recorded): channels, "P" only once its text area (the current
+// medium name) holds text, and no new page for a line above.
+TEST_F(LineWrites, SiaStreamPrinterControls) {
+  formengine::Zelct* s = session();
+  engine_testing::RecordingDevice recorder;
+  formengine::DeviceFamily* family = s->ditbl->device.stream_family;
+  s->ditbl->device.stream_family = &recorder;
+  s->prinf->device_type = formengine::kTypeSia;
+  struct Case { const char* control; bool text; const char* status; uint16_t detail; };
+  const Case cases[] = {
+      {"P005", false, "26", 0x3061},  // "P" while the text area is blank
+      {"CA00", true, "26", 0x3063},   // channel 0
+      {"CAX1", true, "26", 0x3064},
+      {"CA01", true, "00", 0},
+      {"CB12", true, "00", 0},
+      {"P005", true, "00", 0},
+      {"P002", true, "62", 0x00B0},   // above the line: no new page on this device
+  };
+  for (const Case& c : cases) {
+    std::memset(s->current_medium, 0, sizeof s->current_medium);
+    if (c.text) std::memcpy(s->current_medium, "SIAFORM", 7);
+    EXPECT_EQ(lwrite(c.control, line("X")), std::string(c.status) == "00" ? 0 : -1) << c.control;
+    EXPECT_EQ(status(), c.status) << c.control;
+    if (c.detail != 0) EXPECT_EQ(detail(), c.detail) << c.control;
+    if (std::string(c.status) == "00") EXPECT_EQ(u16(82), 0) << "the SIA device reports no position";
+  }
+  std::memset(s->current_medium, 0, sizeof s->current_medium);
+  s->prinf->device_type = formengine::kTypePdf;
+  s->ditbl->device.stream_family = family;
 }
 
 using LineWritesNotOpened = RecordsSession;
