@@ -118,6 +118,44 @@ TEST_F(XlsxSession, FixedGridsAndFormsWithoutAGrid) {
                         "\nXLSX-SHEETLINE=240,240,240,240,240,240,240,240,240,240,240,\n");
 }
 
+TEST_F(XlsxSession, PartitionsTakeTheirGroupsFieldsAsRows) {
+  // A report layout (form kind 64) of two groups, each given a partition of
+  // its own here: columns from both groups' fields, rows per partition.
+  FormFileBuilder f = plain_form(10);
+  f.header8(36, 0x80);
+  f.field({.name = "D", .type = 0x22, .line = 0, .column = 2, .width = 4, .length = 4})
+      .field({.name = "H", .type = 0x22, .line = 1, .column = 30, .width = 4, .length = 4, .record_offset = 4});
+  f.group({.name = "DET", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0}});
+  f.group({.name = "FOOT", .record = true, .start = 1, .height = 2, .fields = {1}});
+  open_xlsx(f);
+  ASSERT_EQ(write("  ", "D", "G", "    ", "ABCDWXYZ"), 0) << status();
+  formengine::media::PMACSTBL* t = formengine::current_access_table(session());
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->group_count, 2);
+  formengine::media::PMedPartition parts[2] = {};
+  std::memcpy(parts[0].name, "DETAIL", 6);
+  std::memcpy(parts[1].name, "FOOT  ", 6);
+  parts[0].height = 2400;   // 480 / 1440
+  parts[1].height = 12000;  // 2,400
+  t->partitions = parts;
+  t->constants->partitions = 2;
+  t->groups[0].partition = &parts[0];
+  t->groups[1].partition = &parts[1];
+  const int32_t made = zqccm441_xlsCellAutoMake(&session()->own_context, session());
+  t->partitions = nullptr;
+  t->constants->partitions = 0;
+  t->groups[0].partition = t->groups[1].partition = nullptr;
+  ASSERT_EQ(made, 0);
+  // DET's field edge 241, its end 480 (239 more, kept apart); FOOT's field
+  // at 481 from its own top (two rows, the last 241), then cells of 240 up
+  // to its end at 2,400, the last 479. The columns are both fields'.
+  EXPECT_EQ(grid(),
+            "XLSX-CELLBASEW=960\nXLSX-CELLBASEH=240\n"
+            "XLSX-SHEETCOLUMN=288,960,960,960,1152,960,960,960,960,960,960,960,960,960,960,960,960,960,960,1824,\n"
+            "XLSX-SHEETLINE=241,239,240,241,240,240,240,240,240,240,479,\n"
+            "XLSX-PARTITION=DETAIL,1,2\nXLSX-PARTITION=FOOT  ,3,11\n");
+}
+
 TEST_F(XlsxSession, MoreFieldsThanFixedWorkArraysWouldHold) {
   // 1,300 fields: more column edges than 1,200 and row edges than 600.
   FormFileBuilder f = plain_form(10);
