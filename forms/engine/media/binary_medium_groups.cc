@@ -51,7 +51,16 @@ void put32(PMedFigure* f, size_t offset, uint32_t value) {
 }  // namespace
 
 void count_binary_group(PMedConst* c, const ParameterSet& v) {
-  if (v.has(2)) count_group(c, code_row(v.word(2)));
+  if (!v.has(2)) return;
+  const CodeRow* row = code_row(v.word(2));
+  if (row != nullptr && row->code == 4) {
+    // The body group: the details are the bodies.
+    const uint16_t bodies = v.word(6) >= 1 && v.word(6) <= 999 ? v.word(6) : 1;
+    c->detail_groups = bodies & 0xFF;
+    c->bodies = bodies;
+    return;
+  }
+  count_group(c, row);
 }
 
 int32_t BinaryFill::count_ahead(const ImageCursor& after, uint16_t* index, uint16_t* figures, uint16_t* items) {
@@ -102,6 +111,15 @@ int32_t BinaryFill::group(const ParameterSet& v, const ImageCursor& after) {
     if (row == nullptr) {
       g.start = 1;
       g.height = c->lines;
+    } else if (row->code == 3) {
+      // The form's head.
+      g.start = c->head_top;
+      g.height = c->head_lines;
+    } else if (row->code == 4) {
+      // The body group, at the first body line.
+      g.start = c->body_top;
+      g.height = v.has(3) ? v.word(3) & 0xFF : 1;
+      t_->constants->body_height = g.height;
     }
   }
   if (v.has(5)) {

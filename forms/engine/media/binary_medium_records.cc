@@ -61,9 +61,22 @@ void form_layout(PMACSTBL* t, const ParameterSet& v) {
   PMedConst* c = t->constants;
   c->lines = v.word(2, 0);
   c->columns = v.word(2, 1);
+  const uint16_t lines_low = static_cast<uint16_t>(c->lines & 0xFF);
   switch (v.word(3)) {
-    case 2: c->form_kind = 16; break;
-    case 3: c->form_kind = 64; break;
+    case 2:
+      // Head and bodies: the head from line 1 up to the first body line.
+      c->form_kind = 16;
+      c->head_top = 1;
+      c->body_top = v.word(4, 0, 1);
+      c->head_lines = static_cast<uint8_t>(c->body_top - c->head_top);
+      break;
+    case 3:
+      c->form_kind = 64;
+      c->body_top = v.word(5, 0, 1);
+      c->head_lines = v.word(6, 0, lines_low) & 0xFF;
+      c->body_height = v.word(7, 0, lines_low) & 0xFF;
+      c->bodies = v.word(8, 0, lines_low);
+      break;
     case 4: c->form_kind = 2; break;
     default: c->form_kind = v.word(9) == 1 ? 8 : 0; break;
   }
@@ -197,7 +210,11 @@ void describe_record(ParseState* s, uint8_t kind) {
       break;
     }
     case 14: describe(s, 2, 1); describe(s, 3, 3); describe(s, 4, 3); break;
-    case 20: describe(s, 2, 12); describe(s, 6, 3); break;
+    case 20: {
+      static constexpr Type kTypes[] = {{2, 12}, {3, 3}, {4, 4}, {5, 4}, {6, 3}, {7, 3}, {8, 3}};
+      types(s, kTypes);
+      break;
+    }
     case 22: describe(s, 1, 9); break;
     case 30: kind30_types(s); break;
     case 40: {

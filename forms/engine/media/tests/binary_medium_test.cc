@@ -162,6 +162,21 @@ TEST_F(BinaryMedia, FieldAndPageAttributes) {
   EXPECT_EQ(field("D")->head.width, 6 * 720) << "6 columns";
 }
 
+TEST_F(BinaryMedia, HeadAndBodyGroupsOfAReportLayout) {
+  ASSERT_NE(load("head_and_bodies"), nullptr) << error_.kind << " " << error_.detail;
+  const PMedConst* c = medium_->constants;
+  EXPECT_EQ(c->form_kind, 64);
+  EXPECT_EQ(c->body_top, 6);
+  EXPECT_EQ(c->head_lines, 5);
+  EXPECT_EQ(c->bodies, 12) << "the body group's count";
+  EXPECT_EQ(c->detail_groups, 12);
+  EXPECT_EQ(c->body_height, 2);
+  ASSERT_EQ(medium_->group_count, 2);
+  EXPECT_EQ(medium_->groups[0].kind, 2);
+  EXPECT_EQ(medium_->groups[1].kind, 4);
+  EXPECT_EQ(medium_->groups[1].placement & 1, 0) << "the body group is fixed";
+}
+
 TEST_F(BinaryMedia, GroupsWithTheirFieldsFiguresAndProgramItems) {
   ASSERT_NE(load("groups"), nullptr) << error_.kind << " " << error_.detail;
   ASSERT_EQ(medium_->group_count, 2);
@@ -171,6 +186,7 @@ TEST_F(BinaryMedia, GroupsWithTheirFieldsFiguresAndProgramItems) {
   EXPECT_EQ(detail.kind, 4);
   EXPECT_EQ(detail.placement & 1, 1) << "a detail is placed relative";
   EXPECT_EQ(detail.binary_flags & 2, 2) << "its height given";
+  EXPECT_EQ(detail.height, 1200) << "one line, converted";
   ASSERT_EQ(detail.index_count, 1);
   EXPECT_EQ(std::string(detail.index[0].name, 1), "D");
   ASSERT_EQ(detail.figure_count, 1);

@@ -82,6 +82,10 @@ ATTRIBUTES = (header() + layout()
 FIXTURES = {
     "groups": GROUPS,
     "body_first": field("D", 4) + place("D", 1, 3),
+    "head_and_bodies": (header() + record(2, b"", item(2, words(40, 80)), item(3, words(3)), item(5, words(6)),
+                                          item(6, words(5)), item(7, words(2)), item(8, words(10)))
+                        + group(3, "HEAD") + record(21)
+                        + group(4, "BODY", item(3, words(2)), item(6, words(12))) + record(21) + END),
     "attributes": ATTRIBUTES,
     "field_in_group": header() + layout() + group(2, "DET") + field("D", 4) + record(21),
     "sample": SAMPLE,
