@@ -161,8 +161,12 @@ TEST_F(LineWrites, SiaStreamPrinterControls) {
     if (c.text) std::memcpy(s->current_medium, "SIAFORM", 7);
     EXPECT_EQ(lwrite(c.control, line("X")), std::string(c.status) == "00" ? 0 : -1) << c.control;
     EXPECT_EQ(status(), c.status) << c.control;
-    if (c.detail != 0) EXPECT_EQ(detail(), c.detail) << c.control;
-    if (std::string(c.status) == "00") EXPECT_EQ(u16(82), 0) << "the SIA device reports no position";
+    if (c.detail != 0) {
+      EXPECT_EQ(detail(), c.detail) << c.control;
+    }
+    if (std::string(c.status) == "00") {
+      EXPECT_EQ(u16(82), 0) << "the SIA device reports no position";
+    }
   }
   std::memset(s->current_medium, 0, sizeof s->current_medium);
   s->prinf->device_type = formengine::kTypePdf;
