@@ -44,12 +44,6 @@ bool sia_text_blank(const Zelct* s) {
   return true;
 }
 
-int32_t append_value(ZqErrCtx* ctx, Zelct* s, uint8_t code, int32_t value) {
-  std::vector<uint8_t> record;
-  put_value_record(record, code, value);
-  return append_command(ctx, s, record.data(), static_cast<uint32_t>(record.size()));
-}
-
 // The attributes every line starts from: character kind, sizes, pitches,
 // styles, faces, colours and decorations back to their defaults.
 std::vector<uint8_t> reset_sequence(uint8_t code_kind) {
