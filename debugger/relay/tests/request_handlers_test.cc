@@ -212,9 +212,11 @@ TEST_F(RequestsTest, AbsentItemsTravelAsZeroPresenceWords) {
 TEST_F(RequestsTest, RequestsOfEntriesToComeAnswerOnceTheEngineHasThem) {
   engine_entries without = entries_;
   without.if_ = nullptr;
+  without.list = nullptr;
   without.gdop = nullptr;
   set_engine_entries(&without);
   EXPECT_EQ(request(18, slots({0, 0})).result, 0xFFFF);
+  EXPECT_EQ(request(16, slots({0, 0, 1})).result, 0xFFFF);
   EXPECT_EQ(request(51, slots({0, 1, 2})).result, 0xFFFF);
   set_engine_entries(&entries_);
 
