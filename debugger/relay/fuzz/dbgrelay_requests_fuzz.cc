@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "debugger/net/dbgnet.h"
 #include "debugger/relay/dbgrelay.h"
@@ -41,15 +42,11 @@ uint16_t status_of(uint32_t packet, uint32_t* size) {
   return status;
 }
 
-void read_attribute_record(uint8_t which) {
+// The body in a buffer of its own size, so that a read past it is caught.
+void read_attribute_record(uint8_t which, const uint8_t* data, size_t size) {
   using namespace dbgrelay;
-  Packet_SetSeek(request, 0, 0);
-  uint8_t* body = nullptr;
-  uint32_t size = 0;
-  Packet_Map(request, &body);
-  Packet_GetSize(request, &size);
-  Packet_Unmap(request);
-  wire_reader in(body, size, 0);
+  std::vector<uint8_t> body(data, data + size);
+  wire_reader in(body.data(), static_cast<uint32_t>(body.size()), 0);
   Packet_Recycle(reply);
   wire_writer out(reply);
   const record_layout* layouts[] = {&dat_layout(), &dnm_layout(), &onm_layout()};
@@ -69,9 +66,7 @@ void read_attribute_record(uint8_t which) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || !initialized) return 0;
   if ((data[0] & 0xC0) == 0x40) {
-    Packet_Recycle(request);
-    if (size > 2) Packet_Write(request, static_cast<uint32_t>(size - 2), data + 2);
-    read_attribute_record(data[1]);
+    read_attribute_record(data[1], data + 2, size - 2);
     dbgrelay::release_allocations();
     return 0;
   }
