@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "forms/engine/records/fuzz/fuzz_folder.h"
+#include "forms/engine/records/fuzz/fuzz_session.h"
 #include "forms/engine/session/session_block.h"
 #include "forms/engine/session/session_entries.h"
 
@@ -37,16 +37,17 @@ const char* const kBarSettings[kSettings] = {
 
 const std::string& folder() {
   static const std::string path = [] {
-    const std::string made = records_fuzzing::sample_form_folder("barcode-field-fuzz", {"libbarsymbols.so"});
+    const std::string made = fuzz_support::pdf_folder("barcode-field-fuzz", {"libbarsymbols.so"});
+    std::filesystem::copy_file(SAMPLE_FORM, made + "/SAMPLE.pmd");
     for (int i = 0; i < kSettings; ++i)
       std::ofstream(made + "/printer" + std::to_string(i) + ".ini")
-          << records_fuzzing::pdf_printer_info(made) << kBarSettings[i];
+          << fuzz_support::pdf_stream_lines(made) << fuzz_support::form_folder_lines(made) << kBarSettings[i];
     return made;
   }();
   return path;
 }
 
-struct Session : records_fuzzing::WriteSession {
+struct Session : fuzz_support::Session {
   int settings = 0;
 };
 
@@ -54,10 +55,7 @@ void put(forms::ZelpCtlRec& ctl, size_t at, const void* bytes, size_t length) {
   std::memcpy(forms::control_field(ctl, at), bytes, length);
 }
 
-void check_status(forms::ZelpCtlRec& record) {
-  const uint8_t* status = forms::control_field(record, 80);
-  if (status[0] == 0 || status[1] == 0) std::abort();
-}
+using fuzz_support::check_status;
 
 int32_t write(Session& s, forms::ZelpCtlRec* ctl, uint8_t* record, uint32_t length) {
   put(*ctl, 0, "  ", 2);

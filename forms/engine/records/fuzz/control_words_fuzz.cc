@@ -9,12 +9,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "forms/engine/records/fuzz/fuzz_session.h"
 
 namespace {
+
+// A PDF session on the sample form, with pictures from the same folder.
+const std::string& sample_form_info() {
+  static const std::string info = [] {
+    const std::string folder = fuzz_support::pdf_folder("control-words-fuzz");
+    std::filesystem::copy_file(SAMPLE_FORM, folder + "/SAMPLE.pmd");
+    const std::string file = folder + "/printer.ini";
+    std::ofstream(file) << fuzz_support::pdf_stream_lines(folder) << fuzz_support::form_folder_lines(folder)
+                        << "MEDIADIR " << folder << "\n";
+    return file;
+  }();
+  return info;
+}
 
 constexpr size_t kHeader = 12;
 constexpr int kWritesPerSession = 128;
@@ -33,8 +48,7 @@ void put(forms::ZelpCtlRec& ctl, size_t at, const void* bytes, size_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader) return 0;
-  fuzz_session::Session& s =
-      fuzz_session::session(fuzz_session::info_file("/tmp/control-words-fuzz-XXXXXX"), kWritesPerSession);
+  fuzz_support::Session& s = fuzz_support::pdf_session(sample_form_info(), kWritesPerSession);
   ++s.writes;
   auto ctl = std::make_unique<forms::ZelpCtlRec>();
   put(*ctl, 0, "CT", 2);

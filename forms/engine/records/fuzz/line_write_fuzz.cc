@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "forms/engine/records/fuzz/pdf_fuzz_session.h"
+#include "forms/engine/records/fuzz/fuzz_session.h"
 #include "forms/engine/session/session_block.h"
 
 namespace {
@@ -19,8 +19,7 @@ constexpr size_t kHeader = 5;
 constexpr int kWritesPerSession = 128;
 
 fuzz_support::Session& session() {
-  static const std::string info =
-      fuzz_support::pdf_printer_info("line-write-fuzz", [](const std::string&) { return std::string("PRTLPI 6\n"); });
+  static const std::string info = fuzz_support::pdf_printer_info("line-write-fuzz", "PRTLPI 6\n");
   return fuzz_support::pdf_session(info, kWritesPerSession, formengine::kOptionPageControl);
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,13 +17,23 @@
 
 namespace {
 
+// A PDF session on the sample form, with pictures from the same folder.
+const std::string& sample_form_info() {
+  static const std::string info = [] {
+    const std::string folder = fuzz_support::pdf_folder("record-write-fuzz");
+    std::filesystem::copy_file(SAMPLE_FORM, folder + "/SAMPLE.pmd");
+    const std::string file = folder + "/printer.ini";
+    std::ofstream(file) << fuzz_support::pdf_stream_lines(folder) << fuzz_support::form_folder_lines(folder)
+                        << "MEDIADIR " << folder << "\n";
+    return file;
+  }();
+  return info;
+}
+
 constexpr size_t kHeader = 15;
 constexpr int kWritesPerSession = 256;
 
-void check_status(forms::ZelpCtlRec& record) {
-  const uint8_t* status = forms::control_field(record, 80);
-  if (status[0] == 0 || status[1] == 0) std::abort();
-}
+using fuzz_support::check_status;
 
 void put(forms::ZelpCtlRec& ctl, size_t at, const void* bytes, size_t length) {
   std::memcpy(forms::control_field(ctl, at), bytes, length);
@@ -34,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kAccess[] = {"  ", "FW", "PW", "CT"};
   static const char* const kNames[] = {"DE      ", "RF      ", "AMOUNT  ", "DATE    ", "@ALLF   ", "@FSTPG  ",
                                        "@ALLIM  "};
-  fuzz_session::Session& s =
-      fuzz_session::session(fuzz_session::info_file("/tmp/record-write-fuzz-XXXXXX"), kWritesPerSession);
+  fuzz_support::Session& s = fuzz_support::pdf_session(sample_form_info(), kWritesPerSession);
   ++s.writes;
   auto ctl = std::make_unique<forms::ZelpCtlRec>();
   const uint8_t access = data[0] % 5;
