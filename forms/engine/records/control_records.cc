@@ -55,7 +55,7 @@ bool takes_form(uint8_t code) {
 
 bool output_on_page(const Zelct* s) { return s->records.line_pos != 0 || s->records.dev_written != 0; }
 
-// Step 4 of the dispatcher: the form of the record becomes current, or
+// Before the word runs: the form of the record becomes current, or
 // an image without a form drops the current one.
 int32_t make_form_current(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
   if (s->control.image_without_form != 0) {

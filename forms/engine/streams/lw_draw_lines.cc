@@ -27,7 +27,7 @@ LineDefinition line_definition(const uint8_t* at) {
   return d;
 }
 
-// Steps 1 to 4 of a line: kind with its dashes, width, cap style, colour.
+// The attributes of a line: its kind with its dashes, width, cap style and colour.
 int32_t set_line(ZqErrCtx* ctx, Devtbl* device, const LineDefinition& d, const char* routine) {
   static constexpr int32_t kKinds[11] = {0, 1, 3, 4, 2, 1, 1, 1, 0, 1, 6};
   int32_t kind = d.kind >= 1 && d.kind <= 10 ? kKinds[d.kind] : 0;
