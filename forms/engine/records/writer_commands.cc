@@ -26,12 +26,6 @@ int32_t append_headed(ZqErrCtx* ctx, Zelct* s, uint8_t code, const uint8_t* head
   return append_command(ctx, s, record.data(), static_cast<uint32_t>(record.size()));
 }
 
-int32_t append_value(ZqErrCtx* ctx, Zelct* s, uint8_t code, int32_t value) {
-  std::vector<uint8_t> record;
-  put_value_record(record, code, value);
-  return append_command(ctx, s, record.data(), static_cast<uint32_t>(record.size()));
-}
-
 void keep_job_warning(ZqErrCtx* ctx, uint32_t code, const char* routine) {
   if (has_kept(ctx)) return;
   ctx->kept = ZqErrSlot{};

@@ -1,0 +1,208 @@
+// Books of the XLSX device: a sheet per completed page, cell strings with
+// their fonts, the output file replaced only by a written book, and the
+// statuses of the library's results.
+#include <fstream>
+
+#include "forms/engine/xlsx/tests/xlsx_fixture.h"
+
+namespace engine_testing {
+namespace {
+
+using formengine::XlsxTextField;
+
+TEST_F(XlsxSession, SheetPerPageWithStringsAndFonts) {
+  ASSERT_NE(open_xlsx(), -1) << status();
+  // The trial book at the open left nothing behind.
+  EXPECT_TRUE(folder_files().empty());
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  XlsxTextField bold = field(120, 0x02);
+  ASSERT_EQ(write(u"Total", 0, 0, bold), 0) << failure();
+  XlsxTextField italic = field(90, 0x01);
+  italic.full.vertical = 1;
+  ASSERT_EQ(write(u"\u65e5\u672c", 3600 * 5, 1200 * 5, italic), 0) << failure();
+  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  // A format left alone by the write's flags keeps the previous one.
+  XlsxTextField same = field(300, 0);
+  same.format_flags = 0;
+  ASSERT_EQ(write(u"two", 0, 0, same), 0) << failure();
+  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(close_xlsx(), 0) << status();
+
+  EXPECT_EQ(read_book("for ws in wb.worksheets:\n"
+                      "  for row in ws.iter_rows():\n"
+                      "    for c in row:\n"
+                      "      if c.value is not None:\n"
+                      "        f = c.font\n"
+                      "        print(ws.title, c.coordinate, c.value, f.name, f.sz, bool(f.b), bool(f.i))\n"),
+            "Sheet1 A1 Total \uff2d\uff33 \u660e\u671d 12.0 True False\n"
+            "Sheet1 F6 \u65e5\u672c @\uff2d\uff33 \u660e\u671d 9.0 False True\n"
+            "Sheet2 A1 two @\uff2d\uff33 \u660e\u671d 9.0 False True\n");
+  EXPECT_NE(run("unzip -t '" + output() + "'").find("No errors detected"), std::string::npos);
+  EXPECT_NE(run("xlsx2csv -a '" + output() + "'").find("Total"), std::string::npos);
+}
+
+TEST_F(XlsxSession, TextRunsAndBreakMarks) {
+  ASSERT_NE(open_xlsx(), -1) << status();
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  // An empty run calls nothing; a break mark gives a line feed, its own
+  // character only with the keep-break bit.
+  ASSERT_EQ(write(u"", 0, 0, field()), 0);
+  EXPECT_TRUE(recorded("mojix").empty());
+  ASSERT_EQ(write(u"a|b", 0, 0, field(), 0, {1}), 0);
+  ASSERT_EQ(write(u"c|d", 0, 2400 * 5, field(), 1, {1}), 0);
+  // A text past the text buffer fails whole, nothing handed on.
+  const std::u16string longest(16385, u'x');
+  EXPECT_EQ(write(longest, 0, 4800 * 5, field()), -1);
+  EXPECT_EQ(failure(), "9M 3767");
+  EXPECT_EQ(recorded("mojix").size(), 2u);
+  ASSERT_EQ(write(std::u16string(16384, u'y'), 0, 4800 * 5, field()), 0) << failure();
+  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(close_xlsx(), 0) << status();
+  EXPECT_EQ(read_book("ws = wb.worksheets[0]\nprint(repr(ws['A1'].value), repr(ws['A11'].value), len(ws['A21'].value))\n"),
+            "'a\\nb' 'c|\\nd' 16384\n");
+}
+
+TEST_F(XlsxSession, EarlierOutputStaysUnlessABookIsWritten) {
+  struct Case {
+    const char* name;
+    const char* env;
+    bool page;
+    bool cancel;
+    bool open_fails;
+  } cases[] = {
+      {"no sheet", "", false, false, false},
+      {"cancelled", "", true, true, false},
+      {"write fails", "fail=gogo:2:-4\n", true, false, false},
+      {"trial fails", "fail=gogo:1:-4\n", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(output()) << "earlier";
+    env(c.env);
+    if (c.open_fails) {
+      EXPECT_EQ(open_xlsx(), -1);
+      EXPECT_EQ(status(), "18");
+    } else {
+      ASSERT_NE(open_xlsx(), -1) << status();
+      if (c.page) {
+        ASSERT_EQ(route("zqstm_pgctl"), 0);
+        ASSERT_EQ(write(u"x", 0, 0, field()), 0);
+        ASSERT_EQ(route("zqstm_pgset"), 0);
+      }
+      if (c.cancel) ditbl()->session->cancelled = 1;
+      close_xlsx();
+      const std::vector<std::string> ends = recorded("gogo");
+      ASSERT_EQ(ends.size(), 2u);
+      EXPECT_EQ(ends[1].substr(0, 7), c.page && !c.cancel ? "gogo 0 " : "gogo 1 ");
+    }
+    EXPECT_EQ(testing_support::read_file(output()), "earlier");
+    EXPECT_EQ(folder_files(), std::vector<std::string>{"out.doc"});
+    std::filesystem::remove(dir_.file("record.log"));
+  }
+}
+
+TEST_F(XlsxSession, StatusesOfLibraryResults) {
+  // Calls counted from the library's load: the trial book takes the first
+  // initFL, bsht, esht and gogo.
+  struct Case {
+    const char* fail;
+    const char* step;
+    const char* expected;
+  } cases[] = {
+      {"initFL:1:-4", "open", "18 19985"},   {"initFL:2:-3", "open", "21 19986"},
+      {"bsht:1:-23", "open", "9M 19985"},    {"esht:1:-7", "open", "9M 19985"},
+      {"bsht:2:-22", "pgctl", "X1 20145"},   {"bsht:2:-4", "pgctl", "9M 3764"},
+      {"esht:2:-23", "pgset", "X2 20146"},   {"esht:2:-4", "pgset", "18 20144"},
+      {"mojix:1:-3", "write", "21 3767"},    {"mojix:1:-23", "write", "X2 20148"},
+      {"part:1:-22", "part", "X1 20147"},    {"part:1:-3", "part", "21 3766"},
+      {"lnesx:1:-3", "line", "21 3833"},     {"lnesx:1:-9", "line", "9M 3826"},
+      {"rectx:1:-3", "box", "21 3834"},      {"rectx:1:-9", "box", "9M 3827"},
+      {"gogo:2:-23", "close", "X2 20000"},   {"gogo:2:-22", "close", "X1 20000"},
+      {"gogo:2:-3", "close", "21 20001"},    {"gogo:2:-9", "close", "9M 20001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fail);
+    std::filesystem::remove(dir_.file("record.log"));
+    std::filesystem::remove(output());
+    env(std::string("fail=") + c.fail + "\n");
+    const std::string step = c.step;
+    if (step == "open") {
+      EXPECT_EQ(open_xlsx(), -1);
+      EXPECT_EQ(status() + " " + std::to_string(detail()), c.expected);
+      continue;
+    }
+    ASSERT_NE(open_xlsx(), -1) << status();
+    int32_t result = route("zqstm_pgctl");
+    if (step != "pgctl") {
+      ASSERT_EQ(result, 0) << failure();
+      const formengine::XlsxPartitionInfo part{0, -1, 10000};
+      formengine::PdfLineRequest line{};
+      line.style.kind = 2;
+      line.x2 = 5000;
+      formengine::PdfBoxRequest box{};
+      box.border.kind = 2;
+      box.border_kind = 1;
+      box.x2 = box.y2 = 5000;
+      if (step == "pgset") result = route("zqstm_pgset");
+      if (step == "write" || step == "close") result = write(u"x", 0, 0, field());
+      if (step == "part") result = route("zqstm_SetPartition", &part, sizeof part);
+      if (step == "line") result = route("zqfvd_stmksn", &line, sizeof line);
+      if (step == "box") result = route("zqfvd_stmbox", &box, sizeof box);
+      if (step == "close") {
+        ASSERT_EQ(result, 0) << failure();
+        ASSERT_EQ(route("zqstm_pgset"), 0) << failure();
+        EXPECT_EQ(close_xlsx(), -1);
+        EXPECT_EQ(status() + " " + std::to_string(detail()), c.expected);
+        EXPECT_FALSE(std::filesystem::exists(output()));
+        continue;
+      }
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(failure(), c.expected);
+    // A sheet the book ends with -23 still counts: the book is written.
+    if (std::string(c.fail) == "esht:2:-23") {
+      EXPECT_EQ(close_xlsx(), 0) << status();
+      EXPECT_TRUE(std::filesystem::exists(output()));
+    }
+    if (handle_ != -1) close_xlsx();
+  }
+}
+
+TEST_F(XlsxSession, LibraryOfTheStreamKind) {
+  struct Case {
+    const char* stream;
+    const char* library;
+  } cases[] = {{"XLSX", "libxlsxbook.so"}, {"XLSX-P", "libxlsxoutput.so"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stream);
+    ASSERT_NE(open_xlsx(c.stream), -1) << status();
+    EXPECT_NE(testing_support::read_file("/proc/self/maps").find(c.library), std::string::npos);
+    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route("zqstm_pgset"), 0);
+    EXPECT_EQ(close_xlsx(), 0) << status();
+    EXPECT_TRUE(std::filesystem::exists(output()));
+  }
+}
+
+TEST_F(XlsxSession, OutputNamesThatCannotBeWritten) {
+  std::filesystem::create_directory(dir_.file("locked"));
+  std::filesystem::permissions(dir_.file("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  struct Case {
+    std::string file;
+    const char* expected;
+  } cases[] = {
+      {"relative.xlsx", "10"},
+      {dir_.file("locked/out.xlsx"), "18"},
+      {dir_.file("missing/out.xlsx"), "18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 40));
+    env();
+    EXPECT_EQ(open_plain("STREAM XLSX\nSTREAMENV " + dir_.file("stream.env") + "\nSTREAMFILE " + c.file + "\n"), -1);
+    EXPECT_EQ(status(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace engine_testing
