@@ -140,8 +140,10 @@ void draw_side(Book& book, Sheet& sheet, const uint8_t* line, double x1, double 
   const bool across = std::fabs(y1 - y2) < 0.5;
   const meta2xlsx::GridPoint from = meta2xlsx::cell_at(book.settings, sheet.partition_start, std::fmin(x1, x2),
                                                        std::fmin(y1, y2));
-  const meta2xlsx::GridPoint to = meta2xlsx::cell_at(book.settings, sheet.partition_start, std::fmax(x1, x2),
-                                                     std::fmax(y1, y2));
+  // A far end on a grid line closes the cell before it.
+  const double far_x = std::fmax(x1, x2) - (std::fabs(x1 - x2) >= 1 ? 0.5 : 0);
+  const double far_y = std::fmax(y1, y2) - (std::fabs(y1 - y2) >= 1 ? 0.5 : 0);
+  const meta2xlsx::GridPoint to = meta2xlsx::cell_at(book.settings, sheet.partition_start, far_x, far_y);
   if (across) {
     const double within = std::fmod(y1, book.settings.row);
     const int side = within < book.settings.row / 2 ? meta2xlsx::kTop : meta2xlsx::kBottom;
