@@ -63,6 +63,62 @@ TEST_F(XlsxSession, TextRunsAndBreakMarks) {
             "'a\\nb' 'c|\\nd' 16384\n");
 }
 
+TEST_F(XlsxSession, CellFormatsOfWrites) {
+  ASSERT_NE(open_xlsx(), -1) << status();
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  struct Case {
+    const char* name;
+    void (*set)(XlsxTextField&);
+    const char* expected;  // font, size, alignment and cell kind as the call record gives them
+  } cases[] = {
+      {"left by 0x20", [](XlsxTextField& f) { f.align_flags = 0x20; }, "font=\uff2d\uff33 \u660e\u671d size=105 bold=0 italic=0 align=1/1 kind=0"},
+      {"spread", [](XlsxTextField& f) { f.align_flags = 0x10; }, "align=7/1"},
+      {"centred", [](XlsxTextField& f) { f.align_flags = 0x04; }, "align=2/1"},
+      {"0x02 in mode 1", [](XlsxTextField& f) { f.align_flags = 0x02; f.align_mode = 1; }, "align=3/1"},
+      {"0x02 in mode 0", [](XlsxTextField& f) { f.align_flags = 0x02; }, "align=1/1"},
+      {"right", [](XlsxTextField& f) { f.align_flags = 0x01; }, "align=3/1"},
+      {"turned 1, 0x20", [](XlsxTextField& f) { f.rotation = 1; f.align_flags = 0x20; }, "align=1/2"},
+      {"turned 1, centred", [](XlsxTextField& f) { f.rotation = 1; f.align_flags = 0x04; }, "align=1/0"},
+      {"turned 1, 0x02 mode 1", [](XlsxTextField& f) { f.rotation = 1; f.align_flags = 0x02; f.align_mode = 1; }, "align=1/1"},
+      {"turned 3, right", [](XlsxTextField& f) { f.rotation = 3; f.align_flags = 0x01; }, "align=1/2"},
+      {"turned 3, none", [](XlsxTextField& f) { f.rotation = 3; }, "align=1/1"},
+      {"Gothic, vertical", [](XlsxTextField& f) { f.gothic = 1; f.full.vertical = 1; }, "font=@\uff2d\uff33 \u30b4\u30b7\u30c3\u30af "},
+      {"OCR drops the @", [](XlsxTextField& f) { f.ocr = 1; f.full.vertical = 1; }, "font=\uff2d\uff33 \u30b4\u30b7\u30c3\u30af "},
+      {"single-byte class", [](XlsxTextField& f) { f.class_word = 2; f.half.size = 80; f.half.emphasis = 3; }, "size=80 bold=1 italic=1"},
+      {"number cell", [](XlsxTextField& f) { f.item.item_class = 1; f.item.option = 1; }, "kind=2"},
+      {"number field", [](XlsxTextField& f) { f.item.item_class = 2; f.item.subkind = 1; }, "kind=1"},
+      {"text field", [](XlsxTextField& f) { f.item.item_class = 2; f.item.subkind = 2; }, "kind=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_.file("record.log"));
+    XlsxTextField f = field();
+    c.set(f);
+    ASSERT_EQ(write(u"v", 0, 0, f), 0) << failure();
+    const std::vector<std::string> calls = recorded("mojix");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find(c.expected), std::string::npos) << calls[0];
+  }
+  // The field's own face, in the session's code.
+  std::snprintf(block(handle_)->work.kanji_face, sizeof block(handle_)->work.kanji_face, "IPAGothic");
+  std::filesystem::remove(dir_.file("record.log"));
+  ASSERT_EQ(write(u"v", 0, 0, field()), 0) << failure();
+  EXPECT_NE(recorded("mojix").at(0).find("font=IPAGothic size="), std::string::npos) << recorded("mojix").at(0);
+}
+
+TEST_F(XlsxSession, CellInformationReachesTheBook) {
+  env("cells=1\n");
+  ASSERT_NE(open_xlsx(), -1) << status();
+  EXPECT_EQ(device()->takes_cells, 1);
+  formengine::ControlOutput& control = ditbl()->control;
+  const uint16_t length = 3;
+  std::memcpy(control.cell_info, &length, 2);
+  std::memcpy(control.cell_info + 2, "abc", 3);
+  control.cell_info_present = 1;
+  ASSERT_EQ(route("zqstm_pgctl"), 0) << failure();
+  EXPECT_EQ(recorded("cell"), std::vector<std::string>{"cell 3"});
+}
+
 TEST_F(XlsxSession, EarlierOutputStaysUnlessABookIsWritten) {
   struct Case {
     const char* name;
