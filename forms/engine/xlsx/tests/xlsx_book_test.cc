@@ -49,6 +49,10 @@ TEST_F(XlsxSession, TextRunsAndBreakMarks) {
   // character only with the keep-break bit.
   ASSERT_EQ(write(u"", 0, 0, field()), 0);
   EXPECT_TRUE(recorded("mojix").empty());
+  // Hyperlink text has no place in the book.
+  const int32_t area[4] = {0, 0, 100, 100};
+  EXPECT_EQ(route("zqfchrspl_linktext", area, sizeof area), 0);
+  EXPECT_TRUE(recorded("link").empty());
   ASSERT_EQ(write(u"a|b", 0, 0, field(), 0, {1}), 0);
   ASSERT_EQ(write(u"c|d", 0, 2400 * 5, field(), 1, {1}), 0);
   // A text past the text buffer fails whole, nothing handed on.
@@ -233,6 +237,8 @@ TEST_F(XlsxSession, LibraryOfTheStreamKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stream);
     ASSERT_NE(open_xlsx(c.stream), -1) << status();
+    EXPECT_EQ(ditbl()->prinf->x_resolution, 1440);
+    EXPECT_EQ(ditbl()->prinf->y_resolution, 1440);
     EXPECT_NE(testing_support::read_file("/proc/self/maps").find(c.library), std::string::npos);
     ASSERT_EQ(route("zqstm_pgctl"), 0);
     ASSERT_EQ(route("zqstm_pgset"), 0);
