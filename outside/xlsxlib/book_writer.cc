@@ -31,7 +31,7 @@ lxw_format* format_of(lxw_workbook* workbook, const Cell& cell) {
   if (cell.pattern != 0) {
     format_set_pattern(format, static_cast<uint8_t>(cell.pattern));
     // Solid fills take the foreground colour; patterns draw it over white.
-    format_set_fg_color(format, cell.fill == 0 ? LXW_COLOR_BLACK : cell.fill);
+    format_set_fg_color(format, cell.fill == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : cell.fill);
     if (cell.pattern != LXW_PATTERN_SOLID) format_set_bg_color(format, LXW_COLOR_WHITE);
   }
   return format;

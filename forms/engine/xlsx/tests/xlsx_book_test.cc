@@ -123,6 +123,19 @@ TEST_F(XlsxSession, CellInformationReachesTheBook) {
   EXPECT_EQ(recorded("cell"), std::vector<std::string>{"cell 3"});
 }
 
+TEST_F(XlsxSession, AbandonedBookIsDiscarded) {
+  std::ofstream(output()) << "earlier";
+  ASSERT_NE(open_xlsx(), -1) << status();
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(write(u"x", 0, 0, field()), 0);
+  ASSERT_EQ(route("zqstm_pgset"), 0);
+  EXPECT_EQ(route("zqstm_xlsxclose"), 0);
+  // The abandoning released the device.
+  block(handle_)->device_work = nullptr;
+  EXPECT_EQ(recorded("gogo").back().substr(0, 7), "gogo 1 ");
+  EXPECT_EQ(testing_support::read_file(output()), "earlier");
+}
+
 TEST_F(XlsxSession, EarlierOutputStaysUnlessABookIsWritten) {
   struct Case {
     const char* name;
