@@ -260,7 +260,7 @@ TEST_F(XlsxSession, LibraryOfTheStreamKind) {
   }
 }
 
-TEST_F(XlsxSession, OutputNamesThatCannotBeWritten) {
+TEST_F(XlsxSession, StartAndOutputFilesThatCannotBeUsed) {
   std::filesystem::create_directory(dir_.file("locked"));
   std::filesystem::permissions(dir_.file("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   struct Case {
@@ -271,6 +271,10 @@ TEST_F(XlsxSession, OutputNamesThatCannotBeWritten) {
       {dir_.file("locked/out.xlsx"), "18"},
       {dir_.file("missing/out.xlsx"), "18"},
   };
+  // A start file the library cannot read is its file failure.
+  std::ofstream(dir_.file("stream.env")) << "column=wide\n";
+  EXPECT_EQ(open_xlsx(), -1);
+  EXPECT_EQ(status() + " " + std::to_string(detail()), "18 19985");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.substr(0, 40));
     env();
