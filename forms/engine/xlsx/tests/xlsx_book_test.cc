@@ -136,6 +136,23 @@ TEST_F(XlsxSession, AbandonedBookIsDiscarded) {
   EXPECT_EQ(testing_support::read_file(output()), "earlier");
 }
 
+TEST_F(XlsxSession, StartCodeKindOfTheSessionCode) {
+  struct Case {
+    uint8_t code;
+    const char* kind;
+  } cases[] = {{1, "1"}, {2, "3"}, {16, "4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::filesystem::remove(dir_.file("record.log"));
+    openblk_.head[0] = c.code;
+    ASSERT_NE(open_xlsx(), -1) << status();
+    const std::vector<std::string> starts = recorded("initFL");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1], std::string("initFL ") + c.kind + " " + dir_.file("stream.env"));
+    close_xlsx();
+  }
+}
+
 TEST_F(XlsxSession, EarlierOutputStaysUnlessABookIsWritten) {
   struct Case {
     const char* name;
