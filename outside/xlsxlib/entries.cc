@@ -286,7 +286,7 @@ __attribute__((visibility("default"))) int32_t META2XLSX_mojix(uint8_t* ctx, con
   cell.colour = rgb_at(format->text_colour, 0);
   cell.align = format->halign;
   cell.valign = valign_of(format->valign);
-  cell.rotation = format->rotation == -90 ? 270 : format->rotation;
+  cell.rotation = format->rotation;
   return 0;
 }
 
