@@ -61,10 +61,20 @@ TEST_F(XlsxSession, TextRunsAndBreakMarks) {
   EXPECT_EQ(failure(), "9M 3767");
   EXPECT_EQ(recorded("mojix").size(), 2u);
   ASSERT_EQ(write(std::u16string(16384, u'y'), 0, 4800 * 5, field()), 0) << failure();
+  // Alignment and turned text reach the cell's alignment (turned
+  // clockwise: the book's rotation 180).
+  XlsxTextField right = field();
+  right.align_flags = 0x01;
+  ASSERT_EQ(write(u"r", 0, 7200 * 5, right), 0) << failure();
+  XlsxTextField turned = field();
+  turned.rotation = 3;
+  ASSERT_EQ(write(u"t", 3600 * 5, 7200 * 5, turned), 0) << failure();
   ASSERT_EQ(route("zqstm_pgset"), 0);
   ASSERT_EQ(close_xlsx(), 0) << status();
-  EXPECT_EQ(read_book("ws = wb.worksheets[0]\nprint(repr(ws['A1'].value), repr(ws['A11'].value), len(ws['A21'].value))\n"),
-            "'a\\nb' 'c|\\nd' 16384\n");
+  EXPECT_EQ(read_book("ws = wb.worksheets[0]\nprint(repr(ws['A1'].value), repr(ws['A11'].value), len(ws['A21'].value))\n"
+                      "a = lambda c: (ws[c].alignment.horizontal, ws[c].alignment.vertical, ws[c].alignment.textRotation)\n"
+                      "print(a('A31'), a('F31'))\n"),
+            "'a\\nb' 'c|\\nd' 16384\n('right', 'top', 0) ('left', 'top', 180)\n");
 }
 
 TEST_F(XlsxSession, CellFormatsOfWrites) {
