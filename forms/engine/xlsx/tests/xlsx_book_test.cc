@@ -190,7 +190,9 @@ TEST_F(XlsxSession, EarlierOutputStaysUnlessABookIsWritten) {
         ASSERT_EQ(write(u"x", 0, 0, field()), 0);
         ASSERT_EQ(route("zqstm_pgset"), 0);
       }
-      if (c.cancel) ASSERT_EQ(ZelpCancelLib(handle_, &ctl_), 0) << status();
+      if (c.cancel) {
+        ASSERT_EQ(ZelpCancelLib(handle_, &ctl_), 0) << status();
+      }
       close_xlsx();
       const std::vector<std::string> ends = recorded("gogo");
       ASSERT_EQ(ends.size(), 2u);
