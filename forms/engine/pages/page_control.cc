@@ -7,6 +7,7 @@
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/records/xlsx_grid.h"
 #include "forms/engine/result/log_glue.h"
 
 namespace formengine {
@@ -136,6 +137,7 @@ extern "C" int32_t zqccm237_pgctl(ZqErrCtx* ctx, Zelct* session, int32_t) {
   if ((session->print_mode == 2 || session->print_mode == 4) && pages.form.present != 0)
     device.page.layout_bit14 = (pages.form.layout_flags & 0x4000) != 0;
   arm_first_page(session);
+  if (zqccm440_xlsCellDef(ctx, session) != 0) return failed(ctx, "zqccm237_pgctl", "zqccm440_xlsCellDef");
   if (request(ctx, session, kRequestPageControl) != 0) return failed(ctx, "zqccm237_pgctl", "zqccm235_ioctl");
   pages.table_entry = 0;
   report_deferred(ctx, ditbl, "zqccm237_pgctl");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "forms/engine/pages/page_control.h"  // append_value
 #include "forms/engine/records/record_state.h"
 #include "forms/engine/session/session_block.h"
 
@@ -33,8 +34,6 @@ std::string_view field_record_bytes(const Zelct* s, const media::PMedItemHead& h
 // Appends a command of `code` with its head and data, framed ESC ... DEL.
 int32_t append_headed(ZqErrCtx* ctx, Zelct* s, uint8_t code, const uint8_t* head, uint32_t head_length,
                       const uint8_t* data, uint32_t length);
-// Appends a value command (ESC code value DEL).
-int32_t append_value(ZqErrCtx* ctx, Zelct* s, uint8_t code, int32_t value);
 // A job warning: kept only when no warning is kept yet.
 void keep_job_warning(ZqErrCtx* ctx, uint32_t code, const char* routine);
 // The layout kind of the current form (its print code byte 103).

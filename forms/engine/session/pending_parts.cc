@@ -15,6 +15,8 @@
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/records/records.h"
+#include "forms/engine/records/xlsx_grid.h"
+#include "forms/engine/records/xml_control.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/read_fields.h"
 #include "forms/engine/settings/env_settings.h"
@@ -76,7 +78,7 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
 // XML output opens through the engine's XML operations, every other
 // device through the device dispatch.
 int32_t open_device(ZqErrCtx* ctx, Zelct* session) {
-  if (session->prinf->device_type == kTypeXml) return zqfxl_open(ctx, session->ditbl, &session->device_work);
+  if (session->prinf->device_type == kTypeXml) return zqcxl000_open(ctx, session);
   return zqfop000_open(ctx, session->ditbl, &session->device_work);
 }
 // The fault point "formengine_device_close" of COBPLAT_FAULT (tests only)
@@ -113,14 +115,16 @@ int32_t form_setup(ZqErrCtx* ctx, Zelct* session) {
 int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   return zqcwr010_stdwt(ctx, session, reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2)));
 }
-// The control word of a "CT" record is looked up and its operation run; a
-// check write (CHKP) only makes the next data write a fit check.
+// The control word of a "CT" record is looked up; the XML words go to the
+// XML output control, every other word's operation is run; a check write
+// (CHKP) only makes the next data write a fit check.
 int32_t write_control_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   const int32_t word = control_word_check(ctx, session, ctlrec);
   if (word != 0) return word > 0 ? 0 : -1;
+  int32_t result = 0;
+  if (xml_control_word(ctx, session, ctlrec, &result)) return result;
   return zqcwr011_ctwt(ctx, session, ctlrec);
 }
-int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
 void free_character_tables(Zelct* session) {
   release_records(session);
   Ditbl* ditbl = session->ditbl;
@@ -129,6 +133,7 @@ void free_character_tables(Zelct* session) {
   glyph_folder_delete(ditbl);
   overflow_free(ditbl);
   saved_info_free(ditbl);
+  xlsx_grid_free(ditbl);
   free_work_table(ditbl);
   if (ditbl->char_table == nullptr) return;
   ExZqMemSpdel(ditbl->char_table->mem_handle);

@@ -19,6 +19,8 @@
 #include "forms/engine/print_info_table.h"
 #include "forms/engine/records/control_state.h"
 #include "forms/engine/records/record_state.h"
+#include "forms/engine/records/xlsx_grid_state.h"
+#include "forms/engine/records/xml_records.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/pdf/pdf_settings.h"
@@ -167,6 +169,10 @@ struct Ditbl {
   MergeForm merge_form;
   // The bookmark and cell information of the control writes.
   ControlOutput control;
+  // The XML output's parameter block (STREAM "XML").
+  XmlParameters xml;
+  // The XLSX output's sheet grid.
+  XlsxGridState xlsx_grid;
 };
 
 // The job date record.
