@@ -34,11 +34,31 @@ struct GridPoint {
   int column;
 };
 
-// The cell of a position (1/1440 inch) in the current partition's grid.
-GridPoint cell_at(const BookSettings& settings, double partition_start, double x, double y);
+// The sheet grid the cell information gives: column widths and row
+// heights, 1/1440 inch. Empty: the fixed grid of the start file.
+struct SheetGrid {
+  std::vector<double> columns;
+  std::vector<double> rows;
+};
+
+// The grid of cell information text: its "XLSX-SHEETCOLUMN=" and
+// "XLSX-SHEETLINE=" lines of sizes, each ended by a comma; other lines
+// are not the grid's. False for a size that is no number above 0.
+bool parse_grid(const std::string& text, SheetGrid* grid);
+
+// The cell of a position (1/1440 inch): in the sheet's grid when it has
+// one (cells of the fixed size past its end), else in the fixed grid, rows
+// counted from the current partition's start.
+GridPoint cell_at(const BookSettings& settings, const SheetGrid& grid, double partition_start, double x, double y);
+
+// How far into its cell a position lies along the rows (`down`) or the
+// columns, as a part of the cell's size (0 up to 1).
+double within_cell(const BookSettings& settings, const SheetGrid& grid, double partition_start, double value,
+                   bool down);
 
 struct Sheet {
   std::map<std::pair<int, int>, Cell> cells;
+  SheetGrid grid;
   double partition_start = 0;  // of the current partition, 1/1440 inch
   Cell& at(const BookSettings& settings, double x, double y);
 };
@@ -46,6 +66,7 @@ struct Sheet {
 struct Book {
   BookSettings settings;
   std::vector<Sheet> sheets;
+  SheetGrid next_grid;         // for the next sheet
   bool sheet_open = false;
   Sheet* current() { return sheet_open && !sheets.empty() ? &sheets.back() : nullptr; }
 };

@@ -44,6 +44,13 @@ int32_t write_book(const Book& book, const char* file) {
   if (workbook == nullptr) return -4;
   for (const Sheet& sheet : book.sheets) {
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, nullptr);
+    // Grid sizes in 1/1440 inch: row heights in points, column widths in
+    // characters of about 7 pixels (96 to the inch).
+    for (size_t at = 0; at < sheet.grid.columns.size(); ++at)
+      worksheet_set_column(worksheet, static_cast<lxw_col_t>(at), static_cast<lxw_col_t>(at),
+                           sheet.grid.columns[at] / 1440 * 96 / 7, nullptr);
+    for (size_t at = 0; at < sheet.grid.rows.size(); ++at)
+      worksheet_set_row(worksheet, static_cast<lxw_row_t>(at), sheet.grid.rows[at] / 20, nullptr);
     for (const auto& [where, cell] : sheet.cells) {
       lxw_format* format = format_of(workbook, cell);
       const auto row = static_cast<lxw_row_t>(where.first);

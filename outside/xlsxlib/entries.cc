@@ -26,6 +26,7 @@ namespace {
 
 constexpr int32_t kFailure = -3;
 constexpr int32_t kFileFailure = -4;
+constexpr int32_t kDamaged = -1;
 constexpr int32_t kVersion = 1000;
 
 Book* book_of(uint8_t* ctx) {
@@ -138,15 +139,15 @@ void draw_side(Book& book, Sheet& sheet, const uint8_t* line, double x1, double 
   const int style = border_of(line);
   const uint32_t colour = rgb_at(line, 20);
   const bool across = std::fabs(y1 - y2) < 0.5;
-  const meta2xlsx::GridPoint from = meta2xlsx::cell_at(book.settings, sheet.partition_start, std::fmin(x1, x2),
+  const meta2xlsx::GridPoint from = meta2xlsx::cell_at(book.settings, sheet.grid, sheet.partition_start, std::fmin(x1, x2),
                                                        std::fmin(y1, y2));
   // A far end on a grid line closes the cell before it.
   const double far_x = std::fmax(x1, x2) - (std::fabs(x1 - x2) >= 1 ? 0.5 : 0);
   const double far_y = std::fmax(y1, y2) - (std::fabs(y1 - y2) >= 1 ? 0.5 : 0);
-  const meta2xlsx::GridPoint to = meta2xlsx::cell_at(book.settings, sheet.partition_start, far_x, far_y);
+  const meta2xlsx::GridPoint to = meta2xlsx::cell_at(book.settings, sheet.grid, sheet.partition_start, far_x, far_y);
   if (across) {
-    const double within = std::fmod(y1, book.settings.row);
-    const int side = within < book.settings.row / 2 ? meta2xlsx::kTop : meta2xlsx::kBottom;
+    const double within = meta2xlsx::within_cell(book.settings, sheet.grid, sheet.partition_start, y1, true);
+    const int side = within < 0.5 ? meta2xlsx::kTop : meta2xlsx::kBottom;
     for (int column = from.column; column <= to.column; ++column) {
       Cell& cell = sheet.cells[{from.row, column}];
       cell.border[side] = style;
@@ -154,8 +155,8 @@ void draw_side(Book& book, Sheet& sheet, const uint8_t* line, double x1, double 
     }
     return;
   }
-  const double within = std::fmod(x1, book.settings.column);
-  const int side = within < book.settings.column / 2 ? meta2xlsx::kLeft : meta2xlsx::kRight;
+  const double within = meta2xlsx::within_cell(book.settings, sheet.grid, sheet.partition_start, x1, false);
+  const int side = within < 0.5 ? meta2xlsx::kLeft : meta2xlsx::kRight;
   for (int row = from.row; row <= to.row; ++row) {
     Cell& cell = sheet.cells[{row, from.column}];
     cell.border[side] = style;
@@ -179,8 +180,8 @@ void fill_cells(Book& book, Sheet& sheet, const uint8_t* fill, const double* fir
     colour = rgb_at(fill, 20);
   }
   if (pattern == 0) return;
-  const meta2xlsx::GridPoint from = meta2xlsx::cell_at(book.settings, sheet.partition_start, first[0], first[1]);
-  const meta2xlsx::GridPoint to = meta2xlsx::cell_at(book.settings, sheet.partition_start, second[0], second[1]);
+  const meta2xlsx::GridPoint from = meta2xlsx::cell_at(book.settings, sheet.grid, sheet.partition_start, first[0], first[1]);
+  const meta2xlsx::GridPoint to = meta2xlsx::cell_at(book.settings, sheet.grid, sheet.partition_start, second[0], second[1]);
   for (int row = from.row; row <= to.row; ++row) {
     for (int column = from.column; column <= to.column; ++column) {
       Cell& cell = sheet.cells[{row, column}];
@@ -224,7 +225,12 @@ __attribute__((visibility("default"))) int32_t META2XLSX_cell(uint8_t* ctx, cons
   Book* book = book_of(ctx);
   int32_t result = 0;
   if (scripted(book, "cell", std::to_string(length), &result)) return result;
-  return book != nullptr && (data != nullptr || length == 0) && length >= 0 ? 0 : kFailure;
+  if (book == nullptr || length < 0 || (data == nullptr && length != 0)) return kFailure;
+  meta2xlsx::SheetGrid grid;
+  const std::string text(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+  if (!meta2xlsx::parse_grid(text, &grid)) return kDamaged;
+  book->next_grid = grid;
+  return 0;
 }
 
 __attribute__((visibility("default"))) int32_t META2XLSX_bsht(uint8_t* ctx, const uint8_t* sheet) {
@@ -234,6 +240,7 @@ __attribute__((visibility("default"))) int32_t META2XLSX_bsht(uint8_t* ctx, cons
   if (scripted(book, "bsht", args, &result)) return result;
   if (book == nullptr || sheet == nullptr) return kFailure;
   book->sheets.emplace_back();
+  book->sheets.back().grid = book->next_grid;
   book->sheet_open = true;
   return 0;
 }

@@ -1,6 +1,7 @@
 // Sheets and partitions of the XLSX device: a page control hands the
-// waiting cell information to the book and begins a sheet, a page set
-// ends it and counts it, a partition change tells the book the partition.
+// waiting cell information (the sheet grid) to the book and begins a
+// sheet, a page set ends it and counts it, a partition change tells the
+// book the partition.
 #include <cstring>
 
 #include "forms/engine/log_entries/save_file.h"
@@ -9,12 +10,33 @@
 namespace formengine {
 namespace {
 
+// The grid hand-over: the cell information waiting for the page, a 16-bit
+// count and its bytes. The sheet grid the engine made for the page comes
+// first, else the cell information of a control record.
+bool xlsx_cell_information(const Ditbl* ditbl, const uint8_t** data, uint16_t* length) {
+  const XlsxGridState& grid = ditbl->xlsx_grid;
+  const uint8_t* record = nullptr;
+  uint32_t capacity = 0;
+  if (grid.text != nullptr && grid.text_size >= 2) {
+    record = grid.text;
+    capacity = grid.text_size - 2;
+  } else if (ditbl->control.cell_info_present == 1) {
+    record = ditbl->control.cell_info;
+    capacity = kCellInfoBytes - 2;
+  } else {
+    return false;
+  }
+  uint16_t count = 0;
+  std::memcpy(&count, record, 2);
+  *length = count <= capacity ? count : static_cast<uint16_t>(capacity);
+  *data = record + 2;
+  return true;
+}
+
 int32_t zqxlsx_SetCell(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device) {
-  if (ditbl->control.cell_info_present != 1) return 0;
+  const uint8_t* data = nullptr;
   uint16_t length = 0;
-  std::memcpy(&length, ditbl->control.cell_info, 2);
-  if (length > kCellInfoBytes - 2) length = kCellInfoBytes - 2;
-  const uint8_t* data = ditbl->control.cell_info + 2;
+  if (!xlsx_cell_information(ditbl, &data, &length)) return 0;
   ZqLogEnt_SaveFile(ctx, 0, data, length, "cell", "");
   const int32_t result = xlsx_entry<XlsxCellCall>(device, kXlsxCell)(device->context, data, length);
   if (result != 0) return xlsx_failure(ctx, XlsxOp::kSetCell, result, kXlsxCell, __FILE__, __LINE__);

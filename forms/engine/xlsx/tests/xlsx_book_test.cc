@@ -131,6 +131,38 @@ TEST_F(XlsxSession, CellInformationReachesTheBook) {
   control.cell_info_present = 1;
   ASSERT_EQ(route("zqstm_pgctl"), 0) << failure();
   EXPECT_EQ(recorded("cell"), std::vector<std::string>{"cell 3"});
+  ASSERT_EQ(route("zqstm_pgset"), 0) << failure();
+  // The sheet grid the engine made for the page comes first: positions
+  // fall into its cells, past its end into cells of the fixed size.
+  const std::string grid = "XLSX-CELLBASEW=720\nXLSX-SHEETCOLUMN=720,1440,360,\nXLSX-SHEETLINE=240,480,\n";
+  std::vector<uint8_t> text(2 + grid.size());
+  text[0] = static_cast<uint8_t>(grid.size());
+  std::memcpy(text.data() + 2, grid.data(), grid.size());
+  ditbl()->xlsx_grid.text = text.data();
+  ditbl()->xlsx_grid.text_size = static_cast<uint32_t>(text.size());
+  ASSERT_EQ(route("zqstm_pgctl"), 0) << failure();
+  EXPECT_EQ(recorded("cell").back(), "cell " + std::to_string(grid.size()));
+  ASSERT_EQ(write(u"g", 820 * 5, 250 * 5, field()), 0) << failure();
+  ASSERT_EQ(write(u"h", 2600 * 5, 1000 * 5, field()), 0) << failure();
+  ASSERT_EQ(route("zqstm_pgset"), 0) << failure();
+  // A grid that is damaged is refused with the cell status.
+  const std::string damaged = "XLSX-SHEETLINE=240,x,\n";
+  text.assign(2 + damaged.size(), 0);
+  text[0] = static_cast<uint8_t>(damaged.size());
+  std::memcpy(text.data() + 2, damaged.data(), damaged.size());
+  ditbl()->xlsx_grid.text = text.data();
+  ditbl()->xlsx_grid.text_size = static_cast<uint32_t>(text.size());
+  EXPECT_EQ(route("zqstm_pgctl"), -1);
+  EXPECT_EQ(failure(), "9M 3763");
+  ditbl()->xlsx_grid.text = nullptr;
+  ditbl()->xlsx_grid.text_size = 0;
+  ASSERT_EQ(close_xlsx(), 0) << status();
+  // A column of an inch: 96 pixels, 13.71 characters and the cell's
+  // padding as the book stores it; a row of 480 is 24 points.
+  EXPECT_EQ(read_book("ws = wb.worksheets[1]\n"
+                      "print(ws['B2'].value, ws['D4'].value, round(ws.column_dimensions['B'].width, 2),\n"
+                      "      ws.row_dimensions[2].height)\n"),
+            "g h 14.43 24.0\n");
 }
 
 TEST_F(XlsxSession, AbandonedBookIsDiscarded) {
