@@ -43,7 +43,7 @@ constexpr std::array<ModuleRow, kModuleIds> kModules = {{
     {"", kNone},                  {"pdfstartup", kAll},         {"pdfdrawing", kAll},
     {"xmloutput", kAll},          {"printpreview", kAllBut2},   {"imageconv", kAllBut2},
     {"", kNone},                  {"", kNone},                  {"auditlog", kAuditEditions},
-    {"versionrecord", kAll},      {"xlsxoutput", kSameName},
+    {"xlsxbook", kSameName},       {"xlsxoutput", kSameName},
 }};
 
 bool edition_names(Named named, int edition) {

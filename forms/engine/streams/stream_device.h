@@ -137,7 +137,7 @@ void zqstm_vddel(Ditbl* ditbl, StreamMedia* media);
 // The media block of a device (null: none made).
 inline StreamMedia* stream_media(Devtbl* device) { return static_cast<StreamMedia*>(device->media); }
 
-// A device work area without a library (the PDF and XLSX devices).
+// A device work area before its library is bound (the LW device).
 Devtbl* zqstm_devalloc(ZqErrCtx* ctx, Ditbl* ditbl);
 
 }  // namespace formengine

@@ -6,6 +6,7 @@
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/streams/lw_draw.h"
 #include "forms/engine/streams/stream_device.h"
+#include "forms/engine/xlsx/xlsx_device.h"
 
 namespace formengine {
 namespace {
@@ -97,10 +98,12 @@ extern "C" Devtbl* zqfop_stmopn(ZqErrCtx* ctx, Ditbl* ditbl) {
       device = pdf != nullptr ? &pdf->stream : nullptr;
       break;
     }
-    case kTypeXlsx:
+    case kTypeXlsx: {
       if (!names_given(ctx, ditbl)) return nullptr;
-      device = zqstm_devalloc(ctx, ditbl);
+      XlsxDevtbl* xlsx = zqxlsx_open(ctx, ditbl);
+      device = xlsx != nullptr ? &xlsx->stream : nullptr;
       break;
+    }
     case kTypeSia:
       if (ditbl->stream.file[0] == '\0') {
         stream_failure(ctx, result_code("18", 0x3D10), __FILE__, __LINE__, "zqsiaopn", "zqsia_open");
@@ -128,13 +131,9 @@ extern "C" int32_t zqfcl_stmcls(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device) {
       return result;
     }
     case kTypePdf:
-      // The PDF device's close releases its whole block.
+    case kTypeXlsx:
+      // The PDF and XLSX devices' close releases their whole block.
       return device_family(ditbl).run(ctx, ditbl, device, "zqstm_close", {});
-    case kTypeXlsx: {
-      const int32_t result = device_family(ditbl).run(ctx, ditbl, device, "zqstm_close", {});
-      zqstm_devfree(device);
-      return result;
-    }
     default:
       stream_failure(ctx, result_code("40", 0x3D20), __FILE__, __LINE__, "zqstmcls", "zqfcl_stmcls",
                      ditbl->prinf->device_type);

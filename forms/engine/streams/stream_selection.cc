@@ -166,6 +166,8 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
     case kStreamXlsxP:
       take_stream_names(info, ditbl);
       prinf->device_type = kTypeXlsx;
+      // The book's positions are in 1/1440 inch.
+      prinf->x_resolution = prinf->y_resolution = 1440;
       ditbl->stream.xlsx_p = kind == kStreamXlsxP ? 1 : 0;
       break;
     default:
