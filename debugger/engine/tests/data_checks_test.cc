@@ -222,5 +222,30 @@ TEST_F(DataChecksTest, DeletingAllDropsTheWaitingChecks) {
   EXPECT_THAT(check_stops(), IsEmpty());
 }
 
+// A rerun keeps the checks for the threads the new process starts (its
+// first thread starts with the process, not as a thread event, so it has
+// no record); DATACHK(CANCEL) drops them.
+TEST_F(DataChecksTest, ARerunKeepsTheChecksOrCancelsThem) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)", "THREAD(*)"}).result, 0);
+  const auto rerun_with = [&](const std::vector<std::string>& keywords) {
+    test_block block("RRUN", "", keywords);
+    ERR* err = nullptr;
+    void* cid = nullptr;
+    const int16_t result = rerun_block(block.block(), &err, &cid);
+    for (const message& m : messages_of(err)) ADD_FAILURE() << "RRUN: " << m;
+    return result;
+  };
+  ASSERT_EQ(rerun_with({}), 0);
+  const std::vector<std::string> kept = check_stops();
+  EXPECT_THAT(kept, ::testing::Contains("event 14 at  -> 1:0:T1"));
+  EXPECT_THAT(kept, ::testing::Contains("at 1 A 5 -> 1:1:T1"));
+  EXPECT_THAT(kept, ::testing::Contains("at 2 A 5 -> 1:1:T2"));
+  ASSERT_EQ(rerun_with({"DATACHK(CANCEL)"}), 0);
+  EXPECT_THAT(check_stops(), IsEmpty());
+  EXPECT_EQ(logged().size(), 2u * 2 * kPasses);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace debugengine::testing
