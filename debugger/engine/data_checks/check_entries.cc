@@ -170,13 +170,17 @@ int dchk_make_dcs(const parsed_cmd* deferred, DCS** dcs) {
       if (record->thread != selected) made.push_back({entry->id, record->state, record->thread});
     if (for_all_threads(entry->operand)) made.push_back({entry->id, kCheckNotExaminable, 0});
   }
-  if (made.empty()) return 0;
+  *dcs = dchk_state_list(made);
+  return 0;
+}
+
+DCS* dchk_state_list(const std::vector<dcs_entry>& made) {
+  if (made.empty()) return nullptr;
   auto* list = static_cast<DCS*>(
       svc_alloc(static_cast<uint32_t>(offsetof(DCS, entries) + sizeof(dcs_entry) * made.size()), kCallerPool, 1, 0));
   list->count = static_cast<uint32_t>(made.size());
   std::copy(made.begin(), made.end(), list->entries);
-  *dcs = list;
-  return 0;
+  return list;
 }
 
 void dchk_free_entry(dchk_entry* entry) {

@@ -2,7 +2,6 @@
 // statement point of the checks' category and at program entries and
 // exits, the run stopped when a state changed, the changes handed over in
 // the stop record's DCE; records made and dropped as threads start and end.
-#include <cstddef>
 #include <vector>
 
 #include "debugger/engine/data_checks/data_checks.h"
@@ -93,12 +92,7 @@ void dchk_make_dce(const uint32_t* thread, DCE** dce) {
     if (!named || (attributes & kNotInTable) != 0)
       made.push_back({entry->id, (attributes & kEffect) != 0 ? kCheckOtherThread : kCheckOtherNoEffect, *thread});
   }
-  if (made.empty()) return;
-  auto* list = static_cast<DCE*>(
-      svc_alloc(static_cast<uint32_t>(offsetof(DCE, entries) + sizeof(dcs_entry) * made.size()), kCallerPool, 1, 0));
-  list->count = static_cast<uint32_t>(made.size());
-  for (size_t n = 0; n < made.size(); ++n) list->entries[n] = made[n];
-  *dce = list;
+  *dce = dchk_state_list(made);
 }
 
 int evt_collect_datachk(uint32_t, EVT* evt) {

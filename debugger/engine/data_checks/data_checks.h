@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/message_records.h"
@@ -90,6 +91,8 @@ int dchk_make_dcs(const parsed_cmd* deferred, DCS** dcs);
 // on memory shortage.
 int dchk_evaluate_all(const uint32_t* thread, DCE** dce);
 void dchk_make_dce(const uint32_t* thread, DCE** dce);
+// The entries as a DCS or DCE in the caller's memory; null with none.
+DCS* dchk_state_list(const std::vector<dcs_entry>& made);
 // DDCK: 1 done, 0 not found (3729 queued).
 int dchk_delete(const parsed_cmd* operand);
 // The entries' list emptied (kept in session memory), the hooks cleared.

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data/data_records.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
@@ -47,23 +46,7 @@ std::string check_entry_text(const dcs_entry& entry, uint32_t first, uint32_t se
 
 class DataChecksTest : public PointPassesTest {
  protected:
-  // PASSNO named through PASSES's index (found by a first run, as the
-  // breakpoint conditions' tests do); the session stops at the start.
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(start_passes(kPasses, 2));
-    ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
-    dbi_ref ref = 0;
-    for (const load_module* module = session_->modules; module != nullptr; module = module->next)
-      if (module->first_unit != nullptr) {
-        current_session() = session_;
-        dd_first(static_cast<prg_node*>(module->first_unit)->first_child, &ref);
-      }
-    ASSERT_NE(ref, 0u);
-    ERR* err = nullptr;
-    ASSERT_EQ(DBQ_QUIT(session_, nullptr, &err, 1), 0);
-    session_ = nullptr;
-    ASSERT_NO_FATAL_FAILURE(start_passes(kPasses, 2, ref));
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_passes_named(kPasses, 2)); }
   data_check_answer dchk(const std::string& condition, const std::vector<std::string>& keywords) {
     test_block block("DCHK", condition, keywords);
     data_check_answer answer;
@@ -228,20 +211,13 @@ TEST_F(DataChecksTest, DeletingAllDropsTheWaitingChecks) {
 TEST_F(DataChecksTest, ARerunKeepsTheChecksOrCancelsThem) {
   ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
   ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)", "THREAD(*)"}).result, 0);
-  const auto rerun_with = [&](const std::vector<std::string>& keywords) {
-    test_block block("RRUN", "", keywords);
-    ERR* err = nullptr;
-    void* cid = nullptr;
-    const int16_t result = rerun_block(block.block(), &err, &cid);
-    for (const message& m : messages_of(err)) ADD_FAILURE() << "RRUN: " << m;
-    return result;
-  };
-  ASSERT_EQ(rerun_with({}), 0);
+  void* cid = nullptr;
+  ASSERT_EQ(rerun_with({}, &cid), 0);
   const std::vector<std::string> kept = check_stops();
   EXPECT_THAT(kept, ::testing::Contains("event 14 at  -> 1:0:T1"));
   EXPECT_THAT(kept, ::testing::Contains("at 1 A 5 -> 1:1:T1"));
   EXPECT_THAT(kept, ::testing::Contains("at 2 A 5 -> 1:1:T2"));
-  ASSERT_EQ(rerun_with({"DATACHK(CANCEL)"}), 0);
+  ASSERT_EQ(rerun_with({"DATACHK(CANCEL)"}, &cid), 0);
   EXPECT_THAT(check_stops(), IsEmpty());
   EXPECT_EQ(logged().size(), 2u * 2 * kPasses);
   EXPECT_THAT(internal_errors(), IsEmpty());
