@@ -37,7 +37,7 @@ uint16_t next_id() {
 int16_t keep_waiting(const parsed_cmd* deferred, uint16_t id, uint32_t* thread, uint16_t* state) {
   if (chk_add(deferred, id, 0) != 1) return -3;
   const thread_list* threads = deferred->thread_keyword;
-  const uint8_t kind = threads != nullptr ? threads->kind : kThreadsSelected;
+  const uint8_t kind = threads != nullptr ? threads->kind : static_cast<uint8_t>(kThreadsSelected);
   if (kind == kThreadsAll) {
     *thread = 0;
     *state = kCheckNotEvaluated;
@@ -45,7 +45,7 @@ int16_t keep_waiting(const parsed_cmd* deferred, uint16_t id, uint32_t* thread, 
   }
   if (kind > kThreadsAll) svc_abort(kBadThreadKind);
   *thread = opr_operand_thread(threads);
-  *state = *thread == thr_selected() ? kCheckNotEvaluated : dchk_other_thread_state();
+  *state = *thread == thr_selected() ? static_cast<uint16_t>(kCheckNotEvaluated) : dchk_other_thread_state();
   return 0;
 }
 

@@ -152,6 +152,11 @@ int establish_program(const prg_visit& visit, void*) {
 
 void clear_all() {
   chk_clear(kPendingChecks);
+  dbq_session* session = current_session();
+  while (dchk_entry* entry = session->data_checks) {
+    session->data_checks = entry->next;
+    dchk_free_entry(entry);
+  }
   dchk_forget_all();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 
@@ -203,6 +204,45 @@ TEST_F(DataChecksTest, DeletingAllDropsTheWaitingChecks) {
   EXPECT_EQ(ddck("*").first, 0);
   EXPECT_EQ(ddck("1"), std::make_pair(int16_t{1}, std::vector<message>{{3729, {}}}));
   EXPECT_THAT(check_stops(), IsEmpty());
+}
+
+// The unit's life cycle as its module hook hears it: an unload leaves the
+// record nothing to examine (reported at the pass's end), the unit read
+// again with the same information evaluates it once more, and a unit whose
+// information changed drops the checks it kept aside.
+TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)"}).state, kCheckHolds);
+  const uint32_t worker = selected();
+  prg_node* root = nullptr;
+  for (const load_module* module = session_->modules; module != nullptr; module = module->next)
+    if (module->first_unit != nullptr) root = static_cast<prg_node*>(module->first_unit);
+  ASSERT_NE(root, nullptr);
+  const auto reported = [&](uint16_t unit_code, uint16_t pass_end) {
+    EVT evt{};
+    ERR* err = nullptr;
+    session_->cur_evt = &evt;
+    EXPECT_EQ(run_in_entry_frame(session_, &err, [&] {
+                dchk_module_hook(unit_code, root);
+                dchk_module_hook(pass_end, nullptr);
+                return int16_t{0};
+              }),
+              0);
+    session_->cur_evt = nullptr;
+    std::vector<std::string> out;
+    for (const dcs_entry& entry : check_entries_of(static_cast<const DCE*>(evt.datachk_fired)))
+      out.push_back(check_entry_text(entry, worker, 0));
+    return out;
+  };
+  EXPECT_THAT(reported(10, 11), ElementsAre("1:2:T1"));
+  EXPECT_EQ(session_->data_checks->records->flags & kRecordUnavailable, kRecordUnavailable);
+  EXPECT_THAT(reported(7, 9), ElementsAre("1:0:T1"));
+  EXPECT_EQ(session_->data_checks->records->flags & kRecordUnavailable, 0);
+  EXPECT_THAT(reported(10, 11), ElementsAre("1:2:T1"));
+  EXPECT_THAT(reported(8, 9), IsEmpty());
+  EXPECT_EQ(session_->data_checks, nullptr);
+  EXPECT_EQ(session_->check_hooks[kCheckCategory - 11], nullptr);
+  EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
 // A rerun keeps the checks for the threads the new process starts (its
