@@ -11,6 +11,7 @@
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/tests/trace_library.h"
 
 namespace debugengine::testing {
 namespace {
@@ -243,6 +244,32 @@ TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
   EXPECT_EQ(session_->data_checks, nullptr);
   EXPECT_EQ(session_->check_hooks[kCheckCategory - 11], nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// The entries' trace: the subcommand text as CheckTime's, then the
+// outputs under their labels.
+class DataChecksTraceTest : public DataChecksTest {
+ protected:
+  trace_library_beside library_{true, false};
+};
+
+TEST_F(DataChecksTraceTest, TheEntriesTraceTheirOutputs) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  const data_check_answer set = dchk("PASSNO > 3", {"IN(PASSES)"});
+  ASSERT_EQ(set.result, 0);
+  EXPECT_EQ(ddck("9").first, 1);
+  // The target calls of the planting come between the blocks.
+  const std::vector<std::string> lines = from_line(from_line(library_.lines(), "CheckTime 24"), "CheckTime -1");
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 9),
+              ElementsAre("CheckTime -1", "LogFile 1", "Logging 24 1 エラー情報(ERR構造体)=(null)",
+                          "Logging 24 1 サブコマンドID=1", "Logging 24 1 スレッドID=" + std::to_string(set.thread),
+                          "Logging 24 1 データ状態=1", "Logging 24 1 DATACHK情報(DCS構造体)=(null)",
+                          "Logging 24 1 復帰値=0", "LogFile 2"));
+  const std::vector<std::string> deletion = from_line(library_.lines(), "CheckTime 25");
+  ASSERT_GE(deletion.size(), 5u);
+  EXPECT_EQ(deletion[3], "Logging 25 1 エラー情報(ERR構造体)=(record)");
+  EXPECT_EQ(deletion[4], "Logging 25 1 復帰値=1");
 }
 
 // A rerun keeps the checks for the threads the new process starts (its
