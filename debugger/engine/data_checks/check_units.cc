@@ -54,9 +54,11 @@ void drop_unit(prg_node* root) {
   remove_checks(root, [](const dchk_entry*) { return true; });
 }
 
+// A check left without records (a rerun took an all-thread check's) goes
+// too: it would keep pointing into the unit's dropped program tree.
 void drop_changed_unit(prg_node* root) {
   remove_checks(root, [](const dchk_entry* entry) {
-    return entry->records != nullptr && (entry->records->flags & kRecordUnavailable) != 0;
+    return entry->records == nullptr || (entry->records->flags & kRecordUnavailable) != 0;
   });
 }
 

@@ -239,6 +239,16 @@ TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
   EXPECT_EQ(session_->data_checks->records->flags & kRecordUnavailable, kRecordUnavailable);
   EXPECT_THAT(reported(7, 9), ElementsAre("1:0:T1"));
   EXPECT_EQ(session_->data_checks->records->flags & kRecordUnavailable, 0);
+  // An all-thread check whose records a rerun took goes with the changed
+  // unit too.
+  ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)", "THREAD(*)"}).result, 0);
+  ERR* err = nullptr;
+  EXPECT_EQ(run_in_entry_frame(session_, &err, [] {
+              dchk_report_hook(12, 0);
+              return int16_t{0};
+            }),
+            0);
+  EXPECT_EQ(session_->data_checks->records, nullptr);
   EXPECT_THAT(reported(10, 11), ElementsAre("1:2:T1"));
   EXPECT_THAT(reported(8, 9), IsEmpty());
   EXPECT_EQ(session_->data_checks, nullptr);
