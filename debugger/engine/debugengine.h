@@ -205,6 +205,7 @@ struct deferred_use;
 struct pending_error;
 struct dfr_item;
 struct chk_item;
+struct dchk_entry;
 inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
 
 struct dbq_session {
@@ -299,6 +300,10 @@ struct dbq_session {
   // Data traces and data checks waiting for their program (pool 1): list
   // kinds 14 and 15.
   chk_item* pending_checks[2];
+  // Data checks (data_checks/): the entries set, newest first (pool 1),
+  // and the last subcommand ID handed out.
+  dchk_entry* data_checks;
+  uint16_t data_check_id;
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
@@ -796,6 +801,15 @@ DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR*
 // A condition for the selected thread: *result 1 when it holds, 0 when it
 // does not, written only for result 0.
 DEBUGENGINE_EXPORT int16_t DBQ_IF(dbq_session* handle, const void* block, ERR** err, uint16_t* result);
+
+// Data checks (data_checks/data_checks.h): DCHK gives its subcommand ID,
+// the thread it was set for (0 all), the selected thread's data state and
+// the other threads' states (DCS, null with none); DDCK deletes one check
+// by ID or all.
+struct DCS;
+DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR** err, uint16_t* id,
+                                    uint32_t* thread, uint16_t* state, DCS** dcs);
+DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR** err);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

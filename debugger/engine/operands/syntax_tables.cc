@@ -23,6 +23,8 @@ constexpr syntax_entry kStmt = with_argument(kOpStmt);
 constexpr syntax_entry kLevel = with_argument(kOpLevel);
 constexpr syntax_entry kLevelLatest = with_argument(kOpLevel, 0, kEntryLatest);
 constexpr syntax_entry kThreadNumbers = with_argument(kOpThread, 0, kEntryNumbers | kEntryAmpersand);
+// A data check watches one thread or, with "*", every thread.
+constexpr syntax_entry kThreadNumbersOrAll = with_argument(kOpThread, kEntryStar, kEntryNumbers | kEntryAmpersand);
 constexpr syntax_entry kThreadAnyOrCurrent = with_argument(kOpThread, kEntryStar, kEntryAmpersand);
 
 constexpr syntax_table kNone{0, {}};
@@ -60,7 +62,7 @@ constexpr syntax_table kTables[29] = {
      {plain(kOpBreak), plain(kOpCount), plain(kOpFtrace), plain(kOpDtrace), plain(kOpDatachk), plain(kOpScope),
       kProc, plain(kOpCurrentThread), plain(kOpAll), kThreadNumbers}},
     /* 21 QUIT */ kNone,
-    /* 22 DCHK */ {4, {positional(kOpCondition), kIn, kLevelLatest, kThreadNumbers}},
+    /* 22 DCHK */ {4, {positional(kOpCondition), kIn, kLevelLatest, kThreadNumbersOrAll}},
     /* 23 DDCK */ {1, {positional(kOpNumberOrStar)}},
     /* 24 CALS */ kNone,
     /* 25 */ kNone,

@@ -15,8 +15,9 @@ namespace debugengine {
 
 // ---- points of the command layer ----
 // The handler of a breakpoint, count point, flow-trace, data trace, data
-// check or run-target point at a stop: 1 report, 0 go on. Breakpoints and
-// count points have theirs; the others answer 0 until their layer lands.
+// check or run-target point at a stop: 1 report, 0 go on. Breakpoints,
+// count points and data checks have theirs; the others answer 0 until
+// their layer lands.
 int cmd_point_hit(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT* evt);
 
 // ---- subcommand layer ----

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data/data_records.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 
 namespace debugengine::testing {
@@ -14,22 +13,8 @@ namespace {
 
 class BreakConditionsTest : public PointPassesTest {
  protected:
-  // A first run finds where the reader puts PASSNO's record; the second
-  // names it through PASSES's index.
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(start_passes(6, 2));
-    ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
-    dbi_ref ref = 0;
-    for (const load_module* module = session_->modules; module != nullptr; module = module->next)
-      if (module->first_unit != nullptr) {
-        current_session() = session_;
-        dd_first(static_cast<prg_node*>(module->first_unit)->first_child, &ref);
-      }
-    ASSERT_NE(ref, 0u);
-    ERR* err = nullptr;
-    ASSERT_EQ(DBQ_QUIT(session_, nullptr, &err, 1), 0);
-    session_ = nullptr;
-    ASSERT_NO_FATAL_FAILURE(start_passes(6, 2, ref));
+    ASSERT_NO_FATAL_FAILURE(start_passes_named(6, 2));
     ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
   }
   int16_t brk(const std::vector<std::string>& keywords) {

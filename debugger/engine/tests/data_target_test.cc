@@ -14,13 +14,13 @@
 namespace debugengine::testing {
 namespace {
 
-const std::string kProgram = ENGINE_DATA_ITEMS;
+const std::string kDataItemsProgram = ENGINE_DATA_ITEMS;
 
-storage_part in_data(uint32_t offset, uint32_t length = 4) { return {kDataArea, 0, length, -1, offset}; }
+storage_part data_area_part(uint32_t offset, uint32_t length = 4) { return {kDataArea, 0, length, -1, offset}; }
 
 class DataTargetTest : public TargetOn<DataItemsTest> {
  protected:
-  static uint64_t symbol(const std::string& name) { return nm_value(kProgram, name); }
+  static uint64_t symbol(const std::string& name) { return nm_value(kDataItemsProgram, name); }
   static uint16_t code_offset(const std::string& label) {
     return static_cast<uint16_t>(symbol(label) - symbol("$DATAP.CODE"));
   }
@@ -30,12 +30,12 @@ class DataTargetTest : public TargetOn<DataItemsTest> {
     area_ = "DATAP";
     statement_offsets_ = {code_offset("datap_stop"), code_offset("datap_second"), code_offset("datap_second")};
     std::vector<item> items;
-    items.push_back(field(1, "CNT", -1, in_data(0)));                                // 0
-    item table = field(1, "TAB", -1, in_data(4));
+    items.push_back(field(1, "CNT", -1, data_area_part(0)));                                // 0
+    item table = field(1, "TAB", -1, data_area_part(4));
     table.occurs = occurs_part{0xC0, 0, 1, 10};
     items.push_back(table);                                                          // 1
-    items.push_back(field(1, "PTR", -1, in_data(48, 8)));                            // 2
-    items.push_back(field(1, "BASE1000", -1, in_data(56, 8)));                       // 3
+    items.push_back(field(1, "PTR", -1, data_area_part(48, 8)));                            // 2
+    items.push_back(field(1, "BASE1000", -1, data_area_part(56, 8)));                       // 3
     items.push_back(field(1, "BASED", -1, storage_part{kDataArea, 0x80, 4, 2, 4}));  // 4
     items.push_back(field(1, "DOWN8", -1, storage_part{kDataArea, 0x90, 4, 3, 8}));  // 5
     items.push_back(field(1, "FRAMED", -1, in_frame(16, 0x10)));                     // 6
@@ -46,7 +46,7 @@ class DataTargetTest : public TargetOn<DataItemsTest> {
     // stop.
     linkage_ = {{0x40, -3, 2, 4, 0}, {0x20, 5, 2, 4, 1}, {0x00, 7, 2, 4, 2}, {0x00, 9, 4, 4, 1}};
     build(items, inner_list_, deep_list_);
-    ASSERT_EQ(start(kProgram, ""), 0);
+    ASSERT_EQ(start(kDataItemsProgram, ""), 0);
     tgt_location at{};
     at.address = symbol("datap_stop");
     call([&] { eng_set_break(&at); });
@@ -94,7 +94,7 @@ TEST_F(DataTargetTest, AddressesAndValuesAgreeWithTheProgramAndGdb) {
   // at the same addresses, the based item where its pointer points.
   std::string command = "gdb -nx -batch -ex 'break *" + std::to_string(symbol("datap_stop")) +
                         "' -ex run -ex 'print/x &count' -ex 'print/x &table' -ex 'print/x *(long*)&pointer + 4'"
-                        " -ex 'print/x *(int*)($rbp - 16)' " + kProgram + " 2>&1";
+                        " -ex 'print/x *(int*)($rbp - 16)' " + kDataItemsProgram + " 2>&1";
   std::vector<uint64_t> printed;
   const std::regex value_line(R"(^\$[0-9]+ = 0x([0-9a-f]+))");
   for (const std::string& line : dbgtarget_test::output_lines(command)) {
@@ -180,7 +180,7 @@ class ObjectDataTargetTest : public DataTargetTest {
     qdi::put16(object_record, 2, 8);
     more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
     indexed_ = true;
-    inner_list_ = {field(1, "INNER", -1, in_data(48, 8), 15), field(1, "OBJITEM", -1, storage_part{kDataArea, 0x08, 4, -1, 4}),
+    inner_list_ = {field(1, "INNER", -1, data_area_part(48, 8), 15), field(1, "OBJITEM", -1, storage_part{kDataArea, 0x08, 4, -1, 4}),
                    field(1, "OBJDOWN", -1, storage_part{kDataArea, 0x18, 4, -1, 8})};
     deep_list_ = {field(1, "DEEP", -1, std::nullopt, 22), field(1, "DEEPOBJ", -1, storage_part{kDataArea, 0x08, 4, -1, 4})};
     DataTargetTest::SetUp();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/data/data_records.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/engine/tests/session_fixture.h"
@@ -41,6 +42,32 @@ class PointPassesTest : public SessionTest {
                        front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
                        &session_, &ccd_, &lid_, &process_id_, &tlt_),
               0);
+  }
+  // start_passes with PASSNO named: a first run finds where the reader puts
+  // PASSNO's record, the second names it through PASSES's index. The
+  // session stops at the start.
+  void start_passes_named(int passes, int threads) {
+    ASSERT_NO_FATAL_FAILURE(start_passes(passes, threads));
+    ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+    dbi_ref ref = 0;
+    for (const load_module* module = session_->modules; module != nullptr; module = module->next)
+      if (module->first_unit != nullptr) {
+        current_session() = session_;
+        dd_first(static_cast<prg_node*>(module->first_unit)->first_child, &ref);
+      }
+    ASSERT_NE(ref, 0u);
+    ERR* err = nullptr;
+    ASSERT_EQ(DBQ_QUIT(session_, nullptr, &err, 1), 0);
+    session_ = nullptr;
+    ASSERT_NO_FATAL_FAILURE(start_passes(passes, threads, ref));
+  }
+  // DBQ_RRUN with the keywords: its messages are failures; the CID in *cid.
+  int16_t rerun_with(const std::vector<std::string>& keywords, void** cid) {
+    test_block block("RRUN", "", keywords);
+    ERR* err = nullptr;
+    const int16_t result = rerun_block(block.block(), &err, cid);
+    for (const message& m : messages_of(err)) ADD_FAILURE() << "RRUN: " << m;
+    return result;
   }
   // The library is loaded before the first thread starts; that stop takes
   // point commands in a loaded PASSES.

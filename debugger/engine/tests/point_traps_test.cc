@@ -187,20 +187,17 @@ TEST_F(PointTrapsTest, PointsSetBeforeTheLibraryLoadsStopAndCountByThePassesLogg
 TEST_F(PointTrapsTest, ARerunPlantsTheBreakpointsAgainOrCancelsThem) {
   ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
   ASSERT_EQ(brk("10", {"IN(PASSES)"}).id, 1);
-  const auto rerun_with = [&](const std::vector<std::string>& keywords, std::vector<uint16_t>* ids) {
-    test_block block("RRUN", "", keywords);
-    ERR* err = nullptr;
+  const auto rerun_keeping = [&](const std::vector<std::string>& keywords, std::vector<uint16_t>* ids) {
     void* cid = nullptr;
-    const int16_t result = rerun_block(block.block(), &err, &cid);
-    for (const message& m : messages_of(err)) ADD_FAILURE() << "RRUN: " << m;
+    const int16_t result = rerun_with(keywords, &cid);
     *ids = ids_of(static_cast<const CID*>(cid));
     return result;
   };
   std::vector<uint16_t> lost;
-  ASSERT_EQ(rerun_with({}, &lost), 0);
+  ASSERT_EQ(rerun_keeping({}, &lost), 0);
   EXPECT_THAT(lost, IsEmpty());
   EXPECT_EQ(to_next_break(), "1 A 1");
-  ASSERT_EQ(rerun_with({"BREAK(CANCEL)"}, &lost), 0);
+  ASSERT_EQ(rerun_keeping({"BREAK(CANCEL)"}, &lost), 0);
   EXPECT_THAT(lost, ElementsAre(1));
   EXPECT_EQ(to_next_break(), "ended");
   EXPECT_EQ(logged().size(), 2u * 2 * kPasses);

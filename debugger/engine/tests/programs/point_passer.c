@@ -3,7 +3,8 @@
    many threads as the third argument says, one thread after the other.
    Every pass is written to the file the fourth argument names before it
    is made: thread number, statement (A or B), pass number; the pass
-   number is also stored in the library's pass_number. */
+   number (divided by the optional fifth argument, 1 by default) is also
+   stored in the library's pass_number. */
 #include <dlfcn.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -14,6 +15,7 @@ static void (*statement_b)(void);
 static int* pass_number;
 static FILE* passes_log;
 static int passes;
+static int step = 1;
 
 struct runner {
   int number;
@@ -22,7 +24,7 @@ struct runner {
 static void* run(void* data) {
   const int number = ((struct runner*)data)->number;
   for (int pass = 1; pass <= passes; ++pass) {
-    *pass_number = pass;
+    *pass_number = pass / step;
     fprintf(passes_log, "%d A %d\n", number, pass);
     fflush(passes_log);
     statement_a();
@@ -43,6 +45,7 @@ int main(int count, char** arguments) {
   passes_log = fopen(arguments[4], "w");
   if (statement_a == NULL || statement_b == NULL || pass_number == NULL || passes_log == NULL) return 1;
   passes = atoi(arguments[2]);
+  if (count > 5 && atoi(arguments[5]) > 0) step = atoi(arguments[5]);
   const int threads = atoi(arguments[3]);
   if (threads == 0) {
     struct runner runner = {0};

@@ -1,0 +1,165 @@
+// The data checks while the program runs: every record evaluated at each
+// statement point of the checks' category and at program entries and
+// exits, the run stopped when a state changed, the changes handed over in
+// the stop record's DCE; records made and dropped as threads start and end.
+#include <vector>
+
+#include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/runcontrol/category_points.h"
+#include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/stops/api_threads.h"
+
+namespace debugengine {
+namespace {
+
+constexpr uint16_t kEffect = 0x0001, kNotInTable = 0x0100;
+constexpr uint8_t kCheckStopFlag = 0x20;
+constexpr uint16_t kPlantFlags = 2;
+constexpr uint16_t kBadHookCode = 26703;
+constexpr uint16_t kBadReportType = 26704;
+constexpr uint16_t kNoFrameProgram = 26705;
+
+bool for_all_threads(const dchk_entry* entry) {
+  const thread_list* threads = entry->operand->thread_keyword;
+  return threads != nullptr && threads->kind == kThreadsAll;
+}
+
+void store_dce(DCE* dce) {
+  if (EVT* evt = current_session()->cur_evt; dce != nullptr && evt != nullptr) evt->datachk_fired = dce;
+}
+
+// Evaluates every check and hands its changes to the running stop record:
+// 1 when there were any. A memory shortage ends the running entry.
+int evaluate_into_stop() {
+  DCE* dce = nullptr;
+  if (dchk_evaluate_all(nullptr, &dce) == 0) leave_call(-3);
+  store_dce(dce);
+  return dce != nullptr ? 1 : 0;
+}
+
+void planted(prg_node* program) {
+  if (!pnt_category_planted(program, kCheckCategory) &&
+      pnt_plant_program(kCheckCategory, program, kPlantFlags) == 0)
+    leave_call(-3);
+}
+
+}  // namespace
+
+bool dchk_repeat_stop() {
+  const uint8_t reason = current_session()->last_evt_type;
+  return reason == 9 || reason == 11 || reason == 12 || reason == 14;
+}
+
+int dchk_evaluate_all(const uint32_t* thread, DCE** dce) {
+  *dce = nullptr;
+  const bool repeat = dchk_repeat_stop();
+  for (dchk_entry* entry = current_session()->data_checks; entry != nullptr; entry = entry->next)
+    for (dchk_record* record = entry->records; record != nullptr; record = record->next) {
+      if ((record->flags & kRecordUnavailable) != 0 && (thread == nullptr || *thread != record->thread)) continue;
+      uint16_t state = 0, truth = 0;
+      if (dchk_evaluate_record(entry->operand, record->thread, true, &state, &truth) == 100) return 0;
+      if (state != record->state) {
+        record->flags |= kRecordReport | kRecordReported;
+        record->state = state;
+      } else if (repeat && (record->flags & kRecordReported) != 0) {
+        record->flags |= kRecordReport;
+      } else {
+        record->flags &= static_cast<uint8_t>(~(kRecordReport | kRecordReported));
+      }
+      record->truth = truth;
+    }
+  dchk_make_dce(thread, dce);
+  return 1;
+}
+
+void dchk_make_dce(const uint32_t* thread, DCE** dce) {
+  *dce = nullptr;
+  std::vector<dcs_entry> made;
+  for (dchk_entry* entry = current_session()->data_checks; entry != nullptr; entry = entry->next) {
+    bool named = false;
+    for (dchk_record* record = entry->records; record != nullptr; record = record->next) {
+      if ((record->flags & kRecordReport) == 0) continue;
+      made.push_back({entry->id, record->state, record->thread});
+      record->flags &= static_cast<uint8_t>(~kRecordReport);
+      if (thread != nullptr && record->thread == *thread) named = true;
+    }
+    if (thread == nullptr) continue;
+    const uint16_t attributes = thr_attributes(*thread);
+    if (!named || (attributes & kNotInTable) != 0)
+      made.push_back({entry->id, (attributes & kEffect) != 0 ? kCheckOtherThread : kCheckOtherNoEffect, *thread});
+  }
+  *dce = dchk_state_list(made);
+}
+
+int evt_collect_datachk(uint32_t, EVT* evt) {
+  DCE* dce = nullptr;
+  if (dchk_evaluate_all(nullptr, &dce) == 0) leave_call(-3);
+  if (dce == nullptr) return 0;
+  if (evt != nullptr) {
+    evt->type = kEvtPoint;
+    evt->flags |= kCheckStopFlag;
+    evt->datachk_fired = dce;
+  }
+  return 1;
+}
+
+int dchk_check_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
+  if (code == 0 || code > 8) svc_abort(kBadHookCode);
+  if (code == 3 || code == 5 || code == 7 || code == 8) return 0;
+  if (frame == nullptr || frame->program == nullptr) svc_abort(kNoFrameProgram);
+  planted(frame->program);
+  if (code == 4) return 0;
+  return evaluate_into_stop();
+}
+
+void dchk_report_hook(uint16_t event, uint32_t thread) {
+  dbq_session* session = current_session();
+  switch (event) {
+    case 3:
+      // A thread starts: every check of all threads watches it too, from a
+      // record not evaluated yet.
+      for (dchk_entry* entry = session->data_checks; entry != nullptr; entry = entry->next) {
+        if (!for_all_threads(entry)) continue;
+        parsed_cmd* used = nullptr;
+        if (dchk_operand_for(entry->operand, thread, true, &used) == 100) leave_call(-3);
+        if (used != nullptr && used != entry->operand) opr_free_parse(used);
+        if (dchk_add_record(nullptr, entry->operand, entry->id, 0, thread, entry) == 100) leave_call(-3);
+      }
+      evaluate_into_stop();
+      return;
+    case 2: case 4: case 18:
+      evaluate_into_stop();
+      return;
+    case 5:
+      for (dchk_entry* entry = session->data_checks; entry != nullptr; entry = entry->next) {
+        if (!for_all_threads(entry)) continue;
+        for (dchk_record** link = &entry->records; *link != nullptr;) {
+          dchk_record* record = *link;
+          if (record->thread != thread) {
+            link = &record->next;
+            continue;
+          }
+          *link = record->next;
+          svc_free(record);
+        }
+      }
+      return;
+    case 12:
+      for (dchk_entry* entry = session->data_checks; entry != nullptr; entry = entry->next) {
+        if (!for_all_threads(entry)) continue;
+        while (dchk_record* record = entry->records) {
+          entry->records = record->next;
+          svc_free(record);
+        }
+      }
+      return;
+    case 1: case 14: case 16: return;
+    default: svc_abort(kBadReportType);
+  }
+}
+
+}  // namespace debugengine
