@@ -215,6 +215,9 @@ struct WinDevtbl {
   // and the 48-byte work block of its open.
   struct ImdLibrary* imd;
   MemHandle imd_work;
+  // The page metafiles of the job: the page-numbered names written and the
+  // temporary metafiles made (null until the first).
+  struct PageMetafileLog* metafile_log;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";
