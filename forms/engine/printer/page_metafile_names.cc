@@ -95,6 +95,9 @@ void remember_temporary(WinDevtbl* dev, const std::string& name) {
 }
 
 void release_page_metafiles(WinDevtbl* dev) {
+  uint32_t error = 0;
+  if (dev->merge_dc != nullptr) ExApi_DeleteDC(dev->merge_dc, &error);
+  dev->merge_dc = nullptr;
   if (dev->metafile_log == nullptr) return;
   for (const std::string& name : dev->metafile_log->temporaries) std::remove(name.c_str());
   delete dev->metafile_log;

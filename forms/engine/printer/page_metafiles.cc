@@ -47,6 +47,13 @@ using namespace formengine;
 
 extern "C" void* zqfwr064_opnemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   PrinterSettings& settings = settings_of(ditbl);
+  // A device change that failed after deleting the printer's context
+  // leaves nothing to record against.
+  if (dev->printer_dc == nullptr) {
+    set_error(ctx, result_code("GM", 0x02B0), "ExApi_CreateEnhMetaFile", 0);
+    metafile_trace(ctx, "zqfwr064_opnemf", "ExApi_CreateEnhMetaFile", __LINE__);
+    return nullptr;
+  }
   char name[kMetafileName + 1] = {};
   zqfwr_OriginAdjust(ditbl, dev);
   const platform::gdi::Rect frame = page_frame(ditbl, dev);

@@ -28,7 +28,8 @@ bool absolute_name(const char* name);
 bool page_name_written(const WinDevtbl* dev, const std::string& name);
 void remember_page_name(WinDevtbl* dev, const std::string& name);
 void remember_temporary(WinDevtbl* dev, const std::string& name);
-// Deletes the temporary metafiles still on disk and forgets the job's names.
+// Deletes the temporary metafiles still on disk, forgets the job's names
+// and deletes the merge route's reference context.
 void release_page_metafiles(WinDevtbl* dev);
 
 // A call trace under the page metafiles' source name.
@@ -43,4 +44,11 @@ void* zqfwr064_opnemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfwr067_emfname(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, char* name);
 int32_t zqfwr069_gettmpf(ZqErrCtx* ctx, Ditbl* ditbl);
 int32_t zqfwr055_dspctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// The merge route's page control: the reference context, the next page's
+// metafile with its coordinate system and default font.
+int32_t zqfwr038_emfctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// The device context of a device change on the recording routes: mode 1
+// resets the printer's context within the job, mode 0 ends the document and
+// deletes the context for a new job.
+int32_t zqfwr063_deldcemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, int32_t mode);
 }

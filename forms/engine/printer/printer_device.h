@@ -218,6 +218,9 @@ struct WinDevtbl {
   // The page metafiles of the job: the page-numbered names written and the
   // temporary metafiles made (null until the first).
   struct PageMetafileLog* metafile_log;
+  // The merge route's reference context: a printer context of the
+  // settings record the merged pages are recorded for.
+  void* merge_dc;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

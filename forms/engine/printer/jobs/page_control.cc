@@ -48,6 +48,11 @@ using namespace formengine;
 
 extern "C" int32_t zqfwr031_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   dev->page_mark = 1;
+  if (ditbl->printer.draw_mode == kRouteMerge) {
+    if (zqfwr038_emfctl(ctx, ditbl, dev) == 0) return 0;
+    cycle_trace(ctx, "zqfwr031_pgctl", "zqfwr038_emfctl", __LINE__, 0);
+    return -1;
+  }
   if (printer_route(ditbl)) dev->draw_dc = dev->printer_dc;
   if (zqfwr360_brkchk(ditbl, dev) != 0)
     return cycle_failed(ctx, result_code("92", 0x12B4), "zqfwr031_pgctl", "zqfwr360_brkchk", __LINE__);
