@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -43,12 +44,9 @@ bool is_folder(const std::string& path) {
 
 // The page number (the counter + 1) zero-filled and cut to its last digits.
 std::string page_text(const Ditbl* ditbl, uint8_t digits) {
-  uint64_t modulus = 1;
-  for (uint8_t i = 0; i < digits; ++i) modulus *= 10;
-  char text[8];
-  std::snprintf(text, sizeof text, "%0*llu", digits,
-                static_cast<unsigned long long>((uint64_t{ditbl->page_counter} + 1) % modulus));
-  return text;
+  std::string text = std::to_string(uint64_t{ditbl->page_counter} + 1);
+  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+  return text.substr(text.size() - digits);
 }
 
 int32_t name_failed(ZqErrCtx* ctx, int32_t line, const char* callee = nullptr, uint32_t error = 0) {

@@ -221,6 +221,9 @@ struct WinDevtbl {
   // The merge route's reference context: a printer context of the
   // settings record the merged pages are recorded for.
   void* merge_dc;
+  // Duplex sides page by page: bit 0 the previous page was printed in
+  // duplex, bit 1 it went on the back side.
+  uint8_t duplex_side;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

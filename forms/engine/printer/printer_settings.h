@@ -167,6 +167,10 @@ struct PrinterSettings {
   uint8_t page_digits;
   char temp_name[kMetafileName + 1];
   uint8_t temp_name_given;
+  // How a page changing the printer's settings is printed ("CONTSPOOL": 1
+  // "LV1" within the job, 2 "LV2" within it unless copies or sides change,
+  // 0x23 "LVZ" a new job).
+  uint8_t contspool;
 };
 
 // Raster capability bits of `raster_caps`.

@@ -208,7 +208,9 @@ TEST_F(PageMetafiles, TheFrameOfTheKinds) {
         platform::gdi::load_metafile(dir_.file("OUT/INV00" + std::to_string(kind + 1) + ".EMF")));
     ASSERT_NE(m, nullptr);
     EXPECT_NEAR(m->frame_width(), width, 5) << kind;
-    if (height != 0) EXPECT_NEAR(m->frame_height(), height, 5);
+    if (height != 0) {
+      EXPECT_NEAR(m->frame_height(), height, 5);
+    }
   }
 }
 
