@@ -36,3 +36,16 @@ int32_t zqfpg_DuplexSide(Ditbl* ditbl, WinDevtbl* dev);
 // new job, -1 a failure.
 int32_t zqfpg292_chgsel(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint32_t changes, int32_t overlay_pending);
 }
+
+extern "C" {
+// The device's settings record brought in line with the working one the
+// page changed (DocumentProperties in and out); 0, or -1.
+int32_t zqfpg340_intdv(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// The change within the job: the open page ended, the context reset (on the
+// recording routes the next page metafile made); 0, or -1.
+int32_t zqfpg291_chgresetdc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// The change with a new job: the document ended, the context deleted and
+// made again from the settings record; 0, or -1 (a context that cannot be
+// made leaves the device without one: the job's later pages report "21").
+int32_t zqfpg290_chgdeldc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+}

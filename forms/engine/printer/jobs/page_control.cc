@@ -53,6 +53,10 @@ extern "C" int32_t zqfwr031_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     cycle_trace(ctx, "zqfwr031_pgctl", "zqfwr038_emfctl", __LINE__, 0);
     return -1;
   }
+  // A device change that could not make the printer's context again
+  // leaves the job without one: its pages fail, none is drawn.
+  if (dev->printer_dc == nullptr)
+    return cycle_failed(ctx, result_code("21", 0x02B0), "zqfwr031_pgctl", "ExApi_CreateDC", __LINE__);
   if (printer_route(ditbl)) dev->draw_dc = dev->printer_dc;
   if (zqfwr360_brkchk(ditbl, dev) != 0)
     return cycle_failed(ctx, result_code("92", 0x12B4), "zqfwr031_pgctl", "zqfwr360_brkchk", __LINE__);

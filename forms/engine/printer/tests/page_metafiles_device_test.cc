@@ -2,9 +2,14 @@
 // route's page control recording each page into a temporary metafile
 // against its reference context (gone with the job), and the device
 // context of a device change, reset within the job or deleted for a new
-// one, after which the job's calls report a status.
-#include <filesystem>
+// one, after which the job's calls report a status; the same on the
+// printer route, as print jobs of the printer.
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/page_metafiles.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
@@ -87,11 +92,64 @@ TEST_F(RecordingRoutes, TheContextOfADeviceChange) {
   EXPECT_EQ(dev->printer_dc, nullptr);
   ctx_.primary.code = 0;
   EXPECT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), -1);
+  EXPECT_EQ(ctx_.primary.code, 0x02B03231u);
+  EXPECT_EQ(zqfwr064_opnemf(&ctx_, ditbl_, dev), nullptr);
   EXPECT_EQ(ctx_.primary.code, 0x02B0474Du);
   EXPECT_EQ(zqfwr063_deldcemf(&ctx_, ditbl_, dev, 1), -1);
   EXPECT_EQ(ctx_.primary.code, 0x0ABE3836u);
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
   EXPECT_EQ(files_in(out), 1u);
+}
+
+// On the printer: a change within the job keeps its document, one with a
+// new job ends it and the next page starts another; a context that cannot
+// be made again leaves later pages failing with "21", none drawn.
+TEST_F(RecordingRoutes, DeviceChangesOfAPrinterJob) {
+  std::filesystem::create_directory(dir_.file("spool"));
+  testing_support::ScopedEnv spool("COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str());
+  testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  std::ofstream(dir_.file("jobs.test"))
+      << "{\n NAME \"Get-Jobs\"\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+         " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+         " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+         " ATTR keyword requested-attributes job-name,job-state\n STATUS successful-ok\n}\n";
+  WinDevtbl* dev = open_on("Gamma", formengine::kRoutePrinter);
+  ASSERT_NE(dev, nullptr) << error_status();
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfpg291_chgresetdc(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_NE(dev->dev_flags & formengine::kDevDocumentStarted, 0u);
+  EXPECT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfpg290_chgdeldc(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(dev->dev_flags & formengine::kDevDocumentStarted, 0u);
+  EXPECT_NE(dev->printer_dc, nullptr);
+  EXPECT_EQ(dev->draw_dc, dev->printer_dc);
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_NE(dev->dev_flags & formengine::kDevDocumentStarted, 0u);
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "exapi:ExApi_CreateDC");
+    EXPECT_EQ(zqfpg290_chgdeldc(&ctx_, ditbl_, dev), -1);
+    EXPECT_EQ(ctx_.primary.code, 0x02B03231u);
+  }
+  EXPECT_EQ(dev->printer_dc, nullptr);
+  ctx_.primary.code = 0;
+  EXPECT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), -1);
+  EXPECT_EQ(ctx_.primary.code, 0x02B03231u);
+  EXPECT_EQ(zqfpg291_chgresetdc(&ctx_, ditbl_, dev), -1);
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
+  // Two documents reached the printer, each ended.
+  std::string listed;
+  for (int tries = 0; tries < 300; ++tries) {
+    listed = testing_support::command_output("ipptool -tv " + printers_->uri("Gamma") + " " + dir_.file("jobs.test"));
+    size_t completed = 0;
+    for (size_t at = listed.find("= completed"); at != std::string::npos; at = listed.find("= completed", at + 1))
+      ++completed;
+    if (completed == 2) break;
+    usleep(100000);
+  }
+  size_t jobs = 0;
+  for (size_t at = listed.find("job-state ("); at != std::string::npos; at = listed.find("job-state (", at + 1)) ++jobs;
+  EXPECT_EQ(jobs, 2u) << listed;
+  EXPECT_NE(listed.find("= completed"), std::string::npos) << listed;
 }
 
 }  // namespace
