@@ -345,15 +345,25 @@ TEST_F(PrintJobTest, PageMetafilesOfAJobInAFolder) {
   EXPECT_TRUE(spool_empty());
 }
 
-// A "METAFILE" that is no absolute path: the page fails with "GM" and no
-// file is written.
-TEST_F(PrintJobTest, APageMetafilePathThatIsRelative) {
-  const intptr_t handle = open_job("PRTDIALG N\nMETAOUT F\nMETAFILE pages\\ONE.EMF\n");
-  ASSERT_NE(handle, -1) << status();
-  EXPECT_EQ(page(handle), -1);
-  EXPECT_EQ(status(), "GM");
-  EXPECT_EQ(code(), 0x02B4474Du);
-  close_job(handle);
+// A "METAFILE" that is no absolute path is refused ("GM" 0x02B4); one
+// longer than the printer information keeps names a file no folder takes
+// (the close fails, "GM"). No file is written either way.
+TEST_F(PrintJobTest, APageMetafilePathThatCannotBeUsed) {
+  std::string windows = "C:" + dir_.path().string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  for (const std::string& value : {std::string("pages\\ONE.EMF"), windows + "\\" + std::string(1040, 'A')}) {
+    SCOPED_TRACE(value.substr(0, 40));
+    const intptr_t handle = open_job("PRTDIALG N\nMETAOUT F\nMETAFILE " + value + "\n");
+    ASSERT_NE(handle, -1) << status();
+    EXPECT_EQ(page(handle), -1);
+    EXPECT_EQ(status(), "GM");
+    if (value.size() < 100) {
+      EXPECT_EQ(code(), 0x02B4474Du);
+    }
+    close_job(handle);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      EXPECT_NE(entry.path().filename().string().substr(0, 4), "AAAA");
+  }
   EXPECT_FALSE(std::filesystem::exists("pages"));
   EXPECT_TRUE(jobs().empty());
 }
