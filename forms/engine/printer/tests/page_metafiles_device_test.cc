@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
@@ -108,11 +107,6 @@ TEST_F(RecordingRoutes, DeviceChangesOfAPrinterJob) {
   std::filesystem::create_directory(dir_.file("spool"));
   testing_support::ScopedEnv spool("COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str());
   testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
-  std::ofstream(dir_.file("jobs.test"))
-      << "{\n NAME \"Get-Jobs\"\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
-         " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
-         " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
-         " ATTR keyword requested-attributes job-name,job-state\n STATUS successful-ok\n}\n";
   WinDevtbl* dev = open_on("Gamma", formengine::kRoutePrinter);
   ASSERT_NE(dev, nullptr) << error_status();
   ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
@@ -139,7 +133,7 @@ TEST_F(RecordingRoutes, DeviceChangesOfAPrinterJob) {
   // Two documents reached the printer, each ended.
   std::string listed;
   for (int tries = 0; tries < 300; ++tries) {
-    listed = testing_support::command_output("ipptool -tv " + printers_->uri("Gamma") + " " + dir_.file("jobs.test"));
+    listed = gamma_jobs("all");
     size_t completed = 0;
     for (size_t at = listed.find("= completed"); at != std::string::npos; at = listed.find("= completed", at + 1))
       ++completed;
