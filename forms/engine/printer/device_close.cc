@@ -6,6 +6,7 @@
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/preview_launch.h"
+#include "forms/engine/printer/page_metafiles.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_fonts.h"
 #include "forms/engine/printer/printer_steps.h"
@@ -108,6 +109,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if ((dev->dev_flags & kDevOwnWindow) != 0 && dev->owner_window != nullptr)
     ExApi_DestroyWindow(dev->owner_window, &error);
   if (!release_contexts(ctx, ditbl, dev)) ok = false;
+  release_page_metafiles(dev);
   release_code_libraries(dev);
   zqfwr_uspfree(dev);
   unload_extension_libraries(dev);

@@ -6,6 +6,7 @@
 #include "forms/engine/printer/char_output.h"
 #include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/page_metafiles.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/platform/api_members.h"
@@ -158,6 +159,7 @@ void release_failed_open(Ditbl* ditbl, WinDevtbl* dev) {
     else ExApi_DeleteDC(dev->printer_dc, &error);
   }
   dev->printer_dc = dev->draw_dc = nullptr;
+  release_page_metafiles(dev);
   release_printer_resources(dev);
   imd_unbind(dev);
   free_capability_map(&dev->caps);

@@ -45,24 +45,4 @@ extern "C" int32_t zqfwr_PrtErrorCode(uint32_t* code, uint32_t error, int32_t ki
   return 1;
 }
 
-extern "C" int32_t zqfwr066_clsemf(ZqErrCtx* ctx, Ditbl*, WinDevtbl* dev, int32_t mode) {
-  if ((dev->dev_flags & kDevPageMetafile) == 0 || dev->draw_dc == nullptr) return 1;
-  uint32_t error = 0;
-  void* metafile = ExApi_CloseEnhMetaFile(dev->draw_dc, &error);
-  dev->dev_flags &= ~kDevPageMetafile;
-  dev->draw_dc = nullptr;
-  if (metafile == nullptr) {
-    set_error(ctx, result_code("GM", 0x02B1), "ExApi_CloseEnhMetaFile", error);
-    device_trace(ctx, "zqfwr066_clsemf", "ExApi_CloseEnhMetaFile", __LINE__, error);
-    return 0;
-  }
-  if (mode == 3 && dev->printer_dc != nullptr) ExApi_PlayEnhMetaFile(dev->printer_dc, metafile, nullptr, &error);
-  if (ExApi_DeleteEnhMetaFile(metafile, &error) == 0) {
-    set_error(ctx, result_code("GM", 0x02B3), "ExApi_DeleteEnhMetaFile", error);
-    device_trace(ctx, "zqfwr066_clsemf", "ExApi_DeleteEnhMetaFile", __LINE__, error);
-    return 0;
-  }
-  return 1;
-}
-
 extern "C" int32_t zqfwr_PageCheck(Ditbl* ditbl, WinDevtbl* dev) { return zqfwr360_brkchk(ditbl, dev); }

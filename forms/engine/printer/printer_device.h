@@ -215,6 +215,15 @@ struct WinDevtbl {
   // and the 48-byte work block of its open.
   struct ImdLibrary* imd;
   MemHandle imd_work;
+  // The page metafiles of the job: the page-numbered names written and the
+  // temporary metafiles made (null until the first).
+  struct PageMetafileLog* metafile_log;
+  // The merge route's reference context: a printer context of the
+  // settings record the merged pages are recorded for.
+  void* merge_dc;
+  // Duplex sides page by page: bit 0 the previous page was printed in
+  // duplex, bit 1 it went on the back side.
+  uint8_t duplex_side;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

@@ -13,6 +13,9 @@ namespace formengine {
 
 inline constexpr uint32_t kLibraryName = 520;
 inline constexpr uint32_t kFaceName = 32;
+// A metafile file name, and the "METAFILE" value with its terminator.
+inline constexpr uint32_t kMetafileName = 1039;
+inline constexpr uint32_t kMetafilePath = 519;
 
 // Bits of `dlg_mode`.
 inline constexpr uint8_t kDialogShow = 0x01;
@@ -152,6 +155,22 @@ struct PrinterSettings {
   // The identification printer: the device status bits of its failures
   // (0x20 open, print and close; 0x10 reads).
   uint8_t imd_status;
+  // Page metafiles: the kind ("METAOUT": 1 "F", 2 "R", 3 "M", 4 "FP", 5
+  // "RP", 6 "MP"; 0 none), the path ("METAFILE": a file, a folder or
+  // empty), the base name of page files (the printer information's file
+  // name), the digits of page numbers in names ("PRTPAGEDGT!!!", 3 to 5),
+  // the name of the current temporary metafile and whether the engine gave
+  // it for a page without output.
+  uint8_t metafile_kind;
+  char metafile_path[kMetafilePath];
+  char base_name[kLibraryName];
+  uint8_t page_digits;
+  char temp_name[kMetafileName + 1];
+  uint8_t temp_name_given;
+  // How a page changing the printer's settings is printed ("CONTSPOOL": 1
+  // "LV1" within the job, 2 "LV2" within it unless copies or sides change,
+  // 0x23 "LVZ" a new job).
+  uint8_t contspool;
 };
 
 // Raster capability bits of `raster_caps`.

@@ -19,13 +19,16 @@ int32_t cycle_failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const ch
   return -1;
 }
 
-int32_t call_failed(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const CallSite& site, const char* routine,
-                    const char* callee, int32_t line) {
-  const uint32_t first = settings_of(ditbl).prt_error;
+uint32_t site_code(const Ditbl* ditbl, const WinDevtbl* dev, const CallSite& site) {
   uint32_t code = site.own;
   if (dev->spooler_cancelled == 1) code = site.cancelled;
-  else zqfwr_PrtErrorCode(&code, first, site.row);
-  return cycle_failed(ctx, code, routine, callee, line, first);
+  else zqfwr_PrtErrorCode(&code, ditbl->printer.prt_error, site.row);
+  return code;
+}
+
+int32_t call_failed(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const CallSite& site, const char* routine,
+                    const char* callee, int32_t line) {
+  return cycle_failed(ctx, site_code(ditbl, dev, site), routine, callee, line, settings_of(ditbl).prt_error);
 }
 
 }  // namespace formengine

@@ -17,6 +17,10 @@ struct CallSite {
   uint32_t own;
 };
 
+// The site's code for the job's first error: the cancel code when the
+// spooler cancelled the job, else the error's class by the site's mapping
+// row (none below 0), else the site's own.
+uint32_t site_code(const Ditbl* ditbl, const WinDevtbl* dev, const CallSite& site);
 // Sets the site's code with the first error as its detail and traces
 // `routine` naming `callee`; -1.
 int32_t call_failed(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const CallSite& site, const char* routine,

@@ -15,6 +15,7 @@ namespace {
 constexpr int kCanbttn = 74;      // "Y" (coded 0) shows the cancel button, "N" (1) hides it
 constexpr int kMetaout = 77;      // "N" (0): pages are drawn on the printer
 constexpr int kMetadc = 96;       // "DSP" (1): the page context's own resolution
+constexpr int kContspool = 158;   // 1 "LV1", 2 "LV2", 0x23 "LVZ"
 constexpr int32_t kCancelHidden = 1;
 constexpr int32_t kDrawOnPrinter = 0;
 constexpr int32_t kDisplayContext = 1;
@@ -49,6 +50,14 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   const int32_t metaout = code(info, kMetaout);
   settings.draw_mode = metaout <= kDrawOnPrinter ? kRoutePrinter : kRoutePageFiles;
   settings.metadc_display = code(info, kMetadc) == kDisplayContext ? 1 : 0;
+  settings.metafile_kind = static_cast<uint8_t>(std::clamp(metaout, 0, 6));
+  settings.contspool = static_cast<uint8_t>(std::clamp(code(info, kContspool), 0, 0xFF));
+  read_text(session, "METAFILE", settings.metafile_path, sizeof settings.metafile_path);
+  const int32_t digits = code(info, printerinfo_index::kPrtpagedgt);
+  settings.page_digits = static_cast<uint8_t>(digits >= 3 && digits <= 5 ? digits : 3);
+  const size_t base = strnlen(session->info_name, sizeof settings.base_name - 1);
+  std::memcpy(settings.base_name, session->info_name, base);
+  settings.base_name[base] = '\0';
   read_text(session, "WINSPLTYP!!!", settings.spool_type, sizeof settings.spool_type);
   read_text(session, "DENAME!!!", settings.document_name, sizeof settings.document_name);
   if (settings.document_name[0] == '\0') {

@@ -6,6 +6,7 @@
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/printer_retry.h"
+#include "forms/engine/printer/page_metafiles.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_table.h"
 #include "forms/platform/api_members.h"
@@ -47,9 +48,23 @@ using namespace formengine;
 
 extern "C" int32_t zqfwr031_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   dev->page_mark = 1;
+  if (ditbl->printer.draw_mode == kRouteMerge) {
+    if (zqfwr038_emfctl(ctx, ditbl, dev) == 0) return 0;
+    cycle_trace(ctx, "zqfwr031_pgctl", "zqfwr038_emfctl", __LINE__, 0);
+    return -1;
+  }
+  // A device change that could not make the printer's context again
+  // leaves the job without one: its pages fail, none is drawn.
+  if (dev->printer_dc == nullptr)
+    return cycle_failed(ctx, result_code("21", 0x02B0), "zqfwr031_pgctl", "ExApi_CreateDC", __LINE__);
   if (printer_route(ditbl)) dev->draw_dc = dev->printer_dc;
   if (zqfwr360_brkchk(ditbl, dev) != 0)
     return cycle_failed(ctx, result_code("92", 0x12B4), "zqfwr031_pgctl", "zqfwr360_brkchk", __LINE__);
+  // The recording route: the page goes into its own page metafile.
+  if (!printer_route(ditbl) && zqfwr055_dspctl(ctx, ditbl, dev) != 0) {
+    cycle_trace(ctx, "zqfwr031_pgctl", "zqfwr055_dspctl", __LINE__, 0);
+    return -1;
+  }
   take_page_origin(ditbl, dev);
   const PrinterSettings& settings = settings_of(ditbl);
   if (settings.refresh_resolution == 1 && settings.metadc_display == 0 && dev->draw_dc != nullptr) {

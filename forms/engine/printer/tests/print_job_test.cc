@@ -1,9 +1,11 @@
 // Forms print jobs on a CUPS printer through the print API: one job per
 // document with its pages, the printer calls tried again by the job's retry
 // settings through the platform's fault points, a printer gone at the
-// document's start, and the abort dialog's cancel.
+// document's start, the abort dialog's cancel, and the page metafiles of
+// a job that records its pages.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "forms/engine/printer/tests/print_job_fixture.h"
@@ -316,6 +318,54 @@ TEST_F(PrintJobTest, TheSpoolDataTypeOfTheJob) {
       }
     }
   }
+}
+
+// "METAOUT" "R": every page of the job goes into its own page metafile in
+// the folder, named after the job's printer information; nothing reaches
+// the printer. The same folder again: the names are the job's own, so a
+// second job rewrites them.
+TEST_F(PrintJobTest, PageMetafilesOfAJobInAFolder) {
+  const std::string folder = dir_.file("pages");
+  std::filesystem::create_directories(folder);
+  std::string windows = "C:" + folder;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  for (int run = 0; run < 2; ++run) {
+    const intptr_t handle = open_job("PRTDIALG N\nMETAOUT R\nMETAFILE " + windows + "\nPRTPAGEDGT!!! 4\n", "INV");
+    ASSERT_NE(handle, -1) << status();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"INV0001.EMF", "INV0002.EMF", "INV0003.EMF"}));
+  for (const std::string& name : names)
+    EXPECT_EQ(testing_support::read_file(folder + "/" + name).substr(0, 4), "CMTF") << name;
+  EXPECT_TRUE(jobs().empty());
+  EXPECT_TRUE(spool_empty());
+}
+
+// A "METAFILE" that is no absolute path is refused ("GM" 0x02B4); one
+// longer than the printer information keeps names a file no folder takes
+// (the close fails, "GM"). No file is written either way.
+TEST_F(PrintJobTest, APageMetafilePathThatCannotBeUsed) {
+  std::string windows = "C:" + dir_.path().string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  for (const std::string& value : {std::string("pages\\ONE.EMF"), windows + "\\" + std::string(1040, 'A')}) {
+    SCOPED_TRACE(value.substr(0, 40));
+    const intptr_t handle = open_job("PRTDIALG N\nMETAOUT F\nMETAFILE " + value + "\n");
+    ASSERT_NE(handle, -1) << status();
+    EXPECT_EQ(page(handle), -1);
+    EXPECT_EQ(status(), "GM");
+    if (value.size() < 100) {
+      EXPECT_EQ(code(), 0x02B4474Du);
+    }
+    close_job(handle);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      EXPECT_NE(entry.path().filename().string().substr(0, 4), "AAAA");
+  }
+  EXPECT_FALSE(std::filesystem::exists("pages"));
+  EXPECT_TRUE(jobs().empty());
 }
 
 }  // namespace

@@ -102,6 +102,17 @@ class PrinterDeviceTest : public SessionTest {
                                          << printers_->uri("Gamma") << "\n";
   }
   formengine::PrinterSettings& settings() { return ditbl_->printer; }
+  // Gamma's jobs of a kind ("all", "completed", ...) with their names and
+  // states, as ipptool's Get-Jobs prints them.
+  std::string gamma_jobs(const std::string& which) {
+    std::ofstream(dir_.file("jobs.test"))
+        << "{\n NAME \"Get-Jobs\"\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+           " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+           " ATTR uri printer-uri $uri\n ATTR keyword which-jobs $which\n"
+           " ATTR keyword requested-attributes job-name,job-state\n STATUS successful-ok\n}\n";
+    return testing_support::command_output("ipptool -tv -d which=" + which + " " + printers_->uri("Gamma") + " " +
+                                           dir_.file("jobs.test"));
+  }
   std::string error_status() const {
     const uint16_t s = formengine::status_of(ctx_.primary.code);
     return {static_cast<char>(s >> 8), static_cast<char>(s & 0xFF)};

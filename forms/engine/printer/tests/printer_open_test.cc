@@ -199,16 +199,6 @@ TEST_F(PrinterOpen, CloseEndsOrAbandonsTheDocument) {
   std::filesystem::create_directory(dir_.file("spool"));
   testing_support::ScopedEnv spool("COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str());
   testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
-  // Every job of the printer with its name and state.
-  std::ofstream(dir_.file("jobs.test"))
-      << "{\n NAME \"Get-Jobs\"\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
-         " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
-         " ATTR uri printer-uri $uri\n ATTR keyword which-jobs $which\n"
-         " ATTR keyword requested-attributes job-name,job-state\n STATUS successful-ok\n}\n";
-  auto jobs = [&](const char* which) {
-    return testing_support::command_output("ipptool -tv -d which=" + std::string(which) + " " +
-                                           printers_->uri("Gamma") + " " + dir_.file("jobs.test"));
-  };
   struct Case {
     const char* job;
     uint8_t draw_mode;
@@ -265,11 +255,11 @@ TEST_F(PrinterOpen, CloseEndsOrAbandonsTheDocument) {
   };
   std::string completed;
   for (int tries = 0; tries < 600; ++tries) {
-    completed = jobs("completed");
+    completed = gamma_jobs("completed");
     if (named(completed, "plain-end") && named(completed, "dialog-end")) break;
     usleep(100000);
   }
-  const std::string all = jobs("all");
+  const std::string all = gamma_jobs("all");
   for (const Case& c : cases) {
     EXPECT_EQ(named(completed, c.job), c.ended) << c.job << completed;
     const size_t at = all.find(std::string("= ") + c.job + "\n");
