@@ -1,6 +1,7 @@
 // The close of the Windows printer device: the document ended, or
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
+#include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/preview_launch.h"
 #include "forms/engine/printer/printer_calls.h"
@@ -94,6 +95,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (!end_document(ctx, ditbl, dev)) ok = false;
   zqfwr_ReleaseFont(dev, dev->fonttbl);
   unload_overlay_library(dev);
+  release_bar_libraries(dev);
   unload_conversion_library(dev);
   zqfmd029_vdend(ctx, ditbl, dev);
   uint32_t error = 0;

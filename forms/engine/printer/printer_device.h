@@ -171,6 +171,8 @@ struct WinDevtbl {
   MemHandle ole_block;
   ModHandle ole_library;
   void* ole_entries[3];          // POleInit, POleDraw, POleExit
+  // Bar codes: the libraries' bindings and the command's state.
+  BarDeviceState bars;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
@@ -42,6 +43,8 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr_cr") return zqfwr_cr(ctx, ditbl, dev);
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
     if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
+    if (name == "zqfwr049_wrbcd") return dev != nullptr ? zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length) : 0;
+    if (name == "zqfwr_rbcd") return dev != nullptr ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length) : 0;
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
     if (name == "zqfwr_getpapersize") {
       auto* query = static_cast<PaperSizeQuery*>(args.out);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "forms/engine/printer/barcode_device.h"
 #include "forms/platform/spooler_records.h"
 
 namespace formengine {
@@ -114,6 +115,7 @@ struct PrinterSettings {
   uint8_t abort_in_progress;
   char document_name[kLibraryName];
   char dialog_title[kLibraryName];
+  BarDefaults bars;            // bar code defaults of the session
 };
 
 // Raster capability bits of `raster_caps`.
