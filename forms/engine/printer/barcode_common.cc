@@ -124,9 +124,11 @@ BarMeasureDc::BarMeasureDc(void* reference, bool want_size) {
     failed_ = "ExApi_SetMapMode";
     return;
   }
+  // The drawing layer's memory context answers the size of its bitmap;
+  // a compatible context counts the device's own surface.
   if (want_size) {
-    horz_ = ExApi_GetDeviceCaps(dc_, kHorzRes, &error_);
-    vert_ = ExApi_GetDeviceCaps(dc_, kVertRes, &error_);
+    horz_ = ExApi_GetDeviceCaps(reference, kHorzRes, &error_);
+    vert_ = ExApi_GetDeviceCaps(reference, kVertRes, &error_);
     if (horz_ <= 0 || vert_ <= 0) {
       failed_ = "ExApi_GetDeviceCaps";
       return;

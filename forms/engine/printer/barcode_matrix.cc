@@ -44,7 +44,7 @@ extern "C" int32_t zqfwr104_BcdAreaQR(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* de
   *rect = item_rect_2d(ditbl, dev, item);
   if ((options->flags & k2DFlagModuleSize) == 0) {
     if ((item->options & 0x02) != 0 && (options->flags & k2DFlagRotation) != 0)
-      options->flags += options->rotation == 90 ? 0x0D : options->rotation == 180 ? 0x0F : 0x07;
+      options->flags |= options->rotation == 90 ? 0x0D : options->rotation == 180 ? 0x0F : 0x07;
     return 1;
   }
   const BarMeasureDc trial(dev->draw_dc);
