@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +219,43 @@ TEST_F(PrinterBarcodeRender, CustomerCodeMatchesZint) {
     for (int r = 0; r < 3; ++r)
       read[r] += black(left + static_cast<int32_t>(c) * column + column / 2, top + r * third + third / 2) ? '1' : '0';
   for (int r = 0; r < 3; ++r) EXPECT_EQ(read[r].substr(0, rows[r].size()), rows[r]) << "row " << r;
+}
+
+// Extended items of every code with bytes of their heads and data changed
+// at random (seeded): each command ends in 0, and under the sanitizers
+// nothing is read past the command or left unreleased.
+TEST_F(PrinterBarcodeRender, MutatedExtendedItemsEndInAKeptStatus) {
+  use_image(1200, 1200);
+  std::mt19937 random(185);
+  std::vector<std::vector<uint8_t>> seeds;
+  for (const Symbol& s : kSymbols) {
+    ExtendedBar item;
+    item.code = s.code;
+    item.data = s.data;
+    item.level = 4;
+    item.width = item.height = 3600;
+    seeds.push_back(item.bytes());
+  }
+  for (uint8_t code : {209, 210, 213, 10, 11, 5, 8}) {
+    ExtendedBar item;
+    item.code = code;
+    item.data = code == 209 ? "1540023316-4-205" : "12345678";
+    seeds.push_back(item.bytes());
+  }
+  int drawn = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::vector<uint8_t> b = seeds[random() % seeds.size()];
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes; ++i) b[random() % b.size()] = static_cast<uint8_t>(random());
+    if (random() % 8 == 0) b.resize(random() % b.size());
+    Zqccm_ErrInit(&ctx_);
+    dev_.current_x = dev_.current_y = 1800;
+    EXPECT_EQ(zqfwr030_wrrbc(&ctx_, ditbl_, &dev_, b.data(), static_cast<uint32_t>(b.size())), 0) << round;
+    EXPECT_EQ(formengine::status_of(ctx_.primary.code), formengine::kSuccess) << round;
+    if (formengine::status_of(ctx_.kept.code) == formengine::kSuccess) ++drawn;
+  }
+  // Most changes leave a symbol that is still drawn.
+  EXPECT_GT(drawn, 150);
 }
 
 }  // namespace
