@@ -95,6 +95,27 @@ int32_t bar_angle(uint8_t rotation) {
   }
 }
 
+int32_t refuse_bar_item(ZqErrCtx* ctx, const char* routine, const char* check, int32_t line) {
+  keep_bar_error(ctx, result_code("9K", 0x02B0), 0, routine);
+  bar_trace(ctx, routine, check, line);
+  return 0;
+}
+
+bool bar_library_bound(ZqErrCtx* ctx, WinDevtbl* dev, const char* routine, bool two_d) {
+  uint32_t error = 0;
+  if (zqfwr036_barcd(ctx, dev, &error) == 0) return true;
+  keep_bar_error(ctx, result_code("44", 0x02B1), error, routine);
+  (two_d ? bar2d_trace : bar_trace)(ctx, routine, "zqfwr036_barcd", __LINE__, error);
+  return false;
+}
+
+bool bar_state_ready(ZqErrCtx* ctx, const BarDrawState& state, uint32_t code, const char* routine, bool two_d) {
+  if (state.failed_call() == nullptr) return true;
+  keep_bar_error(ctx, code, state.error(), routine);
+  (two_d ? bar2d_trace : bar_trace)(ctx, routine, state.failed_call(), __LINE__, state.error());
+  return false;
+}
+
 BarDrawState::BarDrawState(void* dc) : dc_(dc) {
   saved_ = ExApi_SaveDC(dc_, &error_);
   if (saved_ == 0) {

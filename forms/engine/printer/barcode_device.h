@@ -185,11 +185,17 @@ class BarMeasureDc {
   int32_t horz_ = 0, vert_ = 0;
 };
 
+// An item that cannot be drawn as given: "9K" kept, traced; 0.
+int32_t refuse_bar_item(ZqErrCtx* ctx, const char* routine, const char* check, int32_t line);
+// The bar code library bound for a routine: false with 0x02B13434 and the
+// system error kept (traced under the 2D source name when `two_d`).
+bool bar_library_bound(ZqErrCtx* ctx, WinDevtbl* dev, const char* routine, bool two_d = false);
+// The drawing state ready: false with `code` and the system error kept.
+bool bar_state_ready(ZqErrCtx* ctx, const BarDrawState& state, uint32_t code, const char* routine,
+                     bool two_d = false);
 // A two-dimensional symbol's rectangle from the current position and the
 // item's width and height.
 BarCodeRect item_rect_2d(const Ditbl* ditbl, const WinDevtbl* dev, const ZqBarItemEx* item);
-// Binds the library for a two-dimensional routine: false with the error kept.
-bool bind_2d(ZqErrCtx* ctx, WinDevtbl* dev, const char* routine);
 // Releases the bindings (the device close).
 void release_bar_libraries(WinDevtbl* dev);
 // Binds the postal library: 0, or -1 with the system error and the label.

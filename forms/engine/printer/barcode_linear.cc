@@ -14,8 +14,6 @@ namespace {
 
 using namespace barsymbols;
 
-constexpr uint32_t kRefused = result_code("9K", 0x02B0);
-constexpr uint32_t kNotBound = result_code("44", 0x02B1);
 constexpr uint32_t kDrawData = result_code("44", 0x02B2);
 constexpr uint32_t kCorrectionRefused = result_code("9K", 0x02B2);
 constexpr uint32_t kNoMemory = result_code("21", 0x02B7);
@@ -31,24 +29,12 @@ int32_t common_start(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* ro
   return -1;
 }
 
-// An item the device cannot draw as given: "9K", the job goes on.
-int32_t refuse(ZqErrCtx* ctx, const char* routine, const char* check, int32_t line) {
-  keep_bar_error(ctx, kRefused, 0, routine);
-  bar_trace(ctx, routine, check, line);
-  return 0;
-}
-
 bool has_nul(const uint8_t* data, uint32_t length) { return std::memchr(data, 0, length) != nullptr; }
 
 // The library bound and the type supported: false (the error kept when the
 // library cannot be bound; an unsupported type is only traced).
 bool library_ready(ZqErrCtx* ctx, WinDevtbl* dev, uint32_t type, const char* routine) {
-  uint32_t error = 0;
-  if (zqfwr036_barcd(ctx, dev, &error) != 0) {
-    keep_bar_error(ctx, kNotBound, error, routine);
-    bar_trace(ctx, routine, "zqfwr036_barcd", __LINE__, error);
-    return false;
-  }
+  if (!bar_library_bound(ctx, dev, routine)) return false;
   const uint32_t supported = reinterpret_cast<GetFuncEntry>(dev->bars.entries[kGetFunc])();
   if ((supported & type) != 0) return true;
   bar_trace(ctx, routine, "FBarCodeGetFunc", __LINE__, type);
@@ -163,7 +149,7 @@ int32_t draw_extended(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqBarIt
   uint32_t counted = zqfwr_BarData(ditbl, type, item.data, item.length, buffer.data(), buffer.size());
   // Data drawn up to its NUL would print a shorter symbol.
   if (counted == 0 && has_nul(reinterpret_cast<const uint8_t*>(buffer.data()), item.length))
-    return refuse(ctx, routine, "zqfwr_BarData", __LINE__);
+    return refuse_bar_item(ctx, routine, "zqfwr_BarData", __LINE__);
   BarCodeOptions2 options;
   uint32_t length = item.length;
   int32_t add_on = 0;
@@ -178,11 +164,7 @@ int32_t draw_extended(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqBarIt
     return 0;
   }
   const BarDrawState state(dev->draw_dc);
-  if (state.failed_call() != nullptr) {
-    keep_bar_error(ctx, kDrawData, state.error(), routine);
-    bar_trace(ctx, routine, state.failed_call(), __LINE__, state.error());
-    return 0;
-  }
+  if (!bar_state_ready(ctx, state, kDrawData, routine)) return 0;
   BarCodeRect rect;
   if (!extended_rect(ctx, ditbl, dev, item, type, buffer.data(), &options, &rect, routine)) return 0;
   const auto dc = static_cast<Hdc>(dev->draw_dc);
@@ -226,13 +208,13 @@ extern "C" int32_t zqfwr049_wrbcd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, c
   const char* routine = "zqfwr049_wrbcd";
   if (common_start(ctx, ditbl, dev, routine) != 0) return -1;
   ZqBarItem item;
-  if (!read_bar_item(bytes, size, &item)) return refuse(ctx, routine, "ZqBarItem", __LINE__);
+  if (!read_bar_item(bytes, size, &item)) return refuse_bar_item(ctx, routine, "ZqBarItem", __LINE__);
   // The module width and the bar height are 8-bit values of 1/1440 and
   // 1/100 inch, the data a 64-byte buffer: what does not fit is refused
   // rather than drawn as another symbol.
   if (item.length > kBarDataLimit || has_nul(item.data, item.length) || item.module_width < 0 ||
       item.module_width / 5 > 255 || item.height < 0 || item.height / 72 > 255)
-    return refuse(ctx, routine, "ZqBarItem", __LINE__);
+    return refuse_bar_item(ctx, routine, "ZqBarItem", __LINE__);
   const uint32_t type = basic_type(item.kind);
   if (!library_ready(ctx, dev, type, routine)) return 0;
   const int32_t m = item.module_width != 0 ? item.module_width / 5 : 18;
@@ -257,11 +239,7 @@ extern "C" int32_t zqfwr049_wrbcd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, c
   int32_t drawn = 0;
   {
     const BarDrawState state(dev->draw_dc);
-    if (state.failed_call() != nullptr) {
-      keep_bar_error(ctx, kDrawData, state.error(), routine);
-      bar_trace(ctx, routine, state.failed_call(), __LINE__, state.error());
-      return 0;
-    }
+    if (!bar_state_ready(ctx, state, kDrawData, routine)) return 0;
     error = 0;
     drawn = reinterpret_cast<Draw2Entry>(dev->bars.entries[kDraw2])(dc, &rect, type, data, &options, &error);
   }
@@ -279,7 +257,7 @@ extern "C" int32_t zqfwr030_wrrbc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, c
   // The data is read within the command only; the add-on within its five
   // digits; a rotation outside the four codes has no angle.
   if (!read_bar_item_ex(bytes, size, &item) || item.add_on_length > kAddOnLimit || item.rotation > 3)
-    return refuse(ctx, routine, "ZqBarItemEx", __LINE__);
+    return refuse_bar_item(ctx, routine, "ZqBarItemEx", __LINE__);
   if (item.code >= 209 && item.code <= 220) {
     if (other_symbol(ctx, ditbl, dev, item) == 0) bar_trace(ctx, routine, "zqfwr030_wrrbc", __LINE__, item.code);
     return 0;

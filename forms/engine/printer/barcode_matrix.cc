@@ -9,8 +9,6 @@ namespace {
 
 using namespace barsymbols;
 
-constexpr uint32_t kNotBound = result_code("44", 0x02B1);
-
 int32_t error_level(uint8_t code, uint8_t level) {
   if (code == 218) return level < 7 ? 0 : level < 15 ? 7 : level < 25 ? 15 : 25;
   return level < 15 ? 7 : level < 25 ? 15 : level < 30 ? 25 : 30;
@@ -22,14 +20,6 @@ BarCodeRect item_rect_2d(const Ditbl* ditbl, const WinDevtbl* dev, const ZqBarIt
   const int32_t left = bar_pixels(dev->current_x, dpi_x(ditbl));
   const int32_t top = bar_pixels(dev->current_y, dpi_y(ditbl));
   return {left, top, left + bar_pixels(item->width, dpi_x(ditbl)), top + bar_pixels(item->height, dpi_y(ditbl))};
-}
-
-bool bind_2d(ZqErrCtx* ctx, WinDevtbl* dev, const char* routine) {
-  uint32_t error = 0;
-  if (zqfwr036_barcd(ctx, dev, &error) == 0) return true;
-  keep_bar_error(ctx, kNotBound, error, routine);
-  bar2d_trace(ctx, routine, "zqfwr036_barcd", __LINE__, error);
-  return false;
 }
 
 }  // namespace formengine
@@ -70,7 +60,7 @@ extern "C" int32_t zqfwr104_BcdAreaQR(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* de
 
 extern "C" int32_t zqfwr101_wr2dbar(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqBarItemEx* item) {
   const char* routine = "zqfwr101_wr2dbar";
-  if (!bind_2d(ctx, dev, routine)) return 0;
+  if (!bar_library_bound(ctx, dev, routine, true)) return 0;
   const uint32_t kind = item->code == 216 ? 1 : item->code == 217 ? 2 : 4;
   if ((reinterpret_cast<GetFuncEntry>(dev->bars.entries[k2DGetFunc])() & kind) == 0) {
     bar2d_trace(ctx, routine, "F2DCodeGetFunc", __LINE__, kind);
@@ -104,11 +94,7 @@ extern "C" int32_t zqfwr101_wr2dbar(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev,
     return 0;
   }
   const BarDrawState state(dev->draw_dc);
-  if (state.failed_call() != nullptr) {
-    keep_bar_error(ctx, result_code("44", 0x02B2), state.error(), routine);
-    bar2d_trace(ctx, routine, state.failed_call(), __LINE__, state.error());
-    return 0;
-  }
+  if (!bar_state_ready(ctx, state, result_code("44", 0x02B2), routine, true)) return 0;
   uint16_t error = 0;
   if (reinterpret_cast<TwoDDrawEntry>(dev->bars.entries[k2DDraw])(static_cast<Hdc>(dev->draw_dc), &rect, kind, 1,
                                                                    &block, &options, &error) != 0)

@@ -13,7 +13,6 @@ using namespace barsymbols;
 
 constexpr uint32_t kNotBound = result_code("44", 0x02B1);
 constexpr uint32_t kDataError = result_code("44", 0x02B2);
-constexpr uint32_t kRefused = result_code("9K", 0x02B0);
 
 uint32_t postal_code_of(uint16_t error) {
   return error == 16 || error == 32 || error == 48 || error == 49 ? kDataError : result_code("47", 0x02B2);
@@ -23,12 +22,6 @@ uint32_t postal_code_of(uint16_t error) {
 // than cut: a cut symbol reads as other data.
 bool fits(const ZqBarItemEx* item, uint32_t length, uint32_t limit) {
   return length <= limit && std::memchr(item->data, 0, length) == nullptr;
-}
-
-int32_t refused(ZqErrCtx* ctx, const char* routine, int32_t line) {
-  keep_bar_error(ctx, kRefused, 0, routine);
-  bar_trace(ctx, routine, "ZqBarItemEx", line);
-  return 0;
 }
 
 }  // namespace
@@ -50,15 +43,11 @@ extern "C" int32_t zqfwr050_wrpst(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, c
   }
   const auto* text = reinterpret_cast<const char*>(item->data);
   const int32_t length = ExZqStrCntBackSpace(dev->module, text, item->length);
-  if (!fits(item, static_cast<uint32_t>(length), kPostalDataLimit)) return refused(ctx, routine, __LINE__);
+  if (!fits(item, static_cast<uint32_t>(length), kPostalDataLimit)) return refuse_bar_item(ctx, routine, "ZqBarItemEx", __LINE__);
   char data[kPostalDataLimit + 1] = {};
   std::memcpy(data, text, static_cast<size_t>(length));
   const BarDrawState state(dev->draw_dc);
-  if (state.failed_call() != nullptr) {
-    keep_bar_error(ctx, kDataError, state.error(), routine);
-    bar_trace(ctx, routine, state.failed_call(), __LINE__, state.error());
-    return 0;
-  }
+  if (!bar_state_ready(ctx, state, kDataError, routine)) return 0;
   PostBarCodeBlock block{};
   block.data = data;
   block.unit = 90;
@@ -85,24 +74,15 @@ extern "C" int32_t zqfwr050_wrpst(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, c
 
 extern "C" int32_t zqfwr100_wruspost(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqBarItemEx* item) {
   const char* routine = "zqfwr100_wruspost";
-  uint32_t system_error = 0;
-  if (zqfwr036_barcd(ctx, dev, &system_error) != 0) {
-    keep_bar_error(ctx, kNotBound, system_error, routine);
-    bar_trace(ctx, routine, "zqfwr036_barcd", __LINE__, system_error);
-    return 0;
-  }
+  if (!bar_library_bound(ctx, dev, routine)) return 0;
   const bool mark = item->code >= 213;
-  if (!mark && !fits(item, item->length, kBarDataLimit)) return refused(ctx, routine, __LINE__);
+  if (!mark && !fits(item, item->length, kBarDataLimit)) return refuse_bar_item(ctx, routine, "ZqBarItemEx", __LINE__);
   char data[kBarDataLimit + 1] = {};
   if (!mark) std::memcpy(data, item->data, item->length);
   PostalOptions options{};
   options.words[0] = mark ? 0x40000000 : (item->flags & 0x02) == 0 ? 0x44080000 : 0x44000000;
   const BarDrawState state(dev->draw_dc);
-  if (state.failed_call() != nullptr) {
-    keep_bar_error(ctx, kDataError, state.error(), routine);
-    bar_trace(ctx, routine, state.failed_call(), __LINE__, state.error());
-    return 0;
-  }
+  if (!bar_state_ready(ctx, state, kDataError, routine)) return 0;
   const auto dc = static_cast<Hdc>(dev->draw_dc);
   int32_t size[2] = {};
   uint16_t error = 0;

@@ -53,11 +53,7 @@ template <typename Draw>
 int32_t draw_symbol(ZqErrCtx* ctx, WinDevtbl* dev, const Failures& f, const char* routine, BarCodeRect* rect,
                     Draw draw) {
   const BarDrawState state(dev->draw_dc);
-  if (state.failed_call() != nullptr) {
-    keep_bar_error(ctx, f.draw_system, state.error(), routine);
-    bar2d_trace(ctx, routine, state.failed_call(), __LINE__, state.error());
-    return 0;
-  }
+  if (!bar_state_ready(ctx, state, f.draw_system, routine, true)) return 0;
   uint16_t error = 0;
   if (draw(static_cast<Hdc>(dev->draw_dc), rect, &error) != 0) return 1;
   keep_bar_error(ctx, by_error(error, f.draw_data, f.draw_other), error, routine);
@@ -97,7 +93,7 @@ extern "C" int32_t zqfwr105_BcdAreaPDF(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* d
 
 extern "C" int32_t zqfwr102_wrpdfbar(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqBarItemEx* item) {
   const char* routine = "zqfwr102_wrpdfbar";
-  if (!bind_2d(ctx, dev, routine)) return 0;
+  if (!bar_library_bound(ctx, dev, routine, true)) return 0;
   Pdf417Options options{};
   const int32_t u = item->module_width;
   const bool turned = item->rotation == 1 || item->rotation == 3;
@@ -138,7 +134,7 @@ extern "C" int32_t zqfwr106_BcdAreaMAXI(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* 
 
 extern "C" int32_t zqfwr103_wrmaxibar(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqBarItemEx* item) {
   const char* routine = "zqfwr103_wrmaxibar";
-  if (!bind_2d(ctx, dev, routine)) return 0;
+  if (!bar_library_bound(ctx, dev, routine, true)) return 0;
   MaxiCodeOptions options{};
   options.flags = kMaxiMode;
   switch (item->level_2d) {

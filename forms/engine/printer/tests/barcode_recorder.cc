@@ -50,6 +50,14 @@ int32_t record(const char* entry, void* dc, BarCodeRect* rect, uint32_t type, co
 
 constexpr int64_t kText = -1;
 
+// A size entry's answer: the scripted size pair after a recorded success.
+int32_t sized(int32_t recorded, int32_t* size) {
+  if (recorded == 0) return 0;
+  size[0] = state().size[0];
+  size[1] = state().size[1];
+  return 1;
+}
+
 struct PostBlock {
   int32_t left, top, right, bottom;
   const char* data;
@@ -93,19 +101,13 @@ RECORDER int32_t FUspBarCodeDraw(Hdc dc, BarCodeRect* rect, const char* digits, 
 }
 RECORDER int32_t FGetUspBarCodeSize(Hdc dc, int32_t count, int32_t* size, barsymbols::PostalOptions* o,
                                     uint16_t* error) {
-  if (record("FGetUspBarCodeSize", dc, nullptr, static_cast<uint32_t>(count), nullptr, 0, o, 4, error) == 0) return 0;
-  size[0] = state().size[0];
-  size[1] = state().size[1];
-  return 1;
+  return sized(record("FGetUspBarCodeSize", dc, nullptr, static_cast<uint32_t>(count), nullptr, 0, o, 4, error), size);
 }
 RECORDER int32_t FFIMDraw(Hdc dc, BarCodeRect* rect, int32_t kind, barsymbols::PostalOptions* o, uint16_t* error) {
   return record("FFIMDraw", dc, rect, static_cast<uint32_t>(kind), nullptr, 0, o, 4, error);
 }
 RECORDER int32_t FGetFIMSize(Hdc dc, int32_t* size, uint16_t* error) {
-  if (record<uint8_t>("FGetFIMSize", dc, nullptr, 0, nullptr, 0, nullptr, 0, error) == 0) return 0;
-  size[0] = state().size[0];
-  size[1] = state().size[1];
-  return 1;
+  return sized(record<uint8_t>("FGetFIMSize", dc, nullptr, 0, nullptr, 0, nullptr, 0, error), size);
 }
 RECORDER int32_t F2DCodeDraw(Hdc dc, BarCodeRect* rect, uint32_t kind, int32_t, const barsymbols::TwoDCodeItem* items,
                              const barsymbols::TwoDCodeOptions* o, uint16_t* error) {
@@ -114,12 +116,9 @@ RECORDER int32_t F2DCodeDraw(Hdc dc, BarCodeRect* rect, uint32_t kind, int32_t, 
 }
 RECORDER int32_t FGet2DCodeSize(Hdc dc, uint32_t kind, int32_t, const barsymbols::TwoDCodeItem* items,
                                 const barsymbols::TwoDCodeOptions* o, int32_t* size, uint16_t* error) {
-  if (record("FGet2DCodeSize", dc, nullptr, kind, reinterpret_cast<const char*>(items->data), items->length, o,
-             sizeof *o, error) == 0)
-    return 0;
-  size[0] = state().size[0];
-  size[1] = state().size[1];
-  return 1;
+  return sized(record("FGet2DCodeSize", dc, nullptr, kind, reinterpret_cast<const char*>(items->data), items->length,
+                      o, sizeof *o, error),
+               size);
 }
 RECORDER int32_t F2DPDF417CodeDraw(Hdc dc, BarCodeRect* rect, const char* data, barsymbols::Pdf417Options* o,
                                    uint16_t* error) {
@@ -138,12 +137,9 @@ RECORDER int32_t F2DMaxiCodeDrawEx(Hdc dc, BarCodeRect* rect, const char* data, 
   return record("F2DMaxiCodeDrawEx", dc, rect, 0, data, length, o, sizeof *o, error);
 }
 RECORDER int32_t FGetSizePostBarCode(void* dc, PostBlock* block, int32_t* size, uint16_t* error) {
-  if (record("FGetSizePostBarCode", dc, nullptr, static_cast<uint32_t>(block->angle), block->data, kText, block,
-             sizeof *block, error) == 0)
-    return 0;
-  size[0] = state().size[0];
-  size[1] = state().size[1];
-  return 1;
+  return sized(record("FGetSizePostBarCode", dc, nullptr, static_cast<uint32_t>(block->angle), block->data, kText,
+                      block, sizeof *block, error),
+               size);
 }
 RECORDER int32_t FDrawPostBarCode(void* dc, PostBlock* block, uint16_t* error) {
   BarCodeRect rect{block->left, block->top, block->right, block->bottom};
