@@ -231,10 +231,16 @@ TEST_F(PrinterBarcode, ExtendedLinearOptions) {
     const auto o = options_of<BarCodeOptions2>(calls.back());
     EXPECT_EQ(o.options.flags & r.set, r.set) << r.what;
     EXPECT_EQ(o.options.flags & r.clear, 0u) << r.what;
-    if (r.module_width != 0) EXPECT_EQ(o.options.module_width, r.module_width) << r.what;
-    if (r.gap != 0) EXPECT_EQ(o.options.character_gap, r.gap) << r.what;
+    if (r.module_width != 0) {
+      EXPECT_EQ(o.options.module_width, r.module_width) << r.what;
+    }
+    if (r.gap != 0) {
+      EXPECT_EQ(o.options.character_gap, r.gap) << r.what;
+    }
     EXPECT_EQ(o.options.rotation, r.angle) << r.what;
-    if (r.ratio_word != 0) EXPECT_EQ(o.options.element_ratio, r.ratio_word) << r.what;
+    if (r.ratio_word != 0) {
+      EXPECT_EQ(o.options.element_ratio, r.ratio_word) << r.what;
+    }
     EXPECT_EQ(status_of(kept()), formengine::kSuccess) << r.what;
   }
 }
@@ -304,8 +310,8 @@ TEST_F(PrinterBarcode, PaymentFormGetsItsCheckDigitAndIsSixtyMillimetresLong) {
     for (int i = 42, w = 3; i >= 0; --i, w = 4 - w) sum += (call.data[i] - '0') * w;
     EXPECT_EQ(check, '0' + (10 - sum % 10) % 10);
     const int32_t length = (600 * 600 + 127) / 254;
-    if (rotation == 0) EXPECT_EQ(call.rect.right - call.rect.left + 1, length);
-    else EXPECT_EQ(call.rect.bottom - call.rect.top + 1, length);
+    const BarCodeRect& r = call.rect;
+    EXPECT_EQ(rotation == 0 ? r.right - r.left + 1 : r.bottom - r.top + 1, length);
     const auto o = options_of<BarCodeOptions2>(call);
     EXPECT_EQ(o.correction_mode, 0x80000000u);
     EXPECT_EQ(o.bar_corrections[0], -2);
@@ -348,7 +354,9 @@ TEST_F(PrinterBarcode, MatrixCodeOptionRecords) {
     EXPECT_EQ(o.flags, r.flags) << int{r.code} << " level " << int{r.level};
     EXPECT_EQ(o.error_correction, r.level_percent) << int{r.code} << " level " << int{r.level};
     EXPECT_EQ(o.append_position, r.position);
-    if (r.count >= 2) EXPECT_EQ(o.append_total, r.count);
+    if (r.count >= 2) {
+      EXPECT_EQ(o.append_total, r.count);
+    }
     // No one-pixel reduction: from (600, 600) an inch by three.
     EXPECT_EQ(call.rect.left, 600);
     EXPECT_EQ(call.rect.right, 600 + 1800);
