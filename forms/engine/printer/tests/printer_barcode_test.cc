@@ -668,6 +668,22 @@ TEST_F(PrinterBarcode, AbortRequestFailsTheCommand) {
   EXPECT_EQ(dev_.bars.drawn, 1);
 }
 
+// The device dispatch hands commands 66 and 67 to the bar code routines.
+TEST_F(PrinterBarcode, TheFamilyRoutesBothCommands) {
+  bars();
+  const auto basic_bytes = BasicBar{}.bytes();
+  const auto extended_bytes = ExtendedBar{}.bytes();
+  formengine::DeviceArgs args;
+  args.data = basic_bytes.data();
+  args.length = static_cast<uint32_t>(basic_bytes.size());
+  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, &dev_, "zqfwr049_wrbcd", args), 0);
+  args.data = extended_bytes.data();
+  args.length = static_cast<uint32_t>(extended_bytes.size());
+  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, &dev_, "zqfwr_rbcd", args), 0);
+  EXPECT_EQ(bars().of("FBarCodeDraw2").size(), 1u);
+  EXPECT_EQ(bars().of("FBarCodeDraw2Ex").size(), 1u);
+}
+
 TEST_F(PrinterBarcode, BindingIsKeptAndTriedAgainAfterAFailure) {
   session_->module->edition = 6;
   uint32_t error = 0;
