@@ -321,6 +321,7 @@ struct dbq_session {
   uint32_t run_until_thread;       // the thread of a run-until still pending, 0 none
   uint8_t receiving_operand;       // 1 while the receiving side of an assignment is resolved
   uint8_t item_options;            // bit 0 variable-size groups get their current length, bit 1 partly resolved operands are kept
+  uint8_t eval_state;              // bit 0 cleared when an item or condition evaluation starts
   // Per call.
   msg_item* messages;              // queued messages, oldest first
   int16_t status;                  // result when a call ends by the exit
@@ -782,6 +783,19 @@ DEBUGENGINE_EXPORT int16_t DBQ_BRK(dbq_session* handle, const void* block, ERR**
 DEBUGENGINE_EXPORT int16_t DBQ_DEL(dbq_session* handle, const void* block, ERR** err, CID** cid, BTU** btu);
 DEBUGENGINE_EXPORT int16_t DBQ_CNT(dbq_session* handle, const void* block, ERR** err, BTU** btu);
 DEBUGENGINE_EXPORT int16_t DBQ_DCNT(dbq_session* handle, const void* block, ERR** err, BTU** btu);
+
+// One data item for the selected thread (display/item_display.h): the
+// program it was found in and that program's generation, its attributes
+// (DAT; format 0 expands a group into its members), names (DNM), declared
+// class names (ONM, null without an object reference) and the bytes of its
+// value, all in the caller's memory.
+struct caller_name_list;
+DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR** err, uint16_t format,
+                                    program_name_record** program, uint32_t* generation, caller_name_list** dnm,
+                                    caller_name_list** onm, uint32_t** dat, void** data);
+// A condition for the selected thread: *result 1 when it holds, 0 when it
+// does not, written only for result 0.
+DEBUGENGINE_EXPORT int16_t DBQ_IF(dbq_session* handle, const void* block, ERR** err, uint16_t* result);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

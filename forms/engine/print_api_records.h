@@ -164,4 +164,13 @@ static_assert(native_offset(kControlSlots, 176) == 192 && native_offset(kOpenSlo
               native_offset(kOpenSlots, 248) == 280);
 static_assert(offsetof(ZelpPageBlk, form_data) == 32 && sizeof(ZelpPageBlk) == 136);
 
+// The data record of an XMEM control write: the memory area the XML
+// records are read from, its 32-bit length at 0 and its native address at
+// 8 (the stored record's 4-byte address slot widened).
+struct ZelpXmlMemory {
+  uint32_t length;
+  const uint8_t* address;
+};
+static_assert(offsetof(ZelpXmlMemory, address) == 8 && sizeof(ZelpXmlMemory) == 16);
+
 }  // namespace forms

@@ -21,8 +21,12 @@ int32_t convert(ymk::Form form, int32_t direction, uint8_t byte, uint8_t* out) {
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-EXPORT int32_t ChkEbcd(int32_t mode, uint8_t byte) {
-  return ymk::pc_of_ebcdic(byte, mode == 0 ? ymk::kKana : ymk::kLatin) >= 0 ? 1 : 0;
+// One byte of the kind (0 kana, 1 and 2 Latin) to the PC code (direction
+// 1) or from it (any other direction): the converted byte, -1 when it has
+// no counterpart.
+EXPORT int32_t ChkEbcd(int32_t direction, uint8_t byte, int32_t kind) {
+  const ymk::Form form = kind == 0 ? ymk::kKana : ymk::kLatin;
+  return direction == formengine::kHostToPc ? ymk::pc_of_ebcdic(byte, form) : ymk::ebcdic_of_pc(byte, form);
 }
 
 EXPORT int32_t CnvAscEbs(int32_t direction, int32_t, uint8_t byte, uint8_t* out) {

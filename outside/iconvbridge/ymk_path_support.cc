@@ -17,6 +17,7 @@ std::optional<Partner> ymk_partner(std::string_view name) {
       {"sjis", {YmkPartner::kShiftJis, nullptr, false, false}},
       {"shift_jis", {YmkPartner::kShiftJis, nullptr, false, false}},
       {"u90", {YmkPartner::kEuc, nullptr, false, false}},
+      {"ujis", {YmkPartner::kEuc, nullptr, false, false}},
       {"jiskana8", {YmkPartner::kJis8, nullptr, false, false}},
       {"s90", {YmkPartner::kGlibc, "EUC-JP-MS", false, true}},
       {"ucs2", {YmkPartner::kGlibc, "UCS-2BE", true, false}},

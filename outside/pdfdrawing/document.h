@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -26,6 +27,18 @@ struct Document {
   int resolution[2] = {0, 0};   // of the images that follow; 0: their own
   int text_code = 0;            // the start mode: 4 UCS-2 texts, else Shift JIS
   std::vector<PageLink> links;  // added when the document is written
+  double page_height = 0;       // of the open page, points
+  // The outline: the id of the last entry of each level.
+  std::vector<int> outline_levels;
+  // The overlays registered by number: each a recording painted as one
+  // reusable form wherever it is placed.
+  struct Overlay {
+    int number;
+    double width;               // points
+    double height;
+    std::shared_ptr<cairo_surface_t> recording;
+  };
+  std::vector<Overlay> overlays;
   // The current page's matrix in PDF's upward space: what the page's calls
   // are drawn through, and so what their link areas are placed by.
   double page_matrix[6] = {1, 0, 0, 1, 0, 0};

@@ -189,6 +189,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_bpag(void* context, int3
   cairo_set_matrix(document->cr, &page_matrix);
   std::copy(matrix, matrix + 6, document->page_matrix);
   document->page_open = true;
+  document->page_height = height;
   return 0;
 }
 

@@ -167,3 +167,15 @@ USP10_API int32_t ScriptTextOut(void* dc, void**, int32_t x, int32_t y, uint32_t
   if (context == nullptr || glyphs == nullptr || glyph_count <= 0) return kUspInvalidArgument;
   return context->glyphs_out({x, y}, glyphs, glyph_count, advances) ? kUspOk : kUspNoFont;
 }
+
+USP10_API int32_t ScriptSubstituteSingleGlyph(void*, void**, const ScriptAnalysis*, OpenTypeTag, OpenTypeTag,
+                                              OpenTypeTag, int32_t, uint16_t glyph, uint16_t* out_glyph) {
+  if (out_glyph == nullptr) return kUspInvalidArgument;
+  *out_glyph = glyph;
+  return kUspOk;
+}
+
+USP10_API int32_t ScriptFreeCache(void** cache) {
+  if (cache != nullptr) *cache = nullptr;
+  return kUspOk;
+}

@@ -77,3 +77,11 @@ USP10_API int32_t ScriptTextOut(void* dc, void** cache, int32_t x, int32_t y, ui
                                 const ScriptAnalysis* analysis, const char16_t* reserved, int32_t reserved_count,
                                 const uint16_t* glyphs, int32_t glyph_count, const int32_t* advances,
                                 const int32_t* justify, const GlyphOffset* offsets);
+// The glyph of one OpenType feature for a glyph: this stand-in substitutes
+// none, the glyph comes back as it is.
+USP10_API int32_t ScriptSubstituteSingleGlyph(void* dc, void** cache, const ScriptAnalysis* analysis,
+                                              OpenTypeTag script, OpenTypeTag language, OpenTypeTag feature,
+                                              int32_t parameter, uint16_t glyph, uint16_t* out_glyph);
+// Gives back what the script cache holds (nothing in this stand-in) and
+// empties it.
+USP10_API int32_t ScriptFreeCache(void** cache);

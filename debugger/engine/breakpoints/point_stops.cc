@@ -6,6 +6,7 @@
 #include "debugger/engine/breakpoints/point_commands.h"
 #include "debugger/engine/breakpoints/point_errors.h"
 #include "debugger/engine/breakpoints/point_setting.h"
+#include "debugger/engine/conditions/condition_evaluation.h"
 #include "debugger/engine/deferred/deferred_points.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/services/internal_error.h"
@@ -113,9 +114,7 @@ int pnt_break_hit(uint32_t thread, prg_node* program, uint16_t, uint32_t, point_
       sum = 2;
     }
   }
-  // A condition is evaluated by the condition layer, which is not built
-  // yet: until then a breakpoint with a condition stops as if it held.
-  sum += id->condition == nullptr ? 10 : 30;
+  sum += cmd_break_condition(program, thread, id->condition, id->operand, id->level);
   bool stop;
   switch (sum) {
     case 11: case 13: case 23: case 31: case 32: case 33: stop = true; break;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/attribute_records/attribute_records.h"
 #include "debugger/engine/data/data_access.h"
 #include "debugger/engine/data/data_items.h"
 #include "debugger/engine/data/data_lists.h"
@@ -191,8 +192,9 @@ void walk_data_items(dbq_session* session, prg_node* root) {
 
 // Each program's data items as the data access describes them: the
 // descriptor chain (table levels, DEPENDING ON and length items, index
-// names, class names) and numeric attributes of every record, and every
-// constant replaced by its literal value, each record in a call of its own
+// names, class names) and numeric attributes of every record, every
+// group's member entries, and every constant replaced by its literal
+// value, each record in a call of its own
 // so that damage ends only its call with an internal error. Without a
 // scope list no item is read from a debuggee.
 void walk_item_descriptors(dbq_session* session, prg_node* root) {
@@ -203,7 +205,20 @@ void walk_item_descriptors(dbq_session* session, prg_node* root) {
     for (const uint8_t* r = dd_first(node, &ref); r != nullptr && steps < 512; r = dd_next(node, &ref), ++steps) {
       run_in_entry_frame(session, nullptr, [&] {
         item_desc* chain = nullptr;
-        if (cnv_make_item_desc(node, r, nullptr, &chain) != 100 && chain != nullptr) opr_free_item_desc(chain);
+        if (cnv_make_item_desc(node, r, nullptr, &chain) != 100 && chain != nullptr) {
+          // A group's members as DAT describes them.
+          const item_desc* item = chain;
+          while (item->next != nullptr) item = item->next;
+          if (item->category == 35) {
+            name_run names, classes;
+            word_run words;
+            member_walk walk{node, nullptr, &names, &classes, &words};
+            uint32_t members = 0;
+            uint8_t* last = nullptr;
+            if (names.add(nullptr)) cnv_describe_members(walk, r, dd_level(r), &members, &last);
+          }
+          opr_free_item_desc(chain);
+        }
         num_attr* numeric = nullptr;
         if (cnv_make_num_attr(r, &numeric) == 0) svc_free(numeric);
         if (dd_kind(r) == 7) {

@@ -144,18 +144,25 @@ class object_operation {
 
  private:
   int as_class(expr_node* node, left_object* left, name_record* class_name, bool named) {
-    if (const int status = take_value(node, left, nullptr); status != 0) return status;
+    // The node's operand takes the value over: the reference is read first.
     object_reference reference{};
     reference.header = reinterpret_cast<OBJECT_HEADER*>(static_cast<uintptr_t>(left->value->reference));
+    if (const int status = take_value(node, left, nullptr); status != 0) return status;
     uint16_t found = 0;
+    // The tolerant subcommands ask again when the point is hit: the object
+    // may be another one then.
+    const bool tolerant = opr_tolerant_subcommand();
     switch (rtq_factory_data(reference, class_name, &found)) {
       case 0: break;
-      case 1: case 2: return cnv_hand_back(message_, kObjectNull, 1, nullptr, opr_name_node(node->left));
+      case 1: case 2:
+        if (tolerant) return cnv_hand_back(message_, kEvaluateAtHit, 0, nullptr, nullptr);
+        return cnv_hand_back(message_, kObjectNull, 1, nullptr, opr_name_node(node->left));
       case kRequestsImpossible: return cnv_hand_back(message_, kRuntimeCannot, 0, nullptr, nullptr);
       case 100: return 100;
       default: svc_abort(kFactoryAnswer);
     }
     if (found == 0) {
+      if (tolerant) return cnv_hand_back(message_, kEvaluateAtHit, 0, nullptr, nullptr);
       if (!named) return cnv_hand_back(message_, kNotOfClass, 0, nullptr, nullptr);
       *message_ = opr_text_message(kNotOfClass, name_bytes(class_name), class_name->length);
       return *message_ == nullptr ? 100 : 1;

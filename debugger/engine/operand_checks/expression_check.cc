@@ -15,6 +15,7 @@
 #include "debugger/engine/literals/node_operands.h"
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operand_checks/operand_checks.h"
+#include "debugger/engine/operand_checks/subscript_lists.h"
 #include "debugger/engine/operand_checks/tree_sides.h"
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/record_copies.h"
@@ -115,7 +116,9 @@ class expression_check {
           return hand_back(4374, nullptr);
         return 0;
       }
-      case kNodeOperator: return operation(n, out);
+      case kNodeOperator:
+        if (opr_nest_subscript_list(n) != 0) return 100;
+        return operation(n, out);
       default: svc_abort(kNodeKind);
     }
   }
@@ -501,7 +504,10 @@ class expression_check {
       return 100;
     }
     const uint8_t op = n->op;
-    if (op == kOpArrow || op == kOpRefmod) {
+    // A subscripted item stays the item it is, so that a further dimension
+    // or a reference modification can be put on it and it can receive a
+    // value, as the item a pointer designates may.
+    if (op == kOpArrow || op == kOpRefmod || op == kOpSubscripts) {
       const operand_rec* source = op == kOpArrow ? right->operand : left->operand;
       if (const data_ref* ref = opr_operand_ref(source); ref != nullptr) {
         data_ref* copy = nullptr;

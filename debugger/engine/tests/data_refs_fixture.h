@@ -51,6 +51,8 @@ enum : int {
   kPtr, kNullPtr, kBased, kBasedNull, kNat, kText10, kBig, kMinus1, kZoned, kPacked3, kObjItem, kIdx, kAliasText,
   kLoopAlias, kNotData, kExceptionObject, kEditLen, kBin3, kBin5, kBits, kFramed, kLoopTable, kNotData3, kNotData4,
   kNoClass, kOref1, kOref2, kObjectItem, kVGroup, kVCount, kVTable, kClassName, kLinkNum, kLinkNat, kUnlinkedBased, kWhenCompiled,
+  kTextTable,
+  kAfterItems,  // the index of the first item a test adds
 };
 }  // namespace drefs
 
@@ -159,6 +161,8 @@ inline std::vector<item> drefs_items() {
   item when = typed(1, "WHEN-COMPILED", in_data(84, 10), 130);
   when.kind = 5;
   items.push_back(when);
+  // A table of two 5-character texts over TEXT10.
+  items.push_back(table_of(typed(1, "TEXTTAB", in_data(84, 5), 130), 0x80, -1, 2, 2));
   return items;
 }
 
@@ -222,8 +226,14 @@ class DataRefsUnitTest : public TargetOn<DataItemsTest> {
     qdi::put16(object_record, 2, 8);
     more_sections_ = {program_section(6, 2, {qdi::data(object_record)})};
     indexed_ = true;
-    build({field(1, "PROG", -1, std::nullopt, 22)}, drefs_items());
+    std::vector<item> items = drefs_items();
+    items.insert(items.end(), extra_items_.begin(), extra_items_.end());
+    build({field(1, "PROG", -1, std::nullopt, 22)}, items);
   }
+
+  // Items a test adds after drefs_items() (their indexes go on from
+  // drefs::kAfterItems).
+  std::vector<item> extra_items_;
 };
 
 class DataRefsTest : public DataRefsUnitTest {

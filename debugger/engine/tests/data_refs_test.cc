@@ -201,13 +201,9 @@ class ObjectContextTest : public DataRefsUnitTest {
 
   void SetUp() override {
     build_unit();
-    ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
-    target_event stop{};
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
-    session_.run_flags |= 1;
-    register_request rdi{nullptr, kRegRdi, 0};
-    call([&] { eng_get_registers(stop.thread, &rdi); });
-    instance_ = read<objects_record>(rdi.value).instance;
+    const uint64_t record = run_to_objects(ENGINE_OBJECT_DEBUGGEE);
+    ASSERT_NE(record, 0u);
+    instance_ = read<objects_record>(record).instance;
     context_ = {inner_, nullptr};
   }
 

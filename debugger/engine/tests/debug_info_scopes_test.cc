@@ -40,14 +40,14 @@ class DebugInfoScopesTest : public DebugInfoTest {
   }
 };
 
-using scope = std::tuple<int32_t, uint32_t, int32_t, int16_t>;
+using scope_row = std::tuple<int32_t, uint32_t, int32_t, int16_t>;
 
 TEST_F(DebugInfoScopesTest, AScopeOpensAndClosesAroundItsStatements) {
   // Ordinals: the header 1, the starting switch 2, then one each.
   load_statements({qdi::statement(301, 10), qdi::statement(450, 11), qdi::statement(301, 12),
                    qdi::statement(302, 13), qdi::statement(1003, 14), qdi::statement(301, 15)});
-  EXPECT_THAT(chain(), ElementsAre(scope{30, 10, 3, 1}, scope{10, 11, 4, 1}, scope{30, 12, 5, 1},
-                                   scope{20, 14, 7, 1}));
+  EXPECT_THAT(chain(), ElementsAre(scope_row{30, 10, 3, 1}, scope_row{10, 11, 4, 1}, scope_row{30, 12, 5, 1},
+                                   scope_row{20, 14, 7, 1}));
   scope_record* plain = chain_->scopes;
   scope_record* opener = plain->next;
   scope_record* inner = opener->first_inner;
@@ -61,7 +61,7 @@ TEST_F(DebugInfoScopesTest, AScopeOpensAndClosesAroundItsStatements) {
 
 TEST_F(DebugInfoScopesTest, AnEmptyScopeHasNoExitRecord) {
   load_statements({qdi::statement(478, 10), qdi::statement(1003, 11)});
-  EXPECT_THAT(chain(), ElementsAre(scope{10, 10, 3, 1}, scope{20, 11, 4, 1}));
+  EXPECT_THAT(chain(), ElementsAre(scope_row{10, 10, 3, 1}, scope_row{20, 11, 4, 1}));
   EXPECT_EQ(chain_->scopes->first_inner, nullptr);
   EXPECT_EQ(chain_->scopes->exit, nullptr);
 }
@@ -82,26 +82,26 @@ TEST_F(DebugInfoScopesTest, APlainRecordComesEvery257Statements) {
   many[258] = qdi::statement(301, 0);
   many[259] = qdi::statement(1005, 359);
   load_statements(many);
-  EXPECT_THAT(chain(), ElementsAre(scope{30, 100, 3, 1}, scope{30, 360, 263, 1}, scope{30, 617, 520, 1}));
+  EXPECT_THAT(chain(), ElementsAre(scope_row{30, 100, 3, 1}, scope_row{30, 360, 263, 1}, scope_row{30, 617, 520, 1}));
 }
 
 TEST_F(DebugInfoScopesTest, AContinuedOpeningCountsTheStatementsItContinues) {
   load_statements({qdi::statement(301, 20), qdi::statement(302, 21, 8, true), qdi::statement(450, 21, 8, true),
                    qdi::statement(1003, 22)});
-  EXPECT_THAT(chain(), ElementsAre(scope{30, 20, 3, 1}, scope{10, 21, 5, 3}, scope{20, 22, 6, 3}));
+  EXPECT_THAT(chain(), ElementsAre(scope_row{30, 20, 3, 1}, scope_row{10, 21, 5, 3}, scope_row{20, 22, 6, 3}));
 
   // The statement the walk stops at gets a plain record of its own when the
   // last record made is another.
   load_statements({qdi::statement(301, 5), qdi::statement(301, 6), qdi::statement(450, 6, 8, true),
                    qdi::statement(1003, 7)});
-  EXPECT_THAT(chain(), ElementsAre(scope{30, 5, 3, 1}, scope{30, 6, 4, 1}, scope{10, 6, 5, 2},
-                                   scope{20, 7, 6, 2}));
+  EXPECT_THAT(chain(), ElementsAre(scope_row{30, 5, 3, 1}, scope_row{30, 6, 4, 1}, scope_row{10, 6, 5, 2},
+                                   scope_row{20, 7, 6, 2}));
 
   // A closing statement before it adds the weight of the last record made.
   load_statements({qdi::statement(450, 5), qdi::statement(1003, 6, 8, true), qdi::statement(450, 6, 8, true),
                    qdi::statement(1003, 7)});
-  EXPECT_THAT(chain(), ElementsAre(scope{10, 5, 3, 1}, scope{20, 6, 4, 1}, scope{10, 6, 5, 2},
-                                   scope{20, 7, 6, 2}));
+  EXPECT_THAT(chain(), ElementsAre(scope_row{10, 5, 3, 1}, scope_row{20, 6, 4, 1}, scope_row{10, 6, 5, 2},
+                                   scope_row{20, 7, 6, 2}));
 }
 
 TEST_F(DebugInfoScopesTest, RepeatsOfAKind396StatementAreFoldedFrom40_1On) {

@@ -8,6 +8,7 @@
 
 #include "debugger/engine/access/item_access.h"
 #include "debugger/engine/access/value_places.h"
+#include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/tests/item_storage_fixture.h"
 

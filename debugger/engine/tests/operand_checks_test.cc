@@ -13,6 +13,7 @@
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/threads/thread_table.h"
@@ -34,51 +35,20 @@ struct outcome {
 class OperandChecksTest : public DataRefsTest {
  protected:
   // The operand texts of subcommand `code` resolved in INNER and checked
-  // as the analysis does it: a resolution refusal is reported, a message
-  // it goes on with dropped.
+  // (operand_check_runs.h).
   outcome run(uint8_t code, const std::vector<std::string>& texts, uint8_t operand_flags = 0, uint32_t length = 0,
               void (*prepare)(expr_node*) = nullptr) {
     outcome out;
     ERR* err = nullptr;
     EXPECT_EQ(call([&] {
-      msg_rec* message = nullptr;
-      ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
-      session_.scopes->entries[0].frame = &inner_frame_;
-      session_.scopes->header[0] = static_cast<uint8_t>((session_.scopes->header[0] & 0x07) | code << 3);
-      parsed_cmd cmd{};
-      cmd.code = code;
-      cmd.operand_flags = operand_flags;
-      cmd.length = length;
-      expr_node** place = &cmd.condition;
-      for (const std::string& text : texts) {
-        counted_text* operand = svc_cstr_to_text(text.c_str(), 0);
-        const int parsed = expr_data_form(code) ? opr_parse_data_operand(operand, code, kBlockForm, place)
-                                                : opr_parse_expression_text(operand, code, place);
-        ASSERT_TRUE(parsed == 0 || parsed == kAssignment || parsed == kCondition) << text;
-        place = &(*place)->next;
-      }
-      const expr_node* before = cmd.condition;
-      out.result = opr_resolve_operands(inner_, cmd.condition, nullptr, 0, &message, &out.object_op);
-      if (prepare != nullptr) prepare(cmd.condition);
-      if (out.result == 1 && message != nullptr) svc_report_message(message);
-      if (message != nullptr) svc_free_msg_rec(message);
-      message = nullptr;
-      if (out.result == 0) {
-        switch (code) {
-          case kCmdBrk: case kCmdIf: case kCmdDchk: out.result = opr_check_condition(&cmd, &message); break;
-          case kCmdLink: out.result = opr_check_link(&cmd); break;
-          case kCmdDtr: out.result = opr_check_dtr(&cmd, &message); break;
-          case kCmdList: out.result = opr_check_list(&cmd); break;
-          case kCmdSet: out.result = opr_check_set(&cmd); break;
-          default: break;
-        }
-      }
-      if (message != nullptr) svc_free_msg_rec(message);
-      out.checked = cmd.condition != before;
-      for (const expr_node* t = cmd.condition; t != nullptr; t = t->next)
-        out.marks.push_back(t->right != nullptr ? (t->right->flags & 0x10) >> 4 : 0);
-      out.length = cmd.length;
-      nam_free_scope_list();
+      std::function<void(expr_node*)> inspect;
+      if (prepare != nullptr) inspect = prepare;
+      const check_run r = run_operand_checks(inner_, &inner_frame_, code, texts, operand_flags, length, inspect);
+      out.result = r.result;
+      out.object_op = r.object_op;
+      out.marks = r.marks;
+      out.length = r.length;
+      out.checked = r.checked;
     }, &err), 0) << ::testing::PrintToString(internal_errors());
     out.messages = messages_of(err);
     return out;
@@ -162,8 +132,9 @@ TEST_F(OperandChecksTest, LinkToleratesWhatListRefuses) {
   EXPECT_NE(link.messages, (std::vector<message>{message{4397, {"VARLEN0"}}})) << "not refused for its length";
 }
 
-// The type rules of the operators, and constant subscripts and reference
-// modifications within their bounds.
+// The type rules of the operators (bits, pointers and objects are only
+// equal or not), and constant subscripts and reference modifications
+// within their bounds.
 TEST_F(OperandChecksTest, ExpressionRefusals) {
   struct row {
     uint8_t code;
@@ -185,6 +156,12 @@ TEST_F(OperandChecksTest, ExpressionRefusals) {
            {kCmdList, "TABA(TEXT10)", {4367, {"TABA", "1"}}},
            {kCmdList, "TEXT10(TEXT10:1)", {4361, {}}},
            {kCmdList, "TEXT10(1:TEXT10)", {4362, {"TEXT10"}}},
+           {kCmdList, "PTR(1:2)", {4360, {"PTR"}}},
+           {kCmdList, "TABA(1)(1:1)", {4360, {"TABA"}}},
+           {kCmdList, "TEXTTAB(2)(2:5)", {4364, {"TEXTTAB"}}},
+           {kCmdIf, "BITS > BITS", {4610, {">"}}},
+           {kCmdIf, "PTR > NULLPTR", {4611, {">"}}},
+           {kCmdIf, "OREF2 > OREF1", {4618, {">"}}},
        }) {
     const outcome o = one(r.code, r.text);
     EXPECT_EQ(o.result, 1) << r.text;
@@ -194,6 +171,8 @@ TEST_F(OperandChecksTest, ExpressionRefusals) {
   EXPECT_EQ(one(kCmdList, "TABA(CNT3)").result, 0);
   EXPECT_EQ(one(kCmdList, "TABA(10)").result, 0);
   EXPECT_EQ(one(kCmdList, "TEXT10(1:10)").result, 0);
+  // A table element is the item it is: reference-modified like any other.
+  EXPECT_EQ(one(kCmdList, "TEXTTAB(2)(1:5)").result, 0);
 }
 
 // A numeric item compared with a text is refused by the category pair's
@@ -218,6 +197,7 @@ TEST_F(OperandChecksTest, ConditionChecks) {
   const outcome when = one(kCmdIf, "WHEN-COMPILED = 'X'");
   EXPECT_EQ(when.result, 1);
   EXPECT_THAT(when.messages, ElementsAre(message{4615, {"WHEN-COMPILE"}}));
+  EXPECT_THAT(one(kCmdIf, "WHEN-COMPILED(1:2) = 'AB'").messages, ElementsAre(message{4375, {}}));
 }
 
 // LIST and DTR: constants only under LENGTH OF, and the listing mark on
@@ -240,7 +220,13 @@ TEST_F(OperandChecksTest, AssignmentChecks) {
   EXPECT_THAT(one(kCmdSet, "UNLINKED = 5").messages, ElementsAre(message{4381, {"UNLINKED"}}));
   EXPECT_THAT(one(kCmdSet, "OREF2 = NULL").messages, ElementsAre(message{4620, {"OREF2"}}));
   EXPECT_EQ(one(kCmdSet, "TEXT10(1:2) = 'AB'").result, 0);
+  // Table elements receive, whole and in part.
+  EXPECT_EQ(one(kCmdSet, "TEXTTAB(1) = 'AB'").result, 0);
+  EXPECT_EQ(one(kCmdSet, "TEXTTAB(2)(1:2) = 'AB'").result, 0);
+  EXPECT_EQ(one(kCmdSet, "TABA(3) = 5").result, 0);
   EXPECT_THAT(one(kCmdSet, "CNT0 = WHEN-COMPILED").messages, ElementsAre(message{52, {}}));
+  EXPECT_THAT(one(kCmdSet, "5 = CNT0").messages, ElementsAre(message{57, {}}));
+  EXPECT_THAT(one(kCmdSet, "CNT0").messages, ElementsAre(message{61440, {}})) << "no assignment";
 }
 
 // LINK: one linkage item, LENGTH only for an item of variable length, and
@@ -280,6 +266,10 @@ TEST_F(OperandChecksTest, ObjectOperationLeftSides) {
   const outcome kept = one(kCmdBrk, "OREF2::COUNTER > 5");
   EXPECT_EQ(kept.result, 0) << ::testing::PrintToString(kept.messages);
   EXPECT_EQ(kept.object_op, 1);
+  // An object item of a class that is not loaded: its class is not found
+  // now, and may be when the point is hit.
+  EXPECT_THAT(one(kCmdIf, "CLS::CNT0 = 1").messages, ElementsAre(message{4390, {"CLS"}}));
+  EXPECT_EQ(one(kCmdBrk, "CLS::CNT0 = 1").result, 0);
 }
 
 // This debuggee has no runtime to ask about its objects: the tolerant

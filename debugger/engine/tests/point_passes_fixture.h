@@ -26,9 +26,11 @@ namespace debugengine::testing {
 class PointPassesTest : public SessionTest {
  protected:
   // Starts pointpasser with `passes` passes in each of `threads` threads;
-  // the session stops at the start, before the library is loaded.
-  void start_passes(int passes, int threads) {
-    write_point_passes_unit(folder_.file("pass.qdi"));
+  // the session stops at the start, before the library is loaded. With
+  // `pass_number_ref` PASSES's data are named through an index (see
+  // point_passes_unit).
+  void start_passes(int passes, int threads, uint32_t pass_number_ref = 0) {
+    write_point_passes_unit(folder_.file("pass.qdi"), pass_number_ref);
     directory_ = folder_.path().string();
     log_ = folder_.file("passes.log");
     const char* directories[] = {directory_.c_str(), nullptr};

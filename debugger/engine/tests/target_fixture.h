@@ -123,6 +123,20 @@ class TargetOn : public Base {
     return value;
   }
 
+  // Starts engine_object_debuggee and runs it to its second runtime
+  // notice, where its objects exist, with runtime requests allowed: the
+  // address of the record the notice hands over (rdi), 0 on failure.
+  uint64_t run_to_objects(const std::string& program) {
+    if (start(program, "") != 0) return 0;
+    target_event stop{};
+    for (int i = 0; i < 2; ++i)
+      if (run_to(kTargetRuntimeNotice, &stop).back() != kTargetRuntimeNotice) return 0;
+    this->session_.run_flags |= 1;
+    register_request rdi{nullptr, kRegRdi, 0};
+    this->call([&] { eng_get_registers(stop.thread, &rdi); });
+    return rdi.value;
+  }
+
   uint64_t export_address(const char* module, const char* name) {
     uint64_t address = 0;
     return dbqrfadr(this->session_.dbginf, module, name, &address) == 0 ? address : 0;

@@ -151,6 +151,15 @@ uint16_t copy_with_category(const item_desc* source, uint8_t category, uint32_t 
   return 0;
 }
 
+// NULL as the null object reference it stands for beside an object.
+void fit_null_desc(item_desc* desc) {
+  if (desc == nullptr) return;
+  desc->category = kCatNullRef;
+  desc->code_class = 240;
+  desc->length = 8;
+  desc->declared_length = 8;
+}
+
 }  // namespace
 
 uint8_t opr_typing_group(uint8_t op) {
@@ -280,15 +289,30 @@ uint16_t cnv_fit_literal(expr_node* left, expr_node* right, uint16_t pool) {
   auto* operand_value = static_cast<value_object_ref*>(svc_alloc(sizeof(value_object_ref), kWorkPool, 1, 0));
   if (node_value == nullptr || operand_value == nullptr) return kMoveShortage;
   node_value->kind = operand_value->kind = kValueObjectRef;
-  for (item_desc* desc : {null_side->desc, null_side->operand->desc}) {
-    if (desc == nullptr) continue;
-    desc->category = kCatNullRef;
-    desc->code_class = 240;
-    desc->length = 8;
-    desc->declared_length = 8;
-  }
+  for (item_desc* desc : {null_side->desc, null_side->operand->desc}) fit_null_desc(desc);
   null_side->payload = node_value;
   null_side->operand->payload = operand_value;
+  return 0;
+}
+
+uint16_t cnv_fit_null_operand(operand_rec* left, operand_rec* right) {
+  auto object = [](const operand_rec* operand) {
+    return operand->desc != nullptr &&
+           (operand->desc->category == kCatObjectRef || operand->desc->category == kCatObjectItem);
+  };
+  auto null_constant = [](const operand_rec* operand) {
+    return operand->desc != nullptr && operand->desc->category == kCatFigurative && figurative_code(operand) == 5;
+  };
+  operand_rec* null_side = object(left) && null_constant(right)   ? right
+                           : object(right) && null_constant(left) ? left
+                                                                  : nullptr;
+  if (null_side == nullptr) return 0;
+  auto* value = static_cast<value_object_ref*>(svc_alloc(sizeof(value_object_ref), kWorkPool, 1, 0));
+  if (value == nullptr) return kMoveShortage;
+  value->kind = kValueObjectRef;
+  fit_null_desc(null_side->desc);
+  if (null_side->payload != nullptr) svc_free(null_side->payload);
+  null_side->payload = value;
   return 0;
 }
 

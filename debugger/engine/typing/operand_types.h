@@ -44,5 +44,8 @@ uint16_t cnv_check_operands(uint8_t op, const operand_rec* left, const operand_r
 // reference (category 91) with a zero-filled object-reference value in
 // `pool` (0 or 1); the operand's copy is in pool 0. 0 or 100.
 uint16_t cnv_fit_literal(expr_node* left, expr_node* right, uint16_t pool);
+// The same on two evaluated operands: a NULL beside an object becomes a
+// null object reference of its own (pool 0). 0 or 100.
+uint16_t cnv_fit_null_operand(operand_rec* left, operand_rec* right);
 
 }  // namespace debugengine

@@ -8,6 +8,7 @@
 #include "debugger/relay/requests/nested_request.h"
 #include "debugger/relay/requests/request_items.h"
 #include "debugger/relay/session/engine_entries.h"
+#include "debugger/relay/wire/attribute_layouts.h"
 
 namespace dbgrelay {
 namespace {
@@ -45,15 +46,10 @@ void unit_structure(wire_reader& in, wire_writer& out,
   if (rc == 0) pack_optional(out, layout, record);
 }
 
-// PRI in place: a 32-bit slot with its size, then the image, whose first
-// word (the size the engine reads) must say the same.
+// PRI in place, in the DAT form: the size the engine reads is its first
+// word.
 const PRI* read_procedure_request(wire_reader& in) {
-  const uint32_t length = in.slot32();
-  const uint8_t* image = in.block(length);
-  uint32_t own = 0;
-  if (length >= sizeof own) std::memcpy(&own, image, sizeof own);
-  if (length < sizeof own || own != length) throw relay_failure{relay_code(kReadBlockAdvance)};
-  return reinterpret_cast<const PRI*>(image);
+  return reinterpret_cast<const PRI*>(read_sized_image(in, sizeof(uint32_t)));
 }
 
 #define HAS RELAY_HAS

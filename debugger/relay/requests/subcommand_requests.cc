@@ -8,6 +8,7 @@
 #include "debugger/relay/requests/request_items.h"
 #include "debugger/relay/session/engine_entries.h"
 #include "debugger/relay/session/relay_session.h"
+#include "debugger/relay/wire/attribute_layouts.h"
 
 namespace dbgrelay {
 namespace {
@@ -223,8 +224,30 @@ const handler_slot kSubcommands[] = {
      if (rc == 0) pack_optional(out, ftr_layout(), ftr);
      return 0;
      END_SUBCOMMAND},
-    // 16 DBQ_LIST, 17 DBQ_SET: no data attribute records here yet
-    NONE,
+    // 16 DBQ_LIST
+    {HAS(list), SUBCOMMAND(16) const uint16_t format = in.slot16();
+     ERR* err = nullptr;
+     program_name_record* program = nullptr;
+     uint32_t generation = 0;
+     caller_name_list* dnm = nullptr;
+     caller_name_list* onm = nullptr;
+     uint32_t* dat = nullptr;
+     void* data = nullptr;
+     const int16_t rc = call_entry([&] {
+       return engine().list(session_handle(), block, &err, format, &program, &generation, &dnm, &onm, &dat, &data);
+     });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       pack_optional(out, name_record_layout(), program);
+       out.slot32(generation);
+       pack_optional(out, dnm_layout(), dnm);
+       pack_optional(out, onm_layout(), onm);
+       pack_optional(out, dat_layout(), dat);
+       write_data_area(out, data, dat);
+     }
+     return 0;
+     END_SUBCOMMAND},
+    // 17 DBQ_SET: not exported by the engine yet
     NONE,
     // 18 DBQ_IF
     {HAS(if_), SUBCOMMAND(18) ERR* err = nullptr;

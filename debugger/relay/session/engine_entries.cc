@@ -36,6 +36,7 @@ engine_entries bound_engine() {
   bind(library, e.dftr, "DBQ_DFTR");
   bind(library, e.ddtr, "DBQ_DDTR");
   bind(library, e.bktr, "DBQ_BKTR");
+  bind(library, e.list, "DBQ_LIST");
   bind(library, e.if_, "DBQ_IF");
   bind(library, e.scop, "DBQ_SCOP");
   bind(library, e.wher, "DBQ_WHER");

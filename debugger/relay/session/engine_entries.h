@@ -17,7 +17,6 @@ namespace eng = debugengine;
 // Entries the engine does not declare yet, in the argument order of their
 // requests; scalar inputs travel as 32-bit values, which an entry taking
 // 16 bits reads from the same register.
-using if_entry = int16_t (*)(eng::dbq_session*, const void* block, eng::ERR**, uint16_t* result);
 using block_only_entry = int16_t (*)(eng::dbq_session*, const void* block, eng::ERR**);
 using cth_entry = int16_t (*)(eng::dbq_session*, const void* block, eng::ERR**, eng::RPO*, eng::THA*, eng::CCD**);
 using grcl_entry = int16_t (*)(eng::dbq_session*, eng::ERR**, const char* data_name,
@@ -45,7 +44,8 @@ struct engine_entries {
   decltype(&eng::DBQ_DFTR) dftr = nullptr;
   block_only_entry ddtr = nullptr;
   decltype(&eng::DBQ_BKTR) bktr = nullptr;
-  if_entry if_ = nullptr;
+  decltype(&eng::DBQ_LIST) list = nullptr;
+  decltype(&eng::DBQ_IF) if_ = nullptr;
   decltype(&eng::DBQ_SCOP) scop = nullptr;
   decltype(&eng::DBQ_WHER) wher = nullptr;
   decltype(&eng::DBQ_QUIT) quit = nullptr;

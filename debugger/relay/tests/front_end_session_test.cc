@@ -2,14 +2,16 @@
 // loop, with tests/relay_front_end.py as the remote front end: a session on
 // the point-passes program (the three call-back wishes, continues with
 // their thread lists, a breakpoint with its appendix, the end and a query
-// after it), interrupt polls while a program spins, and a front end that
-// leaves while a continue runs.
+// after it), a listed item and conditions at a breakpoint, interrupt polls
+// while a program spins, and a front end that leaves while a continue runs.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
@@ -79,6 +81,29 @@ TEST_F(FrontEndSessionTest, ASessionWithEveryCallBackBreakpointAndEnd) {
   const served s = serve("session " + passes + "/pointpasser '" + passes + "/libpointpasses.so 2 2 " +
                          folder.file("passes.log") + "' " + folder.path().string());
   expect_passed(s);
+  EXPECT_EQ(session_state().handle, nullptr);
+}
+
+// PASSNO's reference as the debug information reader gives it: its
+// record's offset in the unit's area 1, plus 4.
+uint32_t pass_number_ref() {
+  const std::vector<std::vector<uint8_t>> areas = qdi::unit_areas(point_passes_unit());
+  const std::string name = "PASSNO";
+  const std::vector<uint8_t>& area = areas.at(1);
+  const auto at = std::search(area.begin(), area.end(), name.begin(), name.end());
+  EXPECT_NE(at, area.end());
+  constexpr uint32_t kNameInRecord = 60;
+  return static_cast<uint32_t>(at - area.begin()) - kNameInRecord + 4;
+}
+
+TEST_F(FrontEndSessionTest, AListedItemAndConditionsAtABreakpoint) {
+  testing_support::TempDir folder;
+  write_point_passes_unit(folder.file("pass.qdi"), pass_number_ref());
+  const std::string passes = RELAY_POINT_PASSES;
+  const served s = serve("listing " + passes + "/pointpasser '" + passes + "/libpointpasses.so 3 1 " +
+                         folder.file("passes.log") + "' " + folder.path().string());
+  expect_passed(s);
+  EXPECT_NE(s.output.find("ok the data area holds the pass being made"), std::string::npos) << s.output;
   EXPECT_EQ(session_state().handle, nullptr);
 }
 

@@ -15,6 +15,8 @@ mismatch and "done" at its end):
     close-at-notice PROGRAM PARAMETERS QDI-FOLDER
                                             the client leaves at a notice of a continue
     attach PID PROGRAM                      an attach without call-back wishes
+    listing PROGRAM PARAMETERS QDI-FOLDER   at a breakpoint: LIST of PASSNO with its
+                                            records and data, and IF on it
 """
 import socket
 import struct
@@ -106,6 +108,14 @@ def subcommand(command):
         at += len(word) + 1
     image = struct.pack("<IHH", 1, 3, len(tokens)) + b"".join(struct.pack("<HH", *t) for t in tokens)
     return slot(1) + slot(len(tokens)) + block(image) + string(command)
+
+
+def subcommand_of(name, positional):
+    """A subcommand block whose positional operand (token 0) is the whole
+    rest, blanks included."""
+    command = name + " " + positional
+    image = struct.pack("<IHHHH", 1, 3, 1, len(name) + 1, len(positional))
+    return slot(1) + slot(1) + block(image) + string(command)
 
 
 NO_MODES = slot(0)
@@ -262,6 +272,45 @@ def read_btu(r):
                             "value": word(image, base + 48)})
         if not word(image, 0):
             return entries
+
+
+def read_name_record(r):
+    image = r.block(12)
+    return [r.string() if word(image, at) else None for at in (0, 4)] + [word(image, 8)]
+
+
+def read_dnm(r):
+    """Count, qualifier count k; entry 0 the run of 5k + 6 name parts (a
+    16-bit length slot, then the run), later entries strings."""
+    count = r.slot(2)
+    image = r.block(4 + 4 * count)
+    levels = word(image, 2, 2)
+    entries = []
+    for i in range(count):
+        if not word(image, 4 + 4 * i):
+            entries.append(None)
+        elif i == 0:
+            run = r.block(r.slot(2))
+            parts = run.split(b"\0")[:-1]
+            check("the name parts hold 5k + 6 texts", len(parts) == 5 * levels + 6, repr(run))
+            entries.append([p.decode("latin-1") for p in parts])
+        else:
+            entries.append(r.string())
+    return {"levels": levels, "entries": entries}
+
+
+def read_onm(r):
+    count = r.slot(2)
+    image = r.block(4 + 4 * count)
+    return [r.string() if word(image, 4 + 4 * i) else None for i in range(count)]
+
+
+def read_dat(r):
+    """Its own size, then the image; word 1 is the length of the item's data."""
+    size = r.slot()
+    image = r.block(size)
+    check("the DAT's first word is its size", word(image, 0) == size, image.hex())
+    return image
 
 
 def optional(r, reader):
@@ -494,6 +543,60 @@ def close_at_notice(front, program, parameters, folder):
     check("the client left while the continue ran", stop is None)
 
 
+def listing(front, program, parameters, folder):
+    front.exchange_environment()
+    front.location_answers = [(0, folder)]
+    started = front.start(program, parameters, [folder])
+    check("start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
+    stop = front.run_until(14)
+    check("a thread started", stop is not None and stop["code"] == 0 and stop["evt"]["type"] == 14, str(stop))
+    r = Reader(front.call(2, NO_MODES + subcommand("BRK 10 IN(PASSES)")))
+    check("breakpoint set", head(r)[:2] == (0, 0))
+    passes = [list_pass(front, parameters.split(" ")[3]) for _ in range(2)]
+    check("each stop lists the pass then made", passes[0] is not None and passes[1] == passes[0] + 1, str(passes))
+    check("end of the session", front.quit() == (0, 0))
+
+
+def list_pass(front, log_file):
+    """Continues to the breakpoint, lists PASSNO and tries conditions on it:
+    the pass number, or None."""
+    stop = front.run()
+    check("stopped at the breakpoint", stop is not None and stop["code"] == 0, str(stop))
+
+    r = Reader(front.call(16, NO_MODES + subcommand("LIST PASSNO") + slot(1)))
+    status, code, err = head(r)
+    check("LIST answers 0", (status, code) == (0, 0), "%d %d %s" % (status, code, err))
+    if (status, code) != (0, 0):
+        return None
+    program_name = optional(r, read_name_record)
+    generation = r.slot()
+    dnm = optional(r, read_dnm)
+    onm = optional(r, read_onm)
+    dat = optional(r, read_dat)
+    data = r.block(word(dat, 4)) if r.present() and dat is not None else None
+    check("LIST reply decodes to its end", r.done())
+    check("the item's program", program_name is not None and program_name[0] == "PASSES", str(program_name))
+    check("its names: PASSNO without object levels", dnm is not None and dnm["levels"] == 0 and
+          dnm["entries"][0] == ["", "PASSNO", "", "", "", ""], str(dnm))
+    check("no class names", onm is None, str(onm))
+    check("a numeric DAT of 4 bytes", dat is not None and len(dat) == 40 and word(dat, 4) == 4,
+          dat.hex() if dat else "")
+    # The thread stopped in pass_a after logging the pass it makes.
+    with open(log_file) as log:
+        logged = int(log.read().split("\n")[-2].split(" ")[2])
+    value = struct.unpack("<i", data)[0] if data is not None and len(data) == 4 else None
+    check("the data area holds the pass being made", value == logged, "%s %d" % (value, logged))
+
+    for condition, expected in (("PASSNO = %d" % logged, 1), ("PASSNO > %d" % logged, 0),
+                                ("PASSNO = %d OR PASSNO > 100" % (logged + 1), 0)):
+        r = Reader(front.call(18, NO_MODES + subcommand_of("IF", condition)))
+        status, code, err = head(r)
+        result = r.slot(2) if (status, code) == (0, 0) else None
+        check("IF %s gives %d" % (condition, expected), result == expected and r.done(),
+              "%d %d %s %s" % (status, code, err, result))
+    return value
+
+
 def attach(front, pid, program):
     front.exchange_environment()
     r = Reader(front.call(0, attach_body(int(pid), program)))
@@ -516,7 +619,7 @@ def main(front_end=FrontEnd):
     front = front_end(port)
     try:
         {"session": session, "polls": polls, "close": close, "close-at-notice": close_at_notice,
-         "attach": attach}[scenario](front, *sys.argv[3:])
+         "attach": attach, "listing": listing}[scenario](front, *sys.argv[3:])
     except (EOFError, ConnectionError, ValueError, struct.error) as failure:
         check("the conversation ran to its end", False, repr(failure))
     print("done", flush=True)

@@ -1,8 +1,9 @@
 // The kernel server's requests against a stub engine: the dispatch table's
 // empty slots, reply heads and error replies, mode lists, the session
 // state, the program structure prefetch, the breakpoint appendix, the
-// thread list chained to continue, the end of a session and the utility
-// requests.
+// thread list chained to continue, a listed item's records, the end of a
+// session and the utility requests.
+#include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/request_frame.h"
 #include "debugger/relay/session/callbacks.h"
@@ -211,9 +212,11 @@ TEST_F(RequestsTest, AbsentItemsTravelAsZeroPresenceWords) {
 TEST_F(RequestsTest, RequestsOfEntriesToComeAnswerOnceTheEngineHasThem) {
   engine_entries without = entries_;
   without.if_ = nullptr;
+  without.list = nullptr;
   without.gdop = nullptr;
   set_engine_entries(&without);
   EXPECT_EQ(request(18, slots({0, 0})).result, 0xFFFF);
+  EXPECT_EQ(request(16, slots({0, 0, 1})).result, 0xFFFF);
   EXPECT_EQ(request(51, slots({0, 1, 2})).result, 0xFFFF);
   set_engine_entries(&entries_);
 
@@ -238,6 +241,73 @@ TEST_F(RequestsTest, RequestsOfEntriesToComeAnswerOnceTheEngineHasThem) {
   const uint32_t record[3] = {1, 0, 0x1000};
   EXPECT_EQ(request(51, slots({0, 4, 9})).body,
             body_builder().u16(0).u16(0).u32(0).u32(0).u32(1).block(record, sizeof record).string("P").u32(4).u32(9).bytes());
+}
+
+// What the stub's LIST answers: the item PASSNO of program PASSES
+// (generation 3), its DAT with 4 bytes of data, and no class names.
+struct listed {
+  uint16_t format = 0;
+  bool with_dat = true;
+};
+listed list_case;
+
+int16_t list_item(eng::dbq_session*, const void* block, eng::ERR** err, uint16_t format,
+                  eng::program_name_record** program, uint32_t* generation, eng::caller_name_list** dnm,
+                  eng::caller_name_list** onm, uint32_t** dat, void** data) {
+  note("LIST", block);
+  list_case.format = format;
+  *err = nullptr;
+  *program = chain_record<eng::program_name_record>(sizeof(eng::program_name_record));
+  (*program)->first = static_cast<char*>(chain_alloc(7));
+  std::strcpy((*program)->first, "PASSES");
+  (*program)->kind = 0x1100;
+  *generation = 3;
+  *dnm = chain_record<eng::caller_name_list>(eng::caller_name_list_size(1));
+  (*dnm)->count = 1;
+  (*dnm)->entries[0] = static_cast<char*>(chain_alloc(13));
+  std::memcpy((*dnm)->entries[0], "\0PASSNO\0\0\0\0\0", 13);
+  *onm = nullptr;
+  if (list_case.with_dat) {
+    *dat = chain_record<uint32_t>(32);
+    (*dat)[0] = 32;
+    (*dat)[1] = 4;
+    (*dat)[2] = 0x2D;
+  }
+  *data = chain_alloc(4);
+  std::memcpy(*data, "\x02\0\0\0", 4);
+  return 0;
+}
+
+// LIST: program name record, generation, DNM, ONM, DAT, then the data area
+// of the DAT's length; without DAT the data area is its presence word.
+TEST_F(RequestsTest, AListedItemCarriesItsAttributeRecordsAndItsData) {
+  entries_.list = list_item;
+  list_case = {};
+  const std::vector<uint8_t> body = body_builder().u32(0).subcommand("LIST PASSNO", {{0, 4}, {5, 6}}).u16(1).bytes();
+  const uint32_t name[3] = {1, 0, 0x1100};
+  const uint8_t dnm_image[8] = {1, 0, 0, 0, 1};
+  uint32_t dat[8] = {32, 4, 0x2D};
+  const uint8_t data[4] = {2};
+  const auto head = [&] {
+    return body_builder().u16(0).u16(0).u32(0).u32(1).block(name, 12).string("PASSES").u32(3).u32(1).u16(1)
+        .block(dnm_image, 8).u16(12).block("\0PASSNO\0\0\0\0\0", 12).u32(0);
+  };
+  const answer a = request(16, body);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.body, head().u32(1).u32(32).block(dat, 32).u32(1).block(data, 4).bytes());
+  EXPECT_EQ(list_case.format, 1);
+  EXPECT_EQ(stub.calls, std::vector<std::string>{"LIST LIST PASSNO"});
+
+  list_case.with_dat = false;
+  EXPECT_EQ(request(16, body).body, head().u32(0).u32(1).bytes());
+
+  // Refused: ERR alone; cut after the subcommand block: the error reply.
+  entries_.list = stub_entries().list;
+  stub.result = 1;
+  EXPECT_EQ(request(16, body).body, slots({0, 1, 0}));
+  const answer cut = request(16, std::vector<uint8_t>(body.begin(), body.end() - 8));
+  EXPECT_EQ(cut.result, 0);
+  EXPECT_EQ(cut.body, slots({0xFFFF, (kReadSlot16Advance + 1) & 0xFFFF}));
 }
 
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {

@@ -192,6 +192,8 @@ inline engine_entries stub_entries() {
   e.bktr = [](dbq_session* h, const void* b, ERR**, uint16_t, uint16_t, FTR**) -> int16_t {
     return note("BKTR", b), answer(h);
   };
+  e.list = [](dbq_session* h, const void* b, ERR**, uint16_t, program_name_record**, uint32_t*, caller_name_list**,
+              caller_name_list**, uint32_t**, void**) -> int16_t { return note("LIST", b), answer(h); };
   e.if_ = [](dbq_session* h, const void* b, ERR**, uint16_t*) -> int16_t { return note("IF", b), answer(h); };
   e.wher = [](dbq_session* h, const void* b, ERR**, RPO*) -> int16_t { return note("WHER", b), answer(h); };
   e.cals = [](dbq_session* h, const void* b, ERR**, void*, CLS**) -> int16_t { return note("CALS", b), answer(h); };

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/runcontrol/back_trace.h"
@@ -16,6 +17,7 @@
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/request_items.h"
 #include "debugger/relay/tests/relay_fixture.h"
+#include "debugger/relay/wire/attribute_layouts.h"
 #include "debugger/relay/wire/engine_layouts.h"
 
 namespace dbgrelay::testing {
@@ -486,6 +488,122 @@ TEST_F(WireTest, BlocksOfTheChainKeepTheStrictestAlignment) {
   EXPECT_EQ(allocations_held(), 5u);
   release_allocations();
   EXPECT_EQ(allocations_held(), 0u);
+}
+
+// The records of a listed item. The name parts of one object level (k 1):
+// five texts for the level, then six for the item.
+const std::string kNameParts("OBJ\0\0\0::\0\0" "\0NAME\0\0\0\0\0", 20);
+
+class AttributeRecordsTest : public WireTest {
+ protected:
+  caller_name_list* names(uint16_t k, std::vector<const char*> entries) {
+    auto* list = record<caller_name_list>(caller_name_list_size(entries.size()));
+    list->count = static_cast<uint16_t>(entries.size());
+    list->flags = k;
+    for (size_t i = 0; i < entries.size(); ++i) list->entries[i] = const_cast<char*>(entries[i]);
+    return list;
+  }
+  // A DAT of `words` 32-bit words holding `data_length` as its second.
+  uint32_t* dat(uint32_t words, uint32_t data_length) {
+    auto* made = record<uint32_t>(4 * words);
+    made[0] = 4 * words;
+    made[1] = data_length;
+    for (uint32_t i = 2; i < words; ++i) made[i] = 0x100 + i;
+    return made;
+  }
+  // The data area of `with` read back from its wire form.
+  std::vector<uint8_t> data_read(const std::vector<uint8_t>& bytes, const uint32_t* with) {
+    test_packet packet(bytes);
+    wire_reader in = packet.reader();
+    const auto* data = static_cast<const uint8_t*>(read_data_area(in, with));
+    EXPECT_NE(data, nullptr);
+    return data != nullptr ? std::vector<uint8_t>(data, data + with[1]) : std::vector<uint8_t>{};
+  }
+};
+
+TEST_F(AttributeRecordsTest, NameRecordsCarryTheNamePartsRunThenStrings) {
+  const std::string run = kNameParts + '\0';  // as the engine copies it
+  const std::vector<uint8_t> bytes = packed(dnm_layout(), names(1, {run.c_str(), nullptr, "MEMBER"}));
+  const uint8_t image[16] = {3, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  EXPECT_EQ(bytes, body_builder().u16(3).block(image, 16).u16(20).block(kNameParts.data(), 20).string("MEMBER").bytes());
+  EXPECT_EQ(repacked(dnm_layout(), bytes), bytes);
+
+  // No object level: six texts; no entries at all: the 4-byte head.
+  const std::string plain("\0PASSNO\0\0\0\0\0", 12);
+  const std::vector<uint8_t> item = packed(dnm_layout(), names(0, {plain.c_str()}));
+  EXPECT_EQ(word_at(item, 16), 12u);
+  EXPECT_EQ(repacked(dnm_layout(), item), item);
+  const uint8_t empty[4] = {};
+  EXPECT_EQ(packed(dnm_layout(), names(0, {})), body_builder().u16(0).block(empty, 4).bytes());
+
+  // ONM is the name list form: its strings after the image.
+  const std::vector<uint8_t> classes = packed(onm_layout(), names(0, {"CLASS-A", nullptr}));
+  EXPECT_EQ(classes.size(), 8u + 16 + 8 + 8);
+  EXPECT_EQ(repacked(onm_layout(), classes), classes);
+}
+
+TEST_F(AttributeRecordsTest, AttributesTravelAsTheirOwnSizeThenTheirImage) {
+  uint32_t* attributes = dat(9, 5);
+  const std::vector<uint8_t> bytes = packed(dat_layout(), attributes);
+  EXPECT_EQ(bytes, body_builder().u32(36).block(attributes, 36).bytes());
+  EXPECT_EQ(repacked(dat_layout(), bytes), bytes);
+
+  // The data area: a block of the DAT's data length, only with the DAT.
+  const uint8_t data[5] = {'1', '2', '3', '4', '5'};
+  test_packet area;
+  wire_writer out(area.number());
+  write_data_area(out, data, attributes);
+  write_data_area(out, data, nullptr);
+  write_data_area(out, nullptr, attributes);
+  EXPECT_EQ(area.bytes(), body_builder().u32(1).block(data, 5).u32(1).u32(0).bytes());
+  EXPECT_EQ(data_read(area.bytes(), attributes), std::vector<uint8_t>(data, data + 5));
+}
+
+TEST_F(AttributeRecordsTest, ReadsOfAttributeRecordsStopAtTheBodyAndAtFalseSizes) {
+  const std::string run = kNameParts + '\0';
+  const std::vector<uint8_t> dnm = packed(dnm_layout(), names(1, {run.c_str(), "M"}));
+  struct cut {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint32_t code;
+  };
+  auto first = [&](size_t keep) { return std::vector<uint8_t>(dnm.begin(), dnm.begin() + keep); };
+  std::vector<uint8_t> extra_text = dnm, no_end = dnm;
+  extra_text[32 + 2] = 0;   // one more NUL than k gives
+  no_end[32 + 19] = 'x';    // the run's last NUL
+  const uint8_t one_entry[8] = {1, 0, 0, 0, 1};
+  const cut cuts[] = {
+      {"inside the DNM image", first(12), kReadBlockAdvance},
+      {"before the run's length", first(24), kReadSlot16Advance},
+      {"inside the run", first(40), kReadBlockAdvance},
+      {"before the later string", first(56), kReadSlot32Advance},
+      {"a run with more texts", extra_text, kReadBlockAdvance},
+      {"a run without its last NUL", no_end, kReadBlockAdvance},
+      {"a run of length 0", body_builder().u16(1).block(one_entry, 8).u16(0).bytes(), kReadBlockAdvance},
+  };
+  for (const cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_failure(dnm_layout(), c.bytes), relay_code(c.code));
+  }
+  const uint32_t short_dat[1] = {4};
+  const uint32_t false_size[3] = {16, 0, 0};
+  const cut dats[] = {
+      {"a DAT below its two words", body_builder().u32(4).block(short_dat, 4).bytes(), kReadBlockAdvance},
+      {"a DAT whose first word differs", body_builder().u32(12).block(false_size, 12).bytes(), kReadBlockAdvance},
+      {"a DAT longer than the body", body_builder().u32(36).block(false_size, 12).bytes(), kReadBlockAdvance},
+  };
+  for (const cut& c : dats) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_failure(dat_layout(), c.bytes), relay_code(c.code));
+  }
+  // A data area longer than the body.
+  uint32_t* attributes = dat(8, 100);
+  try {
+    data_read(body_builder().u32(1).block("12345678", 8).bytes(), attributes);
+    ADD_FAILURE() << "a data area past the body was read";
+  } catch (const relay_failure& failure) {
+    EXPECT_EQ(failure.code, relay_code(kReadBlockAdvance));
+  }
 }
 
 }  // namespace

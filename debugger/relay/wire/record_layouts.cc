@@ -194,6 +194,7 @@ record_layout::record_layout(std::initializer_list<wire_field> head_fields, coun
 }
 
 void pack_record(wire_writer& out, const record_layout& layout, const void* record) {
+  if (layout.coding != nullptr) return layout.coding->pack(out, record);
   const auto* native = static_cast<const uint8_t*>(record);
   const wire_field* next = next_field(layout);
   while (native != nullptr) {
@@ -219,6 +220,7 @@ void pack_optional(wire_writer& out, const record_layout& layout, const void* re
 }
 
 void* unpack_record(wire_reader& in, const record_layout& layout) {
+  if (layout.coding != nullptr) return layout.coding->unpack(in);
   const wire_field* next = next_field(layout);
   void* first = nullptr;
   uint8_t* previous = nullptr;

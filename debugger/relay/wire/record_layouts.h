@@ -60,6 +60,14 @@ wire_field embedded_at(size_t native, const record_layout& sub);
 
 enum class count_form : uint8_t { none, slot16, slot32 };
 
+// The encoder of a structure whose form is not a counted image of fixed
+// fields (a self-sized image, an entry unlike the others): it packs and
+// unpacks the whole structure itself.
+struct record_coding {
+  void (*pack)(wire_writer& out, const void* record);
+  void* (*unpack)(wire_reader& in);
+};
+
 struct record_layout {
   // A record of fixed size (`count` none) or a head with a count and
   // entries. `count_field` is the head field holding the count;
@@ -69,19 +77,21 @@ struct record_layout {
   record_layout(std::initializer_list<wire_field> head, count_form count = count_form::none, int count_field = -1,
                 std::initializer_list<wire_field> entry = {}, size_t entries_native = 0, size_t entry_native = 0,
                 size_t native_size = 0, bool min_one_entry = false);
+  explicit record_layout(const record_coding& own) : count(count_form::none), count_field(-1), coding(&own) {}
 
   std::vector<wire_field> head;
   std::vector<wire_field> entry;
   count_form count;
   int count_field;
-  uint32_t head_wire;     // the head's bytes in the image (entries start here)
-  uint32_t entry_wire;
-  uint32_t align_wire;    // the record's alignment inside another
-  size_t entries_native;
-  size_t entry_native;
-  size_t native_size;     // fixed records: the native size
-  bool min_one_entry;
+  uint32_t head_wire = 0;     // the head's bytes in the image (entries start here)
+  uint32_t entry_wire = 0;
+  uint32_t align_wire = 4;    // the record's alignment inside another
+  size_t entries_native = 0;
+  size_t entry_native = 0;
+  size_t native_size = 0;     // fixed records: the native size
+  bool min_one_entry = false;
   bool chained = false;
+  const record_coding* coding = nullptr;  // a structure that encodes itself
 
   uint64_t image_size(uint64_t entries) const {
     return head_wire + entry_wire * (min_one_entry && entries == 0 ? 1 : entries);

@@ -2,6 +2,7 @@
 
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/common/target_memory.h"
+#include "debugger/target/events/emulated_steps.h"
 #include "debugger/target/events/event_queue.h"
 #include "debugger/target/events/exception_box.h"
 #include "debugger/target/events/interrupt.h"
@@ -91,7 +92,10 @@ Handled on_breakpoint(Loop& loop, const debug_event& event) {
   addrinf where{};
   where.addrs = at;
   int32_t ignored = 0;
-  if (dbqrdata(info, 0, &where, &byte, 1, &ignored) == 0 && byte != kBreakpointByte) {
+  // A breakpoint still in the table stands in the code: only one that is
+  // not has its byte read.
+  if (!tgt_saved_byte(state, at, &byte) && dbqrdata(info, 0, &where, &byte, 1, &ignored) == 0 &&
+      byte != kBreakpointByte) {
     // Lifted after it was hit: the thread runs the instruction that was there.
     tgt_set_ip(thread, at);
     return Handled::wait_on;
@@ -384,6 +388,11 @@ int32_t tgt_step_over(dbginf* info, thrdinf* thread, uint64_t address, int32_t* 
   tgtstate* state = info->state;
   uint8_t saved = 0;
   if (!tgt_saved_byte(state, address, &saved)) return kNoBreakpointThere;
+  if (tgt_emulate_step(state, thread, address, saved)) {
+    // Done without running the thread: nothing came of it.
+    info->brk.type = kEventNone;
+    return kTgtOk;
+  }
   tgt_suspend_others(info, thread->dwSysThreadId);
   int32_t result = kTgtOk;
   if (write_debuggee(state->memory_fd, address, &saved, 1) != Transfer::done) {

@@ -31,7 +31,8 @@ int32_t tgt_wait_events(dbginf* info, int32_t wait_mode, int32_t purpose, int32_
 int32_t tgt_wait_events_from(dbginf* info, int32_t wait_mode, int32_t purpose, const debug_event* first,
                              int32_t* detail);
 
-// Steps the thread over the breakpoint it stopped at: kNoBreakpointThere,
+// Steps the thread over the breakpoint it stopped at (carried out without
+// running it where the instruction allows: emulated_steps.h): kNoBreakpointThere,
 // 0 with brk.type 0 (the step was done), or the event that came instead.
 int32_t tgt_step_over(dbginf* info, thrdinf* thread, uint64_t address, int32_t* detail);
 

@@ -9,6 +9,7 @@
 #include "platform/os/debuggee/debuggee_aux_vector.h"
 #include "platform/os/debuggee/debuggee_mappings.h"
 #include "platform/os/debuggee/debuggee_memory.h"
+#include "platform/os/debuggee/debuggee_program_access.h"
 #include "platform/os/debuggee/debuggee_program.h"
 #include "platform/os/debuggee/debuggee_start.h"
 #include "platform/os/debuggee/debuggee_threads.h"
@@ -20,7 +21,9 @@ using Transfer = platform::os::DebuggeeTransfer;
 
 using platform::os::close_debuggee_memory;
 using platform::os::open_debuggee_memory;
+using platform::os::read_as_debuggee;
 using platform::os::read_debuggee;
+using platform::os::write_as_debuggee;
 using platform::os::write_debuggee;
 
 using platform::os::debuggee_aux_value;

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/index/module_index.h"
@@ -106,6 +108,40 @@ TEST(Run, ThreadsAreNumberedReportedAndCountedAsGdbCountsThem) {
   seen = started.run_to(kEventProcessEnded);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), kEventThreadEnded), 2);
   EXPECT_EQ(started.event().exitcode, 3u);
+}
+
+// Breakpoints on every kind of instruction stepped over without running
+// the thread (pushes and pops, of the stack pointer too, moves between
+// registers both ways, nop, leave): each is reported once, in order, stays
+// planted, and the routine still computes what it does without them.
+TEST(Run, BreakpointsOnRegisterAndStackInstructionsLeaveTheirEffectsWhole) {
+  std::vector<uint64_t> steps;
+  for (int n = 1; n <= 13; ++n) steps.push_back(debuggee_symbol(("simple_step_" + std::to_string(n)).c_str()));
+  Started started("simple-steps");
+  ASSERT_EQ(started.result(), 0);
+  for (uint64_t step : steps) ASSERT_EQ(started.plant(step), 0);
+  std::vector<uint64_t> hits;
+  while (started.cont() == 0 && started.event().type == kEventBreakpoint) {
+    hits.push_back(started.event().brakeaddrs);
+    EXPECT_EQ(byte_at(started.info(), started.event().brakeaddrs), 0xCC);
+  }
+  EXPECT_EQ(hits, steps);
+  EXPECT_EQ(started.event().type, kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 11u);
+}
+
+// A push at a breakpoint whose stack word lies in a page the program may
+// not touch faults as it does without the breakpoint: the step over does
+// not write what the program could not.
+TEST(Run, APushIntoAGuardPageFaultsAtItsBreakpointToo) {
+  Started started("guarded-push");
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(debuggee_symbol("guarded_push_at")), 0);
+  ASSERT_EQ(started.run_to(kEventBreakpoint).back(), kEventBreakpoint);
+  ASSERT_EQ(started.cont(), 0);
+  EXPECT_EQ(started.event().type, kEventLastChance);
+  EXPECT_EQ(started.event().signalno, SIGSEGV);
+  EXPECT_EQ(started.event().brakeaddrs, debuggee_symbol("guarded_push_at"));
 }
 
 // Several threads hit one breakpoint at once; the hits after the first wait

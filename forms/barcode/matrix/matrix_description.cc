@@ -9,8 +9,10 @@ namespace barsymbols {
 
 namespace {
 
+// A zero byte is not in the punctuation list (strchr would find the list's
+// terminator).
 bool is_alnum(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || std::strchr(" $%*+-./:", c) != nullptr;
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c != 0 && std::strchr(" $%*+-./:", c) != nullptr);
 }
 
 struct Run {

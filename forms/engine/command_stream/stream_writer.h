@@ -17,6 +17,21 @@ struct ButtonDraw {
   int32_t side;
 };
 
+// What an image control write asks the device to draw: an image file in
+// a box of the page (1/7200 inch from the page origin) with its draw
+// flags (0x01 keep the aspect, 0x02 centre, 0x04 scale to the box, 0x100
+// a fixed image, 0x200 the media type 6 option).
+struct ImageFileDraw {
+  int32_t kind;         // drawing kind 86
+  const char* file;
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+  uint32_t flags;
+};
+inline constexpr int32_t kImageFileDrawKind = 86;
+
 // The built-in image of a button kind (1 to 4) and size class (0 small,
 // 1 medium, 2 large): a BMP file of 446, 1,214 or 2,702 bytes.
 const uint8_t* button_image(int kind, int size_class, uint32_t* length);

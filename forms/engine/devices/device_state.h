@@ -77,6 +77,7 @@ struct PageSettings {
   uint8_t unload;
   uint8_t reduction;        // percent
   uint8_t print_side;
+  uint16_t copies;          // 0: the printer's setting
   uint16_t page_value;
   uint16_t word16;
   uint16_t word68;

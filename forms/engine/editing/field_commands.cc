@@ -64,6 +64,12 @@ void half_width(Writer& w, const FieldLook& look) {
 
 }  // namespace
 
+std::vector<uint8_t> default_attribute_commands(const FieldLook& look) {
+  Writer w;
+  defaults(w, look);
+  return w.out;
+}
+
 std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& value, const ValueState& state) {
   Writer w;
   defaults(w, look);

@@ -40,6 +40,8 @@ struct FieldLook {
   int32_t cell_kind = 0;
 };
 
+// The default character attributes every field's commands start with.
+std::vector<uint8_t> default_attribute_commands(const FieldLook& look);
 // The commands of a field whose value was prepared.
 std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& value, const ValueState& state);
 

@@ -50,6 +50,9 @@ struct LayoutSettings {
   // The work table of compression and reduction, and its capacity.
   CharCtlTbl* work_table;
   uint32_t work_capacity;
+  // The folder of the session's web external character glyphs (empty
+  // until first needed; deleted at close).
+  char glyph_dir[1040];
 };
 
 }  // namespace formengine

@@ -16,10 +16,13 @@ class CallTimer {
   CallTimer() : clock_(std::clock()), wall_(std::chrono::steady_clock::now()) {}
   void line(const char* category, bool wanted, const char* text, Zelct* session) const {
     if (!wanted) return;
-    const auto clock_ms = static_cast<int32_t>((std::clock() - clock_) * 1000 / CLOCKS_PER_SEC);
-    const auto wall_ms = static_cast<int32_t>(
+    ZqLogEnt_ApiTime(category, clock_ms(), wall_ms(), text, nullptr, nullptr, session);
+  }
+  // Processor and wall-clock milliseconds since the timer was made.
+  int32_t clock_ms() const { return static_cast<int32_t>((std::clock() - clock_) * 1000 / CLOCKS_PER_SEC); }
+  int32_t wall_ms() const {
+    return static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall_).count());
-    ZqLogEnt_ApiTime(category, clock_ms, wall_ms, text, nullptr, nullptr, session);
   }
 
  private:

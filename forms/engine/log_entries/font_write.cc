@@ -36,3 +36,9 @@ void ZqLogEnt_FontWrite(LogTbl* log, const formengine::FontRequest* request, con
   record.dc = dc;
   ZqLog_FontFileWriteFont(log, &record);
 }
+
+void ZqLogEnt_FontText(LogTbl* log, int32_t x, int32_t y, int32_t length, const char* text) {
+  if (log == nullptr || text == nullptr || length <= 0 || (log->flags & kFontLogBit) == 0) return;
+  ZqLogFontTextRecord record{static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(length), text};
+  ZqLogFnt_FileWrite_Text(log, &record);
+}

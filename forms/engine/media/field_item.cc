@@ -125,15 +125,7 @@ void small_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
 int32_t text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const FieldEntry& e,
                         const ItemChoice& choice, const ConversionSession& s) {
   PMedTextTail& text = item->text;
-  text.attr114 = 8;
-  text.attr115 = 0x5C;
-  text.attr116 = 0x2E;
-  text.attr_word118 = 0x1000;
-  text.scale_h = text.scale_v = 1;
-  text.attr127 = 0x20;
-  text.attr137 = 1;
-  text.attr163 = 1;
-  text.scale2_h = text.scale2_v = 1;
+  text_tail_defaults(text);
   text.sub_kind = static_cast<uint8_t>(choice.sub_kind | (choice.literal ? 0x10 : 0));
   const uint8_t level = t->constants->level;
   AttributeRecord record{d, e.attributes, e.attribute_length};

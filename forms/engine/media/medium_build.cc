@@ -27,9 +27,11 @@ PMACSTBL* finish(PMACSTBL* t, const DefinitionView& d, const ConversionSession& 
   return t;
 }
 
+}  // namespace
+
 // The access table and the parse state of a load, or null with the error
 // pair set and nothing held.
-PMACSTBL* start(const ConversionSession& session, ParseState** state, MediumError* error) {
+PMACSTBL* start_medium(const ConversionSession& session, ParseState** state, MediumError* error) {
   PMACSTBL* t = create_access_table();
   if (t == nullptr) {
     *error = {-1, kNoAccessTable};
@@ -44,8 +46,6 @@ PMACSTBL* start(const ConversionSession& session, ParseState** state, MediumErro
   return t;
 }
 
-}  // namespace
-
 bool usable_line_table(const PMACSTBL* t) {
   const PMedConst* c = t->constants;
   if (c->lines <= 0 || t->line_table == nullptr) return true;
@@ -57,7 +57,7 @@ bool usable_line_table(const PMACSTBL* t) {
 PMACSTBL* build_file_medium(ExZqTbl* context, const char* path, const ReadCodes& codes,
                             const ConversionSession& session, MediumError* error) {
   ParseState* state = nullptr;
-  PMACSTBL* t = start(session, &state, error);
+  PMACSTBL* t = start_medium(session, &state, error);
   if (t == nullptr) return nullptr;
   if (PMedFcRead(t, context, path, codes, &state->definition, error) != 0) {
     release_medium(t, true);
@@ -71,7 +71,7 @@ PMACSTBL* build_file_medium(ExZqTbl* context, const char* path, const ReadCodes&
 
 PMACSTBL* build_user_medium(const DefinitionView& definition, const ConversionSession& session, MediumError* error) {
   ParseState* state = nullptr;
-  PMACSTBL* t = start(session, &state, error);
+  PMACSTBL* t = start_medium(session, &state, error);
   if (t == nullptr) return nullptr;
   state->definition = definition;
   t = finish(t, state->definition, session, true, error);

@@ -457,6 +457,8 @@ struct PMACSTBL {
   // Set by a loader for a medium the form list evicts only after every
   // other engine medium.
   uint8_t evict_last;
+  // The bytes of the binary records' file image.
+  uint32_t image_size;
 };
 
 inline constexpr uint8_t kSourceFormdefs = 1;

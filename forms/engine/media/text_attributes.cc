@@ -244,4 +244,16 @@ void after_second_set(PMedTextTail& text, const AttributeRecord& a) {
   }
 }
 
+void text_tail_defaults(PMedTextTail& text) {
+  text.attr114 = 8;
+  text.attr115 = 0x5C;
+  text.attr116 = 0x2E;
+  text.attr_word118 = 0x1000;
+  text.scale_h = text.scale_v = 1;
+  text.attr127 = 0x20;
+  text.attr137 = 1;
+  text.attr163 = 1;
+  text.scale2_h = text.scale2_v = 1;
+}
+
 }  // namespace formengine::media

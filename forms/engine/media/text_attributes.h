@@ -11,6 +11,10 @@ namespace formengine::media {
 
 struct ConversionSession;
 
+// The attributes a text field has before its definition sets any: editing
+// word 0x1000, currency sign 0x5C and decimal point ".", scales of 1.
+void text_tail_defaults(PMedTextTail& text);
+
 struct AttributeRecord {
   const DefinitionView& d;
   uint32_t at;

@@ -4,6 +4,7 @@
 // least recently used engine medium (state 1 before state 2) is released.
 #include <cstring>
 
+#include "forms/engine/media/binary_medium.h"
 #include "forms/engine/media/medium_build.h"
 #include "forms/engine/media/medium_scan.h"
 #include "forms/engine/medium/node_lists.h"
@@ -120,6 +121,10 @@ PMACSTBL* load(Medt* medt, const char* name) {
     PMACSTBL* t = nullptr;
     if (error.kind == -8 || file_class == medium_list::kHighFirstByte) {
       error = {error.kind == -8 ? -8 : -3, error.kind == -8 ? 0 : -1};
+    } else if (file_class == medium_list::kBinaryMedium && codes_of(medt).code_kind == 1) {
+      // The engine reads its own binary media in Shift JIS sessions.
+      error = {};
+      t = media::build_binary_medium(context, file, conversion_of(medt), &error);
     } else {
       error = {};
       t = media::build_file_medium(context, file, codes_of(medt), conversion_of(medt), &error);

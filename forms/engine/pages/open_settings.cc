@@ -99,5 +99,7 @@ extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {
   if (device.glyph_folder[0] != '\0' &&
       (ditbl->prinf->device_type == kTypeXlsx || Zqccm_GlyphScan(ditbl, device.glyph_folder) != 0))
     device.glyph_folder[0] = '\0';
+  // ZELDGAIJIERROR=N: user-defined characters without a glyph are no error.
+  ditbl->layout.gaiji_error_off = ditbl->env.gaiji_error_off;
   Zqccm_PrtInfSettings(session, ditbl, kMergePrinterInfo);
 }

@@ -2,9 +2,12 @@
 #include "forms/engine/pages/page_control.h"
 
 #include <cstring>
+#include <vector>
 
+#include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/records/xlsx_grid.h"
 #include "forms/engine/result/log_glue.h"
 
 namespace formengine {
@@ -79,6 +82,12 @@ int32_t append_command(ZqErrCtx* ctx, Zelct* session, const uint8_t* record, uin
   return 0;
 }
 
+int32_t append_value(ZqErrCtx* ctx, Zelct* session, uint8_t code, int32_t value) {
+  std::vector<uint8_t> record;
+  put_value_record(record, code, value);
+  return append_command(ctx, session, record.data(), static_cast<uint32_t>(record.size()));
+}
+
 int32_t append_end_of_line(ZqErrCtx* ctx, Zelct* session) {
   static constexpr uint8_t kEndOfLine[] = {kEsc, 3};
   return append_command(ctx, session, kEndOfLine, sizeof kEndOfLine);
@@ -128,6 +137,7 @@ extern "C" int32_t zqccm237_pgctl(ZqErrCtx* ctx, Zelct* session, int32_t) {
   if ((session->print_mode == 2 || session->print_mode == 4) && pages.form.present != 0)
     device.page.layout_bit14 = (pages.form.layout_flags & 0x4000) != 0;
   arm_first_page(session);
+  if (zqccm440_xlsCellDef(ctx, session) != 0) return failed(ctx, "zqccm237_pgctl", "zqccm440_xlsCellDef");
   if (request(ctx, session, kRequestPageControl) != 0) return failed(ctx, "zqccm237_pgctl", "zqccm235_ioctl");
   pages.table_entry = 0;
   report_deferred(ctx, ditbl, "zqccm237_pgctl");

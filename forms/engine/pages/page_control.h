@@ -29,6 +29,8 @@ bool page_selected(const uint8_t* bitmap, size_t size, uint32_t page);
 // Appends a record to the command stream, flushing it first when full.
 int32_t append_command(ZqErrCtx* ctx, Zelct* session, const uint8_t* record, uint32_t length);
 int32_t append_end_of_line(ZqErrCtx* ctx, Zelct* session);
+// Appends a record of a code and its 4-byte value.
+int32_t append_value(ZqErrCtx* ctx, Zelct* session, uint8_t code, int32_t value);
 // Reports a deferred device error as the kept result of the call.
 void report_deferred(ZqErrCtx* ctx, Ditbl* ditbl, const char* routine);
 

@@ -5,6 +5,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/control_records.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/platform/files/file_services.h"
@@ -301,5 +302,8 @@ extern "C" int32_t Zqccm_MergeCtl(ZqErrCtx* ctx, Zelct* session, int32_t) {
     ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "Zqccm_MergeCtl", ctx, "Zqccm_ApplySettings", 0);
     return -1;
   }
+  // The settings the control writes gave come last: they are the
+  // application's own for the following pages.
+  control_apply_page_settings(session);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/pdf/pdf_output.h"
+#include "forms/engine/pdf/pdf_overlays.h"
 #include "forms/engine/result/log_glue.h"
 
 namespace formengine {
@@ -50,6 +51,7 @@ extern "C" int32_t zqpdf_close(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
   // The releases cannot fail: the result is the document's write.
   const int32_t result = zqpdf_EndPdf(ctx, ditbl, device);
   zqpdf_FreePdf(device);
+  zqpdf_FreeOverlays(device);
   zqpdf_FreeAsp(device);
   zqpdf_CloseCode(device);
   zqpdf_release(device);

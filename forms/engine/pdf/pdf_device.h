@@ -94,10 +94,11 @@ struct PdfDevtbl {
   // The font entries chosen for the write: half-width, full-width.
   int32_t chosen[2];
   uint8_t chosen_vertical[2];
-  void* overlays;
+  void* overlays;               // the overlay table's memory handle
   uint32_t overlay_capacity;
   uint32_t overlay_count;
   int32_t overlay_current;
+  double overlay_size[2];       // of the current overlay, points
   uint8_t* barcode_buffer;
   uint8_t barcode_modes[3];
   // The other parts of the block.
@@ -108,6 +109,7 @@ struct PdfDevtbl {
   uint8_t* buffer32k;
   uint8_t* buffer128;
   uint8_t* buffer288;
+  MemHandle barcode_handle;     // of `barcode_buffer`
 };
 static_assert(sizeof(PdfDevtbl) <= kPdfTableSize);
 

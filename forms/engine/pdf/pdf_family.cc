@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "forms/engine/layout/text_record.h"
+#include "forms/engine/pdf/pdf_barcode.h"
+#include "forms/engine/pdf/pdf_bookmarks.h"
 #include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/pdf_text.h"
@@ -38,6 +40,11 @@ void take_field_faces(const Ditbl* ditbl, PdfDevtbl* device) {
   }
 }
 
+bool outputs(std::string_view name) {
+  return name == "zqpdf_vdwrt" || name == "zqpdf_ksn" || name == "zqpdf_box" || name == "zqpdf_linktext" ||
+         name == "zqfchr100_devwrtmain" || name == "zqfchr300_write" || name == "zqpdf_write";
+}
+
 class PdfFamily : public DeviceFamily {
  public:
   int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
@@ -54,6 +61,8 @@ class PdfFamily : public DeviceFamily {
       }
       // A fetch the device cannot draw answers 1: the stream layer reports it.
       if (name == "zqpdf_ImageKind") return zqpdf_ImageKind(ctx, ditbl, device, args.value) != nullptr ? 0 : 1;
+      // Output on an open page takes a waiting bookmark first.
+      if (outputs(name) && pdf_take_bookmark(ctx, ditbl, device) != 0) return -1;
       if (name == "zqpdf_vdwrt") return image_write(ctx, ditbl, device, args);
       // Lines and boxes come as their records; a link as its area, the
       // address (UTF-8) as the name.
@@ -63,6 +72,9 @@ class PdfFamily : public DeviceFamily {
         return zqpdf_box(ctx, ditbl, device, static_cast<const PdfBoxRequest*>(args.data));
       if (name == "zqpdf_linktext" && args.length >= sizeof(PdfLinkArea) && args.name != nullptr)
         return zqpdf_linktext(ctx, ditbl, device, args.name, static_cast<const PdfLinkArea*>(args.data));
+      // An area bar code comes as its command: the head and the data.
+      if (name == "zqpdf070_wrrbcd")
+        return zqpdf070_wrrbcd(ctx, ditbl, device, static_cast<const uint8_t*>(args.data), args.length);
       // The text records of the command stream go through the character
       // layout, from the device's current position.
       if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")

@@ -49,7 +49,7 @@ Sides sides_of(const Ditbl* ditbl) {
 }
 
 // The target paper of a reduction from A4, A5, B4 or B5 (0: none).
-uint16_t reduction_target(uint16_t code, uint8_t percent) {
+uint16_t reduction_target(uint16_t code, uint16_t percent) {
   switch (code) {
     case 4: return percent == 70 ? 3 : 20;
     case 20: return 3;

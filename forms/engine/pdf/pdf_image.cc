@@ -58,6 +58,13 @@ bool pdf_image_request(const void* request, const char** file, PdfImageArea* are
   int32_t kind = 0;
   std::memcpy(&kind, request, sizeof kind);
   *flags = 0;
+  if (kind == kImageFileDrawKind) {
+    const auto* image = static_cast<const ImageFileDraw*>(request);
+    *file = image->file;
+    *area = {image->left, image->top, image->right, image->bottom};
+    *flags = image->flags;
+    return *file != nullptr;
+  }
   if (kind == kButtonKind) {
     const auto* button = static_cast<const ButtonDraw*>(request);
     *file = button->file;

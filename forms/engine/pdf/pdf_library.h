@@ -136,6 +136,20 @@ using Meta2PdfArcToCurve = int32_t (*)(Meta2PdfPosition* curve, const Meta2PdfPo
                                        int32_t direction);
 using Meta2PdfPath = int32_t (*)(void* context, const Meta2PdfLineAttr* line, const Meta2PdfFillAttr* fill,
                                  int32_t reserved, int32_t count, const Meta2PdfPathElement* elements);
+// An outline entry (bookmark) pointing into the page being drawn: the
+// bookmark's second and first values (the stand-in takes the first as
+// the entry's level, 0 at the top, and bit 0 of the second as open), its
+// colour (RGB, 0 to 1), style (1 italic, 2 bold, 3 both), destination
+// kind (0 a point with its zoom, 1 the whole page, 3 a vertical and 5 a
+// horizontal fit) with its point and zoom (points from the bottom left),
+// and the title as mode 2 (UCS-2 in the platform's byte order).
+using Meta2PdfOlol = int32_t (*)(void* context, int32_t second, int32_t first, const double* colour, int32_t style,
+                                 int32_t destination, const double* values, const Meta2PdfText* title);
+// Overlays: an overlay file registered by number as a reusable form of
+// the document, with its width and height in points; a registered
+// overlay placed on the page being drawn with a matrix of six numbers.
+using Meta2PdfYjov = int32_t (*)(void* context, const char* file, int32_t number, double* width, double* height);
+using Meta2PdfDoov = int32_t (*)(void* context, int32_t number, const double* matrix);
 using Meta2PdfLink = int32_t (*)(void* context, const Meta2PdfPosition* lower_left,
                                  const Meta2PdfPosition* upper_right, const uint8_t* attributes, int32_t reserved,
                                  const char* link);

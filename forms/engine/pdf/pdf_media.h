@@ -47,7 +47,7 @@ StreamMedia* zqpdf_ImageKind(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, int
 int32_t zqpdf_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const StreamMedia* media,
                     const PdfImageArea& area, uint32_t flags);
 // The area and flags of a media write request of the engine (a
-// user-defined character's "A" or "a", a button's drawing kind 103);
+// user-defined character's "A" or "a", a button's drawing kind 103, an image file's 86);
 // false for a request without one.
 bool pdf_image_request(const void* request, const char** file, PdfImageArea* area, uint32_t* flags);
 

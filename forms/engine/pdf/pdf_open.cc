@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "forms/engine/pdf/pdf_barcode.h"
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/pdf/pdf_fonts.h"
@@ -146,6 +147,7 @@ int32_t zqpdf_ChkOutPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
 
 void zqpdf_release(PdfDevtbl* device) {
   zqpdf_ReleaseFonts(device);
+  zqpdf_FreeBarcode(device);
   zqpdf_vdend(device);
   ExZqMemSpdel(device->stream.allocation);
 }

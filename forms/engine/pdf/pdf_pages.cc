@@ -1,5 +1,7 @@
 // The start and end of a PDF page and the page control.
+#include "forms/engine/pdf/pdf_bookmarks.h"
 #include "forms/engine/pdf/pdf_device.h"
+#include "forms/engine/pdf/pdf_overlays.h"
 #include "forms/engine/result/log_glue.h"
 
 using namespace formengine;
@@ -32,9 +34,14 @@ extern "C" int32_t zqpdf_pgset(ZqErrCtx* ctx, Ditbl*, PdfDevtbl* device) {
   return 0;
 }
 
-// The background image, the overlay and the bookmark of a page are placed
-// by the media routines, which this device does not have yet: the page is
-// started alone.
+// The page's overlay is registered before the page starts and placed on
+// it; the page takes a waiting bookmark. A page control tried again after
+// its bookmark failed finds its page open.
 extern "C" int32_t zqpdf_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
-  return zqpdf_pgstr(ctx, ditbl, device);
+  if ((device->flags & kPdfPageOpen) == 0) {
+    if (pdf_overlay_result(ctx, ditbl, zqpdf_regovl(ctx, ditbl, device)) != 0) return -1;
+    if (zqpdf_pgstr(ctx, ditbl, device) != 0) return -1;
+    if (zqpdf_doov(ctx, ditbl, device) != 0) return -1;
+  }
+  return pdf_take_bookmark(ctx, ditbl, device);
 }

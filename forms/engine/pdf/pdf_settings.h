@@ -23,7 +23,7 @@ struct PdfSettings {
   // Size adjustment of the form.
   uint8_t adjust_flags;         // kPdfAdjustSize
   uint8_t adjust_kind;          // 0 reduction, 1 and 2 fit
-  uint8_t adjust_percent;
+  uint16_t adjust_percent;     // 0..9999
   uint8_t fit_kind;             // 0 the page less its margins, 1 the target size
   uint8_t unequal_scaling;      // 1: the two directions keep their own scales
   uint32_t fit_width;           // target size, hundredths of a point

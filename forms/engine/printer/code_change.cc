@@ -1,7 +1,9 @@
 // The code type of the record changing to one of the two ASCII-based host
-// code types without the host-code library: the two conversion handles
-// between Shift JIS and that code opened again, so that no state of the
-// earlier text carries over.
+// code types without the host-code library: the host-to-Shift-JIS and the
+// kana-kind converters closed, and the host-to-Shift-JIS and ASCII-kind
+// converters opened for the ASCII host code, so that no state of the
+// earlier text carries over. The EUC converter stays as it is.
+#include "forms/engine/printer/output_code.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
 
@@ -11,6 +13,12 @@ namespace {
 constexpr uint8_t kAsciiHostCode = 4;
 constexpr uint8_t kAsciiHostKanaCode = 5;
 
+int32_t open_failed(Ditbl* ditbl, WinDevtbl* dev, int32_t line) {
+  ZqErrCtx* ctx = ditbl->error_context != nullptr ? ditbl->error_context : &dev->session->own_context;
+  device_trace(ctx, "zqfwr33C_chgiconv", "iconv_open", line);
+  return -1;
+}
+
 }  // namespace
 }  // namespace formengine
 
@@ -18,21 +26,21 @@ using namespace formengine;
 
 extern "C" int32_t zqfwr33C_chgiconv(Ditbl* ditbl, WinDevtbl* dev, uint8_t code) {
   if ((ditbl->flags & kOptionNoEbcdicLibrary) == 0 || (code != kAsciiHostCode && code != kAsciiHostKanaCode)) return 0;
-  if (dev->iconv_open == nullptr) return 0;
+  // Shift JIS and Unicode records load no iconv library: there is nothing
+  // to open the converters with.
+  if (dev->iconv_open == nullptr) return open_failed(ditbl, dev, __LINE__);
+  close_conversion(dev, dev->iconv_handles[kEbcdicToSjisConverter]);
+  close_conversion(dev, dev->iconv_handles[kKanaKindConverter]);
   static constexpr struct {
+    int slot;
     const char* target;
     const char* source;
-  } kPairs[] = {{"sjis", "ymkascii"}, {"ymkascii", "sjis"}};
-  for (int i = 0; i < 2; ++i) {
-    close_conversion(dev, dev->iconv_handles[i]);
-    dev->iconv_handles[i] = open_conversion(dev, kPairs[i].target, kPairs[i].source);
-    if (dev->iconv_handles[i] == kNoConversion) {
-      dev->iconv_handles[i] = nullptr;
-      ZqErrCtx* ctx = ditbl->error_context != nullptr ? ditbl->error_context : &dev->session->own_context;
-      device_trace(ctx, "zqfwr33C_chgiconv", "iconv_open", __LINE__);
-      device_trace(ctx, "zqfwr33C_chgiconv", "zqfwr33C_chgiconv", __LINE__);
-      return -1;
-    }
+  } kOpened[] = {{kEbcdicToSjisConverter, "sjis", "ymkascii"}, {kAsciiKindConverter, "ymkascii", "sjis"}};
+  for (const auto& o : kOpened) {
+    close_conversion(dev, dev->iconv_handles[o.slot]);
+    void* handle = open_conversion(dev, o.target, o.source);
+    if (handle == kNoConversion) return open_failed(ditbl, dev, __LINE__);
+    dev->iconv_handles[o.slot] = handle;
   }
   return 0;
 }

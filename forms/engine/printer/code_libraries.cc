@@ -6,6 +6,7 @@
 // two iconv libraries is meant, but never says where it is loaded from.
 #include <cstring>
 
+#include "forms/engine/printer/output_code.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/platform/api_members.h"
@@ -122,31 +123,37 @@ extern "C" int32_t zqfop330_code(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (dev->iconv_open == nullptr)
     return code_failed(ctx, dev, result_code("GG", 0x0210), 127, routine, "ExZqModGetAddress", __LINE__);
 
+  // The handles by role: the EUC converter, host code to Shift JIS, and
+  // Shift JIS to the kana and to the ASCII host kinds.
   ConversionPair pairs[kIconvHandles] = {};
   const bool plane = settings.info_option_plane != 0;
   switch (code_type) {
     case 2:
-      pairs[0] = {plane ? "ymkkana" : "sjis", "ujis"};
-      pairs[1] = {"sjis", "ymkkana"};
-      pairs[2] = {"ymkkana", "sjis"};
+      // The converter's target and the hooks' choice go together: EUC made
+      // into the maker's code prints through the plane characters.
+      if (plane) ditbl->flags |= kOptionEucThroughPlanes;
+      pairs[kEucConverter] = {plane ? "ymkkana" : "sjis", "ujis"};
+      pairs[kEbcdicToSjisConverter] = {"sjis", "ymkkana"};
+      pairs[kKanaKindConverter] = {"ymkkana", "sjis"};
       break;
     case 3:
     case 6:
-      pairs[0] = {"sjis", "ymkkana"};
-      pairs[1] = {"ymkkana", "sjis"};
+      pairs[kEbcdicToSjisConverter] = {"sjis", "ymkkana"};
+      pairs[kKanaKindConverter] = {"ymkkana", "sjis"};
       break;
     case 4:
     case 5:
-      pairs[0] = {"sjis", "ymkascii"};
-      pairs[1] = {"ymkascii", "sjis"};
+      pairs[kEbcdicToSjisConverter] = {"sjis", "ymkascii"};
+      pairs[kAsciiKindConverter] = {"ymkascii", "sjis"};
       break;
     case 7:
-      pairs[0] = {"sjis", "s90"};
+      pairs[kEucConverter] = {"sjis", "s90"};
       break;
     default:
       break;
   }
-  for (int i = 0; i < kIconvHandles && pairs[i].target != nullptr; ++i) {
+  for (int i = 0; i < kIconvHandles; ++i) {
+    if (pairs[i].target == nullptr) continue;
     dev->iconv_handles[i] = open_conversion(dev, pairs[i].target, pairs[i].source);
     if (dev->iconv_handles[i] == kNoConversion)
       return code_failed(ctx, dev, result_code("GG", 0x0210), 0, routine, "iconv_open", __LINE__);

@@ -1,6 +1,9 @@
 // The close of the Windows printer device: the document ended, or
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
+#include "forms/engine/printer/char_output.h"
+#include "forms/engine/merge/merge_state.h"
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/preview_launch.h"
@@ -80,6 +83,11 @@ bool release_contexts(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     close_trace(ctx, "zqfwr066_clsemf", __LINE__);
     ok = false;
   }
+  // An identification printer's context is its library's to close.
+  if ((ditbl->prinf->imd_opened & kImdOpenedBit) != 0) {
+    if (zqfcl302_imdcls(ctx, ditbl, dev) != 0) ok = false;
+    return ok;
+  }
   if (dev->printer_dc != nullptr) {
     if (screen) ExApi_ReleaseDC(nullptr, dev->printer_dc, &error);
     else ExApi_DeleteDC(dev->printer_dc, &error);
@@ -103,6 +111,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     ExApi_DestroyWindow(dev->owner_window, &error);
   if (!release_contexts(ctx, ditbl, dev)) ok = false;
   release_code_libraries(dev);
+  zqfwr_uspfree(dev);
   unload_extension_libraries(dev);
   free_capability_map(&dev->caps);
   if (dev->win32_started != 0) ExApi_EndWin32Api(dev->module);
@@ -121,6 +130,8 @@ using namespace formengine;
 extern "C" int32_t zqfcl_wincls(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (dev == nullptr) return 0;
   const int32_t result = close_body(ctx, ditbl, dev);
+  // Pages recorded for a sheet that was never written are deleted.
+  zqdmt_mtfree(&ditbl->merge);
   free_device(dev);
   return result;
 }

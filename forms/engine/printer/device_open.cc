@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "forms/engine/log_entries/device_entries.h"
+#include "forms/engine/printer/char_output.h"
+#include "forms/engine/printer/font_chains.h"
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/platform/api_members.h"
@@ -30,7 +33,7 @@ constexpr uint32_t padded(size_t size) { return static_cast<uint32_t>((size + 7)
 
 WinDevtbl* allocate_device(ZqErrCtx* ctx, Ditbl* ditbl) {
   WinDevtbl* dev = nullptr;
-  void* part[17] = {};
+  void* part[18] = {};
   printplatform::ZqSpgetList list[] = {
       {&dev, padded(sizeof(WinDevtbl))},     {&part[0], padded(sizeof(OverlayControl))}, {&part[1], padded(kDeviceWorkBuffer)},
       {&part[2], padded(512)},               {&part[3], padded(512)},                    {&part[4], padded(sizeof(FontTable))},
@@ -38,7 +41,7 @@ WinDevtbl* allocate_device(ZqErrCtx* ctx, Ditbl* ditbl) {
       {&part[8], padded(32)},                {&part[9], padded(kDeviceWorkBuffer)},      {&part[10], padded(kDeviceWorkBuffer)},
       {&part[11], padded(64)},               {&part[12], padded(kEngineKinds * 2)},      {&part[13], padded(kDeviceWorkBuffer)},
       {&part[14], padded(kDialogNameBuffer)}, {&part[15], padded(34)},                   {&part[16], padded(34)},
-      {nullptr, printplatform::kSpgetListEnd}};
+      {&part[17], padded(sizeof(CharBuffers))}, {nullptr, printplatform::kSpgetListEnd}};
   static_assert(sizeof(ShadingBrush) * kShadingBrushes <= 968, "the brush table holds 11 pairs");
   uint32_t error = 0;
   MemHandle handle = ExZqMemSpget(list, &error);
@@ -70,6 +73,8 @@ WinDevtbl* allocate_device(ZqErrCtx* ctx, Ditbl* ditbl) {
   dev->dialog_printer = static_cast<char*>(part[14]);
   dev->first_face = static_cast<char*>(part[15]);
   dev->missing_face = static_cast<char*>(part[16]);
+  dev->char_buffers = static_cast<CharBuffers*>(part[17]);
+  dev->current_plane = 1;
   dev->session = ditbl->session;
   dev->module = ditbl->module;
   dev->owner_window = ditbl->owner_window;
@@ -145,12 +150,16 @@ void release_failed_open(Ditbl* ditbl, WinDevtbl* dev) {
     zqfwr066_clsemf(&scratch, ditbl, dev, 1);
   }
   uint32_t error = 0;
-  if (dev->printer_dc != nullptr) {
+  if ((ditbl->prinf->imd_opened & kImdOpenedBit) != 0) {
+    ZqErrCtx scratch{};
+    zqfcl302_imdcls(&scratch, ditbl, dev);
+  } else if (dev->printer_dc != nullptr) {
     if (screen) ExApi_ReleaseDC(nullptr, dev->printer_dc, &error);
     else ExApi_DeleteDC(dev->printer_dc, &error);
   }
   dev->printer_dc = dev->draw_dc = nullptr;
   release_printer_resources(dev);
+  imd_unbind(dev);
   free_capability_map(&dev->caps);
   unload_extension_libraries(dev);
   free_device(dev);
@@ -191,15 +200,15 @@ extern "C" int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   }
 
   // An identification printer (device class 1) opens through its own
-  // library, which is not bound yet: until then it opens as an ordinary
-  // printer.
+  // library instead of getting a printer context of the spooler.
   if ((settings.display_out & 1) != 0) {
     if (zqfop042_dspop(ctx, ditbl, dev) != 0) {
       release_failed_open(ditbl, dev);
       return -1;
     }
   } else {
-    if (zqfop040_schop(ctx, ditbl, dev) != 0) {
+    const bool imd = ditbl->device.device_class == 1;
+    if ((imd ? zqfop041_imdop(ctx, ditbl, dev) : zqfop040_schop(ctx, ditbl, dev)) != 0) {
       release_failed_open(ditbl, dev);
       return -1;
     }
@@ -224,11 +233,13 @@ extern "C" int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     device_trace(ctx, "zqfop020_open", "ExApi_StartWin32Api", __LINE__, error);
   }
   if (settings.uni_mode != 0) ExZqUniSetDChpr(dev->module, dev->draw_dc);
+  take_chain_faces(ditbl);
   measure_widths(ditbl, dev);
   for (char* out : settings.name_out)
     if (out != nullptr) ExZqStrCopy(out, dev->printer_name);
-  // Complex-script output is not bound on this system: printing goes on
-  // without it.
-  settings.use_uniscribe = 0;
+  // The glyph forms need the complex-script library; without it printing
+  // goes on with the ordinary glyphs.
+  if (ditbl->env.jis_glyph != 0 && zqfwr_uspload(ctx, ditbl, dev) != 0) ditbl->env.jis_glyph = 0;
+  settings.use_uniscribe = dev->usp_library != nullptr ? 1 : 0;
   return 0;
 }

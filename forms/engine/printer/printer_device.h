@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "forms/engine/devices/device_family.h"
+#include "forms/engine/printer/char_run.h"
 #include "forms/engine/printer/paper_map.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/session/session_block.h"
@@ -31,7 +32,25 @@ inline constexpr uint32_t kDevPageMetafile = 0x2000;
 inline constexpr uint32_t kDevInstalledIconv = 0x400000;
 inline constexpr uint32_t kDevCallerSettings = 0x4000000;
 inline constexpr uint32_t kDevDialogRanges = 0x8000000;
+inline constexpr uint32_t kDevImdPrinting = 0x10000000;   // the identification printer has printed
+inline constexpr uint32_t kDevImdSheet = 0x20000000;      // a sheet is inserted and waits for the start
 inline constexpr uint32_t kDevDialogSettings = 0x80000000;
+
+// Characters one run may hold: the text buffer takes four bytes each and
+// its two closing zero bytes, the plane buffer two bytes each.
+inline constexpr uint32_t kRunCharacters = 4096;
+inline constexpr int kUspEntries = 7;
+
+struct CharBuffers {
+  char text[kRunCharacters * 4 + 2];
+  uint16_t index[kRunCharacters];
+  uint8_t lengths[kRunCharacters];
+  int32_t advances[kRunCharacters + 1];
+  char plane[kRunCharacters * 2 + 2];
+  // The field the character layout measures and writes, run by run.
+  ZqCharRun field;
+  ZqCharEntry entries[kRunCharacters];
+};
 
 struct ShadingBrush {
   void* bitmap;
@@ -171,6 +190,31 @@ struct WinDevtbl {
   MemHandle ole_block;
   ModHandle ole_library;
   void* ole_entries[3];          // POleInit, POleDraw, POleExit
+  // Character output: the run buffers (made with the device table), the
+  // plane being drawn (1 the ordinary set, 2 to 4 the extra planes),
+  // whether the field being measured mixes planes, the cached fonts to
+  // drop at the next write after page control, the face the device-font
+  // search or the last fallback settled on, and the complex-script
+  // library with its seven entries.
+  CharBuffers* char_buffers;
+  uint8_t current_plane;
+  uint8_t mixed_planes;
+  uint8_t reset_pending;
+  char fallback_face[32];
+  ModHandle usp_library;
+  void* usp_entries[kUspEntries];
+  // The field being written: the attribute sets of its single-byte and
+  // double-byte characters, its font kind (1 OCR, 3 Gothic) and whether it
+  // asks for Gothic faces.
+  CharAttrSet ank_attr;
+  CharAttrSet kanji_attr;
+  uint8_t field_font_kind;
+  uint8_t field_gothic;
+  uint8_t colour_index;          // of the session's colour table
+  // The identification printer library with its entries (null: not bound)
+  // and the 48-byte work block of its open.
+  struct ImdLibrary* imd;
+  MemHandle imd_work;
   // Bar codes: the libraries' bindings and the command's state.
   BarDeviceState bars;
 };

@@ -2,6 +2,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "forms/engine/printer/char_output_route.h"
+#include "forms/engine/merge/merge_state.h"
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
@@ -27,6 +30,35 @@ int32_t figure(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, bool box, const Devi
   return zqfvd021_ksn(ctx, ditbl, dev, &item);
 }
 
+// The merge steps on the session's merge state; playing needs the drawing
+// context of an open device.
+int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view name, const DeviceArgs& args) {
+  MergeState* merge = &ditbl->merge;
+  const MergeForm* form = &ditbl->merge_form;
+  if (name == "zqdmt101_mtptnchk") return zqdmt101_mtptnchk(ctx, merge, form);
+  if (name == "zqdmt110_mtsetmrg") return zqdmt110_mtsetmrg(ctx, merge, form);
+  if (name == "zqdmt100_mtsetmain") {
+    const int32_t applies = zqdmt101_mtptnchk(ctx, merge, form);
+    return applies == 1 ? zqdmt110_mtsetmrg(ctx, merge, form) : applies;
+  }
+  if (name == "zqdmt_MrgPaperArea") return zqdmt_MrgPaperArea(merge);
+  if (name == "zqdmt_MrgFormArea") return zqdmt_MrgFormArea(merge, form);
+  if (name == "zqdmt_MrgScale") return zqdmt_MrgScale(merge, form);
+  if (name == "zqdmt_MrgLayout") return zqdmt_MrgLayout(merge, form);
+  if (name == "zqdmt_mtdel") {
+    zqdmt_mtdel(merge);
+    return 0;
+  }
+  if (name == "zqdmt200_mtwrtmain") return zqdmt200_mtwrtmain(ctx, ditbl, dev, args.value);
+  if (name == "zqdmt220_mtwrt" && dev != nullptr) {
+    const int32_t result = zqdmt220_mtwrt(ctx, merge, dev->draw_dc);
+    // The recorded pages are gone after the write, also a failed one.
+    zqdmt_mtdel(merge);
+    return result;
+  }
+  return 0;
+}
+
 class PrinterFamily : public DeviceFamily {
  public:
   int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
@@ -46,6 +78,24 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr049_wrbcd") return dev != nullptr ? zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length) : 0;
     if (name == "zqfwr_rbcd") return dev != nullptr ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length) : 0;
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
+    // A field write gives its text attributes as the record and its
+    // characters in the session's character control table.
+    const auto* text = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
+    if ((name == "zqfchr_charinfo" || name == "zqfwr_CharWrite") && dev != nullptr && text != nullptr &&
+        ditbl->char_table != nullptr) {
+      return name == "zqfchr_charinfo" ? printer_char_info(ctx, ditbl, dev, *text, ditbl->char_table)
+                                       : printer_char_write(ctx, ditbl, dev, *text, ditbl->char_table);
+    }
+    if (name.substr(0, 5) == "zqdmt") return merge_step(ctx, ditbl, dev, name, args);
+    if (name == "zqfwr048_wrid")
+      return zqfwr048_wrid(ctx, ditbl, dev, static_cast<const uint8_t*>(args.data), args.data != nullptr ? args.length : 0);
+    if (name == "zqfwr033_csins") return zqfwr033_csins(ctx, ditbl, dev);
+    if (name == "zqfwr034_csejc") return zqfwr034_csejc(ctx, ditbl, dev);
+    if (name == "zqfwr035_print") return zqfwr035_print(ctx, ditbl, dev);
+    if (name == "zqfrd040_idrd" && args.out != nullptr)
+      return zqfrd040_idrd(ctx, ditbl, dev, static_cast<IdReadRequest*>(args.out));
+    if (name == "zqfrd041_bcdrd" && args.out != nullptr)
+      return zqfrd041_bcdrd(ctx, ditbl, dev, static_cast<BarReadRequest*>(args.out));
     if (name == "zqfwr_getpapersize") {
       auto* query = static_cast<PaperSizeQuery*>(args.out);
       if (query == nullptr || dev == nullptr) return 0;

@@ -44,7 +44,18 @@ struct FontRequest {
   uint8_t char_kind;
   char face[33];
   printplatform::TextMetricA metrics;  // of the font selected last
+  // The character output's part of the request: the attribute pitch and
+  // the nominal width of the class (engine units), and whether this is the
+  // last fallback of a page's default font (its face is then remembered).
+  int32_t attr_pitch;
+  int32_t nominal_width;
+  uint8_t last_resort;
 };
+
+// Font classes of a request (`face_kind`) as the font chains set them.
+inline constexpr uint8_t kClassOrdinary = 0;
+inline constexpr uint8_t kClassGothic = 1;
+inline constexpr uint8_t kClassOcr = 2;
 
 // Modes of the enumeration callback.
 enum FontSearchMode : int32_t { kFontCollect = 0, kFontMincho = 1, kFontGothic = 2, kFontProbe = 3 };

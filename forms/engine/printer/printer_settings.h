@@ -42,6 +42,35 @@ struct PreviewFiles {
   char folder[kLibraryName * 2];
 };
 
+// The characters printed where a character cannot be converted: a
+// double-byte and a single-byte one in Shift JIS, and the two of the host
+// code with their lengths. Zero bytes (or a length of 0) take the
+// defaults: "＿" (0x8151), "_", and the host code's 0x426D and 0x6D.
+struct OutputSubstitutes {
+  uint8_t jpn[2];
+  uint8_t ank;
+  uint8_t host_jpn[4];
+  uint16_t host_jpn_length;
+  uint8_t host_ank[4];
+  uint16_t host_ank_length;
+};
+
+// The faces of the font chains: the printer information's Mincho and
+// Gothic faces of each width class, the session's default faces, whether
+// the printer's own device fonts are never taken, and whether the Gothic
+// chain looks for a Gothic device font.
+struct ChainFaces {
+  char mincho_jpn[kFaceName];
+  char mincho_ank[kFaceName];
+  char gothic_jpn[kFaceName];
+  char gothic_ank[kFaceName];
+  char default_face[kFaceName];
+  char default_jpn[kFaceName];
+  char default_ank[kFaceName];
+  uint8_t no_device_fonts;
+  uint8_t gothic_device_fonts;
+};
+
 struct PrinterSettings {
   uint8_t dlg_mode;
   uint8_t pre_mode;            // 1 and 2: a preview is asked for
@@ -115,6 +144,15 @@ struct PrinterSettings {
   uint8_t abort_in_progress;
   char document_name[kLibraryName];
   char dialog_title[kLibraryName];
+  // Characters: the substitutes of the output conversion, the faces of the
+  // font chains, and whether text is aligned by its top (1) rather than by
+  // its base line in vertical writing and at angles.
+  OutputSubstitutes substitutes;
+  ChainFaces faces;
+  uint8_t top_align;
+  // The identification printer: the device status bits of its failures
+  // (0x20 open, print and close; 0x10 reads).
+  uint8_t imd_status;
   BarDefaults bars;            // bar code defaults of the session
 };
 

@@ -4,6 +4,7 @@
 #include "forms/engine/media/medium_scan.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/field_input.h"
+#include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
 
 namespace formengine {
@@ -62,6 +63,12 @@ extern "C" int32_t zqcdt102_fld(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
     if (f->head.kind == media::kItemText && write_text(ctx, s, *f) != 0)
       return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr213_flded");
   }
+  // A bar code that cannot be drawn leaves the job's warning; the rest of
+  // the write goes on.
+  const int32_t barcode = kind == kClassBarcode       ? zqcwr252_bcwrt(ctx, s)
+                          : kind == kClassAreaBarcode ? zqcwr254_arbcd(ctx, s)
+                                                      : 0;
+  if (barcode != 0) Zqccm_ErrKeepFirst(ctx);
   return 0;
 }
 

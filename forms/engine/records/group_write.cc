@@ -3,6 +3,7 @@
 // the group, and the print position after it.
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
 
 namespace formengine {
@@ -89,6 +90,10 @@ int32_t write_fields(ZqErrCtx* ctx, Zelct* s) {
     if (g->index[i].item_class != media::kIndexItem) continue;
     r.cur_field = media::indexed_item(r.medium, g->index[i]);
     const int32_t kind = classify_field(s);
+    if (kind == kClassPostal || kind == kClassIdentification) {
+      if (write_special_field(ctx, s, kind) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr255_zip");
+      continue;
+    }
     if (kind != kClassText && kind != kClassBarcode && kind != kClassAreaBarcode) continue;
     if (zqcdt102_fld(ctx, s, kind) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt102_fld");
   }

@@ -20,12 +20,6 @@ int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* routine) {
   return -1;
 }
 
-int32_t append_value(ZqErrCtx* ctx, Zelct* s, uint8_t code, int32_t value) {
-  std::vector<uint8_t> record;
-  put_value_record(record, code, value);
-  return append_command(ctx, s, record.data(), static_cast<uint32_t>(record.size()));
-}
-
 bool definition_level_bit(const Zelct* s) {
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);
   return c != nullptr && (c->level & 0x80) != 0;

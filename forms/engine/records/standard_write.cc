@@ -6,6 +6,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
 
 namespace formengine {
@@ -91,6 +92,9 @@ int32_t write_by_class(ZqErrCtx* ctx, Zelct* s, int32_t cls) {
       return zqcwr207_dtwt(ctx, s);
     case kClassAllFields:
       return zqcdt100_all(ctx, s);
+    case kClassPostal:
+    case kClassProtection:
+      return write_special_field(ctx, s, cls);
     case kClassDrawing:
       if (s->stream.length != 0 && zqccm234_stmwt(ctx, s, 1) != 0) return -1;
       // A picture that cannot be drawn is the job's warning; the write goes on.
@@ -136,7 +140,7 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   };
   const int32_t cls = classify(ctx, s, record_name);
   if (cls == kClassError) return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr205_stchk"));
-  if (cls == kClassIdentification) return finish(0);
+  if (cls == kClassIdentification) return finish(zqcwr250_idwrt(ctx, s));
   if (check && cls != kClassGroup && cls != kClassFirstPage) {
     set_error(ctx, result_code("24", 0x3090), kRoutine);
     return finish(-1);

@@ -7,13 +7,18 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/glyph_folder.h"
 #include "forms/engine/layout/saved_info.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/pages/page_form.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/records/control_records.h"
 #include "forms/engine/records/records.h"
+#include "forms/engine/records/xlsx_grid.h"
+#include "forms/engine/records/xml_control.h"
 #include "forms/engine/session/printer_keys.h"
+#include "forms/engine/session/read_fields.h"
 #include "forms/engine/settings/env_settings.h"
 #include "platform/os/settings/settings.h"
 
@@ -23,6 +28,7 @@ namespace {
 constexpr int32_t kImdLibraryId = 28;
 constexpr int32_t kAccessImd = 1;
 constexpr uint32_t kNotEnoughMemory = 8;
+constexpr uint8_t kInputItem = 0x08;
 
 bool blank(const char* text, size_t length) {
   for (size_t i = 0; i < length; ++i)
@@ -72,7 +78,7 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
 // XML output opens through the engine's XML operations, every other
 // device through the device dispatch.
 int32_t open_device(ZqErrCtx* ctx, Zelct* session) {
-  if (session->prinf->device_type == kTypeXml) return zqfxl_open(ctx, session->ditbl, &session->device_work);
+  if (session->prinf->device_type == kTypeXml) return zqcxl000_open(ctx, session);
   return zqfop000_open(ctx, session->ditbl, &session->device_work);
 }
 // The fault point "formengine_device_close" of COBPLAT_FAULT (tests only)
@@ -109,19 +115,25 @@ int32_t form_setup(ZqErrCtx* ctx, Zelct* session) {
 int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   return zqcwr010_stdwt(ctx, session, reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2)));
 }
-// A check write (CHKP) makes the next data write a fit check.
-int32_t write_control_record(ZqErrCtx*, Zelct* session, forms::ZelpCtlRec* ctlrec) {
-  if (std::memcmp(forms::control_field(*ctlrec, 18), "CHKP", 4) == 0) session->checkpoint = 1;
-  return 0;
+// The control word of a "CT" record is looked up; the XML words go to the
+// XML output control, every other word's operation is run; a check write
+// (CHKP) only makes the next data write a fit check.
+int32_t write_control_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
+  const int32_t word = control_word_check(ctx, session, ctlrec);
+  if (word != 0) return word > 0 ? 0 : -1;
+  int32_t result = 0;
+  if (xml_control_word(ctx, session, ctlrec, &result)) return result;
+  return zqcwr011_ctwt(ctx, session, ctlrec);
 }
-int32_t write_line(ZqErrCtx*, Zelct*, void*) { return 0; }
 void free_character_tables(Zelct* session) {
   release_records(session);
   Ditbl* ditbl = session->ditbl;
   if (ditbl == nullptr) return;
   zqccm405_UlmtFree(ditbl);
+  glyph_folder_delete(ditbl);
   overflow_free(ditbl);
   saved_info_free(ditbl);
+  xlsx_grid_free(ditbl);
   free_work_table(ditbl);
   if (ditbl->char_table == nullptr) return;
   ExZqMemSpdel(ditbl->char_table->mem_handle);
@@ -147,10 +159,26 @@ int32_t change_form(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
   return zqccm203_mdchg(ctx, session, name);
 }
 
-// Records are found in the form model; without a form no record is found.
-int32_t read_record(ZqErrCtx* ctx, Zelct*, forms::ZelpCtlRec*) {
-  set_error(ctx, result_code("24", 0x2040), "PMedSchName");
-  return -1;
+// The read names an input field of the current form: an identification
+// (item kind 4) or a bar code (kind 7), read on the page it belongs to.
+int32_t read_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
+  if (zqcrd001_rdchk(ctx, session) != 0) return -1;
+  const auto* name = reinterpret_cast<const char*>(forms::control_field(*ctlrec, 2));
+  if (zqcwr205_stchk(ctx, session, name) == kClassError) return -1;
+  const RecordState& found = session->records;
+  // The write's reserved names are no records of the form.
+  if (found.cur_field == nullptr && found.cur_group == nullptr && found.drawing == nullptr) {
+    set_error(ctx, result_code("24", 0x2040), "PMedSchName");
+    return -1;
+  }
+  const media::PMedItem* field = found.cur_field;
+  const bool input = field != nullptr && (field->head.flags & kInputItem) != 0;
+  if (!input || (field->head.kind != media::kItemSelector1 && field->head.kind != media::kItemSelector8)) {
+    set_error(ctx, result_code("60", 0x2040), "zqcrd000_read");
+    return -1;
+  }
+  if (Zqccm_MergeCtl(ctx, session, 0) != 0 || zqccm237_pgctl(ctx, session, 0) != 0) return -1;
+  return field->head.kind == media::kItemSelector1 ? zqcrd010_idctl(ctx, session) : zqcrd020_bcctl(ctx, session);
 }
 
 // A page ended before any output of it was written (the record write that

@@ -1,9 +1,8 @@
 // The steps of a session that other parts of the engine carry out: device
 // selection, opening and closing, the character tables, the preview trace,
-// the form change, the request check, record writing, page skips and line
-// writes. Until a part arrives its step here does the least that keeps a
-// session sound: it succeeds without output, or refuses what cannot work
-// yet. Every step returns 0 or -1 with the error in the context.
+// the form change, the request check, record writing and page skips.
+// Until a part arrives its step here does the least that keeps a session
+// sound: it succeeds without output, or refuses what cannot work yet. Every step returns 0 or -1 with the error in the context.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +38,6 @@ int32_t form_setup(ZqErrCtx* ctx, Zelct* session);
 int32_t read_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
 int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
 int32_t write_control_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec);
-int32_t write_line(ZqErrCtx* ctx, Zelct* session, void* line);
 int32_t page_skip(ZqErrCtx* ctx, Zelct* session);
 // Ends pending device output (device control 6) before a read or write.
 int32_t flush_pending_output(ZqErrCtx* ctx, Zelct* session);

@@ -9,6 +9,7 @@
 #include "forms/engine/characters/char_ctl_table.h"
 #include "forms/engine/layout/field_limits.h"
 #include "forms/engine/layout/layout_settings.h"
+#include "forms/engine/merge/merge_state.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/command_stream/device_work.h"
@@ -16,7 +17,10 @@
 #include "forms/engine/pages/page_state.h"
 #include "forms/engine/print_api_records.h"
 #include "forms/engine/print_info_table.h"
+#include "forms/engine/records/control_state.h"
 #include "forms/engine/records/record_state.h"
+#include "forms/engine/records/xlsx_grid_state.h"
+#include "forms/engine/records/xml_records.h"
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/pdf/pdf_settings.h"
@@ -159,6 +163,16 @@ struct Ditbl {
   EnvSettings env;
   // The Windows printer device's settings.
   PrinterSettings printer;
+  // Merging of recorded pages onto sheets: the session's merge state and
+  // the current form's merge record.
+  MergeState merge;
+  MergeForm merge_form;
+  // The bookmark and cell information of the control writes.
+  ControlOutput control;
+  // The XML output's parameter block (STREAM "XML").
+  XmlParameters xml;
+  // The XLSX output's sheet grid.
+  XlsxGridState xlsx_grid;
 };
 
 // The job date record.
@@ -257,6 +271,10 @@ struct Zelct {
   SessionCodes codes;
   // The data writes: the record found, the print position, fit checks.
   RecordState records;
+  // The result of the last read: ' ' the value fitted its field, 'E' not.
+  char read_result;
+  // The control writes: settings of the following pages, suppression.
+  ControlState control;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";

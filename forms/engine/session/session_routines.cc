@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "forms/engine/records/line_write.h"
+#include "forms/engine/records/xml_control.h"
 #include "forms/engine/session/decimal_digits.h"
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/pending_parts.h"
@@ -124,8 +126,11 @@ extern "C" int32_t zqcrd000_read(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRe
   session->state = kStateRead;
   session->data = data;
   ZqLogTrc_Read(session, ctlrec, data);
-  if (session->prinf->device_type != kTypeXml && change_form(ctx, session, ctlrec) != 0) return -1;
-  if (read_record(ctx, session, ctlrec) != 0) return -1;
+  if (session->prinf->device_type == kTypeXml) {
+    if (zqcxl000_read(ctx, session, ctlrec) != 0) return -1;
+  } else if (change_form(ctx, session, ctlrec) != 0 || read_record(ctx, session, ctlrec) != 0) {
+    return -1;
+  }
   store_position(ctlrec, session, true, 0);
   return 0;
 }
@@ -143,6 +148,14 @@ extern "C" int32_t zqcwr000_write(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
     session->colours_copied = 1;
   }
   const uint8_t* word = forms::control_field(*ctlrec, 18);
+  // XML output takes every data record as it stands.
+  if (session->prinf->device_type == kTypeXml && session->write_kind != kWriteControl &&
+      session->write_kind != 0) {
+    ZqLogTrc_Write(session, ctlrec, data);
+    if (zqcxl000_write(ctx, session, ctlrec) != 0) return -1;
+    store_position(ctlrec, session, true, 0);
+    return 0;
+  }
   switch (session->write_kind) {
     case kWritePlain:
       if (change_form(ctx, session, ctlrec) != 0) return -1;
@@ -261,5 +274,8 @@ extern "C" int32_t zqclb003_lnwrt(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
   ZqLogTrc_LWrite(session, ctlrec, line);
   session->state = kStateLineWrite;
   session->checkpoint = 0;
-  return write_line(ctx, session, line);
+  uint32_t control_length = 0;
+  std::memcpy(&control_length, forms::control_field(*ctlrec, 92), 4);
+  session->record_length = control_length != 0 ? control_length : session->open_record_length;
+  return zqcdt103_lndotwrt(ctx, session, ctlrec, line);
 }

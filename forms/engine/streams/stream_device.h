@@ -67,6 +67,10 @@ struct Devtbl {
   ZqStmLib* library;
   uint32_t library_session;
   void* media;
+  MemHandle media_handle;         // the LW device's media block
+  // The LW device's face block: the half-width and full-width face names
+  // of the text write in progress.
+  char faces[2][32];
 };
 
 // The item list of `mintlwk` and `msetbwp`: a 32-bit length counting
@@ -122,6 +126,9 @@ class StreamFamily : public DeviceFamily {
   DeviceFamily& devices_;
 };
 DeviceFamily& stream_family();
+// The LW device's routines ("zqlwk_write", ...), in front of the PDF
+// device's family.
+DeviceFamily& lw_family();
 
 // Splits a fetched file's path into the media block (false: a path
 // that does not fit), and deletes a fetched work copy the block marks.

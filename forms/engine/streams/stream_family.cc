@@ -175,7 +175,7 @@ int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* r
 }
 
 DeviceFamily& stream_family() {
-  static StreamFamily family(pdf_family());
+  static StreamFamily family(lw_family());
   return family;
 }
 

@@ -4,6 +4,7 @@
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/pdf/pdf_device.h"
+#include "forms/engine/streams/lw_draw.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {
@@ -121,6 +122,7 @@ extern "C" int32_t zqfcl_stmcls(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device) {
   switch (ditbl->prinf->device_type) {
     case kTypeLw: {
       const int32_t result = zqlwk_end(ctx, ditbl, device);
+      zqlwk_vdend(ctx, ditbl, device);
       zqlwk_unbind(device);
       zqstm_devfree(device);
       return result;

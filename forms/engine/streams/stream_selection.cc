@@ -1,6 +1,7 @@
 // The choice of the stream device from the printer information
 // (`zqfop_stmsel`) and the output description of the LW and SIA devices.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,6 +67,35 @@ void sia_output(StreamOutput& out) {
   out.after_last = after_last;
 }
 
+// BARNWRATIO's two numbers ("1,3" or four digits "0103"): first x 256 +
+// second, 0 unless both are given.
+uint16_t bar_ratio(const char* text) {
+  int first = 0;
+  int second = 0;
+  char tail = 0;
+  const bool digits = std::strlen(text) == 4 && std::sscanf(text, "%2d%2d%c", &first, &second, &tail) == 2;
+  if (!digits && std::sscanf(text, "%d,%d%c", &first, &second, &tail) != 2) return 0;
+  if (first <= 0 || second <= 0 || first > 255 || second > 255) return 0;
+  return static_cast<uint16_t>(first * 256 + second);
+}
+
+// The printer information switches of the LW drawing.
+void lw_drawing_settings(const PrintInfTbl* info, StreamSettings& s) {
+  char value[32] = {};
+  read_text(info, "LWCHARPITCH!!!", value, sizeof value);
+  s.lw_char_pitch = std::strcmp(value, "7200") == 0 ? 1 : 0;
+  read_text(info, "LWOLDREDUCTION!!!", value, sizeof value);
+  s.lw_old_reduction = value[0] == 'Y' ? 1 : 0;
+  read_text(info, "LWRITESIZEX", value, sizeof value);
+  s.lw_write_size_x = value[0] == 'Y' ? 1 : 0;
+  read_text(info, "BARGAP", value, sizeof value);
+  s.bar_gap = static_cast<int32_t>(std::strtol(value, nullptr, 10));
+  read_text(info, "BARNWRATIO", value, sizeof value);
+  s.bar_ratio = bar_ratio(value);
+  read_text(info, "BARQZONE", value, sizeof value);
+  s.bar_quiet_zone = value[0] == 'I' || value[0] == 'O' ? value[0] : 0;
+}
+
 // The printer information values the LW start and its lp line read.
 void lw_settings(const PrintInfTbl* info, Ditbl* ditbl) {
   using printerinfo_index::code;
@@ -83,9 +113,10 @@ void lw_settings(const PrintInfTbl* info, Ditbl* ditbl) {
   const char* old_pos = std::getenv("ZELDLWOLDPOS");
   s.lw_old_pos = (old_pos != nullptr && std::strcmp(old_pos, "Y") == 0) || code(info, kLwoldpositionIndex) == 2 ? 1 : 0;
   ditbl->timing_lwt = s.lw_time_log;
+  lw_drawing_settings(info, s);
 }
 
-// The faces the printer information gives the PDF device's roles, in the
+// The faces the printer information gives the PDF and LW devices' roles, in the
 // order of the roles: half-width and full-width Mincho, half-width and
 // full-width Gothic.
 void pdf_role_faces(const PrintInfTbl* info, Ditbl* ditbl) {
@@ -113,6 +144,7 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
     case kStreamLw:
       take_stream_names(info, ditbl);
       lw_settings(info, ditbl);
+      pdf_role_faces(info, ditbl);
       lw_output(prinf->stream_output);
       prinf->device_type = kTypeLw;
       prinf->x_resolution = prinf->y_resolution = 1440;

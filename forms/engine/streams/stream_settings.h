@@ -37,6 +37,18 @@ struct StreamSettings {
   // of the LW library session.
   uint32_t page_change_clock_ms;
   uint32_t page_change_wall_ms;
+  // The LW drawing's printer information switches: the pitch in 1/7200
+  // inch (LWCHARPITCH!!! 7200), the old order of the scale factors
+  // (LWOLDREDUCTION!!!), the written paper width (LWRITESIZEX), and the bar
+  // codes' gap (BARGAP, 1/7200 inch, 0 none), narrow-to-wide ratio
+  // (BARNWRATIO, first x 256 + second, 0 none) and quiet zone (BARQZONE:
+  // 'I', 'O' or 0).
+  uint8_t lw_char_pitch;
+  uint8_t lw_old_reduction;
+  uint8_t lw_write_size_x;
+  int32_t bar_gap;
+  uint16_t bar_ratio;
+  char bar_quiet_zone;
 };
 
 // The output description a stream device declares (PRINF's fields in

@@ -126,10 +126,7 @@ void checkpoint_record(LogTbl* log, Zelct* session, const forms::ZelpCtlRec* ctl
 }
 
 // An external-memory area: a 32-bit length, then the native address.
-struct ExternalArea {
-  uint32_t length;
-  const uint8_t* address;
-};
+using ExternalArea = forms::ZelpXmlMemory;
 
 void make_preview_marker(LogTbl* log) {
   const char* name = getenv("ZELDPREVIEW");

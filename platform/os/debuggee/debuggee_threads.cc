@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/debuggee/kept_registers.h"
 #include "platform/os/debuggee/procfs_path.h"
 
 namespace platform::os {
@@ -24,9 +25,21 @@ bool traced(long result) { return result != -1; }
 
 void* as_data(long value) { return reinterpret_cast<void*>(value); }
 
+// The system takes the general registers and the instruction pointer as
+// written, but the flags only in the bits a program may change, and the
+// segments and their bases only when valid (a selector may load a base).
+// A written block whose other members are those read is thus what a read
+// gives back; any other written block is read again.
+bool same_system_part(const DebuggeeRegisters& read, const DebuggeeRegisters& written) {
+  return read.eflags == written.eflags && read.cs == written.cs && read.ss == written.ss && read.ds == written.ds &&
+         read.es == written.es && read.fs == written.fs && read.gs == written.gs && read.fs_base == written.fs_base &&
+         read.gs_base == written.gs_base && read.orig_rax == written.orig_rax;
+}
+
 }  // namespace
 
 bool seize_debuggee_thread(uint32_t thread_id) {
+  forget_registers(thread_id);
   return traced(ptrace(PTRACE_SEIZE, thread_id, nullptr, as_data(kTraceOptions)));
 }
 
@@ -35,18 +48,22 @@ bool follow_debuggee_forks(uint32_t thread_id) {
 }
 
 bool interrupt_debuggee_thread(uint32_t thread_id) {
+  forget_registers(thread_id);
   return traced(ptrace(PTRACE_INTERRUPT, thread_id, nullptr, nullptr));
 }
 
 bool resume_debuggee_thread(uint32_t thread_id, int signal) {
+  forget_registers(thread_id);
   return traced(ptrace(PTRACE_CONT, thread_id, nullptr, as_data(signal)));
 }
 
 bool step_debuggee_thread(uint32_t thread_id) {
+  forget_registers(thread_id);
   return traced(ptrace(PTRACE_SINGLESTEP, thread_id, nullptr, nullptr));
 }
 
 bool detach_debuggee_thread(uint32_t thread_id, int signal) {
+  forget_registers(thread_id);
   return traced(ptrace(PTRACE_DETACH, thread_id, nullptr, as_data(signal)));
 }
 
@@ -69,11 +86,22 @@ void release_debuggee_thread(uint32_t thread_id) {
 }
 
 bool get_debuggee_registers(uint32_t thread_id, DebuggeeRegisters& registers) {
-  return traced(ptrace(PTRACE_GETREGS, thread_id, nullptr, &registers));
+  if (const DebuggeeRegisters* kept = kept_registers_of(thread_id)) {
+    registers = *kept;
+    return true;
+  }
+  if (!traced(ptrace(PTRACE_GETREGS, thread_id, nullptr, &registers))) return false;
+  keep_registers(thread_id, registers);
+  return true;
 }
 
 bool set_debuggee_registers(uint32_t thread_id, const DebuggeeRegisters& registers) {
-  return traced(ptrace(PTRACE_SETREGS, thread_id, nullptr, &registers));
+  const DebuggeeRegisters* kept = kept_registers_of(thread_id);
+  const bool taken_whole = kept != nullptr && same_system_part(*kept, registers);
+  forget_registers(thread_id);
+  if (!traced(ptrace(PTRACE_SETREGS, thread_id, nullptr, &registers))) return false;
+  if (taken_whole) keep_registers(thread_id, registers);
+  return true;
 }
 
 bool debuggee_signal_info(uint32_t thread_id, siginfo_t& info) {
@@ -101,6 +129,7 @@ StopWait wait_debuggee_stop(int32_t which, int32_t milliseconds, DebuggeeStop& s
     int status = 0;
     pid_t got = waitpid(which, &status, __WALL | (milliseconds < 0 ? 0 : WNOHANG));
     if (got > 0) {
+      forget_registers(static_cast<uint32_t>(got));
       stop.thread_id = static_cast<uint32_t>(got);
       stop.status = status;
       return StopWait::got;

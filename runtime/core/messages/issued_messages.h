@@ -393,6 +393,8 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     // the value moves
     {"debugengine", 4617, 0},
     {"debugengine", 4623, 0},
+    // the integer arithmetic of expressions (60 is the runtime's number too)
+    {"debugengine", 59, 1},
     // the scope lists of name resolution (99 is the runtime's number too)
     {"debugengine", 100, 1},
     // the location checks and the SCOP operand (19 and 261 are the runtime's numbers too)

@@ -3,14 +3,45 @@
 // run unit exists, then once with a run unit holding objects of a test
 // class B (whose class list adds a class A), handing the debugger a record
 // that says where they are. It ends with 0.
+//
+// Its program area OBJD (below) holds, at the second stop, a
+// reference to the instance of B; that instance's part of B holds a count
+// of 6 and a reference to an instance of A, whose part of A holds 9. Two
+// more references designate instances of classes whose names the runtime
+// keeps as they were given: one empty, one of 255 characters.
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/objects/tests/class_images.h"
 
 // The procedure of libruncorealt.so the engine runs for DBQ_PCOB.
 extern "C" void RTALDBGI(void* block);
+// The program area OBJD: offset 0 of its data the reference to the
+// instance of B, offset 8 a null reference, offset 16 a binary count (7),
+// offsets 32 and 40 the references to the instances of the classes with
+// the empty and the long name.
+extern "C" unsigned char objd_cells[];
+__asm__(".text\n.balign 16\n\"$OBJD.CODE\":\n.skip 16, 0x90\n.set \"$OBJD.CODE.SZ\", 16\n"
+        ".data\n.balign 16\n.globl objd_cells\n\"$OBJD.DATA\":\nobjd_cells:\n.skip 16, 0\n.long 7\n.skip 28, 0\n"
+        ".set \"$OBJD.DATA.SZ\", 48\n.set \"$objd.OBJ\", 0\n.text\n");
+
+namespace {
+
+// Where the part of class `name` lies in the object, as the runtime says.
+unsigned char* part_of(const OBJECT_REFERENCE& object, const char* name) {
+  DEBUG_REQUEST request{};
+  request.code = DEBUG_REQUEST_MEMBER_ADDRESS;
+  request.first = object;
+  request.name = name;
+  request.name_length = 1;
+  QTR7LKLB(&request);
+  return request.status == DEBUG_STATUS_DONE ? static_cast<unsigned char*>(request.member) : nullptr;
+}
+
+}  // namespace
 
 // The second stop's record: a notice head, then the objects.
 struct objects_record {
@@ -38,6 +69,22 @@ int main() {
   objects_record record{DEBUG_NOTICE_RUNTIME_STARTED, 0, {}, {}, {}};
   record.factory = make_factory(pcb, *b);
   record.instance = make_instance(record.factory);
+  OBJECT_REFERENCE a_factory = make_factory(pcb, *a);
+  const OBJECT_REFERENCE a_instance = make_instance(a_factory);
+  unsigned char* b_part = part_of(record.instance, "B");
+  unsigned char* a_part = part_of(a_instance, "A");
+  if (b_part == nullptr || a_part == nullptr) return 6;
+  const int32_t six = 6, nine = 9;
+  std::memcpy(b_part, &six, sizeof six);
+  std::memcpy(b_part + 8, &a_instance.header, sizeof a_instance.header);
+  std::memcpy(a_part, &nine, sizeof nine);
+  std::memcpy(objd_cells, &record.instance.header, sizeof record.instance.header);
+  auto unnamed = std::make_unique<ClassImage>(2, ClassShape{"", 0, 8});
+  auto long_named = std::make_unique<ClassImage>(3, ClassShape{std::string(255, 'L'), 0, 8});
+  OBJECT_REFERENCE unnamed_factory = make_factory(pcb, *unnamed);
+  OBJECT_REFERENCE long_factory = make_factory(pcb, *long_named);
+  const OBJECT_REFERENCE odd[2] = {make_instance(unnamed_factory), make_instance(long_factory)};
+  for (int i = 0; i < 2; ++i) std::memcpy(objd_cells + 32 + 8 * i, &odd[i].header, sizeof odd[i].header);
   QTR7LKTC(reinterpret_cast<intptr_t>(&record), reinterpret_cast<intptr_t>(pcb), 0, 0, 0, 0, 0, 0);
   return 0;
 }

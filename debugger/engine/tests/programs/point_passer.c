@@ -2,7 +2,8 @@
    pass_a and pass_b, the second argument's number of times in each of as
    many threads as the third argument says, one thread after the other.
    Every pass is written to the file the fourth argument names before it
-   is made: thread number, statement (A or B), pass number. */
+   is made: thread number, statement (A or B), pass number; the pass
+   number is also stored in the library's pass_number. */
 #include <dlfcn.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -10,6 +11,7 @@
 
 static void (*statement_a)(void);
 static void (*statement_b)(void);
+static int* pass_number;
 static FILE* passes_log;
 static int passes;
 
@@ -20,6 +22,7 @@ struct runner {
 static void* run(void* data) {
   const int number = ((struct runner*)data)->number;
   for (int pass = 1; pass <= passes; ++pass) {
+    *pass_number = pass;
     fprintf(passes_log, "%d A %d\n", number, pass);
     fflush(passes_log);
     statement_a();
@@ -36,8 +39,9 @@ int main(int count, char** arguments) {
   if (library == NULL) return 1;
   statement_a = (void (*)(void))dlsym(library, "pass_a");
   statement_b = (void (*)(void))dlsym(library, "pass_b");
+  pass_number = (int*)dlsym(library, "pass_number");
   passes_log = fopen(arguments[4], "w");
-  if (statement_a == NULL || statement_b == NULL || passes_log == NULL) return 1;
+  if (statement_a == NULL || statement_b == NULL || pass_number == NULL || passes_log == NULL) return 1;
   passes = atoi(arguments[2]);
   const int threads = atoi(arguments[3]);
   if (threads == 0) {

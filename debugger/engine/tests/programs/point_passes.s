@@ -3,7 +3,8 @@
 # has it: a prologue, the entry point (code offset 0x14 and 0x24), one
 # statement after it (0x15 and 0x25), the exit point (0x16 and 0x26) and
 # the epilogue. The
-# option text's copy stands at the start of its literals.
+# option text's copy stands at the start of its literals; the caller writes
+# the number of the pass it makes into pass_number.
         .text
         .balign 16
 "$PASS.CODE":
@@ -39,7 +40,10 @@ pass_b_exit:
         .data
 "$PASS.DATA":
         .skip 0x10, 0x11
-        .set "$PASS.DATA.SZ", 0x10
+        .globl pass_number
+pass_number:                            # offset 0x10: PASSNO, the pass the caller makes
+        .long 0
+        .set "$PASS.DATA.SZ", 0x14
 
         .section .rodata
 "$PASS.LIT":

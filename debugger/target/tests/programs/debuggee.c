@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,35 @@ __attribute__((noinline, used)) long proc_through(long a) {
   __asm__ volatile("int3");
   return sum;
 }
+/* 4 * a, through every kind of instruction a breakpoint is stepped over
+   without running the thread (each at a label simple_step_N, N from 1 to
+   13), and instructions of other kinds between them. */
+long simple_steps(long a);
+__asm__(".globl simple_steps\n.type simple_steps, @function\nsimple_steps:\n"
+        "push %rbp\nmov %rsp, %rbp\n"
+        ".globl simple_step_1\nsimple_step_1: push %rdi\n"
+        ".globl simple_step_2\nsimple_step_2: push %r12\n"
+        ".globl simple_step_3\nsimple_step_3: mov %rdi, %r12\n"
+        ".globl simple_step_4\nsimple_step_4: mov %r12, %rax\n"
+        ".globl simple_step_5\nsimple_step_5: nop\n"
+        ".globl simple_step_6\nsimple_step_6: pop %rcx\n"
+        ".globl simple_step_7\nsimple_step_7: pop %rdx\n"
+        ".globl simple_step_8\nsimple_step_8: push %rcx\n"
+        ".globl simple_step_9\nsimple_step_9: pop %r12\n"
+        ".globl simple_step_10\nsimple_step_10: .byte 0x4c, 0x8b, 0xda\n" /* mov %rdx, %r11 (load form) */
+        "imul $3, %rax, %rax\nadd %r11, %rax\n"
+        ".globl simple_step_11\nsimple_step_11: push %rsp\n"
+        ".globl simple_step_12\nsimple_step_12: pop %r10\n"
+        "sub %rsp, %r10\nadd %r10, %rax\n" /* push %rsp pushes its value before the push */
+        ".globl simple_step_13\nsimple_step_13: leave\n"
+        "ret\n");
+/* Pushes with the stack pointer at the top of a page the program may not
+   touch (its first argument): the push faults. */
+void guarded_push(void* top);
+__asm__(".globl guarded_push\n.type guarded_push, @function\nguarded_push:\n"
+        "mov %rsp, %rax\nmov %rdi, %rsp\n"
+        ".globl guarded_push_at\nguarded_push_at: push %rbx\n"
+        "mov %rax, %rsp\nret\n");
 __attribute__((noinline, used)) long proc_segv(void) { return *(volatile long*)16; }
 
 static const char* volatile atexit_file;
@@ -133,6 +163,14 @@ int main(int count, char** arguments) {
     for (int i = 0; i < 3; ++i) hit_me(1);
     return 7 + 10 * signals_handled;
   }
+  if (strcmp(what, "guarded-push") == 0) {
+    const long page = sysconf(_SC_PAGESIZE);
+    char* pages = mmap(NULL, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED || mprotect(pages, page, PROT_NONE) != 0) return 1;
+    guarded_push(pages + page);
+    return 13;
+  }
+  if (strcmp(what, "simple-steps") == 0) return simple_steps(count) == 4L * count ? 11 : 12;
   if (strcmp(what, "loop") == 0) {
     int times = count > 2 ? atoi(arguments[2]) : 1;
     for (int i = 0; i < times; ++i) hit_me(1);

@@ -59,6 +59,7 @@ TEST(MatrixDescription, ClassesAndSegments) {
   EXPECT_EQ(cls({'7'}), kModeNumeric);
   EXPECT_EQ(cls({'$'}), kModeAlnum);
   EXPECT_EQ(cls({'a'}), kModeByte);
+  EXPECT_EQ(cls({0x00}), kModeByte) << "a zero byte is no alphanumeric character";
   EXPECT_EQ(cls({0x88, 0x9F}), kModeKanji);
   EXPECT_EQ(cls({0xEB, 0xC0}), kModeByte);
   EXPECT_EQ(cls({0x81, 0x7F}), kModeByte);

@@ -10,52 +10,12 @@
 
 #include "forms/engine/formdefs/memory/global_blocks.h"
 #include "forms/engine/media/medium_build.h"
-#include "forms/engine/media/medium_scan.h"
+#include "forms/engine/media/fuzz/medium_walk.h"
 #include "forms/engine/formdefs/tests/read/read_fixture.h"
 
 namespace {
 
 using namespace formengine::media;
-
-void require(bool holds) {
-  if (!holds) std::abort();
-}
-
-// Every scan and search of a built medium reaches only its own records.
-void walk(PMACSTBL* medium) {
-  for (uint16_t kind : {0x8001, 0x8002, 0x8003}) {
-    for (uint32_t n = 0; get_field(medium, kind) != nullptr; ++n) require(n <= medium->index_count + medium->figure_count);
-  }
-  for (uint16_t kind = 1; kind <= 7; ++kind) {
-    while (PMedGroup* group = get_group(medium, kind)) {
-      require(group->kind == kind);
-      for (uint16_t kind_of_item : {1, 2})
-        for (uint32_t n = 0; get_field(medium, kind_of_item) != nullptr; ++n) require(n < group->index_count);
-      for (uint16_t f = 0; f < group->figure_count; ++f) require(get_field(medium, 3) != nullptr);
-    }
-  }
-  void* found = nullptr;
-  for (uint16_t i = 0; i < medium->index_count; ++i) {
-    char name[9] = {};
-    std::memcpy(name, medium->index[i].name, 8);
-    search_name(&found, medium, name, 1);
-    search_name(&found, medium, name, 2);
-    if (const PMedItem* item = indexed_item(medium, medium->index[i]); item != nullptr && item->head.program_name)
-      require(program_to_field(medium, item->head.program_name) != nullptr);
-  }
-  for (uint16_t g = 0; g < medium->group_count; ++g) {
-    char name[9] = {};
-    std::memcpy(name, medium->groups[g].name, 8);
-    require(search_name(&found, medium, name, 0) == 0);
-    PMedGroup* group = nullptr;
-    PMedIndex* index = nullptr;
-    uint16_t count = 0;
-    if (PMedGroupAt(&group, medium, medium->constants, g, &index, &count) == 0)
-      require(PMedNextItem(medium, index, count, 0) != nullptr || count == 0 || index != nullptr);
-  }
-  while (PMedNextFreeFigure(medium) != nullptr) {
-  }
-}
 
 void convert(const DefinitionView& view, const ConversionSession& session) {
   MediumError error;
@@ -63,7 +23,7 @@ void convert(const DefinitionView& view, const ConversionSession& session) {
   require((medium == nullptr) == (error.kind != 0));
   if (medium != nullptr) {
     require(medium->constants->index_count == medium->index_count);
-    walk(medium);
+    walk_medium(medium);
     release_medium(medium, true);
   }
 }

@@ -8,6 +8,7 @@
 #include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/engine/formdefs/tests/read/read_fixture.h"
 #include "forms/engine/media/access_table.h"
+#include "forms/engine/media/binary_medium.h"
 #include "forms/engine/media/formdefs_read.h"
 #include "forms/engine/media/tests/form_file_builder.h"
 #include "forms/engine/media/medium_model.h"
@@ -185,9 +186,13 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   const std::string a = folder("a");
   std::ofstream(a + "/HIGH.pmd") << "\x85 a first byte of the refused class";
   std::ofstream(a + "/JUNK.pmd") << "not a form definition\n";
-  // A binary medium file: the engine has no reader of its own for one, so
-  // it goes to formdefs, which refuses its header.
+  // A binary medium file whose first record runs past its end: the
+  // engine's own reader refuses it in a Shift JIS session; in any other
+  // session it goes to formdefs, which refuses its header. One of format
+  // level 5 fails without formdefs.
   std::ofstream(a + "/BIN.pmd") << std::string("\x01\x02\x03\x04\x00\x00\x00\x01", 8) << std::string(600, '\x20');
+  fs::copy_file(std::string(BINARY_MEDIA) + "/level_5.bmd", a + "/LEVEL5.pmd");
+  fs::copy_file(std::string(BINARY_MEDIA) + "/sample.bmd", a + "/SAMPB.pmd");
   fs::resize_file((std::ofstream(a + "/HUGE.pmd"), a + "/HUGE.pmd"), (64u << 20) + 1);  // sparse
   fs::copy_file(std::string(FORMDEFS_FIXTURES) + "/class0_pmd15_badversion.fdi", a + "/BADVER.pmd");
   form(a + "/F1.pmd");
@@ -212,7 +217,12 @@ TEST_F(FormList, FailuresReachTheirCodes) {
       {"MISSING", -9, -209, 0x30503232},
       {"HIGH", -3, -1, 0x30503332},
       {"HUGE", -8, 0, 0x30503232},
-      {"BIN", -3, -254, 0x30503332},
+      {"BIN", -1, formengine::media::kPastTheEnd, 0x00503233},
+      {"BIN", -3, -254, 0x30503332, nullptr, 1, false, 2},
+      {"LEVEL5", formengine::media::kKindBinaryLevel, 0, 0x30503232},
+      {"LEVEL5", -9, -204, 0x30503232, nullptr, 1, false, 2},  // formdefs' own verdict
+      {"SAMPB", -1, -3, 0x00503233, "formengine_alloc:medium_image"},
+      {"SAMPB", -1, formengine::media::kNoMediumTable, 0x00503233, "formengine_alloc:medium_index"},
       {"BADVER", -5, -252, 0x30513332},
       {"UNUSED", -3, -2, 0x30503332},
       {"PLAIN", -11, 0, 0x30523332, nullptr, 3},
@@ -250,6 +260,7 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   medt()->mode_flags = 3;
   EXPECT_EQ(load("PLAIN"), 2);  // a form in the list is not checked again
   EXPECT_EQ(load("KIND"), 0) << medt()->error_kind << " " << medt()->error_detail;
+  EXPECT_EQ(load("SAMPB"), 0) << medt()->error_kind << " " << medt()->error_detail;
 }
 
 // A read that formdefs fails leaves its call-trace line in the error log of

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "forms/engine/pdf/fuzz/fuzz_tables.h"
 #include "forms/engine/pdf/pdf_drawing.h"
-#include "forms/engine/session/session_block.h"
 
 namespace {
 
@@ -56,26 +56,19 @@ int32_t path(void*, const Meta2PdfLineAttr* line, const Meta2PdfFillAttr* fill, 
   return answer();
 }
 
-void no_lock() {}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
   input = &provider;
-  Prinf prinf{};
-  prinf.stream_output.caps1 = provider.ConsumeIntegral<uint16_t>();
   static Zelct session{};
   static uint8_t colours[176 * 4];
   session.colour_table = colours;
-  Ditbl ditbl{};
-  ditbl.prinf = &prinf;
-  ditbl.session = &session;
-  ditbl.pdf.density_patterns = provider.ConsumeIntegral<uint8_t>() & 1;
   static PdfDevtbl device{};
-  device.lock = no_lock;
-  device.unlock = no_lock;
-  device.page_height = 84188;
+  fuzzing::DeviceTables tables(&session, &device);
+  Ditbl& ditbl = tables.ditbl;
+  tables.prinf.stream_output.caps1 = provider.ConsumeIntegral<uint16_t>();
+  ditbl.pdf.density_patterns = provider.ConsumeIntegral<uint8_t>() & 1;
   const uint8_t missing = provider.ConsumeIntegral<uint8_t>();
   device.entries[kPdfLnes] = (missing & 1) != 0 ? nullptr : reinterpret_cast<void*>(lnes);
   device.entries[kPdfRect] = (missing & 2) != 0 ? nullptr : reinterpret_cast<void*>(rect);

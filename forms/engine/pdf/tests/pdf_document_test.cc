@@ -218,8 +218,11 @@ TEST_F(PdfSession, PageAndWriteFailuresGiveTheirDetails) {
   a4_portrait();
   ZqErrCtx* ctx = &block(handle_)->own_context;
   ASSERT_EQ(route("zqstm_pgctl"), 0);
+  // The device taking its page for closed: the library refuses a second.
+  device()->flags &= ~formengine::kPdfPageOpen;
   EXPECT_EQ(route("zqstm_pgctl"), -1);
   EXPECT_EQ(ctx->primary.code, formengine::result_code("9M", 0x0EB0));
+  device()->flags |= formengine::kPdfPageOpen;
   ASSERT_EQ(route("zqstm_pgset"), 0);
   EXPECT_EQ(route("zqstm_pgset"), -1);
   EXPECT_EQ(ctx->primary.code, formengine::result_code("9M", 0x0EB1));

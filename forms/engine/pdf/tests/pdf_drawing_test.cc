@@ -24,12 +24,7 @@ class PdfDrawing : public PdfSession {
   void SetUp() override {
     PdfSession::SetUp();
     env();
-    ASSERT_NE(open_pdf(), -1) << status();
-    a4_portrait();
-    // Pages drawn from their corner: the rendered page measures as recorded.
-    ditbl()->device.origin[0][0] = ditbl()->device.origin[0][1] = 0;
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
-    Zqccm_ErrInit(ctx());
+    open_at_corner();
   }
   ZqErrCtx* ctx() { return &block(handle_)->own_context; }
   uint32_t code() const { return block(handle_)->own_context.primary.code; }

@@ -54,6 +54,15 @@ class PdfSession : public SessionTest {
     device.page.paper_size = 4;
     device.origin[0][0] = device.origin[0][1] = device.origin[1][0] = device.origin[1][1] = -1;
   }
+  // An open document of A4 portrait pages drawn from their corner (the
+  // rendered page measures as recorded), its first page started.
+  void open_at_corner() {
+    ASSERT_NE(open_pdf(), -1) << status();
+    a4_portrait();
+    ditbl()->device.origin[0][0] = ditbl()->device.origin[0][1] = 0;
+    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    Zqccm_ErrInit(&block(handle_)->own_context);
+  }
   formengine::PdfDevtbl* device() const {
     return reinterpret_cast<formengine::PdfDevtbl*>(block(handle_)->device_work);
   }

@@ -11,37 +11,12 @@
 #include "forms/engine/layout/glyph_images.h"
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
+#include "forms/engine/pdf/tests/pdf_readback.h"
 
 namespace {
 
 using namespace engine_testing;
 using formengine::result_code;
-
-// A 24-bit bitmap of `width` by `height` pixels, white with a black first
-// pixel.
-void write_bitmap(const std::string& path, int width, int height) {
-  const int row = (width * 3 + 3) / 4 * 4;
-  const uint32_t size = 54 + row * height;
-  std::string file(size, '\0');
-  auto put = [&](size_t at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put(2, size, 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<uint32_t>(width), 4);
-  put(22, static_cast<uint32_t>(height), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool first = x == 0 && y == height - 1;   // rows go up
-      for (int c = 0; c < 3; ++c) file[54 + y * row + x * 3 + c] = first ? 0 : '\xFF';
-    }
-  std::ofstream(path, std::ios::binary) << file;
-}
 
 // The same picture saved by gdk-pixbuf ("jpeg", "tiff", "png").
 void write_saved(const std::string& path, const char* type, int width, int height) {
@@ -79,21 +54,6 @@ class PdfImages : public PdfSession {
     EXPECT_EQ(close_pdf(), 0) << status();
     EXPECT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
     return run("pdfimages -list '" + output() + "'");
-  }
-  // The rows of pdfimages' list after its two heading lines.
-  static std::vector<std::vector<std::string>> image_rows(const std::string& list) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(list);
-    std::string line;
-    for (int skip = 0; skip < 2 && std::getline(in, line); ++skip) {
-    }
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::vector<std::string> row;
-      for (std::string word; words >> word;) row.push_back(word);
-      if (!row.empty()) rows.push_back(row);
-    }
-    return rows;
   }
 };
 

@@ -5,51 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "forms/engine/printer/printer_fonts.h"
-#include "forms/platform/api_members.h"
-#include "forms/platform/printplatform.h"
-#include "platform/gdi/device_context.h"
-
-namespace {
-
-struct Device {
-  Device() {
-    uint32_t error = 0;
-    module = ExZqModOpen(&error);
-    prinf.x_resolution = prinf.y_resolution = 600;
-    ditbl.prinf = &prinf;
-    ditbl.module = module;
-    dev.module = module;
-    dev.session = &session;
-    dev.fonttbl = &fonts;
-    dev.ank_face = ank;
-    dev.kanji_face = kanji;
-    dev.first_face = first;
-    dev.missing_face = missing;
-    platform::gdi::PrinterPage page;
-    page.sheet_width = page.printable_width = 4960;
-    page.sheet_height = page.printable_height = 7016;
-    page.dpi_x = page.dpi_y = 600;
-    page.device_fonts = {{"PrnMincho", {50, 100}}};
-    dc = platform::gdi::DeviceContext::create_printer(page);
-    uint32_t ignored = 0;
-    ExApi_SetMapMode(dc, 6, &ignored);
-    dev.draw_dc = dev.printer_dc = dc;
-  }
-  ExZqTbl* module = nullptr;
-  formengine::Prinf prinf{};
-  formengine::Ditbl ditbl{};
-  formengine::Zelct session{};
-  formengine::WinDevtbl dev{};
-  formengine::FontTable fonts{};
-  char ank[512]{}, kanji[512]{}, first[34]{}, missing[34]{};
-  platform::gdi::DeviceContext* dc = nullptr;
-};
-
-}  // namespace
+#include "forms/engine/printer/fuzz/font_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Device device;
+  static fuzz_device::FontDevice device;
   FontRequest request{};
   constexpr size_t kFields = 14;
   if (size < kFields) return 0;

@@ -2,6 +2,7 @@
 // (printer window, abort procedure, StartDoc with the spool data type, abort
 // dialog), the page opened, a blank page put out for the duplex side, and
 // the page's coordinate system set.
+#include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/printer_retry.h"
@@ -63,6 +64,11 @@ extern "C" int32_t zqfwr031_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
       return -1;
   }
   zqfwr_SetMapping(ctx, ditbl, dev);
+  // The page's fonts were released: the cached font state goes at the next
+  // character write, and the fresh page gets its default font (the page
+  // goes on without one).
+  dev->reset_pending = 1;
+  if (output && dev->draw_dc != nullptr) zqfwr_SetDefaultFont(ditbl, dev);
   if (output && zqfwr037_bkptn(ctx, ditbl, dev) != 0) return -1;
   return 0;
 }

@@ -1,6 +1,8 @@
 // A change of the record's code type to the ASCII-based host codes without
-// the host-code library opens the two conversion handles again; other
-// changes leave them; a conversion that cannot be opened fails.
+// the host-code library closes the host and kana converters and opens the
+// host and ASCII converters; the EUC converter stays; other changes leave
+// them; a conversion that cannot be opened fails, as does a change with no
+// iconv library loaded.
 #include <string>
 #include <vector>
 
@@ -13,12 +15,12 @@ namespace {
 // A stand-in of the iconv library's entries: what was opened and closed.
 std::vector<std::string> calls;
 bool refuse_open = false;
-int handles[2];
+int handles[3];
 
 void* fake_open(const char* target, const char* source) {
   calls.push_back(std::string("open ") + target + "<" + source);
   if (refuse_open) return formengine::kNoConversion;
-  return &handles[calls.size() % 2];
+  return &handles[calls.size() % 3];
 }
 int fake_close(void*) {
   calls.push_back("close");
@@ -33,13 +35,13 @@ class CodeChange : public DrawingDeviceTest {
     refuse_open = false;
     dev_.iconv_open = &fake_open;
     dev_.iconv_close = &fake_close;
-    dev_.iconv_handles[0] = &handles[0];
-    dev_.iconv_handles[1] = &handles[1];
+    for (int i = 0; i < 3; ++i) dev_.iconv_handles[i] = &handles[i];
+    dev_.iconv_handles[3] = nullptr;
   }
 };
 
 TEST_F(CodeChange, TheAsciiHostCodesReopenTheirHandlesWithoutTheHostCodeLibrary) {
-  const std::vector<std::string> reopened = {"close", "open sjis<ymkascii", "close", "open ymkascii<sjis"};
+  const std::vector<std::string> reopened = {"close", "close", "open sjis<ymkascii", "open ymkascii<sjis"};
   struct Case {
     uint32_t flags;
     uint8_t code;
@@ -54,15 +56,29 @@ TEST_F(CodeChange, TheAsciiHostCodesReopenTheirHandlesWithoutTheHostCodeLibrary)
     ditbl_->flags = c.flags;
     EXPECT_EQ(zqfwr33C_chgiconv(ditbl_, &dev_, c.code), 0);
     EXPECT_EQ(calls, c.reopens ? reopened : std::vector<std::string>{});
-    EXPECT_NE(dev_.iconv_handles[0], nullptr);
+    EXPECT_EQ(dev_.iconv_handles[0], &handles[0]);
     EXPECT_NE(dev_.iconv_handles[1], nullptr);
+    EXPECT_EQ(dev_.iconv_handles[2] == nullptr, c.reopens);
+    EXPECT_EQ(dev_.iconv_handles[3] != nullptr, c.reopens);
+    for (int i = 0; i < 3; ++i) dev_.iconv_handles[i] = &handles[i];
+    dev_.iconv_handles[3] = nullptr;
   }
   // A handle that cannot be opened again: -1, no handle left to convert
   // with or to close twice.
   refuse_open = true;
   ditbl_->flags = formengine::kOptionNoEbcdicLibrary;
   EXPECT_EQ(zqfwr33C_chgiconv(ditbl_, &dev_, 5), -1);
-  EXPECT_EQ(dev_.iconv_handles[0], nullptr);
+  EXPECT_EQ(dev_.iconv_handles[1], nullptr);
+  EXPECT_EQ(dev_.iconv_handles[3], nullptr);
+  EXPECT_EQ(dev_.iconv_handles[0], &handles[0]);
+
+  // A Shift JIS record loads no iconv library: the change fails as an open
+  // failure, no entry called.
+  calls.clear();
+  dev_.iconv_open = nullptr;
+  EXPECT_EQ(zqfwr33C_chgiconv(ditbl_, &dev_, 4), -1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(zqfwr33C_chgiconv(ditbl_, &dev_, 3), 0);
 }
 
 }  // namespace

@@ -475,7 +475,6 @@ TEST_F(PrinterOpen, TheConverterFolderChoosesTheLibraryNotItsPlace) {
   expect_nothing_left();
 }
 
-}  // namespace
 // With the print-information log on, the open describes the printer it
 // chose and the settings record in use.
 TEST_F(PrinterOpen, PrinterSectionsOfTheOpenedPrinter) {
@@ -501,4 +500,5 @@ TEST_F(PrinterOpen, PrinterSectionsOfTheOpenedPrinter) {
   EXPECT_NE(text.find("\nMAP_A4\t9\n"), std::string::npos) << text;
 }
 
+}  // namespace
 }  // namespace engine_testing

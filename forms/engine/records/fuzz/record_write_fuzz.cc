@@ -5,8 +5,6 @@
 // word and byte 6 a check write before it; the rest is the record, in a
 // buffer of exactly its length. Every write must leave a status in the
 // control record and read nothing past the record.
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,57 +13,27 @@
 #include <memory>
 #include <string>
 
-#include "forms/engine/session/session_entries.h"
+#include "forms/engine/records/fuzz/fuzz_session.h"
 
 namespace {
+
+// A PDF session on the sample form, with pictures from the same folder.
+const std::string& sample_form_info() {
+  static const std::string info = [] {
+    const std::string folder = fuzz_support::pdf_folder("record-write-fuzz");
+    std::filesystem::copy_file(SAMPLE_FORM, folder + "/SAMPLE.pmd");
+    const std::string file = folder + "/printer.ini";
+    std::ofstream(file) << fuzz_support::pdf_stream_lines(folder) << fuzz_support::form_folder_lines(folder)
+                        << "MEDIADIR " << folder << "\n";
+    return file;
+  }();
+  return info;
+}
 
 constexpr size_t kHeader = 15;
 constexpr int kWritesPerSession = 256;
 
-const std::string& info_file() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/record-write-fuzz-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    setenv("ZELDTMP", folder.c_str(), 1);
-    setenv("COBPLAT_PRINT_RETRY_WAIT", "0", 1);
-    std::filesystem::copy_file(SAMPLE_FORM, folder + "/SAMPLE.pmd");
-    // The libraries a PDF session loads stay loaded for the process, so
-    // that their coverage counters stay mapped and formdefs' converters,
-    // kept for the life of the process, stay reachable.
-    const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    for (const char* library : {"libformdefs.so", "libpdfstartup.so", "libpdfdrawing.so", "libformiconv.so",
-                                "libcodeconv1.so", "libcodeconv2.so", "libcharwidths.so", "libnetfetchbase.so"})
-      if (dlopen((bin / library).c_str(), RTLD_NOW) == nullptr) std::abort();
-    std::ofstream(folder + "/stream.env") << "";
-    const std::string file = folder + "/printer.ini";
-    std::ofstream(file) << "STREAM PDF\nSTREAMENV " << folder << "/stream.env\nSTREAMFILE " << folder
-                        << "/out.pdf\nMEDCNT 2\nMEDDIR " << folder << "\nMEDSUF pmd\n";
-    return file;
-  }();
-  return path;
-}
-
-struct Session {
-  forms::ZelpOpenBlk openblk{};
-  forms::ZelpCtlRec ctl{};
-  intptr_t handle = -1;
-  int writes = 0;
-};
-
-Session& session() {
-  static Session s;
-  if (s.handle != -1 && s.writes < kWritesPerSession) return s;
-  if (s.handle != -1) ZelpCloseLib(s.handle, &s.ctl);
-  s = Session{};
-  s.handle = ZelpOpenLib(&s.openblk, &s.ctl, info_file().c_str(), nullptr, nullptr, 0);
-  if (s.handle == -1) std::abort();
-  return s;
-}
-
-void check_status(forms::ZelpCtlRec& record) {
-  const uint8_t* status = forms::control_field(record, 80);
-  if (status[0] == 0 || status[1] == 0) std::abort();
-}
+using fuzz_support::check_status;
 
 void put(forms::ZelpCtlRec& ctl, size_t at, const void* bytes, size_t length) {
   std::memcpy(forms::control_field(ctl, at), bytes, length);
@@ -78,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kAccess[] = {"  ", "FW", "PW", "CT"};
   static const char* const kNames[] = {"DE      ", "RF      ", "AMOUNT  ", "DATE    ", "@ALLF   ", "@FSTPG  ",
                                        "@ALLIM  "};
-  Session& s = session();
+  fuzz_support::Session& s = fuzz_support::pdf_session(sample_form_info(), kWritesPerSession);
   ++s.writes;
   auto ctl = std::make_unique<forms::ZelpCtlRec>();
   const uint8_t access = data[0] % 5;

@@ -224,6 +224,11 @@ TEST_F(SessionStatus, OverlayChangeTakesSixteenNames) {
 }
 
 TEST_F(SessionStatus, ReadOfARecordTheFormLacks) {
+  // The read is checked first: this printer reads nothing.
+  plain_write();
+  EXPECT_EQ(ZelpReadLib(session_, &ctl_, data_), -1);
+  expect("80", 0x3070);
+  block(session_)->prinf->capabilities |= formengine::kCapIdRead;
   plain_write();
   EXPECT_EQ(ZelpReadLib(session_, &ctl_, data_), -1);
   expect("24", 0x2040);

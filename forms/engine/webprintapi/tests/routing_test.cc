@@ -90,9 +90,10 @@ TEST_F(RoutingTest, PrintApiDistributesToEngineAndWebDestinations) {
   const std::string single = "job:" + a;
   const std::string web = "_QW_ID=job " + agents_;
   // The engine's sessions print no form yet: their writes fail with "25"
-  // and their reads with "24", and that first failure is what the job
-  // reports, while the web destination is still called.
-  const std::string engine_and_web = "open index 0 0 00\nwrite -1 25\nread -1 24\nhwnd 0 --\nclose 0 00\n"
+  // and their reads with "80" (their output reads nothing), and that first
+  // failure is what the job reports, while the web destination is still
+  // called.
+  const std::string engine_and_web = "open index 0 0 00\nwrite -1 25\nread -1 80\nhwnd 0 --\nclose 0 00\n"
                                      "after close -1 03\n";
   const std::string web_calls = "ZelpWriteWeb 22273\nZelpLReadWeb 22273\nZelpHwndWeb 22273\nZelpCloseWeb 22273\n";
   const Case cases[] = {
@@ -105,10 +106,10 @@ TEST_F(RoutingTest, PrintApiDistributesToEngineAndWebDestinations) {
        job, "open index 0 -1 C3\n", "ZelpOpenWeb 0\n"},
       {"92 from the last destination ends the write with its record",
        "WEBPRINTAGENT_STATUS_ZelpWriteWeb=92 " + web, job,
-       "open index 0 0 00\nwrite -1 92\nread -1 24\nhwnd 0 --\nclose 0 00\nafter close -1 03\n",
+       "open index 0 0 00\nwrite -1 92\nread -1 80\nhwnd 0 --\nclose 0 00\nafter close -1 03\n",
        "ZelpOpenWeb 0\n" + web_calls},
       {"without the web switch every destination is the engine's", "", job,
-       "open index -1 0 00\nwrite -1 25\nread -1 24\nhwnd 0 --\nclose 0 00\nafter close -1 03\n", ""},
+       "open index -1 0 00\nwrite -1 25\nread -1 80\nhwnd 0 --\nclose 0 00\nafter close -1 03\n", ""},
       {"a missing printer information: C3", "", "job:/nonexistent/job.ini", "open index 0 -1 C3\n", ""},
   };
   for (const Case& c : cases) check(c);

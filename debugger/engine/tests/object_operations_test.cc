@@ -1,0 +1,266 @@
+// Object operations ("::" and AS) and object assignments, against the
+// runtime's own objects in engine_object_debuggee at its second stop:
+// program INNER of the program area OBJD holds a reference to an instance
+// of class B, a null one, references to instances of classes named "" and
+// 255 "L"s, and references declared of class B and of class C (which the
+// runtime does not know); B's object part holds COUNTER (6), a reference
+// AREF to an instance of class A, whose object part holds COUNTER (9), and
+// a class name. The classes' debug information is loaded beside the
+// program's; INNER also has a table of two references (the first two) and
+// the few items of other refusals.
+#include "debugger/engine/operand_checks/tree_sides.h"
+#include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/operand_check_runs.h"
+#include "debugger/engine/tests/operand_messages.h"
+#include "debugger/engine/tests/sanitized_debuggee.h"
+
+namespace debugengine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+// An item of a class's object part: its storage in the object's data.
+item object_data(std::string name, uint32_t offset, uint32_t length, uint16_t type, uint8_t digits = 0) {
+  return typed(1, std::move(name), in_data(offset, length, 0x08), type, digits);
+}
+
+// INNER's class names of the repository, by index.
+constexpr int kClassB = 3, kClassC = 4;
+
+// A reference of INNER (record kind 11) to objects of the class named by
+// INNER's item `class_name`.
+item class_reference(std::string name, uint32_t offset, int class_name) {
+  item reference = typed(1, std::move(name), in_data(offset, 8), 141);
+  reference.kind = 11;
+  reference.form = 0x20;  // reference kind 1: the class the type part names
+  reference.class_record = class_name;
+  return reference;
+}
+
+class ObjectOperationsTest : public TargetOn<DataItemsTest> {
+ protected:
+  void SetUp() override {
+    module_ = "engine_object_debuggee";
+    area_ = "OBJD";
+    minor_ = 2;
+    statement_offsets_ = {0, 0, 0};
+    inner_record_kind_ = 21;
+    indexed_ = true;
+    item grouped = typed(1, "GROUPED", in_data(16, 8), 192);
+    grouped.byte1 = 0x40;
+    item self_reference = typed(1, "SELFREF", in_data(0, 8), 141);
+    self_reference.kind = 240;
+    item linkage_group = grouped;
+    linkage_group.name = "LNKGROUP";
+    linkage_group.byte0 = 0x20;
+    item odd_linkage = typed(1, "LNKODD", in_data(16), 2, 9);
+    odd_linkage.byte0 = 0x20;
+    odd_linkage.byte2 = 0x01;
+    build({field(1, "PROG", -1, std::nullopt, 22)},
+          {typed(1, "OBJREF", in_data(0, 8), 141), typed(1, "NULLREF", in_data(8, 8), 141),
+           typed(1, "COUNT", in_data(16), 2, 9), field(1, "B", -1, std::nullopt, 16),
+           field(1, "C", -1, std::nullopt, 16), class_reference("BREF", 24, kClassB),
+           class_reference("CREF", 24, kClassC), typed(1, "UNNAMED", in_data(32, 8), 141),
+           typed(1, "LONGNAMED", in_data(40, 8), 141), grouped, self_reference, linkage_group, odd_linkage,
+           table_of(typed(1, "REFS", in_data(0, 8), 141), 0x80, -1, 2, 2)});
+    add_class("B", {object_data("COUNTER", 0, 4, 2, 9), object_data("AREF", 8, 8, 141),
+                    field(1, "KLASS", -1, std::nullopt, 16)});
+    add_class("A", {object_data("COUNTER", 0, 4, 2, 9)});
+    ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
+    target_event stop{};
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
+    session_.run_flags |= 1;
+    inner_frame_.kind = kProgramFrame;
+    inner_frame_.program = inner_;
+  }
+
+  // A class of a unit of its own: the class (ID 2) and its OBJECT part
+  // (ID 3) holding the items.
+  qdi::Unit class_unit(const std::string& name, const std::vector<item>& items, uint32_t base) const {
+    qdi::Unit u;
+    u.minor = minor_;
+    u.programs.push_back(compilation_unit(name));
+    qdi::Program class_program = nested_program(2, name);
+    class_program.record_kind = 23;
+    qdi::Program object = nested_program(3, "OBJECT");
+    object.record_kind = 25;
+    object.depth = 2;
+    u.programs.push_back(class_program);
+    u.programs.push_back(object);
+    u.sections.push_back({1, {qdi::start(1), qdi::statement(301, 10), qdi::start(2), qdi::statement(301, 20),
+                              qdi::start(3), qdi::statement(301, 30), qdi::end(3), qdi::end(2), qdi::end(1)}});
+    qdi::Section data{kDataDescriptions, {qdi::start(3)}};
+    for (qdi::Record& r : records(items, base, true)) data.records.push_back(std::move(r));
+    data.records.push_back(qdi::end(3));
+    u.sections.push_back(name_index(3, items, base));
+    u.sections.push_back(data);
+    return u;
+  }
+  void add_class(const std::string& name, const std::vector<item>& items) {
+    // A first load tells where the reader puts the object part's items.
+    write("PROG.qdi", qdi::file_bytes({class_unit(name, items, 0)}));
+    ASSERT_EQ(load("PROG.OBJ"), 0);
+    ASSERT_NE(chain_, nullptr);
+    ASSERT_NE(chain_->first_child, nullptr);
+    ASSERT_NE(chain_->first_child->first_child, nullptr);
+    const uint32_t base = chain_->first_child->first_child->sec3_ref;
+    ASSERT_NE(adopt(class_unit(name, items, base), module_.c_str()), nullptr);
+  }
+
+  // The condition of subcommand `code` (SET: its assignment, LINK: its
+  // operand) resolved in
+  // INNER and checked: the result and the messages queued; in *address
+  // where the last item called `name` lies.
+  struct outcome {
+    int result = -1;
+    std::vector<message> messages;
+    uint16_t object_op = 0;  // the subcommand is analysed again at the hit
+  };
+  outcome condition(uint8_t code, const std::string& text, uint64_t* address = nullptr,
+                    const std::string& name = "COUNTER") {
+    outcome out;
+    ERR* err = nullptr;
+    EXPECT_EQ(call([&] {
+      const check_run run = run_operand_checks(inner_, &inner_frame_, code, {text}, 0, 0, [&](expr_node* tree) {
+        if (address != nullptr) *address = address_of_last(tree, name);
+      });
+      out.result = run.result;
+      out.object_op = run.object_op;
+    }, &err), 0) << ::testing::PrintToString(internal_errors());
+    out.messages = messages_of(err);
+    return out;
+  }
+
+  // The debuggee address the last item named `name` of the tree resolved to.
+  static uint64_t address_of_last(const expr_node* tree, const std::string& name) {
+    uint64_t found = 0;
+    for (const expr_node* side : {tree->left, tree->right}) {
+      if (side == nullptr) continue;
+      if (const uint64_t deeper = address_of_last(side, name); deeper != 0) found = deeper;
+    }
+    const data_ref* ref = opr_operand_ref(tree->operand);
+    if (ref != nullptr && ref->name != nullptr && text(ref->name) == name) found = ref->address;
+    return found;
+  }
+
+  LeakCheckOff leak_check_off_;
+  frm_frame inner_frame_{};
+};
+
+// "::" takes the object the reference designates and resolves the name in
+// that object's class: each name of a chain in the class of the object the
+// name before it designates.
+TEST_F(ObjectOperationsTest, NamesAreResolvedInTheClassOfEachObject) {
+  uint64_t counter = 0;
+  const outcome of_b = condition(kCmdIf, "OBJREF::COUNTER > 5", &counter);
+  ASSERT_EQ(of_b.result, 0) << ::testing::PrintToString(of_b.messages);
+  EXPECT_EQ(read<int32_t>(counter), 6) << "B's part of the instance";
+  const outcome of_a = condition(kCmdIf, "OBJREF::AREF::COUNTER > 5", &counter);
+  ASSERT_EQ(of_a.result, 0) << ::testing::PrintToString(of_a.messages);
+  EXPECT_EQ(read<int32_t>(counter), 9) << "A's part of the instance AREF designates";
+  EXPECT_THAT(condition(kCmdIf, "OBJREF::NOSUCH > 5").messages, ElementsAre(message{33, {"B:OBJECT", "NOSUCH"}}));
+  EXPECT_THAT(condition(kCmdIf, "OBJREF::AREF::NOSUCH > 5").messages,
+              ElementsAre(message{33, {"A:OBJECT", "NOSUCH"}}));
+  EXPECT_THAT(condition(kCmdIf, "OBJREF::AREF::AREF::COUNTER > 5").messages,
+              ElementsAre(message{33, {"A:OBJECT", "AREF"}}));
+}
+
+// What only the point's hit can tell is kept by BRK and refused by IF: a
+// null reference (4388), an object not of the class AS names (4389, with
+// the name when it was written as a data name), a constant subscript of a
+// table of references out of its bounds (4368); a left side that is no
+// object reference is refused by both.
+TEST_F(ObjectOperationsTest, WhatTheHitMayChangeWaitsInBrkAndIsRefusedInIf) {
+  struct row {
+    std::string text;
+    std::vector<message> in_if;
+  };
+  for (const row& r : std::vector<row>{
+           {"NULLREF::COUNTER > 5", {{4388, {"NULLREF"}}}},
+           {"NULLREF AS 'B'::COUNTER > 5", {{4388, {"NULLREF"}}}},
+           {"OBJREF AS 'C'::COUNTER > 5", {{4389, {}}}},
+           {"OBJREF AS COUNT::COUNTER > 5", {{4389, {"COUNT"}}}},
+           {"OBJREF::COUNTER = 'X'", {{4608, {"="}}}},
+           {"REFS(2)::COUNTER > 5", {{4388, {"REFS"}}}},
+           {"REFS(3)::COUNTER > 5", {{4368, {"REFS", "1"}}}},
+       }) {
+    const outcome refused = condition(kCmdIf, r.text);
+    EXPECT_EQ(refused.result, 1) << r.text;
+    EXPECT_EQ(refused.messages, r.in_if) << r.text;
+    const outcome kept = condition(kCmdBrk, r.text);
+    EXPECT_EQ(kept.result, 0) << r.text << ::testing::PrintToString(kept.messages);
+    EXPECT_EQ(kept.object_op, 1) << r.text;
+  }
+  for (uint8_t code : {kCmdIf, kCmdBrk})
+    EXPECT_THAT(condition(code, "COUNT::COUNTER > 5").messages, ElementsAre(message{4385, {"COUNT"}}));
+  // The classes the object is of: its own and the one its class list adds.
+  for (const std::string text : {"OBJREF AS 'B'::COUNTER > 5", "OBJREF AS 'A'::COUNTER > 5", "REFS(1)::COUNTER > 5"})
+    EXPECT_EQ(condition(kCmdIf, text).result, 0) << text;
+}
+
+// An object item receiving an object asks the runtime whether the object
+// conforms to the item's class.
+TEST_F(ObjectOperationsTest, AReferenceOfAClassTakesOnlyObjectsThatConform) {
+  EXPECT_EQ(condition(kCmdSet, "BREF = OBJREF").result, 0);
+  EXPECT_EQ(condition(kCmdSet, "CREF = NULLREF").result, 0);
+  EXPECT_THAT(condition(kCmdSet, "CREF = OBJREF").messages, ElementsAre(message{4624, {}}));
+  EXPECT_THAT(condition(kCmdSet, "BREF = OBJREF::AREF").messages, ElementsAre(message{4624, {}})) << "an A is no B";
+}
+
+// References the runtime cannot make an object of (another item's
+// storage, an unmapped address, into the middle of an object: as a
+// reference to an object that has gone), and objects of classes with
+// names no class of the debug information has (empty, 255 characters):
+// messages, kept by BRK for the hit.
+TEST_F(ObjectOperationsTest, ObjectsTheRuntimeCannotNameGiveMessages) {
+  for (const std::string odd : {"UNNAMED", "LONGNAMED"}) {
+    EXPECT_THAT(condition(kCmdIf, odd + "::COUNTER > 5").messages, ElementsAre(message{4386, {"COUNTER"}})) << odd;
+    EXPECT_EQ(condition(kCmdBrk, odd + "::COUNTER > 5").result, 0) << odd;
+    EXPECT_THAT(condition(kCmdIf, odd + " AS 'B'::COUNTER > 5").messages, ElementsAre(message{4389, {}})) << odd;
+  }
+  uint64_t cell = 0, count = 0;
+  ASSERT_EQ(condition(kCmdIf, "OBJREF = NULL", &cell, "OBJREF").result, 0);
+  ASSERT_EQ(condition(kCmdIf, "COUNT = 1", &count, "COUNT").result, 0);
+  const uint64_t object = read<uint64_t>(cell);
+  for (uint64_t damaged : {count, uint64_t{0x10}, object + 1, object + 8}) {
+    SCOPED_TRACE(damaged);
+    call([&] {
+      tgt_mem_request write{nullptr, nullptr, 0, cell, sizeof damaged, &damaged};
+      ASSERT_EQ(eng_write_target(&write), 0);
+    });
+    for (const std::string text : {"OBJREF::COUNTER > 5", "OBJREF AS 'B'::COUNTER > 5"}) {
+      EXPECT_THAT(condition(kCmdIf, text).messages, ElementsAre(message{4388, {"OBJREF"}})) << text;
+      EXPECT_EQ(condition(kCmdBrk, text).result, 0) << text;
+    }
+    EXPECT_THAT(condition(kCmdSet, "BREF = OBJREF").messages, ElementsAre(message{4388, {"OBJREF"}}));
+  }
+}
+
+// Items no subcommand takes where these stand: a group flagged as one
+// compared or assigned (4619), an object reference of record kind 240
+// receiving (4621), a class name on the right of "::", which needs an
+// object of its own (4396, not kept for the hit), a linkage group (3986)
+// and a linkage item flagged as without a fixed address (3985) in LINK.
+TEST_F(ObjectOperationsTest, ItemsNotTakenWhereTheyStand) {
+  struct row {
+    uint8_t code;
+    std::string text;
+    message expected;
+  };
+  for (const row& r : std::vector<row>{
+           {kCmdIf, "GROUPED = 'X'", {4619, {"GROUPED"}}},
+           {kCmdSet, "GROUPED = 'X'", {4619, {"GROUPED"}}},
+           {kCmdSet, "SELFREF = NULL", {4621, {"SELFREF"}}},
+           {kCmdIf, "OBJREF::KLASS > 5", {4396, {"KLASS"}}},
+           {kCmdBrk, "OBJREF::KLASS > 5", {4396, {"KLASS"}}},
+           {kCmdLink, "LNKGROUP", {3986, {"LNKGROUP"}}},
+           {kCmdLink, "LNKODD", {3985, {"LNKODD"}}},
+       }) {
+    const outcome o = condition(r.code, r.text);
+    EXPECT_EQ(o.result, 1) << r.text;
+    EXPECT_THAT(o.messages, ElementsAre(r.expected)) << r.text;
+  }
+}
+
+}  // namespace
+}  // namespace debugengine::testing

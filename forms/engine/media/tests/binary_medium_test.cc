@@ -1,0 +1,212 @@
+// The engine's binary medium reader over the fixtures that
+// `binary/make_binary_media.py` writes: each file's result as a table,
+// then what the tables of the accepted ones hold.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forms/engine/media/binary_medium.h"
+#include "forms/engine/media/medium_scan.h"
+
+namespace media_testing {
+namespace {
+
+using namespace formengine::media;
+
+class BinaryMedia : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uint32_t error = 0;
+    context_ = ExZqModOpen(&error);
+    ASSERT_NE(context_, nullptr);
+  }
+  void TearDown() override {
+    if (medium_ != nullptr) release_medium(medium_, true);
+    ExZqModClose(context_);
+  }
+  PMACSTBL* load(const std::string& fixture) {
+    if (medium_ != nullptr) release_medium(medium_, true);
+    error_ = {};
+    medium_ = build_binary_medium(context_, (std::string(BINARY_MEDIA) + "/" + fixture + ".bmd").c_str(), {}, &error_);
+    return medium_;
+  }
+  const PMedItem* field(const char* name) {
+    std::string padded(name);
+    padded.resize(8, ' ');
+    for (uint16_t i = 0; i < medium_->index_count; ++i)
+      if (std::string(medium_->index[i].name, 8) == padded) return indexed_item(medium_, medium_->index[i]);
+    return nullptr;
+  }
+  ExZqTbl* context_ = nullptr;
+  PMACSTBL* medium_ = nullptr;
+  MediumError error_;
+};
+
+TEST_F(BinaryMedia, FixturesAcceptedAndRefused) {
+  struct Case { const char* fixture; int32_t kind, detail; };
+  const Case cases[] = {
+      {"sample", 0, 0},
+      {"exact_end", 0, 0},                        // the last item ends the file
+      {"cut_item", -1, kPastTheEnd},              // the file ends inside an item
+      {"cut_record_head", -1, kPastTheEnd},
+      {"header_item_in_header", 0, 0},
+      {"header_item_in_record", -1, kHeaderOnlyItem},
+      {"fillers_and_skips", 0, 0},
+      {"id_bit_7", -1, kBadParameterId},
+      {"long_value", -1, kBadLength},             // 4,093 bytes
+      {"stray_byte", -1, kBadItemByte},
+      {"zero_item_type", -1, kBadItemByte},
+      {"unknown_record", -1, kBadRecord},
+      {"unknown_field", -1, kUnknownField},       // attributes of no field
+      {"groups", 0, 0},
+      {"body_first", 0, 0},                        // no header items: the body starts the file
+      {"field_in_group", -1, kBadRecord},         // a group holds placements, not fields
+      {"control_level_16", 0, 0},
+      {"control_level_17", -1, kBadControlLevel}, // fails the whole medium
+      {"level_4", 0, 0},
+      {"level_5", kKindBinaryLevel, 0},
+      {"missing", -6, 0},
+  };
+  for (const Case& c : cases) {
+    PMACSTBL* t = load(c.fixture);
+    EXPECT_EQ(t != nullptr, c.kind == 0) << c.fixture;
+    EXPECT_EQ(error_.kind, c.kind) << c.fixture;
+    EXPECT_EQ(error_.detail, c.detail) << c.fixture;
+  }
+}
+
+TEST_F(BinaryMedia, SampleFormTables) {
+  ASSERT_NE(load("sample"), nullptr);
+  const PMedConst* c = medium_->constants;
+  EXPECT_STREQ(c->medium_name, "SAMPLEB");
+  EXPECT_EQ(c->lines, 66);
+  EXPECT_EQ(c->columns, 136);
+  EXPECT_EQ(c->source, 2);
+  EXPECT_EQ(medium_->source, kSourceBinary);
+  EXPECT_EQ(c->decimal_point, '.');
+  EXPECT_EQ(c->record_length, 8u);
+  EXPECT_EQ(medium_->index_count, 3);
+  // Both palette entries of the record.
+  EXPECT_EQ(c->palette[1].red, 255);
+  EXPECT_EQ(c->palette[2].blue, 255);
+  const PMedItem* d = field("D");
+  const PMedItem* h = field("H");
+  const PMedItem* title = field("T1");
+  ASSERT_TRUE(d != nullptr && h != nullptr && title != nullptr);
+  EXPECT_EQ(d->head.length, 4);
+  EXPECT_EQ(d->head.data_offset, 0u);
+  EXPECT_EQ(h->head.data_offset, 4u);
+  EXPECT_EQ(d->head.sequence, 1);
+  EXPECT_EQ(h->head.sequence, 2);
+  EXPECT_EQ(d->text.size, 105);
+  EXPECT_STREQ(title->text.literal_text, "TITLE");
+  EXPECT_EQ(title->head.length, 5);
+  // Line 1 and line 3 of lines of 1,200; columns of 720.
+  EXPECT_EQ(h->head.column - d->head.column, 28 * 720);
+  EXPECT_EQ(title->head.line - d->head.line, 2 * 1200);
+  // Ordered by position: the two fields of line 1, then the literal.
+  EXPECT_EQ(std::string(medium_->index[2].name, 2), "T1");
+}
+
+TEST_F(BinaryMedia, ValuesAndCounts) {
+  // A type-5 value of one word gives the item type alone: no length.
+  ASSERT_NE(load("short_type5"), nullptr);
+  EXPECT_EQ(field("D")->head.length, 0);
+  EXPECT_EQ(field("E")->head.data_offset, 0u);
+  // A field without an item record still takes its bytes of the record.
+  ASSERT_NE(load("gap_field"), nullptr);
+  EXPECT_EQ(medium_->index_count, 2);
+  EXPECT_EQ(field("B")->head.data_offset, 8u);
+  EXPECT_EQ(medium_->constants->record_length, 10u);
+  // A line range from line 0 starts at line 1; past the last line it ends
+  // at the last.
+  ASSERT_NE(load("line_range"), nullptr);
+  const int32_t expected[10] = {900, 900, 900, 900, 1200, 1200, 1200, 600, 600, 600};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(medium_->line_table[i], expected[i]) << i;
+  ASSERT_NE(load("body_first"), nullptr);
+  ASSERT_NE(field("D"), nullptr) << "the second pass starts at the file's first byte";
+  EXPECT_EQ(medium_->index[0].flags & 1, 1);
+  ASSERT_NE(load("control_level_16"), nullptr);
+  EXPECT_EQ(std::string(field("D")->head.control_heading, 8), "CH16    ");
+}
+
+TEST_F(BinaryMedia, SecondAttributesCopyOnlyInRepeatingForms) {
+  ASSERT_NE(load("placed_twice"), nullptr);
+  EXPECT_EQ(medium_->index_count, 1);
+  const int32_t first_line = field("D")->head.line;
+  ASSERT_NE(load("repeated_field"), nullptr);
+  ASSERT_EQ(medium_->index_count, 2);
+  const PMedItem* a = indexed_item(medium_, medium_->index[0]);
+  const PMedItem* b = indexed_item(medium_, medium_->index[1]);
+  EXPECT_EQ(a->head.line, first_line);
+  EXPECT_EQ(b->head.line - a->head.line, 4 * 1200);
+  EXPECT_EQ(a->head.data_offset, b->head.data_offset);
+}
+
+TEST_F(BinaryMedia, FieldAndPageAttributes) {
+  ASSERT_NE(load("attributes"), nullptr) << error_.kind << " " << error_.detail;
+  const PMedConst* c = medium_->constants;
+  EXPECT_STREQ(static_cast<const char*>(c->face1), "Gothic");
+  EXPECT_EQ(c->bodies, 6);
+  ASSERT_EQ(c->list->count, 2);
+  EXPECT_EQ(c->list->entries[1].values[0], static_cast<int32_t>(0x03000000)) << "as stored, not swapped";
+  const PMedTextTail& text = field("D")->text;
+  EXPECT_STREQ(static_cast<const char*>(text.font1), "Mincho");
+  EXPECT_EQ(text.font2, reinterpret_cast<const void*>(-1)) << "a face name that does not end is not taken";
+  EXPECT_EQ(text.attr_word118 & 0x4407, 0x4000);
+  EXPECT_EQ(text.attr_word120 & 0x730, 0x400);
+  EXPECT_EQ(text.word160, text.attr_word120);
+  EXPECT_EQ(text.attr137 & 0x0F, 9);
+  EXPECT_EQ(text.attr124 & 0x40, 0x40);
+  EXPECT_EQ(text.colour, kColourGiven | 0x03);
+  EXPECT_EQ(field("D")->head.width, 6 * 720) << "6 columns";
+}
+
+TEST_F(BinaryMedia, HeadAndBodyGroupsOfAReportLayout) {
+  ASSERT_NE(load("head_and_bodies"), nullptr) << error_.kind << " " << error_.detail;
+  const PMedConst* c = medium_->constants;
+  EXPECT_EQ(c->form_kind, 64);
+  EXPECT_EQ(c->body_top, 6);
+  EXPECT_EQ(c->head_lines, 5);
+  EXPECT_EQ(c->bodies, 12) << "the body group's count";
+  EXPECT_EQ(c->detail_groups, 12);
+  EXPECT_EQ(c->body_height, 2);
+  ASSERT_EQ(medium_->group_count, 2);
+  EXPECT_EQ(medium_->groups[0].kind, 2);
+  EXPECT_EQ(medium_->groups[1].kind, 4);
+  EXPECT_EQ(medium_->groups[1].placement & 1, 0) << "the body group is fixed";
+}
+
+TEST_F(BinaryMedia, GroupsWithTheirFieldsFiguresAndProgramItems) {
+  ASSERT_NE(load("groups"), nullptr) << error_.kind << " " << error_.detail;
+  ASSERT_EQ(medium_->group_count, 2);
+  const PMedGroup& detail = medium_->groups[0];
+  const PMedGroup& head = medium_->groups[1];
+  EXPECT_EQ(std::string(detail.name, 8), "DET     ");
+  EXPECT_EQ(detail.kind, 4);
+  EXPECT_EQ(detail.placement & 1, 1) << "a detail is placed relative";
+  EXPECT_EQ(detail.binary_flags & 2, 2) << "its height given";
+  EXPECT_EQ(detail.height, 1200) << "one line, converted";
+  ASSERT_EQ(detail.index_count, 1);
+  EXPECT_EQ(std::string(detail.index[0].name, 1), "D");
+  ASSERT_EQ(detail.figure_count, 1);
+  EXPECT_EQ(detail.figures[0].head.kind, kFigureLine);
+  EXPECT_EQ(detail.figures[0].drawing.line_style, 3);
+  ASSERT_EQ(detail.program_item_count, 1);
+  EXPECT_EQ(std::string(static_cast<const char*>(detail.program_items), 8), "PROG    ");
+  EXPECT_EQ(std::string(head.name, 8), "HEAD    ");
+  EXPECT_EQ(head.kind, 2);
+  EXPECT_EQ(head.placement & 1, 0) << "a page heading is fixed";
+  EXPECT_EQ(head.figure_count, 0);
+  EXPECT_EQ(medium_->constants->detail_groups, 1);
+  EXPECT_EQ(medium_->constants->group_counts[1], 1) << "one page heading";
+  // The figure after the groups is a free one: a shape (code 3) with the
+  // palette colour 3.
+  ASSERT_EQ(medium_->figure_count, 1);
+  EXPECT_EQ(medium_->figures[0].head.kind, kFigureShape);
+  EXPECT_EQ(medium_->figures[0].drawing.shape_code, 3);
+  EXPECT_EQ(medium_->figures[0].drawing.line_colour, kColourGiven | kColourPalette | 3);
+}
+
+}  // namespace
+}  // namespace media_testing

@@ -1,0 +1,74 @@
+// Four recorded A4 pages merged onto one sheet of an ippeveprinter printer
+// by the printer device's merged write: one page in the printer's kept
+// document, each recorded page in its quarter, the page files gone.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "forms/engine/merge/tests/merge_pages_fixture.h"
+#include "forms/engine/printer/tests/printer_fixture.h"
+
+namespace {
+
+using namespace formengine;
+using engine_testing::PrinterDeviceTest;
+
+using MergeSheet = PrinterDeviceTest;
+
+TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
+  if (testing_support::command_output("command -v pdftotext pdfinfo").empty()) GTEST_SKIP() << "needs poppler";
+  std::filesystem::create_directory(dir_.file("spool"));
+  testing_support::ScopedEnv spool("COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str());
+  testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  settings().chosen_printer = "Gamma";
+  settings().draw_mode = 1;
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  // Four cells across the rows of the printer's A4 sheet.
+  MergeState& merge = ditbl_->merge;
+  std::strncpy(merge.folder, dir_.path().c_str(), sizeof merge.folder - 1);
+  merge.mode = 1;
+  merge.paper_setting = 2;
+  int32_t length = 0, width = 0;
+  Zqcmt_GetPaperSize(0, 4, &length, &width);
+  merge.sheet_width = width - kMergeMargin;
+  merge.sheet_length = length - kMergeMargin;
+  ditbl_->merge_form.flag = 0x01;
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt100_mtsetmain", {}), 0);
+  for (int page = 1; page <= 3; ++page) merge_testing::record_page(&merge, &ctx_, page);
+  // Not yet full: nothing is written.
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt200_mtwrtmain", {}), 0);
+  EXPECT_EQ(merge.name_count, 3);
+  merge_testing::record_page(&merge, &ctx_, 4);
+  const std::string first = merge.names[0];
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt200_mtwrtmain", {}), 0) << error_status();
+  EXPECT_EQ(merge.name_count, 0);
+  EXPECT_NE(access(first.c_str(), F_OK), 0) << "the page files are gone";
+  ASSERT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+  // The document the printer kept.
+  std::string kept;
+  for (int tries = 0; tries < 300 && kept.empty(); ++tries) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(printers_->spool("Gamma")))
+      if (entry.path().extension() == ".pdf") kept = entry.path();
+    if (kept.empty()) usleep(100000);
+  }
+  ASSERT_FALSE(kept.empty());
+  const std::string info = testing_support::command_output("pdfinfo '" + kept + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+  auto at = merge_testing::words(kept);
+  ASSERT_EQ(at.size(), 4u);
+  // Page size in points from pdfinfo, then each word in its quarter.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Page size: +([0-9.]+) x ([0-9.]+) pts")));
+  const double half_x = std::stod(m[1]) / 2, half_y = std::stod(m[2]) / 2;
+  EXPECT_LT(at["PAGE1"].first, half_x);
+  EXPECT_LT(at["PAGE1"].second, half_y);
+  EXPECT_GT(at["PAGE2"].first, half_x);
+  EXPECT_LT(at["PAGE2"].second, half_y);
+  EXPECT_LT(at["PAGE3"].first, half_x);
+  EXPECT_GT(at["PAGE3"].second, half_y);
+  EXPECT_GT(at["PAGE4"].first, half_x);
+  EXPECT_GT(at["PAGE4"].second, half_y);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// Characters printed on an IPP printer that keeps its jobs' documents, read
+// back with pdftotext's word boxes and pdffonts: a fixed pitch spread in
+// whole units without drift, the faces each step of the font chains chose,
+// and a device that opens without the complex-script library.
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/layout/char_field.h"
+#include "forms/engine/printer/char_output.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/tests/font_folder.h"
+#include "forms/engine/printer/tests/printer_fixture.h"
+#include "testing/read_file.h"
+
+namespace engine_testing {
+namespace {
+
+using formengine::WinDevtbl;
+
+struct Word {
+  double x_min, y_min, x_max, y_max;
+  std::string text;
+};
+
+class PrinterCharacters : public PrinterDeviceTest {
+ protected:
+  // No Mincho face: single-byte fields end with the system font. (The
+  // OCR face is a renamed TrueType copy: the printed document cannot take
+  // the CFF outlines of the installed OCR-B.)
+  PrinterCharacters() : fonts_({kDejaVuFile, kGothicFile, kMonoFile + "=OCR-B YJ 10cpi"}) {}
+  void SetUp() override {
+    ASSERT_TRUE(fonts_.made());
+    std::filesystem::create_directories(dir_.file("spool"));
+    PrinterDeviceTest::SetUp();
+    if (session_ != nullptr) session_->error_context = &ctx_;
+  }
+  WinDevtbl* open_page() {
+    settings().chosen_printer = "Gamma";
+    settings().draw_mode = 1;
+    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    if (dev == nullptr) return nullptr;
+    if (zqfwr031_pgctl(&ctx_, ditbl_, dev) != 0) return nullptr;
+    for (formengine::CharAttrSet* a : {&dev->ank_attr, &dev->kanji_attr}) *a = {};
+    dev->ank_attr.size = dev->kanji_attr.size = 100;
+    return dev;
+  }
+  // One run of single-byte characters of the pitch at (x, y) in 1/7200 inch.
+  int32_t write(WinDevtbl* dev, const std::string& text, int32_t x, int32_t y, int32_t pitch, bool wide = false) {
+    entries_.clear();
+    for (size_t i = 0; i < text.size(); i += wide ? 2 : 1) {
+      formengine::ZqCharEntry e{};
+      e.length = wide ? 2 : 1;
+      std::memcpy(e.code, text.data() + i, e.length);
+      e.kind = wide ? formengine::kRunDoubleByte : formengine::kRunSingleByte;
+      e.pitch = pitch;
+      entries_.push_back(e);
+    }
+    run_ = {};
+    run_.entries = entries_.data();
+    run_.total = run_.count = static_cast<int32_t>(entries_.size());
+    run_.x = x;
+    run_.y = y;
+    run_.ank_box = {pitch, 500, box_height_};
+    run_.kanji_box = {pitch, 1000, box_height_};
+    return zqfwr_CharWrite(&ctx_, ditbl_, dev, &run_);
+  }
+  // Ends the page and the job; the document the printer kept.
+  std::string finish(WinDevtbl* dev) {
+    EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << std::hex << ctx_.primary.code;
+    EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << std::hex << ctx_.primary.code;
+    // The document once the printer has all of it (its end-of-file mark).
+    for (int tries = 0; tries < 600; ++tries) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(printers_->spool("Gamma"))) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".pdf") continue;
+        const std::string bytes = testing_support::read_file(entry.path().string());
+        if (bytes.rfind("%%EOF") != std::string::npos && bytes.size() - bytes.rfind("%%EOF") < 8)
+          return entry.path().string();
+      }
+      usleep(100000);
+    }
+    return "";
+  }
+  std::vector<Word> words(const std::string& pdf) {
+    const std::string out = testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
+    std::vector<Word> found;
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (std::sregex_iterator it(out.begin(), out.end(), word), end; it != end; ++it)
+      found.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+    return found;
+  }
+
+  FontFolder fonts_;
+  // A Japanese system: the edition's Mincho face is "ＭＳ 明朝".
+  testing_support::ScopedEnv country_{"COBPLAT_COUNTRY", "81"};
+  testing_support::ScopedEnv jobs_{"COBPLAT_PRINT_JOBS", "CUPS"};
+  testing_support::ScopedEnv spool_{"COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str()};
+  std::vector<formengine::ZqCharEntry> entries_;
+  formengine::ZqCharRun run_{};
+  int32_t box_height_ = 1000;
+};
+
+TEST_F(PrinterCharacters, AFixedPitchAdvancesFiveCharactersByFivePitchesExactly) {
+  WinDevtbl* dev = open_page();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  std::snprintf(dev->ank_face, 512, "%s", "DejaVu Sans");
+  // Eleven words of one letter, each 1203 engine units (240.6 twips) on.
+  ASSERT_EQ(write(dev, "I I I I I I I I I I I", 7200, 7200, 1203), 0) << std::hex << ctx_.primary.code;
+  const std::string pdf = finish(dev);
+  ASSERT_FALSE(pdf.empty());
+  const std::vector<Word> found = words(pdf);
+  ASSERT_EQ(found.size(), 11u) << testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
+  // A word is two characters on: 481 or 482 twips, each placed to the
+  // printer's pixel (4.8 twips at 300 dpi) but never drifting; after ten
+  // words twenty pitches (4812 twips, 240.6 points), where advances cut
+  // to whole twips would come to 240 or 241 points.
+  for (size_t i = 1; i < found.size(); ++i) {
+    const double step = (found[i].x_min - found[i - 1].x_min) * 20;
+    EXPECT_NEAR(step, 481.2, 5.0) << i;
+  }
+  EXPECT_NEAR(found[10].x_min - found[0].x_min, 240.6, 0.25);
+}
+
+// The origin of each page rotation with and without the top-alignment
+// flag: without it the run is aligned by its bottom at the box height
+// along the rotation's "down" (page rotation 1 moves it right, not down).
+TEST_F(PrinterCharacters, OriginsOfThePageRotationsWithAndWithoutTopAlignment) {
+  WinDevtbl* dev = open_page();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  std::snprintf(dev->ank_face, 512, "%s", "IPAGothic");
+  box_height_ = 2000;  // 20 points for a 10-point font
+  const char letters[2][4] = {{'A', 'B', 'C', 'D'}, {'E', 'F', 'G', 'H'}};
+  for (int top = 0; top < 2; ++top) {
+    settings().top_align = static_cast<uint8_t>(top);
+    for (uint8_t r = 0; r < 4; ++r) {
+      dev->rotation = r;
+      const std::string letter(1, letters[top][r]);
+      ASSERT_EQ(write(dev, letter, 14400 + r * 14400, 21600 + top * 21600, 0), 0) << std::hex << ctx_.primary.code;
+    }
+  }
+  const std::string pdf = finish(dev);
+  ASSERT_FALSE(pdf.empty());
+  std::map<std::string, Word> by_letter;
+  for (const Word& w : words(pdf)) by_letter[w.text] = w;
+  ASSERT_EQ(by_letter.size(), 8u) << testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
+  // The flag moves each run by 3 inches down (216 points); without it the
+  // origin is the box height (20 points) on along the rotation's down: a
+  // quarter turn moves it right (rotation 1) or left (3), not down. (Along
+  // y the bottom alignment adds the cell height, which the drawing layer
+  // takes along the page's y whatever the rotation, so only the quarter
+  // turns' x is compared.)
+  double d[4][2];
+  for (int r = 0; r < 4; ++r) {
+    const Word& clear = by_letter[std::string(1, letters[0][r])];
+    const Word& set = by_letter[std::string(1, letters[1][r])];
+    d[r][0] = clear.x_min - set.x_min;
+    d[r][1] = clear.y_min - (set.y_min - 216);
+  }
+  EXPECT_NEAR(d[0][0], 0, 0.5);
+  EXPECT_NEAR(d[1][0], 20, 0.5);
+  EXPECT_NEAR(d[2][0], 0, 0.5);
+  EXPECT_NEAR(d[3][0], -20, 0.5);
+  EXPECT_NEAR(d[1][1], d[3][1], 0.5);
+  EXPECT_GT(d[0][1], 4.0);   // rotation 0: the box height less the cell height down
+}
+
+// A field laid out by the character layout reaches the printer through
+// the device dispatch: measured in the printer's fonts, placed and drawn
+// where a run written to the device at the field's position is.
+TEST_F(PrinterCharacters, AFieldOfTheLayoutIsMeasuredAndPrintedThroughTheDispatch) {
+  ditbl_->device.printer_family = &formengine::printer_family();
+  settings().chosen_printer = "Gamma";
+  settings().draw_mode = 1;
+  void* work = nullptr;
+  ASSERT_EQ(zqfop000_open(&ctx_, ditbl_, &work), 0) << std::hex << ctx_.primary.code;
+  auto* dev = static_cast<WinDevtbl*>(work);
+  session_->device_work = dev;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << std::hex << ctx_.primary.code;
+  std::snprintf(dev->ank_face, 512, "%s", "IPAGothic");
+  std::snprintf(dev->kanji_face, 512, "%s", "IPAGothic");
+  formengine::CharField f{};
+  f.fld_x = 7200;
+  f.fld_y = 14400;
+  f.fld_width = 72000;
+  f.fld_height = 1200;
+  f.fld_kind = 1;
+  f.kanji_size = f.ank_size = 100;
+  f.kanji_pitch = 1000;
+  f.ank_pitch = 500;
+  const std::string text = "ABC \x93\xFA\x96\x7B";
+  formengine::CharCtlTbl* table = formengine::zqfchr001_setcharctltbl(
+      &ctx_, ditbl_, &f, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+  ASSERT_NE(table, nullptr) << std::hex << ctx_.primary.code;
+  ASSERT_EQ(formengine::zqfchr100_devwrtmain(&ctx_, ditbl_, &f, table), 0) << std::hex << ctx_.primary.code;
+  // The same position written as a run of the device.
+  for (formengine::CharAttrSet* a : {&dev->ank_attr, &dev->kanji_attr}) *a = {};
+  dev->ank_attr.size = 100;
+  ASSERT_EQ(write(dev, "Z", 7200, 28800, 0), 0) << std::hex << ctx_.primary.code;
+  session_->device_work = nullptr;
+  const std::string pdf = finish(dev);
+  ditbl_->device.printer_family = nullptr;
+  ASSERT_FALSE(pdf.empty());
+  std::map<std::string, Word> by_text;
+  for (const Word& w : words(pdf)) by_text[w.text] = w;
+  ASSERT_EQ(by_text.count("ABC"), 1u) << testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
+  ASSERT_EQ(by_text.count("日本"), 1u);
+  EXPECT_NEAR(by_text["ABC"].x_min, by_text["Z"].x_min, 0.5);
+  // Four half-width cells of 5 points each before the double-byte text.
+  EXPECT_NEAR(by_text["日本"].x_min - by_text["ABC"].x_min, 20, 0.5);
+  EXPECT_LT(by_text["ABC"].y_min, by_text["Z"].y_min - 100);
+}
+
+TEST_F(PrinterCharacters, TheFacesOfEachChainStepAreTheDocumentsFonts) {
+  WinDevtbl* dev = open_page();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  // An OCR field without a face of its own.
+  dev->field_font_kind = 1;
+  ASSERT_EQ(write(dev, "12345", 7200, 7200, 0), 0) << std::hex << ctx_.primary.code;
+  // A Gothic double-byte field whose face is missing: the edition's Gothic
+  // face.
+  dev->field_font_kind = 0;
+  dev->field_gothic = 1;
+  std::snprintf(dev->kanji_face, 512, "%s", "NoSuchFace");
+  ASSERT_EQ(write(dev, "\x93\xFA\x96\x7B", 7200, 14400, 0, true), 0) << std::hex << ctx_.primary.code;
+  // A single-byte field with none of its faces: the system font.
+  std::snprintf(dev->ank_face, 512, "%s", "NoSuchFace");
+  ASSERT_EQ(write(dev, "System", 7200, 21600, 0), 0) << std::hex << ctx_.primary.code;
+  const std::string pdf = finish(dev);
+  ASSERT_FALSE(pdf.empty());
+  const std::string fonts = testing_support::command_output("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("OCRBYJ10cpi"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("IPAGothic"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+  const std::string text = testing_support::command_output("pdftotext '" + pdf + "' -");
+  EXPECT_NE(text.find("12345"), std::string::npos) << text;
+  EXPECT_NE(text.find("日本"), std::string::npos) << text;
+  EXPECT_NE(text.find("System"), std::string::npos) << text;
+}
+
+TEST_F(PrinterCharacters, WithoutTheComplexScriptLibraryTheDeviceOpensAndPrintsOrdinaryGlyphs) {
+  testing_support::ScopedEnv fault("COBPLAT_FAULT", "library_load:libusp10.so");
+  ditbl_->env.jis_glyph = 1;
+  WinDevtbl* dev = open_page();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  EXPECT_EQ(ditbl_->env.jis_glyph, 0);
+  EXPECT_EQ(dev->usp_library, nullptr);
+  std::snprintf(dev->kanji_face, 512, "%s", "IPAGothic");
+  ASSERT_EQ(write(dev, "\x88\x9F", 7200, 7200, 0, true), 0) << std::hex << ctx_.primary.code;
+  const std::string pdf = finish(dev);
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_NE(testing_support::command_output("pdftotext '" + pdf + "' -").find("亜"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine_testing

@@ -1,0 +1,151 @@
+// The area bar code field (field kind 14): linear, two-dimensional and
+// postal symbols drawn by the device from one command, a 44-byte head of
+// the item's bar code attributes and the prepared data.
+#include <cstring>
+
+#include "forms/engine/records/barcode_data.h"
+#include "forms/engine/records/field_writers.h"
+#include "forms/engine/records/records.h"
+
+namespace formengine {
+namespace {
+
+constexpr const char* kRoutine = "zqcwr254_arbcd";
+constexpr uint32_t kHeadSize = 44;
+constexpr uint8_t kAddOn = 0x80;           // option bit: an add-on field is attached
+constexpr uint8_t kOwnBarSettings = 0x20;  // item byte 136
+constexpr uint32_t kAddOnLimit = 5;
+
+bool no_data_kind(uint8_t kind) { return kind >= 213 && kind <= 215; }
+bool qr_kind(uint8_t kind) { return kind >= 216 && kind <= 218; }
+
+// Whether the symbol kind takes its length from a two-byte prefix.
+bool prefixed(uint8_t kind, const BarSettings& b) {
+  if (kind == 9 || kind == 198) return b.code128 == BarLength::kPrefixed;
+  if (qr_kind(kind)) return b.qr == BarLength::kPrefixed;
+  if (kind == 219) return b.pdf417 == BarLength::kPrefixed;
+  if (kind == 220) return b.maxicode == BarLength::kPrefixed;
+  return false;
+}
+
+// A prefixed length keeps what it gives.
+BarLength cut_mode(BarLength mode) { return mode == BarLength::kPrefixed ? BarLength::kAll : mode; }
+
+void put16(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+void put32(uint8_t* at, uint32_t value) {
+  put16(at, value);
+  put16(at + 2, value >> 16);
+}
+
+void fill_head(const media::PMedItem& f, const BarSettings& b, uint32_t length, uint8_t* head) {
+  const uint8_t kind = item_byte(f, 112);
+  const uint8_t option = item_byte(f, 114);
+  const bool own = (item_byte(f, 136) & kOwnBarSettings) != 0;
+  head[0] = kind;
+  head[1] = option;
+  head[2] = item_byte(f, 115);
+  put16(head + 10, length);
+  put32(head + 12, item_u32(f, 116));
+  put32(head + 16, item_u32(f, 120));
+  head[20] = item_byte(f, 126);
+  head[21] = item_byte(f, 127);
+  head[22] = item_byte(f, 128);
+  if (kind == 198 && (option & 0x02) == 0 && ((option & 0x10) != 0 || b.no_check_128)) head[23] |= 0x01;
+  if ((item_byte(f, 136) & 0x40) != 0 || b.arrange_left) head[23] |= 0x02;
+  for (uint32_t i = 0; i < 4; ++i) head[24 + i] = item_byte(f, 129 + i);
+  head[28] = item_byte(f, 134);
+  head[29] = item_byte(f, 135);
+  head[30] = item_byte(f, 133);
+  head[31] = b.ratio[0];
+  head[32] = b.ratio[1];
+  head[33] = own ? item_byte(f, 142) : 0;
+  put16(head + 34, item_u16(f, 138));
+  put32(head + 36, own ? item_u16(f, 140) : static_cast<uint32_t>(b.gap));
+  head[40] = own ? ((item_byte(f, 137) & 0x80) != 0 ? 1 : 2) : b.quiet_zone;
+}
+
+// The data of the attached add-on field, converted, into the head.
+int32_t add_on(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f, uint8_t* head) {
+  const media::PMACSTBL* t = s->records.medium;
+  const uint16_t index = item_u16(f, 124);
+  if (t == nullptr || index >= t->item_counts[media::kTableSelector0] || t->items[media::kTableSelector0] == nullptr)
+    return 0;
+  const auto* attached = reinterpret_cast<const media::PMedItem*>(
+      t->items[media::kTableSelector0] + index * media::item_record_size(media::kTableSelector0));
+  BarData data;
+  if (zqcwr256_convoutnull(ctx, s, field_record_bytes(s, attached->head), BarLength::kAll, &data) != 0) return -1;
+  const uint32_t length = static_cast<uint32_t>(data.length() < kAddOnLimit ? data.length() : kAddOnLimit);
+  std::memcpy(head + 3, data.bytes(), length);
+  put16(head + 8, length);
+  return 0;
+}
+
+// The data of the symbol kind, prepared; 1 when the field is skipped.
+int32_t prepare(ZqErrCtx* ctx, Zelct* s, uint8_t kind, std::string_view data, const BarSettings& b, BarData* out) {
+  int32_t result = 0;
+  if (kind == 9) {
+    result = zqcwr257_convBarFNCn(ctx, s, data, b.fnc, cut_mode(b.code128), out);
+    if (result == kBarFncMissing) return writer_failed(ctx, kFncNotSet, kRoutine, "zqcwr257_convBarFNCn");
+  } else if (kind == 11) {
+    result = zqcwr281_convBarToSjis(ctx, s, data, out);
+  } else if (kind == 198) {
+    result = zqcwr256_convoutnull(ctx, s, data, cut_mode(b.code128), out);
+  } else if (no_data_kind(kind)) {
+    return 0;
+  } else if (qr_kind(kind)) {
+    if ((s->prinf->stream_output.caps3 & kCaps3TwoDimensional) == 0) {
+      if (s->prinf->device_type == kTypeXlsx) return 1;
+      return writer_failed(ctx, kQrWithout2D, kRoutine, "zqcwr258_qrcodecnv");
+    }
+    result = zqcwr258_qrcodecnv(ctx, s, data, cut_mode(b.qr), out);
+  } else if (kind == 219 || kind == 220) {
+    result = zqcwr256_convoutnull(ctx, s, data, cut_mode(kind == 219 ? b.pdf417 : b.maxicode), out);
+  } else {
+    result = zqcwr256_convoutnull(ctx, s, data, BarLength::kAll, out);
+  }
+  if (result != 0) return writer_failed(ctx, kBarConversion, kRoutine, "zqcwr256_convoutnull");
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace formengine
+
+using namespace formengine;
+
+extern "C" int32_t zqcwr254_arbcd(ZqErrCtx* ctx, Zelct* s) {
+  const media::PMedItem* f = s->records.cur_field;
+  if (f == nullptr) return 0;
+  const BarSettings b = bar_settings(s);
+  if ((item_byte(*f, 113) & 0x01) != 0 && !b.record_control_first) return 0;
+  if ((f->head.flags & 0x01) != 0) s->adv_mode |= 0x0001;
+  const uint8_t kind = item_byte(*f, 112);
+  std::string_view data = field_record_bytes(s, f->head);
+  if (s->prinf->device_type != kTypeSia && prefixed(kind, b)) {
+    if (data.size() <= 2) {
+      keep_job_warning(ctx, kPrefixMissing, kRoutine);
+      return 0;
+    }
+    const uint32_t length = static_cast<uint8_t>(data[0]) << 8 | static_cast<uint8_t>(data[1]);
+    if (length == 0 || length + 2 > data.size()) {
+      keep_job_warning(ctx, kPrefixWrong, kRoutine);
+      return 0;
+    }
+    data = data.substr(2, length);
+  }
+  BarData prepared;
+  const int32_t result = prepare(ctx, s, kind, data, b, &prepared);
+  if (result != 0) return result > 0 ? 0 : -1;
+  uint8_t head[kHeadSize] = {};
+  const uint32_t length = no_data_kind(kind) ? 0 : static_cast<uint32_t>(prepared.length());
+  if (length > 0xFFFF) return writer_failed(ctx, kBarConversion, kRoutine, "zqcwr256_convoutnull", length);
+  fill_head(*f, b, length, head);
+  if ((head[1] & kAddOn) != 0 && add_on(ctx, s, *f, head) != 0)
+    return writer_failed(ctx, kBarConversion, kRoutine, "zqcwr256_convoutnull");
+  if (append_headed(ctx, s, 67, head, kHeadSize, prepared.bytes(), length) != 0) return -1;
+  s->adv_mode |= kAdvOutputPending;
+  return 0;
+}

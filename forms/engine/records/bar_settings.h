@@ -1,0 +1,39 @@
+// The bar code settings of the printer information that the bar code
+// writers read, and the field item's bar code attributes by their record
+// offsets.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "forms/engine/session/session_block.h"
+
+namespace formengine {
+
+// Data length modes of a bar code field's data.
+enum class BarLength : uint8_t { kAll, kPrefixed, kToFirstZero, kNoTrailingZeros, kNotGiven };
+
+struct BarSettings {
+  uint8_t fnc[4] = {};              // BARFNC1 to BARFNC4; 0 not set
+  BarLength code128 = BarLength::kAll;
+  BarLength qr = BarLength::kNotGiven;
+  BarLength pdf417 = BarLength::kAll;
+  BarLength maxicode = BarLength::kAll;
+  int32_t gap = 0;                  // BARGAP, 0 not given
+  uint8_t ratio[2] = {};            // BARNWRATIO's two numbers
+  uint8_t quiet_zone = 0;           // BARQZONE: 1 inside, 2 outside, 0 not given
+  bool no_check_128 = false;        // BARCHKNOC128 "Y"
+  bool arrange_left = false;        // BARARRANGEMENT "L"
+  bool record_control_first = false;  // RECCNTLPRIOR "Y"
+};
+
+// The session's settings (the defaults without a printer information).
+BarSettings bar_settings(const Zelct* s);
+
+// Bytes and little-endian values of a field item by their record offset
+// (112 on); nothing is read past the tail of the item's table.
+uint8_t item_byte(const media::PMedItem& item, uint32_t offset);
+uint16_t item_u16(const media::PMedItem& item, uint32_t offset);
+uint32_t item_u32(const media::PMedItem& item, uint32_t offset);
+
+}  // namespace formengine
