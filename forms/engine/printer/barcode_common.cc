@@ -43,7 +43,7 @@ bool read_bar_item_ex(const void* bytes, uint32_t size, ZqBarItemEx* item) {
   item->code = b[0];
   item->flags = b[1];
   item->rotation = b[2];
-  std::memcpy(item->add_on, b + 3, kAddOnLimit);
+  std::memcpy(item->add_on, b + 3, kBarAddOnLimit);
   item->add_on_length = u16(b + 8);
   item->length = u16(b + 10);
   item->height = i32(b + 12);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "forms/barcode/barcode.h"
+#include "forms/engine/printer/barcode_defaults.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/platform/printplatform.h"
 
@@ -22,8 +23,8 @@ struct WinDevtbl;
 inline constexpr uint32_t kBarItemHead = 12;    // command 66
 inline constexpr uint32_t kBarItemExHead = 44;  // command 67
 inline constexpr uint32_t kBarDataLimit = 63;   // basic items and POSTNET: a 64-byte buffer
-inline constexpr uint32_t kPostalDataLimit = 20;
-inline constexpr uint32_t kAddOnLimit = 5;
+inline constexpr uint32_t kPostBarDataLimit = 20;
+inline constexpr uint32_t kBarAddOnLimit = 5;
 
 // The basic bar code item of command 66 (a 12-byte head, then the data).
 struct ZqBarItem {
@@ -40,7 +41,7 @@ struct ZqBarItemEx {
   uint8_t code;
   uint8_t flags;         // bit 0 no check digit, 1 and 2 options, 3 postal, 6 no bit-14 value, 7 add-on
   uint8_t rotation;      // 0 none, 1 270, 2 180, 3 90 degrees
-  char add_on[kAddOnLimit];
+  char add_on[kBarAddOnLimit];
   uint16_t add_on_length;
   uint16_t length;
   int32_t height;        // 1/7200 inch
@@ -59,19 +60,6 @@ struct ZqBarItemEx {
 // the data length (with the add-on digits) runs past the bytes given.
 bool read_bar_item(const void* bytes, uint32_t size, ZqBarItem* item);
 bool read_bar_item_ex(const void* bytes, uint32_t size, ZqBarItemEx* item);
-
-// The session's bar code defaults (kept in the printer settings).
-struct BarDefaults {
-  uint16_t ratio[2];          // narrow, wide terms; both 0: none
-  int32_t gap;                // 1/7200 inch
-  uint16_t text_switch;       // 1 clears option bit 25
-  uint8_t gs1_switch;         // 0 sets option bit 8
-  uint8_t correction_mode;    // payment form
-  int16_t correction_value;
-  uint8_t payment_flag;       // 1 sets option bit 9
-  uint8_t quiet_byte;         // 0 sets option bit 6
-  uint8_t postal_rotation;    // 1: postal codes at 180 and 90 degrees
-};
 
 // The bar code library's entries, bound in this order by their names of
 // the engine's string table.

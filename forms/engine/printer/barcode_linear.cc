@@ -140,7 +140,7 @@ bool extended_rect(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqBarItemE
 int32_t draw_extended(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ZqBarItemEx& item, const char* routine) {
   const uint32_t type = extended_type(item.code);
   if (!library_ready(ctx, dev, type, routine)) return 0;
-  BarBuffer buffer(item.length + kAddOnLimit + 1);
+  BarBuffer buffer(item.length + kBarAddOnLimit + 1);
   if (buffer.data() == nullptr) {
     keep_bar_error(ctx, kNoMemory, buffer.error(), routine);
     bar_trace(ctx, routine, "ExZqMemAlloc || ExZqMemLock", __LINE__, buffer.error());
@@ -256,7 +256,7 @@ extern "C" int32_t zqfwr030_wrrbc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, c
   ZqBarItemEx item;
   // The data is read within the command only; the add-on within its five
   // digits; a rotation outside the four codes has no angle.
-  if (!read_bar_item_ex(bytes, size, &item) || item.add_on_length > kAddOnLimit || item.rotation > 3)
+  if (!read_bar_item_ex(bytes, size, &item) || item.add_on_length > kBarAddOnLimit || item.rotation > 3)
     return refuse_bar_item(ctx, routine, "ZqBarItemEx", __LINE__);
   if (item.code >= 209 && item.code <= 220) {
     if (other_symbol(ctx, ditbl, dev, item) == 0) bar_trace(ctx, routine, "zqfwr030_wrrbc", __LINE__, item.code);

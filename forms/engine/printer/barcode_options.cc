@@ -6,6 +6,7 @@
 
 #include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/printer_device.h"
+#include "forms/engine/records/barcode_data.h"
 
 namespace formengine {
 namespace {
@@ -92,7 +93,7 @@ int32_t extended_options(const ZqBarItemEx* item, BarCodeOptions2* options, uint
   }
   if (add_on_type(type)) {
     if ((item->flags & 0x80) != 0 && item->add_on_length > 0) {
-      char digits[kAddOnLimit + 1] = {};
+      char digits[kBarAddOnLimit + 1] = {};
       std::memcpy(digits, item->add_on, item->add_on_length);
       std::memcpy(data + *length, digits, item->add_on_length);
       *length += item->add_on_length;
@@ -146,19 +147,6 @@ int32_t extended_options(const ZqBarItemEx* item, BarCodeOptions2* options, uint
   if (u == 0 && (item->options & 0x02) != 0) o.flags |= kFlagAtOrigin;
   common_tail(type, item->flags, ditbl, o);
   return 0;
-}
-
-// The check digit of the payment form's 43 digits: weights 3 and 1 from
-// the right, modulus 10.
-char payment_check_digit(const char* digits, uint32_t count) {
-  int32_t sum = 0;
-  int32_t weight = 3;
-  for (uint32_t i = count; i-- > 0;) {
-    const int32_t digit = digits[i] >= '0' && digits[i] <= '9' ? digits[i] - '0' : 0;
-    sum += digit * weight;
-    weight = 4 - weight;
-  }
-  return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
 }  // namespace
@@ -227,6 +215,6 @@ extern "C" uint32_t zqfwr_BarData(Ditbl*, uint32_t type, const uint8_t* data, ui
   std::memcpy(buffer, data, length < size ? length : size);
   if (type == kTypeGs1_128Payment && length == kPaymentLength &&
       (buffer[kPaymentLength - 1] == '\0' || buffer[kPaymentLength - 1] == ' '))
-    buffer[kPaymentLength - 1] = payment_check_digit(buffer, kPaymentLength - 1);
+    buffer[kPaymentLength - 1] = Zqcwr_CheckDigit10(buffer, kPaymentLength - 1);
   return type == kTypeCode128 || type == kTypeGs1_128 ? length : 0;
 }

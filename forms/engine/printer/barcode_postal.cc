@@ -43,8 +43,8 @@ extern "C" int32_t zqfwr050_wrpst(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, c
   }
   const auto* text = reinterpret_cast<const char*>(item->data);
   const int32_t length = ExZqStrCntBackSpace(dev->module, text, item->length);
-  if (!fits(item, static_cast<uint32_t>(length), kPostalDataLimit)) return refuse_bar_item(ctx, routine, "ZqBarItemEx", __LINE__);
-  char data[kPostalDataLimit + 1] = {};
+  if (!fits(item, static_cast<uint32_t>(length), kPostBarDataLimit)) return refuse_bar_item(ctx, routine, "ZqBarItemEx", __LINE__);
+  char data[kPostBarDataLimit + 1] = {};
   std::memcpy(data, text, static_cast<size_t>(length));
   const BarDrawState state(dev->draw_dc);
   if (!bar_state_ready(ctx, state, kDataError, routine)) return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "forms/engine/devices/device_family.h"
+#include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/char_run.h"
 #include "forms/engine/printer/paper_map.h"
 #include "forms/engine/printer/printer_settings.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "forms/engine/printer/barcode_device.h"
+#include "forms/engine/printer/barcode_defaults.h"
 #include "forms/platform/spooler_records.h"
 
 namespace formengine {
