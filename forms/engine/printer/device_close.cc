@@ -4,6 +4,7 @@
 #include "forms/engine/printer/char_output.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/preview_launch.h"
 #include "forms/engine/printer/page_metafiles.h"
@@ -103,6 +104,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (!end_document(ctx, ditbl, dev)) ok = false;
   zqfwr_ReleaseFont(dev, dev->fonttbl);
   unload_overlay_library(dev);
+  release_bar_libraries(dev);
   unload_conversion_library(dev);
   zqfmd029_vdend(ctx, ditbl, dev);
   uint32_t error = 0;

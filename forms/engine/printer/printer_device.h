@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "forms/engine/devices/device_family.h"
+#include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/char_run.h"
 #include "forms/engine/printer/paper_map.h"
 #include "forms/engine/printer/printer_settings.h"
@@ -224,6 +225,8 @@ struct WinDevtbl {
   // Duplex sides page by page: bit 0 the previous page was printed in
   // duplex, bit 1 it went on the back side.
   uint8_t duplex_side;
+  // Bar codes: the libraries' bindings and the command's state.
+  BarDeviceState bars;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

@@ -5,6 +5,7 @@
 #include "forms/engine/printer/char_output_route.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
@@ -74,6 +75,8 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr_cr") return zqfwr_cr(ctx, ditbl, dev);
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
     if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
+    if (name == "zqfwr049_wrbcd") return dev != nullptr ? zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length) : 0;
+    if (name == "zqfwr_rbcd") return dev != nullptr ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length) : 0;
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
     // A field write gives its text attributes as the record and its
     // characters in the session's character control table.

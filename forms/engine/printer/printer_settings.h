@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "forms/engine/printer/barcode_defaults.h"
 #include "forms/platform/spooler_records.h"
 
 namespace formengine {
@@ -171,6 +172,7 @@ struct PrinterSettings {
   // "LV1" within the job, 2 "LV2" within it unless copies or sides change,
   // 0x23 "LVZ" a new job).
   uint8_t contspool;
+  BarDefaults bars;            // bar code defaults of the session
 };
 
 // Raster capability bits of `raster_caps`.

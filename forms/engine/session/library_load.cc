@@ -67,6 +67,25 @@ const char* engine_string(uint32_t id) {
     case kOptionsDialogClassString: return "PRINTOPTDLG WClass";
     case kOverlayLineString: return "foExtLine";
     case kOverlayRectangleString: return "foExtRectangle";
+    case 108: return "FBarCodeGetFunc";
+    case 109: return "FBarCodeDraw2";
+    case 113: return "FGetBarCodeSize2";
+    case 114: return "FMultiBarCodeDraw";
+    case 135: return "FGetSizePostBarCode";
+    case 136: return "FDrawPostBarCode";
+    case 210: return "FBarCodeDraw2Ex";
+    case 211: return "FUspBarCodeDraw";
+    case 212: return "FGetUspBarCodeSize";
+    case 213: return "FFIMDraw";
+    case 214: return "FGetFIMSize";
+    case 220: return "F2DCodeDraw";
+    case 221: return "F2DCodeGetFunc";
+    case 222: return "FGet2DCodeSize";
+    case 230: return "F2DPDF417CodeDraw";
+    case 231: return "F2DPDF417CodeDrawEx";
+    case 240: return "F2DMaxiCodeDraw";
+    case 241: return "F2DMaxiCodeDrawEx";
+    case 242: return "FGetBarCodeSize2Ex";
     default: return nullptr;
   }
 }
