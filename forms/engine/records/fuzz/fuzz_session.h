@@ -58,6 +58,16 @@ inline std::string pdf_printer_info(const char* name, const std::string& lines =
   return file;
 }
 
+// A folder with the sample form, and its printer information of a PDF
+// session on the folder's forms and pictures.
+inline std::string sample_form_info(const char* name, const char* sample_form) {
+  const std::string folder = pdf_folder(name);
+  std::filesystem::copy_file(sample_form, folder + "/SAMPLE.pmd");
+  const std::string file = folder + "/printer.ini";
+  std::ofstream(file) << pdf_stream_lines(folder) << form_folder_lines(folder) << "MEDIADIR " << folder << "\n";
+  return file;
+}
+
 struct Session {
   forms::ZelpOpenBlk openblk{};
   forms::ZelpCtlRec ctl{};

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,16 +15,8 @@
 
 namespace {
 
-// A PDF session on the sample form, with pictures from the same folder.
 const std::string& sample_form_info() {
-  static const std::string info = [] {
-    const std::string folder = fuzz_support::pdf_folder("record-write-fuzz");
-    std::filesystem::copy_file(SAMPLE_FORM, folder + "/SAMPLE.pmd");
-    const std::string file = folder + "/printer.ini";
-    std::ofstream(file) << fuzz_support::pdf_stream_lines(folder) << fuzz_support::form_folder_lines(folder)
-                        << "MEDIADIR " << folder << "\n";
-    return file;
-  }();
+  static const std::string info = fuzz_support::sample_form_info("record-write-fuzz", SAMPLE_FORM);
   return info;
 }
 
