@@ -19,8 +19,6 @@ void write_event_entry(const ZqErrCtx* ctx) {
   ZqLog_EventLogCtlDev(const_cast<ZqErrCtx*>(ctx));
 }
 
-void write_error_record(const ZqErrCtx* ctx) { ZqLogEnt_ErrorCode(ctx); }
-
 }  // namespace formengine
 
 using namespace formengine;

@@ -22,8 +22,6 @@ inline constexpr uint32_t kLogOnErrorOnly = 0x80000000;
 
 // One event-log entry of the context's event class, unless suppressed.
 void write_event_entry(const ZqErrCtx* ctx);
-// The error record of the result (`ZqLogEnt_ErrorCode`).
-void write_error_record(const ZqErrCtx* ctx);
 
 }  // namespace formengine
 

@@ -24,7 +24,7 @@ extern "C" int32_t Zqccm_ReportResult(forms::ZelpCtlRec* ctlrec, ZqErrCtx* ctx) 
   char* end = Zqccm_ErrFormat(ctx);
   if (status_of(slot.code) != kStatusCancelled) write_event_entry(ctx);
   if (end != nullptr) Zqccm_ErrDataDump(ctx, end);
-  write_error_record(ctx);
+  ZqLogEnt_ErrorCode(ctx);
   if (ctx->log != nullptr) ctx->log->flags |= kLogErrorOccurred;
   return -1;
 }
