@@ -71,13 +71,9 @@ int32_t write(Session& s, forms::ZelpCtlRec* ctl, uint8_t* record, uint32_t leng
 Session& session() {
   static Session s;
   if (s.handle != -1 && s.writes < kWritesPerSession) return s;
-  if (s.handle != -1) ZelpCloseLib(s.handle, &s.ctl);
-  const int settings = (s.settings + 1) % kSettings;
-  s = Session{};
-  s.settings = settings;
-  const std::string info = folder() + "/printer" + std::to_string(settings) + ".ini";
-  s.handle = ZelpOpenLib(&s.openblk, &s.ctl, info.c_str(), nullptr, nullptr, 0);
-  if (s.handle == -1) std::abort();
+  // Each session takes the next set of bar code settings.
+  s.settings = (s.settings + 1) % kSettings;
+  fuzz_support::reopen(s, folder() + "/printer" + std::to_string(s.settings) + ".ini");
   // The first write loads the form.
   auto ctl = std::make_unique<forms::ZelpCtlRec>();
   uint8_t amount[] = "1234";
