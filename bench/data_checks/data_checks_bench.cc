@@ -72,34 +72,20 @@ double under_engine(const std::string& program, const std::string& parameters, c
 // Seconds for one run under gdb, the changes it counted in *seen.
 double under_gdb(const std::string& program, const std::string& parameters, long half, const std::string& folder,
                  long* seen) {
-  const std::string script = folder + "/gdb.commands", out = folder + "/gdb.out";
-  FILE* commands = std::fopen(script.c_str(), "w");
-  if (commands == nullptr) return -1;
   // The program's pointer to the library's item (it has debug information).
   const std::string truth = "(*'point_passer.c'::pass_number > " + std::to_string(half) + ")";
-  std::fprintf(commands,
-               "set debuginfod enabled off\nset startup-with-shell off\nset breakpoint pending on\n"
-               "set $changes = 0\nset $last = 0\nbreak pass_a\nrun\ndelete\n"
-               "break *((long)&pass_a + %u) if %s != $last\n"
-               "commands\nsilent\nset $last = %s\nset $changes = $changes + 1\ncontinue\nend\n"
-               "break *((long)&pass_b + %u) if %s != $last\n"
-               "commands\nsilent\nset $last = %s\nset $changes = $changes + 1\ncontinue\nend\n"
-               "continue\nprintf \"changes %%d\\n\", $changes\n",
-               debugengine::testing::kPassAStatement - 0x10, truth.c_str(), truth.c_str(),
-               debugengine::testing::kPassBStatement - 0x20, truth.c_str(), truth.c_str());
-  std::fclose(commands);
-  const double seconds = bench::timed_command("gdb -nx -batch -x '" + script + "' --args " + program + " " +
-                                              parameters + " >'" + out + "' 2>&1");
-  *seen = -1;
-  if (FILE* in = std::fopen(out.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof line, in) != nullptr)
-      if (std::strncmp(line, "changes ", 8) == 0) *seen = std::atol(line + 8);
-    std::fclose(in);
-  }
-  std::remove(script.c_str());
-  std::remove(out.c_str());
-  return seconds;
+  char commands[2048];
+  std::snprintf(commands, sizeof commands,
+                "set debuginfod enabled off\nset startup-with-shell off\nset breakpoint pending on\n"
+                "set $changes = 0\nset $last = 0\nbreak pass_a\nrun\ndelete\n"
+                "break *((long)&pass_a + %u) if %s != $last\n"
+                "commands\nsilent\nset $last = %s\nset $changes = $changes + 1\ncontinue\nend\n"
+                "break *((long)&pass_b + %u) if %s != $last\n"
+                "commands\nsilent\nset $last = %s\nset $changes = $changes + 1\ncontinue\nend\n"
+                "continue\nprintf \"changes %%d\\n\", $changes\n",
+                debugengine::testing::kPassAStatement - 0x10, truth.c_str(), truth.c_str(),
+                debugengine::testing::kPassBStatement - 0x20, truth.c_str(), truth.c_str());
+  return bench::timed_gdb_run(commands, program, parameters, folder, "changes ", seen);
 }
 
 }  // namespace

@@ -54,28 +54,13 @@ double under_engine(const std::string& program, const std::string& parameters, c
 // Seconds for one run under gdb, the hit count it printed in *seen.
 double under_gdb(const std::string& program, const std::string& parameters, uint64_t offset, long passes,
                  const std::string& folder, long* seen) {
-  const std::string script = folder + "/gdb.commands", out = folder + "/gdb.out";
-  FILE* commands = std::fopen(script.c_str(), "w");
-  if (commands == nullptr) return -1;
-  std::fprintf(commands,
-               "set debuginfod enabled off\nset startup-with-shell off\nset breakpoint pending on\n"
-               "break pass_a\nrun\ndelete\nbreak *((long)&pass_a + %llu)\nignore $bpnum %ld\ncontinue\n"
-               "info breakpoints\nkill\n",
-               static_cast<unsigned long long>(offset), passes - 1);
-  std::fclose(commands);
-  const double seconds =
-      bench::timed_command("gdb -nx -batch -x '" + script + "' --args " + program + " " + parameters + " >'" + out +
-                           "' 2>&1");
-  *seen = -1;
-  if (FILE* in = std::fopen(out.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof line, in) != nullptr)
-      if (const char* hit = std::strstr(line, "breakpoint already hit ")) *seen = std::atol(hit + 23);
-    std::fclose(in);
-  }
-  std::remove(script.c_str());
-  std::remove(out.c_str());
-  return seconds;
+  char commands[512];
+  std::snprintf(commands, sizeof commands,
+                "set debuginfod enabled off\nset startup-with-shell off\nset breakpoint pending on\n"
+                "break pass_a\nrun\ndelete\nbreak *((long)&pass_a + %llu)\nignore $bpnum %ld\ncontinue\n"
+                "info breakpoints\nkill\n",
+                static_cast<unsigned long long>(offset), passes - 1);
+  return bench::timed_gdb_run(commands, program, parameters, folder, "breakpoint already hit ", seen);
 }
 
 }  // namespace
