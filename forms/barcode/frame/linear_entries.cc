@@ -9,6 +9,7 @@
 #include "forms/barcode/frame/map_mode_switch.h"
 #include "forms/barcode/frame/option_records.h"
 #include "forms/barcode/frame/request.h"
+#include "forms/barcode/frame/size_limits.h"
 #include "forms/barcode/frame/symbology_table.h"
 
 namespace barsymbols {
@@ -79,8 +80,11 @@ int32_t draw_linear(Hdc hdc, BarCodeRect* rect, uint32_t type, const char* data,
   int64_t width = int64_t(corners[1].x) - corners[0].x;
   int64_t height = int64_t(corners[1].y) - corners[0].y;
   if (length == 0) return leave(kErrParameter);
-  // Sides beyond 32 bits cannot be laid out in the request's coordinates.
+  // Sides beyond 32 bits, or corners beyond the reach of any label, cannot be
+  // laid out in the request's coordinates.
   if (width != int32_t(width) || height != int32_t(height)) return leave(kErrLayout);
+  if (!CornersWithinReach(corners[0].x, corners[0].y, corners[1].x, corners[1].y))
+    return leave(kErrLayout);
   request.width = int32_t(width);
   request.height = int32_t(height);
 

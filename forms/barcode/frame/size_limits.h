@@ -14,6 +14,18 @@
 namespace barsymbols {
 
 constexpr int64_t kLargestGivenLength = int64_t(1) << 24;
+// The farthest a linear symbol's rectangle to draw in may reach from the
+// origin in device units, each corner in each direction (2^30, some 450,000
+// inches at 2,400 dpi). Beyond it the drawing entries fail with 17: the
+// rectangle's sides plus the given lengths above then stay inside 32 bits
+// wherever a symbology adds them up.
+constexpr int64_t kLargestCoordinate = int64_t(1) << 30;
+
+inline bool CornersWithinReach(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  for (int64_t v : {left, top, right, bottom})
+    if (v < -kLargestCoordinate || v > kLargestCoordinate) return false;
+  return true;
+}
 
 // The widest and highest bitmap the drawing layer makes (its image
 // surfaces' limit). A human-readable line beyond it in either direction

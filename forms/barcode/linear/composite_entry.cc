@@ -10,6 +10,7 @@
 #include "forms/barcode/frame/linear_drawing.h"
 #include "forms/barcode/frame/map_mode_switch.h"
 #include "forms/barcode/frame/option_records.h"
+#include "forms/barcode/frame/size_limits.h"
 #include "forms/barcode/frame/symbology_table.h"
 #include "platform/gdi/device_context.h"
 #include "platform/os/memory/heap.h"
@@ -117,6 +118,8 @@ int draw_add_on(Hdc dc, CompositePlan& p) {
 // receives the drawn area. 1, or 0 with *error set.
 int draw_composite(Hdc dc, BarCodeRect& rect, uint32_t type, const char* data,
                    MultiBarCodeOptions* options, uint16_t* error) {
+  if (!CornersWithinReach(rect.left, rect.top, rect.right, rect.bottom))
+    return fail(error, kErrLayout);
   size_t n = std::strlen(data);
   CompositePlan p;
   p.type = type;

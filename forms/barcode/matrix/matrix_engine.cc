@@ -102,16 +102,28 @@ void align(uint32_t flags, int32_t fx, int32_t fy, int32_t& ox, int32_t& oy) {
 }
 
 // The box origin on the device from offsets in the symbol's frame, turned
-// clockwise with the symbol.
-void origin_by_rotation(const TwoDCodeRequest& r, int32_t ox, int32_t oy, Placement& p) {
+// clockwise with the symbol. False when the box, with the margin a symbol
+// without quiet zone is painted with, leaves 32-bit device coordinates.
+bool origin_by_rotation(const TwoDCodeRequest& r, int64_t ox, int64_t oy, Placement& p) {
+  int64_t x, y;
   switch (p.rotation) {
-    case 90: p.x = r.width - p.box_width - oy; p.y = ox; break;
-    case 180: p.x = r.width - p.box_width - ox; p.y = r.height - p.box_height - oy; break;
-    case 270: p.x = oy; p.y = r.height - p.box_height - ox; break;
-    default: p.x = ox; p.y = oy; break;
+    case 90: x = int64_t(r.width) - p.box_width - oy; y = ox; break;
+    case 180:
+      x = int64_t(r.width) - p.box_width - ox;
+      y = int64_t(r.height) - p.box_height - oy;
+      break;
+    case 270: x = oy; y = int64_t(r.height) - p.box_height - ox; break;
+    default: x = ox; y = oy; break;
   }
-  p.x += r.x;
-  p.y += r.y;
+  x += r.x;
+  y += r.y;
+  int64_t margin_x = p.quiet == 0 ? 4 * int64_t(p.module_width) : 0;
+  int64_t margin_y = p.quiet == 0 ? 4 * int64_t(p.module_height) : 0;
+  if (x - margin_x < INT32_MIN || x + p.box_width + margin_x > INT32_MAX) return false;
+  if (y - margin_y < INT32_MIN || y + p.box_height + margin_y > INT32_MAX) return false;
+  p.x = int32_t(x);
+  p.y = int32_t(y);
+  return true;
 }
 
 // Module size for a group of n_across x n_down modules in the rectangle (in
@@ -145,8 +157,7 @@ uint16_t place(const TwoDCodeRequest& r, const TwoDCodeSymbol& s, Placement& p) 
   int32_t n = s.side + 2 * p.quiet, mw, mh, fx, fy, ox, oy;
   if (uint16_t e = size_modules(r, s.side, n, n, p, mw, mh, fx, fy)) return e;
   align(r.flags, fx, fy, ox, oy);
-  origin_by_rotation(r, ox, oy, p);
-  return 0;
+  return origin_by_rotation(r, ox, oy, p) ? 0 : kErrLayout;
 }
 
 // Members one above the other (-1, -2) or side by side (-3, -4).
@@ -256,10 +267,9 @@ uint16_t draw_series(Hdc dc, const TwoDCodeRequest& r) {
                                   p, mw, mh, fx, fy))
       return e;
     align(r.flags, fx, fy, ox, oy);
-    int32_t steps = (reversed ? total - k : k - 1) * (symbol.side + 4);
-    if (across) ox += steps * mw;
-    else oy += steps * mh;
-    origin_by_rotation(r, ox, oy, p);
+    int64_t steps = int64_t(reversed ? total - k : k - 1) * (symbol.side + 4);
+    int64_t x_along = ox + (across ? steps * mw : 0), y_along = oy + (across ? 0 : steps * mh);
+    if (!origin_by_rotation(r, x_along, y_along, p)) return kErrLayout;
     if (uint16_t e = paint(dc, symbol, p)) return e;
   }
   return 0;

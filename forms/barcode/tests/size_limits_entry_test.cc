@@ -90,6 +90,8 @@ TEST(SizeLimits, DrawingRefusesRectanglesBeyondAnyLabel) {
       {"Code 128 across the 32-bit range", kTypeCode128, "ABC", {INT32_MIN, 0, INT32_MAX, 50}},
       {"Code 39 down the 32-bit range", kTypeCode39, "*A*", {0, INT32_MIN + 1, 100, INT32_MAX}},
       {"Code 128 of the most negative height", kTypeCode128, "ABC", {0, 0, 200, INT32_MIN}},
+      {"Code 128 at the far corner", kTypeCode128, "ABC", {INT32_MAX - 300, 0, INT32_MAX, 80}},
+      {"Code 128 of the most negative width", kTypeCode128, "ABC", {0, 0, INT32_MIN, 80}},
       {"Code 128 fitted to 2^30 units", kTypeCode128, "ABC123", {0, 0, 1 << 30, 1 << 30}},
       {"ITF fitted to 2^30 units", kTypeItf, "123456", {0, 0, 1 << 30, 1 << 30}},
       {"EAN-13 fitted to 2^30 units", kTypeEan13, "4901234567894", {0, 0, 1 << 30, 1 << 30}},
@@ -121,6 +123,14 @@ TEST(SizeLimits, DrawingRefusesRectanglesBeyondAnyLabel) {
   e = 0;
   EXPECT_EQ(FMultiBarCodeDraw(page.get(), &r, kTypeEan13, "490123456789412", nullptr, &e), 0);
   EXPECT_EQ(e, kErrLayout);
+  // Its symbols' areas across the whole 32-bit range, each side by itself.
+  for (BarCodeRect across : {BarCodeRect{INT32_MIN, 0, INT32_MAX, 50},
+                             BarCodeRect{0, INT32_MIN, 200, INT32_MAX},
+                             BarCodeRect{0, INT32_MAX - 1, 19, -258}}) {
+    e = 0;
+    EXPECT_EQ(FMultiBarCodeDraw(page.get(), &across, kTypeEan13, "490123)45678941", nullptr, &e), 0);
+    EXPECT_EQ(e, kErrLayout);
+  }
   EXPECT_TRUE(testing::ink_box(*page).empty());
 }
 
@@ -144,6 +154,15 @@ TEST(SizeLimits, TwoDimensionalEntriesRefuseSizesBeyond32Bits) {
 
   BarCodeRect r{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
   EXPECT_EQ(F2DCodeDraw(page.get(), &r, 2, 1, &item, nullptr, &e), 0);
+  EXPECT_EQ(e, kErrLayout);
+  // A symbol without quiet zone is painted with a margin of four modules; a
+  // box at the far end of the coordinates leaves no room for it.
+  TwoDCodeOptions bare{};
+  bare.flags = k2DFlagNoQuietZone | k2DFlagModuleSize;
+  bare.module_width = bare.module_height = 8;
+  r = {INT32_MAX - 200, 0, INT32_MAX, 200};
+  e = 0;
+  EXPECT_EQ(F2DCodeDraw(page.get(), &r, 2, 1, &item, &bare, &e), 0);
   EXPECT_EQ(e, kErrLayout);
   r = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
   e = 0;
