@@ -89,8 +89,8 @@ uint16_t run_request(wire_reader& in, wire_writer& out, const void* block, uint3
   return thread_list != nullptr ? thread_list(request, reply, release) : 0;
 }
 
-// Results no layout here can carry yet (data trace and check records) are
-// sent as absent.
+// Results no layout here can carry yet (data trace records) are sent as
+// absent.
 void write_absent(wire_writer& out) { out.slot32(0); }
 
 // Subcommands answered by their return code and ERR alone.
@@ -193,7 +193,7 @@ const handler_slot kSubcommands[] = {
        pack_optional(out, umt_layout(), umt);
        pack_optional(out, list16_layout(), lid);
        write_absent(out);
-       write_absent(out);
+       pack_optional(out, dcs_layout(), dce);
        out.slot32(process_id);
        pack_optional(out, tlt_layout(), tlt);
      }
@@ -277,8 +277,23 @@ const handler_slot kSubcommands[] = {
      END_SUBCOMMAND},
     // 23: empty
     NONE,
-    // 24 DBQ_DCHK: no data check records here yet
-    NONE,
+    // 24 DBQ_DCHK
+    {HAS(dchk), SUBCOMMAND(24) ERR* err = nullptr;
+     uint16_t id = 0;
+     uint32_t thread = 0;
+     uint16_t state = 0;
+     DCS* dcs = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().dchk(session_handle(), block, &err, &id, &thread, &state, &dcs); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       out.slot16(id);
+       out.slot32(thread);
+       out.slot16(state);
+       pack_optional(out, dcs_layout(), dcs);
+     }
+     return 0;
+     END_SUBCOMMAND},
     // 25 DBQ_DDCK
     {HAS(ddck), SUBCOMMAND(25) return block_only(out, block, engine().ddck);
      END_SUBCOMMAND},

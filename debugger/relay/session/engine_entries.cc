@@ -41,6 +41,7 @@ engine_entries bound_engine() {
   bind(library, e.scop, "DBQ_SCOP");
   bind(library, e.wher, "DBQ_WHER");
   bind(library, e.quit, "DBQ_QUIT");
+  bind(library, e.dchk, "DBQ_DCHK");
   bind(library, e.ddck, "DBQ_DDCK");
   bind(library, e.cals, "DBQ_CALS");
   bind(library, e.thl, "DBQ_THL");

@@ -49,7 +49,8 @@ struct engine_entries {
   decltype(&eng::DBQ_SCOP) scop = nullptr;
   decltype(&eng::DBQ_WHER) wher = nullptr;
   decltype(&eng::DBQ_QUIT) quit = nullptr;
-  block_only_entry ddck = nullptr;
+  decltype(&eng::DBQ_DCHK) dchk = nullptr;
+  decltype(&eng::DBQ_DDCK) ddck = nullptr;
   decltype(&eng::DBQ_CALS) cals = nullptr;
   decltype(&eng::DBQ_THL) thl = nullptr;
   cth_entry cth = nullptr;

@@ -3,6 +3,7 @@
 // state, the program structure prefetch, the breakpoint appendix, the
 // thread list chained to continue, a listed item's records, the end of a
 // session and the utility requests.
+#include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/request_frame.h"
@@ -308,6 +309,43 @@ TEST_F(RequestsTest, AListedItemCarriesItsAttributeRecordsAndItsData) {
   const answer cut = request(16, std::vector<uint8_t>(body.begin(), body.end() - 8));
   EXPECT_EQ(cut.result, 0);
   EXPECT_EQ(cut.body, slots({0xFFFF, (kReadSlot16Advance + 1) & 0xFFFF}));
+}
+
+// DCHK: its ID, the thread it was set for, the selected thread's state and
+// the other threads' states, DCS absent when the entry gives none.
+TEST_F(RequestsTest, ADataCheckCarriesItsIdThreadStateAndTheOtherThreadsStates) {
+  static bool with_dcs;
+  entries_.dchk = [](eng::dbq_session*, const void* block, eng::ERR** err, uint16_t* id, uint32_t* thread,
+                     uint16_t* state, eng::DCS** dcs) -> int16_t {
+    note("DCHK", block);
+    *err = nullptr;
+    *id = 4;
+    *thread = 0x1234;
+    *state = 2;
+    *dcs = nullptr;
+    if (with_dcs) {
+      *dcs = chain_record<eng::DCS>(4 + 2 * sizeof(eng::dcs_entry));
+      (*dcs)->count = 2;
+      eng::dcs_entry* entries = (*dcs)->entries;
+      entries[0] = {4, 1, 0x2000};
+      entries[1] = {4, 3, 0x2001};
+    }
+    return 0;
+  };
+  const std::vector<uint8_t> body = body_builder().u32(0).subcommand("DCHK PASSNO", {{0, 4}, {5, 6}}).bytes();
+  const auto head = [] { return body_builder().u16(0).u16(0).u32(0).u16(4).u32(0x1234).u16(2); };
+  with_dcs = true;
+  const uint8_t dcs[20] = {2, 0, 0, 0, 4, 0, 1, 0, 0, 0x20, 0, 0, 4, 0, 3, 0, 1, 0x20, 0, 0};
+  const answer a = request(24, body);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.body, head().u32(1).u32(2).block(dcs, 20).bytes());
+  EXPECT_EQ(stub.calls, std::vector<std::string>{"DCHK DCHK PASSNO"});
+  with_dcs = false;
+  EXPECT_EQ(request(24, body).body, head().u32(0).bytes());
+  // Refused: ERR alone.
+  entries_.dchk = stub_entries().dchk;
+  stub.result = 1;
+  EXPECT_EQ(request(24, body).body, slots({0, 1, 0}));
 }
 
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {

@@ -189,6 +189,9 @@ inline engine_entries stub_entries() {
   e.dftr = [](dbq_session* h, const void* b, ERR**) -> int16_t { return note("DFTR", b), answer(h); };
   e.ddtr = [](dbq_session* h, const void* b, ERR**) -> int16_t { return note("DDTR", b), answer(h); };
   e.ddck = e.ddtr;
+  e.dchk = [](dbq_session* h, const void* b, ERR**, uint16_t*, uint32_t*, uint16_t*, DCS**) -> int16_t {
+    return note("DCHK", b), answer(h);
+  };
   e.bktr = [](dbq_session* h, const void* b, ERR**, uint16_t, uint16_t, FTR**) -> int16_t {
     return note("BKTR", b), answer(h);
   };

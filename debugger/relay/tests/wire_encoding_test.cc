@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/module_life_cycle.h"
@@ -114,6 +115,7 @@ TEST_F(WireTest, ImagesHaveTheSizesAndPointerPlacesOfTheWireTables) {
       {"ERR", err_layout(), 4, 20, {}, {4, 8, 12, 16}},
       {"16-bit list", list16_layout(), 2, 2, {}, {}},
       {"TLT", tlt_layout(), 4, 4, {}, {}},
+      {"DCS", dcs_layout(), 4, 8, {}, {}},
       {"THA", tha_layout(), 24, 0, {}, {}},
       {"SPO", spo_layout(), 40, 0, {24, 28}, {}},
       {"LAP", lap_layout(), 20, 0, {0, 4, 8, 12}, {}},
@@ -219,6 +221,14 @@ TEST_F(WireTest, EveryStructureComesBackByteForByte) {
          tlt->threads[0] = 101;
          reinterpret_cast<uint32_t*>(tlt)[2] = 102;
          return tlt;
+       }},
+      {"DCS", dcs_layout(),
+       [&] {
+         auto* dcs = record<DCS>(4 + 2 * sizeof(dcs_entry));
+         dcs->count = 2;
+         dcs->entries[0] = {3, 1, 0};
+         reinterpret_cast<dcs_entry*>(dcs->entries)[1] = {3, 4, 0x1234};
+         return dcs;
        }},
       {"THA", tha_layout(),
        [&] {
@@ -405,6 +415,10 @@ TEST_F(WireTest, EveryStructureComesBackByteForByte) {
          evt->flags = 8;
          evt->breakpoints = ler;
          evt->hit_count = 3;
+         auto* dce = record<DCS>(4 + sizeof(dcs_entry));
+         dce->count = 1;
+         dce->entries[0] = {7, 2, 0};
+         evt->datachk_fired = dce;
          evt->exit_code = 0xFFFFFFFF;
          evt->notice_data = messages;
          evt->notice_text = text("notice");

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/module_life_cycle.h"
@@ -63,6 +64,13 @@ const record_layout& list16_layout() {
 const record_layout& tlt_layout() {
   static const record_layout layout{{SAME(TLT, count)}, count_form::slot32, 0, {value_at(0, 4, 4)},
                                     ENTRIES(TLT, threads)};
+  return layout;
+}
+
+const record_layout& dcs_layout() {
+  static const record_layout layout{{SAME(DCS, count)}, count_form::slot32, 0,
+                                    {SAME(dcs_entry, id), SAME(dcs_entry, state), SAME(dcs_entry, thread)},
+                                    ENTRIES(DCS, entries)};
   return layout;
 }
 
@@ -258,14 +266,14 @@ const record_layout& notice_exception_layout() {
 }
 
 const record_layout& evt_layout() {
-  // The data trace and data check records (words 10 and 11) have no layout
-  // here yet: the engine does not make them.
+  // The data trace records (word 10) have no layout here yet: the engine
+  // does not make them.
   static const record_layout layout{
       {SAME(EVT, type), SAME(EVT, flags), SAME(EVT, detail), RECORD(EVT, invalid_ids, list16_layout),
        RECORD(EVT, breakpoints, ler_layout), RECORD(EVT, count_points, ler_layout), RECORD(EVT, run_target, ler_layout),
        RECORD(EVT, dtrace_entries, ler_layout), RECORD(EVT, datachk_entries, ler_layout),
        RECORD(EVT, dropped_units, umt_layout), RECORD(EVT, module_ids, list16_layout), SAME(EVT, hit_count),
-       ABSENT(EVT, dtrace_fired), ABSENT(EVT, datachk_fired), SAME(EVT, exit_code), SAME(EVT, exception_code),
+       ABSENT(EVT, dtrace_fired), RECORD(EVT, datachk_fired, dcs_layout), SAME(EVT, exit_code), SAME(EVT, exception_code),
        RECORD(EVT, notice_data, text_pair_list_layout), TEXT(EVT, notice_text),
        pointer_at(field_kind::fixed_block, offsetof(EVT, notice_block), nullptr, kReportBlockSize),
        RECORD(EVT, notice_exception, notice_exception_layout)},
