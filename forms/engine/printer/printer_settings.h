@@ -168,6 +168,9 @@ struct PrinterSettings {
   uint8_t page_digits;
   char temp_name[kMetafileName + 1];
   uint8_t temp_name_given;
+  // The printer information refused a "METAFILE" value too long for its
+  // 518 bytes: no page file is named from it.
+  uint8_t metafile_refused;
   // How a page changing the printer's settings is printed ("CONTSPOOL": 1
   // "LV1" within the job, 2 "LV2" within it unless copies or sides change,
   // 0x23 "LVZ" a new job).
