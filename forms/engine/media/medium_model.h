@@ -95,6 +95,10 @@ struct PMedItemHead {
 
 // The tail of text fields (kind 1). Record offsets (112 on) name the fields;
 // here they follow the head.
+// The edit attributes of formdefs' fields are attr114 (the attribute
+// record's byte 7: bit 7 a picture field, bits 5 and 6 a decimal point of
+// its own at `decimal_point`), attr117 (byte 11), attr_word118 (word 8) and
+// attr123 (bit 4 of byte 8).
 struct PMedTextTail {
   uint8_t sub_kind;          // 1 to 4, 5 to 7 literals; bit 4 literal
   uint8_t attr113, attr114, attr115, attr116, attr117;
