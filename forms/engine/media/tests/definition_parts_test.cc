@@ -276,6 +276,42 @@ TEST(Figures, FreeAndGroupFigures) {
   EXPECT_EQ(t->figures[0].drawing.coordinates[1], 10 * 720);
 }
 
+// Each record length puts the width, fill code, shape code and corners
+// where its layout has them (16-bit values in the tables' native order).
+TEST(Figures, ValuesByRecordLength) {
+  struct Case {
+    std::vector<uint8_t> record;
+    uint32_t width;
+    uint8_t fill, shape;
+    int32_t corner0;
+  };
+  const Case cases[] = {
+      {{12, 0, 0x11, 0, 1, 0, 1, 0, 2, 0, 2, 0}, 0, 0, 0, 0},
+      {{16, 0, 0x11, 0, 1, 0, 1, 0, 2, 0, 2, 0, 4, 0, 0xE2, 0}, 0x80000000u | 20, 0xE2, 0, 0},
+      {{30, 0, 0x41, 0, 1, 0, 1, 0, 2, 0, 2, 0, 4, 0, 0xE2, 6, 1, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0x80000000u | 20, 0, 6, 90},
+      {{32, 0, 0x41, 0, 1, 0, 1, 0, 2, 0, 2, 0, 4, 0, 0xE2, 0, 7, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0},
+       0x80000000u | 20, 0, 0, 70},
+      {{42, 0, 0x11, 0, 1, 0, 1, 0, 2, 0, 2, 0, 4, 0, 0xF6, 3, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0x80000000u | 20, 0xF6, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.record[0]));
+    FreshMedium m;
+    FormBuilder b;
+    b.level(130).figure(c.record);
+    ASSERT_EQ(m.convert(b), 0) << m.error.kind;
+    ASSERT_EQ(m.table->figure_count, 1);
+    const PMedFigureTail& f = m.table->figures[0].drawing;
+    EXPECT_EQ(f.line_width, c.width);
+    EXPECT_EQ(f.fill_pattern, c.fill);
+    EXPECT_EQ(f.shape_code, c.shape);
+    EXPECT_EQ(f.corners[0], c.corner0);
+  }
+}
+
 // A record of a length formdefs does not define, one that runs past the
 // tables, and a group's figures past the list refuse the medium.
 TEST(Figures, ListsThatDoNotFitAreRefused) {

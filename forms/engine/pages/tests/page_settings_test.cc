@@ -73,7 +73,7 @@ TEST_F(PageSettingsTest, MergeFlagsBySource) {
 TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
   ditbl_->prinf->features |= kFeatureDuplex;
   struct Case {
-    uint8_t duplex, stacker, paper_feed, paper_code, orientation, binding;
+    uint8_t form_duplex, stacker, paper_feed, paper_code, form_orientation, binding;
     uint16_t flags;
     uint8_t format, feed, unload;
     uint16_t paper, duplex, orientation;
@@ -91,11 +91,11 @@ TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
     media::PMedConst constants{};
     media::PaletteEntry palette[media::kPaletteEntries] = {};
     palette[3] = {10, 20, 30, 0};
-    constants.duplex = c.duplex;
+    constants.duplex = c.form_duplex;
     constants.stacker = c.stacker;
     constants.paper_feed = c.paper_feed;
     constants.paper_code = c.paper_code;
-    constants.orientation = c.orientation;
+    constants.orientation = c.form_orientation;
     constants.binding = c.binding;
     constants.custom_width = 50000;
     constants.custom_height = 70000;
