@@ -26,6 +26,17 @@ uint8_t class_code(uint8_t type) {
 // Colour codes of the three low bits of a drawing's colour byte.
 constexpr uint8_t kDrawingColours[8] = {0x11, 0x08, 0x10, 0x07, 0x0F, 0x0B, 0x03, 0x04};
 
+// The initial value of a drawing item filled from the record: records of
+// 20, 24 and 28 bytes (their length byte) with bit 7 of byte 17 name an
+// entry of the value pool (header 336) by its distance from the pool, at
+// 18 (20 bytes) or 20; the value's length is the item's (the record's 14).
+const uint8_t* initial_value(const DefinitionView& d, uint32_t data, uint32_t length) {
+  const uint8_t size = d.u8(data);
+  auto pool = d.section(336);
+  if ((size != 20 && size != 24 && size != 28) || (d.u8(data + 17) & 0x80) == 0 || !pool) return nullptr;
+  return d.at(*pool + d.u16(data + (size == 20 ? 18 : 20)), length > 0 ? length : 1);
+}
+
 }  // namespace
 
 std::optional<std::vector<DrawingEntry>> drawing_entries(const DefinitionView& d) {
@@ -67,6 +78,7 @@ void fill_drawing(PMACSTBL* t, const DefinitionView& d, const DrawingEntry& e, u
   if ((flags & 3) == 1) {
     h.length = d.u16(data + 14);
     h.data_offset = d.u16(data + 12);
+    h.initial_value = initial_value(d, data, h.length);
   }
   // The tail's template, then the drawing's own values.
   PMedDrawingTail& tail = item->drawing;

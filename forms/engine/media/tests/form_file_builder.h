@@ -56,6 +56,10 @@ struct FileDrawing {
   uint16_t line = 0, column = 0, height = 0, width = 0;
   uint8_t flags = 0;                          // bits 0 and 1: 1 the record names the picture
   uint16_t record_offset = 0, length = 0;     // its place in the record (12 and 14)
+  // Its initial value in the value pool (section 15), named by bit 7 of
+  // byte 17 and the pool distance at 20: a mixed text, so led by its 16-bit
+  // length, which `length` counts.
+  std::string initial{};
 };
 
 // A group of the group list; with `record` set it has a group record
@@ -124,7 +128,7 @@ class FormFileBuilder {
   };
   static inline const std::map<int, Slots> kSlots = {
       {6, {160, 224}}, {7, {164, 226}}, {8, {168, 228}}, {9, {176, 232}}, {10, {180, 234}}, {12, {188, 238}},
-      {11, {184, 236}}, {13, {192, 240}}, {28, {200, 244}}, {29, {320, 318}}};
+      {11, {184, 236}}, {13, {192, 240}}, {15, {336, 370}}, {28, {200, 244}}, {29, {320, 318}}};
   static constexpr uint32_t kItemRecordSize = 24;
   static constexpr uint32_t kDrawingRecordSize = 28;
 
@@ -158,7 +162,7 @@ class FormFileBuilder {
     if (records()) s[12] = std::vector<uint8_t>(group_records_size());
     if (text_size() > 0) s[11] = std::vector<uint8_t>(text_size() + 2);
     if (!drawings_.empty()) {
-      std::vector<uint8_t> names, records;
+      std::vector<uint8_t> names, records, pool;
       for (size_t i = 0; i < drawings_.size(); ++i) {
         const FileDrawing& g = drawings_[i];
         const uint32_t record = kDrawingRecordSize * static_cast<uint32_t>(i);
@@ -168,10 +172,21 @@ class FormFileBuilder {
         for (uint16_t w : {g.line, g.column, g.height, g.width, g.record_offset, g.length})
           append16(r, w);
         r.resize(kDrawingRecordSize, 0);
+        if (!g.initial.empty()) {
+          r[17] = 0x80;
+          put16(r, 20, static_cast<uint16_t>(pool.size()));
+          append16(pool, static_cast<uint16_t>(g.initial.size()));
+          pool.insert(pool.end(), g.initial.begin(), g.initial.end());
+        }
         records.insert(records.end(), r.begin(), r.end());
       }
       append16(names, 0xFFFF);
       s[8] = names, s[13] = records;
+      // The pool ends with padding bytes 0xFF, as formdefs pads it.
+      if (!pool.empty()) {
+        pool.insert(pool.end(), 4, 0xFF);
+        s[15] = pool;
+      }
     }
     std::map<int, uint32_t> at;
     uint32_t place = static_cast<uint32_t>(header.size());

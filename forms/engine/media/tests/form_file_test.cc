@@ -98,21 +98,33 @@ TEST(FormFile, DrawingItemsInBothAddressings) {
     form.field({.name = "A", .type = 0x22, .line = 1, .column = 4, .width = 10, .length = 10});
     form.drawing({.name = "BOX", .type = 4, .line = 2, .column = 3, .height = 2, .width = 10});
     form.drawing({.name = "RULE", .type = 8, .line = 7, .height = 1, .width = 1});
+    // A picture named by the record (data kind 1), "LOGO.BMP" until the
+    // record names one (a mixed value: its 2-byte length first).
+    form.drawing({.name = "LOGO", .type = 4, .line = 9, .height = 2, .width = 8, .flags = 1, .record_offset = 10,
+                  .length = 10, .initial = "LOGO.BMP"});
     form.group({.name = "DE", .record = true, .start = 0, .height = 9, .fields = {0}, .drawings = {1}});
     ASSERT_GE(form.write(path), 0);
     FileMedium m(path);
-    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
-    ASSERT_EQ(m.medium->drawing_count, 2);
-    ASSERT_EQ(m.medium->index_count, 3);
+    ASSERT_NE(m.medium, nullptr) << m.read_result << " " << m.error.kind << " " << m.error.detail;
+    ASSERT_EQ(m.medium->drawing_count, 3);
+    ASSERT_EQ(m.medium->index_count, 4);
     const PMedIndex& box = m.medium->index[1];
     EXPECT_EQ(std::string(box.name, 8), "BOX     ");
     EXPECT_EQ(box.item_class, kIndexDrawing);
     const PMedItem* item = indexed_item(m.medium, box);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->large[0], 112);  // the class code of type 4
+    EXPECT_EQ(item->drawing.class_code, 112);  // the class code of type 4
     EXPECT_EQ(item->head.line, 2 * 1200);  // the top of line 3 for a drawing item
     EXPECT_EQ(item->head.column, 3 * 720);
-    EXPECT_EQ(indexed_item(m.medium, m.medium->index[2])->large[0], 96);  // type 8
+    EXPECT_EQ(indexed_item(m.medium, m.medium->index[2])->drawing.class_code, 96);  // type 8
+    EXPECT_EQ(item->head.initial_value, nullptr);
+    const PMedItem* logo = indexed_item(m.medium, m.medium->index[3]);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->head.length, 10);
+    EXPECT_EQ(logo->head.data_offset, 10u);
+    EXPECT_EQ(logo->drawing.geometry[3], 8 * 720);
+    ASSERT_NE(logo->head.initial_value, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(logo->head.initial_value) + 2, 8), "LOGO.BMP");
     const PMedGroup& de = m.medium->groups[0];
     ASSERT_EQ(de.index_count, 2);
     EXPECT_EQ(std::string(de.index[0].name, 8), "A       ");
