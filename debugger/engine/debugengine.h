@@ -811,6 +811,19 @@ DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR*
                                     uint32_t* thread, uint16_t* state, DCS** dcs);
 DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR** err);
 
+// Changes a data item: the assignment is evaluated in the program and
+// invocation of IN and LEVEL and stored into the debuggee; the data traces
+// (DTE) and checks (DCE) the change fired, null when none did.
+DEBUGENGINE_EXPORT int16_t DBQ_SET(dbq_session* handle, const void* block, ERR** err, void** dte, DCS** dce);
+// Selects a thread: its stop position, its attributes (bytes 6 and 7 of
+// THA untouched) and the subcommands available now.
+DEBUGENGINE_EXPORT int16_t DBQ_CTH(dbq_session* handle, const void* block, ERR** err, RPO* rpo, THA* tha, CCD** ccd);
+// Suspends, resumes or switches EFFECT / NOEFFECT on a thread: the thread's
+// new entry (a count 1 and one thread_info), and when EFFECT really changed
+// the thread's DTE and DCE.
+DEBUGENGINE_EXPORT int16_t DBQ_ALTT(dbq_session* handle, const void* block, ERR** err, thread_info_list** changes, void** dte,
+                                    DCS** dce);
+
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the
 // process ID and TLT may be null.

@@ -233,6 +233,9 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4004, 0},
     {"debugengine", 4020, 0},
     {"debugengine", 4091, 1},
+    // ALTT: the thread could not be suspended or resumed
+    {"debugengine", 3680, 1},
+    {"debugengine", 3681, 1},
     // the flow trace, the back trace and run until
     {"debugengine", 3872, 0},
     {"debugengine", 3873, 1},

@@ -1,0 +1,158 @@
+// DBQ_CTH and DBQ_ALTT on the four-thread spinning program: the selected
+// thread and its THA, SUSPEND and RESUME against the suspension count, and
+// EFFECT / NOEFFECT with the thread's data check states.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/tests/operand_messages.h"
+#include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/tests/subcommand_blocks.h"
+
+namespace debugengine::testing {
+namespace {
+
+class ThreadCommandsTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    child_ = spinning(ENGINE_SPINNING_THREADS);
+    ASSERT_GT(child_, 0);
+    ASSERT_EQ(attach(static_cast<uint32_t>(child_)), 0);
+    ERR* err = nullptr;
+    thread_info_list* list = nullptr;
+    ASSERT_EQ(DBQ_THL(session_, test_block("THL").block(), &err, &list), 0);
+    ASSERT_NE(list, nullptr);
+    for (uint32_t i = 0; i < list->count; ++i) threads_.push_back(list->threads[i].rpo.thread);
+    ASSERT_EQ(threads_.size(), 4u);
+  }
+  void TearDown() override {
+    if (session_ != nullptr) {
+      ERR* err = nullptr;
+      if (DBQ_QUIT(session_, test_block("QUIT").block(), &err, 1) == 0) session_ = nullptr;
+    }
+    if (child_ > 0) {
+      kill(-child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+
+  struct altered {
+    int16_t result = -9;
+    std::vector<message> messages;
+    thread_info_list* list = nullptr;
+    void* dte = reinterpret_cast<void*>(1);
+    DCS* dce = reinterpret_cast<DCS*>(1);
+  };
+  altered altt(uint32_t thread, const std::string& action) {
+    altered out;
+    ERR* err = nullptr;
+    out.result = DBQ_ALTT(session_, test_block("ALTT", std::to_string(thread), {action}).block(), &err, &out.list,
+                          &out.dte, &out.dce);
+    out.messages = messages_of(err);
+    return out;
+  }
+
+  pid_t child_ = -1;
+  std::vector<uint32_t> threads_;
+};
+
+// CTH makes the thread the selected one: its RPO and THA, bytes 6 and 7 of
+// THA as the caller had them, the subcommands of now; later commands
+// without a thread act on it.
+TEST_F(ThreadCommandsTest, SelectingAThreadFillsItsRecordsAndKeepsTwoBytes) {
+  const uint32_t third = threads_[2];
+  RPO rpo{};
+  THA tha;
+  std::memset(&tha, 0xAB, sizeof tha);
+  CCD* ccd = nullptr;
+  ERR* err = nullptr;
+  ASSERT_EQ(DBQ_CTH(session_, test_block("CTH", std::to_string(third)).block(), &err, &rpo, &tha, &ccd), 0)
+      << ::testing::PrintToString(messages_of(err));
+  EXPECT_EQ(session_->threads->selected_thread, third);
+  EXPECT_EQ(rpo.thread, third);
+  EXPECT_EQ(tha.unused[0], 0xAB);
+  EXPECT_EQ(tha.unused[1], 0xAB);
+  EXPECT_EQ(tha.state, 1);
+  EXPECT_EQ(tha.hold, 1);
+  EXPECT_EQ(tha.suspend_count, 0u);
+  EXPECT_TRUE(task_list(static_cast<uint32_t>(child_)).count(tha.sys_thread_id)) << tha.sys_thread_id;
+  ASSERT_NE(ccd, nullptr);
+  EXPECT_GT(ccd->count, 0);
+
+  // THL "&" now lists the selected thread; CTH of an unknown thread is
+  // refused by the analysis, leaving the selection.
+  thread_info_list* list = nullptr;
+  ASSERT_EQ(DBQ_THL(session_, test_block("THL", "&").block(), &err, &list), 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->threads[0].rpo.thread, third);
+  EXPECT_EQ(DBQ_CTH(session_, test_block("CTH", "99").block(), &err, &rpo, &tha, &ccd), 1);
+  EXPECT_EQ(session_->threads->selected_thread, third);
+}
+
+// SUSPEND raises the count by one in the returned entry, RESUME takes it
+// back; neither gives data check or trace records.
+TEST_F(ThreadCommandsTest, SuspendAndResumeMoveTheCountByOne) {
+  const uint32_t thread = threads_[1];
+  const altered suspended = altt(thread, "SUSPEND");
+  ASSERT_EQ(suspended.result, 0) << ::testing::PrintToString(suspended.messages);
+  ASSERT_NE(suspended.list, nullptr);
+  EXPECT_EQ(suspended.list->count, 1u);
+  EXPECT_EQ(suspended.list->threads[0].rpo.thread, thread);
+  EXPECT_EQ(suspended.list->threads[0].suspend_count, 1u);
+  EXPECT_EQ(suspended.list->threads[0].state, 1);
+  EXPECT_EQ(suspended.dte, nullptr);
+  EXPECT_EQ(suspended.dce, nullptr);
+  EXPECT_EQ(altt(thread, "SUSPEND").list->threads[0].suspend_count, 2u);
+  EXPECT_EQ(altt(thread, "RESUME").list->threads[0].suspend_count, 1u);
+  const altered resumed = altt(thread, "RESUME");
+  ASSERT_EQ(resumed.result, 0);
+  EXPECT_EQ(resumed.list->threads[0].suspend_count, 0u);
+}
+
+// EFFECT on a thread already in effect changes nothing: null DTE and DCE.
+// NOEFFECT really changes it: the thread's check states come back (a check
+// for all threads shows the thread as not in effect), EFFECT again too.
+TEST_F(ThreadCommandsTest, OnlyARealChangeOfEffectGivesTheThreadsChecks) {
+  const uint32_t thread = threads_[3];
+  const altered same = altt(thread, "EFFECT");
+  ASSERT_EQ(same.result, 0) << ::testing::PrintToString(same.messages);
+  EXPECT_EQ(same.list->threads[0].effect, 1);
+  EXPECT_EQ(same.dte, nullptr);
+  EXPECT_EQ(same.dce, nullptr);
+
+  // A check watching the thread, made as DCHK keeps it.
+  current_session() = session_;
+  auto* entry = static_cast<dchk_entry*>(std::calloc(1, sizeof(dchk_entry)));
+  auto* record = static_cast<dchk_record*>(std::calloc(1, sizeof(dchk_record)));
+  auto* operand = static_cast<parsed_cmd*>(std::calloc(1, sizeof(parsed_cmd)));
+  record->thread = thread;
+  record->state = kCheckNotExaminable;
+  entry->id = 7;
+  entry->records = record;
+  entry->operand = operand;
+  session_->data_checks = entry;
+
+  const altered off = altt(thread, "NOEFFECT");
+  ASSERT_EQ(off.result, 0) << ::testing::PrintToString(off.messages);
+  EXPECT_EQ(off.list->threads[0].effect, 0);
+  ASSERT_NE(off.dce, nullptr);
+  ASSERT_EQ(off.dce->count, 1u);
+  EXPECT_EQ(off.dce->entries[0].id, 7);
+  EXPECT_EQ(off.dce->entries[0].state, kCheckNoEffect);
+  EXPECT_EQ(off.dce->entries[0].thread, thread);
+  EXPECT_EQ(altt(thread, "NOEFFECT").dce, nullptr) << "NOEFFECT again changes nothing";
+  const altered on = altt(thread, "EFFECT");
+  ASSERT_EQ(on.result, 0);
+  EXPECT_EQ(on.list->threads[0].effect, 1);
+  EXPECT_NE(on.dce, nullptr);
+
+  session_->data_checks = nullptr;
+  std::free(record);
+  std::free(operand);
+  std::free(entry);
+}
+
+}  // namespace
+}  // namespace debugengine::testing
