@@ -823,6 +823,16 @@ DEBUGENGINE_EXPORT int16_t DBQ_CTH(dbq_session* handle, const void* block, ERR**
 // the thread's DTE and DCE.
 DEBUGENGINE_EXPORT int16_t DBQ_ALTT(dbq_session* handle, const void* block, ERR** err, thread_info_list** changes, void** dte,
                                     DCS** dce);
+// What the session has set (session_status/session_status.h): breakpoints
+// and count points of loaded programs (BTU) and waiting ones (DSC), the flow
+// trace (FTS), data traces (DTS) and checks (DCS) per thread, the scope and
+// the selected thread; the outputs not chosen stay null (the thread 0).
+struct DSC;
+struct FTS;
+DEBUGENGINE_EXPORT int16_t DBQ_STAT(dbq_session* handle, const void* block, ERR** err, BTU** breakpoints,
+                                    DSC** deferred_breakpoints, BTU** count_points, DSC** deferred_count_points,
+                                    FTS** flow_trace, void** data_traces, DCS** data_checks,
+                                    program_name_record** scope, uint32_t* thread);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the
