@@ -7,6 +7,7 @@
 #include "debugger/engine/runcontrol/scope.h"
 #include "debugger/engine/session_status/session_status.h"
 #include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/thread_commands/thread_commands.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
 
 namespace debugengine::testing {
@@ -40,6 +41,7 @@ struct status_report {
   std::vector<std::string> breakpoints, count_points, deferred_breakpoints, deferred_count_points;
   bool has_breakpoints = false, has_count_points = false, has_deferred = false, has_deferred_counts = false;
   bool has_traces = false;
+  std::vector<uint32_t> block_threads;  // of the breakpoint blocks
   int flow_keep = -1;                 // -1: no FTS
   std::vector<std::string> checks;  // "id:state:thread", the state in hex
   bool has_checks = false;
@@ -77,6 +79,8 @@ class SessionStatusTest : public PointCommandsTest {
         return chain != nullptr;
       };
       report.has_breakpoints = btu_texts(breakpoints, &report.breakpoints);
+      for (const BTU* block = breakpoints; block != nullptr; block = block->next)
+        report.block_threads.push_back(block->thread);
       report.has_count_points = btu_texts(count_points, &report.count_points);
       report.has_deferred = dsc_texts(deferred_breakpoints, &report.deferred_breakpoints);
       report.has_deferred_counts = dsc_texts(deferred_count_points, &report.deferred_count_points);
@@ -197,6 +201,22 @@ TEST_F(SessionStatusTest, AWaitingCheckForAllThreadsShowsEachThreadsState) {
   call([&] { thr_set_hold(kThreadOne, 1); });
   clear_checks();
   EXPECT_FALSE(stat({"DATACHK"}).has_checks) << "no check: a null DCS";
+}
+
+// A thread selected by CTH is the thread of the point blocks reported
+// after it.
+TEST_F(SessionStatusTest, TheBlocksCarryTheThreadCthSelected) {
+  ASSERT_EQ(command(aBRK, "100", {"IN(MAINP)"}).result, 0);
+  EXPECT_THAT(stat({"BREAK"}).block_threads, ElementsAre(kThreadOne));
+  call([&] {
+    RPO rpo{};
+    THA tha{};
+    CCD* ccd = nullptr;
+    cth_select(kThreadTwo, &rpo, &tha, &ccd);
+    EXPECT_EQ(rpo.thread, kThreadTwo);
+  });
+  EXPECT_THAT(stat({"BREAK"}).block_threads, ElementsAre(kThreadTwo));
+  EXPECT_EQ(stat({"CURRENTTHREAD"}).thread, kThreadTwo);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/session_status/session_status.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
@@ -152,6 +153,40 @@ TEST_F(ThreadCommandsTest, OnlyARealChangeOfEffectGivesTheThreadsChecks) {
   std::free(record);
   std::free(operand);
   std::free(entry);
+}
+
+// STAT through its entry on the live session: without operands the
+// selected thread (CTH's) and nothing else set; SCOPE alone leaves the
+// thread 0.
+TEST_F(ThreadCommandsTest, StatusReportsTheThreadCthSelected) {
+  RPO rpo{};
+  THA tha{};
+  CCD* ccd = nullptr;
+  ERR* err = nullptr;
+  ASSERT_EQ(DBQ_CTH(session_, test_block("CTH", std::to_string(threads_[1])).block(), &err, &rpo, &tha, &ccd), 0);
+  auto status = [&](const std::vector<std::string>& keywords, uint32_t* thread) {
+    BTU *breakpoints = reinterpret_cast<BTU*>(1), *count_points = reinterpret_cast<BTU*>(1);
+    DSC *deferred = reinterpret_cast<DSC*>(1), *deferred_counts = reinterpret_cast<DSC*>(1);
+    FTS* flow = reinterpret_cast<FTS*>(1);
+    void* traces = reinterpret_cast<void*>(1);
+    DCS* checks = reinterpret_cast<DCS*>(1);
+    program_name_record* scope = reinterpret_cast<program_name_record*>(1);
+    ERR* stat_err = nullptr;
+    const int16_t result = DBQ_STAT(session_, test_block("STAT", "", keywords).block(), &stat_err, &breakpoints,
+                                    &deferred, &count_points, &deferred_counts, &flow, &traces, &checks, &scope,
+                                    thread);
+    EXPECT_EQ(result, 0) << ::testing::PrintToString(messages_of(stat_err));
+    for (const void* output : {static_cast<const void*>(breakpoints), static_cast<const void*>(count_points),
+                               static_cast<const void*>(deferred), static_cast<const void*>(deferred_counts),
+                               static_cast<const void*>(flow), static_cast<const void*>(traces), static_cast<const void*>(checks),
+                               static_cast<const void*>(scope)})
+      EXPECT_EQ(output, nullptr);
+  };
+  uint32_t thread = 7;
+  status({}, &thread);
+  EXPECT_EQ(thread, threads_[1]);
+  status({"SCOPE"}, &thread);
+  EXPECT_EQ(thread, 0u);
 }
 
 }  // namespace
