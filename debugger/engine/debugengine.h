@@ -180,6 +180,7 @@ struct EVT;
 struct CCD;
 struct scanner_state;
 struct ftr_block;
+struct link_entry;
 struct prog_qual;
 struct loc_node;
 struct thread_list;
@@ -304,6 +305,9 @@ struct dbq_session {
   // and the last subcommand ID handed out.
   dchk_entry* data_checks;
   uint16_t data_check_id;
+  // LINK's storage in the debuggee (linkage/): one entry per linked base
+  // and activation, newest first (pool 1).
+  link_entry* link_entries;
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
@@ -815,6 +819,10 @@ DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR*
 // invocation of IN and LEVEL and stored into the debuggee; the data traces
 // (DTE) and checks (DCE) the change fired, null when none did.
 DEBUGENGINE_EXPORT int16_t DBQ_SET(dbq_session* handle, const void* block, ERR** err, void** dte, DCS** dce);
+// Gives a LINKAGE SECTION item storage in the debuggee for the current
+// activation (its base pointer set, LENGTH into its length item), undone
+// when the activation ends; the DTE and DCE the change fired.
+DEBUGENGINE_EXPORT int16_t DBQ_LINK(dbq_session* handle, const void* block, ERR** err, void** dte, DCS** dce);
 // Selects a thread: its stop position, its attributes (bytes 6 and 7 of
 // THA untouched) and the subcommands available now.
 DEBUGENGINE_EXPORT int16_t DBQ_CTH(dbq_session* handle, const void* block, ERR** err, RPO* rpo, THA* tha, CCD** ccd);

@@ -352,6 +352,7 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 57, 0},
     {"debugengine", 194, 1},
     {"debugengine", 3984, 1},
+    {"debugengine", 196, 2},
     {"debugengine", 3985, 1},
     {"debugengine", 3986, 1},
     {"debugengine", 4357, 1},
