@@ -108,7 +108,9 @@ class SessionStatusTest : public PointCommandsTest {
       EXPECT_EQ(opr_analyze(cmd, &resolved, &deferred, &message), 0);
       EXPECT_EQ(resolved, nullptr);
       EXPECT_NE(deferred, nullptr);
-      if (deferred != nullptr) EXPECT_EQ(chk_add(deferred, id, 0), 1);
+      if (deferred != nullptr) {
+        EXPECT_EQ(chk_add(deferred, id, 0), 1);
+      }
       return 0;
     });
   }
