@@ -11,6 +11,7 @@
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/tests/trace_library.h"
 
 namespace debugengine::testing {
 namespace {
@@ -187,6 +188,35 @@ TEST_F(ThreadCommandsTest, StatusReportsTheThreadCthSelected) {
   EXPECT_EQ(thread, threads_[1]);
   status({"SCOPE"}, &thread);
   EXPECT_EQ(thread, 0u);
+}
+
+// With the trace library beside the engine from the attach on.
+class TracedThreadCommandsTest : public ThreadCommandsTest {
+ protected:
+  trace_library_beside library_{true, false};
+};
+
+// CTH and ALTT log only their subcommand text as input, then ERR and their
+// outputs under their own labels.
+TEST_F(TracedThreadCommandsTest, TheEntriesTraceTheirOutputs) {
+  RPO rpo{};
+  THA tha{};
+  CCD* ccd = nullptr;
+  ERR* err = nullptr;
+  ASSERT_EQ(DBQ_CTH(session_, test_block("CTH", std::to_string(threads_[1])).block(), &err, &rpo, &tha, &ccd), 0);
+  ASSERT_EQ(altt(threads_[1], "SUSPEND").result, 0);
+  const std::vector<std::string> lines = from_line(library_.lines(), "CheckTime 29");
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 10),
+              ElementsAre("CheckTime 29", "CheckTime -1", "LogFile 1", "Logging 29 1 エラー情報(ERR構造体)=(null)",
+                          "Logging 29 1 中断位置情報=(record)", "Logging 29 1 スレッド属性情報=(record)",
+                          "Logging 29 1 サブコマンド一覧=(record)", "Logging 29 1 復帰値=0", "LogFile 2",
+                          "CheckTime 28"));
+  // The suspension's target call comes between ALTT's start and end.
+  const std::vector<std::string> ended = from_line(from_line(lines, "CheckTime 28"), "CheckTime -1");
+  EXPECT_THAT(ended, ElementsAre("CheckTime -1", "LogFile 1", "Logging 28 1 エラー情報(ERR構造体)=(null)",
+                                 "Logging 28 1 スレッド状態変更=(record)", "Logging 28 1 DTRACE情報(DTE構造体)=(null)",
+                                 "Logging 28 1 DATACHK情報(DCE構造体)=(null)", "Logging 28 1 復帰値=0", "LogFile 2"));
 }
 
 }  // namespace
