@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/frames/frame_record.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/linkage/linkage.h"
@@ -220,6 +221,29 @@ TEST_F(LinkageStorageTest, NoDebuggeeMemoryIsRefusedAndChangesNothing) {
   ASSERT_EQ(prlimit(static_cast<pid_t>(started_.process_id), RLIMIT_AS, &none, nullptr), 0);
   EXPECT_THAT(link("LKA").messages, ElementsAre(message{196, {"LENGTH", "4"}}));
   EXPECT_EQ(cell(), 0u);
+}
+
+// A data check on the linkage item cannot examine it before LINK; the
+// storage LINK gives it (zeros) makes the condition hold, and LINK returns
+// the check in its DCE.
+TEST_F(LinkageStorageTest, TheChecksTheNewStorageFiresComeBack) {
+  test_block check("DCHK", "LKA = 0", {"IN(INNER)"});
+  ERR* err = nullptr;
+  uint16_t id = 0, state = 0;
+  uint32_t thread = 0;
+  DCS* dcs = nullptr;
+  session_.stop_program = nullptr;  // no statement points planted in the fixture's unit
+  ASSERT_EQ(DBQ_DCHK(&session_, check.block(), &err, &id, &thread, &state, &dcs), 0)
+      << ::testing::PrintToString(messages_of(err)) << ::testing::PrintToString(internal_errors());
+  session_.stop_program = inner_;
+  EXPECT_NE(state, kCheckHolds);
+  const linked out = link("LKA");
+  ASSERT_EQ(out.result, 0) << ::testing::PrintToString(out.messages);
+  ASSERT_NE(out.dce, nullptr);
+  ASSERT_EQ(out.dce->count, 1u);
+  EXPECT_EQ(out.dce->entries[0].id, id);
+  EXPECT_EQ(out.dce->entries[0].state, kCheckHolds);
+  end_activation(2, 0);
 }
 
 }  // namespace
