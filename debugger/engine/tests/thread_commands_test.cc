@@ -16,6 +16,8 @@
 namespace debugengine::testing {
 namespace {
 
+using ::testing::ElementsAre;
+
 class ThreadCommandsTest : public SessionTest {
  protected:
   void SetUp() override {
@@ -94,7 +96,8 @@ TEST_F(ThreadCommandsTest, SelectingAThreadFillsItsRecordsAndKeepsTwoBytes) {
 }
 
 // SUSPEND raises the count by one in the returned entry, RESUME takes it
-// back; neither gives data check or trace records.
+// back; neither gives data check or trace records. A RESUME the system
+// refuses answers 3681.
 TEST_F(ThreadCommandsTest, SuspendAndResumeMoveTheCountByOne) {
   const uint32_t thread = threads_[1];
   const altered suspended = altt(thread, "SUSPEND");
@@ -111,6 +114,11 @@ TEST_F(ThreadCommandsTest, SuspendAndResumeMoveTheCountByOne) {
   const altered resumed = altt(thread, "RESUME");
   ASSERT_EQ(resumed.result, 0);
   EXPECT_EQ(resumed.list->threads[0].suspend_count, 0u);
+  // A thread that is not suspended: the system refuses, 3681 names it.
+  const altered again = altt(thread, "RESUME");
+  EXPECT_EQ(again.result, 1);
+  EXPECT_THAT(again.messages, ElementsAre(message{3681, {std::to_string(thread)}}));
+  EXPECT_EQ(again.list, nullptr);
 }
 
 // EFFECT on a thread already in effect changes nothing: null DTE and DCE.
