@@ -93,6 +93,25 @@ uint16_t run_request(wire_reader& in, wire_writer& out, const void* block, uint3
 // absent.
 void write_absent(wire_writer& out) { out.slot32(0); }
 
+// The data traces and data checks a change fired: DTE (no layout here yet)
+// and DCE.
+void write_change_reports(wire_writer& out, const DCS* dce) {
+  write_absent(out);
+  pack_optional(out, dcs_layout(), dce);
+}
+
+// SET and LINK: the data traces and checks the change fired.
+uint16_t change_request(wire_writer& out, const void* block,
+                        int16_t (*entry)(dbq_session*, const void*, ERR**, void**, DCS**)) {
+  ERR* err = nullptr;
+  void* dte = nullptr;
+  DCS* dce = nullptr;
+  const int16_t rc = call_entry([&] { return entry(session_handle(), block, &err, &dte, &dce); });
+  write_head(out, rc, err);
+  if (rc == 0) write_change_reports(out, dce);
+  return 0;
+}
+
 // Subcommands answered by their return code and ERR alone.
 uint16_t block_only(wire_writer& out, const void* block, int16_t (*entry)(dbq_session*, const void*, ERR**)) {
   ERR* err = nullptr;
@@ -167,8 +186,9 @@ const handler_slot kSubcommands[] = {
      END_SUBCOMMAND},
     {HAS(runt), SUBCOMMAND(7) return run_request(in, out, block, request, reply, release, engine().runt);
      END_SUBCOMMAND},
-    // 8 DBQ_LINK: no data trace and check records here yet
-    NONE,
+    // 8 DBQ_LINK
+    {HAS(link), SUBCOMMAND(8) return change_request(out, block, engine().link);
+     END_SUBCOMMAND},
     // 9 DBQ_SKIP
     {HAS(skip), SUBCOMMAND(9) return position_area(out, block, engine().skip);
      END_SUBCOMMAND},
@@ -192,8 +212,7 @@ const handler_slot kSubcommands[] = {
        for (void* list : errors) pack_optional(out, ler_layout(), list);
        pack_optional(out, umt_layout(), umt);
        pack_optional(out, list16_layout(), lid);
-       write_absent(out);
-       pack_optional(out, dcs_layout(), dce);
+       write_change_reports(out, static_cast<const DCS*>(dce));
        out.slot32(process_id);
        pack_optional(out, tlt_layout(), tlt);
      }
@@ -247,8 +266,9 @@ const handler_slot kSubcommands[] = {
      }
      return 0;
      END_SUBCOMMAND},
-    // 17 DBQ_SET: not exported by the engine yet
-    NONE,
+    // 17 DBQ_SET
+    {HAS(set), SUBCOMMAND(17) return change_request(out, block, engine().set);
+     END_SUBCOMMAND},
     // 18 DBQ_IF
     {HAS(if_), SUBCOMMAND(18) ERR* err = nullptr;
      uint16_t result = 0;
@@ -322,8 +342,20 @@ const handler_slot kSubcommands[] = {
      }
      return 0;
      END_SUBCOMMAND},
-    // 29 DBQ_ALTT: no data trace and check records here yet
-    NONE,
+    // 29 DBQ_ALTT
+    {HAS(altt), SUBCOMMAND(29) ERR* err = nullptr;
+     thread_info_list* changes = nullptr;
+     void* dte = nullptr;
+     DCS* dce = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().altt(session_handle(), block, &err, &changes, &dte, &dce); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       pack_optional(out, thread_list_layout(), changes);
+       write_change_reports(out, dce);
+     }
+     return 0;
+     END_SUBCOMMAND},
 };
 static_assert(sizeof(kSubcommands) / sizeof(kSubcommands[0]) == 28);
 

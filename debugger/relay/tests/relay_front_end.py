@@ -17,8 +17,9 @@ mismatch and "done" at its end):
     attach PID PROGRAM                      an attach without call-back wishes
     listing PROGRAM PARAMETERS QDI-FOLDER   at a breakpoint: LIST of PASSNO with its
                                             records and data, and IF on it
-    checking PROGRAM PARAMETERS QDI-FOLDER  a data check on PASSNO: its reply, the stops
-                                            whose EVT carries its DCE, its deletion
+    checking PROGRAM PARAMETERS QDI-FOLDER  a data check on PASSNO: its reply, SET changing
+                                            its state, the stops whose EVT carries its
+                                            DCE, its deletion
 """
 import socket
 import struct
@@ -638,6 +639,13 @@ def checking(front, program, parameters, folder):
             if len(fired) == 2:
                 break
     check("the change is reported with the check's DCE", fired and fired[0] == [(1, 0, thread)], str(fired))
+    # At the statement stop SET makes the check fail again at once: its
+    # reply's DCE says so (no DTE).
+    r = Reader(front.call(17, NO_MODES + subcommand_of("SET", "PASSNO = 0", ["IN(PASSES)"])))
+    status, code, err = head(r)
+    dte, dce = (optional(r, read_dcs), optional(r, read_dcs)) if (status, code) == (0, 0) else (None, None)
+    check("SET answers with the check it changed", (status, code) == (0, 0) and dte is None and
+          dce == [(1, 1, thread)] and r.done(), "%d %d %s %s %s" % (status, code, err, dte, dce))
     r = Reader(front.call(25, NO_MODES + subcommand("DDCK 1")))
     check("DDCK answers 0", head(r)[:2] == (0, 0) and r.done())
     r = Reader(front.call(25, NO_MODES + subcommand("DDCK 1")))

@@ -69,8 +69,8 @@ std::vector<uint8_t> with_ids(std::vector<uint8_t> body, std::vector<uint16_t> i
 }
 
 TEST_F(RequestsTest, EmptySlotsAndUnknownCodesAnswerNothing) {
-  // 8, 39: requests whose engine entries or records are not here.
-  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 8u, 39u}) {
+  // 13, 39: requests whose engine entries or records are not here.
+  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 13u, 39u}) {
     const answer a = request(code, slots({0}));
     EXPECT_EQ(a.result, 0xFFFF) << code;
     EXPECT_TRUE(a.body.empty()) << code;
@@ -346,6 +346,34 @@ TEST_F(RequestsTest, ADataCheckCarriesItsIdThreadStateAndTheOtherThreadsStates) 
   entries_.dchk = stub_entries().dchk;
   stub.result = 1;
   EXPECT_EQ(request(24, body).body, slots({0, 1, 0}));
+}
+
+// SET and LINK answer the data traces (no layout yet: absent) and the data
+// checks their change fired; ALTT the changed threads before them.
+TEST_F(RequestsTest, ChangesCarryTheChecksTheyFired) {
+  const auto fired = [](eng::dbq_session*, const void* block, eng::ERR** err, void** dte, eng::DCS** dce) -> int16_t {
+    note("CHANGE", block);
+    *err = nullptr;
+    *dte = nullptr;
+    *dce = chain_record<eng::DCS>(4 + sizeof(eng::dcs_entry));
+    (*dce)->count = 1;
+    (*dce)->entries[0] = {2, 0, 0x3000};
+    return 0;
+  };
+  entries_.set = fired;
+  entries_.link = fired;
+  const uint8_t dce[12] = {1, 0, 0, 0, 2, 0, 0, 0, 0, 0x30, 0, 0};
+  for (uint32_t code : {17u, 8u}) {
+    SCOPED_TRACE(code);
+    const answer a = request(code, body_builder().u32(0).subcommand("SET X = 1", {{4, 5}}).bytes());
+    EXPECT_EQ(a.body, body_builder().u16(0).u16(0).u32(0).u32(0).u32(1).u32(1).block(dce, 12).bytes());
+  }
+  stub.result = 0;
+  EXPECT_EQ(request(29, body_builder().u32(0).subcommand("ALTT 1 SUSPEND", {{5, 1}, {7, 7}}).bytes()).body,
+            body_builder().u16(0).u16(0).u32(0).u32(0).u32(0).u32(0).bytes());
+  entries_.set = stub_entries().set;
+  stub.result = 1;
+  EXPECT_EQ(request(17, body_builder().u32(0).subcommand("SET X = 1", {{4, 5}}).bytes()).body, slots({0, 1, 0}));
 }
 
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {
