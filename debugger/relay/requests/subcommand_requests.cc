@@ -283,8 +283,35 @@ const handler_slot kSubcommands[] = {
     // 20 DBQ_WHER
     {HAS(wher), SUBCOMMAND(20) return position_area(out, block, engine().wher);
      END_SUBCOMMAND},
-    // 21 DBQ_STAT: no deferred point and trace status records here yet
-    NONE,
+    // 21 DBQ_STAT: the data traces' DTS travels as absent (no layout here yet)
+    {HAS(stat), SUBCOMMAND(21) ERR* err = nullptr;
+     BTU* breakpoints = nullptr;
+     DSC* deferred_breakpoints = nullptr;
+     BTU* count_points = nullptr;
+     DSC* deferred_count_points = nullptr;
+     FTS* flow_trace = nullptr;
+     void* data_traces = nullptr;
+     DCS* data_checks = nullptr;
+     program_name_record* scope = nullptr;
+     uint32_t thread = 0;
+     const int16_t rc = call_entry([&] {
+       return engine().stat(session_handle(), block, &err, &breakpoints, &deferred_breakpoints, &count_points,
+                            &deferred_count_points, &flow_trace, &data_traces, &data_checks, &scope, &thread);
+     });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       pack_optional(out, btu_layout(), breakpoints);
+       pack_optional(out, dsc_layout(), deferred_breakpoints);
+       pack_optional(out, btu_layout(), count_points);
+       pack_optional(out, dsc_layout(), deferred_count_points);
+       pack_optional(out, fts_layout(), flow_trace);
+       write_absent(out);
+       pack_optional(out, dcs_layout(), data_checks);
+       pack_optional(out, name_record_layout(), scope);
+       out.slot32(thread);
+     }
+     return 0;
+     END_SUBCOMMAND},
     // 22 DBQ_QUIT: no mode list; without a session 0 and nothing called
     {HAS(quit), SUBCOMMAND(22) const uint16_t forced = in.slot16();
      ERR* err = nullptr;

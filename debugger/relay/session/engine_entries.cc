@@ -42,6 +42,7 @@ engine_entries bound_engine() {
   bind(library, e.if_, "DBQ_IF");
   bind(library, e.scop, "DBQ_SCOP");
   bind(library, e.wher, "DBQ_WHER");
+  bind(library, e.stat, "DBQ_STAT");
   bind(library, e.quit, "DBQ_QUIT");
   bind(library, e.dchk, "DBQ_DCHK");
   bind(library, e.ddck, "DBQ_DDCK");

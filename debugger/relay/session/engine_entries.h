@@ -50,6 +50,7 @@ struct engine_entries {
   decltype(&eng::DBQ_IF) if_ = nullptr;
   decltype(&eng::DBQ_SCOP) scop = nullptr;
   decltype(&eng::DBQ_WHER) wher = nullptr;
+  decltype(&eng::DBQ_STAT) stat = nullptr;
   decltype(&eng::DBQ_QUIT) quit = nullptr;
   decltype(&eng::DBQ_DCHK) dchk = nullptr;
   decltype(&eng::DBQ_DDCK) ddck = nullptr;

@@ -236,6 +236,29 @@ def read_dcs(r):
     return [(word(image, 4 + 8 * i, 2), word(image, 6 + 8 * i, 2), word(image, 8 + 8 * i)) for i in range(count)]
 
 
+def read_dsc(r):
+    """The deferred operations: chained blocks of 28 bytes and their
+    position pairs, each pair's lists of 16-byte positions."""
+    def positions(reader):
+        count = reader.slot(2)
+        image = reader.block(4 + 16 * count)
+        return [(word(image, 8 + 16 * i), reader.string() if word(image, 16 + 16 * i) else None)
+                for i in range(count)]
+    blocks = []
+    while True:
+        count = r.slot(2)
+        image = r.block(28 + 8 * count)
+        texts = [r.string() if word(image, p) else None for p in (8, 12)]
+        pairs = []
+        for i in range(count):
+            start = positions(r) if word(image, 28 + 8 * i) else None
+            end = positions(r) if word(image, 32 + 8 * i) else None
+            pairs.append((start, end))
+        blocks.append({"code": word(image, 4, 2), "program": texts, "pairs": pairs})
+        if not word(image, 0):
+            return blocks
+
+
 def read_evt(r):
     image = r.block(72)
     evt = {"type": image[0], "flags": image[1], "hit": word(image, 36, 2)}
@@ -627,6 +650,25 @@ def checking(front, program, parameters, folder):
     check("DCHK reply decodes to its end", r.done())
     check("the check is the thread's and fails as set", ident == 1 and thread != 0 and state == 1 and
           not others, "%d %x %d %s" % (ident, thread, state, others))
+    # A breakpoint for a program not loaded waits for it.
+    r = Reader(front.call(2, NO_MODES + subcommand("BRK 10 IN(LATER)")))
+    check("a breakpoint for a program not loaded is kept", head(r)[:2] == (0, 0))
+    # STAT lists the check and the waiting breakpoint among the settings.
+    r = Reader(front.call(21, NO_MODES + subcommand("STAT")))
+    status, code, err = head(r)
+    check("STAT answers 0", (status, code) == (0, 0), "%d %d %s" % (status, code, err))
+    if (status, code) == (0, 0):
+        points = [optional(r, read_btu), optional(r, read_dsc), optional(r, read_btu), optional(r, read_dsc)]
+        flow = optional(r, lambda reader: word(reader.block(2), 0, 2))
+        traces, checks = r.slot(), optional(r, read_dcs)
+        scope, selected = optional(r, read_name_record), r.slot()
+        check("STAT decodes to its end", r.done())
+        waiting = points[1]
+        check("STAT names the check and the waiting breakpoint", points[0] is None and points[2:] == [None] * 2
+              and waiting is not None and len(waiting) == 1 and waiting[0]["program"][0] == "LATER" and
+              waiting[0]["pairs"][0][0][0][0] == 10 and not traces and checks is not None and
+              (1, 1, thread) in checks and selected == thread,
+              "%s %s %s %s %x" % (points, flow, checks, scope, selected))
     # The check holds from pass 2 on: the stops that report it carry a DCE
     # naming it for its thread with state 0.
     fired = []

@@ -5,6 +5,7 @@
 // session and the utility requests.
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/names/caller_name_lists.h"
+#include "debugger/engine/session_status/session_status.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/request_frame.h"
 #include "debugger/relay/session/callbacks.h"
@@ -374,6 +375,31 @@ TEST_F(RequestsTest, ChangesCarryTheChecksTheyFired) {
   entries_.set = stub_entries().set;
   stub.result = 1;
   EXPECT_EQ(request(17, body_builder().u32(0).subcommand("SET X = 1", {{4, 5}}).bytes()).body, slots({0, 1, 0}));
+}
+
+// STAT: two BTU and two DSC (absent here), FTS, DTS (absent: no layout
+// yet), DCS, the scope and the selected thread.
+TEST_F(RequestsTest, TheStatusCarriesItsRecordsInTheirOrder) {
+  entries_.stat = [](eng::dbq_session*, const void* block, eng::ERR** err, eng::BTU**, eng::DSC**, eng::BTU**,
+                     eng::DSC**, eng::FTS** fts, void**, eng::DCS**, eng::program_name_record** scope,
+                     uint32_t* thread) -> int16_t {
+    note("STAT", block);
+    *err = nullptr;
+    *fts = chain_record<eng::FTS>(sizeof(eng::FTS));
+    (*fts)->keep = 300;
+    *scope = chain_record<eng::program_name_record>(sizeof(eng::program_name_record));
+    (*scope)->first = static_cast<char*>(chain_alloc(3));
+    std::strcpy((*scope)->first, "P1");
+    (*scope)->kind = 0x1100;
+    *thread = 0x4321;
+    return 0;
+  };
+  const uint8_t fts[2] = {0x2C, 0x01};
+  const uint32_t name[3] = {1, 0, 0x1100};
+  const answer a = request(21, body_builder().u32(0).subcommand("STAT", {{0, 0}}).bytes());
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.body, body_builder().u16(0).u16(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(1).block(fts, 2).u32(0)
+                        .u32(0).u32(1).block(name, 12).string("P1").u32(0x4321).bytes());
 }
 
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {

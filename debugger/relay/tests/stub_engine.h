@@ -203,6 +203,8 @@ inline engine_entries stub_entries() {
   e.list = [](dbq_session* h, const void* b, ERR**, uint16_t, program_name_record**, uint32_t*, caller_name_list**,
               caller_name_list**, uint32_t**, void**) -> int16_t { return note("LIST", b), answer(h); };
   e.if_ = [](dbq_session* h, const void* b, ERR**, uint16_t*) -> int16_t { return note("IF", b), answer(h); };
+  e.stat = [](dbq_session* h, const void* b, ERR**, BTU**, DSC**, BTU**, DSC**, FTS**, void**, DCS**,
+              program_name_record**, uint32_t*) -> int16_t { return note("STAT", b), answer(h); };
   e.wher = [](dbq_session* h, const void* b, ERR**, RPO*) -> int16_t { return note("WHER", b), answer(h); };
   e.cals = [](dbq_session* h, const void* b, ERR**, void*, CLS**) -> int16_t { return note("CALS", b), answer(h); };
   e.cth = [](dbq_session* h, const void* b, ERR**, RPO*, THA*, CCD**) -> int16_t { return note("CTH", b), answer(h); };

@@ -10,6 +10,7 @@
 #include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/runcontrol/call_path.h"
 #include "debugger/engine/runtime_notices/notice_records.h"
+#include "debugger/engine/session_status/session_status.h"
 
 namespace dbgrelay {
 
@@ -71,6 +72,34 @@ const record_layout& dcs_layout() {
   static const record_layout layout{{SAME(DCS, count)}, count_form::slot32, 0,
                                     {SAME(dcs_entry, id), SAME(dcs_entry, state), SAME(dcs_entry, thread)},
                                     ENTRIES(DCS, entries)};
+  return layout;
+}
+
+const record_layout& dsc_positions_layout() {
+  static const record_layout layout{
+      {SAME(dsc_position_list, count), SAME(dsc_position_list, zero)},
+      count_form::slot16,
+      0,
+      {SAME(dsc_position, flag), SAME(dsc_position, zero), SAME(dsc_position, number), SAME(dsc_position, verb),
+       SAME(dsc_position, first), TEXT(dsc_position, name)},
+      ENTRIES(dsc_position_list, positions)};
+  return layout;
+}
+
+const record_layout& dsc_layout() {
+  static const record_layout layout{
+      {NEXT(DSC, next), SAME(DSC, code), SAME(DSC, zero), EMBED(DSC, program, name_record_layout),
+       SAME(DSC, numbering), SAME(DSC, location_kind), SAME(DSC, value), SAME(DSC, deletion),
+       SAME(DSC, pair_count)},
+      count_form::slot16,
+      8,
+      {RECORD(dsc_pair, start, dsc_positions_layout), RECORD(dsc_pair, end, dsc_positions_layout)},
+      ENTRIES(DSC, pairs)};
+  return layout;
+}
+
+const record_layout& fts_layout() {
+  static const record_layout layout{{SAME(FTS, keep)}, count_form::none, -1, {}, 0, 0, sizeof(FTS)};
   return layout;
 }
 
