@@ -81,11 +81,13 @@ int32_t draw(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, OverlayPluginHandle* h
   request.dataBuffer = work.buffer;
   request.bufferSize = size;
   const int32_t read = OVERLAY_ENTRY(ovl, kFoReadD33, foreadd33)(3, handle, &request);
-  if (read < 0) return background_failed(ctx, result_code("91", 0x12A0), "Foreadd33", __LINE__, static_cast<uint32_t>(read));
+  if (read < 0)
+    return background_failed(ctx, result_code("91", 0x12A0), "Foreadd33", __LINE__, static_cast<uint32_t>(read));
   complete_draw_handle(ditbl, handle, false);
   handle->sessionWords = settings_of(ditbl).overlays.session_words;
   const int32_t drawn = OVERLAY_ENTRY(ovl, kFoPrintGdi, foprintgdi)(handle, &request);
-  if (drawn < 0) return background_failed(ctx, result_code("91", 0x12A3), "Foprintgdi", __LINE__, static_cast<uint32_t>(drawn));
+  if (drawn < 0)
+    return background_failed(ctx, result_code("91", 0x12A3), "Foprintgdi", __LINE__, static_cast<uint32_t>(drawn));
   return 1;
 }
 
@@ -104,7 +106,8 @@ extern "C" int32_t zqfvd040_bkovl(Ditbl* ditbl, WinDevtbl* dev, const char* file
   if (zqfvd350_ovlld(ctx, dev) != 0) return 0;
   OverlayDevice* ovl = dev->overlays;
   const char* name = ExZqModGetName(dev->module, kPluginId);
-  if (name == nullptr || *name == '\0') return background_failed(ctx, result_code("9A", 0x02B0), "ExZqModGetName", __LINE__, 126);
+  if (name == nullptr || *name == '\0')
+    return background_failed(ctx, result_code("9A", 0x02B0), "ExZqModGetName", __LINE__, 126);
   OverlayPluginHandle handle{};
   int32_t error = 0;
   if (OVERLAY_ENTRY(ovl, kFoPrintLoad, foprintload)(name, 'G', &error, &handle) != 0)

@@ -47,7 +47,8 @@ int32_t apply_form(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, void* record) {
                           static_cast<uint16_t>(set));
   uint32_t error = 0;
   void* dc = ExApi_CreateDC(dev->driver_name, dev->printer_name, nullptr, record, &error);
-  if (dc == nullptr) return overlay_failed(ctx, result_code("21", 0x02AC), "zqfvd310_ovcso", "ExApi_CreateDC", __LINE__, error);
+  if (dc == nullptr)
+    return overlay_failed(ctx, result_code("21", 0x02AC), "zqfvd310_ovcso", "ExApi_CreateDC", __LINE__, error);
   dev->draw_dc = dev->printer_dc = dc;
   ditbl->prinf->x_resolution = static_cast<uint16_t>(ExApi_GetDeviceCaps(dc, kLogPixelsX, &error));
   ditbl->prinf->y_resolution = static_cast<uint16_t>(ExApi_GetDeviceCaps(dc, kLogPixelsY, &error));
@@ -65,9 +66,9 @@ extern "C" int32_t zqfvd_CreateOvlWindow(WinDevtbl* dev, const void* instance) {
   OverlayDevice* ovl = overlay_device(dev);
   if (ovl == nullptr) return -1;
   uint32_t error = 0;
-  ovl->window = ExApi_CreateWindow(engine_string(kWindowClassString), kWindowTitle, kWindowStyle, kDefaultPlace,
-                                   kDefaultPlace, kDefaultPlace, kDefaultPlace, nullptr, nullptr, instance, nullptr,
-                                   &error);
+  ovl->window =
+      ExApi_CreateWindow(engine_string(kWindowClassString), kWindowTitle, kWindowStyle, kDefaultPlace, kDefaultPlace,
+                         kDefaultPlace, kDefaultPlace, nullptr, nullptr, instance, nullptr, &error);
   if (ovl->window == nullptr) {
     ovl->system_error = static_cast<int32_t>(error);
     return -1;
@@ -84,7 +85,8 @@ extern "C" intptr_t zqfvd_OvlWndProc(void* window, uint32_t message, uintptr_t f
 extern "C" int32_t zqfvd310_ovcso(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (settings_of(ditbl).draw_mode != 1) return 0;
   OverlayDevice* ovl = overlay_device(dev);
-  if (ovl == nullptr) return overlay_failed(ctx, result_code("21", 0x02A4), "zqfvd310_ovcso", "ExZqMemAlloc", __LINE__, 0);
+  if (ovl == nullptr)
+    return overlay_failed(ctx, result_code("21", 0x02A4), "zqfvd310_ovcso", "ExZqMemAlloc", __LINE__, 0);
   if (ovl->window == nullptr && zqfvd_CreateOvlWindow(dev, ditbl->instance) != 0)
     return overlay_failed(ctx, result_code("86", 0x02A3), "zqfvd310_ovcso", nullptr, __LINE__,
                           static_cast<uint32_t>(ovl->system_error));
@@ -96,9 +98,11 @@ extern "C" int32_t zqfvd310_ovcso(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     overlay_trace(ctx, "zqfvd310_ovcso", __LINE__);
     return -1;
   }
-  const size_t size = dev->devmode_size > sizeof(printplatform::DevMode) ? dev->devmode_size : sizeof(printplatform::DevMode);
+  const size_t size =
+      dev->devmode_size > sizeof(printplatform::DevMode) ? dev->devmode_size : sizeof(printplatform::DevMode);
   void* record = std::calloc(1, size);
-  if (record == nullptr) return overlay_failed(ctx, result_code("21", 0x02A4), "zqfvd310_ovcso", "ExZqMemAlloc", __LINE__, 12);
+  if (record == nullptr)
+    return overlay_failed(ctx, result_code("21", 0x02A4), "zqfvd310_ovcso", "ExZqMemAlloc", __LINE__, 12);
   const int32_t result = apply_form(ctx, ditbl, dev, record);
   std::free(record);
   return result;

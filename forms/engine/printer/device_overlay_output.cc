@@ -100,8 +100,8 @@ int32_t command_output(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if ((dpi & kFailed16) != 0)
     return overlay_failed(ctx, result_code("91", 0x12A2), "zqfvd032_ovget", "Foprint_getdpi", __LINE__, dpi & 0xFFFF);
   clear_buffer(dev);
-  const uint32_t change = OVERLAY_ENTRY(ovl, kFoPrintDch, foprintdch)(dev->passthrough + 2 + length_word(dev->passthrough),
-                                                                      static_cast<int32_t>(dpi & 0xFFFF), &ovl->plugin);
+  const uint32_t change = OVERLAY_ENTRY(ovl, kFoPrintDch, foprintdch)(
+      dev->passthrough + 2 + length_word(dev->passthrough), static_cast<int32_t>(dpi & 0xFFFF), &ovl->plugin);
   if ((change & kFailed16) == 0) add_length(dev->passthrough, change & 0xFFFF);
   send_when_filled(dev);
   const int32_t converted = OVERLAY_ENTRY(ovl, kFoVdiToFm, fovditofm)(ovl->kind1_list, &ovl->plugin, &ovl->request);
@@ -111,8 +111,8 @@ int32_t command_output(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
                           static_cast<uint32_t>(converted));
   clear_buffer(dev);
   uint16_t hatch = 0;
-  OVERLAY_ENTRY(ovl, kFoSetHatch, fosethatch)(dev->passthrough + 2, kHatchCapacity, reinterpret_cast<uint8_t*>(&hatch),
-                                              &ovl->plugin);
+  OVERLAY_ENTRY(ovl, kFoSetHatch, fosethatch)
+  (dev->passthrough + 2, kHatchCapacity, reinterpret_cast<uint8_t*>(&hatch), &ovl->plugin);
   add_length(dev->passthrough, hatch);
   send_when_filled(dev);
   set_overlay_number(ditbl, dev);
@@ -145,8 +145,8 @@ extern "C" int32_t zqfvd032_ovget(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   int32_t result = 0;
   switch (mode) {
     case kOvlMetafile:
-      ovl->set.kept_metafile = kept_recording(
-          OVERLAY_ENTRY(ovl, kFoCreateEnhMeta, focreateenhmeta)(nullptr, &ovl->system_error, &ovl->plugin, &ovl->request));
+      ovl->set.kept_metafile = kept_recording(OVERLAY_ENTRY(ovl, kFoCreateEnhMeta, focreateenhmeta)(
+          nullptr, &ovl->system_error, &ovl->plugin, &ovl->request));
       free_read_buffer(ovl);
       if (zqfvd033_ovref(ctx, ditbl, dev) != 0) {
         overlay_trace(ctx, "zqfvd032_ovget", __LINE__);

@@ -165,7 +165,8 @@ extern "C" int32_t zqfvd030_ovlrd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   std::free(set.read_buffer);
   set.read_buffer = nullptr;
   // A member not found or not copied keeps its own code.
-  if (ctx->primary.code == before) set_error(ctx, result_code("91", 0x12A0), "zqfvd300_d33rd", static_cast<uint32_t>(read));
+  if (ctx->primary.code == before)
+    set_error(ctx, result_code("91", 0x12A0), "zqfvd300_d33rd", static_cast<uint32_t>(read));
   overlay_trace(ctx, "zqfvd030_ovlrd", __LINE__);
   return -1;
 }
@@ -190,8 +191,8 @@ extern "C" int32_t zqfvd300_d33rd(Ditbl* ditbl, WinDevtbl* dev) {
   // The member's name is blank-padded to 8 characters.
   for (int i = 7; i >= 0 && (member[i] == ' ' || member[i] == '\0'); --i) member[i] = '\0';
   if (ctx == nullptr) return -1;
-  if (find_overlay_file(ctx, ditbl, dev, member, 8, ovl->set.name_buffer, result_code("91", 0x12A0),
-                        "zqfvd300_d33rd", __LINE__) != 0 ||
+  if (find_overlay_file(ctx, ditbl, dev, member, 8, ovl->set.name_buffer, result_code("91", 0x12A0), "zqfvd300_d33rd",
+                        __LINE__) != 0 ||
       check_trace_copy(ctx, ovl->set.name_buffer, kMemberCodes, "zqfvd300_d33rd", __LINE__) != 0)
     return -1;
   ovl->request.fileName = ovl->set.name_buffer;

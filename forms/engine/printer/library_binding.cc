@@ -50,7 +50,8 @@ int32_t bind_module_strings(ExZqTbl* module, int32_t id, const uint32_t* strings
   std::vector<const char*> names(count);
   for (size_t i = 0; i < count; ++i) {
     buffers[i].fill('\0');
-    if (const char* text = engine_string(strings[i]); text != nullptr) std::strncpy(buffers[i].data(), text, kEntryName - 1);
+    if (const char* text = engine_string(strings[i]); text != nullptr)
+      std::strncpy(buffers[i].data(), text, kEntryName - 1);
     names[i] = buffers[i].data();
   }
   return bind_module(module, id, names.data(), count, library, entries, error, label);

@@ -26,9 +26,9 @@ constexpr uint32_t kPaper = 0xFFFFFF;
 overlay_fixture::Picture frame_overlay() {
   using overlay_fixture::words;
   overlay_fixture::Picture p;
-  p.picture = overlay_fixture::concat({words({0x5382, 144}),
-                                       words({0x4168, 240, uint16_t(-240), 1200, uint16_t(-1500)}),
-                                       overlay_fixture::end_picture()});
+  p.picture =
+      overlay_fixture::concat({words({0x5382, 144}), words({0x4168, 240, uint16_t(-240), 1200, uint16_t(-1500)}),
+                               overlay_fixture::end_picture()});
   return p;
 }
 
@@ -263,10 +263,11 @@ TEST_F(DeviceOverlay, PrinterResidentOverlaysPendingAndSet) {
   name("ELSEWHERE");
   EXPECT_EQ(zqfvd035_devovl(&ctx_, ditbl_, &dev_), 0) << error_status();
   uint32_t error = 0;
-  auto record = reinterpret_cast<const char* (*)()>(
-      ExZqModGetAddress(dev_.overlays->resident, "OverlayPrintLibRecord", &error));
+  auto record =
+      reinterpret_cast<const char* (*)()>(ExZqModGetAddress(dev_.overlays->resident, "OverlayPrintLibRecord", &error));
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(std::string(record()), "Pr_SetOverlay(Alpha," + folder_ + "/FRAME.OVD,0,0);Pr_SetOverlay(Alpha,ELSEWHERE,0,0);");
+  EXPECT_EQ(std::string(record()),
+            "Pr_SetOverlay(Alpha," + folder_ + "/FRAME.OVD,0,0);Pr_SetOverlay(Alpha,ELSEWHERE,0,0);");
 }
 
 TEST_F(DeviceOverlay, BackgroundOverlayDrawsWithAPluginOfItsOwn) {
