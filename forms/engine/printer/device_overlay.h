@@ -100,6 +100,8 @@ bool keep_overlay_error(ZqErrCtx* ctx, Ditbl* ditbl);
 inline OverlayEntry& current_overlay(WinDevtbl* dev) {
   return dev->ovlctl->entries[dev->ovlctl->current % kOverlayEntries];
 }
+// The printer's command language is "ESC", "EC3" or "EG3" (in any case).
+bool escape_language(const Ditbl* ditbl);
 // The printer family 9 whose command language makes the overlay the
 // driver's form.
 bool driver_form_route(const Ditbl* ditbl);

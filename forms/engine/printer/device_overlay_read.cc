@@ -91,11 +91,12 @@ int32_t allocate_areas(ZqErrCtx* ctx, WinDevtbl* dev) {
 
 }  // namespace
 
-bool driver_form_route(const Ditbl* ditbl) {
-  if (ditbl->prinf->device_type != 9) return false;
+bool escape_language(const Ditbl* ditbl) {
   const char* language = ditbl->printer.overlays.command_language;
   return strcasecmp(language, "ESC") == 0 || strcasecmp(language, "EC3") == 0 || strcasecmp(language, "EG3") == 0;
 }
+
+bool driver_form_route(const Ditbl* ditbl) { return ditbl->prinf->device_type == 9 && escape_language(ditbl); }
 
 int32_t find_overlay_file(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, size_t limit, char* found,
                           uint32_t code, const char* routine, int32_t line) {
@@ -130,8 +131,12 @@ extern "C" int32_t zqfvd030_ovlrd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     overlay_trace(ctx, "zqfvd030_ovlrd", __LINE__);
     return -1;
   }
-  if (allocate_areas(ctx, dev) != 0) return -1;
+  // What an earlier read left unused goes first.
   OverlayAreaSet& set = ovl->set;
+  zqfvd_FreeOvlWork(dev);
+  std::free(set.read_buffer);
+  set.read_buffer = nullptr;
+  if (allocate_areas(ctx, dev) != 0) return -1;
   set.name_buffer = static_cast<char*>(std::calloc(1, kNameBufferSize));
   if (set.name_buffer == nullptr) return memory_failed(ctx, dev, __LINE__);
   ovl->request = OverlayReadRequest{};

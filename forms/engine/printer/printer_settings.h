@@ -189,6 +189,12 @@ struct PrinterSettings {
   // "LV1" within the job, 2 "LV2" within it unless copies or sides change,
   // 0x23 "LVZ" a new job).
   uint8_t contspool;
+  // The explicit paper mode (`explicit_feed` 1): papers by name only
+  // (`paper_name_mode` 1), the custom size's mode and the bin named for it.
+  uint8_t explicit_feed;
+  uint8_t paper_name_mode;
+  uint8_t custom_size_mode;
+  char explicit_bin[64];
   BarDefaults bars;            // bar code defaults of the session
   OverlayOptions overlays;
 };

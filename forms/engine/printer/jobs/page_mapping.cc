@@ -67,7 +67,7 @@ extern "C" void zqfwr_OriginAdjust(Ditbl* ditbl, WinDevtbl* dev) {
 extern "C" int32_t zqfwr037_bkptn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   DeviceState& device = ditbl->device;
   if ((device.overlay_flags & kOverlayDeferred) != 0) return 0;
-  if ((settings_of(ditbl).dlg_mode & kDialogNoRanges) != 0 && driver_form_route(ditbl)) return 0;
+  if ((settings_of(ditbl).dlg_mode & kDialogNoRanges) != 0 && escape_language(ditbl)) return 0;
   const uint8_t mode = device.overlay_mode;
   const bool pattern = mode == kOvlPattern || mode == kOvlPatternToo;
   if ((device.overlay_flags & kOverlayUnchanged) != 0 && !pattern && mode != kOvlCommands) {

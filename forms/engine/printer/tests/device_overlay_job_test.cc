@@ -102,7 +102,7 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
 
   WinDevtbl* dev = open_with_overlay("RULED.OVD");
   ASSERT_NE(dev, nullptr) << error_status();
-  ASSERT_EQ(zqfvd094_ovlent(&ctx_, ditbl_, dev, 0), 0) << error_status();
+  // Page control makes the page's overlay entry and puts the overlay out.
   ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
   EXPECT_EQ(dev->ovlctl->counter, 1);
   EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
@@ -150,9 +150,10 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
     ASSERT_EQ(zqfvd350_ovlld(&ctx_, dev), 0);
     int32_t error = 0;
     ASSERT_EQ(foprintload("backdroG.dll", 'F', &error, &dev->overlays->plugin), 0);
-    ASSERT_EQ(zqfvd094_ovlent(&ctx_, ditbl_, dev, 0), 0) << error_status();
     EXPECT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), c.result);
-    if (c.result != 0) EXPECT_EQ(ctx_.primary.code, formengine::result_code("91", 0x12A2));
+    if (c.result != 0) {
+      EXPECT_EQ(ctx_.primary.code, formengine::result_code("91", 0x12A2));
+    }
     zqfwr032_pgset(&ctx_, ditbl_, dev);
     zqfcl_wincls(&ctx_, ditbl_, dev);
     std::vector<size_t> pieces;
