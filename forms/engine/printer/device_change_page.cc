@@ -43,8 +43,7 @@ extern "C" int32_t zqfpg261_pgdoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   const bool dialog_settings = (dev->dev_flags & kDevDialogRanges) != 0;
   if ((ditbl->prinf->printer.overlay_flags & kDriverFormSet) != 0 || settings.metadc_display != 0 || dialog_settings) {
     zqfwr_OriginAdjust(ditbl, dev);
-    if ((settings.metadc_display != 0 || dialog_settings) && settings.draw_mode != kRoutePrinter &&
-        zqfwr055_dspctl(ctx, ditbl, dev) != 0)
+    if ((settings.metadc_display != 0 || dialog_settings) && zqfwr055_dspctl(ctx, ditbl, dev) != 0)
       return step_failed(ctx, "zqfwr055_dspctl", __LINE__);
     return 0;
   }
@@ -52,8 +51,8 @@ extern "C" int32_t zqfpg261_pgdoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   const int32_t pending = zqfvd_DevOvlPending(ditbl, dev);
   if (changes != 0 || pending != 0) {
     if (change_device(ctx, ditbl, dev, changes, pending) != 0) return -1;
-  } else if (settings.draw_mode == kRoutePageFiles && zqfwr055_dspctl(ctx, ditbl, dev) != 0) {
-    return step_failed(ctx, "zqfwr055_dspctl", __LINE__);
+  } else if (settings.draw_mode == kRoutePageFiles && next_page_metafile(ctx, ditbl, dev) != 0) {
+    return step_failed(ctx, "zqfwr064_opnemf", __LINE__);
   }
   zqfwr_OriginAdjust(ditbl, dev);
   if (!early_overlay && zqfvd094_ovlent(ctx, ditbl, dev, 0) != 0) return step_failed(ctx, "zqfvd094_ovlent", __LINE__);

@@ -14,6 +14,8 @@
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/overlay/tests/command_rig.h"
 #include "forms/overlay/tests/overlay_fixture.h"
+#include "forms/platform/api_members.h"
+#include "platform/gdi/device_context.h"
 
 namespace engine_testing {
 namespace {
@@ -167,6 +169,54 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
     EXPECT_EQ(pieces, c.pieces);
     if (!record.empty()) fs::remove(record);
   }
+}
+
+// On the merge route each page is recorded into a temporary metafile: the
+// page's overlay is drawn into it, and a page changing the merge's settings
+// record has the device's record brought in line.
+TEST_F(OverlayCommandJob, MergeRoutePagesRecordTheirOverlay) {
+  using overlay_fixture::words;
+  overlay_fixture::Picture frame;
+  frame.picture = overlay_fixture::concat({words({0x5382, 144}),
+                                           words({0x4168, 240, uint16_t(-240), 1200, uint16_t(-1500)}),
+                                           overlay_fixture::end_picture()});
+  overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", overlay_fixture::picture_file(frame));
+  const std::string work = dir_.file("work");
+  fs::create_directories(work);
+  testing_support::ScopedEnv folder("ZELDTMP", (work + "/").c_str());
+  WinDevtbl* dev = open_with_overlay("FRAME.OVD");
+  ASSERT_NE(dev, nullptr) << error_status();
+  settings().draw_mode = formengine::kRouteMerge;
+  ditbl_->prinf->printer.overlay_flags = 0;
+  ditbl_->device.overlay_mode = formengine::kOvlDrawn;
+  // The ink of the page recorded last, played on a 300 dpi image.
+  auto recorded_ink = [&] {
+    const std::string name = settings().temp_name;
+    uint32_t error = 0;
+    void* metafile = ExApi_GetEnhMetaFile(name.c_str(), &error);
+    EXPECT_NE(metafile, nullptr) << name;
+    auto* image = platform::gdi::DeviceContext::create_image(2550, 3300, 300, 300);
+    const platform::gdi::Rect place{0, 0, 2550, 3300};
+    ExApi_PlayEnhMetaFile(image, metafile, &place, &error);
+    size_t ink = 0;
+    for (int32_t y = 0; y < 3300; y += 2)
+      for (int32_t x = 0; x < 2550; x += 2) ink += (image->pixel({x, y}) & 0xFFFFFF) != 0xFFFFFF;
+    platform::gdi::DeviceContext::destroy(image);
+    ExApi_DeleteEnhMetaFile(metafile, &error);
+    return ink;
+  };
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_GT(recorded_ink(), 100u);
+  // A page without an overlay and in two copies.
+  ditbl_->device.overlay_flags = 0;
+  ditbl_->device.page.copies = 2;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(recorded_ink(), 0u);
+  EXPECT_EQ(dev->copies[1].record->copies, 2);
+  EXPECT_NE(dev->merge_dc, nullptr);
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
 }
 
 }  // namespace
