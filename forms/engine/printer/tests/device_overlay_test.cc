@@ -159,12 +159,18 @@ TEST_F(DeviceOverlay, AGroupPrintsItsFirstMember) {
   name("GROUP.OVD");
   ASSERT_EQ(print_overlay(formengine::kOvlDrawn), 0) << error_status();
   EXPECT_EQ(differing(pixels(), alone), 0u);
-  // A first member that is not there fails the read like a missing overlay.
-  overlay_fixture::write_file(folder_ + "/GROUP.OVD", overlay_fixture::group_file({"NOTTHERE", "MEMBER01"}));
-  page_image();
-  EXPECT_EQ(print_overlay(formengine::kOvlDrawn), -1);
-  EXPECT_EQ(ctx_.primary.code, result_code("91", 0x12A0));
-  EXPECT_EQ(ink(pixels()), 0u);
+  // A first member that is not there, a damaged one, an empty group: the
+  // read fails like a missing overlay, nothing is drawn.
+  overlay_fixture::write_file(folder_ + "/BROKEN01", {'O', 'V', 'L'});
+  const std::vector<std::string> groups[] = {{"NOTTHERE", "MEMBER01"}, {"BROKEN01"}, {}};
+  for (const std::vector<std::string>& members : groups) {
+    SCOPED_TRACE(members.size());
+    overlay_fixture::write_file(folder_ + "/GROUP.OVD", overlay_fixture::group_file(members));
+    page_image();
+    EXPECT_EQ(print_overlay(formengine::kOvlDrawn), -1);
+    EXPECT_EQ(ctx_.primary.code, result_code("91", 0x12A0));
+    EXPECT_EQ(ink(pixels()), 0u);
+  }
 }
 
 // Names are looked for in the overlay folders only: one that would lead out
