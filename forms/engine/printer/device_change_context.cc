@@ -1,6 +1,7 @@
 // The printer's device context of a device change: reset within the print
 // job, or deleted with its document and made again for a new job.
 #include "forms/engine/printer/device_change.h"
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/printer_retry.h"
@@ -29,6 +30,14 @@ int32_t end_open_page(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint32_t canc
                      __LINE__);
 }
 
+// A printer-resident overlay goes to the printer with the settings the
+// new device context is made from.
+int32_t set_resident_overlay(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* routine) {
+  if (ditbl->device.overlay_mode != kOvlResident || zqfvd035_devovl(ctx, ditbl, dev) == 0) return 0;
+  cycle_trace(ctx, routine, "zqfvd035_devovl", __LINE__, 0);
+  return -1;
+}
+
 int32_t next_metafile(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* routine) {
   if (zqfwr064_opnemf(ctx, ditbl, dev) != nullptr) return 0;
   cycle_trace(ctx, routine, "zqfwr064_opnemf", __LINE__, 0);
@@ -54,6 +63,7 @@ extern "C" int32_t zqfpg291_chgresetdc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* d
   if (printer && (dev->dev_flags & kDevDocumentStarted) != 0 &&
       end_open_page(ctx, ditbl, dev, result_code("92", 0x1ABF), "zqfpg291_chgresetdc") != 0)
     return -1;
+  if (set_resident_overlay(ctx, ditbl, dev, "zqfpg291_chgresetdc") != 0) return -1;
   if (zqfpg340_intdv(ctx, ditbl, dev) != 0) return -1;
   if (!printer) {
     if (zqfwr063_deldcemf(ctx, ditbl, dev, 1) != 0) return -1;
@@ -86,6 +96,7 @@ extern "C" int32_t zqfpg290_chgdeldc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev
     ExApi_DeleteDC(dev->draw_dc, &error);
     dev->draw_dc = dev->printer_dc = nullptr;
   }
+  if (set_resident_overlay(ctx, ditbl, dev, "zqfpg290_chgdeldc") != 0) return -1;
   if (zqfpg340_intdv(ctx, ditbl, dev) != 0) return -1;
   void* dc = ExApi_CreateDC(dev->driver_name, dev->printer_name, nullptr, dev->devmode.record, &error);
   if (dc == nullptr)

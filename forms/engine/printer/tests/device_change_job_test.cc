@@ -4,12 +4,14 @@
 // new one as "CONTSPOOL" says; the jobs read back with ipptool.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "forms/engine/printer/device_change.h"
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 
@@ -85,6 +87,42 @@ TEST_F(DeviceChangeJob, CopiesChangeTheJobAsContspoolSays) {
     EXPECT_EQ(jobs.size(), seen + c.jobs);
     seen = jobs.size();
   }
+}
+
+// A printer-resident overlay to set always makes a new device context,
+// whatever "CONTSPOOL" says; the close clears it in the printer again.
+TEST_F(DeviceChangeJob, APrinterResidentOverlayIsSetWithANewContext) {
+  std::filesystem::create_directories(dir_.file("spool"));
+  settings().chosen_printer = "Gamma";
+  settings().draw_mode = formengine::kRoutePrinter;
+  settings().contspool = formengine::kContWithinJob;
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  ditbl_->error_context = &ctx_;
+  std::strcpy(dev->ovlctl->entries[0].name, "FORM1");
+  ditbl_->device.overlay_mode = formengine::kOvlResident;
+  ditbl_->device.overlay_flags = formengine::kOverlayLoad;
+  void* before = dev->printer_dc;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_NE(dev->printer_dc, before);
+  ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  uint32_t error = 0;
+  auto record = reinterpret_cast<const char* (*)()>(
+      ExZqModGetAddress(dev->overlays->resident, "OverlayPrintLibRecord", &error));
+  ASSERT_NE(record, nullptr);
+  const std::string name = dev->printer_name;
+  // The next page keeps the overlay: no change.
+  ditbl_->device.overlay_flags = 0;
+  before = dev->printer_dc;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(dev->printer_dc, before);
+  ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(std::string(record()), "Pr_SetOverlay(" + name + ",FORM1,0,0);");
+  // The record outlives the close: the library is held here too.
+  void* held = ExZqModLoad("overlayprintlib", &error);
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(std::string(record()), "Pr_SetOverlay(" + name + ",FORM1,0,0);Pr_ClearOverlay(" + name + ");");
+  ExZqModUnload(held);
 }
 
 }  // namespace
