@@ -1,5 +1,7 @@
 // The printer's device context of a device change: reset within the print
 // job, or deleted with its document and made again for a new job.
+#include <cstring>
+
 #include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
@@ -50,6 +52,17 @@ int32_t next_metafile(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* r
 using namespace formengine;
 
 extern "C" int32_t zqfpg340_intdv(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  // An extension library adjusts the working record for the page to come:
+  // the settings library, else the exit library, handed the printer
+  // information's file name without its folder and the page's number.
+  if (SetDevModeExtraEntry extra = dev->ext_entry != nullptr ? dev->ext_entry : dev->exit_entry; extra != nullptr) {
+    const char* base = settings_of(ditbl).base_name;
+    const char* cut = std::strrchr(base, '/');
+    if (const char* backslash = std::strrchr(base, '\\'); backslash != nullptr && (cut == nullptr || backslash > cut))
+      cut = backslash;
+    const char* file = cut != nullptr ? cut + 1 : base;
+    extra(dev->copies[0].record, 0, file, static_cast<int32_t>(ditbl->page_counter + 1));
+  }
   // The working settings record is the first of the device's two copies.
   if (zqfpg396_DocumentProperties(ditbl, dev, dev->owner_window, dev->printer, dev->printer_name, dev->devmode.record,
                                   dev->copies[0].record, kInAndOut) >= 0)

@@ -89,6 +89,34 @@ TEST_F(DeviceChangeJob, CopiesChangeTheJobAsContspoolSays) {
   }
 }
 
+// The settings library adjusts the working record at each device change,
+// handed the printer information's file name and the page's number.
+TEST_F(DeviceChangeJob, TheSettingsLibraryRunsAtEachChange) {
+  std::filesystem::create_directories(dir_.file("spool"));
+  settings().chosen_printer = "Gamma";
+  settings().draw_mode = formengine::kRoutePrinter;
+  settings().contspool = formengine::kContWithinJob;
+  std::strcpy(settings().ext_devmode_lib, "devmode_extra");
+  std::strcpy(settings().ext_devmode_arg, "3");
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  ASSERT_NE(dev->ext_library, nullptr);
+  uint32_t error = 0;
+  auto record = reinterpret_cast<const char* (*)()>(ExZqModGetAddress(dev->ext_library, "DevmodeExtraRecord", &error));
+  ASSERT_NE(record, nullptr);
+  std::strcpy(settings().base_name, "/forms/info/JOB1.INI");
+  ditbl_->page_counter = 4;
+  ditbl_->device.page.copies = 2;  // the library gave 3
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(std::string(record()), "SetDEVMODEExtra(0,3,1);SetDEVMODEExtra(0,JOB1.INI,5);");
+  EXPECT_EQ(dev->devmode.record->copies, 2);
+  EXPECT_EQ(dev->devmode.record->orientation, 2);
+  void* held = ExZqModLoad("devmode_extra", &error);
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+  ExZqModUnload(held);
+}
+
 // A printer-resident overlay to set always makes a new device context,
 // whatever "CONTSPOOL" says; the close clears it in the printer again.
 TEST_F(DeviceChangeJob, APrinterResidentOverlayIsSetWithANewContext) {
