@@ -15,6 +15,7 @@
 #include "forms/overlay/tests/command_rig.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "forms/platform/api_members.h"
+#include "testing/pass_through_records.h"
 #include "platform/gdi/device_context.h"
 
 namespace engine_testing {
@@ -23,25 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using formengine::WinDevtbl;
 
-// One pass-through escape as the job's record keeps it: the page and the
-// bytes the escape's length word counted.
-struct Escape {
-  uint32_t page;
-  std::string data;
-};
-
-std::vector<Escape> escapes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<Escape> out;
-  for (size_t at = 0; at + 8 <= bytes.size();) {
-    uint32_t head[2];
-    std::memcpy(head, bytes.data() + at, 8);
-    out.push_back({head[0], bytes.substr(at + 8, head[1])});
-    at += 8 + head[1];
-  }
-  return out;
-}
+using Escape = testing_support::PassThroughRecord;
 
 // `count` lines an inch long, a dot apart at 240 dots per inch, as one
 // ruled element: about 24 bytes of printer commands each.
@@ -110,16 +93,16 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
   EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
 
-  const std::vector<Escape> sent = escapes_of(record_file());
+  const std::vector<Escape> sent = testing_support::pass_through_records(record_file());
   ASSERT_GE(sent.size(), 4u);
   // The area's two pieces come between the overlay start and end commands.
   size_t first = 0;
-  while (first < sent.size() && sent[first].data.size() != 32765) ++first;
+  while (first < sent.size() && sent[first].bytes.size() != 32765) ++first;
   ASSERT_LT(first + 2, sent.size());
   ASSERT_GT(first, 0u);
   for (const Escape& e : sent) EXPECT_EQ(e.page, 0u);
-  EXPECT_EQ(sent[first + 1].data.size(), commands.size() - 32765);
-  EXPECT_EQ(sent[first].data + sent[first + 1].data, commands);
+  EXPECT_EQ(sent[first + 1].bytes.size(), commands.size() - 32765);
+  EXPECT_EQ(sent[first].bytes + sent[first + 1].bytes, commands);
   // The start and end commands carry the overlay number of the table.
   OverlayPluginHandle handle{};
   int32_t error = 0;
@@ -129,8 +112,8 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
   const uint32_t start_length = foprintove1(start, &handle) & 0xFFFF;
   const uint32_t end_length = foprintove0(end, &handle) & 0xFFFF;
   foprintdelete(&handle);
-  EXPECT_EQ(sent[first - 1].data, std::string(reinterpret_cast<char*>(start), start_length));
-  EXPECT_EQ(sent[first + 2].data, std::string(reinterpret_cast<char*>(end), end_length));
+  EXPECT_EQ(sent[first - 1].bytes, std::string(reinterpret_cast<char*>(start), start_length));
+  EXPECT_EQ(sent[first + 2].bytes, std::string(reinterpret_cast<char*>(end), end_length));
   expect_nothing_left();
 }
 
@@ -161,9 +144,9 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
     std::vector<size_t> pieces;
     bool started = false;
     const std::string record = record_file();
-    for (const Escape& e : escapes_of(record)) {
-      started |= e.data.size() == 32765;
-      if (started) pieces.push_back(e.data.size());
+    for (const Escape& e : testing_support::pass_through_records(record)) {
+      started |= e.bytes.size() == 32765;
+      if (started) pieces.push_back(e.bytes.size());
     }
     if (!pieces.empty()) pieces.pop_back();  // the overlay end command
     EXPECT_EQ(pieces, c.pieces);
