@@ -760,6 +760,22 @@ DEBUGENGINE_EXPORT int16_t DBQ_GFCI(dbq_session* handle, ERR** err, const progra
 DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* class_name,
                                     const program_name_record* program, uint32_t thread, NME** nme);
 
+// A data item's attribute records in the caller's memory (DAT as DBQ_LIST
+// gives it, without the value: format 0 expands a group into its members;
+// DNM; ONM, null without an object reference), the data name analysed as
+// the operand of a DTR in the program named, at call level `level` (0 the
+// latest) on the thread (0: the selected one).
+struct caller_name_list;
+DEBUGENGINE_EXPORT int16_t DBQ_GDAT(dbq_session* handle, ERR** err, const char* data_name, uint32_t format,
+                                    const program_name_record* program, uint32_t level, uint32_t thread,
+                                    caller_name_list** dnm, caller_name_list** onm, uint32_t** dat);
+// The class an object reference is declared for, as the program's
+// repository names it, and its object kind (1 instances, 0 factories);
+// null and 0 for a universal reference.
+DEBUGENGINE_EXPORT int16_t DBQ_GRCL(dbq_session* handle, ERR** err, const char* data_name,
+                                    const program_name_record* program, uint32_t level, uint32_t thread,
+                                    char** class_name, uint16_t* object_kind);
+
 // How the breakpoint subcommand `subcommand_id` was given: the kind of its
 // first location, its statement kinds (STC null without them), its
 // condition text (null without one) and its CYCLE interval (0 none); 1
