@@ -826,6 +826,21 @@ struct DCS;
 DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR** err, uint16_t* id,
                                     uint32_t* thread, uint16_t* state, DCS** dcs);
 DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR** err);
+// The state of the data check `id` on the thread (0: the selected one) as
+// a one-entry DCE: the check's record for the thread; 0x4000 (0xC000 when
+// debugging is not in effect on the thread) for a check of another thread;
+// 2 for an all-thread check without a record for it; for a check waiting
+// for its program 3 (0x8000) where it covers the thread. 53256 for an ID
+// no check holds.
+DEBUGENGINE_EXPORT int16_t DBQ_GDCE(dbq_session* handle, ERR** err, uint32_t id, uint32_t thread, DCS** dce);
+// The operand of the data trace (kind 1) or data check (kind 2) `id`: its
+// text, its program as a program name record (the program node's names
+// for one set, the qualifier as written for one waiting), its call level
+// (0 the latest) and its thread (0 all threads). 53261 for another kind,
+// 53256 for an ID of neither.
+DEBUGENGINE_EXPORT int16_t DBQ_GDOP(dbq_session* handle, ERR** err, uint32_t kind, uint32_t id,
+                                    char** operand_text, program_name_record** program, uint32_t* level,
+                                    uint32_t* thread);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the
