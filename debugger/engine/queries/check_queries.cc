@@ -64,6 +64,12 @@ int16_t operand_parts(uint16_t kind, uint16_t id, char** text, program_name_reco
   return 0;
 }
 
+// Debugging in effect on the thread (attribute bit 0); a session without
+// a thread table has none.
+bool in_effect(uint32_t thread) {
+  return current_session()->threads != nullptr && (thr_attributes(thread) & kEffect) != 0;
+}
+
 // The state of check `id` on the thread asked (the table of states: a set
 // check's record for the thread, 0x4000 / 0xC000 for a check of another
 // thread, 2 for an all-thread check without a record for it; a waiting
@@ -74,7 +80,7 @@ int16_t check_state(uint16_t id, uint32_t thread, DCE** dce) {
     svc_add_message(kNoThread, "");
     return 1;
   }
-  const bool effect = (thr_attributes(asked) & kEffect) != 0;
+  const bool effect = in_effect(asked);
   const uint16_t other = effect ? kCheckOtherThread : kCheckOtherNoEffect;
   dcs_entry answer{id, 0, asked};
   if (const dchk_entry* entry = qry_find_deferred_datachk(id); entry != nullptr) {
