@@ -783,6 +783,15 @@ DEBUGENGINE_EXPORT int16_t DBQ_GRCL(dbq_session* handle, ERR** err, const char* 
 DEBUGENGINE_EXPORT int16_t DBQ_GOPI(dbq_session* handle, ERR** err, uint32_t subcommand_id, uint16_t* break_kind,
                                     STC** stc, char** condition, uint32_t* interval);
 
+// The breakpoints (InformationKind bit 15) and count points (bit 14) of a
+// unit, or of every unit of the module for unit 0: one BTU per unit that
+// has any, the last unit's first, the counts those of the thread (0: the
+// selected one); null where none were asked or none are set.
+struct BTU;
+DEBUGENGINE_EXPORT int16_t DBQ_GPNT(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    uint32_t thread, uint32_t information_kind, BTU** breakpoints,
+                                    BTU** count_points);
+
 // Runs the runtime's debug-interface procedure RTALDBGI inside the debuggee
 // on the thread (0: the selected one) with a copy of the caller's request
 // block, and fills PRO from what it answered. 1 with 53269 for a request

@@ -123,6 +123,9 @@ void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
     expect_code(DBQ_GCOP(session, &err, module, unit, &language, &options, time, &kind));
     expect_code(DBQ_GREP(session, &err, module, unit, &rep));
     expect_code(DBQ_GBST(session, &err, module, unit, &stu));
+    BTU* breakpoints = nullptr;
+    BTU* count_points = nullptr;
+    expect_code(DBQ_GPNT(session, &err, module, unit, 0, 0xC000, &breakpoints, &count_points));
     if (unit != 0) run_position_queries(session, module, unit, stu);
     for (uint16_t file : {0, 1, 2, 3}) {
       char* names[2] = {};

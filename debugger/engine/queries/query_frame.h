@@ -36,6 +36,7 @@ enum : int32_t {
   kQueryItem = 0x115,
   kQueryReferenceClass = 0x116,
   kQueryCheckEntry = 0x11D,
+  kQueryPoints = 0x10C,
   kQueryModuleName = 0x10D,
   kQueryObjectModuleName = 0x10E,
   kQueryBreakableStatements = 0x113,
@@ -78,7 +79,8 @@ constexpr bool english_labels(int32_t trace_code) {
     case kQueryDataOperand:
     case kQueryItem:
     case kQueryReferenceClass:
-    case kQueryCheckEntry: return true;
+    case kQueryCheckEntry:
+    case kQueryPoints: return true;
     default: return false;
   }
 }
