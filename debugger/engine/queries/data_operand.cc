@@ -1,5 +1,6 @@
 #include "debugger/engine/queries/data_operand.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
