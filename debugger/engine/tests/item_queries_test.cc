@@ -5,9 +5,13 @@
 // too long for the subcommand's 16-bit token table among them), and the
 // class of object references.
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
+#include <string_view>
 
 #include "debugger/engine/tests/display_fixture.h"
+#include "debugger/engine/tests/name_mutations.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
 
@@ -175,6 +179,27 @@ TEST_F(ItemQueryTest, RefusalsAsOneTable) {
   session_.threads->selected_thread = 0;
   EXPECT_EQ(gdat("CNT3", 1, &inner_record_).messages, (std::vector<message>{{53267, {}}}));
   thr_select(session_.threads, 1);
+  EXPECT_TRUE(internal_errors().empty());
+  expect_work_pools_empty();
+}
+
+// Mutated data names (DTR's own separators among the characters): each
+// gives 0, or 1 with a message, never an internal error.
+TEST_F(ItemQueryTest, MutatedDataNamesGiveAResult) {
+  std::mt19937 random(139);
+  const std::string seeds[] = {"CNT3", "GO0 OF GRP", "CELL(2, 3)", "TEXT10(3:4)", "'CNT3'"};
+  const char characters[] = " ,;'\"():*&=OFIN0123456789\x81\xE0";
+  const std::string_view alphabet(characters, sizeof characters - 1);
+  int found = 0;
+  for (int n = 0; n < 300; ++n) {
+    const std::string name = mutated_name(random, seeds[random() % std::size(seeds)], alphabet);
+    SCOPED_TRACE(name);
+    const described out = gdat(name.c_str(), n % 2, &inner_record_);
+    ASSERT_TRUE(out.result == 0 || out.result == 1) << out.result;
+    if (out.result == 1) ASSERT_FALSE(out.messages.empty());
+    found += out.result == 0 ? 1 : 0;
+  }
+  EXPECT_GT(found, 0);  // some mutations still name an item
   EXPECT_TRUE(internal_errors().empty());
   expect_work_pools_empty();
 }
