@@ -4,6 +4,7 @@
 // data name, the program name record and the thread as one table (names
 // too long for the subcommand's 16-bit token table among them), and the
 // class of object references.
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -220,6 +221,31 @@ TEST_F(ItemQueryTest, HandlesPlacesAndTheCallersMemory) {
   }
   counted_allocator::reset(0);
   expect_work_pools_empty();
+}
+
+// The system giving no more memory at each chunk in turn: -3 (or, once
+// memory lasts, 0), never an internal error, the work pools given back and
+// the evaluation state's bit 1 cleared.
+TEST_F(ItemQueryTest, AMemoryShortageAnywhereAnswersMinusThree) {
+  static int chunks_left;
+  auto failing = [](size_t size) -> void* { return chunks_left-- > 0 ? std::calloc(1, size) : nullptr; };
+  bool done = false;
+  int shortages = 0;
+  for (int room = 0; room < 80 && !done; ++room) {
+    SCOPED_TRACE(room);
+    chunks_left = room;
+    set_chunk_source(failing);
+    const described out = gdat("GRP", 0, &inner_record_);
+    set_chunk_source(nullptr);
+    ASSERT_TRUE(out.result == 0 || out.result == -3)
+        << out.result << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
+    EXPECT_EQ(session_.eval_state & 0x02, 0);
+    done = out.result == 0;
+    shortages += done ? 0 : 1;
+    expect_work_pools_empty();
+  }
+  EXPECT_TRUE(done);
+  EXPECT_GT(shortages, 0);
 }
 
 // The class of an object reference: the class its type names, null for a
