@@ -170,11 +170,13 @@ TEST_F(ItemQueryTest, RefusalsAsOneTable) {
     EXPECT_EQ(out.messages, r.messages);
     EXPECT_FALSE(out.has_dat || out.has_names || out.has_classes);
   }
-  // The parser's and the analysis's own refusals.
+  // The parser's own refusals; a program not loaded (the operand would
+  // wait for it) is 53254.
   EXPECT_EQ(gdat("CNT3 = 1", 1, &inner_record_).result, 1);
   const described elsewhere = gdat("CNT3", 1, &unknown);
   EXPECT_EQ(elsewhere.result, 1);
-  EXPECT_FALSE(elsewhere.messages.empty());
+  EXPECT_EQ(elsewhere.messages, (std::vector<message>{{53254, {"NOPROG"}}}));
+  EXPECT_EQ(gdat("'CNT3'", 1, &inner_record_).messages, (std::vector<message>{{3904, {}}}));  // a literal
   // No thread given and none selected.
   thr_select(session_.threads, 0);
   session_.threads->selected_thread = 0;
