@@ -177,6 +177,12 @@ TEST_F(ItemQueryTest, RefusalsAsOneTable) {
   EXPECT_EQ(elsewhere.result, 1);
   EXPECT_EQ(elsewhere.messages, (std::vector<message>{{53254, {"NOPROG"}}}));
   EXPECT_EQ(gdat("'CNT3'", 1, &inner_record_).messages, (std::vector<message>{{3904, {}}}));  // a literal
+  // A thread in a thread event (ended) cannot be read.
+  thr_node* node = thr_table_find(session_.threads, 1);
+  ASSERT_NE(node, nullptr);
+  node->entry.flags = static_cast<uint16_t>((node->entry.flags & ~kThreadLive) | kThreadEnded);
+  EXPECT_EQ(gdat("CNT3", 1, &inner_record_).messages, (std::vector<message>{{53268, {}}}));
+  node->entry.flags = static_cast<uint16_t>((node->entry.flags & ~kThreadEnded) | kThreadLive);
   // No thread given and none selected.
   thr_select(session_.threads, 0);
   session_.threads->selected_thread = 0;
