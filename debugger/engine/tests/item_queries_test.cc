@@ -205,7 +205,9 @@ TEST_F(ItemQueryTest, MutatedDataNamesGiveAResult) {
     SCOPED_TRACE(name);
     const described out = gdat(name.c_str(), n % 2, &inner_record_);
     ASSERT_TRUE(out.result == 0 || out.result == 1) << out.result;
-    if (out.result == 1) ASSERT_FALSE(out.messages.empty());
+    if (out.result == 1) {
+      ASSERT_FALSE(out.messages.empty());
+    }
     found += out.result == 0 ? 1 : 0;
   }
   EXPECT_GT(found, 0);  // some mutations still name an item
