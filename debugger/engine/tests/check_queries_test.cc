@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/operands/subcommand_parser.h"
+#include "debugger/engine/pending_checks/pending_checks.h"
+#include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/tests/parsed_operands.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 
 namespace debugengine::testing {
@@ -122,6 +127,38 @@ TEST_F(CheckQueryTest, StatesAndOperandsOfWaitingChecks) {
   } rows[] = {{1, all, "1 { 53256 }"}, {2, 9, "1 { 53256 }"}, {0, all, "1 { 53261 }"}, {3, all, "1 { 53261 }"},
               {0x10002, all, "PASSNO < 5 PASSES 1000 0 all"}};  // the low 16 bits of the slot
   for (const row& r : rows) EXPECT_EQ(gdop(r.kind, r.id), r.answer) << r.kind << " " << r.id;
+  EXPECT_THAT(internal_errors(), ::testing::IsEmpty());
+}
+
+// Data traces waiting for the library, parked as DTR will park them: one for
+// the selected thread and one whose THREAD record covers every thread (as
+// the trace layer keeps one; DTR's syntax names single threads) giving
+// thread 0; a trace's ID is no data check's.
+TEST_F(CheckQueryTest, TheOperandsOfWaitingTraces) {
+  main_ = selected();
+  const auto park = [&](uint16_t id, bool every_thread) {
+    test_block block("DTR", "PASSNO", {"IN(PASSES)"});
+    ERR* err = nullptr;
+    const int16_t parked = run_in_entry_frame(session_, &err, [&]() -> int16_t {
+      void* parsed = nullptr;
+      if (opr_parse_subcommand(12, block.block(), 0, &parsed) != 0) return 1;
+      parsed_cmd* resolved = nullptr;
+      parsed_cmd* deferred = nullptr;
+      msg_rec* message = nullptr;
+      if (opr_analyze(static_cast<parsed_cmd*>(parsed), &resolved, &deferred, &message) != 0) return 1;
+      if (deferred == nullptr || deferred->thread_keyword == nullptr) return 2;
+      if (every_thread) deferred->thread_keyword->kind = kThreadsAll;
+      deferred->data_slot = pool_record<data_ref>(kDataRefRecord);  // the traced item, as DTR names it
+      return chk_add(deferred, id, 0) == 1 ? int16_t{0} : int16_t{3};
+    });
+    EXPECT_EQ(parked, 0) << ::testing::PrintToString(messages_of(err)) << ::testing::PrintToString(internal_errors());
+  };
+  park(5, false);
+  park(6, true);
+  EXPECT_EQ(gdop(1, 5), "PASSNO PASSES 1000 0 main");
+  EXPECT_EQ(gdop(1, 6), "PASSNO PASSES 1000 0 all");
+  EXPECT_EQ(gdop(2, 5), "1 { 53256 }");
+  EXPECT_EQ(gdce(6, 0), "1 { 53256 }");
   EXPECT_THAT(internal_errors(), ::testing::IsEmpty());
 }
 
