@@ -764,12 +764,37 @@ DEBUGENGINE_EXPORT int16_t DBQ_GFCI(dbq_session* handle, ERR** err, const progra
 DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* class_name,
                                     const program_name_record* program, uint32_t thread, NME** nme);
 
+// A data item's attribute records in the caller's memory (DAT as DBQ_LIST
+// gives it, without the value: format 0 expands a group into its members;
+// DNM; ONM, null without an object reference), the data name analysed as
+// the operand of a DTR in the program named, at call level `level` (0 the
+// latest) on the thread (0: the selected one).
+struct caller_name_list;
+DEBUGENGINE_EXPORT int16_t DBQ_GDAT(dbq_session* handle, ERR** err, const char* data_name, uint32_t format,
+                                    const program_name_record* program, uint32_t level, uint32_t thread,
+                                    caller_name_list** dnm, caller_name_list** onm, uint32_t** dat);
+// The class an object reference is declared for, as the program's
+// repository names it, and its object kind (1 instances, 0 factories);
+// null and 0 for a universal reference.
+DEBUGENGINE_EXPORT int16_t DBQ_GRCL(dbq_session* handle, ERR** err, const char* data_name,
+                                    const program_name_record* program, uint32_t level, uint32_t thread,
+                                    char** class_name, uint16_t* object_kind);
+
 // How the breakpoint subcommand `subcommand_id` was given: the kind of its
 // first location, its statement kinds (STC null without them), its
 // condition text (null without one) and its CYCLE interval (0 none); 1
 // with 53256 for an ID no breakpoint subcommand holds.
 DEBUGENGINE_EXPORT int16_t DBQ_GOPI(dbq_session* handle, ERR** err, uint32_t subcommand_id, uint16_t* break_kind,
                                     STC** stc, char** condition, uint32_t* interval);
+
+// The breakpoints (InformationKind bit 15) and count points (bit 14) of a
+// unit, or of every unit of the module for unit 0: one BTU per unit that
+// has any, the last unit's first, the counts those of the thread (0: the
+// selected one); null where none were asked or none are set.
+struct BTU;
+DEBUGENGINE_EXPORT int16_t DBQ_GPNT(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
+                                    uint32_t thread, uint32_t information_kind, BTU** breakpoints,
+                                    BTU** count_points);
 
 // Runs the runtime's debug-interface procedure RTALDBGI inside the debuggee
 // on the thread (0: the selected one) with a copy of the caller's request
@@ -814,6 +839,21 @@ struct DCS;
 DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR** err, uint16_t* id,
                                     uint32_t* thread, uint16_t* state, DCS** dcs);
 DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR** err);
+// The state of the data check `id` on the thread (0: the selected one) as
+// a one-entry DCE: the check's record for the thread; 0x4000 (0xC000 when
+// debugging is not in effect on the thread) for a check of another thread;
+// 2 for an all-thread check without a record for it; for a check waiting
+// for its program 3 (0x8000) where it covers the thread. 53256 for an ID
+// no check holds.
+DEBUGENGINE_EXPORT int16_t DBQ_GDCE(dbq_session* handle, ERR** err, uint32_t id, uint32_t thread, DCS** dce);
+// The operand of the data trace (kind 1) or data check (kind 2) `id`: its
+// text, its program as a program name record (the program node's names
+// for one set, the qualifier as written for one waiting), its call level
+// (0 the latest) and its thread (0 all threads). 53261 for another kind,
+// 53256 for an ID of neither.
+DEBUGENGINE_EXPORT int16_t DBQ_GDOP(dbq_session* handle, ERR** err, uint32_t kind, uint32_t id,
+                                    char** operand_text, program_name_record** program, uint32_t* level,
+                                    uint32_t* thread);
 
 // Changes a data item: the assignment is evaluated in the program and
 // invocation of IN and LEVEL and stored into the debuggee; the data traces

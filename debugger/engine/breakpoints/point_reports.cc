@@ -58,24 +58,30 @@ void btu_fill_entry(prg_node* program, const point_record* record, uint32_t thre
   qry_stmt_position(&position, &entry->position);
 }
 
+BTU* pnt_unit_btu(const point_family& family, const load_module* module, prg_node* root, uint32_t thread,
+                  bool marked_only) {
+  const auto listed = [&](const point_record* record) { return !marked_only || (record->state & kMarked) != 0; };
+  uint16_t count = 0;
+  pnt_each_node(root, [&](prg_node* node) {
+    for (const point_record* record = pnt_list(family, node); record != nullptr; record = record->next)
+      if (listed(record)) ++count;
+  });
+  if (count == 0) return nullptr;
+  auto* block = static_cast<BTU*>(alloc_or_leave(static_cast<uint32_t>(btu_size(count)), kCallerPool, 1, 0));
+  *block = {nullptr, module->id, root->unit.tu_ordinal, thread, root->language, count, {}};
+  BTU_ENTRY* entry = block->entries;
+  pnt_each_node(root, [&](prg_node* node) {
+    for (const point_record* record = pnt_list(family, node); record != nullptr; record = record->next)
+      if (listed(record)) btu_fill_entry(node, record, thread, entry++, family.point_kind);
+  });
+  return block;
+}
+
 BTU* pnt_collect_btu(const point_family& family) {
   BTU* chain = nullptr;
   const uint32_t thread = pnt_selected_thread();
   pnt_each_unit([&](load_module* module, prg_node* root) {
-    uint16_t count = 0;
-    pnt_each_node(root, [&](prg_node* node) {
-      for (const point_record* record = pnt_list(family, node); record != nullptr; record = record->next)
-        if ((record->state & kMarked) != 0) ++count;
-    });
-    if (count == 0) return;
-    auto* block = static_cast<BTU*>(alloc_or_leave(static_cast<uint32_t>(btu_size(count)), kCallerPool, 1, 0));
-    *block = {nullptr, module->id, root->unit.tu_ordinal, thread, root->language, count, {}};
-    BTU_ENTRY* entry = block->entries;
-    pnt_each_node(root, [&](prg_node* node) {
-      for (const point_record* record = pnt_list(family, node); record != nullptr; record = record->next)
-        if ((record->state & kMarked) != 0) btu_fill_entry(node, record, thread, entry++, family.point_kind);
-    });
-    link_sorted(chain, block);
+    if (BTU* block = pnt_unit_btu(family, module, root, thread, true); block != nullptr) link_sorted(chain, block);
   });
   return chain;
 }

@@ -43,6 +43,10 @@ int pnt_walk_operands(const point_family& family, point_action action, parsed_cm
 
 // The BTU of every marked record, or null when none is marked.
 BTU* pnt_collect_btu(const point_family& family);
+// One unit's block of the family's records (every one, or the marked ones
+// only) in tree order, the counts of `thread`; null when there are none.
+BTU* pnt_unit_btu(const point_family& family, const load_module* module, prg_node* root, uint32_t thread,
+                  bool marked_only);
 // Mode 0 unmarks, 1 deletes the marked records; true when any was marked.
 bool pnt_sweep(const point_family& family, uint16_t mode);
 // One record's removal: its set use, the planted point, the name, the

@@ -4,7 +4,8 @@
 // query runs over each unit and a few file numbers, the position queries
 // with a few texts, lines and the unit's breakable statements; the
 // entry-name and data queries run with the names of the programs the unit
-// describes and a few data and file names. Damage must give a result code, never a crash, a
+// describes and a few data and file names, and the data trace and check
+// queries by kind and ID. Damage must give a result code, never a crash, a
 // hang or a read outside the unit's areas.
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/fuzz/fuzz_input.h"
 #include "debugger/engine/modules/load_modules.h"
+#include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/session/live_sessions.h"
 
@@ -48,6 +50,34 @@ void run_name_queries(dbq_session* session, char* name, uint16_t kind) {
   expect_code(DBQ_GFCI(session, &err, &program, 1, file, &fci));
   NME* nme = nullptr;
   expect_code(DBQ_GPCL(session, &err, name, &program, 1, &nme));
+  for (char* data : {group, qualified, name})
+    for (uint32_t thread : {0u, 1u}) {
+      caller_name_list* dnm = nullptr;
+      caller_name_list* onm = nullptr;
+      uint32_t* dat = nullptr;
+      expect_code(DBQ_GDAT(session, &err, data, 0, &program, 0, thread, &dnm, &onm, &dat));
+      char* class_name = nullptr;
+      uint16_t object_kind = 0;
+      expect_code(DBQ_GRCL(session, &err, data, &program, 1, thread, &class_name, &object_kind));
+    }
+}
+
+// The data trace and data check queries by kind and ID: the session has
+// none of either.
+void run_check_queries(dbq_session* session) {
+  ERR* err = nullptr;
+  for (uint32_t id : {0u, 1u, 0xFFFFu}) {
+    for (uint32_t kind : {0u, 1u, 2u, 3u}) {
+      char* text = nullptr;
+      program_name_record* program = nullptr;
+      uint32_t level = 0, thread = 0;
+      expect_code(DBQ_GDOP(session, &err, kind, id, &text, &program, &level, &thread));
+    }
+    for (uint32_t thread : {0u, 1u}) {
+      DCS* dce = nullptr;
+      expect_code(DBQ_GDCE(session, &err, id, thread, &dce));
+    }
+  }
 }
 
 // Statement identification texts and source lines turned into positions,
@@ -93,6 +123,9 @@ void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
     expect_code(DBQ_GCOP(session, &err, module, unit, &language, &options, time, &kind));
     expect_code(DBQ_GREP(session, &err, module, unit, &rep));
     expect_code(DBQ_GBST(session, &err, module, unit, &stu));
+    BTU* breakpoints = nullptr;
+    BTU* count_points = nullptr;
+    expect_code(DBQ_GPNT(session, &err, module, unit, 0, 0xC000, &breakpoints, &count_points));
     if (unit != 0) run_position_queries(session, module, unit, stu);
     for (uint16_t file : {0, 1, 2, 3}) {
       char* names[2] = {};
@@ -129,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (record != nullptr) {
     ses_add_live(&session);
     run_queries(&session, record->id, record->unit_count);
+    run_check_queries(&session);
     ses_remove_live(&session);
     current_session() = &session;
     for (auto* root = static_cast<prg_node*>(record->first_unit); root != nullptr;) root = dbi_free_unit(root);

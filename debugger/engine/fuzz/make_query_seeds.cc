@@ -1,10 +1,11 @@
 // Writes the seeds of engine_queries_fuzz into the folder given: the query
 // tests' units (copied texts two levels deep, source-file table and
 // repository records, a class with factory and object parts) in one file,
-// and a text copied twice.
+// a text copied twice, and pointpasser's unit with its data item.
 //   make_query_seeds debugger/engine/fuzz/corpus/engine_queries_fuzz
 #include <string>
 
+#include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/engine/tests/query_units.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
                          units::qdi::file_bytes({units::small_unit("ONE"), units::copying_unit(),
                                                  units::small_unit("THREE")}));
   units::qdi::write_file(folder + "/copied_twice.qdi", units::qdi::file_bytes({units::twice_copying_unit()}));
+  units::write_point_passes_unit(folder + "/point_passes.qdi");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/queries/check_frees.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -64,20 +65,15 @@ chk_item* first_match(chk_item* head, const prg_visit& key) {
   return nullptr;
 }
 
+// One node or item out of its chain, freed with what it owns.
 void free_node(chk_node* node) {
-  opr_free_parse(node->operand);
-  svc_free(node);
+  node->next = nullptr;
+  qry_free_chain(node);
 }
 
 void free_item(chk_item* item) {
-  while (item->operands != nullptr) {
-    chk_node* next = item->operands->next;
-    free_node(item->operands);
-    item->operands = next;
-  }
-  if (item->program != nullptr) nam_free(item->program);
-  if (item->second != nullptr) nam_free(item->second);
-  svc_free(item);
+  item->next = nullptr;
+  qry_free_nodes(item);
 }
 
 void unlink(chk_item** head, chk_item* item) {

@@ -32,6 +32,11 @@ enum : int32_t {
   kQueryFileInformation = 0x111,
   kQueryParentClasses = 0x119,
   kQueryRuntimeProcedure = 0x11E,
+  kQueryDataOperand = 0x112,
+  kQueryItem = 0x115,
+  kQueryReferenceClass = 0x116,
+  kQueryCheckEntry = 0x11D,
+  kQueryPoints = 0x10C,
   kQueryModuleName = 0x10D,
   kQueryObjectModuleName = 0x10E,
   kQueryBreakableStatements = 0x113,
@@ -54,6 +59,9 @@ enum : uint16_t {
   kTracePri = 0x0036,
   kTracePro = 0x0037,
   kTraceNumber = 0x0301,
+  kTraceDat = 0x0004,
+  kTraceDnm = 0x0026,
+  kTraceOnm = 0x002F,
   kTraceCompileTime = 0x0503,
 };
 
@@ -67,7 +75,12 @@ constexpr bool english_labels(int32_t trace_code) {
     case kQueryMembers:
     case kQueryFileInformation:
     case kQueryParentClasses:
-    case kQueryRuntimeProcedure: return true;
+    case kQueryRuntimeProcedure:
+    case kQueryDataOperand:
+    case kQueryItem:
+    case kQueryReferenceClass:
+    case kQueryCheckEntry:
+    case kQueryPoints: return true;
     default: return false;
   }
 }

@@ -10,6 +10,7 @@
 #include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/data_fixture.h"
+#include "debugger/engine/tests/name_mutations.h"
 #include "debugger/engine/tests/query_fixture.h"
 
 namespace debugengine::testing {
@@ -317,16 +318,8 @@ TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
   const std::string seeds[] = {"G OF REC", "DUP OF G IN REC(1)", "B OF G(2)", "'REC'", "LONE"};
   const char alphabet[] = " \t'\"()-:OFINALL0123456789>\x81\x82\xE0\x00";
   for (int n = 0; n < 2000; ++n) {
-    std::string name = seeds[random() % std::size(seeds)];
-    for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
-      const size_t at = name.empty() ? 0 : random() % (name.size() + 1);
-      const char c = alphabet[random() % (sizeof alphabet - 1)];
-      switch (random() % 3) {
-        case 0: name.insert(at, 1, c); break;
-        case 1: if (at < name.size()) name.erase(at, 1); break;
-        default: if (at < name.size()) name[at] = c; break;
-      }
-    }
+    const std::string name =
+        mutated_name(random, seeds[random() % std::size(seeds)], std::string_view(alphabet, sizeof alphabet - 1));
     SCOPED_TRACE(name);
     ERR* err = kUntouched;
     MLT* mlt = nullptr;

@@ -5,6 +5,7 @@
 // programs' points are lifted (their module away), so setting and lifting
 // make no target call.
 #include "debugger/engine/tests/point_commands_fixture.h"
+#include "debugger/engine/tests/query_fixture.h"
 
 namespace debugengine::testing {
 namespace {
@@ -368,6 +369,63 @@ TEST_F(PointCommandsTest, TheEntriesClearTheirOutputsBeforeTheHandleIsChecked) {
     EXPECT_EQ(entry(&session_, &block, &err, &btu), 2);
     EXPECT_EQ(btu, nullptr);
   }
+}
+
+// DBQ_GPNT as a front end asks it after the commands: the points of the
+// unit by InformationKind bit 15 (breakpoints) and 14 (count points), the
+// count of the thread asked, unit 0 for the module's every unit, and the
+// module's and unit's IDs refused.
+class PointListTest : public LiveFrontEnd<PointCommandsTest> {
+ protected:
+  uint16_t module_id() const {
+    for (const load_module* m = session_.modules; m != nullptr; m = m->next)
+      if (m->first_unit == prog_root_) return m->id;
+    return 0;
+  }
+  // The entries of both lists (null: "-"), or the messages.
+  std::pair<std::string, std::string> listed(uint32_t module, uint32_t unit, uint32_t thread, uint32_t kind) {
+    ERR* err = kUntouched;
+    BTU* breakpoints = reinterpret_cast<BTU*>(8);
+    BTU* counts = reinterpret_cast<BTU*>(8);
+    const int16_t result = DBQ_GPNT(&session_, &err, module, unit, thread, kind, &breakpoints, &counts);
+    if (result != 0)
+      return {std::to_string(result), err == kUntouched ? "" : ::testing::PrintToString(messages_of(err))};
+    EXPECT_EQ(err, nullptr);
+    const auto text = [&](const BTU* chain) {
+      if (chain == nullptr) return std::string("-");
+      std::string out;
+      for (const BTU* block = chain; block != nullptr; block = block->next) {
+        EXPECT_EQ(block->module_id, static_cast<uint16_t>(module));
+        for (uint16_t i = 0; i < block->count; ++i) out += (out.empty() ? "" : ", ") + btu_entry_text(block->entries[i]);
+      }
+      return out;
+    };
+    return {text(breakpoints), text(counts)};
+  }
+};
+
+TEST_F(PointListTest, BreakpointsAndCountPointsOfAUnit) {
+  ASSERT_EQ(command(aBRK, "100", {"IN(MAINP)"}).result, 0);
+  ASSERT_EQ(command(aBRK, "300", {"IN(OTHERP)"}).result, 0);
+  ASSERT_EQ(command(aCNT, "110", {"IN(MAINP)"}).result, 0);
+  const uint16_t module = module_id();
+  const uint16_t unit = prog_root_->unit.tu_ordinal;
+  ASSERT_NE(module, 0);
+  using lists = std::pair<std::string, std::string>;
+  EXPECT_EQ(listed(module, unit, 0, 0), lists("-", "-"));
+  EXPECT_EQ(listed(module, unit, 0, 0x8000), lists("MAINP 100 k1 v1, OTHERP 300 k1 v2", "-"));
+  EXPECT_EQ(listed(module, unit, 0, 0x4000), lists("-", "MAINP 110 k1 v0"));
+  EXPECT_EQ(listed(module, 0, 0, 0xC000), lists("MAINP 100 k1 v1, OTHERP 300 k1 v2", "MAINP 110 k1 v0"));
+  EXPECT_EQ(listed(module + 0x10000u, unit, 0, 0x18000), lists("MAINP 100 k1 v1, OTHERP 300 k1 v2", "-"));
+  EXPECT_EQ(listed(module, 99, 0, 0xC000), lists("1", "{ 53249 }"));
+  EXPECT_EQ(listed(999, unit, 0, 0xC000), lists("1", "{ 53248 }"));
+  ERR* err = nullptr;
+  BTU* btu = nullptr;
+  EXPECT_EQ(DBQ_GPNT(&session_, &err, module, unit, 0, 0xC000, &btu, nullptr), -1);
+  counted_allocator::reset(1);
+  EXPECT_EQ(listed(module, unit, 0, 0x8000).first, "-2");
+  counted_allocator::reset(0);
+  expect_work_pools_empty();
 }
 
 }  // namespace
