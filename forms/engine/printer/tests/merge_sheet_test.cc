@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "forms/engine/merge/tests/merge_pages_fixture.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
   testing_support::ScopedEnv spool("COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str());
   testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
   settings().chosen_printer = "Gamma";
-  settings().draw_mode = 1;
+  settings().draw_mode = kRoutePrinter;
   WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
   ASSERT_NE(dev, nullptr) << error_status();
   // Four cells across the rows of the printer's A4 sheet.
@@ -34,8 +35,12 @@ TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
   merge.sheet_width = width - kMergeMargin;
   merge.sheet_length = length - kMergeMargin;
   ditbl_->merge_form.flag = 0x01;
+  const uint16_t sheet_paper = ditbl_->device.page.paper_size;
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt100_mtsetmain", {}), 0);
+  EXPECT_EQ(settings().draw_mode, kRouteMerge) << "the pages are recorded";
   for (int page = 1; page <= 3; ++page) merge_testing::record_page(&merge, &ctx_, page);
+  // A later page of the sheet with a paper of its own.
+  ditbl_->device.page.paper_size = 20;
   // Not yet full: nothing is written.
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt200_mtwrtmain", {}), 0);
   EXPECT_EQ(merge.name_count, 3);
@@ -44,6 +49,7 @@ TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt200_mtwrtmain", {}), 0) << error_status();
   EXPECT_EQ(merge.name_count, 0);
   EXPECT_NE(access(first.c_str(), F_OK), 0) << "the page files are gone";
+  EXPECT_EQ(ditbl_->device.page.paper_size, sheet_paper) << "the sheet prints with its first page's settings";
   ASSERT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
   // The document the printer kept.
   std::string kept;
