@@ -170,9 +170,10 @@ extern "C" int32_t zqccm231_pgskp(ZqErrCtx* ctx, Zelct* session, int32_t) {
     return failed(ctx, "zqccm231_pgskp", "zqccm233_csejc");
   }
   // A merged page is the sheet's: the sheet is written when it is full.
+  // The page still counts as the application's page.
   if (session->pages.merging != 0 && zqcmt200_mtwrtmain(ctx, ditbl, session->device_work) < 0)
     return failed(ctx, "zqccm231_pgskp", "zqcmt200_mtwrtmain");
-  if (session->pages.merging == 0 && session->pages.no_page_count == 0) ++ditbl->page_counter;
+  if (session->pages.no_page_count == 0) ++ditbl->page_counter;
   ctx->page_counter = ditbl->page_counter;
   return 0;
 }

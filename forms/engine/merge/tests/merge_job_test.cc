@@ -78,6 +78,10 @@ TEST_F(MergeJob, PageFilesOfTheSheetAndAFailedWrite) {
   const intptr_t handle = open_job("PRTDIALG N\nCMPCTPRT Y\nCMPCTTYPE 4H\n");
   ASSERT_NE(handle, -1) << status();
   for (int i = 0; i < 3; ++i) ASSERT_EQ(line_page(handle), 0) << status();
+  // Merged pages are still the application's pages: the fourth is next.
+  uint32_t page_number = 0;
+  std::memcpy(&page_number, forms::control_field(control_, 192), 4);
+  EXPECT_EQ(page_number, 4u);
   const std::vector<std::string> waiting = page_files();
   EXPECT_EQ(waiting.size(), 3u);
   for (const std::string& file : waiting) {
