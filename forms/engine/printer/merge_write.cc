@@ -2,7 +2,7 @@
 // sheet's page started on the printer with the settings of its first page,
 // the recorded pages played into their cells, the page ended; the page
 // files are deleted whatever happened. The end of a merging job writes the
-// sheet that is not full yet.
+// sheet that is not full yet, unless the job was cancelled.
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/page_metafiles.h"
@@ -59,9 +59,11 @@ extern "C" int32_t zqdmt_MergeFinish(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev
   MergeState& merge = ditbl->merge;
   if (dev == nullptr || merge.active == 0 || settings_of(ditbl).draw_mode != kRouteMerge) return 0;
   int32_t result = 0;
-  // A page still being recorded is one of the sheet's.
+  // A page still being recorded is one of the sheet's; a cancelled job
+  // prints no further sheet.
   if (zqfwr066_clsemf(ctx, ditbl, dev, 1) == 0) result = -1;
-  if (result == 0 && zqdmt200_mtwrtmain(ctx, ditbl, dev, 1) != 0) result = -1;
+  const bool cancelled = (ditbl->flags & kOptionSessionCancelled) != 0 || dev->user_cancel != 0;
+  if (result == 0 && !cancelled && zqdmt200_mtwrtmain(ctx, ditbl, dev, 1) != 0) result = -1;
   zqdmt_mtdel(&merge);
   // The sheets were printed in a document of the printer's context: its
   // end is the printer route's.
