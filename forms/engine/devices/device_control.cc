@@ -93,6 +93,8 @@ extern "C" int32_t zqfwr001_ioctl(ZqErrCtx* ctx, Ditbl* ditbl, void* work, Devic
       Zqcdv_PageSetup(ditbl, area);
       if (Zqcdv_OvlSelect(ctx, ditbl, area) != 0) return -1;
       const int32_t result = run_request(ctx, ditbl, work, "zqstm_pgctl", "zqfwr_pgctl");
+      // A duplex change was this page's, whatever the device answered.
+      device.page.duplex_change_pending = 0;
       if (result < 0) return result;
       device.first_output = 0;
       return result;

@@ -70,6 +70,7 @@ struct PageSettings {
   uint32_t page_width;      // 1/7200 inch
   uint32_t page_length;
   uint16_t duplex;          // 256 one side, 513 and 514 the duplex kinds
+  uint8_t duplex_change_pending;  // a BOTH change takes effect on this page
   uint16_t orientation;     // four 4-bit settings
   uint8_t binding_switch;
   uint8_t long_edge;

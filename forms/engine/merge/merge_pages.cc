@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/engine/devices/device_state.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/result/error_context.h"
@@ -71,8 +72,10 @@ extern "C" int32_t zqdmt110_mtsetmrg(ZqErrCtx* ctx, MergeState* s, const MergeFo
   if (s->work == nullptr) {
     void* names = nullptr;
     void* list = nullptr;
+    void* sheet = nullptr;
     printplatform::ZqSpgetList parts[] = {{&names, kMergeName * cells},
                                           {&list, static_cast<uint32_t>(sizeof(MergeCell) * cells)},
+                                          {&sheet, static_cast<uint32_t>(sizeof(PageSettings))},
                                           {nullptr, printplatform::kSpgetListEnd}};
     uint32_t error = 0;
     s->work = ExZqMemSpget(parts, &error);
@@ -81,6 +84,7 @@ extern "C" int32_t zqdmt110_mtsetmrg(ZqErrCtx* ctx, MergeState* s, const MergeFo
     std::memset(list, 0, sizeof(MergeCell) * cells);
     s->names = static_cast<char(*)[kMergeName]>(names);
     s->cell_list = static_cast<MergeCell*>(list);
+    s->sheet_settings = static_cast<PageSettings*>(sheet);
     s->cell_count = cells;
     s->name_count = 0;
   }
@@ -178,5 +182,7 @@ extern "C" void zqdmt_mtfree(MergeState* s) {
   s->work = nullptr;
   s->names = nullptr;
   s->cell_list = nullptr;
+  s->sheet_settings = nullptr;
   s->cell_count = 0;
+  s->active = 0;
 }

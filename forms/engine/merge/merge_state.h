@@ -12,6 +12,8 @@ namespace formengine {
 
 struct Ditbl;
 struct WinDevtbl;
+struct PageSettings;
+struct Zelct;
 
 inline constexpr uint32_t kMergeName = 1040;
 inline constexpr int32_t kMergeMargin = 2834;   // 10 mm in all, 1/7200 inch
@@ -76,6 +78,11 @@ struct MergeState {
   MergeCell* cell_list;
   uint16_t cell_count;
   char folder[kMergeName];     // the job's folder of the page files
+  // The sheet's page settings, kept in the work block when merging is set
+  // up (the first page of the sheet's); the merged write prints the sheet
+  // with them.
+  PageSettings* sheet_settings;
+  uint8_t active;              // the pages of the job are recorded and merged
 };
 
 }  // namespace formengine
@@ -100,6 +107,15 @@ int32_t zqdmt221_mtprtwrt(ZqErrCtx* ctx, formengine::MergeState* state, void* dc
 // The merged write of the sheet on the printer device when it is full (or
 // `force` is not 0); the page files are gone afterwards.
 int32_t zqdmt200_mtwrtmain(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, int32_t force);
+// The merge set-up of a page on the printer device: the pattern check and,
+// when the pages merge, the page files and cells, the merge route for the
+// printer's pages and the sheet's settings. 1 merging applies, 0 not, -1
+// error.
+int32_t zqdmt_MergeSetup(ZqErrCtx* ctx, formengine::Ditbl* ditbl);
+// The end of a merging job on the printer device: the page still recorded
+// is closed, the sheet not yet full written, and the document the sheets
+// were printed in is left to the printer route's end.
+int32_t zqdmt_MergeFinish(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 // Deletes every recorded page file and empties the name list.
 void zqdmt_mtdel(formengine::MergeState* state);
 // Frees the work block (after deleting the files).

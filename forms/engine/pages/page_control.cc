@@ -7,6 +7,7 @@
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/merge/merge_control.h"
 #include "forms/engine/records/xlsx_grid.h"
 #include "forms/engine/result/log_glue.h"
 
@@ -168,7 +169,11 @@ extern "C" int32_t zqccm231_pgskp(ZqErrCtx* ctx, Zelct* session, int32_t) {
   } else if (zqccm233_csejc(ctx, session, 0) != 0) {
     return failed(ctx, "zqccm231_pgskp", "zqccm233_csejc");
   }
-  if (session->pages.merging == 0 && session->pages.no_page_count == 0) ++ditbl->page_counter;
+  // A merged page is the sheet's: the sheet is written when it is full.
+  // The page still counts as the application's page.
+  if (session->pages.merging != 0 && zqcmt200_mtwrtmain(ctx, ditbl, session->device_work) < 0)
+    return failed(ctx, "zqccm231_pgskp", "zqcmt200_mtwrtmain");
+  if (session->pages.no_page_count == 0) ++ditbl->page_counter;
   ctx->page_counter = ditbl->page_counter;
   return 0;
 }

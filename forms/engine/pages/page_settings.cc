@@ -5,6 +5,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/little_endian.h"
+#include "forms/engine/merge/merge_control.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/result/log_glue.h"
@@ -304,5 +305,12 @@ extern "C" int32_t Zqccm_MergeCtl(ZqErrCtx* ctx, Zelct* session, int32_t) {
   // The settings the control writes gave come last: they are the
   // application's own for the following pages.
   control_apply_page_settings(session);
+  // The merge set-up of the page: whether its pages are recorded for a
+  // merged sheet.
+  if (zqcmt100_mtsetmain(ctx, ditbl, session->device_work) < 0) {
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "Zqccm_MergeCtl", ctx, "zqcmt100_mtsetmain", 0);
+    return -1;
+  }
+  pages.merging = ditbl->merge.active;
   return 0;
 }

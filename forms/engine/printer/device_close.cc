@@ -137,7 +137,9 @@ using namespace formengine;
 
 extern "C" int32_t zqfcl_wincls(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (dev == nullptr) return 0;
-  const int32_t result = close_body(ctx, ditbl, dev);
+  // A merging job's last sheet is written before its document ends.
+  const bool merged = zqdmt_MergeFinish(ctx, ditbl, dev) == 0;
+  const int32_t result = close_body(ctx, ditbl, dev) == 0 && merged ? 0 : -1;
   // Pages recorded for a sheet that was never written are deleted.
   zqdmt_mtfree(&ditbl->merge);
   free_device(dev);

@@ -4,6 +4,8 @@
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/page_metafiles.h"
 
+#include "forms/engine/merge/merge_state.h"
+
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_calls.h"
@@ -65,6 +67,14 @@ extern "C" void* zqfwr064_opnemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
       metafile_trace(ctx, "zqfwr064_opnemf", "zqfwr067_emfname", __LINE__);
       return nullptr;
     }
+  } else if (ditbl->merge.active != 0) {
+    // A merged page goes into the next page file of the sheet.
+    const char* file = zqdmt_NextPageFile(ctx, &ditbl->merge);
+    if (file == nullptr) {
+      metafile_trace(ctx, "zqfwr064_opnemf", "zqdmt_NextPageFile", __LINE__);
+      return nullptr;
+    }
+    std::snprintf(name, sizeof name, "%s", file);
   } else {
     if (ditbl->device.page_suppressed == 0 || settings.temp_name_given == 0 || settings.temp_name[0] == '\0') {
       if (zqfwr069_gettmpf(ctx, ditbl) == 0) {

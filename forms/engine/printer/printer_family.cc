@@ -37,10 +37,7 @@ int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view
   const MergeForm* form = &ditbl->merge_form;
   if (name == "zqdmt101_mtptnchk") return zqdmt101_mtptnchk(ctx, merge, form);
   if (name == "zqdmt110_mtsetmrg") return zqdmt110_mtsetmrg(ctx, merge, form);
-  if (name == "zqdmt100_mtsetmain") {
-    const int32_t applies = zqdmt101_mtptnchk(ctx, merge, form);
-    return applies == 1 ? zqdmt110_mtsetmrg(ctx, merge, form) : applies;
-  }
+  if (name == "zqdmt100_mtsetmain") return zqdmt_MergeSetup(ctx, ditbl) < 0 ? -1 : 0;
   if (name == "zqdmt_MrgPaperArea") return zqdmt_MrgPaperArea(merge);
   if (name == "zqdmt_MrgFormArea") return zqdmt_MrgFormArea(merge, form);
   if (name == "zqdmt_MrgScale") return zqdmt_MrgScale(merge, form);

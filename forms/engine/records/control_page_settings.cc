@@ -237,6 +237,7 @@ void control_apply_page_settings(Zelct* s) {
   if ((p.set_mask & kSetCopies) != 0) page.copies = p.copies;
   if ((p.set_mask & kSetDuplex) != 0) {
     page.duplex = p.duplex == 0x201 ? 513 : p.duplex == 0x202 ? 514 : 256;
+    page.duplex_change_pending = (p.duplex_new & 1) != 0 ? 1 : 0;
     p.duplex_new = 0;
   }
   if ((p.set_mask & kSetScaling) != 0) apply_scaling(p, ditbl);

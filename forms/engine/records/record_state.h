@@ -49,6 +49,14 @@ inline constexpr uint16_t kRequestPending = 0x7000;
 inline constexpr uint16_t kRequestWriteMark = 0x4000;
 inline constexpr uint16_t kRequestPassed = 0x8000;
 
+// `open_mode`: a print session takes writes and reads alike; the common
+// check refuses device requests of a session in any other mode.
+inline constexpr uint8_t kOpenInputOutput = 2;
+// Bits of `data_bits`: the session takes record data for writing and for
+// reading.
+inline constexpr uint8_t kDataWrite = 0x01;
+inline constexpr uint8_t kDataRead = 0x02;
+
 struct RecordState {
   // The record of the write and what it names.
   char record_name[8];

@@ -40,6 +40,17 @@ int32_t report_fit(ZqErrCtx* ctx, Zelct* s, bool fitted, const char* routine) {
   return -1;
 }
 
+// The read preparation: what the job wrote before the read reaches the
+// device first, so that the sheet the device reads is the one the caller
+// filled. A page the page selection leaves out is never on a sheet: its
+// reads are skipped and the caller's field stays as it is.
+int32_t prepare_read(ZqErrCtx* ctx, Zelct* s, const char* routine, bool* skip) {
+  *skip = s->ditbl->device.page_suppressed != 0;
+  if (*skip) return 0;
+  if (s->stream.length != 0 && zqccm234_stmwt(ctx, s, 0) != 0) return logged(ctx, routine, "zqccm234_stmwt", __LINE__);
+  return 0;
+}
+
 }  // namespace
 
 bool place_identification(const IdReadRequest& read, bool alphanumeric, uint8_t* field, uint32_t length) {
@@ -91,6 +102,9 @@ extern "C" int32_t zqcrd010_idctl(ZqErrCtx* ctx, Zelct* s) {
   const media::PMedItem* f = s->records.cur_field;
   if (f == nullptr) return 0;
   if (zqccm201_chk(ctx, s, 1) != 0) return logged(ctx, kRoutine, "zqccm201_chk", __LINE__);
+  bool skip = false;
+  if (prepare_read(ctx, s, kRoutine, &skip) != 0) return -1;
+  if (skip) return 0;
   IdReadRequest read{};
   read.option = s->ditbl->device.page.layout_bit14 != 0 ? 1 : 0;
   if (zqfrd000_read(ctx, s->ditbl, s->device_work, 1, &read) != 0)
@@ -107,6 +121,9 @@ extern "C" int32_t zqcrd020_bcctl(ZqErrCtx* ctx, Zelct* s) {
   const media::PMedItem* f = s->records.cur_field;
   if (f == nullptr) return 0;
   if (zqccm201_chk(ctx, s, 3) != 0) return logged(ctx, kRoutine, "zqccm201_chk", __LINE__);
+  bool skip = false;
+  if (prepare_read(ctx, s, kRoutine, &skip) != 0) return -1;
+  if (skip) return 0;
   s->adv_mode &= static_cast<uint16_t>(~kAdvRuledLinesPending);
   int32_t move = 0;
   const int32_t flags = zqcdt120_line(ctx, s, f->head.line, &move);

@@ -307,5 +307,9 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   session->page_end = 0;
   session->line_position = 0;
   session->first_write = 1;
+  // The common check of device requests (identification writes and reads,
+  // bar code reads) accepts the open session's data.
+  session->records.open_mode = kOpenInputOutput;
+  session->records.data_bits = kDataWrite | kDataRead;
   return session;
 }

@@ -125,6 +125,8 @@ extern "C" int32_t zqcrd000_read(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRe
   session->record_length = session->open_record_length != 0 ? session->open_record_length : control_length;
   session->state = kStateRead;
   session->data = data;
+  // Each call is a request of its own: the marks the last one left go.
+  session->records.request_state = 0;
   ZqLogTrc_Read(session, ctlrec, data);
   if (session->prinf->device_type == kTypeXml) {
     if (zqcxl000_read(ctx, session, ctlrec) != 0) return -1;
@@ -139,6 +141,7 @@ extern "C" int32_t zqcwr000_write(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
   if (flush_pending_output(ctx, session) != 0) return -1;
   session->state = kStateWrite;
   session->data = data;
+  session->records.request_state = 0;
   session->write_kind = check_request(ctx, session, ctlrec);
   uint32_t control_length = 0;
   std::memcpy(&control_length, forms::control_field(*ctlrec, 92), 4);

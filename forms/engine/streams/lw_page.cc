@@ -1,9 +1,11 @@
 // Page set-up, colour table and page change of the LW printer stream.
+#include <cstdlib>
 #include <cstring>
 
 #include "forms/engine/log_entries/call_timer.h"
 #include "forms/engine/streams/lw_draw.h"
 #include "forms/engine/streams/lw_page.h"
+#include "forms/engine/session/printer_keys.h"
 
 namespace formengine {
 namespace {
@@ -26,21 +28,75 @@ const char* source_name(const PageSettings& page, uint16_t source) {
   return source >= 1 && source <= kSourceNames ? page.source_names[source - 1] : nullptr;
 }
 
+// N-up printing (CMPCTTYPE) and the overlay's repeat count (OVLPREPEAT).
+void take_printer_values(const PrintInfTbl* info, LwPageValues& v) {
+  char value[16] = {};
+  printerinfo_index::text(info, "CMPCTTYPE", value, sizeof value);
+  v.nup = std::strcmp(value, "2E") == 0 ? 1 : std::strcmp(value, "4H") == 0 ? 2 : std::strcmp(value, "4V") == 0 ? 3 : 0;
+  printerinfo_index::text(info, "OVLPREPEAT", value, sizeof value);
+  const long repeat = std::strtol(value, nullptr, 10);
+  v.overlay_repeat = static_cast<uint16_t>(repeat > 0 && repeat <= 999 ? repeat : 0);
+}
+
 }  // namespace
 
 LwPageValues lw_page_values(const Ditbl* ditbl) {
   const PageSettings& page = ditbl->device.page;
+  const DeviceState& device = ditbl->device;
   LwPageValues v;
-  v.copies = static_cast<uint16_t>(ditbl->stream.copies > 0xFFFF ? 0xFFFF : ditbl->stream.copies);
+  // COPY of the page's control records, else COPYN.
+  const int32_t copies = page.copies != 0 ? page.copies : ditbl->stream.copies;
+  v.copies = static_cast<uint16_t>(copies > 0xFFFF ? 0xFFFF : copies);
   v.orientation = page.print_format;
   v.paper = page.paper_size;
   v.source = page.paper_feed;
   v.duplex = page.duplex != 0 ? page.duplex : 0x100;
+  v.duplex_change_pending = page.duplex_change_pending != 0;
+  // The user paper of code 255, and the form's page.
+  if (page.paper_size == 255) {
+    v.paper_width = static_cast<int32_t>(page.page_width);
+    v.paper_length = static_cast<int32_t>(page.page_length);
+  }
   v.page_length = static_cast<int32_t>(page.page_length);
   v.page_width = static_cast<int32_t>(page.page_width);
+  if (ditbl->session != nullptr) {
+    const PageForm& form = ditbl->session->pages.form;
+    if (form.present != 0 && form.paper_width != 0 && form.paper_length != 0) {
+      v.page_width = static_cast<int32_t>(form.paper_width);
+      v.page_length = static_cast<int32_t>(form.paper_length);
+    }
+  }
   v.form_kind = page.form_kind;
   v.unload = page.unload != 0 ? page.unload : 1;
   v.offset = page.offset != 0 ? page.offset : 1;
+  // Binding: the switches of the orientation word for portrait and
+  // landscape pages, the margin (BWID or the printer information) and the
+  // origins of both orientations.
+  v.bind_portrait = page.binding_switch != 0;
+  v.bind_landscape = page.long_edge != 0;
+  bool origin_given = false;
+  for (int pair = 0; pair < 2; ++pair) {
+    for (int axis = 0; axis < 2; ++axis) {
+      const int32_t value = device.origin[pair][axis];
+      v.origin[pair][axis] = value > 0 ? value : 0;
+      origin_given = origin_given || value > 0;
+    }
+  }
+  v.binding_margin = device.binding[0] > 0 ? device.binding[0] : origin_given ? 0 : -1;
+  // Scaling as the page's SCAL left it: a percentage, or fitting (to the
+  // given size, or the paper less its margins).
+  const PdfSettings& scale = ditbl->pdf;
+  v.scaling = (scale.adjust_flags & kPdfAdjustSize) != 0;
+  if (v.scaling) {
+    // Percentages above 255 are held as 255 (the factor's limit is 200
+    // anyway), never wrapped into a small one.
+    v.percent = static_cast<uint8_t>(scale.adjust_percent > 255 ? 255 : scale.adjust_percent);
+    v.scale_mode = scale.adjust_percent != 0 ? 1 : 2;
+    v.fit = scale.fit_kind == 1;
+    v.fit_width = static_cast<int32_t>(scale.fit_width);
+    v.fit_length = static_cast<int32_t>(scale.fit_height);
+    v.separate_factors = scale.unequal_scaling != 0;
+  }
   v.paper_name = paper_name(page, page.paper_size);
   v.named_paper = page.single_names[kOtherPaper];
   v.source_name = source_name(page, page.paper_feed);
@@ -54,6 +110,7 @@ LwPageValues lw_page_values(const Ditbl* ditbl) {
   if (ditbl->session != nullptr) {
     v.form_folder = ditbl->session->form_folder;
     v.form_name_blank = ditbl->session->current_medium[0] == '\0';
+    if (ditbl->session->printer_info != nullptr) take_printer_values(ditbl->session->printer_info, v);
   }
   v.form_path = ditbl->form_file;
   v.old_reduction = ditbl->stream.lw_old_reduction != 0;

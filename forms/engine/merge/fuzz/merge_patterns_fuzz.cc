@@ -2,15 +2,18 @@
 // session's merge mode, paper setting, flags, pending cells and sheet size.
 // The pattern check and set-up must give a status, lay out no cell outside
 // the work block, and make no more page files than cells, all of them gone
-// after the delete.
+// after the delete. The set-up of a session's page, with any paper code of
+// the printer, makes its work block and takes the merge route.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "forms/engine/merge/merge_state.h"
+#include "forms/engine/session/session_block.h"
 
 namespace {
 
@@ -80,5 +83,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   zqdmt_mtfree(&state);
+  // The page's set-up on a session: the printer's paper code of any value
+  // gives the sheet when none was given.
+  auto ditbl = std::make_unique<Ditbl>();
+  ditbl->merge_form = form;
+  MergeState& merge = ditbl->merge;
+  std::strncpy(merge.folder, folder().c_str(), sizeof merge.folder - 1);
+  merge.mode = state.mode;
+  merge.paper_setting = state.paper_setting;
+  merge.sheet_width = in.take<uint8_t>() & 1 ? state.sheet_width : 0;
+  merge.sheet_length = merge.sheet_width != 0 ? state.sheet_length : 0;
+  ditbl->device.page.paper_size = in.take<uint16_t>();
+  ZqErrCtx setup{};
+  const int32_t set = zqdmt_MergeSetup(&setup, ditbl.get());
+  if (set < 0 && status_of(setup.primary.code) == 0) std::abort();
+  if (set == 1) {
+    if (merge.active == 0 || merge.sheet_settings == nullptr || ditbl->printer.draw_mode != 3) std::abort();
+    if (merge.sheet_settings->paper_size != ditbl->device.page.paper_size) std::abort();
+  }
+  zqdmt_mtfree(&merge);
+  if (merge.active != 0 || merge.work != nullptr) std::abort();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forms/engine/merge/merge_settings.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/session/printer_keys.h"
@@ -50,6 +51,7 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   if (code(info, kCanbttn) != kCancelHidden) ditbl->flags |= kOptionCancelHonoured;
   const int32_t metaout = code(info, kMetaout);
   settings.draw_mode = metaout <= kDrawOnPrinter ? kRoutePrinter : kRoutePageFiles;
+  take_merge_settings(session, ditbl);
   settings.metadc_display = code(info, kMetadc) == kDisplayContext ? 1 : 0;
   settings.metafile_kind = static_cast<uint8_t>(std::clamp(metaout, 0, 6));
   settings.contspool = static_cast<uint8_t>(std::clamp(code(info, kContspool), 0, 0xFF));

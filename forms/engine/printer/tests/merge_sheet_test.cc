@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "forms/engine/merge/tests/merge_pages_fixture.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
   testing_support::ScopedEnv spool("COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str());
   testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
   settings().chosen_printer = "Gamma";
-  settings().draw_mode = 1;
+  settings().draw_mode = kRoutePrinter;
   WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
   ASSERT_NE(dev, nullptr) << error_status();
   // Four cells across the rows of the printer's A4 sheet.
@@ -34,8 +35,12 @@ TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
   merge.sheet_width = width - kMergeMargin;
   merge.sheet_length = length - kMergeMargin;
   ditbl_->merge_form.flag = 0x01;
+  const uint16_t sheet_paper = ditbl_->device.page.paper_size;
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt100_mtsetmain", {}), 0);
+  EXPECT_EQ(settings().draw_mode, kRouteMerge) << "the pages are recorded";
   for (int page = 1; page <= 3; ++page) merge_testing::record_page(&merge, &ctx_, page);
+  // A later page of the sheet with a paper of its own.
+  ditbl_->device.page.paper_size = 20;
   // Not yet full: nothing is written.
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt200_mtwrtmain", {}), 0);
   EXPECT_EQ(merge.name_count, 3);
@@ -44,6 +49,7 @@ TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt200_mtwrtmain", {}), 0) << error_status();
   EXPECT_EQ(merge.name_count, 0);
   EXPECT_NE(access(first.c_str(), F_OK), 0) << "the page files are gone";
+  EXPECT_EQ(ditbl_->device.page.paper_size, sheet_paper) << "the sheet prints with its first page's settings";
   ASSERT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
   // The document the printer kept.
   std::string kept;
@@ -69,6 +75,52 @@ TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
   EXPECT_GT(at["PAGE3"].second, half_y);
   EXPECT_GT(at["PAGE4"].first, half_x);
   EXPECT_GT(at["PAGE4"].second, half_y);
+}
+
+// The device close of a merging job: the sheet not yet full is written
+// (one page kept by the printer), unless the job was cancelled (nothing
+// printed); the page files are gone either way.
+TEST_F(MergeSheet, TheLastSheetAtTheCloseUnlessCancelled) {
+  if (testing_support::command_output("command -v pdfinfo").empty()) GTEST_SKIP() << "needs poppler";
+  std::filesystem::create_directory(dir_.file("spool"));
+  testing_support::ScopedEnv spool("COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str());
+  testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  auto kept_pdfs = [&] {
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(printers_->spool("Gamma")))
+      if (entry.path().extension() == ".pdf") kept.push_back(entry.path());
+    return kept;
+  };
+  for (const bool cancelled : {true, false}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "ended");
+    settings().chosen_printer = "Gamma";
+    settings().draw_mode = kRoutePrinter;
+    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    ASSERT_NE(dev, nullptr) << error_status();
+    MergeState& merge = ditbl_->merge;
+    std::strncpy(merge.folder, dir_.path().c_str(), sizeof merge.folder - 1);
+    merge.mode = 1;
+    merge.paper_setting = 2;
+    ditbl_->merge_form.flag = 0x01;
+    ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt100_mtsetmain", {}), 0);
+    for (int page = 1; page <= 2; ++page) merge_testing::record_page(&merge, &ctx_, page);
+    const std::string first = merge.names[0];
+    if (cancelled) ditbl_->flags |= kOptionSessionCancelled;
+    ASSERT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+    ditbl_->flags &= ~kOptionSessionCancelled;
+    EXPECT_NE(access(first.c_str(), F_OK), 0) << "the page files are gone";
+    EXPECT_EQ(merge.work, nullptr);
+    EXPECT_EQ(merge.sheets, cancelled ? 0u : 1u) << "sheets written";
+    ditbl_->merge = MergeState{};
+  }
+  std::vector<std::string> kept;
+  for (int tries = 0; tries < 300 && kept.empty(); ++tries) {
+    kept = kept_pdfs();
+    if (kept.empty()) usleep(100000);
+  }
+  ASSERT_EQ(kept.size(), 1u) << "only the job that ended printed its sheet";
+  const std::string info = testing_support::command_output("pdfinfo '" + kept[0] + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
 }
 
 }  // namespace

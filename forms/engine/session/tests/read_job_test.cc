@@ -56,9 +56,6 @@ class ReadJob : public RecordsSession {
     form("F1", f);
     open_job();
     ditbl()->prinf->capabilities |= kCapIdRead | kCapBarcodeRead;
-    // A job opened for reading, whose data the checks accept.
-    session()->records.open_mode = 2;
-    session()->records.data_bits = 0x03;
     // The device reads are asked of the printer family.
     family_ = std::make_unique<ReadingFamily>(ditbl()->device.stream_family);
     ditbl()->device.printer_family = family_.get();
@@ -85,6 +82,39 @@ class ReadJob : public RecordsSession {
 
   std::unique_ptr<ReadingFamily> family_;
 };
+
+// The job as the open left it, after a printed record: the reads pass the
+// common check and reach the device.
+TEST_F(ReadJob, ReadsAfterAWriteOfTheOpenJob) {
+  EXPECT_EQ(write("  ", "TXT", "F1", "    ", std::string(21, 'x')), 0) << status();
+  family_->answer = "AB";
+  std::string data(21, 'x');
+  EXPECT_EQ(read("ID", &data), 0) << status();
+  EXPECT_EQ(data.substr(0, 5), "AB   ");
+  family_->answer = "WXYZ";
+  EXPECT_EQ(read("BAR", &data), 0) << status();
+  EXPECT_EQ(data.substr(10, 4), "WXYZ");
+  // A second identification read after the bar code read.
+  family_->answer = "CD";
+  EXPECT_EQ(read("ID", &data), 0) << status();
+  EXPECT_EQ(data.substr(0, 5), "CD   ");
+}
+
+// A page the page selection leaves out has no sheet to read: the read
+// succeeds and leaves the caller's field as it was.
+TEST_F(ReadJob, ReadsOfASuppressedPageAreSkipped) {
+  family_->answer = "AB";
+  // The selection is on (bit of page 0) and names page 2 only.
+  uint8_t map[16] = {0xA0};
+  ditbl()->device.page_map = map;
+  ditbl()->device.page_map_size = sizeof map;
+  for (const char* record : {"ID", "BAR"}) {
+    std::string data(21, 'x');
+    EXPECT_EQ(read(record, &data), 0) << record << " " << status();
+    EXPECT_EQ(data, std::string(21, 'x')) << record;
+  }
+  ditbl()->device.page_map = nullptr;
+}
 
 TEST_F(ReadJob, ValuesLandInTheirFields) {
   struct Case {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/streams/lw_draw.h"
 #include "forms/engine/streams/lw_page.h"
 #include "forms/engine/streams/tests/lw_session_fixture.h"
@@ -668,6 +669,90 @@ TEST_F(LwDraw, PageSetUpSendsTheListThenTheColourTable) {
   expect_failures({{"mchgpag=1,mgeterr=2005", "GG", 0x4DB1, "mchgpag mgeterr"},
                    {"mchgpag=1,mgeterr=3", "09", 0x4DB1, "mchgpag mgeterr"}},
                   [&] { return zqlwk_pgset(&ctx_, ditbl_, device_); });
+}
+
+// The items of the list the stand-in logged for `msetbwp`.
+std::vector<PageItem> logged_items(const std::string& hex_list) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex_list.size(); i += 2) bytes += static_cast<char>(std::stoi(hex_list.substr(i, 2), nullptr, 16));
+  std::vector<PageItem> items;
+  for (size_t at = 4; at + 4 <= bytes.size();) {
+    uint16_t number = 0, length = 0;
+    std::memcpy(&number, bytes.data() + at, 2);
+    std::memcpy(&length, bytes.data() + at + 2, 2);
+    items.push_back({number, bytes.substr(at + 4, length)});
+    at += 4 + length;
+  }
+  return items;
+}
+
+// The page's values as the session holds them at page start: copies,
+// duplex change, binding, origins, scaling, n-up and the overlay's repeat
+// count of the printer information.
+TEST_F(LwDraw, PageValuesOfTheSessionReachTheList) {
+  ASSERT_EQ(close(handle_), 0);
+  handle_ = open_plain(lines("CMPCTTYPE 4V\nOVLPREPEAT 3\nCOPYN 3\n"));
+  ASSERT_NE(handle_, -1) << status();
+  session_ = block(handle_);
+  ditbl_ = session_->ditbl;
+  device_ = static_cast<Devtbl*>(session_->device_work);
+  ctx_.log = session_->log;
+  ditbl_->prinf->stream_output.options[1] |= 0x10;   // the library scales
+  PageSettings& page = ditbl_->device.page;
+  page.form_kind = 2;
+  page.print_format = 1;
+  page.paper_size = 4;
+  page.duplex = 0x201;
+  page.duplex_change_pending = 1;
+  page.binding_switch = 1;
+  std::strcpy(page.first_overlay, "/ovl/OV1");
+  ditbl_->device.origin[0][0] = 1440;
+  ditbl_->device.origin[0][1] = 720;
+  ditbl_->device.binding[0] = 725;
+  ditbl_->pdf.adjust_flags |= kPdfAdjustSize;
+  ditbl_->pdf.adjust_percent = 300;
+  // The page control of the device dispatch.
+  auto page_control = [&] {
+    fresh();
+    return zqfwr001_ioctl(&ctx_, ditbl_, device_, &session_->work, kRequestPageControl);
+  };
+  ASSERT_EQ(page_control(), 0) << error_status();
+  auto items = logged_items(call("msetbwp")["list"]);
+  EXPECT_EQ(numbers_of(items), "256 528 544 592 608 576 577 257 624 625 534 531 640");
+  EXPECT_EQ(word_at(item(items, 256), 4), 3) << "COPYN without COPY";
+  EXPECT_EQ(byte_at(item(items, 577), 4), 3) << "the pending long-edge change";
+  EXPECT_EQ(word_at(item(items, 257), 4 + sizeof(void*)), 3);
+  EXPECT_EQ(byte_at(item(items, 624), 4), 17) << "portrait binding";
+  const PageItem* margin = item(items, 625);
+  EXPECT_EQ(word_at(margin, 6), 145);
+  EXPECT_EQ(word_at(margin, 8), 288);
+  EXPECT_EQ(word_at(margin, 10), 144);
+  EXPECT_EQ(word_at(item(items, 534), 4), 200) << "300 percent is not wrapped to 44";
+  EXPECT_EQ(byte_at(item(items, 531), 4), 4);
+  EXPECT_EQ(byte_at(item(items, 531), 6), 1);
+  EXPECT_EQ(byte_at(item(items, 640), 4), 255) << "a percentage prints on the page's own size";
+
+  // The next page: the change is done, COPY and fitting come from the
+  // control records, the origin alone gives a margin of 0.
+  page.copies = 7;
+  ditbl_->device.binding[0] = -1;
+  ditbl_->pdf.adjust_percent = 0;
+  ditbl_->pdf.fit_kind = 1;
+  ditbl_->pdf.fit_width = 59527 / 2;
+  ditbl_->pdf.fit_height = 84188;
+  page.page_width = 59527;
+  page.page_length = 84188;
+  ASSERT_EQ(page_control(), 0) << error_status();
+  items = logged_items(call("msetbwp")["list"]);
+  EXPECT_EQ(word_at(item(items, 256), 4), 7);
+  EXPECT_EQ(byte_at(item(items, 577), 4), 1);
+  EXPECT_EQ(word_at(item(items, 625), 6), 0);
+  EXPECT_EQ(word_at(item(items, 534), 4), 50) << "half the width, the smaller factor for both";
+  EXPECT_EQ(word_at(item(items, 534), 6), 50);
+  // Neither origin nor margin: no item 625.
+  ditbl_->device.origin[0][0] = ditbl_->device.origin[0][1] = -1;
+  ASSERT_EQ(page_control(), 0);
+  EXPECT_EQ(item(logged_items(call("msetbwp")["list"]), 625), nullptr);
 }
 
 }  // namespace

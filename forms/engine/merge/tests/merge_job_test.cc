@@ -1,0 +1,104 @@
+// Print jobs whose pages are merged onto sheets by the printer
+// information's CMPCTPRT and CMPCTTYPE, played through the print API on an
+// ippeveprinter printer: the sheets the printer kept (pdfinfo), the page
+// files of the sheet being filled (the owner's only) and their removal at
+// the job's end and after a failed merged write.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "forms/engine/printer/tests/print_job_fixture.h"
+
+namespace engine_testing {
+namespace {
+
+class MergeJob : public PrintJobTest {
+ protected:
+  std::string sheets_of(const std::string& file) {
+    std::smatch m;
+    const std::string info = testing_support::command_output("pdfinfo '" + file + "'");
+    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? m[1].str() : info;
+  }
+  // A page of the job: a line written (an empty one, one line down), then
+  // the page's end.
+  int32_t line_page(intptr_t handle) {
+    char line[2] = {};
+    const uint32_t length = sizeof line;
+    std::memcpy(forms::control_field(control_, 92), &length, 4);
+    std::memcpy(forms::control_field(control_, 0), "  ", 2);
+    std::memcpy(forms::control_field(control_, 18), "A001", 4);
+    if (ZelpLWrite(handle, &control_, line) != 0) return -1;
+    return page(handle);
+  }
+  // The page files in the job's work folder.
+  std::vector<std::string> page_files() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().filename().string().rfind("ZQM", 0) == 0) files.push_back(entry.path());
+    return files;
+  }
+};
+
+// Pages merged two or four to a sheet, the last sheet written at the
+// job's end when it is not full; a job without CMPCTPRT prints its pages.
+TEST_F(MergeJob, PagesMergedOntoSheetsByTheMergeType) {
+  struct Case {
+    const char* lines;
+    int pages;
+    const char* sheets;
+  };
+  const Case cases[] = {{"CMPCTPRT Y\nCMPCTTYPE 4H\n", 6, "2"},
+                        {"CMPCTPRT Y\nCMPCTTYPE 4V\n", 4, "1"},
+                        {"CMPCTPRT Y\nCMPCTTYPE 2E\n", 3, "2"},
+                        {"CMPCTPRT N\nCMPCTTYPE 4H\n", 3, "3"}};
+  int job = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string name = "job" + std::to_string(job++);
+    const intptr_t handle = open_job(std::string("PRTDIALG N\n") + c.lines, name);
+    ASSERT_NE(handle, -1) << status();
+    for (int i = 0; i < c.pages; ++i) ASSERT_EQ(line_page(handle), 0) << i << " " << status() << std::hex << " " << code();
+    ASSERT_EQ(close_job(handle), 0) << status();
+    EXPECT_TRUE(page_files().empty());
+  }
+  ASSERT_EQ(jobs().size(), 4u);
+  std::vector<std::string> kept = kept_documents();
+  ASSERT_EQ(kept.size(), 4u);
+  std::sort(kept.begin(), kept.end());  // named by job number
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(sheets_of(kept[i]), cases[i].sheets) << cases[i].lines;
+  expect_no_job_left();
+  EXPECT_TRUE(spool_empty());
+}
+
+// The pages of a sheet not yet full wait in page files of the work folder
+// that only their owner can read; a merged write that cannot play them
+// fails with "09" and leaves none behind.
+TEST_F(MergeJob, PageFilesOfTheSheetAndAFailedWrite) {
+  const intptr_t handle = open_job("PRTDIALG N\nCMPCTPRT Y\nCMPCTTYPE 4H\n");
+  ASSERT_NE(handle, -1) << status();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(line_page(handle), 0) << status();
+  // Merged pages are still the application's pages: the fourth is next.
+  uint32_t page_number = 0;
+  std::memcpy(&page_number, forms::control_field(control_, 192), 4);
+  EXPECT_EQ(page_number, 4u);
+  const std::vector<std::string> waiting = page_files();
+  EXPECT_EQ(waiting.size(), 3u);
+  for (const std::string& file : waiting) {
+    struct stat st{};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "exapi:ExApi_PlayEnhMetaFile");
+    EXPECT_EQ(line_page(handle), -1);
+    EXPECT_EQ(status(), "09");
+  }
+  EXPECT_TRUE(page_files().empty());
+  close_job(handle);
+  EXPECT_TRUE(page_files().empty());
+  expect_no_job_left();
+}
+
+}  // namespace
+}  // namespace engine_testing
