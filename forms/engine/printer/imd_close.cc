@@ -15,7 +15,7 @@ bool start_or_retry(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   const bool retry = (status & kImdStatusDevice) != 0;
   const uint16_t result = retry ? imd_entry<ImppRetry>(dev, kImppRetry)(dev->draw_dc, 1)
                                 : imd_entry<ImppPlain>(dev, kImppStartPrint)(dev->draw_dc);
-  if (!retry) dev->dev_flags &= ~kDevImdSheet;
+  if (!retry) dev->dev_flags &= ~kDevImdStartPending;
   if (result == 0) return true;
   const char* trace = retry ? "dv_retry" : "dv_stprint";
   if (result == 1) set_error(ctx, result_code("86", retry ? 0x0221 : 0x0223), trace, result);

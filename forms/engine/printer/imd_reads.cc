@@ -31,7 +31,7 @@ int32_t read_failed(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t result
 using namespace formengine;
 
 extern "C" int32_t zqfrd040_idrd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, IdReadRequest* request) {
-  if (dev == nullptr || dev->imd == nullptr || (dev->dev_flags & kDevImdPrinting) == 0) return 0;
+  if (dev == nullptr || dev->imd == nullptr || (dev->dev_flags & kDevImdSheet) == 0) return 0;
   uint8_t buffer[kIdBuffer] = {};
   const uint16_t result =
       imd_entry<ImppReadId>(dev, kImppReadId)(dev->draw_dc, request->option != 0 ? 1 : 0, buffer);

@@ -16,7 +16,8 @@ class ImdStandIn {
     if (module_ == nullptr) return;
     record_ = platform::os::find_entry<const char* (*)()>(module_, "ImdLibRecord");
     script_ = platform::os::find_entry<void (*)(const char*)>(module_, "ImdLibScript");
-    platform::os::find_entry<void (*)()>(module_, "ImdLibReset")();
+    reset_ = platform::os::find_entry<void (*)()>(module_, "ImdLibReset");
+    reset_();
   }
   ~ImdStandIn() {
     if (module_ != nullptr) platform::os::free_library(module_);
@@ -24,11 +25,14 @@ class ImdStandIn {
   bool loaded() const { return module_ != nullptr; }
   std::string record() const { return record_(); }
   void script(const std::string& text) { script_(text.c_str()); }
+  // Clears the record, the call counts and the script.
+  void reset() { reset_(); }
 
  private:
   void* module_;
   const char* (*record_)() = nullptr;
   void (*script_)(const char*) = nullptr;
+  void (*reset_)() = nullptr;
 };
 
 }  // namespace engine_testing
