@@ -211,11 +211,21 @@ TEST_F(XmlDevice, FailuresOfTheStartAndOfBadInput) {
     EXPECT_EQ(failure(), c.status);
     end();
   }
-  // A path the library cannot write: the write fails with a status.
-  ASSERT_NE(open_xml(dir_.file("no/such/folder/out.xml")), -1);
-  EXPECT_EQ(write("CUSTOMER", "DATA"), -1);
-  EXPECT_EQ(failure(), "09 4016");
-  end();
+}
+
+TEST_F(XmlDevice, OutputsThatCannotBeWrittenFailTheirFirstWrite) {
+  std::filesystem::create_directory(dir_.file("locked"));
+  std::filesystem::permissions(dir_.file("locked"),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  for (const std::string& file : {dir_.file("locked/out.xml"), dir_.file("no/such/folder/out.xml"),
+                                  "/" + std::string(1039, 'a')}) {
+    SCOPED_TRACE(file.substr(0, 40));
+    ASSERT_NE(open_xml(file), -1) << status();
+    EXPECT_EQ(write("CUSTOMER", "DATA"), -1);
+    EXPECT_EQ(failure(), "09 4016");
+    end();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("locked")));
 }
 
 TEST_F(XmlDevice, UnicodeSessionsNeedALibraryThatTellsItWritesUnicode) {
