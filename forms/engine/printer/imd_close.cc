@@ -22,9 +22,11 @@ bool start_or_retry(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   else if (result == 2) set_error(ctx, result_code("09", 0x0220), trace, result);
   else if (result == 8) set_error(ctx, result_code("40", 0x0220), trace, result);
   else if (result == kImdCheckError) zqfwr095_imderr(ctx, dev);
-  // Any other result keeps the code of an earlier failure; without one the
-  // failure is still reported, as the library's fault.
-  else if (status_of(ctx->primary.code) == 0) set_error(ctx, result_code("86", retry ? 0x0221 : 0x0223), trace, result);
+  // Any other result (and an error query without a detail) keeps the code
+  // of an earlier failure; without one the failure is still reported, as
+  // the library's fault.
+  const uint16_t earlier = status_of(ctx->primary.code);
+  if (earlier == 0 || earlier == kSuccess) set_error(ctx, result_code("86", retry ? 0x0221 : 0x0223), trace, result);
   ctx->primary.value = result;
   status |= kImdStatusDevice;
   ZqLogEnt_CallTrace(ctx->log, kSource, __LINE__, trace, ctx, nullptr, result);

@@ -50,10 +50,13 @@ void* record_area(Ditbl* ditbl) { return const_cast<void*>(ditbl->xml.data); }
 
 bool named(const char* name) { return name != nullptr && *name != '\0'; }
 
-int32_t start(ZqErrCtx* ctx, Ditbl* ditbl, Devxml* dev) {
+// Opens the library session on the request's file, or with `memory` on
+// the memory area alone.
+int32_t start(ZqErrCtx* ctx, Ditbl* ditbl, Devxml* dev, bool memory = false) {
   XmlParameters& x = ditbl->xml;
   XmlOpenBlock& o = dev->open_block;
-  if (x.file_given != 0) o.file_name = x.file_name;
+  if (memory) o.file_name = nullptr;
+  else if (x.file_given != 0) o.file_name = x.file_name;
   if (dev->request.memory == nullptr && !named(o.file_name)) {
     set_error(ctx, kNoInput, "zqxml_start");
     ZqLogEnt_CallTrace(ctx->log, kSource, __LINE__, "zqxml_start", ctx, nullptr, 0);
@@ -93,9 +96,7 @@ int32_t set_memory(ZqErrCtx* ctx, Ditbl* ditbl, Devxml* dev) {
   dev->request.memory = x.memory;
   x.memory_pending = 0;
   if (dev->library_session != 0) return reposition(ctx, ditbl, dev);
-  dev->open_block.file_name = nullptr;
-  x.file_given = 0;
-  return start(ctx, ditbl, dev);
+  return start(ctx, ditbl, dev, true);
 }
 
 // Step one of every request: the mode, then the pending memory area or,
