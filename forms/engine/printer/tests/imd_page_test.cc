@@ -236,8 +236,10 @@ TEST_F(ImdPage, PageOutputControlWordsByPaper) {
     if (c.bin >= 0) bins_[c.bin] = 9;
     ditbl_->device.page.paper_size = c.paper_size;
     ditbl_->device.page.print_format = c.direction;
-    zqfwr_ImdPocSet(&ctx_, ditbl_, &dev_);
-    EXPECT_EQ(dev_.imd->poc[0], c.code);
+    dev_.imd->poc[0] = 0xEEEE;   // so that the record changes
+    dev_.dev_flags &= ~kDevImdStartPending;
+    ASSERT_EQ(zqfwr041_impgctl(&ctx_, ditbl_, &dev_), 0);
+    EXPECT_EQ(calls().rfind("Impp_Poc(dc," + std::to_string(c.code) + " ", 0), 0u);
   }
   // Sheet-feeder mode: the page's size in 0.1 mm, rounded up.
   imd() = ImdPageSettings{1, 1, 0, 0, 0, 0, 9, 1};
@@ -249,6 +251,7 @@ TEST_F(ImdPage, PageOutputControlWordsByPaper) {
   EXPECT_EQ(zqfwr_ImdPocSet(&ctx_, ditbl_, &dev_), 0) << "nothing changed";
   dev_.imd->poc[11] = 4321;   // not the record's to set
   dev_.duplex_side = 2;
+  dev_.dev_flags &= ~kDevImdStartPending;
   ASSERT_EQ(zqfwr041_impgctl(&ctx_, ditbl_, &dev_), 0);
   const std::string page = calls();
   EXPECT_EQ(page.substr(0, page.find(';') + 1),
