@@ -15,26 +15,33 @@ namespace {
 using namespace formengine;
 using engine_testing::PrinterDeviceTest;
 
-using ImdPrinterOpen = PrinterDeviceTest;
+// An identification printer session on Alpha, drawing on the printer.
+class ImdPrinterOpen : public PrinterDeviceTest {
+ protected:
+  void SetUp() override {
+    PrinterDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(imd_.loaded());
+    ditbl_->device.device_class = 1;
+    settings().chosen_printer = "Alpha";
+    settings().draw_mode = 1;
+  }
+  engine_testing::ImdStandIn imd_;
+};
 
 TEST_F(ImdPrinterOpen, TheDeviceOpensAndClosesThroughTheLibrary) {
-  engine_testing::ImdStandIn imd;
-  ASSERT_TRUE(imd.loaded());
-  ditbl_->device.device_class = 1;
-  settings().chosen_printer = "Alpha";
-  settings().draw_mode = 1;
   WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
   ASSERT_NE(dev, nullptr) << error_status();
-  EXPECT_EQ(imd.record().rfind("Impp_Open(0,Alpha,", 0), 0u) << imd.record();
+  EXPECT_EQ(imd_.record().rfind("Impp_Open(0,Alpha,", 0), 0u) << imd_.record();
   EXPECT_NE(dev->imd, nullptr);
   EXPECT_EQ(dev->printer_dc, dev->draw_dc);
   EXPECT_EQ(ditbl_->prinf->imd_opened & kImdOpenedBit, 1);
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
-  const std::string record = imd.record();
+  const std::string record = imd_.record();
   EXPECT_EQ(record.substr(record.find(';') + 1), "Impp_Start_print(dc);Impp_Close(dc);");
   expect_nothing_left();
   // A library that refuses the printer fails the open and keeps nothing.
-  imd.script("Impp_Open=10");
+  imd_.script("Impp_Open=10");
   EXPECT_EQ(zqfop_open(&ctx_, ditbl_), nullptr);
   EXPECT_EQ(error_status(), "10");
   EXPECT_EQ(error_detail(), 0x021F);
@@ -42,15 +49,10 @@ TEST_F(ImdPrinterOpen, TheDeviceOpensAndClosesThroughTheLibrary) {
 }
 
 TEST_F(ImdPrinterOpen, APageThroughTheLibrarysPageCycle) {
-  engine_testing::ImdStandIn imd;
-  ASSERT_TRUE(imd.loaded());
-  ditbl_->device.device_class = 1;
-  settings().chosen_printer = "Alpha";
-  settings().draw_mode = 1;
   settings().imd = ImdPageSettings{1, 1, 0, 0, 3, 0, 0, 0};
   WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
   ASSERT_NE(dev, nullptr) << error_status();
-  imd.reset();
+  imd_.reset();
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqfwr_pgctl", {}), 0) << error_status();
   dev->current_y = 7200;
   ASSERT_EQ(zqfwr035_print(&ctx_, ditbl_, dev), 0);
@@ -60,13 +62,13 @@ TEST_F(ImdPrinterOpen, APageThroughTheLibrarysPageCycle) {
   args.length = sizeof item;
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqfwr046_post", args), 0);
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqfwr_pgset", {}), 0) << error_status();
-  const std::string page = imd.record();
+  const std::string page = imd_.record();
   EXPECT_EQ(page.rfind("Impp_Poc(dc,32768 1 ", 0), 0u) << page;
   EXPECT_EQ(page.substr(page.find(';') + 1),
             "Impp_Csf_in(dc,0);Impp_Print(dc,1247);Impp_Print(dc,0);Impp_Mail_loc(dc,1440,720);"
             "Impp_Mail_code(dc,0x8084,ZIP);Impp_Csf_out(dc,1);");
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
-  EXPECT_NE(imd.record().find("Impp_Start_print(dc);Impp_Close(dc);"), std::string::npos) << imd.record();
+  EXPECT_NE(imd_.record().find("Impp_Start_print(dc);Impp_Close(dc);"), std::string::npos) << imd_.record();
   expect_nothing_left();
 }
 
