@@ -12,7 +12,7 @@
 //   ENTRY.buffer=HEX    the bytes a read entry puts into its buffer (at most
 //                       the buffer's size: 16 for Impp_Read_id, 40 for
 //                       Impp_Read_bar)
-//   Impp_GetError.number=N   the detailed error number of the error query
+//   Impp_GetError.number=N   the detailed error the error query answers
 //   Impp_Open.dc=0      a successful open that gives no device context
 #include <cstdint>
 #include <cstdlib>
@@ -145,13 +145,13 @@ IMDLIB_API uint16_t Impp_Read_bar(void* dc, int32_t mode, int32_t kind, int32_t 
   return result_of("Impp_Read_bar", call);
 }
 
-IMDLIB_API uint16_t Impp_GetError(void* dc, uint32_t* number) {
+IMDLIB_API uint16_t Impp_GetError(void* dc) {
   const uint32_t call = count_call("Impp_GetError");
   calls.add("Impp_GetError(%s);", dc_name(dc));
   std::string value;
-  if (number != nullptr)
-    *number = scripted("Impp_GetError", call, "number", &value) ? std::strtoul(value.c_str(), nullptr, 10) : 0;
-  return result_of("Impp_GetError", call);
+  return scripted("Impp_GetError", call, "number", &value)
+             ? static_cast<uint16_t>(std::strtoul(value.c_str(), nullptr, 10))
+             : 0;
 }
 
 IMDLIB_API uint16_t Impp_Retry(void* dc, int32_t mode) {
@@ -160,25 +160,44 @@ IMDLIB_API uint16_t Impp_Retry(void* dc, int32_t mode) {
   return result_of("Impp_Retry", call);
 }
 
-IMDLIB_API uint16_t Impp_Csf_in(void* dc) { return plain("Impp_Csf_in", dc); }
-IMDLIB_API uint16_t Impp_Csf_out(void* dc) { return plain("Impp_Csf_out", dc); }
-IMDLIB_API uint16_t Impp_Start_print(void* dc) { return plain("Impp_Start_print", dc); }
-IMDLIB_API uint16_t Impp_Print(void* dc) { return plain("Impp_Print", dc); }
+// An entry of the device context and one number.
+uint16_t numbered(const char* entry, void* dc, int32_t number) {
+  const uint32_t call = count_call(entry);
+  calls.add("%s(%s,%d);", entry, dc_name(dc), number);
+  return result_of(entry, call);
+}
 
-IMDLIB_API uint16_t Impp_Write_id(void* dc, const void* data, int32_t length) {
-  return output("Impp_Write_id", dc, data, length);
+IMDLIB_API uint16_t Impp_Csf_in(void* dc, int32_t mode) { return numbered("Impp_Csf_in", dc, mode); }
+IMDLIB_API uint16_t Impp_Csf_out(void* dc, int32_t mode) { return numbered("Impp_Csf_out", dc, mode); }
+IMDLIB_API uint16_t Impp_Start_print(void* dc) { return plain("Impp_Start_print", dc); }
+IMDLIB_API uint16_t Impp_Print(void* dc, int32_t feed) { return numbered("Impp_Print", dc, feed); }
+
+// The identification: its word counts the bytes of the data.
+IMDLIB_API uint16_t Impp_Write_id(void* dc, uint16_t word, const uint8_t* data) {
+  return output("Impp_Write_id", dc, data, word);
 }
 IMDLIB_API uint16_t Impp_Write_bar(void* dc, const void* data, int32_t length) {
   return output("Impp_Write_bar", dc, data, length);
 }
-IMDLIB_API uint16_t Impp_Mail_code(void* dc, const void* data, int32_t length) {
-  return output("Impp_Mail_code", dc, data, length);
+IMDLIB_API uint16_t Impp_Mail_code(void* dc, int32_t kind, const char* text) {
+  const uint32_t call = count_call("Impp_Mail_code");
+  calls.add("Impp_Mail_code(%s,0x%x,%s);", dc_name(dc), static_cast<unsigned>(kind), text != nullptr ? text : "null");
+  return result_of("Impp_Mail_code", call);
 }
-IMDLIB_API uint16_t Impp_Mail_loc(void* dc, const void* data, int32_t length) {
-  return output("Impp_Mail_loc", dc, data, length);
+IMDLIB_API uint16_t Impp_Mail_loc(void* dc, int16_t x, int16_t y) {
+  const uint32_t call = count_call("Impp_Mail_loc");
+  calls.add("Impp_Mail_loc(%s,%d,%d);", dc_name(dc), x, y);
+  return result_of("Impp_Mail_loc", call);
 }
 IMDLIB_API uint16_t Impp_Ocr(void* dc, const void* data, int32_t length) { return output("Impp_Ocr", dc, data, length); }
-IMDLIB_API uint16_t Impp_Poc(void* dc, const void* data, int32_t length) { return output("Impp_Poc", dc, data, length); }
+// The page output control record: its seventeen words.
+IMDLIB_API uint16_t Impp_Poc(void* dc, const uint16_t* record) {
+  const uint32_t call = count_call("Impp_Poc");
+  std::string words;
+  for (int i = 0; record != nullptr && i < 17; ++i) words += (i == 0 ? "" : " ") + std::to_string(record[i]);
+  calls.add("Impp_Poc(%s,%s);", dc_name(dc), words.c_str());
+  return result_of("Impp_Poc", call);
+}
 
 IMDLIB_API const char* ImdLibRecord() { return calls.text(); }
 IMDLIB_API void ImdLibReset() {

@@ -15,16 +15,18 @@ bool start_or_retry(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   const bool retry = (status & kImdStatusDevice) != 0;
   const uint16_t result = retry ? imd_entry<ImppRetry>(dev, kImppRetry)(dev->draw_dc, 1)
                                 : imd_entry<ImppPlain>(dev, kImppStartPrint)(dev->draw_dc);
-  if (!retry) dev->dev_flags &= ~kDevImdSheet;
+  if (!retry) dev->dev_flags &= ~kDevImdStartPending;
   if (result == 0) return true;
   const char* trace = retry ? "dv_retry" : "dv_stprint";
   if (result == 1) set_error(ctx, result_code("86", retry ? 0x0221 : 0x0223), trace, result);
   else if (result == 2) set_error(ctx, result_code("09", 0x0220), trace, result);
   else if (result == 8) set_error(ctx, result_code("40", 0x0220), trace, result);
   else if (result == kImdCheckError) zqfwr095_imderr(ctx, dev);
-  // Any other result keeps the code of an earlier failure; without one the
-  // failure is still reported, as the library's fault.
-  else if (status_of(ctx->primary.code) == 0) set_error(ctx, result_code("86", retry ? 0x0221 : 0x0223), trace, result);
+  // Any other result (and an error query without a detail) keeps the code
+  // of an earlier failure; without one the failure is still reported, as
+  // the library's fault.
+  const uint16_t earlier = status_of(ctx->primary.code);
+  if (earlier == 0 || earlier == kSuccess) set_error(ctx, result_code("86", retry ? 0x0221 : 0x0223), trace, result);
   ctx->primary.value = result;
   status |= kImdStatusDevice;
   ZqLogEnt_CallTrace(ctx->log, kSource, __LINE__, trace, ctx, nullptr, result);

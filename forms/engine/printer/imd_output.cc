@@ -1,5 +1,7 @@
-// The identification an identification printer prints (command code 64):
-// the command's count and bytes through the library's `Impp_Write_id`.
+// What an identification printer prints besides the page: the
+// identification (command code 64) through `Impp_Write_id` and the mail
+// code (command code 68) at its place through `Impp_Mail_loc` and
+// `Impp_Mail_code`.
 #include <cstring>
 
 #include "forms/engine/printer/imd_library.h"
@@ -8,7 +10,34 @@
 namespace formengine {
 namespace {
 
-constexpr uint32_t kCommandHead = 3;   // 16-bit count, then 0
+constexpr uint32_t kIdHead = 3;       // 16-bit word, then 0
+constexpr uint32_t kMailHead = 6;     // flags, kind, 16-bit x and y
+constexpr uint32_t kMailText = 256;   // the text the library gets, zero ended
+constexpr ImdCodes kWriteId{0, 0x02B73039, 0x0CB33836, true};
+
+// Mail-code statuses: 2 and 8 have codes of their own, anything else the
+// entry's; no detailed error is asked for.
+int32_t mail_failed(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t status, uint32_t code8, uint32_t other,
+                    const char* entry, int32_t line) {
+  set_error(ctx, status == 2 ? 0x02B63039 : status == 8 ? code8 : other, entry, status);
+  return imd_failed(ctx, ditbl, dev, status, ImdCodes{0, 0, 0, false}, "zqfwr046_post", entry, line);
+}
+
+// The library's kind of a mail code from the item's flags and kind bytes.
+int32_t mail_kind(uint8_t flags, uint8_t kind) {
+  int32_t code = flags & 0x80;
+  if ((flags & 0x01) != 0) code = 0x41;
+  else if ((flags & 0x02) != 0) code = 0x42;
+  else if ((flags & 0x04) != 0) code = (flags & 0x40) != 0 ? 0x44 : ((flags & 0x80) | 4);
+  else if ((flags & 0x40) != 0) code = 0x40;
+  return kind == 5 ? code : code + 0x8000;
+}
+
+int16_t word_at(const uint8_t* item, uint32_t offset) {
+  int16_t value = 0;
+  std::memcpy(&value, item + offset, sizeof value);
+  return value;
+}
 
 }  // namespace
 }  // namespace formengine
@@ -17,20 +46,27 @@ using namespace formengine;
 
 extern "C" int32_t zqfwr048_wrid(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const uint8_t* command, uint32_t length) {
   if (dev == nullptr || dev->imd == nullptr) return 0;
-  uint16_t count = 0;
-  if (command != nullptr && length >= kCommandHead) std::memcpy(&count, command, sizeof count);
-  // A count past the command's bytes writes what the command holds.
-  const uint32_t bytes = length >= kCommandHead ? length - kCommandHead : 0;
-  const int32_t written = count < bytes ? count : static_cast<int32_t>(bytes);
-  const uint16_t result = imd_entry<ImppOutput>(dev, kImppWriteId)(
-      dev->draw_dc, command != nullptr ? command + kCommandHead : nullptr, written);
-  if (result == 0) return 0;
-  if (result == 2) set_error(ctx, result_code("09", 0x02B7), "Impp_Write_id", result);
-  else if (result == 8) set_error(ctx, result_code("86", 0x0CB3), "Impp_Write_id", result);
-  else if (result == kImdCheckError) zqfwr095_imderr(ctx, dev);
-  else set_error(ctx, result_code("86", 0x02BC), "Impp_Write_id", result);
-  ctx->primary.value = result;
-  settings_of(ditbl).imd_status |= kImdStatusDevice;
-  ZqLogEnt_CallTrace(ctx->log, "Zqwwrman", __LINE__, "zqfwr048_wrid", ctx, "Impp_Write_id", result);
-  return -1;
+  uint16_t word = 0;
+  if (command != nullptr && length >= kIdHead) std::memcpy(&word, command, sizeof word);
+  // A word past the item's bytes writes what the item holds.
+  const uint32_t bytes = length >= kIdHead ? length - kIdHead : 0;
+  if (word > bytes) word = static_cast<uint16_t>(bytes);
+  const uint16_t status = imd_entry<ImppWriteId>(dev, kImppWriteId)(
+      dev->draw_dc, word, command != nullptr && length >= kIdHead ? command + kIdHead : nullptr);
+  if (status == 0) return 0;
+  return imd_failed(ctx, ditbl, dev, status, kWriteId, "zqfwr048_wrid", "Impp_Write_id", __LINE__);
+}
+
+extern "C" int32_t zqfwr046_post(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const uint8_t* item, uint32_t length) {
+  if (dev == nullptr || dev->imd == nullptr || item == nullptr || length < kMailHead) return 0;
+  const auto x = static_cast<int16_t>(word_at(item, 2) / 5);
+  const auto y = static_cast<int16_t>(word_at(item, 4) / 5);
+  uint16_t status = imd_entry<ImppMailLoc>(dev, kImppMailLoc)(dev->draw_dc, x, y);
+  if (status != 0) return mail_failed(ctx, ditbl, dev, status, 0x0CB13836, 0x0AB33836, "Impp_Mail_loc", __LINE__);
+  char text[kMailText] = {};
+  const uint32_t held = length - kMailHead;
+  std::memcpy(text, item + kMailHead, held < kMailText - 1 ? held : kMailText - 1);
+  status = imd_entry<ImppMailCode>(dev, kImppMailCode)(dev->draw_dc, mail_kind(item[0], item[1]), text);
+  if (status != 0) return mail_failed(ctx, ditbl, dev, status, 0x0CB23836, 0x0AB23836, "Impp_Mail_code", __LINE__);
+  return 0;
 }

@@ -19,6 +19,9 @@ int32_t read_failed(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t result
   else if (result == 2) set_error(ctx, result_code("09", detail), trace, result);
   else if (result == 8) set_error(ctx, result_code("09", 0x02B2), trace, result);
   else set_error(ctx, result_code("86", detail), trace, result);
+  // An error query without a detail still leaves the read's failure.
+  const uint16_t status = status_of(ctx->primary.code);
+  if (status == 0 || status == kSuccess) set_error(ctx, result_code("86", detail), trace, result);
   ctx->primary.value = result;
   settings_of(ditbl).imd_status |= kImdStatusRead;
   ZqLogEnt_CallTrace(ctx->log, kSource, __LINE__, trace, ctx, nullptr, result);
@@ -31,7 +34,7 @@ int32_t read_failed(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t result
 using namespace formengine;
 
 extern "C" int32_t zqfrd040_idrd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, IdReadRequest* request) {
-  if (dev == nullptr || dev->imd == nullptr || (dev->dev_flags & kDevImdPrinting) == 0) return 0;
+  if (dev == nullptr || dev->imd == nullptr || (dev->dev_flags & kDevImdSheet) == 0) return 0;
   uint8_t buffer[kIdBuffer] = {};
   const uint16_t result =
       imd_entry<ImppReadId>(dev, kImppReadId)(dev->draw_dc, request->option != 0 ? 1 : 0, buffer);

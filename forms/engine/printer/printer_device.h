@@ -34,8 +34,8 @@ inline constexpr uint32_t kDevPageMetafile = 0x2000;
 inline constexpr uint32_t kDevInstalledIconv = 0x400000;
 inline constexpr uint32_t kDevCallerSettings = 0x4000000;
 inline constexpr uint32_t kDevDialogRanges = 0x8000000;
-inline constexpr uint32_t kDevImdPrinting = 0x10000000;   // the identification printer has printed
-inline constexpr uint32_t kDevImdSheet = 0x20000000;      // a sheet is inserted and waits for the start
+inline constexpr uint32_t kDevImdSheet = 0x10000000;         // the identification printer holds a sheet
+inline constexpr uint32_t kDevImdStartPending = 0x20000000;  // the page output control is set, printing to start
 inline constexpr uint32_t kDevDialogSettings = 0x80000000;
 
 // Characters one run may hold: the text buffer takes four bytes each and

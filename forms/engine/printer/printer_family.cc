@@ -86,6 +86,8 @@ class PrinterFamily : public DeviceFamily {
     if (name.substr(0, 5) == "zqdmt") return merge_step(ctx, ditbl, dev, name, args);
     if (name == "zqfwr048_wrid")
       return zqfwr048_wrid(ctx, ditbl, dev, static_cast<const uint8_t*>(args.data), args.data != nullptr ? args.length : 0);
+    if (name == "zqfwr046_post")
+      return zqfwr046_post(ctx, ditbl, dev, static_cast<const uint8_t*>(args.data), args.data != nullptr ? args.length : 0);
     if (name == "zqfwr033_csins") return zqfwr033_csins(ctx, ditbl, dev);
     if (name == "zqfwr034_csejc") return zqfwr034_csejc(ctx, ditbl, dev);
     if (name == "zqfwr035_print") return zqfwr035_print(ctx, ditbl, dev);

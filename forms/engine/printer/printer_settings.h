@@ -91,6 +91,23 @@ struct OverlayOptions {
   uint32_t session_words[2];
 };
 
+// The identification printer's settings its page cycle reads: the
+// sheet-feeder byte of the output description and the paper-feed byte
+// (both 1: cut sheets from the feeder), the paper-name mode, the insert
+// option, the output-bin code (3: the second bin), the vertical-offset flag
+// (1: print positions as they are, else 960 higher), the code byte of word
+// 4 of the page output control and the option byte of its word 6.
+struct ImdPageSettings {
+  uint8_t sheet_feeder;
+  uint8_t paper_feed;
+  uint8_t paper_name_mode;
+  uint8_t insert_option;
+  uint8_t output_bin;
+  uint8_t vertical_offset;
+  uint8_t code;
+  uint8_t poc_option;
+};
+
 struct PrinterSettings {
   uint8_t dlg_mode;
   uint8_t pre_mode;            // 1 and 2: a preview is asked for
@@ -200,6 +217,7 @@ struct PrinterSettings {
   char explicit_bin[64];
   BarDefaults bars;            // bar code defaults of the session
   OverlayOptions overlays;
+  ImdPageSettings imd;         // the identification printer's page settings
 };
 
 // Raster capability bits of `raster_caps`.

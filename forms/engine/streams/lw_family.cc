@@ -1,11 +1,12 @@
 // The LW printer stream's routines by the names the stream routing gives
-// them; the other names go on to the XLSX and PDF devices' families.
+// them; the other names go on to the XLSX, XML and PDF devices' families.
 #include <string_view>
 
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/streams/lw_draw.h"
 #include "forms/engine/xlsx/xlsx_device.h"
+#include "forms/engine/xml/xml_device.h"
 
 namespace formengine {
 namespace {
@@ -48,7 +49,7 @@ class LwFamily : public DeviceFamily {
 }  // namespace
 
 DeviceFamily& lw_family() {
-  static LwFamily family(xlsx_family(pdf_family()));
+  static LwFamily family(xlsx_family(xml_family(pdf_family())));
   return family;
 }
 

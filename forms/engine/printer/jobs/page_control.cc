@@ -4,6 +4,7 @@
 // the page's coordinate system set.
 #include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/font_chains.h"
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/printer_retry.h"
@@ -49,6 +50,12 @@ using namespace formengine;
 
 extern "C" int32_t zqfwr031_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   dev->page_mark = 1;
+  // An identification printer's pages are the library's.
+  if (imd_device(ditbl, dev)) {
+    if (zqfwr041_impgctl(ctx, ditbl, dev) == 0) return 0;
+    cycle_trace(ctx, "zqfwr031_pgctl", "zqfwr041_impgctl", __LINE__, 0);
+    return -1;
+  }
   if (ditbl->printer.draw_mode == kRouteMerge) {
     if (zqfwr038_emfctl(ctx, ditbl, dev) == 0) return 0;
     cycle_trace(ctx, "zqfwr031_pgctl", "zqfwr038_emfctl", __LINE__, 0);

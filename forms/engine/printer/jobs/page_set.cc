@@ -1,6 +1,7 @@
 // Page set: the abort checked, the page ended (or its page file closed), the
 // page's overlay flags cleared, the fonts of the page released and the
 // window messages served.
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/printer_retry.h"
@@ -31,6 +32,11 @@ bool abort_requested(const Ditbl* ditbl, const WinDevtbl* dev) {
 using namespace formengine;
 
 extern "C" int32_t zqfwr032_pgset(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  if (imd_device(ditbl, dev)) {
+    if (zqfwr042_impgset(ctx, ditbl, dev) == 0) return 0;
+    cycle_trace(ctx, "zqfwr032_pgset", "zqfwr042_impgset", __LINE__, 0);
+    return -1;
+  }
   if (zqfwr360_brkchk(ditbl, dev) != 0)
     return cycle_failed(ctx, result_code("92", 0x12B5), "zqfwr032_pgset", "zqfwr360_brkchk", __LINE__);
   if (printer_route(ditbl)) {

@@ -7,59 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/tests/imd_fixture.h"
 #include "forms/engine/session/read_fields.h"
-#include "forms/engine/session/tests/session_fixture.h"
-#include "forms/engine/printer/tests/imd_stand_in.h"
 
 namespace {
 
 using namespace formengine;
-
-class ImdTest : public engine_testing::SessionTest {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(imd_.loaded());
-    handle_ = open_plain("");
-    ASSERT_NE(handle_, -1) << status();
-    session_ = block(handle_);
-    ditbl_ = session_->ditbl;
-    ditbl_->device.device_class = 1;
-    ditbl_->printer.color_mode = 2;
-    std::memcpy(ditbl_->prinf->device_id, "ABCD", 4);
-    dev_.module = session_->module;
-    dev_.session = session_;
-    dev_.printer_name = printer_name_;
-    ctx_.log = session_->log;
-    ctx_.module = session_->module;
-  }
-  void TearDown() override {
-    if (dev_.imd != nullptr) zqfcl302_imdcls(&ctx_, ditbl_, &dev_);
-    if (handle_ != -1) close(handle_);
-  }
-  std::string error_status() const {
-    const uint16_t s = status_of(ctx_.primary.code);
-    return {static_cast<char>(s >> 8), static_cast<char>(s & 0xFF)};
-  }
-  uint16_t error_detail() const { return detail_of(ctx_.primary.code); }
-  void open_printer(const std::string& script = "") {
-    imd_.script(script);
-    ASSERT_EQ(zqfop041_imdop(&ctx_, ditbl_, &dev_), 0) << error_status() << " " << std::hex << error_detail() << " " << imd_.record();
-  }
-  // Opened and printed, so that reads are made.
-  void printing(const std::string& script) {
-    open_printer(script);
-    ASSERT_EQ(zqfwr035_print(&ctx_, ditbl_, &dev_), 0);
-  }
-
-  engine_testing::ImdStandIn imd_;
-  intptr_t handle_ = -1;
-  Zelct* session_ = nullptr;
-  Ditbl* ditbl_ = nullptr;
-  char printer_name_[16] = "IMD1";
-  WinDevtbl dev_{};
-  ZqErrCtx ctx_{};
-};
+using engine_testing::ImdTest;
 
 TEST_F(ImdTest, OpenSendsItsRequestAndTheLibraryContextServesBothContexts) {
   open_printer();
@@ -120,8 +74,8 @@ TEST_F(ImdTest, DeviceControlsGoToTheLibraryOnlyForIdentificationPrinters) {
   EXPECT_EQ(error_status(), "94");
   EXPECT_EQ(error_detail(), 0x0270);
   EXPECT_EQ(ctx_.primary.value, 256u);
-  EXPECT_NE(imd_.record().find("Impp_Csf_in(dc);Impp_Print(dc);Impp_Csf_out(dc);Impp_GetError(dc);"),
-            std::string::npos);
+  EXPECT_NE(imd_.record().find("Impp_Csf_in(dc,0);Impp_Print(dc,0);Impp_Csf_out(dc,0);Impp_GetError(dc);"),
+            std::string::npos) << imd_.record();
   // An ordinary printer only checks for a cancel.
   ditbl_->device.device_class = 2;
   const std::string before = imd_.record();
@@ -160,11 +114,16 @@ TEST_F(ImdTest, DetailedErrorNumbersMapToTheirCodes) {
   };
   const Case cases[] = {{768, "88", 0x02B1},  {776, "88", 0x02B3}, {1033, "88", 0x02B3}, {784, "87", 0x02B0},
                         {849, "88", 0x02B0},  {1030, "88", 0x02B2}, {1536, "93", 0x02B0}, {1538, "94", 0x0271},
-                        {5377, "21", 0x02B5}, {4354, "86", 0x02BC}, {0, "86", 0x02BC}};
+                        {5377, "21", 0x02B5}, {4354, "86", 0x02BC}, {775, "88", 0x02B3}, {777, "87", 0x02B0},
+                        {1025, "88", 0x02B2}, {1028, "88", 0x02B2}, {1537, "94", 0x0270}, {4352, "21", 0x02B5},
+                        {4353, "21", 0x02B5}, {5376, "21", 0x02B5}, {1032, "88", 0x02B3},
+                        // No detail changes nothing.
+                        {0, "13", 0x0999}};
   open_printer();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     imd_.script("Impp_GetError.number=" + std::to_string(c.number));
+    ctx_.primary.code = result_code("13", 0x0999);
     zqfwr095_imderr(&ctx_, &dev_);
     EXPECT_EQ(error_status(), c.status);
     EXPECT_EQ(error_detail(), c.detail);
@@ -172,12 +131,12 @@ TEST_F(ImdTest, DetailedErrorNumbersMapToTheirCodes) {
 }
 
 TEST_F(ImdTest, IdentificationReadTakesTheBufferWithinItsBounds) {
-  // Before printing has started nothing is read.
+  // Before a sheet is inserted nothing is read.
   open_printer();
   IdReadRequest read{};
   EXPECT_EQ(zqfrd040_idrd(&ctx_, ditbl_, &dev_, &read), 0);
   EXPECT_EQ(imd_.record().find("Impp_Read_id"), std::string::npos);
-  ASSERT_EQ(zqfwr035_print(&ctx_, ditbl_, &dev_), 0);
+  ASSERT_EQ(zqfwr033_csins(&ctx_, ditbl_, &dev_), 0);
   struct Case {
     const char* buffer;
     uint16_t length;
