@@ -206,6 +206,7 @@ struct pending_error;
 struct dfr_item;
 struct chk_item;
 struct dchk_entry;
+struct dtr_entry;
 inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
 
 struct dbq_session {
@@ -304,6 +305,9 @@ struct dbq_session {
   // and the last subcommand ID handed out.
   dchk_entry* data_checks;
   uint16_t data_check_id;
+  // Data traces (data_traces/): the same for DBQ_DTR.
+  dtr_entry* data_traces;
+  uint16_t data_trace_id;
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
@@ -810,6 +814,18 @@ struct DCS;
 DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR** err, uint16_t* id,
                                     uint32_t* thread, uint16_t* state, DCS** dcs);
 DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR** err);
+
+// Data traces (data_traces/data_traces.h): DTR gives its subcommand ID, the
+// thread it was set for (0 all), the item's program and generation, its
+// image as DBQ_LIST gives it (null members where it could not be taken),
+// the selected thread's data state and the other threads' states (DTS,
+// null with none); DDTR deletes one trace by ID or all.
+struct DTS;
+DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR** err, uint16_t format, uint16_t* id,
+                                   uint32_t* thread, program_name_record** program, uint32_t* generation,
+                                   caller_name_list** dnm, caller_name_list** onm, uint32_t** dat, void** data,
+                                   uint16_t* state, DTS** dts);
+DEBUGENGINE_EXPORT int16_t DBQ_DDTR(dbq_session* handle, const void* block, ERR** err);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

@@ -7,6 +7,7 @@
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/conditions/condition_evaluation.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
@@ -22,28 +23,11 @@ namespace {
 
 constexpr uint16_t kSessionPool = 1;
 constexpr uint16_t kPlantFlags = 2;
-constexpr uint16_t kLiveThreads = 4;
 constexpr uint16_t kEffect = 0x0001, kNoEffect = 0x0002, kExaminable = 0x0004;
 constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26702;
 
 dchk_entry*& entries() { return current_session()->data_checks; }
-
-int collect(uint32_t thread, void* data) {
-  static_cast<std::vector<uint32_t>*>(data)->push_back(thread);
-  return 1;
-}
-
-std::vector<uint32_t> all_threads() {
-  std::vector<uint32_t> threads;
-  thr_visit(kLiveThreads, collect, &threads);
-  std::sort(threads.begin(), threads.end());
-  return threads;
-}
-
-bool for_all_threads(const parsed_cmd* operand) {
-  return operand->thread_keyword != nullptr && operand->thread_keyword->kind == kThreadsAll;
-}
 
 int add_with_state(uint16_t state, const parsed_cmd* operand, uint16_t id, uint16_t truth, uint32_t thread,
                    dchk_entry* entry) {
@@ -127,11 +111,11 @@ int dchk_add_record(const msg_rec* message, const parsed_cmd* operand, uint16_t 
 }
 
 int dchk_set_now(const parsed_cmd* operand, uint16_t id, uint32_t* thread, uint16_t* state) {
-  const bool all = for_all_threads(operand);
+  const bool all = watch_for_all_threads(operand);
   const uint32_t selected = thr_selected();
   const uint32_t named = all ? 0 : opr_operand_thread(operand->thread_keyword);
   *thread = named;
-  const std::vector<uint32_t> threads = all ? all_threads() : std::vector<uint32_t>{named};
+  const std::vector<uint32_t> threads = all ? watch_all_threads() : std::vector<uint32_t>{named};
   for (const uint32_t each : threads)
     if (set_on_thread(operand, operand, id, each) == 100) return 100;
   if (!all && named != selected) {
@@ -152,23 +136,13 @@ int dchk_make_dcs(const parsed_cmd* deferred, DCS** dcs) {
   const uint16_t id = current_session()->data_check_id;
   std::vector<dcs_entry> made;
   if (deferred != nullptr) {
-    const bool all = for_all_threads(deferred);
-    const std::vector<uint32_t> threads =
-        all ? all_threads() : std::vector<uint32_t>{opr_operand_thread(deferred->thread_keyword)};
-    for (const uint32_t thread : threads)
-      if (thread != selected)
-        made.push_back({id,
-                        static_cast<uint16_t>((thr_attributes(thread) & (kEffect | kNotInTable)) != 0
-                                                  ? kCheckNotEvaluated
-                                                  : kCheckNoEffect),
-                        thread});
-    if (all) made.push_back({id, kCheckNotEvaluated, 0});
+    made = watch_waiting_states(deferred, id);
   } else {
     const dchk_entry* entry = entries();
     if (entry == nullptr) svc_abort(kNoSelectedRecord);
     for (const dchk_record* record = entry->records; record != nullptr; record = record->next)
       if (record->thread != selected) made.push_back({entry->id, record->state, record->thread});
-    if (for_all_threads(entry->operand)) made.push_back({entry->id, kCheckNotExaminable, 0});
+    if (watch_for_all_threads(entry->operand)) made.push_back({entry->id, kCheckNotExaminable, 0});
   }
   *dcs = dchk_state_list(made);
   return 0;
@@ -201,10 +175,7 @@ void dchk_forget_all() {
 bool dchk_id_in_use(uint16_t id) {
   for (const dchk_entry* entry = entries(); entry != nullptr; entry = entry->next)
     if (entry->id == id) return true;
-  for (const chk_item* item = current_session()->pending_checks[1]; item != nullptr; item = item->next)
-    for (const chk_node* node = item->operands; node != nullptr; node = node->next)
-      if (node->subid == id) return true;
-  return false;
+  return watch_waiting_id(kPendingChecks, id);
 }
 
 }  // namespace debugengine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/runcontrol/category_points.h"
@@ -18,15 +19,9 @@ namespace {
 
 constexpr uint16_t kEffect = 0x0001, kNotInTable = 0x0100;
 constexpr uint8_t kCheckStopFlag = 0x20;
-constexpr uint16_t kPlantFlags = 2;
-constexpr uint16_t kBadHookCode = 26703;
 constexpr uint16_t kBadReportType = 26704;
-constexpr uint16_t kNoFrameProgram = 26705;
 
-bool for_all_threads(const dchk_entry* entry) {
-  const thread_list* threads = entry->operand->thread_keyword;
-  return threads != nullptr && threads->kind == kThreadsAll;
-}
+bool for_all_threads(const dchk_entry* entry) { return watch_for_all_threads(entry->operand); }
 
 void store_dce(DCE* dce) {
   if (EVT* evt = current_session()->cur_evt; dce != nullptr && evt != nullptr) evt->datachk_fired = dce;
@@ -41,11 +36,6 @@ int evaluate_into_stop() {
   return dce != nullptr ? 1 : 0;
 }
 
-void planted(prg_node* program) {
-  if (!pnt_category_planted(program, kCheckCategory) &&
-      pnt_plant_program(kCheckCategory, program, kPlantFlags) == 0)
-    leave_call(-3);
-}
 
 }  // namespace
 
@@ -108,12 +98,7 @@ int evt_collect_datachk(uint32_t, EVT* evt) {
 }
 
 int dchk_check_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
-  if (code == 0 || code > 8) svc_abort(kBadHookCode);
-  if (code == 3 || code == 5 || code == 7 || code == 8) return 0;
-  if (frame == nullptr || frame->program == nullptr) svc_abort(kNoFrameProgram);
-  planted(frame->program);
-  if (code == 4) return 0;
-  return evaluate_into_stop();
+  return watch_check_hook(kCheckCategory, code, frame, evaluate_into_stop);
 }
 
 void dchk_report_hook(uint16_t event, uint32_t thread) {

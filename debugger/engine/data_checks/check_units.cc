@@ -5,6 +5,7 @@
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/programs/change_hooks.h"
@@ -17,35 +18,15 @@
 namespace debugengine {
 namespace {
 
-constexpr uint32_t kProgramKinds = 0x2A2;
 constexpr uint8_t kCancelChecks = 0x10;
-constexpr uint16_t kNotUnitRoot = 26706;
 constexpr uint16_t kBadAnalysis = 26707;
 constexpr uint16_t kWrongEntry = 26708;
-
-const prg_node* root_of(const prg_node* program) {
-  while (program != nullptr && program->level != 0) program = program->parent;
-  return program;
-}
-
-bool of_unit(const dchk_entry* entry, const prg_node* root) {
-  const prog_qual* in = entry->operand->in_qual;
-  return in != nullptr && root_of(in->program) == root;
-}
 
 // Removes the unit's checks `drop` chooses, then the unit's points.
 template <typename Drop>
 void remove_checks(prg_node* root, Drop&& drop) {
   dbq_session* session = current_session();
-  for (dchk_entry** link = &session->data_checks; *link != nullptr;) {
-    dchk_entry* entry = *link;
-    if (!of_unit(entry, root) || !drop(entry)) {
-      link = &entry->next;
-      continue;
-    }
-    *link = entry->next;
-    dchk_free_entry(entry);
-  }
+  watch_remove_of_unit(&session->data_checks, root, drop, dchk_free_entry);
   if (session->data_checks == nullptr) dchk_forget_all();
   pnt_clear_category(kCheckCategory, root, true);
 }
@@ -64,9 +45,7 @@ void drop_changed_unit(prg_node* root) {
 
 template <typename Visit>
 void each_record(prg_node* root, Visit&& visit) {
-  for (dchk_entry* entry = current_session()->data_checks; entry != nullptr; entry = entry->next)
-    if (root == nullptr || of_unit(entry, root))
-      for (dchk_record* record = entry->records; record != nullptr; record = record->next) visit(entry, record);
+  watch_each_record(current_session()->data_checks, root, visit);
 }
 
 void set_unavailable(dchk_record* record, bool keep_reported) {
@@ -112,7 +91,7 @@ void reevaluate_unit(prg_node* root) {
 
 // One waiting check set up on its loaded program; its messages go to the
 // setting errors the next stop reports.
-void establish(parsed_cmd* operand, uint16_t id) {
+void establish(parsed_cmd* operand, uint16_t id, uint16_t) {
   parsed_cmd* resolved = nullptr;
   parsed_cmd* deferred = nullptr;
   msg_rec* message = nullptr;
@@ -126,30 +105,12 @@ void establish(parsed_cmd* operand, uint16_t id) {
     if (dchk_set_now(resolved, id, &thread, &state) == 100) leave_call(-3);
     dchk_entry* entry = current_session()->data_checks;
     if (entry == nullptr || entry->id != id) svc_abort(kWrongEntry);
-    for (dchk_record* record = entry->records; record != nullptr; record = record->next) {
-      if (record->state == kCheckNotExaminable && (record->flags & (kRecordReport | kRecordReported)) == 0)
-        record->flags &= static_cast<uint8_t>(~kRecordReported);
-      else
-        record->flags |= kRecordReported;
-      record->flags |= kRecordReport;
-    }
+    for (dchk_record* record = entry->records; record != nullptr; record = record->next)
+      watch_mark_established(&record->flags, record->state);
   }
   if (ERR* err = svc_make_err(); err != nullptr) ler_add(kCheckCategory, id, err);
   if (resolved != nullptr) opr_free_parse(resolved);
   if (deferred != nullptr) opr_free_parse(deferred);
-}
-
-int establish_program(const prg_visit& visit, void*) {
-  chk_item* item = nullptr;
-  chk_node* node = nullptr;
-  parsed_cmd* operand = nullptr;
-  uint16_t id = 0, value = 0;
-  for (;;) {
-    const int handed = chk_evaluate(kPendingChecks, &visit, &operand, &id, &value, &item, &node);
-    if (handed == 100) return 100;
-    if (handed != 1) return 1;
-    establish(operand, id);
-  }
 }
 
 void clear_all() {
@@ -162,46 +123,21 @@ void clear_all() {
   dchk_forget_all();
 }
 
+void pass_end(EVT* evt, bool load) {
+  DCE* dce = nullptr;
+  dchk_make_dce(nullptr, &dce);
+  if (evt == nullptr) return;
+  if (dce != nullptr) evt->datachk_fired = dce;
+  if (load)
+    if (LER* errors = ler_take(kCheckCategory); errors != nullptr) evt->datachk_entries = errors;
+}
+
+constexpr watch_unit_ops kCheckUnits{kCheckCategory, kCancelChecks,   establish, mark_unit_unloaded,
+                                     mark_all_unavailable, reevaluate_unit, drop_unit, drop_changed_unit,
+                                     clear_all,      pass_end};
+
 }  // namespace
 
-void dchk_module_hook(uint16_t code, prg_node* root) {
-  dbq_session* session = current_session();
-  const bool pass_end = code == 9 || code == 11 || code == 13 || code == 15 || code == 17;
-  if (!pass_end) {
-    if (root == nullptr) return;
-    if (root->level != 0) svc_abort(kNotUnitRoot);
-  }
-  switch (code) {
-    case kUnitNew:
-      if (prg_walk_kinds(root, kProgramKinds, establish_program, nullptr) == 100) leave_call(-3);
-      return;
-    case kUnitKept: reevaluate_unit(root); return;
-    case kUnitDropped: drop_changed_unit(root); return;
-    case kLoadPassEnd: case kUnloadPassEnd: {
-      if (root != nullptr) return;
-      DCE* dce = nullptr;
-      dchk_make_dce(nullptr, &dce);
-      EVT* evt = session->cur_evt;
-      if (evt == nullptr) return;
-      if (dce != nullptr) evt->datachk_fired = dce;
-      if (code == kLoadPassEnd)
-        if (LER* errors = ler_take(kCheckCategory); errors != nullptr) evt->datachk_entries = errors;
-      return;
-    }
-    case kUnitUnloaded: mark_unit_unloaded(root); return;
-    case kUnitTargetEnded:
-      if ((session->rerun_keep & kCancelChecks) != 0) drop_unit(root);
-      else mark_unit_unloaded(root);
-      mark_all_unavailable();
-      return;
-    case kTargetEndPassEnd:
-      if (root == nullptr && (session->rerun_keep & kCancelChecks) != 0) clear_all();
-      return;
-    case 15: case kSessionDetached:
-      if (root == nullptr) clear_all();
-      return;
-    default: drop_unit(root); return;
-  }
-}
+void dchk_module_hook(uint16_t code, prg_node* root) { watch_module_hook(kCheckUnits, code, root); }
 
 }  // namespace debugengine
