@@ -18,8 +18,6 @@ constexpr subcommand_entry kDataCheck{22, kCallDataCheck, 26710, false};
 constexpr subcommand_entry kDataCheckDelete{23, kCallDataCheckDelete, 26711, false};
 constexpr uint16_t kNoOperand = 26712;
 constexpr uint16_t kUnknownCheck = 3729;
-constexpr uint16_t kTraceThread = 0x0301;
-constexpr uint16_t kTraceDcs = 0x001E;
 
 bool id_in_use(uint16_t id) { return dchk_id_in_use(id); }
 uint16_t next_id() { return watch_next_id(&current_session()->data_check_id, id_in_use); }
@@ -27,7 +25,8 @@ uint16_t next_id() { return watch_next_id(&current_session()->data_check_id, id_
 }  // namespace
 
 int dchk_delete(const parsed_cmd* operand) {
-  return watch_delete(&current_session()->data_checks, operand, kCheckCategory, dchk_free_entry, dchk_forget_all, kUnknownCheck);
+  return watch_delete(&current_session()->data_checks, operand, kCheckCategory, dchk_free_entry, dchk_forget_all,
+                      kUnknownCheck);
 }
 
 DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR** err, uint16_t* id,
@@ -52,7 +51,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR*
       },
       [&](entry_trace& trace) {
         trace.value(kTraceWord, id, "サブコマンドID");
-        trace.value(kTraceThread, thread, "スレッドID");
+        trace.value(kTraceUnsigned32, thread, "スレッドID");
         trace.value(kTraceWord, state, "データ状態");
         trace.value(kTraceDcs, *dcs, "DATACHK情報(DCS構造体)");
       });

@@ -22,12 +22,16 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kSessionPool = 1;
-constexpr uint16_t kPlantFlags = 2;
 constexpr uint16_t kEffect = 0x0001, kNoEffect = 0x0002, kExaminable = 0x0004;
 constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26702;
 
 dchk_entry*& entries() { return current_session()->data_checks; }
+
+void free_record(dchk_record* record) { svc_free(record); }
+watch_kind<dchk_entry> checks() {
+  return {&entries(), kCheckCategory, dchk_check_hook, dchk_report_hook, dchk_free_entry, free_record};
+}
 
 int add_with_state(uint16_t state, const parsed_cmd* operand, uint16_t id, uint16_t truth, uint32_t thread,
                    dchk_entry* entry) {
@@ -36,39 +40,7 @@ int add_with_state(uint16_t state, const parsed_cmd* operand, uint16_t id, uint1
   record->thread = thread;
   record->state = state;
   record->truth = truth;
-  dchk_entry* made = nullptr;
-  if (entry == nullptr && entries() != nullptr && entries()->id == id) entry = entries();
-  if (entry != nullptr) {
-    dchk_record** link = &entry->records;
-    while (*link != nullptr) link = &(*link)->next;
-    *link = record;
-  } else {
-    made = static_cast<dchk_entry*>(svc_alloc(sizeof(dchk_entry), kSessionPool, 1, 0));
-    if (made == nullptr || opr_copy_parse(operand, kSessionPool, &made->operand) != 0) {
-      if (made != nullptr) svc_free(made);
-      svc_free(record);
-      return 100;
-    }
-    made->id = id;
-    made->records = record;
-    made->next = entries();
-    if (entries() == nullptr) {
-      ses_set_check_hook(kCheckCategory, dchk_check_hook, 2);
-      ses_set_report_hook(kCheckCategory, dchk_report_hook);
-    }
-    entries() = made;
-  }
-  auto* program = static_cast<prg_node*>(current_session()->stop_program);
-  if (program != nullptr && !pnt_category_planted(program, kCheckCategory) &&
-      pnt_plant_program(kCheckCategory, program, kPlantFlags) == 0) {
-    if (made != nullptr) {
-      entries() = made->next;
-      dchk_free_entry(made);
-      if (entries() == nullptr) dchk_forget_all();
-    }
-    return 100;
-  }
-  return 0;
+  return watch_place_record(checks(), entry, record, operand, id, [](dchk_entry*) {});
 }
 
 uint16_t record_state(uint32_t thread, uint16_t truth) {
@@ -158,24 +130,11 @@ DCS* dchk_state_list(const std::vector<dcs_entry>& made) {
 }
 
 void dchk_free_entry(dchk_entry* entry) {
-  while (dchk_record* record = entry->records) {
-    entry->records = record->next;
-    svc_free(record);
-  }
-  if (entry->operand != nullptr) opr_free_parse(entry->operand);
-  svc_free(entry);
+  watch_free_entry(entry, free_record);
 }
 
-void dchk_forget_all() {
-  entries() = nullptr;
-  ses_set_check_hook(kCheckCategory, nullptr, 2);
-  ses_set_report_hook(kCheckCategory, nullptr);
-}
+void dchk_forget_all() { watch_forget(&entries(), kCheckCategory); }
 
-bool dchk_id_in_use(uint16_t id) {
-  for (const dchk_entry* entry = entries(); entry != nullptr; entry = entry->next)
-    if (entry->id == id) return true;
-  return watch_waiting_id(kPendingChecks, id);
-}
+bool dchk_id_in_use(uint16_t id) { return watch_id_in_use(entries(), kPendingChecks, id); }
 
 }  // namespace debugengine

@@ -19,26 +19,20 @@ namespace debugengine {
 namespace {
 
 constexpr uint8_t kCancelChecks = 0x10;
-constexpr uint16_t kBadAnalysis = 26707;
-constexpr uint16_t kWrongEntry = 26708;
 
-// Removes the unit's checks `drop` chooses, then the unit's points.
 template <typename Drop>
-void remove_checks(prg_node* root, Drop&& drop) {
-  dbq_session* session = current_session();
-  watch_remove_of_unit(&session->data_checks, root, drop, dchk_free_entry);
-  if (session->data_checks == nullptr) dchk_forget_all();
-  pnt_clear_category(kCheckCategory, root, true);
+void drop_of_unit(prg_node* root, Drop&& drop) {
+  watch_drop_of_unit(&current_session()->data_checks, kCheckCategory, root, drop, dchk_free_entry);
 }
 
 void drop_unit(prg_node* root) {
-  remove_checks(root, [](const dchk_entry*) { return true; });
+  drop_of_unit(root, [](const dchk_entry*) { return true; });
 }
 
 // A check left without records (a rerun took an all-thread check's) goes
 // too: it would keep pointing into the unit's dropped program tree.
 void drop_changed_unit(prg_node* root) {
-  remove_checks(root, [](const dchk_entry* entry) {
+  drop_of_unit(root, [](const dchk_entry* entry) {
     return entry->records == nullptr || (entry->records->flags & kRecordUnavailable) != 0;
   });
 }
@@ -89,39 +83,17 @@ void reevaluate_unit(prg_node* root) {
   });
 }
 
-// One waiting check set up on its loaded program; its messages go to the
-// setting errors the next stop reports.
+// One waiting check set up on its loaded program.
 void establish(parsed_cmd* operand, uint16_t id, uint16_t) {
-  parsed_cmd* resolved = nullptr;
-  parsed_cmd* deferred = nullptr;
-  msg_rec* message = nullptr;
-  const int status = opr_analyze(operand, &resolved, &deferred, &message);
-  if (status == 100) leave_call(-3);
-  if ((status == 0 && resolved == nullptr) || (status == 1 && message != nullptr) || (status != 0 && status != 1))
-    svc_abort(kBadAnalysis);
-  if (status == 0) {
+  watch_establish(kCheckCategory, operand, id, [&](parsed_cmd* resolved) {
     uint32_t thread = 0;
     uint16_t state = 0;
     if (dchk_set_now(resolved, id, &thread, &state) == 100) leave_call(-3);
-    dchk_entry* entry = current_session()->data_checks;
-    if (entry == nullptr || entry->id != id) svc_abort(kWrongEntry);
-    for (dchk_record* record = entry->records; record != nullptr; record = record->next)
-      watch_mark_established(&record->flags, record->state);
-  }
-  if (ERR* err = svc_make_err(); err != nullptr) ler_add(kCheckCategory, id, err);
-  if (resolved != nullptr) opr_free_parse(resolved);
-  if (deferred != nullptr) opr_free_parse(deferred);
+    watch_mark_new_entry(current_session()->data_checks, id);
+  });
 }
 
-void clear_all() {
-  chk_clear(kPendingChecks);
-  dbq_session* session = current_session();
-  while (dchk_entry* entry = session->data_checks) {
-    session->data_checks = entry->next;
-    dchk_free_entry(entry);
-  }
-  dchk_forget_all();
-}
+void clear_all() { watch_clear_all(&current_session()->data_checks, kCheckCategory, dchk_free_entry); }
 
 void pass_end(EVT* evt, bool load) {
   DCE* dce = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "debugger/engine/analysis/operand_analysis.h"
+#include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
@@ -23,6 +25,8 @@ constexpr uint16_t kBadThreadKind = 26713;
 constexpr uint16_t kBadHookCode = 26703;
 constexpr uint16_t kNoFrameProgram = 26705;
 constexpr uint16_t kNotUnitRoot = 26706;
+constexpr uint16_t kBadAnalysis = 26707;
+constexpr uint16_t kWrongEntry = 26708;
 
 int collect(uint32_t thread, void* data) {
   static_cast<std::vector<uint32_t>*>(data)->push_back(thread);
@@ -133,6 +137,39 @@ int watch_check_hook(uint16_t category, uint16_t code, frm_frame* frame, int (*e
   watch_planted(category, frame->program);
   if (code == 4) return 0;
   return evaluate();
+}
+
+void watch_wrong_entry() { svc_abort(kWrongEntry); }
+
+bool watch_analyse_waiting(parsed_cmd* operand, parsed_cmd** resolved, parsed_cmd** deferred) {
+  msg_rec* message = nullptr;
+  const int status = opr_analyze(operand, resolved, deferred, &message);
+  if (status == 100) leave_call(-3);
+  if ((status == 0 && *resolved == nullptr) || (status == 1 && message != nullptr) || (status != 0 && status != 1))
+    svc_abort(kBadAnalysis);
+  return status == 0;
+}
+
+void watch_end_establish(uint16_t category, uint16_t id, parsed_cmd* resolved, parsed_cmd* deferred) {
+  if (ERR* err = svc_make_err(); err != nullptr) ler_add(category, id, err);
+  if (resolved != nullptr) opr_free_parse(resolved);
+  if (deferred != nullptr) opr_free_parse(deferred);
+}
+
+void watch_clear_hooks(uint16_t category) {
+  ses_set_check_hook(category, nullptr, 2);
+  ses_set_report_hook(category, nullptr);
+}
+
+void watch_set_hooks(uint16_t category, check_hook check, report_hook report) {
+  ses_set_check_hook(category, check, 2);
+  ses_set_report_hook(category, report);
+}
+
+bool watch_plant_stop_program(uint16_t category) {
+  auto* program = static_cast<prg_node*>(current_session()->stop_program);
+  return program == nullptr || pnt_category_planted(program, category) ||
+         pnt_plant_program(category, program, kPlantFlags) != 0;
 }
 
 void watch_module_hook(const watch_unit_ops& ops, uint16_t code, prg_node* root) {

@@ -10,10 +10,15 @@
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/parsed_records.h"
+#include "debugger/engine/operands/record_copies.h"
+#include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/runcontrol/category_points.h"
+#include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
+#include "debugger/engine/session/entry_frame.h"
 
 namespace debugengine {
 
@@ -69,9 +74,82 @@ int watch_delete(Entry** list, const parsed_cmd* operand, uint16_t category, voi
   return 0;
 }
 
-// Takes the unit's entries `drop` chooses out of the list and frees them.
-template <typename Entry, typename Drop, typename Free>
-void watch_remove_of_unit(Entry** list, const prg_node* root, Drop&& drop, Free&& free_entry) {
+// The pieces of the templates below.
+[[noreturn]] void watch_wrong_entry();
+// True when a waiting operand's analysis resolved it; ends the entry with
+// -3 on memory shortage.
+bool watch_analyse_waiting(parsed_cmd* operand, parsed_cmd** resolved, parsed_cmd** deferred);
+void watch_end_establish(uint16_t category, uint16_t id, parsed_cmd* resolved, parsed_cmd* deferred);
+void watch_clear_hooks(uint16_t category);
+void watch_set_hooks(uint16_t category, check_hook check, report_hook report);
+// The category's points planted in the program the session stops in
+// unless it has them: false when they could not be.
+bool watch_plant_stop_program(uint16_t category);
+
+// The list emptied (its entries kept elsewhere or freed), the category's
+// check and report hooks cleared.
+template <typename Entry>
+void watch_forget(Entry** list, uint16_t category) {
+  *list = nullptr;
+  watch_clear_hooks(category);
+}
+
+// The category's kind of watch: its list, hooks and how its parts are
+// freed.
+template <typename Entry>
+struct watch_kind {
+  Entry** list;
+  uint16_t category;
+  check_hook check;
+  report_hook report;
+  void (*free_entry)(Entry*);
+  void (*free_record)(decltype(Entry::records));
+};
+
+// A new record placed: appended to `entry`, or to the newest entry when it
+// holds the same ID, or in a new entry at the head of the list (a copy of
+// the operand in session memory, set up further by `init`; the hooks
+// registered when the list was empty). The program the session stops in
+// gets the category's points. 0, or 100 with nothing made kept (the record
+// freed too when no entry took it).
+template <typename Entry, typename Init>
+int watch_place_record(const watch_kind<Entry>& kind, Entry* entry, decltype(Entry::records) record,
+                       const parsed_cmd* operand, uint16_t id, Init&& init) {
+  Entry*& list = *kind.list;
+  Entry* made = nullptr;
+  if (entry == nullptr && list != nullptr && list->id == id) entry = list;
+  if (entry != nullptr) {
+    auto** link = &entry->records;
+    while (*link != nullptr) link = &(*link)->next;
+    *link = record;
+  } else {
+    made = static_cast<Entry*>(svc_alloc(sizeof(Entry), 1, 1, 0));
+    if (made == nullptr || opr_copy_parse(operand, 1, &made->operand) != 0) {
+      if (made != nullptr) svc_free(made);
+      kind.free_record(record);
+      return 100;
+    }
+    made->id = id;
+    made->records = record;
+    init(made);
+    made->next = list;
+    if (list == nullptr) watch_set_hooks(kind.category, kind.check, kind.report);
+    list = made;
+  }
+  if (watch_plant_stop_program(kind.category)) return 0;
+  if (made != nullptr) {
+    list = made->next;
+    kind.free_entry(made);
+    if (list == nullptr) watch_forget(kind.list, kind.category);
+  }
+  return 100;
+}
+
+// Takes the unit's entries `drop` chooses out of the list and frees them,
+// then the unit's points of the category.
+template <typename Entry, typename Drop>
+void watch_drop_of_unit(Entry** list, uint16_t category, const prg_node* root, Drop&& drop,
+                        void (*free_entry)(Entry*)) {
   for (Entry** link = list; *link != nullptr;) {
     Entry* entry = *link;
     if (!watch_of_unit(entry->operand, root) || !drop(entry)) {
@@ -81,6 +159,8 @@ void watch_remove_of_unit(Entry** list, const prg_node* root, Drop&& drop, Free&
     *link = entry->next;
     free_entry(entry);
   }
+  if (*list == nullptr) watch_forget(list, category);
+  pnt_clear_category(category, const_cast<prg_node*>(root), true);
 }
 // Every record of the unit's entries (of every entry with a null root).
 template <typename Entry, typename Visit>
@@ -105,6 +185,95 @@ inline void watch_mark_established(uint8_t* flags, uint16_t state) {
   else
     *flags |= kRecordReported;
   *flags |= kRecordReport;
+}
+
+// The entry just set for a waiting operand (the newest, of `id`): each of
+// its records marked as set up at the load.
+template <typename Entry>
+void watch_mark_new_entry(Entry* newest, uint16_t id) {
+  if (newest == nullptr || newest->id != id) watch_wrong_entry();
+  for (auto* record = newest->records; record != nullptr; record = record->next)
+    watch_mark_established(&record->flags, record->state);
+}
+
+// A waiting operand analysed again on its loaded program: `set` gets the
+// resolved operand when there is one; the messages go to the category's
+// setting errors the next stop reports.
+template <typename Set>
+void watch_establish(uint16_t category, parsed_cmd* operand, uint16_t id, Set&& set) {
+  parsed_cmd* resolved = nullptr;
+  parsed_cmd* deferred = nullptr;
+  if (watch_analyse_waiting(operand, &resolved, &deferred)) set(resolved);
+  watch_end_establish(category, id, resolved, deferred);
+}
+
+// Every entry freed, the pending list of the category emptied, the hooks
+// cleared.
+template <typename Entry>
+void watch_clear_all(Entry** list, uint16_t category, void (*free_entry)(Entry*)) {
+  chk_clear(category);
+  while (Entry* entry = *list) {
+    *list = entry->next;
+    free_entry(entry);
+  }
+  watch_forget(list, category);
+}
+template <typename Entry>
+void watch_free_entry(Entry* entry, void (*free_record)(decltype(entry->records))) {
+  while (auto* record = entry->records) {
+    entry->records = record->next;
+    free_record(record);
+  }
+  if (entry->operand != nullptr) opr_free_parse(entry->operand);
+  svc_free(entry);
+}
+
+// True when an entry holds the ID or an operand waits under it.
+template <typename Entry>
+bool watch_id_in_use(const Entry* list, uint16_t pending, uint16_t id) {
+  for (const Entry* entry = list; entry != nullptr; entry = entry->next)
+    if (entry->id == id) return true;
+  return watch_waiting_id(pending, id);
+}
+
+// The report hook's thread events: a starting thread (3) gets a record in
+// every entry of all threads (`add`, after the operand is analysed again
+// for it when it has object operations) before all are evaluated; an
+// ending thread (5) loses its records there, a rerun (12) all of them.
+template <typename Entry, typename Add>
+void watch_report_hook(Entry* list, uint16_t event, uint32_t thread, Add&& add,
+                       void (*free_record)(decltype(list->records)), int (*evaluate)(), uint16_t bad_event) {
+  switch (event) {
+    case 3:
+      for (Entry* entry = list; entry != nullptr; entry = entry->next) {
+        if (!watch_for_all_threads(entry->operand)) continue;
+        parsed_cmd* used = nullptr;
+        if (dchk_operand_for(entry->operand, thread, true, &used) == 100) leave_call(-3);
+        if (used != nullptr && used != entry->operand) opr_free_parse(used);
+        if (add(entry) == 100) leave_call(-3);
+      }
+      evaluate();
+      return;
+    case 2: case 4: case 18:
+      evaluate();
+      return;
+    case 5: case 12:
+      for (Entry* entry = list; entry != nullptr; entry = entry->next) {
+        if (!watch_for_all_threads(entry->operand)) continue;
+        for (auto** link = &entry->records; *link != nullptr;) {
+          auto* record = *link;
+          if (event == 5 && record->thread != thread) {
+            link = &record->next;
+            continue;
+          }
+          *link = record->next;
+          free_record(record);
+        }
+      }
+      return;
+    case 1: case 14: case 16: return;
+    default: svc_abort(bad_event);
+  }
 }
 
 // What a kind of watch does at each module event.

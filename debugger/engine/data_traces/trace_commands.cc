@@ -19,15 +19,6 @@ constexpr subcommand_entry kDataTrace{12, kCallDataTrace, 26726, false};
 constexpr subcommand_entry kDataTraceDelete{13, kCallDataTraceDelete, 26727, false};
 constexpr uint16_t kNoOperand = 26728;
 constexpr uint16_t kUnknownTrace = 3889;
-constexpr uint16_t kTraceFormat = 0x0201;
-constexpr uint16_t kTraceThread = 0x0301;
-constexpr uint16_t kTraceProgramName = 0x0033;
-constexpr uint16_t kTraceGeneration = 0x0301;
-constexpr uint16_t kTraceDnm = 0x0026;
-constexpr uint16_t kTraceOnm = 0x002F;
-constexpr uint16_t kTraceDat = 0x0004;
-constexpr uint16_t kTraceDataArea = 0x0025;
-constexpr uint16_t kTraceDts = 0x001D;
 
 bool id_in_use(uint16_t id) { return dtr_id_in_use(id); }
 uint16_t next_id() { return watch_next_id(&current_session()->data_trace_id, id_in_use); }
@@ -51,7 +42,8 @@ int16_t keep_waiting(const parsed_cmd* deferred, uint16_t format, uint16_t id, c
 }  // namespace
 
 int dtr_delete(const parsed_cmd* operand) {
-  return watch_delete(&current_session()->data_traces, operand, kTraceCategory, dtr_free_entry, dtr_forget_all, kUnknownTrace);
+  return watch_delete(&current_session()->data_traces, operand, kTraceCategory, dtr_free_entry, dtr_forget_all,
+                      kUnknownTrace);
 }
 
 DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR** err, uint16_t format, uint16_t* id,
@@ -63,7 +55,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR**
                       dts != nullptr;
   return run_subcommand(
       kDataTrace, handle, block, err, places,
-      [&](entry_trace& trace) { trace.value(kTraceFormat, &format, "データ属性通知形式"); },
+      [&](entry_trace& trace) { trace.value(kTraceWord, &format, "データ属性通知形式"); },
       [&](const analysed_command& command) -> int16_t {
         require_debuggee();
         *dts = nullptr;
@@ -84,9 +76,9 @@ DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR**
       },
       [&](entry_trace& trace) {
         trace.value(kTraceWord, id, "サブコマンドID");
-        trace.value(kTraceThread, thread, "スレッドID");
+        trace.value(kTraceUnsigned32, thread, "スレッドID");
         trace.value(kTraceProgramName, *program, "プログラム名");
-        trace.value(kTraceGeneration, generation, "プログラム世代");
+        trace.value(kTraceUnsigned32, generation, "プログラム世代");
         trace.value(kTraceDat, *dat, "データ属性(DAT構造体)");
         trace.value(kTraceDnm, *dnm, "データ名情報(DNM構造体)");
         trace.value(kTraceOnm, *onm, "宣言名情報(ONM構造体)");

@@ -22,7 +22,6 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kSessionPool = 1;
-constexpr uint16_t kPlantFlags = 2;
 constexpr uint16_t kEffect = 0x0001, kNoEffect = 0x0002, kExaminable = 0x0004;
 constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26720;
@@ -106,40 +105,10 @@ int dtr_add_record(const msg_rec* message, const parsed_cmd* operand, uint16_t f
   record->thread = thread;
   record->state = state;
   record->image = kept;
-  dtr_entry* made = nullptr;
-  if (entry == nullptr && entries() != nullptr && entries()->id == id) entry = entries();
-  if (entry != nullptr) {
-    dtr_record** link = &entry->records;
-    while (*link != nullptr) link = &(*link)->next;
-    *link = record;
-  } else {
-    made = static_cast<dtr_entry*>(svc_alloc(sizeof(dtr_entry), kSessionPool, 1, 0));
-    if (made == nullptr || opr_copy_parse(operand, kSessionPool, &made->operand) != 0) {
-      if (made != nullptr) svc_free(made);
-      dtr_free_record(record);
-      return 100;
-    }
-    made->id = id;
-    made->flags = format & 0x0001;
-    made->records = record;
-    made->next = entries();
-    if (entries() == nullptr) {
-      ses_set_check_hook(kTraceCategory, dtr_check_hook, 2);
-      ses_set_report_hook(kTraceCategory, dtr_report_hook);
-    }
-    entries() = made;
-  }
-  auto* program = static_cast<prg_node*>(current_session()->stop_program);
-  if (program != nullptr && !pnt_category_planted(program, kTraceCategory) &&
-      pnt_plant_program(kTraceCategory, program, kPlantFlags) == 0) {
-    if (made != nullptr) {
-      entries() = made->next;
-      dtr_free_entry(made);
-      if (entries() == nullptr) dtr_forget_all();
-    }
-    return 100;
-  }
-  return 0;
+  const watch_kind<dtr_entry> traces{&entries(), kTraceCategory, dtr_check_hook, dtr_report_hook, dtr_free_entry,
+                                     dtr_free_record};
+  return watch_place_record(traces, entry, record, operand, id,
+                            [&](dtr_entry* made) { made->flags = format & 0x0001; });
 }
 
 int dtr_set_now(const parsed_cmd* operand, uint16_t format, uint16_t id, bool fill, const dtr_outputs& out) {
@@ -199,25 +168,10 @@ void dtr_free_record(dtr_record* record) {
   svc_free(record);
 }
 
-void dtr_free_entry(dtr_entry* entry) {
-  while (dtr_record* record = entry->records) {
-    entry->records = record->next;
-    dtr_free_record(record);
-  }
-  if (entry->operand != nullptr) opr_free_parse(entry->operand);
-  svc_free(entry);
-}
+void dtr_free_entry(dtr_entry* entry) { watch_free_entry(entry, dtr_free_record); }
 
-void dtr_forget_all() {
-  entries() = nullptr;
-  ses_set_check_hook(kTraceCategory, nullptr, 2);
-  ses_set_report_hook(kTraceCategory, nullptr);
-}
+void dtr_forget_all() { watch_forget(&entries(), kTraceCategory); }
 
-bool dtr_id_in_use(uint16_t id) {
-  for (const dtr_entry* entry = entries(); entry != nullptr; entry = entry->next)
-    if (entry->id == id) return true;
-  return watch_waiting_id(kPendingTraces, id);
-}
+bool dtr_id_in_use(uint16_t id) { return watch_id_in_use(entries(), kPendingTraces, id); }
 
 }  // namespace debugengine

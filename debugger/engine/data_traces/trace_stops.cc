@@ -83,8 +83,6 @@ void compare(dtr_record* record, uint16_t fresh_state, dtr_image* fresh, bool re
   }
 }
 
-bool for_all_threads(const dtr_entry* entry) { return watch_for_all_threads(entry->operand); }
-
 }  // namespace
 
 int dtr_fetch_record(const dtr_entry* entry, uint32_t thread, dtr_image* fresh, uint16_t* state) {
@@ -171,43 +169,13 @@ int dtr_check_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
 }
 
 void dtr_report_hook(uint16_t event, uint32_t thread) {
-  dbq_session* session = current_session();
-  switch (event) {
-    case 3:
-      // A thread starts: every trace of all threads watches it too, from a
-      // record without an image yet.
-      for (dtr_entry* entry = session->data_traces; entry != nullptr; entry = entry->next) {
-        if (!for_all_threads(entry)) continue;
-        parsed_cmd* used = nullptr;
-        if (dchk_operand_for(entry->operand, thread, true, &used) == 100) leave_call(-3);
-        if (used != nullptr && used != entry->operand) opr_free_parse(used);
-        if (dtr_add_record(nullptr, entry->operand, entry->flags, entry->id, nullptr, thread, entry) == 100)
-          leave_call(-3);
-      }
-      evaluate_into_stop();
-      return;
-    case 2: case 4: case 18:
-      evaluate_into_stop();
-      return;
-    case 5: case 12:
-      // A thread ends (5), or every thread with the rerun (12): its records
-      // leave the traces of all threads.
-      for (dtr_entry* entry = session->data_traces; entry != nullptr; entry = entry->next) {
-        if (!for_all_threads(entry)) continue;
-        for (dtr_record** link = &entry->records; *link != nullptr;) {
-          dtr_record* record = *link;
-          if (event == 5 && record->thread != thread) {
-            link = &record->next;
-            continue;
-          }
-          *link = record->next;
-          dtr_free_record(record);
-        }
-      }
-      return;
-    case 1: case 14: case 16: return;
-    default: svc_abort(kBadReportType);
-  }
+  // A starting thread's record has no image yet.
+  watch_report_hook(
+      current_session()->data_traces, event, thread,
+      [&](dtr_entry* entry) {
+        return dtr_add_record(nullptr, entry->operand, entry->flags, entry->id, nullptr, thread, entry);
+      },
+      dtr_free_record, evaluate_into_stop, kBadReportType);
 }
 
 }  // namespace debugengine

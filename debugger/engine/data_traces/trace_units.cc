@@ -18,25 +18,20 @@ namespace debugengine {
 namespace {
 
 constexpr uint8_t kCancelTraces = 0x08;
-constexpr uint16_t kBadAnalysis = 26724;
-constexpr uint16_t kWrongEntry = 26725;
 
 template <typename Drop>
-void remove_traces(prg_node* root, Drop&& drop) {
-  dbq_session* session = current_session();
-  watch_remove_of_unit(&session->data_traces, root, drop, dtr_free_entry);
-  if (session->data_traces == nullptr) dtr_forget_all();
-  pnt_clear_category(kTraceCategory, root, true);
+void drop_of_unit(prg_node* root, Drop&& drop) {
+  watch_drop_of_unit(&current_session()->data_traces, kTraceCategory, root, drop, dtr_free_entry);
 }
 
 void drop_unit(prg_node* root) {
-  remove_traces(root, [](const dtr_entry*) { return true; });
+  drop_of_unit(root, [](const dtr_entry*) { return true; });
 }
 
 // Every trace with a record kept aside goes, and one a rerun left without
 // records: both would keep pointing into the unit's dropped program tree.
 void drop_changed_unit(prg_node* root) {
-  remove_traces(root, [](const dtr_entry* entry) {
+  drop_of_unit(root, [](const dtr_entry* entry) {
     if (entry->records == nullptr) return true;
     for (const dtr_record* record = entry->records; record != nullptr; record = record->next)
       if ((record->flags & kRecordUnavailable) != 0) return true;
@@ -97,16 +92,9 @@ void reevaluate_unit(prg_node* root) {
 }
 
 // One waiting trace set up on its loaded program with the format it was
-// given; its messages go to the setting errors the next stop reports.
+// given.
 void establish(parsed_cmd* operand, uint16_t id, uint16_t format) {
-  parsed_cmd* resolved = nullptr;
-  parsed_cmd* deferred = nullptr;
-  msg_rec* message = nullptr;
-  const int status = opr_analyze(operand, &resolved, &deferred, &message);
-  if (status == 100) leave_call(-3);
-  if ((status == 0 && resolved == nullptr) || (status == 1 && message != nullptr) || (status != 0 && status != 1))
-    svc_abort(kBadAnalysis);
-  if (status == 0) {
+  watch_establish(kTraceCategory, operand, id, [&](parsed_cmd* resolved) {
     program_name_record* program = nullptr;
     uint32_t generation = 0, thread = 0;
     caller_name_list *dnm = nullptr, *onm = nullptr;
@@ -115,25 +103,11 @@ void establish(parsed_cmd* operand, uint16_t id, uint16_t format) {
     uint16_t state = 0;
     const dtr_outputs out{&program, &generation, &dnm, &onm, &dat, &data, &thread, &state};
     if (dtr_set_now(resolved, format, id, false, out) == 100) leave_call(-3);
-    dtr_entry* entry = current_session()->data_traces;
-    if (entry == nullptr || entry->id != id) svc_abort(kWrongEntry);
-    for (dtr_record* record = entry->records; record != nullptr; record = record->next)
-      watch_mark_established(&record->flags, record->state);
-  }
-  if (ERR* err = svc_make_err(); err != nullptr) ler_add(kTraceCategory, id, err);
-  if (resolved != nullptr) opr_free_parse(resolved);
-  if (deferred != nullptr) opr_free_parse(deferred);
+    watch_mark_new_entry(current_session()->data_traces, id);
+  });
 }
 
-void clear_all() {
-  chk_clear(kPendingTraces);
-  dbq_session* session = current_session();
-  while (dtr_entry* entry = session->data_traces) {
-    session->data_traces = entry->next;
-    dtr_free_entry(entry);
-  }
-  dtr_forget_all();
-}
+void clear_all() { watch_clear_all(&current_session()->data_traces, kTraceCategory, dtr_free_entry); }
 
 void pass_end(EVT* evt, bool load) {
   DTE* dte = nullptr;

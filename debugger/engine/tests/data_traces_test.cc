@@ -6,6 +6,7 @@
 // removes them.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debugger/engine/data_traces/data_traces.h"
@@ -82,10 +83,6 @@ class DataTracesTest : public PointPassesTest {
     const int16_t result = DBQ_DDTR(session_, block.block(), &err);
     return {result, messages_of(err)};
   }
-  uint32_t selected() {
-    current_session() = session_;
-    return thr_selected();
-  }
   std::string dts_text(const dts_entry& entry, const std::vector<uint32_t>& workers) {
     return std::to_string(entry.id) + ":" + std::to_string(entry.state) + ":" + thread_name(entry.thread, workers);
   }
@@ -94,29 +91,17 @@ class DataTracesTest : public PointPassesTest {
   // in the order they started. Every entry of state 0 carries the program
   // PASSES.
   std::vector<std::string> trace_stops(std::vector<uint32_t> workers = {}) {
-    std::vector<std::string> seen;
-    for (int i = 0; i < 200; ++i) {
-      const reported_stop stop = run();
-      if (stop.result != 0) {
-        seen.push_back("result " + std::to_string(stop.result));
-        break;
-      }
-      if (stop.evt.type == kEvtProcessEnded) break;
-      if (stop.evt.type == kEvtThreadStarted) workers.push_back(selected());
-      const auto* dte = static_cast<const DTE*>(stop.evt.dtrace_fired);
-      if (dte == nullptr) continue;
-      const bool point = stop.evt.type == kEvtPoint && (stop.evt.flags & kTraceStop) != 0;
-      std::string line = (point ? "at " : "event " + std::to_string(stop.evt.type) + " at ") + making() + " ->";
-      for (uint32_t n = 0; n < dte->count; ++n) {
+    return described_stops(std::move(workers), kTraceStop, [](const EVT& evt, const std::vector<uint32_t>& seen) {
+      std::string line;
+      const auto* dte = static_cast<const DTE*>(evt.dtrace_fired);
+      for (uint32_t n = 0; dte != nullptr && n < dte->count; ++n) {
         const dte_entry& entry = dte->entries[n];
         line += " " + std::to_string(entry.id) + ":" + std::to_string(entry.state) + ":" +
-                thread_name(entry.thread, workers) + "=" + pass_of(entry.data, entry.dat);
-        if (entry.state == kTraceChanged)
-          EXPECT_STREQ(entry.program.first, "PASSES") << line;
+                thread_name(entry.thread, seen) + "=" + pass_of(entry.data, entry.dat);
+        if (entry.state == kTraceChanged) EXPECT_STREQ(entry.program.first, "PASSES") << line;
       }
-      seen.push_back(line);
-    }
-    return seen;
+      return line;
+    });
   }
 
   static constexpr int kPasses = 3;
@@ -142,7 +127,7 @@ TEST_F(DataTracesTest, OneThreadsTraceStopsAtEachChangeTheLogShows) {
   EXPECT_THAT(trace_stops({set.thread}),
               ElementsAre("event 11 at 1 A 1 -> 1:0:T1=1", "at 1 A 1 -> 1:1:T1=1", "event 11 at 1 A 2 -> 1:0:T1=2",
                           "at 1 A 2 -> 1:1:T1=2", "event 11 at 1 A 3 -> 1:0:T1=3", "at 1 A 3 -> 1:1:T1=3",
-                          "event 15 at 1 B 3 -> 1:2:T1=-"));
+                          "event 15 -> 1:2:T1=-"));
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
@@ -166,11 +151,11 @@ TEST_F(DataTracesTest, AllThreadsTraceFollowsTheThreads) {
               ElementsAre("event 11 at 1 A 1 -> 1:0:main=1 1:0:T1=1", "at 1 A 1 -> 1:1:main=1 1:1:T1=1",
                           "event 11 at 1 A 2 -> 1:0:main=2 1:0:T1=2", "at 1 A 2 -> 1:1:main=2 1:1:T1=2",
                           "event 11 at 1 A 3 -> 1:0:main=3 1:0:T1=3", "at 1 A 3 -> 1:1:main=3 1:1:T1=3",
-                          "event 15 at 1 B 3 -> 1:2:T1=-", "event 11 at 2 A 1 -> 1:0:main=1 1:0:T2=1",
+                          "event 15 -> 1:2:T1=-", "event 11 at 2 A 1 -> 1:0:main=1 1:0:T2=1",
                           "at 2 A 1 -> 1:1:main=1 1:1:T2=1", "event 11 at 2 A 2 -> 1:0:main=2 1:0:T2=2",
                           "at 2 A 2 -> 1:1:main=2 1:1:T2=2", "event 11 at 2 A 3 -> 1:0:main=3 1:0:T2=3",
                           "at 2 A 3 -> 1:1:main=3 1:1:T2=3"));
-  EXPECT_THAT(stops.back(), ::testing::StartsWith("event 15 at 2 B 3 ->"));
+  EXPECT_THAT(stops.back(), ::testing::StartsWith("event 15 ->"));
   EXPECT_THAT(stops.back(), ::testing::EndsWith(" 1:2:T2=-"));
 }
 
