@@ -94,7 +94,7 @@ int dtr_add_record(const msg_rec* message, const parsed_cmd* operand, uint16_t f
   } else {
     // A record the item could not be fetched for waits in state 3 for its
     // first image.
-    state = dtr_unexamined_state(thread, image != nullptr ? kTraceTaken : kCheckNotEvaluated);
+    state = dtr_unexamined_state(thread, image != nullptr ? kTraceTaken : uint16_t{kCheckNotEvaluated});
     if (state == kTraceTaken && dtr_keep_image(*image, &kept) != 0) return 100;
   }
   auto* record = static_cast<dtr_record*>(svc_alloc(sizeof(dtr_record), kSessionPool, 1, 0));

@@ -3,6 +3,7 @@
 // the kept image as the debuggee's bytes are changed under it: one byte,
 // nothing, a length, a group set in format 2 and fetched in format 0, and
 // an item that cannot be fetched.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,37 @@ TEST_F(DataTraceImagesTest, AnItemThatCannotBeFetchedTakesItsMessagesState) {
   EXPECT_THAT(evaluate(), IsEmpty());
   EXPECT_EQ(session_.data_traces->records->state, 12);
   EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// A memory shortage anywhere answers -3 and keeps no trace; an ID handed
+// out before it is used up, so the next setting gets the next one.
+TEST_F(DataTraceImagesTest, AMemoryShortageAnswersMinusThreeAndUsesUpItsId) {
+  static int chunks_left;
+  auto failing = [](size_t size) -> void* { return chunks_left-- > 0 ? std::calloc(1, size) : nullptr; };
+  uint16_t last_id = 0;
+  bool done = false, used_up = false;
+  for (int room = 0; room < 80 && !done; ++room) {
+    SCOPED_TRACE(room);
+    chunks_left = room;
+    set_chunk_source(failing);
+    const set_trace out = dtr("GRP", 0);
+    set_chunk_source(nullptr);
+    ASSERT_TRUE(out.result == 0 || out.result == -3)
+        << out.result << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
+    if (out.id != 0) {
+      EXPECT_EQ(out.id, last_id + 1);
+      last_id = out.id;
+      used_up = used_up || out.result == -3;
+    }
+    done = out.result == 0;
+    if (!done) {
+      EXPECT_EQ(session_.data_traces, nullptr);
+    }
+    expect_work_pools_empty();
+  }
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(used_up);
+  EXPECT_NE(session_.data_traces, nullptr);
 }
 
 }  // namespace

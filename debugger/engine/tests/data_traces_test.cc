@@ -98,7 +98,9 @@ class DataTracesTest : public PointPassesTest {
         const dte_entry& entry = dte->entries[n];
         line += " " + std::to_string(entry.id) + ":" + std::to_string(entry.state) + ":" +
                 thread_name(entry.thread, seen) + "=" + pass_of(entry.data, entry.dat);
-        if (entry.state == kTraceChanged) EXPECT_STREQ(entry.program.first, "PASSES") << line;
+        if (entry.state == kTraceChanged) {
+          EXPECT_STREQ(entry.program.first, "PASSES") << line;
+        }
       }
       return line;
     });
@@ -180,8 +182,9 @@ TEST_F(DataTracesTest, AnotherThreadNamedAndTheIdsAndDeletions) {
   ASSERT_EQ(other.dts.size(), 1u);
   EXPECT_EQ(dts_text(other.dts[0], {worker}), "2:1:main");
 
-  // A failed setting still takes its ID: the next trace gets 4.
+  // An operand the analysis refuses takes no ID.
   EXPECT_EQ(dtr("NOSUCH", {"IN(PASSES)"}).result, 1);
+  EXPECT_EQ(session_->data_trace_id, 2);
   // The counter runs round past 0 and the IDs still held.
   session_->data_trace_id = UINT16_MAX;
   const data_trace_answer wrapped = dtr("PASSNO", {"IN(PASSES)"});
