@@ -77,12 +77,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR**
       [&](entry_trace& trace) {
         trace.value(kTraceWord, id, "サブコマンドID");
         trace.value(kTraceUnsigned32, thread, "スレッドID");
-        trace.value(kTraceProgramName, *program, "プログラム名");
-        trace.value(kTraceUnsigned32, generation, "プログラム世代");
-        trace.value(kTraceDat, *dat, "データ属性(DAT構造体)");
-        trace.value(kTraceDnm, *dnm, "データ名情報(DNM構造体)");
-        trace.value(kTraceOnm, *onm, "宣言名情報(ONM構造体)");
-        trace.value(kTraceDataArea, *data, "データ領域");
+        trace_list_outputs(trace, {program, generation, dnm, onm, dat, data});
         trace.value(kTraceWord, state, "データ状態");
         trace.value(kTraceDts, *dts, "DTRACE情報(DTS構造体)");
       });

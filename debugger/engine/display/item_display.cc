@@ -66,6 +66,15 @@ uint16_t cmd_fetch_item_image(prg_node* program, const level_rec* level, expr_no
   return 0;
 }
 
+void trace_list_outputs(entry_trace& trace, const list_outputs& out) {
+  trace.value(kTraceProgramName, *out.program, "プログラム名");
+  trace.value(kTraceUnsigned32, out.generation, "プログラム世代");
+  trace.value(kTraceDat, *out.dat, "データ属性(DAT構造体)");
+  trace.value(kTraceDnm, *out.names, "データ名情報(DNM構造体)");
+  trace.value(kTraceOnm, *out.classes, "宣言名情報(ONM構造体)");
+  trace.value(kTraceDataArea, *out.data, "データ領域");
+}
+
 uint16_t cmd_list_item(const parsed_cmd* operand, uint16_t format, const list_outputs& out) {
   if (operand == nullptr || operand->in_qual == nullptr) svc_abort(kNoOperand);
   *out.dat = nullptr;
@@ -113,12 +122,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR*
         }
       },
       [&](entry_trace& trace) {
-        trace.value(kTraceProgramName, *program, "プログラム名");
-        trace.value(kTraceUnsigned32, generation, "プログラム世代");
-        trace.value(kTraceDat, *dat, "データ属性(DAT構造体)");
-        trace.value(kTraceDnm, *dnm, "データ名情報(DNM構造体)");
-        trace.value(kTraceOnm, *onm, "宣言名情報(ONM構造体)");
-        trace.value(kTraceDataArea, *data, "データ領域");
+        trace_list_outputs(trace, {program, generation, dnm, onm, dat, data});
       });
 }
 

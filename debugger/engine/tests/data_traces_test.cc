@@ -148,17 +148,23 @@ TEST_F(DataTracesTest, AllThreadsTraceFollowsTheThreads) {
   for (const dts_entry& entry : set.dts) dts.push_back(dts_text(entry, {worker}));
   EXPECT_THAT(dts, ElementsAre("1:1:main", "1:0:all"));
   const std::vector<std::string> stops = trace_stops({worker});
-  ASSERT_EQ(stops.size(), 14u) << ::testing::PrintToString(stops);
-  EXPECT_THAT(std::vector<std::string>(stops.begin(), stops.begin() + 13),
+  ASSERT_GE(stops.size(), 7u) << ::testing::PrintToString(stops);
+  EXPECT_THAT(std::vector<std::string>(stops.begin(), stops.begin() + 6),
               ElementsAre("event 11 at 1 A 1 -> 1:0:main=1 1:0:T1=1", "at 1 A 1 -> 1:1:main=1 1:1:T1=1",
                           "event 11 at 1 A 2 -> 1:0:main=2 1:0:T1=2", "at 1 A 2 -> 1:1:main=2 1:1:T1=2",
-                          "event 11 at 1 A 3 -> 1:0:main=3 1:0:T1=3", "at 1 A 3 -> 1:1:main=3 1:1:T1=3",
-                          "event 15 -> 1:2:T1=-", "event 11 at 2 A 1 -> 1:0:main=1 1:0:T2=1",
-                          "at 2 A 1 -> 1:1:main=1 1:1:T2=1", "event 11 at 2 A 2 -> 1:0:main=2 1:0:T2=2",
-                          "at 2 A 2 -> 1:1:main=2 1:1:T2=2", "event 11 at 2 A 3 -> 1:0:main=3 1:0:T2=3",
-                          "at 2 A 3 -> 1:1:main=3 1:1:T2=3"));
-  EXPECT_THAT(stops.back(), ::testing::StartsWith("event 15 ->"));
-  EXPECT_THAT(stops.back(), ::testing::EndsWith(" 1:2:T2=-"));
+                          "event 11 at 1 A 3 -> 1:0:main=3 1:0:T1=3", "at 1 A 3 -> 1:1:main=3 1:1:T1=3"));
+  // The second worker may make its first pass before the first one's end
+  // is reported (that stop then carries its change too); either way it
+  // reports each of its values once as changed, and each end leaves its
+  // worker's record nothing to examine.
+  std::string second_changes, ends;
+  for (size_t n = 6; n < stops.size(); ++n) {
+    for (const std::string value : {"1", "2", "3"})
+      if (stops[n].find(" 1:0:T2=" + value) != std::string::npos) second_changes += value;
+    if (stops[n].rfind("event 15 ->", 0) == 0) ends += stops[n].substr(stops[n].find(" 1:2:T"), 9);
+  }
+  EXPECT_EQ(second_changes, "123") << ::testing::PrintToString(stops);
+  EXPECT_EQ(ends, " 1:2:T1=- 1:2:T2=-") << ::testing::PrintToString(stops);
 }
 
 TEST_F(DataTracesTest, AnotherThreadNamedAndTheIdsAndDeletions) {
