@@ -180,6 +180,7 @@ struct EVT;
 struct CCD;
 struct scanner_state;
 struct ftr_block;
+struct link_entry;
 struct prog_qual;
 struct loc_node;
 struct thread_list;
@@ -308,6 +309,9 @@ struct dbq_session {
   // Data traces (data_traces/): the same for DBQ_DTR.
   dtr_entry* data_traces;
   uint16_t data_trace_id;
+  // LINK's storage in the debuggee (linkage/): one entry per linked base
+  // and activation, newest first (pool 1).
+  link_entry* link_entries;
   // Data of the current stop (pool 3).
   uint64_t* stop_address;          // absolute address of the stop, when not 0
   tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
@@ -826,6 +830,32 @@ DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR**
                                    caller_name_list** dnm, caller_name_list** onm, uint32_t** dat, void** data,
                                    uint16_t* state, DTS** dts);
 DEBUGENGINE_EXPORT int16_t DBQ_DDTR(dbq_session* handle, const void* block, ERR** err);
+// Changes a data item: the assignment is evaluated in the program and
+// invocation of IN and LEVEL and stored into the debuggee; the data traces
+// (DTE) and checks (DCE) the change fired, null when none did.
+DEBUGENGINE_EXPORT int16_t DBQ_SET(dbq_session* handle, const void* block, ERR** err, void** dte, DCS** dce);
+// Gives a LINKAGE SECTION item storage in the debuggee for the current
+// activation (its base pointer set, LENGTH into its length item), undone
+// when the activation ends; the DTE and DCE the change fired.
+DEBUGENGINE_EXPORT int16_t DBQ_LINK(dbq_session* handle, const void* block, ERR** err, void** dte, DCS** dce);
+// Selects a thread: its stop position, its attributes (bytes 6 and 7 of
+// THA untouched) and the subcommands available now.
+DEBUGENGINE_EXPORT int16_t DBQ_CTH(dbq_session* handle, const void* block, ERR** err, RPO* rpo, THA* tha, CCD** ccd);
+// Suspends, resumes or switches EFFECT / NOEFFECT on a thread: the thread's
+// new entry (a count 1 and one thread_info), and when EFFECT really changed
+// the thread's DTE and DCE.
+DEBUGENGINE_EXPORT int16_t DBQ_ALTT(dbq_session* handle, const void* block, ERR** err, thread_info_list** changes, void** dte,
+                                    DCS** dce);
+// What the session has set (session_status/session_status.h): breakpoints
+// and count points of loaded programs (BTU) and waiting ones (DSC), the flow
+// trace (FTS), data traces (DTS) and checks (DCS) per thread, the scope and
+// the selected thread; the outputs not chosen stay null (the thread 0).
+struct DSC;
+struct FTS;
+DEBUGENGINE_EXPORT int16_t DBQ_STAT(dbq_session* handle, const void* block, ERR** err, BTU** breakpoints,
+                                    DSC** deferred_breakpoints, BTU** count_points, DSC** deferred_count_points,
+                                    FTS** flow_trace, void** data_traces, DCS** data_checks,
+                                    program_name_record** scope, uint32_t* thread);
 
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the

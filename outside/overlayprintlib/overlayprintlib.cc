@@ -3,7 +3,8 @@
 // printer, its offsets and its scaling. Each call is recorded;
 // OverlayPrintLibRecord() returns the record, one "name(arguments);" per
 // call. Every entry answers 1 (done), or 0 when OVERLAYPRINTLIB_FAIL names
-// it.
+// it; a failing entry writes OVERLAYPRINTLIB_ERROR (a number, default 0)
+// into its error word.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,12 @@ int32_t answer(const char* entry) {
   return failing != nullptr && std::strstr(failing, entry) != nullptr ? 0 : 1;
 }
 
+void set_error(const char* entry, int32_t* output) {
+  if (output == nullptr) return;
+  const char* error = std::getenv("OVERLAYPRINTLIB_ERROR");
+  *output = answer(entry) == 0 && error != nullptr ? std::atoi(error) : 0;
+}
+
 const char* text(const char* value) { return value != nullptr ? value : ""; }
 
 }  // namespace
@@ -31,26 +38,26 @@ OVERLAY_API int32_t Pr_SetOverlay(const char* printer, const char* overlay_file,
                                   const void* /*settings*/, int32_t* output) {
   calls.add("Pr_SetOverlay(%s,%s,%d,%d);", text(printer), text(overlay_file), offsets != nullptr ? offsets[0] : 0,
             offsets != nullptr ? offsets[1] : 0);
-  if (output != nullptr) *output = 0;
+  set_error("Pr_SetOverlay", output);
   return answer("Pr_SetOverlay");
 }
 
 OVERLAY_API int32_t Pr_ClearOverlay(const char* printer, const void* /*settings*/, int32_t* output) {
   calls.add("Pr_ClearOverlay(%s);", text(printer));
-  if (output != nullptr) *output = 0;
+  set_error("Pr_ClearOverlay", output);
   return answer("Pr_ClearOverlay");
 }
 
 // Scales later pages by the scale kind (1 or 4).
 OVERLAY_API int32_t Pr_SetScale(const char* printer, int32_t kind, const void* /*settings*/, int32_t* output) {
   calls.add("Pr_SetScale(%s,%d);", text(printer), kind);
-  if (output != nullptr) *output = 0;
+  set_error("Pr_SetScale", output);
   return answer("Pr_SetScale");
 }
 
 OVERLAY_API int32_t Pr_ClearScale(const char* printer, const void* /*settings*/, int32_t* output) {
   calls.add("Pr_ClearScale(%s);", text(printer));
-  if (output != nullptr) *output = 0;
+  set_error("Pr_ClearScale", output);
   return answer("Pr_ClearScale");
 }
 

@@ -105,6 +105,15 @@ int opr_check_thread_state(const parsed_cmd* cmd) {
       return 0;
     case kCmdDtr:
     case kCmdDchk: require_thread_item(cmd->thread_keyword); return 0;
+    case kCmdCth: {
+      // A thread number the table does not hold cannot be selected (an
+      // ended thread can: its attributes say it ended).
+      const thread_list* list = cmd->thread_operand;
+      if (current_session()->threads == nullptr || list == nullptr || list->first == nullptr ||
+          list->first->thread == 0 || in_table(list->first->thread))
+        return 0;
+      return refuse_thread(274, list->first->thread);
+    }
     case kCmdAltt: {
       const thread_list* list = cmd->thread_operand;
       if (list == nullptr || list->first == nullptr) return 0;

@@ -30,7 +30,9 @@ int sorted_insert(uint32_t thread, void* data) {
   return 1;
 }
 
-void fill_entry(thread_info* info, uint32_t thread) {
+}  // namespace
+
+void thr_fill_info(thread_info* info, uint32_t thread) {
   thr_fill_rpo(&info->rpo, thread, kCallerPool, 0);
   const uint16_t attributes = thr_attributes(thread);
   if ((attributes & (kThreadLive | kThreadEnded)) == 0 && (attributes & kThreadStopped) != 0)
@@ -45,8 +47,6 @@ void fill_entry(thread_info* info, uint32_t thread) {
   info->state = (attributes & kThreadLive) != 0 ? 1 : (attributes & kThreadEnded) != 0 ? 2 : 0;
   info->current = (attributes & kCurrentThread) != 0 ? 1 : 0;
 }
-
-}  // namespace
 
 int thr_list_build(uint32_t thread, thread_info_list** list) {
   *list = nullptr;
@@ -64,7 +64,7 @@ int thr_list_build(uint32_t thread, thread_info_list** list) {
   auto* built =
       static_cast<thread_info_list*>(svc_alloc(static_cast<uint32_t>(thread_info_list_size(count)), kCallerPool, 1, 0));
   built->count = count;
-  for (uint32_t i = 0; i < count; ++i) fill_entry(&built->threads[i], ids[i]);
+  for (uint32_t i = 0; i < count; ++i) thr_fill_info(&built->threads[i], ids[i]);
   *list = built;
   return 1;
 }

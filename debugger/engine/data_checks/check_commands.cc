@@ -18,6 +18,7 @@ constexpr subcommand_entry kDataCheck{22, kCallDataCheck, 26710, false};
 constexpr subcommand_entry kDataCheckDelete{23, kCallDataCheckDelete, 26711, false};
 constexpr uint16_t kNoOperand = 26712;
 constexpr uint16_t kUnknownCheck = 3729;
+constexpr uint16_t kTraceDcs = 0x001E;
 
 bool id_in_use(uint16_t id) { return dchk_id_in_use(id); }
 uint16_t next_id() { return watch_next_id(&current_session()->data_check_id, id_in_use); }

@@ -19,6 +19,7 @@ constexpr subcommand_entry kDataTrace{12, kCallDataTrace, 26726, false};
 constexpr subcommand_entry kDataTraceDelete{13, kCallDataTraceDelete, 26727, false};
 constexpr uint16_t kNoOperand = 26728;
 constexpr uint16_t kUnknownTrace = 3889;
+constexpr uint16_t kTraceDts = 0x001D;
 
 bool id_in_use(uint16_t id) { return dtr_id_in_use(id); }
 uint16_t next_id() { return watch_next_id(&current_session()->data_trace_id, id_in_use); }

@@ -24,6 +24,7 @@ constexpr uint16_t kIncomplete = 14033;
 constexpr uint16_t kNoDataArea = 14034;
 constexpr uint16_t kUnexpectedStatus = 14035;
 constexpr uint16_t kNoNamePair = 14036;
+constexpr uint16_t kTraceProgramName = 0x0033;
 
 // `length` bytes into the caller's memory (at least one, so that an empty
 // area is still a place).

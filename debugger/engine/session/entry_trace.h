@@ -36,14 +36,11 @@ enum : uint16_t {
   kTraceAddress = 0x0700,
   kTraceFtr = 0x0014,
   kTraceCls = 0x0015,
-  // A data item's image and the lists of the data traces and checks.
+  // A data item's image.
   kTraceDat = 0x0004,
-  kTraceDts = 0x001D,
-  kTraceDcs = 0x001E,
   kTraceDataArea = 0x0025,
   kTraceDnm = 0x0026,
   kTraceOnm = 0x002F,
-  kTraceProgramName = 0x0033,
   kTraceUnsigned32 = 0x0301,  // thread IDs and program generations
 };
 

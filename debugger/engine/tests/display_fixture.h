@@ -128,6 +128,7 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
  protected:
   void SetUp() override {
     extra_items_ = shown_items();
+    for (const item& more : more_items()) extra_items_.push_back(more);
     DataRefsTest::SetUp();
     if (HasFatalFailure()) return;
     for (uint16_t c = 1; c <= 28; ++c)
@@ -232,6 +233,9 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     }
     return text;
   }
+
+  // Items a test adds after the shown ones (from shown::kAfterShown on).
+  virtual std::vector<item> more_items() const { return {}; }
 
   CCD every_{};
   thr_table* target_threads_ = nullptr;

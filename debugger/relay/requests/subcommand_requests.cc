@@ -89,9 +89,28 @@ uint16_t run_request(wire_reader& in, wire_writer& out, const void* block, uint3
   return thread_list != nullptr ? thread_list(request, reply, release) : 0;
 }
 
-// Results no layout here can carry yet (data trace and check records) are
-// sent as absent.
+// Results no layout here can carry yet (data trace records) are sent as
+// absent.
 void write_absent(wire_writer& out) { out.slot32(0); }
+
+// The data traces and data checks a change fired: DTE (no layout here yet)
+// and DCE.
+void write_change_reports(wire_writer& out, const DCS* dce) {
+  write_absent(out);
+  pack_optional(out, dcs_layout(), dce);
+}
+
+// SET and LINK: the data traces and checks the change fired.
+uint16_t change_request(wire_writer& out, const void* block,
+                        int16_t (*entry)(dbq_session*, const void*, ERR**, void**, DCS**)) {
+  ERR* err = nullptr;
+  void* dte = nullptr;
+  DCS* dce = nullptr;
+  const int16_t rc = call_entry([&] { return entry(session_handle(), block, &err, &dte, &dce); });
+  write_head(out, rc, err);
+  if (rc == 0) write_change_reports(out, dce);
+  return 0;
+}
 
 // Subcommands answered by their return code and ERR alone.
 uint16_t block_only(wire_writer& out, const void* block, int16_t (*entry)(dbq_session*, const void*, ERR**)) {
@@ -167,8 +186,9 @@ const handler_slot kSubcommands[] = {
      END_SUBCOMMAND},
     {HAS(runt), SUBCOMMAND(7) return run_request(in, out, block, request, reply, release, engine().runt);
      END_SUBCOMMAND},
-    // 8 DBQ_LINK: no data trace and check records here yet
-    NONE,
+    // 8 DBQ_LINK
+    {HAS(link), SUBCOMMAND(8) return change_request(out, block, engine().link);
+     END_SUBCOMMAND},
     // 9 DBQ_SKIP
     {HAS(skip), SUBCOMMAND(9) return position_area(out, block, engine().skip);
      END_SUBCOMMAND},
@@ -192,8 +212,7 @@ const handler_slot kSubcommands[] = {
        for (void* list : errors) pack_optional(out, ler_layout(), list);
        pack_optional(out, umt_layout(), umt);
        pack_optional(out, list16_layout(), lid);
-       write_absent(out);
-       write_absent(out);
+       write_change_reports(out, static_cast<const DCS*>(dce));
        out.slot32(process_id);
        pack_optional(out, tlt_layout(), tlt);
      }
@@ -247,8 +266,9 @@ const handler_slot kSubcommands[] = {
      }
      return 0;
      END_SUBCOMMAND},
-    // 17 DBQ_SET: not exported by the engine yet
-    NONE,
+    // 17 DBQ_SET
+    {HAS(set), SUBCOMMAND(17) return change_request(out, block, engine().set);
+     END_SUBCOMMAND},
     // 18 DBQ_IF
     {HAS(if_), SUBCOMMAND(18) ERR* err = nullptr;
      uint16_t result = 0;
@@ -263,8 +283,35 @@ const handler_slot kSubcommands[] = {
     // 20 DBQ_WHER
     {HAS(wher), SUBCOMMAND(20) return position_area(out, block, engine().wher);
      END_SUBCOMMAND},
-    // 21 DBQ_STAT: no deferred point and trace status records here yet
-    NONE,
+    // 21 DBQ_STAT: the data traces' DTS travels as absent (no layout here yet)
+    {HAS(stat), SUBCOMMAND(21) ERR* err = nullptr;
+     BTU* breakpoints = nullptr;
+     DSC* deferred_breakpoints = nullptr;
+     BTU* count_points = nullptr;
+     DSC* deferred_count_points = nullptr;
+     FTS* flow_trace = nullptr;
+     void* data_traces = nullptr;
+     DCS* data_checks = nullptr;
+     program_name_record* scope = nullptr;
+     uint32_t thread = 0;
+     const int16_t rc = call_entry([&] {
+       return engine().stat(session_handle(), block, &err, &breakpoints, &deferred_breakpoints, &count_points,
+                            &deferred_count_points, &flow_trace, &data_traces, &data_checks, &scope, &thread);
+     });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       pack_optional(out, btu_layout(), breakpoints);
+       pack_optional(out, dsc_layout(), deferred_breakpoints);
+       pack_optional(out, btu_layout(), count_points);
+       pack_optional(out, dsc_layout(), deferred_count_points);
+       pack_optional(out, fts_layout(), flow_trace);
+       write_absent(out);
+       pack_optional(out, dcs_layout(), data_checks);
+       pack_optional(out, name_record_layout(), scope);
+       out.slot32(thread);
+     }
+     return 0;
+     END_SUBCOMMAND},
     // 22 DBQ_QUIT: no mode list; without a session 0 and nothing called
     {HAS(quit), SUBCOMMAND(22) const uint16_t forced = in.slot16();
      ERR* err = nullptr;
@@ -277,8 +324,23 @@ const handler_slot kSubcommands[] = {
      END_SUBCOMMAND},
     // 23: empty
     NONE,
-    // 24 DBQ_DCHK: no data check records here yet
-    NONE,
+    // 24 DBQ_DCHK
+    {HAS(dchk), SUBCOMMAND(24) ERR* err = nullptr;
+     uint16_t id = 0;
+     uint32_t thread = 0;
+     uint16_t state = 0;
+     DCS* dcs = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().dchk(session_handle(), block, &err, &id, &thread, &state, &dcs); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       out.slot16(id);
+       out.slot32(thread);
+       out.slot16(state);
+       pack_optional(out, dcs_layout(), dcs);
+     }
+     return 0;
+     END_SUBCOMMAND},
     // 25 DBQ_DDCK
     {HAS(ddck), SUBCOMMAND(25) return block_only(out, block, engine().ddck);
      END_SUBCOMMAND},
@@ -307,8 +369,20 @@ const handler_slot kSubcommands[] = {
      }
      return 0;
      END_SUBCOMMAND},
-    // 29 DBQ_ALTT: no data trace and check records here yet
-    NONE,
+    // 29 DBQ_ALTT
+    {HAS(altt), SUBCOMMAND(29) ERR* err = nullptr;
+     thread_info_list* changes = nullptr;
+     void* dte = nullptr;
+     DCS* dce = nullptr;
+     const int16_t rc =
+         call_entry([&] { return engine().altt(session_handle(), block, &err, &changes, &dte, &dce); });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       pack_optional(out, thread_list_layout(), changes);
+       write_change_reports(out, dce);
+     }
+     return 0;
+     END_SUBCOMMAND},
 };
 static_assert(sizeof(kSubcommands) / sizeof(kSubcommands[0]) == 28);
 

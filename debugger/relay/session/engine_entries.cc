@@ -30,6 +30,7 @@ engine_entries bound_engine() {
   bind(library, e.dcnt, "DBQ_DCNT");
   bind(library, e.cont, "DBQ_CONT");
   bind(library, e.runt, "DBQ_RUNT");
+  bind(library, e.link, "DBQ_LINK");
   bind(library, e.skip, "DBQ_SKIP");
   bind(library, e.rrun, "DBQ_RRUN");
   bind(library, e.ftr, "DBQ_FTR");
@@ -37,14 +38,18 @@ engine_entries bound_engine() {
   bind(library, e.ddtr, "DBQ_DDTR");
   bind(library, e.bktr, "DBQ_BKTR");
   bind(library, e.list, "DBQ_LIST");
+  bind(library, e.set, "DBQ_SET");
   bind(library, e.if_, "DBQ_IF");
   bind(library, e.scop, "DBQ_SCOP");
   bind(library, e.wher, "DBQ_WHER");
+  bind(library, e.stat, "DBQ_STAT");
   bind(library, e.quit, "DBQ_QUIT");
+  bind(library, e.dchk, "DBQ_DCHK");
   bind(library, e.ddck, "DBQ_DDCK");
   bind(library, e.cals, "DBQ_CALS");
   bind(library, e.thl, "DBQ_THL");
   bind(library, e.cth, "DBQ_CTH");
+  bind(library, e.altt, "DBQ_ALTT");
   bind(library, e.glmi, "DBQ_GLMI");
   bind(library, e.gtui, "DBQ_GTUI");
   bind(library, e.gsst, "DBQ_GSST");

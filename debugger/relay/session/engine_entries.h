@@ -38,6 +38,7 @@ struct engine_entries {
   decltype(&eng::DBQ_DCNT) dcnt = nullptr;
   decltype(&eng::DBQ_CONT) cont = nullptr;
   decltype(&eng::DBQ_RUNT) runt = nullptr;
+  decltype(&eng::DBQ_LINK) link = nullptr;
   decltype(&eng::DBQ_SKIP) skip = nullptr;
   decltype(&eng::DBQ_RRUN) rrun = nullptr;
   decltype(&eng::DBQ_FTR) ftr = nullptr;
@@ -45,14 +46,18 @@ struct engine_entries {
   block_only_entry ddtr = nullptr;
   decltype(&eng::DBQ_BKTR) bktr = nullptr;
   decltype(&eng::DBQ_LIST) list = nullptr;
+  decltype(&eng::DBQ_SET) set = nullptr;
   decltype(&eng::DBQ_IF) if_ = nullptr;
   decltype(&eng::DBQ_SCOP) scop = nullptr;
   decltype(&eng::DBQ_WHER) wher = nullptr;
+  decltype(&eng::DBQ_STAT) stat = nullptr;
   decltype(&eng::DBQ_QUIT) quit = nullptr;
-  block_only_entry ddck = nullptr;
+  decltype(&eng::DBQ_DCHK) dchk = nullptr;
+  decltype(&eng::DBQ_DDCK) ddck = nullptr;
   decltype(&eng::DBQ_CALS) cals = nullptr;
   decltype(&eng::DBQ_THL) thl = nullptr;
   cth_entry cth = nullptr;
+  decltype(&eng::DBQ_ALTT) altt = nullptr;
   // Queries.
   decltype(&eng::DBQ_GLMI) glmi = nullptr;
   decltype(&eng::DBQ_GTUI) gtui = nullptr;

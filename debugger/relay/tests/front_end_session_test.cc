@@ -35,6 +35,8 @@ struct served {
   int status;
 };
 
+uint32_t pass_number_ref();
+
 class FrontEndSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,6 +50,15 @@ class FrontEndSessionTest : public ::testing::Test {
   // Serves one front end running `scenario` until it leaves.
   // The listener is closed before the loop serves, so that the connection
   // is the thread's one socket, as in the worker.
+  // A scenario on three passes of one thread whose debug information names
+  // PASSNO where the reader finds it.
+  served serve_with_pass_number(const std::string& scenario) {
+    testing_support::TempDir folder;
+    write_point_passes_unit(folder.file("pass.qdi"), pass_number_ref());
+    const std::string passes = RELAY_POINT_PASSES;
+    return serve(scenario + " " + passes + "/pointpasser '" + passes + "/libpointpasses.so 3 1 " +
+                 folder.file("passes.log") + "' " + folder.path().string());
+  }
   served serve(const std::string& scenario) {
     FILE* front_end = nullptr;
     uint32_t socket = 0;
@@ -97,13 +108,18 @@ uint32_t pass_number_ref() {
 }
 
 TEST_F(FrontEndSessionTest, AListedItemAndConditionsAtABreakpoint) {
-  testing_support::TempDir folder;
-  write_point_passes_unit(folder.file("pass.qdi"), pass_number_ref());
-  const std::string passes = RELAY_POINT_PASSES;
-  const served s = serve("listing " + passes + "/pointpasser '" + passes + "/libpointpasses.so 3 1 " +
-                         folder.file("passes.log") + "' " + folder.path().string());
+  const served s = serve_with_pass_number("listing");
   expect_passed(s);
   EXPECT_NE(s.output.find("ok the data area holds the pass being made"), std::string::npos) << s.output;
+  EXPECT_EQ(session_state().handle, nullptr);
+}
+
+TEST_F(FrontEndSessionTest, ADataCheckReportedByTheStopsThatChangeItsState) {
+  const served s = serve_with_pass_number("checking");
+  expect_passed(s);
+  EXPECT_NE(s.output.find("ok the change is reported with the check's DCE"), std::string::npos) << s.output;
+  EXPECT_NE(s.output.find("ok STAT names the check and the waiting breakpoint"), std::string::npos) << s.output;
+  EXPECT_NE(s.output.find("ok SET answers with the check it changed"), std::string::npos) << s.output;
   EXPECT_EQ(session_state().handle, nullptr);
 }
 

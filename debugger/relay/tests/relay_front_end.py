@@ -17,6 +17,9 @@ mismatch and "done" at its end):
     attach PID PROGRAM                      an attach without call-back wishes
     listing PROGRAM PARAMETERS QDI-FOLDER   at a breakpoint: LIST of PASSNO with its
                                             records and data, and IF on it
+    checking PROGRAM PARAMETERS QDI-FOLDER  a data check on PASSNO: its reply, SET changing
+                                            its state, the stops whose EVT carries its
+                                            DCE, its deletion
 """
 import socket
 import struct
@@ -110,12 +113,16 @@ def subcommand(command):
     return slot(1) + slot(len(tokens)) + block(image) + string(command)
 
 
-def subcommand_of(name, positional):
+def subcommand_of(name, positional, keywords=()):
     """A subcommand block whose positional operand (token 0) is the whole
-    rest, blanks included."""
-    command = name + " " + positional
-    image = struct.pack("<IHHHH", 1, 3, 1, len(name) + 1, len(positional))
-    return slot(1) + slot(1) + block(image) + string(command)
+    text up to the keyword operands, blanks included."""
+    command = " ".join([name, positional] + list(keywords))
+    tokens, at = [(len(name) + 1, len(positional))], len(name) + len(positional) + 2
+    for keyword in keywords:
+        tokens.append((at, len(keyword)))
+        at += len(keyword) + 1
+    image = struct.pack("<IHH", 1, 3, len(tokens)) + b"".join(struct.pack("<HH", *t) for t in tokens)
+    return slot(1) + slot(len(tokens)) + block(image) + string(command)
 
 
 NO_MODES = slot(0)
@@ -222,11 +229,41 @@ def read_umt(r):
             return blocks
 
 
+def read_dcs(r):
+    """DCS and DCE: entries of {16-bit ID, 16-bit state, 32-bit thread}."""
+    count = r.slot()
+    image = r.block(4 + 8 * count)
+    return [(word(image, 4 + 8 * i, 2), word(image, 6 + 8 * i, 2), word(image, 8 + 8 * i)) for i in range(count)]
+
+
+def read_dsc(r):
+    """The deferred operations: chained blocks of 28 bytes and their
+    position pairs, each pair's lists of 16-byte positions."""
+    def positions(reader):
+        count = reader.slot(2)
+        image = reader.block(4 + 16 * count)
+        return [(word(image, 8 + 16 * i), reader.string() if word(image, 16 + 16 * i) else None)
+                for i in range(count)]
+    blocks = []
+    while True:
+        count = r.slot(2)
+        image = r.block(28 + 8 * count)
+        texts = [r.string() if word(image, p) else None for p in (8, 12)]
+        pairs = []
+        for i in range(count):
+            start = positions(r) if word(image, 28 + 8 * i) else None
+            end = positions(r) if word(image, 32 + 8 * i) else None
+            pairs.append((start, end))
+        blocks.append({"code": word(image, 4, 2), "program": texts, "pairs": pairs})
+        if not word(image, 0):
+            return blocks
+
+
 def read_evt(r):
     image = r.block(72)
     evt = {"type": image[0], "flags": image[1], "hit": word(image, 36, 2)}
     readers = {1: read_list16, 2: read_ler, 3: read_ler, 4: read_ler, 5: read_ler, 6: read_ler, 7: read_umt,
-               8: read_list16}
+               8: read_list16, 11: read_dcs}
     for w in range(18):
         if w in (0, 9, 12, 13) or not word(image, 4 * w):
             continue
@@ -543,13 +580,19 @@ def close_at_notice(front, program, parameters, folder):
     check("the client left while the continue ran", stop is None)
 
 
-def listing(front, program, parameters, folder):
+def start_to_first_thread(front, program, parameters, folder):
+    """A start whose location query is answered with the folder, run to the
+    first thread's start."""
     front.exchange_environment()
     front.location_answers = [(0, folder)]
     started = front.start(program, parameters, [folder])
     check("start answers 0", (started["status"], started["code"]) == (0, 0), str(started))
     stop = front.run_until(14)
     check("a thread started", stop is not None and stop["code"] == 0 and stop["evt"]["type"] == 14, str(stop))
+
+
+def listing(front, program, parameters, folder):
+    start_to_first_thread(front, program, parameters, folder)
     r = Reader(front.call(2, NO_MODES + subcommand("BRK 10 IN(PASSES)")))
     check("breakpoint set", head(r)[:2] == (0, 0))
     passes = [list_pass(front, parameters.split(" ")[3]) for _ in range(2)]
@@ -597,6 +640,62 @@ def list_pass(front, log_file):
     return value
 
 
+def checking(front, program, parameters, folder):
+    start_to_first_thread(front, program, parameters, folder)
+    r = Reader(front.call(24, NO_MODES + subcommand_of("DCHK", "PASSNO > 1", ["IN(PASSES)"])))
+    status, code, err = head(r)
+    check("DCHK answers 0", (status, code) == (0, 0), "%d %d %s" % (status, code, err))
+    ident, thread, state = r.slot(2), r.slot(), r.slot(2)
+    others = optional(r, read_dcs)
+    check("DCHK reply decodes to its end", r.done())
+    check("the check is the thread's and fails as set", ident == 1 and thread != 0 and state == 1 and
+          not others, "%d %x %d %s" % (ident, thread, state, others))
+    # A breakpoint for a program not loaded waits for it.
+    r = Reader(front.call(2, NO_MODES + subcommand("BRK 10 IN(LATER)")))
+    check("a breakpoint for a program not loaded is kept", head(r)[:2] == (0, 0))
+    # STAT lists the check and the waiting breakpoint among the settings.
+    r = Reader(front.call(21, NO_MODES + subcommand("STAT")))
+    status, code, err = head(r)
+    check("STAT answers 0", (status, code) == (0, 0), "%d %d %s" % (status, code, err))
+    if (status, code) == (0, 0):
+        points = [optional(r, read_btu), optional(r, read_dsc), optional(r, read_btu), optional(r, read_dsc)]
+        flow = optional(r, lambda reader: word(reader.block(2), 0, 2))
+        traces, checks = r.slot(), optional(r, read_dcs)
+        scope, selected = optional(r, read_name_record), r.slot()
+        check("STAT decodes to its end", r.done())
+        waiting = points[1]
+        check("STAT names the check and the waiting breakpoint", points[0] is None and points[2:] == [None] * 2
+              and waiting is not None and len(waiting) == 1 and waiting[0]["program"][0] == "LATER" and
+              waiting[0]["pairs"][0][0][0][0] == 10 and not traces and checks is not None and
+              (1, 1, thread) in checks and selected == thread,
+              "%s %s %s %s %x" % (points, flow, checks, scope, selected))
+    # The check holds from pass 2 on: the stops that report it carry a DCE
+    # naming it for its thread with state 0.
+    fired = []
+    for _ in range(40):
+        stop = front.run()
+        if stop is None or stop["code"] != 0 or stop["evt"]["type"] == 3:
+            break
+        if 11 in stop["evt"]:
+            fired.append(stop["evt"][11])
+            if len(fired) == 2:
+                break
+    check("the change is reported with the check's DCE", fired and fired[0] == [(1, 0, thread)], str(fired))
+    # At the statement stop SET makes the check fail again at once: its
+    # reply's DCE says so (no DTE).
+    r = Reader(front.call(17, NO_MODES + subcommand_of("SET", "PASSNO = 0", ["IN(PASSES)"])))
+    status, code, err = head(r)
+    dte, dce = (optional(r, read_dcs), optional(r, read_dcs)) if (status, code) == (0, 0) else (None, None)
+    check("SET answers with the check it changed", (status, code) == (0, 0) and dte is None and
+          dce == [(1, 1, thread)] and r.done(), "%d %d %s %s %s" % (status, code, err, dte, dce))
+    r = Reader(front.call(25, NO_MODES + subcommand("DDCK 1")))
+    check("DDCK answers 0", head(r)[:2] == (0, 0) and r.done())
+    r = Reader(front.call(25, NO_MODES + subcommand("DDCK 1")))
+    status, code, err = head(r)
+    check("a deleted check is refused with ERR", (status, code) == (0, 1) and err, "%d %d %s" % (status, code, err))
+    check("end of the session", front.quit() == (0, 0))
+
+
 def attach(front, pid, program):
     front.exchange_environment()
     r = Reader(front.call(0, attach_body(int(pid), program)))
@@ -619,7 +718,7 @@ def main(front_end=FrontEnd):
     front = front_end(port)
     try:
         {"session": session, "polls": polls, "close": close, "close-at-notice": close_at_notice,
-         "attach": attach, "listing": listing}[scenario](front, *sys.argv[3:])
+         "attach": attach, "listing": listing, "checking": checking}[scenario](front, *sys.argv[3:])
     except (EOFError, ConnectionError, ValueError, struct.error) as failure:
         check("the conversation ran to its end", False, repr(failure))
     print("done", flush=True)

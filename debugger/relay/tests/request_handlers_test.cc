@@ -3,7 +3,9 @@
 // state, the program structure prefetch, the breakpoint appendix, the
 // thread list chained to continue, a listed item's records, the end of a
 // session and the utility requests.
+#include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/names/caller_name_lists.h"
+#include "debugger/engine/session_status/session_status.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/request_frame.h"
 #include "debugger/relay/session/callbacks.h"
@@ -68,8 +70,8 @@ std::vector<uint8_t> with_ids(std::vector<uint8_t> body, std::vector<uint16_t> i
 }
 
 TEST_F(RequestsTest, EmptySlotsAndUnknownCodesAnswerNothing) {
-  // 8, 39: requests whose engine entries or records are not here.
-  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 8u, 39u}) {
+  // 13, 39: requests whose engine entries or records are not here.
+  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 13u, 39u}) {
     const answer a = request(code, slots({0}));
     EXPECT_EQ(a.result, 0xFFFF) << code;
     EXPECT_TRUE(a.body.empty()) << code;
@@ -308,6 +310,96 @@ TEST_F(RequestsTest, AListedItemCarriesItsAttributeRecordsAndItsData) {
   const answer cut = request(16, std::vector<uint8_t>(body.begin(), body.end() - 8));
   EXPECT_EQ(cut.result, 0);
   EXPECT_EQ(cut.body, slots({0xFFFF, (kReadSlot16Advance + 1) & 0xFFFF}));
+}
+
+// DCHK: its ID, the thread it was set for, the selected thread's state and
+// the other threads' states, DCS absent when the entry gives none.
+TEST_F(RequestsTest, ADataCheckCarriesItsIdThreadStateAndTheOtherThreadsStates) {
+  static bool with_dcs;
+  entries_.dchk = [](eng::dbq_session*, const void* block, eng::ERR** err, uint16_t* id, uint32_t* thread,
+                     uint16_t* state, eng::DCS** dcs) -> int16_t {
+    note("DCHK", block);
+    *err = nullptr;
+    *id = 4;
+    *thread = 0x1234;
+    *state = 2;
+    *dcs = nullptr;
+    if (with_dcs) {
+      *dcs = chain_record<eng::DCS>(4 + 2 * sizeof(eng::dcs_entry));
+      (*dcs)->count = 2;
+      eng::dcs_entry* entries = (*dcs)->entries;
+      entries[0] = {4, 1, 0x2000};
+      entries[1] = {4, 3, 0x2001};
+    }
+    return 0;
+  };
+  const std::vector<uint8_t> body = body_builder().u32(0).subcommand("DCHK PASSNO", {{0, 4}, {5, 6}}).bytes();
+  const auto head = [] { return body_builder().u16(0).u16(0).u32(0).u16(4).u32(0x1234).u16(2); };
+  with_dcs = true;
+  const uint8_t dcs[20] = {2, 0, 0, 0, 4, 0, 1, 0, 0, 0x20, 0, 0, 4, 0, 3, 0, 1, 0x20, 0, 0};
+  const answer a = request(24, body);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.body, head().u32(1).u32(2).block(dcs, 20).bytes());
+  EXPECT_EQ(stub.calls, std::vector<std::string>{"DCHK DCHK PASSNO"});
+  with_dcs = false;
+  EXPECT_EQ(request(24, body).body, head().u32(0).bytes());
+  // Refused: ERR alone.
+  entries_.dchk = stub_entries().dchk;
+  stub.result = 1;
+  EXPECT_EQ(request(24, body).body, slots({0, 1, 0}));
+}
+
+// SET and LINK answer the data traces (no layout yet: absent) and the data
+// checks their change fired; ALTT the changed threads before them.
+TEST_F(RequestsTest, ChangesCarryTheChecksTheyFired) {
+  const auto fired = [](eng::dbq_session*, const void* block, eng::ERR** err, void** dte, eng::DCS** dce) -> int16_t {
+    note("CHANGE", block);
+    *err = nullptr;
+    *dte = nullptr;
+    *dce = chain_record<eng::DCS>(4 + sizeof(eng::dcs_entry));
+    (*dce)->count = 1;
+    (*dce)->entries[0] = {2, 0, 0x3000};
+    return 0;
+  };
+  entries_.set = fired;
+  entries_.link = fired;
+  const uint8_t dce[12] = {1, 0, 0, 0, 2, 0, 0, 0, 0, 0x30, 0, 0};
+  for (uint32_t code : {17u, 8u}) {
+    SCOPED_TRACE(code);
+    const answer a = request(code, body_builder().u32(0).subcommand("SET X = 1", {{4, 5}}).bytes());
+    EXPECT_EQ(a.body, body_builder().u16(0).u16(0).u32(0).u32(0).u32(1).u32(1).block(dce, 12).bytes());
+  }
+  stub.result = 0;
+  EXPECT_EQ(request(29, body_builder().u32(0).subcommand("ALTT 1 SUSPEND", {{5, 1}, {7, 7}}).bytes()).body,
+            body_builder().u16(0).u16(0).u32(0).u32(0).u32(0).u32(0).bytes());
+  entries_.set = stub_entries().set;
+  stub.result = 1;
+  EXPECT_EQ(request(17, body_builder().u32(0).subcommand("SET X = 1", {{4, 5}}).bytes()).body, slots({0, 1, 0}));
+}
+
+// STAT: two BTU and two DSC (absent here), FTS, DTS (absent: no layout
+// yet), DCS, the scope and the selected thread.
+TEST_F(RequestsTest, TheStatusCarriesItsRecordsInTheirOrder) {
+  entries_.stat = [](eng::dbq_session*, const void* block, eng::ERR** err, eng::BTU**, eng::DSC**, eng::BTU**,
+                     eng::DSC**, eng::FTS** fts, void**, eng::DCS**, eng::program_name_record** scope,
+                     uint32_t* thread) -> int16_t {
+    note("STAT", block);
+    *err = nullptr;
+    *fts = chain_record<eng::FTS>(sizeof(eng::FTS));
+    (*fts)->keep = 300;
+    *scope = chain_record<eng::program_name_record>(sizeof(eng::program_name_record));
+    (*scope)->first = static_cast<char*>(chain_alloc(3));
+    std::strcpy((*scope)->first, "P1");
+    (*scope)->kind = 0x1100;
+    *thread = 0x4321;
+    return 0;
+  };
+  const uint8_t fts[2] = {0x2C, 0x01};
+  const uint32_t name[3] = {1, 0, 0x1100};
+  const answer a = request(21, body_builder().u32(0).subcommand("STAT", {{0, 0}}).bytes());
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.body, body_builder().u16(0).u16(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(1).block(fts, 2).u32(0)
+                        .u32(0).u32(1).block(name, 12).string("P1").u32(0x4321).bytes());
 }
 
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {

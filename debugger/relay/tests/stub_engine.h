@@ -189,12 +189,22 @@ inline engine_entries stub_entries() {
   e.dftr = [](dbq_session* h, const void* b, ERR**) -> int16_t { return note("DFTR", b), answer(h); };
   e.ddtr = [](dbq_session* h, const void* b, ERR**) -> int16_t { return note("DDTR", b), answer(h); };
   e.ddck = e.ddtr;
+  e.set = [](dbq_session* h, const void* b, ERR**, void**, DCS**) -> int16_t { return note("SET", b), answer(h); };
+  e.link = [](dbq_session* h, const void* b, ERR**, void**, DCS**) -> int16_t { return note("LINK", b), answer(h); };
+  e.altt = [](dbq_session* h, const void* b, ERR**, thread_info_list**, void**, DCS**) -> int16_t {
+    return note("ALTT", b), answer(h);
+  };
+  e.dchk = [](dbq_session* h, const void* b, ERR**, uint16_t*, uint32_t*, uint16_t*, DCS**) -> int16_t {
+    return note("DCHK", b), answer(h);
+  };
   e.bktr = [](dbq_session* h, const void* b, ERR**, uint16_t, uint16_t, FTR**) -> int16_t {
     return note("BKTR", b), answer(h);
   };
   e.list = [](dbq_session* h, const void* b, ERR**, uint16_t, program_name_record**, uint32_t*, caller_name_list**,
               caller_name_list**, uint32_t**, void**) -> int16_t { return note("LIST", b), answer(h); };
   e.if_ = [](dbq_session* h, const void* b, ERR**, uint16_t*) -> int16_t { return note("IF", b), answer(h); };
+  e.stat = [](dbq_session* h, const void* b, ERR**, BTU**, DSC**, BTU**, DSC**, FTS**, void**, DCS**,
+              program_name_record**, uint32_t*) -> int16_t { return note("STAT", b), answer(h); };
   e.wher = [](dbq_session* h, const void* b, ERR**, RPO*) -> int16_t { return note("WHER", b), answer(h); };
   e.cals = [](dbq_session* h, const void* b, ERR**, void*, CLS**) -> int16_t { return note("CALS", b), answer(h); };
   e.cth = [](dbq_session* h, const void* b, ERR**, RPO*, THA*, CCD**) -> int16_t { return note("CTH", b), answer(h); };

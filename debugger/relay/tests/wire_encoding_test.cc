@@ -8,12 +8,14 @@
 #include <functional>
 
 #include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/runcontrol/call_path.h"
 #include "debugger/engine/runtime_notices/notice_records.h"
+#include "debugger/engine/session_status/session_status.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/request_items.h"
 #include "debugger/relay/tests/relay_fixture.h"
@@ -114,6 +116,10 @@ TEST_F(WireTest, ImagesHaveTheSizesAndPointerPlacesOfTheWireTables) {
       {"ERR", err_layout(), 4, 20, {}, {4, 8, 12, 16}},
       {"16-bit list", list16_layout(), 2, 2, {}, {}},
       {"TLT", tlt_layout(), 4, 4, {}, {}},
+      {"DCS", dcs_layout(), 4, 8, {}, {}},
+      {"DSC", dsc_layout(), 28, 8, {0, 8, 12}, {0, 4}},
+      {"DSC text list", dsc_positions_layout(), 4, 16, {}, {12}},
+      {"FTS", fts_layout(), 2, 0, {}, {}},
       {"THA", tha_layout(), 24, 0, {}, {}},
       {"SPO", spo_layout(), 40, 0, {24, 28}, {}},
       {"LAP", lap_layout(), 20, 0, {0, 4, 8, 12}, {}},
@@ -219,6 +225,37 @@ TEST_F(WireTest, EveryStructureComesBackByteForByte) {
          tlt->threads[0] = 101;
          reinterpret_cast<uint32_t*>(tlt)[2] = 102;
          return tlt;
+       }},
+      {"DCS", dcs_layout(),
+       [&] {
+         auto* dcs = record<DCS>(4 + 2 * sizeof(dcs_entry));
+         dcs->count = 2;
+         dcs->entries[0] = {3, 1, 0};
+         reinterpret_cast<dcs_entry*>(dcs->entries)[1] = {3, 4, 0x1234};
+         return dcs;
+       }},
+      {"DSC chained, with ranges and names", dsc_layout(),
+       [&] {
+         auto* positions = record<dsc_position_list>(dsc_position_list_size(2));
+         positions->count = 2;
+         positions->positions[0] = {1, 0, 120, 3, 0, nullptr};
+         reinterpret_cast<dsc_position*>(positions->positions)[1] = {0, 0, 0, 0, 0, text("PARA-1")};
+         auto* end = record<dsc_position_list>(dsc_position_list_size(1));
+         end->count = 1;
+         end->positions[0] = {0, 0, 130, 0, 125, nullptr};
+         auto* last = record<DSC>();
+         *last = {nullptr, 4, 0, {text("OTHER"), nullptr, 0x1100}, 0, 2, 1, 0, 0, {}};
+         auto* first = record<DSC>(dsc_size(2));
+         *first = {last, 2, 0, {text("PASSES"), text("LIB"), 0x1100}, 1, 1, 7, 2, 2, {}};
+         first->pairs[0] = {positions, end};
+         reinterpret_cast<dsc_pair*>(first->pairs)[1] = {end, nullptr};
+         return first;
+       }},
+      {"FTS", fts_layout(),
+       [&] {
+         auto* fts = record<FTS>();
+         fts->keep = 500;
+         return fts;
        }},
       {"THA", tha_layout(),
        [&] {
@@ -405,6 +442,10 @@ TEST_F(WireTest, EveryStructureComesBackByteForByte) {
          evt->flags = 8;
          evt->breakpoints = ler;
          evt->hit_count = 3;
+         auto* dce = record<DCS>(4 + sizeof(dcs_entry));
+         dce->count = 1;
+         dce->entries[0] = {7, 2, 0};
+         evt->datachk_fired = dce;
          evt->exit_code = 0xFFFFFFFF;
          evt->notice_data = messages;
          evt->notice_text = text("notice");

@@ -3,12 +3,14 @@
 #include <cstddef>
 
 #include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/runcontrol/call_path.h"
 #include "debugger/engine/runtime_notices/notice_records.h"
+#include "debugger/engine/session_status/session_status.h"
 
 namespace dbgrelay {
 
@@ -63,6 +65,41 @@ const record_layout& list16_layout() {
 const record_layout& tlt_layout() {
   static const record_layout layout{{SAME(TLT, count)}, count_form::slot32, 0, {value_at(0, 4, 4)},
                                     ENTRIES(TLT, threads)};
+  return layout;
+}
+
+const record_layout& dcs_layout() {
+  static const record_layout layout{{SAME(DCS, count)}, count_form::slot32, 0,
+                                    {SAME(dcs_entry, id), SAME(dcs_entry, state), SAME(dcs_entry, thread)},
+                                    ENTRIES(DCS, entries)};
+  return layout;
+}
+
+const record_layout& dsc_positions_layout() {
+  static const record_layout layout{
+      {SAME(dsc_position_list, count), SAME(dsc_position_list, zero)},
+      count_form::slot16,
+      0,
+      {SAME(dsc_position, flag), SAME(dsc_position, zero), SAME(dsc_position, number), SAME(dsc_position, verb),
+       SAME(dsc_position, first), TEXT(dsc_position, name)},
+      ENTRIES(dsc_position_list, positions)};
+  return layout;
+}
+
+const record_layout& dsc_layout() {
+  static const record_layout layout{
+      {NEXT(DSC, next), SAME(DSC, code), SAME(DSC, zero), EMBED(DSC, program, name_record_layout),
+       SAME(DSC, numbering), SAME(DSC, location_kind), SAME(DSC, value), SAME(DSC, deletion),
+       SAME(DSC, pair_count)},
+      count_form::slot16,
+      8,
+      {RECORD(dsc_pair, start, dsc_positions_layout), RECORD(dsc_pair, end, dsc_positions_layout)},
+      ENTRIES(DSC, pairs)};
+  return layout;
+}
+
+const record_layout& fts_layout() {
+  static const record_layout layout{{SAME(FTS, keep)}, count_form::none, -1, {}, 0, 0, sizeof(FTS)};
   return layout;
 }
 
@@ -258,14 +295,14 @@ const record_layout& notice_exception_layout() {
 }
 
 const record_layout& evt_layout() {
-  // The data trace and data check records (words 10 and 11) have no layout
-  // here yet: the engine does not make them.
+  // The data trace records (word 10) have no layout here yet: the engine
+  // does not make them.
   static const record_layout layout{
       {SAME(EVT, type), SAME(EVT, flags), SAME(EVT, detail), RECORD(EVT, invalid_ids, list16_layout),
        RECORD(EVT, breakpoints, ler_layout), RECORD(EVT, count_points, ler_layout), RECORD(EVT, run_target, ler_layout),
        RECORD(EVT, dtrace_entries, ler_layout), RECORD(EVT, datachk_entries, ler_layout),
        RECORD(EVT, dropped_units, umt_layout), RECORD(EVT, module_ids, list16_layout), SAME(EVT, hit_count),
-       ABSENT(EVT, dtrace_fired), ABSENT(EVT, datachk_fired), SAME(EVT, exit_code), SAME(EVT, exception_code),
+       ABSENT(EVT, dtrace_fired), RECORD(EVT, datachk_fired, dcs_layout), SAME(EVT, exit_code), SAME(EVT, exception_code),
        RECORD(EVT, notice_data, text_pair_list_layout), TEXT(EVT, notice_text),
        pointer_at(field_kind::fixed_block, offsetof(EVT, notice_block), nullptr, kReportBlockSize),
        RECORD(EVT, notice_exception, notice_exception_layout)},

@@ -12,6 +12,10 @@ const record_layout& spo_layout();          // 40 bytes
 const record_layout& err_layout();
 const record_layout& list16_layout();
 const record_layout& tlt_layout();
+const record_layout& dcs_layout();          // DCS and DCE, entries of 8 bytes
+const record_layout& dsc_layout();          // chained, 28 + 8 per position pair
+const record_layout& dsc_positions_layout();  // a DSC text list, entries of 16 bytes
+const record_layout& fts_layout();          // 2 bytes
 const record_layout& tha_layout();
 const record_layout& lap_layout();
 const record_layout& rpo_layout();          // 88 bytes

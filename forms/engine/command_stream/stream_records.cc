@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/little_endian.h"
 
 namespace formengine {
 namespace {
@@ -12,13 +13,6 @@ struct Head {
   uint32_t length_at;
 };
 constexpr Head kHeaded[] = {{66, 12, 2}, {67, 44, 10}, {69, 6, 4}};
-
-uint32_t read32(const uint8_t* at) {
-  uint32_t value;
-  std::memcpy(&value, at, 4);
-  return value;
-}
-uint16_t read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
 }  // namespace
 

@@ -24,7 +24,7 @@ PMedConst make_template() {
   c.page68 = 90;
   c.page_flags70 = 1;
   c.percentage = 100;
-  c.code105 = 1;
+  c.binding = 1;
   c.page108 = 240;
   c.page110 = 100;
   c.flags = 0x3800;

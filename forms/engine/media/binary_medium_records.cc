@@ -130,29 +130,29 @@ void page_attributes(PMACSTBL* t, const ParameterSet& v, const ImageCursor& item
   if (v.has(16)) {
     const uint8_t bits = print_code_bits(v.word(16));
     if (bits != 0) {
-      c->code101 = static_cast<uint8_t>((c->code101 & 0xE0) | (bits & 0x1F));
+      c->paper_code = static_cast<uint8_t>((c->paper_code & 0xE0) | (bits & 0x1F));
       if (bits == 32) {
-        c->code101 = static_cast<uint8_t>(c->code101 | 0x20);
+        c->paper_code = static_cast<uint8_t>(c->paper_code | 0x20);
         c->custom_height = v.word(16, 1) * kUnitsPerTwip;
         c->custom_width = v.word(16, 2) * kUnitsPerTwip;
       }
       c->flags &= static_cast<uint16_t>(~0x3000);
     } else {
       c->flags |= 0x3000;
-      c->code101 &= 0xE0;
+      c->paper_code &= 0xE0;
     }
   }
-  if (v.has(17)) c->code102 = static_cast<uint8_t>((c->code102 & ~1) | (v.word(17) == 2 ? 1 : 0));
+  if (v.has(17)) c->orientation = static_cast<uint8_t>((c->orientation & ~1) | (v.word(17) == 2 ? 1 : 0));
   if (v.has(18)) {
     static constexpr uint8_t kFeed[7] = {0, 0, 1, 2, 3, 7, 6};
     const uint16_t f = v.word(18);
-    c->code100 = static_cast<uint8_t>((c->code100 & 0x1F) | ((f < 7 ? kFeed[f] : 0) << 5));
+    c->paper_feed = static_cast<uint8_t>((c->paper_feed & 0x1F) | ((f < 7 ? kFeed[f] : 0) << 5));
   }
   if (v.has(19)) {
     const uint16_t d = v.word(19);
-    c->code98 = static_cast<uint8_t>((c->code98 & 0x3F) | ((d >= 2 && d <= 4 ? d - 1 : 0) << 6));
+    c->duplex = static_cast<uint8_t>((c->duplex & 0x3F) | ((d >= 2 && d <= 4 ? d - 1 : 0) << 6));
   }
-  if (v.has(20)) c->code105 = static_cast<uint8_t>((c->code105 & ~3) | (1 + (v.word(20) == 2 ? 1 : 0)));
+  if (v.has(20)) c->binding = static_cast<uint8_t>((c->binding & ~3) | (1 + (v.word(20) == 2 ? 1 : 0)));
   if (v.has(21)) c->value106 = static_cast<uint16_t>(v.word(21) * 720);
   if (v.has(22)) c->percentage = v.word(22, 0) == 0xFFFF ? (c->flags |= 0x80, v.word(22, 1)) : v.word(22, 0);
   if (v.has(27)) c->line_width = static_cast<uint16_t>(v.word(27) * 30);

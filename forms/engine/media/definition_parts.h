@@ -42,21 +42,29 @@ std::optional<std::vector<DrawingEntry>> drawing_entries(const DefinitionView& d
 void fill_drawing(PMACSTBL* table, const DefinitionView& d, const DrawingEntry& entry, uint16_t record,
                   PMedIndex* index);
 
-// Figure list (header 200): the header's count (16-bit at 94) of 24-byte
-// entries: type byte 0, flags byte 1 (bit 2: the figure belongs to a
-// group), fill byte 2, colour byte 3, four 16-bit coordinates at 4 to 10,
-// line width 12, shape code 14, shape flags 15, four corner values 16 to 22.
-inline constexpr uint32_t kFigureEntrySize = 24;
+// Figure list (header 200): the header's count (16-bit at 94) of records
+// led by their length byte, each of one of the lengths formdefs defines
+// (10, 12, 16, 30, 32, 42), after a prefix in class 16 and 17 definitions
+// with header byte 36 bit 3 (4 bytes, then 8 bytes per its first byte).
+// Every record: length 0, flags 1 (bit 2: the figure belongs to a group),
+// type 2, colour 3, 16-bit values from 4. The engine reads (offsets of the
+// record, by its length):
+//   12 and more: four coordinates at 4, 6, 8 and 10 (10-byte records carry
+//                three values and make no figure);
+//   16 and more: the line width at 12;
+//   16, 32:      the fill pattern code in the low byte of the value at 14;
+//   30, 42:      the fill pattern code at 14, shape code 15, shape flags 16,
+//                four corner values at 18 to 24;
+//   32:          four corner values at 16 to 22.
 struct FigureList {
-  uint32_t at = 0;
-  uint16_t count = 0;
+  std::vector<uint32_t> records;  // where each record starts, in list order
 };
 std::optional<FigureList> figure_list(const DefinitionView& d);
-// Whether the entry becomes a figure at all (a type byte below 80 of a
-// known form).
-bool figure_entry_usable(const DefinitionView& d, uint32_t entry);
-bool figure_in_group(const DefinitionView& d, uint32_t entry);
-void fill_figure(PMedFigure* figure, const DefinitionView& d, uint32_t entry, uint8_t level);
+// Whether the record becomes a figure at all (four coordinates, a type byte
+// below 80 of a known form).
+bool figure_entry_usable(const DefinitionView& d, uint32_t record);
+bool figure_in_group(const DefinitionView& d, uint32_t record);
+void fill_figure(PMedFigure* figure, const DefinitionView& d, uint32_t record, uint8_t level);
 // Free figures: counted, then filled into the access table.
 uint16_t count_free_figures(const DefinitionView& d, const FigureList& list);
 void fill_free_figures(PMACSTBL* table, const DefinitionView& d, const FigureList& list);

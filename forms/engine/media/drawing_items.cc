@@ -26,6 +26,17 @@ uint8_t class_code(uint8_t type) {
 // Colour codes of the three low bits of a drawing's colour byte.
 constexpr uint8_t kDrawingColours[8] = {0x11, 0x08, 0x10, 0x07, 0x0F, 0x0B, 0x03, 0x04};
 
+// The initial value of a drawing item filled from the record: records of
+// 20, 24 and 28 bytes (their length byte) with bit 7 of byte 17 name an
+// entry of the value pool (header 336) by its distance from the pool, at
+// 18 (20 bytes) or 20; the value's length is the item's (the record's 14).
+const uint8_t* initial_value(const DefinitionView& d, uint32_t data, uint32_t length) {
+  const uint8_t size = d.u8(data);
+  auto pool = d.section(336);
+  if ((size != 20 && size != 24 && size != 28) || (d.u8(data + 17) & 0x80) == 0 || !pool) return nullptr;
+  return d.at(*pool + d.u16(data + (size == 20 ? 18 : 20)), length > 0 ? length : 1);
+}
+
 }  // namespace
 
 std::optional<std::vector<DrawingEntry>> drawing_entries(const DefinitionView& d) {
@@ -50,7 +61,6 @@ std::optional<std::vector<DrawingEntry>> drawing_entries(const DefinitionView& d
 void fill_drawing(PMACSTBL* t, const DefinitionView& d, const DrawingEntry& e, uint16_t record, PMedIndex* index) {
   PMedItem* item = drawing_at(t, record);
   PMedItemHead& h = item->head;
-  uint8_t* tail = item->large;
   h.kind = kItemDrawing;
   h.count = 1;
   h.occurrences[0] = -1;
@@ -68,29 +78,25 @@ void fill_drawing(PMACSTBL* t, const DefinitionView& d, const DrawingEntry& e, u
   if ((flags & 3) == 1) {
     h.length = d.u16(data + 14);
     h.data_offset = d.u16(data + 12);
+    h.initial_value = initial_value(d, data, h.length);
   }
   // The tail's template, then the drawing's own values.
-  tail[0] = e.class_code;
+  PMedDrawingTail& tail = item->drawing;
+  tail.class_code = e.class_code;
   uint8_t attribute = 0x80;
   const uint8_t sub_kind = flags & 3;
   if (t->constants->level > 1 && (sub_kind == 1 || sub_kind == 2)) attribute |= static_cast<uint8_t>(sub_kind - 1);
   attribute |= flags & 0x50;
-  tail[1] = attribute;
-  tail[5] = d.u8(data + 24) & 7;
-  tail[6] = d.u8(data + 25);
-  tail[7] = d.u8(data + 26);
-  tail[8] = d.u8(data + 27);
+  tail.attribute = attribute;
+  tail.flags117 = d.u8(data + 24) & 7;
+  for (int i = 0; i < 3; ++i) tail.colour[i] = d.u8(data + 25 + i);
   const int32_t unit = twips ? kUnitsPerTwip : 10;
-  put_tail32(tail, 128, line * unit);
-  put_tail32(tail, 132, column * unit);
-  put_tail32(tail, 136, height * unit);
-  put_tail32(tail, 140, width * unit);
-  put_tail32(tail, 156, -1);
+  const int32_t geometry[4] = {line, column, height, width};
+  for (int i = 0; i < 4; ++i) tail.geometry[i] = geometry[i] * unit;
+  tail.values[3] = -1;
   const uint8_t colour = d.u8(data + 16);
-  if ((colour & 0x80) != 0) {
-    uint16_t word = kColourGiven | ((colour & 0x08) != 0 ? 0 : kDrawingColours[colour & 7]);
-    std::memcpy(tail + (kDrawingColourOffset - 112), &word, 2);
-  }
+  if ((colour & 0x80) != 0)
+    tail.colour_word = kColourGiven | ((colour & 0x08) != 0 ? 0 : kDrawingColours[colour & 7]);
   set_index_entry(index, e.name, record, kIndexDrawing, 0);
 }
 

@@ -28,9 +28,13 @@ void size_and_pitch(PMedItem* item, const AttributeRecord& record, uint8_t level
   }
 }
 
-// The offset of the data record the item entry's word 1 refers to.
+// The offset of the data record the item entry's word 1 refers to. A
+// type-14 item of a class-0 definition of the long layout (level bit 7)
+// keeps that reference in its own record at 20 instead, which is the one
+// formdefs' reading keeps up to date.
 std::optional<uint32_t> item_data(const DefinitionView& d, const FieldEntry& e) {
-  return data_record(d, d.u16(e.item + 2));
+  const bool own = (e.type & 0x0F) == 14 && d.h8(9) == 0 && (d.h8(13) & 0x80) != 0 && e.attribute_length >= 22;
+  return data_record(d, own ? d.u16(e.attributes + 20) : d.u16(e.item + 2));
 }
 
 // A literal's text is that data record.
@@ -77,29 +81,35 @@ void selector8_tail(uint8_t* tail, const DefinitionView& d, uint32_t data) {
 }
 
 // Selector-16 items (kind 8): the type code, its flag bits, the value at 8
-// for the types that carry one, and the two extents.
+// for the types that carry one, the two extents, and the type-specific
+// bytes from the data's byte 10 to the end of its structured text (12
+// bytes, or 16 and 24 bytes when its first byte says so).
 void selector16_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& e) {
   auto data = item_data(d, e);
   if (!data || !d.has(*data, 10)) return;
-  uint8_t* tail = item->large;
+  PMedSelector16Tail& tail = item->selector16;
   const uint8_t type = d.u8(*data), f = d.u8(*data + 1);
   const bool kept = (type >= 2 && type <= 11) || type == 194 || type == 195 || type == 197 || type == 198 ||
                     (type >= 209 && type <= 220);
-  tail[0] = kept ? type : 1;
+  tail.code = kept ? type : 1;
   uint8_t flags = static_cast<uint8_t>(f & 7);
   if (bit(f, 4)) flags |= 0x10;
   if (bit(f, 5)) flags |= 0x08;
   if (bit(f, 7)) flags |= 0x80;
-  tail[2] = flags;
-  tail[3] = d.u8(*data + 7) & 3;
+  tail.flags = flags;
+  tail.rotation = d.u8(*data + 7) & 3;
   const bool value = type == 7 || type == 8 || type == 195 || type == 197 || (type == 194 && bit(f, 7));
-  if (value) {
-    const uint16_t v = d.u16(*data + 8);
-    std::memcpy(tail + (124 - 112), &v, 2);
-  }
+  if (value) tail.value124 = d.u16(*data + 8);
   const int32_t unit = (d.h8(56) & 0x20) != 0 ? kUnitsPerTwip : 10;
-  put_tail32(tail, 116, d.u16(*data + 2) * unit);
-  put_tail32(tail, 120, d.u16(*data + 4) * unit);
+  tail.width = d.u16(*data + 2) * unit;
+  tail.height = d.u16(*data + 4) * unit;
+  const uint32_t size = type == 16 ? 16 : type == 24 ? 24 : 12;
+  for (uint32_t i = 0; 10 + i < size && i < kSelector16TypeBytes; ++i)
+    if (d.has(*data + 10 + i, 1)) tail.type_bytes[i] = d.u8(*data + 10 + i);
+  if (type == 9) {
+    if (tail.type_bytes[0] == 0) tail.type_bytes[0] = 'M';
+    if (tail.type_bytes[1] == 0) tail.type_bytes[1] = ']';
+  }
 }
 
 // Tails of the small selector tables that the data record fills.

@@ -36,25 +36,50 @@ uint8_t fill_pattern(uint8_t code) {
   return code == 0xF7 ? 231 : 0;
 }
 
+// The record lengths formdefs defines for the figure list.
+bool known_length(uint8_t length) {
+  switch (length) {
+    case 10: case 12: case 16: case 30: case 32: case 42: return true;
+    default: return false;
+  }
+}
+
+// The prefix before the records: class 16 and 17 definitions whose header
+// byte 36 has bit 3 keep a 4-byte head and 8 bytes per its first byte.
+uint32_t prefix_size(const DefinitionView& d, uint32_t list) {
+  const uint8_t definition_class = d.h8(9);
+  if ((definition_class != 16 && definition_class != 17) || (d.h8(36) & 0x08) == 0) return 0;
+  return 4 + 8u * d.u8(list);
+}
+
 }  // namespace
 
 std::optional<FigureList> figure_list(const DefinitionView& d) {
   auto list = d.section(200);
   const uint16_t count = d.h16(94);
-  if (!list || count == 0) return FigureList{};
-  if (!d.has(*list, uint32_t{count} * kFigureEntrySize)) return std::nullopt;
-  return FigureList{*list, count};
+  FigureList figures;
+  if (!list || count == 0) return figures;
+  uint32_t at = *list + prefix_size(d, *list);
+  figures.records.reserve(count);
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t length = d.u8(at);
+    if (!d.has(at, 1) || !known_length(length) || !d.has(at, length)) return std::nullopt;
+    figures.records.push_back(at);
+    at += length;
+  }
+  return figures;
 }
 
-bool figure_entry_usable(const DefinitionView& d, uint32_t entry) {
-  const uint8_t type = d.u8(entry);
-  return type < 80 && figure_kind(type) != 0;
+bool figure_entry_usable(const DefinitionView& d, uint32_t record) {
+  const uint8_t type = d.u8(record + 2);
+  return d.u8(record) >= 12 && type < 80 && figure_kind(type) != 0;
 }
 
-bool figure_in_group(const DefinitionView& d, uint32_t entry) { return (d.u8(entry + 1) & 0x04) != 0; }
+bool figure_in_group(const DefinitionView& d, uint32_t record) { return (d.u8(record + 1) & 0x04) != 0; }
 
-void fill_figure(PMedFigure* f, const DefinitionView& d, uint32_t entry, uint8_t level) {
-  const uint8_t type = d.u8(entry);
+void fill_figure(PMedFigure* f, const DefinitionView& d, uint32_t record, uint8_t level) {
+  const uint8_t length = d.u8(record);
+  const uint8_t type = d.u8(record + 2);
   PMedItemHead& h = f->head;
   PMedFigureTail& g = f->drawing;
   h.kind = figure_kind(type);
@@ -62,40 +87,44 @@ void fill_figure(PMedFigure* f, const DefinitionView& d, uint32_t entry, uint8_t
   h.occurrences[0] = -1;
   h.pitch = kDefaultPitch;
   const int32_t unit = twips_geometry(d) ? kUnitsPerTwip : 10;
-  for (int i = 0; i < 4; ++i) g.coordinates[i] = d.u16(entry + 4 + 2 * i) * unit;
+  for (int i = 0; i < 4; ++i) g.coordinates[i] = d.u16(record + 4 + 2 * i) * unit;
   const uint8_t style = type & 0x0F;
   g.line_style = style >= 1 && style <= 3 ? style : 0;
-  const uint16_t width = d.u16(entry + 12);
+  const uint16_t width = length >= 16 ? d.u16(record + 12) : 0;
   if ((type & 0xF0) == 0x00) g.line_width = 0x80000000u | (width <= 1 ? 30u : 60u);
   else if (width != 0) g.line_width = 0x80000000u | (uint32_t{width} * kUnitsPerTwip);
-  const uint16_t colour = colour_word(d.u8(entry + 3), level);
+  const uint16_t colour = colour_word(d.u8(record + 3), level);
   g.line_colour = colour;
-  if ((type & 0xF0) == 0x10) {
-    g.fill_pattern = fill_pattern(d.u8(entry + 2));
+  const bool shaped = length == 30 || length == 42;
+  if ((type & 0xF0) == 0x10 && length >= 16) {
+    const uint8_t code = shaped ? d.u8(record + 14) : static_cast<uint8_t>(d.u16(record + 14) & 0xFF);
+    g.fill_pattern = fill_pattern(code);
     g.fill_colour = colour;
   }
   if ((type & 0xF0) == 0x40) {
-    g.shape_code = d.u8(entry + 14);
-    g.shape_flags = d.u8(entry + 15) & 0x0F;
-    for (int i = 0; i < 4; ++i) g.corners[i] = d.u16(entry + 16 + 2 * i) * unit;
+    if (shaped) {
+      g.shape_code = d.u8(record + 15);
+      g.shape_flags = d.u8(record + 16) & 0x0F;
+    }
+    const uint32_t corners = shaped ? 18 : length == 32 ? 16 : 0;
+    if (corners != 0)
+      for (int i = 0; i < 4; ++i) g.corners[i] = d.u16(record + corners + 2 * i) * unit;
   }
 }
 
 uint16_t count_free_figures(const DefinitionView& d, const FigureList& list) {
   uint16_t n = 0;
-  for (uint16_t i = 0; i < list.count; ++i) {
-    const uint32_t entry = list.at + i * kFigureEntrySize;
-    if (figure_entry_usable(d, entry) && !figure_in_group(d, entry)) ++n;
-  }
+  for (uint32_t record : list.records)
+    if (figure_entry_usable(d, record) && !figure_in_group(d, record)) ++n;
   return n;
 }
 
 void fill_free_figures(PMACSTBL* t, const DefinitionView& d, const FigureList& list) {
   uint16_t next = 0;
-  for (uint16_t i = 0; i < list.count && next < t->figure_count; ++i) {
-    const uint32_t entry = list.at + i * kFigureEntrySize;
-    if (figure_entry_usable(d, entry) && !figure_in_group(d, entry))
-      fill_figure(&t->figures[next++], d, entry, t->constants->level);
+  for (uint32_t record : list.records) {
+    if (next >= t->figure_count) break;
+    if (figure_entry_usable(d, record) && !figure_in_group(d, record))
+      fill_figure(&t->figures[next++], d, record, t->constants->level);
   }
 }
 

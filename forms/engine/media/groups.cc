@@ -9,6 +9,8 @@
 namespace formengine::media {
 namespace {
 
+constexpr uint32_t kFigureGroupEntrySize = 8;
+
 constexpr uint32_t kGroupEntrySize = 8;
 constexpr uint32_t kRecordHead = 28;  // field reference pairs start here
 constexpr uint32_t kListEntrySize = 8;   // field and drawing item list entries
@@ -165,18 +167,20 @@ void walk_pairs(const DefinitionView& d, uint32_t r, const ListPlaces& places, V
 }
 
 // The figures the figure-group list (header 320, levels above 11) gives the
-// group of list place `ordinal`: 4-byte entries of the first figure and the
-// count. False when the entry or its figures lie outside.
+// group of list place `ordinal`: one 8-byte entry per group list entry
+// (two flag bytes and a 16-bit value at 2 that are not read, the first
+// figure's place in the figure list at 4, the number of figures at 6).
+// False when the entry or its figures lie outside.
 bool group_figures(const DefinitionView& d, uint32_t ordinal, const FigureList& figures, uint16_t* first,
                    uint16_t* count) {
   *first = *count = 0;
   auto list = d.section(320);
   if (d.h8(13) <= 11 || !list) return true;
-  const uint32_t at = *list + 4 * ordinal;
-  if (!d.has(at, 4)) return false;
-  *first = d.u16(at);
-  *count = d.u16(at + 2);
-  return uint32_t{*first} + *count <= figures.count;
+  const uint32_t at = *list + kFigureGroupEntrySize * ordinal;
+  if (!d.has(at, kFigureGroupEntrySize)) return false;
+  *first = d.u16(at + 4);
+  *count = d.u16(at + 6);
+  return uint32_t{*first} + *count <= figures.records.size();
 }
 
 }  // namespace
@@ -249,7 +253,7 @@ PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& 
     if (!group_figures(d, e.ordinal, *figures, &first, &count)) return PartResult::kOutside;
     uint16_t usable = 0;
     for (uint16_t f = 0; f < count; ++f)
-      if (figure_entry_usable(d, figures->at + (first + f) * kFigureEntrySize)) ++usable;
+      if (figure_entry_usable(d, figures->records[first + f])) ++usable;
     if (allocate_group_tables(&g, copies, usable, 0) != 0) return PartResult::kNoMemory;
     uint16_t next = 0;
     if (record)
@@ -258,7 +262,7 @@ PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& 
       });
     next = 0;
     for (uint16_t f = 0; f < count; ++f) {
-      const uint32_t entry = figures->at + (first + f) * kFigureEntrySize;
+      const uint32_t entry = figures->records[first + f];
       if (figure_entry_usable(d, entry) && next < g.figure_count) fill_figure(&g.figures[next++], d, entry, c.level);
     }
     t->constants->counts[7] = static_cast<uint16_t>(t->constants->counts[7] + g.figure_count);  // 166

@@ -76,7 +76,7 @@ int32_t build_line_table(PMACSTBL* t, const DefinitionView& d) {
   return 0;
 }
 
-uint8_t code100(uint8_t h60, bool later, bool code28) {
+uint8_t paper_feed(uint8_t h60, bool later, bool code28) {
   switch (h60 & 0xE0) {
     case 32: return 32;
     case 64: return later || code28 ? 64 : 32;
@@ -93,13 +93,13 @@ void print_size(PMedConst* c, const DefinitionView& d) {
   uint8_t h60 = d.h8(60);
   uint8_t low = h60 & 0x0F;
   if (low == 15) {
-    c->code101 = 32;
+    c->paper_code = 32;
     c->custom_width = d.h16(386) * kUnitsPerTwip;
     c->custom_height = d.h16(384) * kUnitsPerTwip;
   } else if (low >= 3 && low <= 8) {
-    c->code101 = static_cast<uint8_t>((bit(h60, 4) ? 16 : 0) + low);
+    c->paper_code = static_cast<uint8_t>((bit(h60, 4) ? 16 : 0) + low);
   } else {
-    c->code101 = 0;
+    c->paper_code = 0;
   }
 }
 
@@ -212,21 +212,21 @@ int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSes
   c->separator = session_character(s, d.h8(31));
   uint8_t h59 = d.h8(59);
   static constexpr uint16_t kPercent[4] = {100, 70, 80, 86};
-  c->code98 = h59 & 0xC0;
+  c->duplex = h59 & 0xC0;
   c->percentage = kPercent[(h59 >> 2) & 3];
-  c->code99 = h59 & 3;
+  c->stacker = h59 & 3;
   uint8_t h61 = d.h8(61);
-  c->code102 = h61 == 1 ? 1 : h61 == 255 ? 0xFF : 0;
+  c->orientation = h61 == 1 ? 1 : h61 == 255 ? 0xFF : 0;
   uint8_t h62 = d.h8(62);
   c->code103 = h62 >= 1 && h62 <= 6 ? h62 : 0;
   c->code104 = d.h8(58);
-  c->code100 = code100(d.h8(60), later, false);
+  c->paper_feed = paper_feed(d.h8(60), later, false);
   print_size(c, d);
   if (later && (d.h8(97) == 1 || d.h8(97) == 2)) {
-    c->code105 = static_cast<uint8_t>((c->code105 & ~3) | d.h8(97));
+    c->binding = static_cast<uint8_t>((c->binding & ~3) | d.h8(97));
     c->value106 = static_cast<uint16_t>(d.h8(98) * kUnitsPerTwip);
   } else {
-    c->code105 &= static_cast<uint8_t>(~3);
+    c->binding &= static_cast<uint8_t>(~3);
   }
   c->flags = flags_word(d, later);
   if (bit(d.h8(36), 3)) bodies_layout(c, d); else kind_layout(c, d);

@@ -95,6 +95,10 @@ struct PMedItemHead {
 
 // The tail of text fields (kind 1). Record offsets (112 on) name the fields;
 // here they follow the head.
+// The edit attributes of formdefs' fields are attr114 (the attribute
+// record's byte 7: bit 7 a picture field, bits 5 and 6 a decimal point of
+// its own at `decimal_point`), attr117 (byte 11), attr_word118 (word 8) and
+// attr123 (bit 4 of byte 8).
 struct PMedTextTail {
   uint8_t sub_kind;          // 1 to 4, 5 to 7 literals; bit 4 literal
   uint8_t attr113, attr114, attr115, attr116, attr117;
@@ -146,6 +150,48 @@ inline constexpr size_t kLargeTail = 48;   // selector 16, drawing items
 // Record offset of a drawing item's colour word (from its colour byte).
 inline constexpr size_t kDrawingColourOffset = 124;
 
+// The tail of selector-16 items (kind 8: bar codes and the other special
+// fields of definition class 14), record offsets 112 to 159.
+struct PMedSelector16Tail {
+  uint8_t code;              // 112: the data's type code (2 to 11, 194 ...), else 1
+  uint8_t unused113;
+  uint8_t flags;             // 114: bits 0, 1, 2, 3, 4, 7 from the data's flag byte
+  uint8_t rotation;          // 115: low two bits: 1 = 90, 2 = 180, 3 = 270 degrees
+  int32_t width;             // 116: extents (x 10 or twips x 5 before the
+  int32_t height;            // 120:  position conversion, then 1/7200 inch)
+  uint16_t value124;         // 124: the data's value at 8 for the types that carry one
+  // 126 to 142: the type-specific bytes, carried from the data's bytes 10 on
+  // (as far as its structured text reaches); type 9 has "M" and "]" at 126
+  // and 127 when its data leaves them 0.
+  uint8_t type_bytes[17];
+  uint8_t unused143[17];
+};
+static_assert(sizeof(PMedSelector16Tail) == kLargeTail);
+static_assert(offsetof(PMedSelector16Tail, width) == 116 - 112);
+static_assert(offsetof(PMedSelector16Tail, value124) == 124 - 112);
+static_assert(offsetof(PMedSelector16Tail, type_bytes) == 126 - 112);
+inline constexpr size_t kSelector16TypeBytes = 17;
+
+// The tail of drawing items (kind 9), record offsets 112 to 159.
+struct PMedDrawingTail {
+  uint8_t class_code;        // 112: 112, 96, 80, 32, 64 or 16 by the drawing item type
+  uint8_t attribute;         // 113: 128 plus the sub-kind; bits 6 and 4 from the data
+  uint8_t unused114[2];
+  uint8_t flags116;          // 116: bit 0 drawn only under "RECCNTLPRIOR" "Y"
+  uint8_t flags117;          // 117: bits 0 to 2 (bit 1: the colour at 118 applies, bit 2 none)
+  uint8_t colour[3];         // 118 to 120: red, green, blue
+  uint8_t unused121[3];
+  uint16_t colour_word;      // 124
+  uint8_t unused126[2];
+  int32_t geometry[4];       // 128 to 140: line, column, height, width
+  int32_t values[4];         // 144 to 156 (binary records); 156 the fixed image number, -1 none
+};
+static_assert(sizeof(PMedDrawingTail) == kLargeTail);
+static_assert(offsetof(PMedDrawingTail, colour) == 118 - 112);
+static_assert(offsetof(PMedDrawingTail, colour_word) == kDrawingColourOffset - 112);
+static_assert(offsetof(PMedDrawingTail, geometry) == 128 - 112);
+static_assert(offsetof(PMedDrawingTail, values) == 144 - 112);
+
 // Figure drawing part (record bytes 112 to 223).
 struct PMedFigureTail {
   int32_t coordinates[4];
@@ -183,6 +229,8 @@ struct PMedItem {
     PMedTextTail text;
     uint8_t small[kSmallTail];
     uint8_t large[kLargeTail];
+    PMedSelector16Tail selector16;
+    PMedDrawingTail drawing;
   };
 };
 
@@ -335,7 +383,14 @@ struct PMedConst {
   PaletteEntry* palette;
   PMedList* list;
   uint16_t percentage;
-  uint8_t code98, code99, code100, code101, code102, code103, code104, code105;
+  // Print code bytes 98 to 105: the duplex kind (top two bits), the output
+  // stacker (low two bits), the paper feed (top three bits: 32 hopper 1, 64
+  // hopper 2, 96 hopper 3, 192 automatic, 224 manual), the paper code (low
+  // five bits: 0, 3 to 6 A3 to A6, 7 letter, 8 legal, 20 B4, 21 B5; 32 a
+  // custom size at 112 and 116), the orientation (0 portrait, 1 landscape,
+  // 255 line-printer mode), the postal code writers' layout kind (0 to 6),
+  // a formdefs value, the binding (low two bits).
+  uint8_t duplex, stacker, paper_feed, paper_code, orientation, code103, code104, binding;
   uint16_t value106;
   uint16_t page108, page110;
   int32_t custom_width, custom_height;

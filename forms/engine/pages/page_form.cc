@@ -22,16 +22,16 @@ void take_page_form(PageForm& form, const media::PMedConst* constants) {
   form.present = 1;
   form.flags = ((c.form_kind & kPartitionedKind) != 0 ? kFormPartitioned : 0) | (c.flags & kFormPaperFromPrinter);
   form.layout_flags = c.flags;
-  form.orientation = c.code102;
-  form.feed = c.code100 & 0xE0;
-  form.unload = c.code99 & 0x03;
-  form.paper = c.code101;
-  if ((c.code101 & 0x20) != 0) {
+  form.orientation = c.orientation;
+  form.feed = c.paper_feed & 0xE0;
+  form.unload = c.stacker & 0x03;
+  form.paper = c.paper_code;
+  if ((c.paper_code & 0x20) != 0) {
     form.paper_width = static_cast<uint32_t>(c.custom_width);
     form.paper_length = static_cast<uint32_t>(c.custom_height);
   }
-  form.duplex = c.code98 & 0xC0;
-  form.binding = c.code105 & 0x03;
+  form.duplex = c.duplex & 0xC0;
+  form.binding = c.binding & 0x03;
   form.reduction = c.percentage <= 255 ? static_cast<uint8_t>(c.percentage) : 100;
   if (c.palette != nullptr) std::memcpy(form.colours, c.palette, sizeof form.colours);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/little_endian.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/result/log_glue.h"
@@ -22,8 +23,6 @@ constexpr uint16_t kDuplexShort = 514;
 
 int32_t tenths_mm(int32_t value) { return static_cast<int32_t>(static_cast<int64_t>(value) * 7200 / 254); }
 bool given(int32_t value) { return value != -1 && value != 65535; }
-
-uint16_t read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
 bool sia(const Ditbl* ditbl) { return ditbl->prinf->device_type == kTypeSia; }
 bool duplex_capable(const Ditbl* ditbl) { return (ditbl->prinf->features & kFeatureDuplex) != 0; }

@@ -2,6 +2,7 @@
 // what the library draws, the data copied into the device's bar code
 // buffer, the attributes and modes set, the box computed and the symbol
 // drawn.
+#include "forms/engine/little_endian.h"
 #include "forms/engine/pdf/pdf_barcode.h"
 
 #include <cstring>
@@ -30,8 +31,6 @@ constexpr KindBit kKinds[] = {
     {209, 0x01000000}, {210, 0x00100000}, {211, 0x08000000}, {212, 0x04000000}, {213, 0x00200000},
     {214, 0x00400000}, {215, 0x00800000}, {216, 0x00000400}, {217, 0x00000800}, {218, 0x00020000},
     {219, 0x00000040}, {220, 0x40000000}};
-
-uint16_t read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
 bool keeps_given_length(uint8_t kind) { return kind == 9 || kind == 198 || (kind >= 216 && kind <= 220); }
 bool add_on_kind(uint8_t kind) { return kind == 7 || kind == 8 || kind == 194 || kind == 195 || kind == 197; }

@@ -1,8 +1,7 @@
 // Where an area bar code goes: the field's box from the current position
 // (its top left) and size, changed by the size the library gives the
 // symbol where it sizes it.
-#include <cstring>
-
+#include "forms/engine/little_endian.h"
 #include "forms/engine/pdf/pdf_barcode.h"
 #include "forms/engine/session/session_block.h"
 
@@ -16,12 +15,6 @@ constexpr uint32_t kPostalTypes = 0x100000 | 0x200000 | 0x400000 | 0x800000 | 0x
 constexpr double kPaymentLength = 170.07874;   // 60 mm along the bars' run
 
 bool across(uint8_t direction) { return direction == 1 || direction == 3; }
-
-int32_t value_at(const uint8_t* head, size_t at) {
-  int32_t value = 0;
-  std::memcpy(&value, head + at, 4);
-  return value;
-}
 
 }  // namespace
 
@@ -70,8 +63,8 @@ int32_t zqpdf074_BcdArea(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const P
   static const char* const kRoutine = "zqpdf074_BcdArea";
   const double x0 = device->stream.position[0] / 100.0;
   const double y0 = (device->page_height - ditbl->session->work.vertical_position) / 100.0;
-  const double w = value_at(symbol.head, 16) / 100.0;
-  const double h = value_at(symbol.head, 12) / 100.0;
+  const double w = read_int32(symbol.head + 16) / 100.0;
+  const double h = read_int32(symbol.head + 12) / 100.0;
   const uint8_t direction = symbol.head[2];
   Meta2PdfPosition q1{x0, y0};
   Meta2PdfPosition q2{x0 + w, y0 - h};

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "forms/engine/printer/barcode_device.h"
+#include "forms/engine/printer/library_binding.h"
 #include "forms/engine/printer/printer_device.h"
 #include "forms/engine/session/engine_strings.h"
 
@@ -13,41 +14,10 @@ namespace {
 
 constexpr int32_t kBarLibraryId = 20;
 constexpr int32_t kPostalLibraryId = 21;
-constexpr size_t kEntryName = 32;
-constexpr uint32_t kModuleNotFound = 126;
-constexpr uint32_t kProcNotFound = 127;
 
-// Loads module `id` and binds `count` entries by string ids: 0, or -1 with
-// the system error and the failing call's label, nothing kept bound.
 int32_t bind(WinDevtbl* dev, int32_t id, const uint32_t* strings, size_t count, ModHandle* library, void** entries,
              uint32_t* error, const char** label) {
-  if (*library != nullptr) return 0;
-  const char* name = ExZqModGetName(dev->module, id);
-  if (name == nullptr || *name == '\0') {
-    *error = kModuleNotFound;
-    *label = "ExZqModGetName";
-    return -1;
-  }
-  ModHandle loaded = ExZqModLoad(name, error);
-  if (loaded == nullptr) {
-    *label = "ExZqModLoad";
-    return -1;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    char entry[kEntryName] = {};
-    const char* text = engine_string(strings[i]);
-    if (text != nullptr) std::strncpy(entry, text, kEntryName - 1);
-    entries[i] = ExZqModGetAddress(loaded, entry, error);
-    if (entries[i] == nullptr) {
-      if (*error == 0) *error = kProcNotFound;
-      *label = "ExZqModGetAddress";
-      ExZqModUnload(loaded);
-      std::memset(entries, 0, count * sizeof(void*));
-      return -1;
-    }
-  }
-  *library = loaded;
-  return 0;
+  return bind_module_strings(dev->module, id, strings, count, library, entries, error, label);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the device context's drawing state and trial context.
 #include <cstring>
 
+#include "forms/engine/little_endian.h"
 #include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/printer_device.h"
 #include "forms/platform/api_members.h"
@@ -16,13 +17,6 @@ constexpr int32_t kHorzRes = 8;
 constexpr int32_t kVertRes = 10;
 constexpr uint32_t kInvalidColour = 0xFFFFFFFF;
 
-uint16_t u16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-int32_t i32(const uint8_t* at) {
-  uint32_t v = 0;
-  std::memcpy(&v, at, 4);
-  return static_cast<int32_t>(v);
-}
-
 }  // namespace
 
 bool read_bar_item(const void* bytes, uint32_t size, ZqBarItem* item) {
@@ -30,9 +24,9 @@ bool read_bar_item(const void* bytes, uint32_t size, ZqBarItem* item) {
   if (b == nullptr || size < kBarItemHead) return false;
   item->kind = b[0];
   item->flags = b[1];
-  item->length = u16(b + 2);
-  item->module_width = i32(b + 4);
-  item->height = i32(b + 8);
+  item->length = read16(b + 2);
+  item->module_width = read_int32(b + 4);
+  item->height = read_int32(b + 8);
   item->data = b + kBarItemHead;
   return item->length <= size - kBarItemHead;
 }
@@ -44,10 +38,10 @@ bool read_bar_item_ex(const void* bytes, uint32_t size, ZqBarItemEx* item) {
   item->flags = b[1];
   item->rotation = b[2];
   std::memcpy(item->add_on, b + 3, kBarAddOnLimit);
-  item->add_on_length = u16(b + 8);
-  item->length = u16(b + 10);
-  item->height = i32(b + 12);
-  item->width = i32(b + 16);
+  item->add_on_length = read16(b + 8);
+  item->length = read16(b + 10);
+  item->height = read_int32(b + 12);
+  item->width = read_int32(b + 16);
   item->level_2d = b[20];
   item->count_2d = b[21];
   item->option_2d = b[22];
@@ -56,8 +50,8 @@ bool read_bar_item_ex(const void* bytes, uint32_t size, ZqBarItemEx* item) {
   item->ratio_narrow = b[31];
   item->ratio_wide = b[32];
   item->ratio_tenths = b[33];
-  item->module_width = u16(b + 34);
-  item->gap = i32(b + 36);
+  item->module_width = read16(b + 34);
+  item->gap = read_int32(b + 36);
   item->text_mode = b[40];
   item->data = b + kBarItemExHead;
   return item->length <= size - kBarItemExHead;

@@ -38,6 +38,34 @@ int32_t zqfpg292_chgsel(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint32_t ch
 }
 
 extern "C" {
+// Document page control before each page: the working settings record
+// brought in line with the page and the device changed when it or a
+// printer-resident overlay asks for it, the origin, the overlay entry.
+int32_t zqfpg261_pgdoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// The working settings record (the merge route's on route 3) brought in
+// line with the page: kChange* bits.
+uint32_t zqfpg_DevmodeUpdate(Ditbl* ditbl, WinDevtbl* dev);
+uint32_t zqfpg_DevmodeStandard(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+uint32_t zqfpg_DevmodeExplicit(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+// One field each: 1 changed, 0 not.
+int32_t zqfpg_DevmodeOrient(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+int32_t zqfpg_DevmodeCopies(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+int32_t zqfpg_DevmodeSpare(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+int32_t zqfpg_DevmodeDuplex(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+// The paper: by name, by the size code's map entry, or by the user size
+// (`forced_bin` set when the user paper forces its bin).
+int32_t zqfpg_DevmodePaper(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode, int32_t* forced_bin);
+int32_t zqfpg_DevmodeSource(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode, int32_t forced_bin);
+// 1 an explicit bin is in force, else 0.
+int32_t zqfpg_ExplicitBin(Ditbl* ditbl, WinDevtbl* dev);
+// The driver's number of a bin (kind 1) or paper (kind 2) name; 0 none.
+int32_t zqfpg_DriverNumber(WinDevtbl* dev, const char* name, int32_t kind);
+// The bin of the explicit bin name (kind 1) or of the page's source (2).
+int32_t zqfpg_BinByName(Ditbl* ditbl, WinDevtbl* dev, int32_t kind);
+int32_t zqfpg_PaperByName(Ditbl* ditbl, WinDevtbl* dev);
+}
+
+extern "C" {
 // The device's settings record brought in line with the working one the
 // page changed (DocumentProperties in and out); 0, or -1.
 int32_t zqfpg340_intdv(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);

@@ -1,6 +1,9 @@
 // The printer's device context of a device change: reset within the print
 // job, or deleted with its document and made again for a new job.
+#include <cstring>
+
 #include "forms/engine/printer/device_change.h"
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/printer_retry.h"
@@ -29,6 +32,14 @@ int32_t end_open_page(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint32_t canc
                      __LINE__);
 }
 
+// A printer-resident overlay goes to the printer with the settings the
+// new device context is made from.
+int32_t set_resident_overlay(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* routine) {
+  if (ditbl->device.overlay_mode != kOvlResident || zqfvd035_devovl(ctx, ditbl, dev) == 0) return 0;
+  cycle_trace(ctx, routine, "zqfvd035_devovl", __LINE__, 0);
+  return -1;
+}
+
 int32_t next_metafile(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* routine) {
   if (zqfwr064_opnemf(ctx, ditbl, dev) != nullptr) return 0;
   cycle_trace(ctx, routine, "zqfwr064_opnemf", __LINE__, 0);
@@ -41,6 +52,17 @@ int32_t next_metafile(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* r
 using namespace formengine;
 
 extern "C" int32_t zqfpg340_intdv(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  // An extension library adjusts the working record for the page to come:
+  // the settings library, else the exit library, handed the printer
+  // information's file name without its folder and the page's number.
+  if (SetDevModeExtraEntry extra = dev->ext_entry != nullptr ? dev->ext_entry : dev->exit_entry; extra != nullptr) {
+    const char* base = settings_of(ditbl).base_name;
+    const char* cut = std::strrchr(base, '/');
+    if (const char* backslash = std::strrchr(base, '\\'); backslash != nullptr && (cut == nullptr || backslash > cut))
+      cut = backslash;
+    const char* file = cut != nullptr ? cut + 1 : base;
+    extra(dev->copies[0].record, 0, file, static_cast<int32_t>(ditbl->page_counter + 1));
+  }
   // The working settings record is the first of the device's two copies.
   if (zqfpg396_DocumentProperties(ditbl, dev, dev->owner_window, dev->printer, dev->printer_name, dev->devmode.record,
                                   dev->copies[0].record, kInAndOut) >= 0)
@@ -54,6 +76,7 @@ extern "C" int32_t zqfpg291_chgresetdc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* d
   if (printer && (dev->dev_flags & kDevDocumentStarted) != 0 &&
       end_open_page(ctx, ditbl, dev, result_code("92", 0x1ABF), "zqfpg291_chgresetdc") != 0)
     return -1;
+  if (set_resident_overlay(ctx, ditbl, dev, "zqfpg291_chgresetdc") != 0) return -1;
   if (zqfpg340_intdv(ctx, ditbl, dev) != 0) return -1;
   if (!printer) {
     if (zqfwr063_deldcemf(ctx, ditbl, dev, 1) != 0) return -1;
@@ -86,6 +109,7 @@ extern "C" int32_t zqfpg290_chgdeldc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev
     ExApi_DeleteDC(dev->draw_dc, &error);
     dev->draw_dc = dev->printer_dc = nullptr;
   }
+  if (set_resident_overlay(ctx, ditbl, dev, "zqfpg290_chgdeldc") != 0) return -1;
   if (zqfpg340_intdv(ctx, ditbl, dev) != 0) return -1;
   void* dc = ExApi_CreateDC(dev->driver_name, dev->printer_name, nullptr, dev->devmode.record, &error);
   if (dc == nullptr)

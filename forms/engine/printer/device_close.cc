@@ -1,6 +1,7 @@
 // The close of the Windows printer device: the document ended, or
 // abandoned after a cancel, and everything of the device given back,
 // whatever failed on the way.
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/char_output.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/imd_library.h"
@@ -100,6 +101,10 @@ bool release_contexts(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
 
 int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   bool ok = true;
+  // A printer-resident overlay is cleared in the printer before it closes.
+  if (ditbl->device.overlay_mode == kOvlResident && dev->overlays != nullptr && dev->overlays->resident != nullptr &&
+      zqfvd036_devovlclr(ctx, dev) != 0)
+    ok = false;
   delete_brushes(dev);
   if (!end_document(ctx, ditbl, dev)) ok = false;
   zqfwr_ReleaseFont(dev, dev->fonttbl);
@@ -112,6 +117,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     ExApi_DestroyWindow(dev->owner_window, &error);
   if (!release_contexts(ctx, ditbl, dev)) ok = false;
   release_page_metafiles(dev);
+  release_overlay_device(dev);
   release_code_libraries(dev);
   zqfwr_uspfree(dev);
   unload_extension_libraries(dev);

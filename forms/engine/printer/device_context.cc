@@ -120,11 +120,14 @@ extern "C" int32_t zqfop304_stprt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     });
     output.colour = fields > 0 && (static_cast<uint32_t>(fields) & kFieldColor) != 0 ? 1 : 0;
   }
+  // The duplex bit is also the feature the page settings ask for.
   if (mode != nullptr && (mode->fields & kFieldDuplex) != 0) {
     output.duplex = 1;
+    prinf->features |= kFeatureDuplex;
     settings.duplex_state = mode->duplex == 1 ? 1 : 2;
   } else {
     output.duplex = 0;
+    prinf->features &= ~kFeatureDuplex;
     settings.duplex_state = 0;
   }
   if (ditbl->not_japan != 0) output.position_flags &= ~kPositionJapanese;

@@ -114,6 +114,8 @@ extern "C" int32_t zqfwr067_emfname(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev,
                                                                   : settings.metafile_kind;
   std::string leaf;
   std::string result;
+  // A refused path names no file, not even the current folder's.
+  if (settings.metafile_refused != 0) return name_failed(ctx, __LINE__);
   if (kind == kMetaFile) {
     if (!absolute_name(path.c_str()) || path.size() > kMetafileName) return name_failed(ctx, __LINE__);
     result = path;

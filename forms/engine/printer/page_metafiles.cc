@@ -1,6 +1,7 @@
 // The page metafile of the recording routes: made at page control with its
 // frame and name, closed at page set (the file stays), and the display
 // control that ends one page's metafile and begins the next.
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/page_metafiles.h"
 
 #include "forms/engine/printer/jobs/cycle_steps.h"
@@ -112,10 +113,19 @@ extern "C" int32_t zqfwr066_clsemf(ZqErrCtx* ctx, Ditbl*, WinDevtbl* dev, int32_
 }
 
 extern "C" int32_t zqfwr055_dspctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
-  if (printer_route(ditbl)) return 0;
-  if (zqfwr066_clsemf(ctx, ditbl, dev, 1) == 0 || zqfwr064_opnemf(ctx, ditbl, dev) == nullptr) {
+  if (!printer_route(ditbl) && next_page_metafile(ctx, ditbl, dev) != 0) {
     metafile_trace(ctx, "zqfwr055_dspctl", "zqfwr064_opnemf", __LINE__);
     return -1;
   }
+  // Overlays sent as the printer's own commands made their entry already.
+  const bool commands = (settings_of(ditbl).dlg_mode & kDialogNoRanges) != 0 && escape_language(ditbl);
+  if (!commands && zqfvd094_ovlent(ctx, ditbl, dev, 0) != 0) {
+    metafile_trace(ctx, "zqfwr055_dspctl", "zqfvd094_ovlent", __LINE__);
+    return -1;
+  }
   return 0;
+}
+
+int32_t formengine::next_page_metafile(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  return zqfwr066_clsemf(ctx, ditbl, dev, 1) != 0 && zqfwr064_opnemf(ctx, ditbl, dev) != nullptr ? 0 : -1;
 }

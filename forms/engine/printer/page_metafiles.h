@@ -37,6 +37,11 @@ void metafile_trace(ZqErrCtx* ctx, const char* routine, const char* callee, int3
 
 }  // namespace formengine
 
+namespace formengine {
+// The open page metafile closed and the next one made; 0, or -1.
+int32_t next_page_metafile(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+}  // namespace formengine
+
 extern "C" {
 void* zqfwr064_opnemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 // 1 with the name (a path of this system, at most 1,039 characters), or 0
@@ -44,6 +49,7 @@ void* zqfwr064_opnemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfwr067_emfname(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, char* name);
 int32_t zqfwr069_gettmpf(ZqErrCtx* ctx, Ditbl* ditbl);
 int32_t zqfwr055_dspctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+
 // The merge route's page control: the reference context, the next page's
 // metafile with its coordinate system and default font.
 int32_t zqfwr038_emfctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);

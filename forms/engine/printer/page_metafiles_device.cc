@@ -2,6 +2,8 @@
 // route's page control, which records each page against a reference
 // context of the printer, and the context of a device change (reset within
 // the job, or the document ended and the context deleted for a new job).
+#include "forms/engine/printer/device_change.h"
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
@@ -18,6 +20,7 @@ constexpr int32_t kLogPixelsX = 88;
 constexpr int32_t kLogPixelsY = 90;
 constexpr int32_t kTransparent = 1;
 constexpr int32_t kNoMappingRow = -1;
+constexpr int32_t kInAndOut = 10;  // DM_IN_BUFFER | DM_OUT_BUFFER
 
 int32_t device_failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* callee, int32_t line,
                       uint32_t value = 0) {
@@ -53,6 +56,19 @@ extern "C" int32_t zqfwr038_emfctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) 
   const PrinterSettings& settings = settings_of(ditbl);
   void* reference = reference_context(ctx, ditbl, dev);
   if (reference == nullptr) return -1;
+  // A page changing the merge's settings record is recorded for a
+  // reference context made again from it.
+  if (settings.metadc_display == 0 && zqfpg_DevmodeUpdate(ditbl, dev) != 0) {
+    uint32_t error = 0;
+    ExApi_DeleteDC(dev->merge_dc, &error);
+    dev->merge_dc = nullptr;
+    if (zqfpg396_DocumentProperties(ditbl, dev, dev->owner_window, dev->printer, dev->printer_name,
+                                    dev->devmode.record, dev->copies[1].record, kInAndOut) < 0)
+      return device_failed(ctx, result_code("86", 0x0ABD), "zqfwr038_emfctl", "zqfpg396_DocumentProperties",
+                           __LINE__, settings.prt_error);
+    reference = reference_context(ctx, ditbl, dev);
+    if (reference == nullptr) return -1;
+  }
   if (zqfwr066_clsemf(ctx, ditbl, dev, 1) == 0) {
     metafile_trace(ctx, "zqfwr038_emfctl", "zqfwr066_clsemf", __LINE__);
     return -1;
@@ -71,6 +87,10 @@ extern "C" int32_t zqfwr038_emfctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) 
   zqfwr_SetDefaultFont(ditbl, dev);
   zqfwr_OriginAdjust(ditbl, dev);
   if (ditbl->device.page_suppressed != 0) return 0;
+  if (zqfvd094_ovlent(ctx, ditbl, dev, 0) != 0) {
+    metafile_trace(ctx, "zqfwr038_emfctl", "zqfvd094_ovlent", __LINE__);
+    return -1;
+  }
   if (zqfwr037_bkptn(ctx, ditbl, dev) != 0) {
     metafile_trace(ctx, "zqfwr038_emfctl", "zqfmd037_bkptn", __LINE__);
     return -1;

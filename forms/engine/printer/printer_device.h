@@ -29,6 +29,7 @@ inline constexpr uint32_t kDevDocumentEnded = 0x100;
 inline constexpr uint32_t kDevPageInProgress = 0x200;
 inline constexpr uint32_t kDevFaceChecked = 0x4;
 inline constexpr uint32_t kDevOwnWindow = 0x1000;
+inline constexpr uint32_t kDevOverlayDone = 0x40;      // the page's overlay is out
 inline constexpr uint32_t kDevPageMetafile = 0x2000;
 inline constexpr uint32_t kDevInstalledIconv = 0x400000;
 inline constexpr uint32_t kDevCallerSettings = 0x4000000;
@@ -70,13 +71,21 @@ struct SettingsBuffer {
   printplatform::DevMode* record;
 };
 
+// One overlay of the form: its file name or URL and the number the
+// printer's overlay commands give it.
+struct OverlayEntry {
+  char name[1040];
+  uint8_t number;
+};
+inline constexpr int kOverlayEntries = 16;
+
 struct OverlayControl {
   char eye_catcher[8];
   uint8_t current;
   uint8_t count;
   uint8_t counter;
   uint8_t previous_mode;
-  char overlay_name[1040];
+  OverlayEntry entries[kOverlayEntries];
 };
 
 struct FontTable {
@@ -227,6 +236,9 @@ struct WinDevtbl {
   uint8_t duplex_side;
   // Bar codes: the libraries' bindings and the command's state.
   BarDeviceState bars;
+  // Form overlays: the loader, the plug-in and the libraries of printer
+  // overlays with the memory of one read (null until the first overlay).
+  struct OverlayDevice* overlays;
 };
 
 inline constexpr char kWinDevtblEyeCatcher[] = "DEVTBL";

@@ -74,6 +74,23 @@ struct ChainFaces {
   uint8_t gothic_device_fonts;
 };
 
+// What the overlay plug-ins are handed of the session: the printer's
+// command language ("ESC", "EC3", "EG3" make a type-9 printer's overlay its
+// driver's form), the line, window, twips, pen and conversion options, the
+// y direction, the font definitions (null: none) and the pair of session
+// words the plug-in keeps.
+struct OverlayOptions {
+  char command_language[8];
+  uint8_t line_option;
+  uint8_t window_option;
+  uint8_t twips_resolution;
+  uint8_t pen_option;
+  uint8_t conversion;
+  uint8_t y_down;
+  const uint8_t* font_definitions;
+  uint32_t session_words[2];
+};
+
 struct PrinterSettings {
   uint8_t dlg_mode;
   uint8_t pre_mode;            // 1 and 2: a preview is asked for
@@ -168,11 +185,21 @@ struct PrinterSettings {
   uint8_t page_digits;
   char temp_name[kMetafileName + 1];
   uint8_t temp_name_given;
+  // The printer information refused a "METAFILE" value too long for its
+  // 518 bytes: no page file is named from it.
+  uint8_t metafile_refused;
   // How a page changing the printer's settings is printed ("CONTSPOOL": 1
   // "LV1" within the job, 2 "LV2" within it unless copies or sides change,
   // 0x23 "LVZ" a new job).
   uint8_t contspool;
+  // The explicit paper mode (`explicit_feed` 1): papers by name only
+  // (`paper_name_mode` 1), the custom size's mode and the bin named for it.
+  uint8_t explicit_feed;
+  uint8_t paper_name_mode;
+  uint8_t custom_size_mode;
+  char explicit_bin[64];
   BarDefaults bars;            // bar code defaults of the session
+  OverlayOptions overlays;
 };
 
 // Raster capability bits of `raster_caps`.
@@ -187,6 +214,12 @@ struct PrinterOutput {
   uint8_t colour;
   uint8_t duplex;
   uint32_t position_flags;     // capability word 7
+  uint16_t overlay_flags;      // kPrinterCommandMode, kDriverFormSet
 };
+
+// `PrinterOutput::overlay_flags`: the overlay is turned into printer
+// commands; the overlay is the driver's form (set once per device).
+inline constexpr uint16_t kPrinterCommandMode = 0x0001;
+inline constexpr uint16_t kDriverFormSet = 0x4000;
 
 }  // namespace formengine

@@ -78,7 +78,7 @@ const std::array<KeywordRow, kKeywordCount> kRows = {{
     /*70*/ text("COMMAND", 1023), yes_no("PRTHOLD", YN10, 16, "N"), yes_no("FONTSVR", YN01, 16, "Y"),
     yes_no("PRTDIALG", YN10, 16, "N"), yes_no("CANBTTN", YN01, 16, "Y"), yes_no("ERRLOG!!!", YN10, 16, "N"),
     yes_no("OVLSTOP", YN01, 16, "Y"), choice("METAOUT", "N:0,F:1,R:2,M:3,FP:4,RP:5,MP:6", 16, "N"),
-    text("METAFILE", 518), yes_no("EDITPAT", YN10, 16, "N"),
+    text("METAFILE", 518, "", kRefuseLonger), yes_no("EDITPAT", YN10, 16, "N"),
     /*80*/ choice("PRTMODE", "GDI:1", 16, "GDI"), text("BKPNAME", 518), yes_no("CMPCTPRT", YN10, 16, "N"),
     choice("CMPCTTYPE", "NO:0,2E:1,4H:2,4V:3", 16, "NO"), text("CMPCTBKPNAME", 518),
     yes_no("LPCMPCT", YN01, 16, "Y"), line("INCLUDE"), line("MAPINFO"), special("FONTnnn", 0, ""),

@@ -33,6 +33,7 @@ inline constexpr uint8_t kClampTo99 = 1;      // above 99 becomes 99, text right
 inline constexpr uint8_t kModulo256 = 2;      // coded value is the number modulo 256
 inline constexpr uint8_t kNoneEmpties = 4;    // the value "NONE" sets an empty text
 inline constexpr uint8_t kAbsentAllowed = 8;  // a null value restores "not given"
+inline constexpr uint8_t kRefuseLonger = 16;  // kText: a longer value is refused, not cut
 
 const KeywordRow& keyword_row(int index);
 // The second name of index 113.

@@ -234,8 +234,10 @@ void apply(PrintInfTbl* table, const RecordBytes& record, const ConvRow& row) {
       return;
     }
     case Rule::kTextAt: {
-      const std::string_view text = record.text(static_cast<uint32_t>(value), SIZE_MAX, row.limit);
-      if (value != 0 && !text.empty()) pinf_put_text(table, index, text);
+      // One byte past the limit tells a text that does not fit.
+      const std::string_view text = record.text(static_cast<uint32_t>(value), SIZE_MAX, row.limit + 1);
+      if (value == 0 || text.empty() || pinf_refused_longer(table, index, text)) return;
+      pinf_put_text(table, index, text.substr(0, static_cast<size_t>(row.limit)));
       return;
     }
     case Rule::kMap:

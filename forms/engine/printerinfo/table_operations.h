@@ -45,6 +45,11 @@ void pinf_after_store(PrintInfTbl* table, int32_t index);
 
 // Stores a text value, cut to the keyword's slot.
 void pinf_put_text(PrintInfTbl* table, int32_t index, std::string_view value);
+// A value longer than its keyword's limit where the keyword refuses such
+// values (a path that, cut, would name another file): the keyword is
+// marked refused (coded -1, empty text) and the result is true; a value
+// that fits clears the mark.
+bool pinf_refused_longer(PrintInfTbl* table, int32_t index, std::string_view value);
 // The code of a text in a "TEXT:code,TEXT:code" list, and the text of a code.
 std::optional<int32_t> pinf_choice_code(const char* accepted, std::string_view value);
 std::optional<std::string_view> pinf_choice_text(const char* accepted, int32_t code);

@@ -256,6 +256,16 @@ bool set_number(PrintInfTbl* table, int32_t index, const KeywordRow& row, const 
 
 }  // namespace
 
+bool pinf_refused_longer(PrintInfTbl* table, int32_t index, std::string_view value) {
+  const KeywordRow& row = keyword_row(index);
+  if ((row.flags & kRefuseLonger) == 0) return false;
+  // A value that fits takes back an earlier refusal.
+  const bool refused = value.size() > static_cast<size_t>(row.limit);
+  table->codes[index] = refused ? -1 : 0;
+  if (refused) pinf_put_text(table, index, "");
+  return refused;
+}
+
 void pinf_put_text(PrintInfTbl* table, int32_t index, std::string_view value) {
   const size_t room = static_cast<size_t>(text_slot_size(index) - 1);
   const size_t length = value.size() < room ? value.size() : room;
@@ -329,6 +339,7 @@ int32_t pinf_set_value(PrintInfTbl* table, int32_t index, const char* value, int
       }
       break;
     case Kind::kText:
+      if (value != nullptr && pinf_refused_longer(table, index, value)) break;
       if (value != nullptr) {
         const bool empties = (row.flags & kNoneEmpties) != 0 && std::strcmp(value, "NONE") == 0;
         put_text(table, index, empties ? "" : value);

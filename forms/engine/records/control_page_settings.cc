@@ -69,7 +69,9 @@ bool paper(ZqPageSetting& p, const uint8_t* argument, const ControlData& data) {
     return true;
   }
   if (is(argument, "US")) {
-    if (!data.has(0, 8)) return false;
+    // A user size of no length either way is no paper: the setting stays
+    // as it was (a negative length read as a page some 15 km long).
+    if (!data.has(0, 8) || data.i32(0) <= 0 || data.i32(4) <= 0) return false;
     p.paper_code = kPaperNamed;
     p.paper_width = engine_size(data.i32(0));
     p.paper_length = engine_size(data.i32(4));

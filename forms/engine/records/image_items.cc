@@ -9,6 +9,7 @@
 #include "forms/engine/layout/glyph_images.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/printer/media_files.h"
+#include "forms/engine/little_endian.h"
 #include "forms/engine/records/records.h"
 #include "forms/platform/text_services.h"
 
@@ -23,11 +24,7 @@ constexpr uint32_t kNoSource = result_code("24", 0x30A2);
 constexpr uint32_t kBothSources = result_code("24", 0x30A3);
 constexpr int32_t kBitmapKind = 10;
 
-int32_t tail32(const media::PMedItem& item, size_t offset) {
-  int32_t value = 0;
-  std::memcpy(&value, item.large + (offset - 112), 4);
-  return value;
-}
+int32_t tail32(const media::PMedItem& item, size_t offset) { return read_int32(item.large + (offset - 112)); }
 
 // Where the picture comes from (attribute byte 113, 128 plus the sub kind
 // less one): 1 a file the record names, 2 picture data in the record.

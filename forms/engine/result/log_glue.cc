@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "forms/engine/log_entries/event_entry.h"
+#include "forms/platform/journal/printjournal.h"
+#include "forms/platform/printplatform.h"
 #include "forms/platform/text_services.h"
 
 namespace formengine {
@@ -13,6 +15,25 @@ namespace {
 const ZqErrSlot& result_slot(const ZqErrCtx* ctx) { return has_kept(ctx) ? ctx->kept : ctx->primary; }
 
 }  // namespace
+
+void bind_observation_log(LogTbl* log, ExZqTbl* module, uint8_t setting) {
+  if (log == nullptr || setting == 0 || log->audit_library != nullptr) return;
+  const char* name = ExZqModGetName(module, kObservationModule);
+  if (name == nullptr || name[0] == '\0') return;
+  uint32_t error = 0;
+  ModHandle library = ExZqModLoad(name, &error);
+  if (library == nullptr) return;
+  auto entry = reinterpret_cast<ZqAuditEntry>(ExZqModGetAddress(library, kObservationEntry, &error));
+  if (entry == nullptr) {
+    ExZqModUnload(library);
+    return;
+  }
+  log->audit_library = library;
+  log->audit_entry = entry;
+  log->audit_level = setting & 0x0F;
+  log->flags |= kLogObservation;
+  if ((setting & 0x10) != 0) log->flags |= kLogApiTiming;
+}
 
 void write_event_entry(const ZqErrCtx* ctx) {
   if (ctx->event_suppressed != 0) return;
@@ -26,7 +47,13 @@ using namespace formengine;
 extern "C" LogTbl* ZqLogEnt_LibraryOpen(uint32_t* error) { return ZqLog_LibraryOpen(error); }
 
 extern "C" void ZqLogEnt_LibraryClose(LogTbl* table) {
-  if (table != nullptr) ZqLog_LibraryClose(table);
+  if (table == nullptr) return;
+  if (table->audit_library != nullptr) {
+    table->audit_entry = nullptr;
+    ExZqModUnload(table->audit_library);
+    table->audit_library = nullptr;
+  }
+  ZqLog_LibraryClose(table);
 }
 
 extern "C" void ZqLogEnt_ErrorCode(const ZqErrCtx* ctx) {

@@ -23,10 +23,25 @@ inline constexpr uint32_t kLogOnErrorOnly = 0x80000000;
 // One event-log entry of the context's event class, unless suppressed.
 void write_event_entry(const ZqErrCtx* ctx);
 
+// The module id of the outside observation log library, and its entry.
+inline constexpr int32_t kObservationModule = 41;
+inline constexpr char kObservationEntry[] = "PalgObsWriteA";
+
+// Binds the outside observation log for a session whose printer
+// information's observation setting is not 0: the library named by the
+// module table (the editions that have one) and its entry; the log table
+// then takes bit 25, the observation level (the setting's low 4 bits) and,
+// with the setting's bit 4, bit 24 (API timing to the observation log).
+// Without a library, or without the entry in it, the bits stay clear and
+// the session logs as without the setting.
+void bind_observation_log(LogTbl* log, ExZqTbl* module, uint8_t setting);
+
 }  // namespace formengine
 
 extern "C" {
 LogTbl* ZqLogEnt_LibraryOpen(uint32_t* error);
+// Unloads the observation library when the table holds one, then closes
+// the table.
 void ZqLogEnt_LibraryClose(LogTbl* table);
 // The error record of the result that counts (the kept one when there is
 // one), while the error log or the observation log is on.

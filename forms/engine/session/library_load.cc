@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/session/engine_strings.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_open.h"
@@ -24,8 +25,7 @@ constexpr int kClassNameLimit = 32;
 const char* resource_number(int id) { return reinterpret_cast<const char*>(static_cast<intptr_t>(id)); }
 
 intptr_t options_dialog_procedure(platform::ui::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
-  uint32_t ignored = 0;
-  return ExApi_DefWindowProc(window, message, first, second, &ignored);
+  return zqfvd_OvlWndProc(window, message, first, second);
 }
 
 void register_class(uint32_t string_id, printplatform::WndProc procedure) {
@@ -71,6 +71,27 @@ const char* engine_string(uint32_t id) {
     case 109: return "FBarCodeDraw2";
     case 113: return "FGetBarCodeSize2";
     case 114: return "FMultiBarCodeDraw";
+    case 115: return "foprintload";
+    case 116: return "foprintdelete";
+    case 117: return "foreadd33";
+    case 118: return "fogetid";
+    case 119: return "foprintgdi";
+    case 120: return "foprint_getwork1";
+    case 121: return "foprint_getwork2";
+    case 122: return "fovditofm";
+    case 123: return "foprintove1";
+    case 124: return "foprintove0";
+    case 125: return "foprintcovcm1";
+    case 126: return "foprintovcm0";
+    case 127: return "foprintovcl";
+    case 128: return "fosethatch";
+    case 129: return "foprint_getdpi";
+    case 130: return "foprintdch";
+    case 132: return "focreateenhmeta";
+    case 133: return "fogetreadsize";
+    case 151: return "PoptGetCurPrinterOp";
+    case 152: return "PoptSetFormOp";
+    case 153: return "PoptSetCurPrinterOp";
     case 135: return "FGetSizePostBarCode";
     case 136: return "FDrawPostBarCode";
     case 210: return "FBarCodeDraw2Ex";

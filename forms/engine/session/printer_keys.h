@@ -46,6 +46,7 @@ inline constexpr int kIntmedcode = 178;
 inline constexpr int kPrtpagedgt = 141;   // page-number digits: 3, 4 or 5
 inline constexpr int kPreview = 169;
 inline constexpr int kUniqdate = 228;     // "Y": the job date is the fixed date of @ZEV_JOBDATE
+inline constexpr int kAlltimelog = 232;   // the observation setting: level, bit 4 API timing
 
 inline int32_t code(const PrintInfTbl* table, int index) { return table->codes[index]; }
 

@@ -136,6 +136,7 @@ bool prepare_logs(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk, co
   const bool in_memory = kind != 3;
   LogTbl* log = session->log;
   ZqLog_LogErrInit(log);
+  bind_observation_log(log, session->module, static_cast<uint8_t>(printerinfo_index::code(session->printer_info, printerinfo_index::kAlltimelog)));
   uint32_t error = 0;
   const bool locked = (log->flags & kLogLockBits) != 0;
   if (locked) {

@@ -93,6 +93,10 @@ class StmItemList {
 // `capacity` bytes with its terminator.
 bool zqlwk_cmdline(const StreamSettings& settings, char* line, uint32_t capacity);
 
+// The feature word and line flag of the chosen stream device (its device
+// type in PRINF).
+void stream_features(Ditbl* ditbl);
+
 extern "C" {
 int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl);
 Devtbl* zqfop_stmopn(ZqErrCtx* ctx, Ditbl* ditbl);

@@ -176,5 +176,6 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
   ditbl->stream.auto_media_type = printerinfo_index::code(info, kAutoMediaTypeIndex) == 1 ? 1 : 0;
   ditbl->stream_kind = static_cast<uint8_t>(kind == kStreamXlsxP ? kStreamXlsx : kind);
   ditbl->device.stream_family = &stream_family();
+  stream_features(ditbl);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/engine/little_endian.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/session_block.h"
 
@@ -47,12 +48,6 @@ void marker(LogTbl* log, uint8_t operation) {
 void data(LogTbl* log, uint8_t kind, const void* bytes, uint32_t length) {
   ZqTraceRecord record{kind, 0, length, bytes};
   ZqLog_TraceFileWrite(log, &record);
-}
-
-uint32_t u32_at(const void* at) {
-  uint32_t value = 0;
-  std::memcpy(&value, at, sizeof value);
-  return value;
 }
 
 // Kind 16: the control record in its stored form, then the long form name.
@@ -188,7 +183,7 @@ extern "C" void ZqLogTrc_Open(Zelct* session, const forms::ZelpOpenBlk* openblk,
   marker(log, kOpOpen);
   uint8_t block[forms::kStoredOpenBlockSize] = {};
   forms::to_stored(*openblk, block);
-  const uint32_t options = u32_at(block + 4) & ~kOpenStripFlag;
+  const uint32_t options = read32(block + 4) & ~kOpenStripFlag;
   std::memcpy(block + 4, &options, 4);
   std::memset(block + 244, 0, 8);
   data(log, kOpenBlock, block, sizeof block);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "forms/engine/little_endian.h"
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/pdf/pdf_output.h"
 #include "forms/engine/result/log_glue.h"
@@ -74,12 +75,6 @@ int32_t code_kind(const Ditbl* ditbl) {
   }
 }
 
-int32_t word_of(const uint8_t* context, int offset) {
-  int32_t value = 0;
-  std::memcpy(&value, context + offset, 4);
-  return value;
-}
-
 void set_word(uint8_t* context, int offset, int32_t value) { std::memcpy(context + offset, &value, 4); }
 
 // The start of a book into the zeroed context.
@@ -87,7 +82,7 @@ int32_t zqxlsx_StartXlsx(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device) {
   std::memset(device->context, 0, sizeof device->context);
   const int32_t result = xlsx_entry<XlsxInitFL>(device, kXlsxInitFL)(device->context, code_kind(ditbl), device->env);
   if (result != 0) return xlsx_failure(ctx, XlsxOp::kStartXlsx, result, kXlsxInitFL, __FILE__, __LINE__);
-  device->takes_cells = word_of(device->context, kTakesCellsWord) == 1 ? 1 : 0;
+  device->takes_cells = read_int32(device->context + kTakesCellsWord) == 1 ? 1 : 0;
   device->completed_sheets = 0;
   return 0;
 }

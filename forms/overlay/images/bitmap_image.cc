@@ -4,6 +4,7 @@
 // held to the bytes left.
 #include <limits>
 
+#include "forms/engine/little_endian.h"
 #include "forms/overlay/core/big_endian.h"
 #include "forms/overlay/images/image_walk.h"
 #include "platform/gdi/dib.h"
@@ -15,8 +16,6 @@ constexpr uint16_t kBitmapPrimitive = 18;
 constexpr uint8_t kFirstTypeByte = 0xF0;
 constexpr uint16_t kColourEscape = 8;
 constexpr int32_t kColourBits = 0xFF00;
-
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // The DIB's data bytes and the element's length; false when they do not
 // fit in the bytes left.
@@ -53,7 +52,7 @@ int64_t decode_bitmap(const uint8_t* e, int32_t available, OverlayImageInfo& inf
     out.imageFlags = flags;
   } else {
     // The reader's total counts the data behind the first partition word.
-    image_bytes = int64_t{le32(e + 24)} - 32;
+    image_bytes = int64_t{formengine::read32(e + 24)} - 32;
     length = kImageHeaderBytes + image_bytes;
     if (image_bytes < 0 || length > available) return -1;
     out.formatWord = type;

@@ -161,7 +161,7 @@ struct LogTbl {
   uint8_t error_flags;
   uint8_t audit_level;
   uint32_t error_number;
-  uint32_t audit_library;
+  ModHandle audit_library;                   // the observation library, while bound
   ZqAuditEntry audit_entry;
   const char* log_root;
   uint16_t job_limit_mib;

@@ -22,6 +22,7 @@ TEST(ModuleTable, NamesOfEditionOne) {
     const char* name;
   } rows[] = {
       {0, "formengine"},  {4, "printplatform"}, {13, "charwidths"}, {16, "netfetchbase"}, {12, "formmanager"},
+      {17, "backdroploader"}, {18, "backdrpG.dll"},
       {14, ""},           {31, ""},             {32, ""},           {33, ""},             {39, ""},
       {40, ""},           {41, ""},             {43, "xlsxoutput"},
       // Ids outside the table name nothing.

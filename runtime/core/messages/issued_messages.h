@@ -233,6 +233,9 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4004, 0},
     {"debugengine", 4020, 0},
     {"debugengine", 4091, 1},
+    // ALTT: the thread could not be suspended or resumed
+    {"debugengine", 3680, 1},
+    {"debugengine", 3681, 1},
     // the flow trace, the back trace and run until
     {"debugengine", 3872, 0},
     {"debugengine", 3873, 1},
@@ -349,6 +352,7 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 57, 0},
     {"debugengine", 194, 1},
     {"debugengine", 3984, 1},
+    {"debugengine", 196, 2},
     {"debugengine", 3985, 1},
     {"debugengine", 3986, 1},
     {"debugengine", 4357, 1},

@@ -74,8 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t allocated = fcallocinput(&t.context, &error, kSectionPhase);
   require(allocated == 0 || allocated == kBadHeader);
   if (allocated == 0) {
-    for (int j = 1; j < kSectionCount; ++j) {
-      if (t.entries[j].length == 0) continue;
+    // Placed in the order a read places them: the blocks were sized for it.
+    int order[kSectionCount] = {};
+    const int count = fcreadorder(&t.context, order);
+    for (int n = 0; n < count; ++n) {
+      const int j = order[n];
+      if (j == 0 || t.entries[j].length == 0) continue;
       require(fcplacesection(&t.context, 0, j) == 0);
       const MemBlock& block = t.blocks[t.entries[j].block];
       require(t.entries[j].data + t.entries[j].length <= block.pointer + block.size);

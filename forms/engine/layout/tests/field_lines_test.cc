@@ -167,8 +167,8 @@ TEST_F(FieldLines, StrikeOutsOverTheTextAndTheWholeField) {
   // Kind 0x40 (code 32 bit 4) spans the field's 21,000 units; kind 0x04
   // (bit 0) the two written characters; 0x08 (bit 1) is two lines r / 12
   // above and below the single one's place.
-  // An output description that takes line decorations.
-  ditbl()->prinf->features |= formengine::kFeatureDecoration;
+  // The PDF device takes line decorations from its open on.
+  ASSERT_NE(ditbl()->prinf->features & formengine::kFeatureDecoration, 0u);
   std::vector<uint8_t> stream = field_at(7200, 7200, 21000);
   put_value_record(stream, 32, 0x10);
   text(stream, "AB");
@@ -252,7 +252,6 @@ TEST_F(FieldLines, LinesTurnWithTheField) {
 }
 
 TEST_F(FieldLines, LinesThatCannotStandDrawNothing) {
-  ditbl()->prinf->features |= formengine::kFeatureDecoration;
   std::vector<uint8_t> stream = field_at(7200, 7200, 21000);
   put_value_record(stream, 15, 1);
   put_value_record(stream, 32, 1);

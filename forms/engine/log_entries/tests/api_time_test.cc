@@ -61,5 +61,33 @@ TEST_F(ApiTime, ObservationLogTakesTheLinesUnderBit24) {
   dlclose(library);
 }
 
+// The printer information's observation setting binds the library that the
+// edition's module table names: bit 25 and the level, bit 24 with bit 4 of
+// the setting; the close unloads it. An edition without the library, or a
+// setting of 0, leaves the bits clear.
+TEST_F(ApiTime, TheObservationSettingBindsTheEditionsLibrary) {
+  for (const auto& [edition, setting] : {std::pair<int32_t, uint8_t>{7, 0}, {1, 0x13}}) {
+    ctx_.module->edition = edition;
+    formengine::bind_observation_log(ctx_.log, ctx_.module, setting);
+    EXPECT_EQ(ctx_.log->flags, 0u) << edition;
+    EXPECT_EQ(ctx_.log->audit_library, nullptr) << edition;
+  }
+  ctx_.module->edition = 7;
+  formengine::bind_observation_log(ctx_.log, ctx_.module, 0x13);
+  EXPECT_EQ(ctx_.log->flags, formengine::kLogObservation | formengine::kLogApiTiming);
+  EXPECT_EQ(ctx_.log->audit_level, 3);
+  ASSERT_NE(ctx_.log->audit_library, nullptr);
+  // Bound once per table: a second setting changes nothing.
+  formengine::bind_observation_log(ctx_.log, ctx_.module, 0x01);
+  EXPECT_EQ(ctx_.log->audit_level, 3);
+  // The bound entry is the stand-in's: a timing line reaches its record.
+  testing_support::ScopedEnv record("AUDITLOG_RECORD", dir_.file("audit").c_str());
+  ditbl_.timing_prt = 1;
+  ZqLogEnt_ApiTime("PRT", 20, 30, "EndDoc", nullptr, nullptr, &session_);
+  EXPECT_EQ(testing_support::read_file(dir_.file("audit")), "0 444c455a 1 44010daf 1 49525453 API:EndDoc,0.020,0.030\n");
+  ZqLogEnt_LibraryClose(ctx_.log);
+  ctx_.log = nullptr;
+}
+
 }  // namespace
 }  // namespace engine_testing

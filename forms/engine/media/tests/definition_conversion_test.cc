@@ -111,7 +111,7 @@ TEST_F(Conversion, HeaderValues) {
 TEST_F(Conversion, PrintSizeCodes) {
   struct Case {
     uint8_t h60;
-    uint8_t code100, code101;
+    uint8_t paper_feed, paper_code;
     int32_t width, height;
   };
   const Case cases[] = {{0x04, 0, 4, 0, 0}, {0x14, 0, 20, 0, 0}, {0x02, 0, 0, 0, 0}, {0x0F, 0, 32, 500, 1000},
@@ -123,8 +123,8 @@ TEST_F(Conversion, PrintSizeCodes) {
     FormBuilder b;
     b.put8(60, c.h60).put16(384, 200).put16(386, 100);
     ASSERT_EQ(m.convert(b), 0);
-    EXPECT_EQ(t->constants->code100, c.code100);
-    EXPECT_EQ(t->constants->code101, c.code101);
+    EXPECT_EQ(t->constants->paper_feed, c.paper_feed);
+    EXPECT_EQ(t->constants->paper_code, c.paper_code);
     EXPECT_EQ(t->constants->custom_width, c.width);
     EXPECT_EQ(t->constants->custom_height, c.height);
   }

@@ -239,30 +239,101 @@ TEST(Figures, FreeAndGroupFigures) {
   FormBuilder b;
   b.level(130);
   b.group({.name = "DE", .record = {0x1C, 0, 0, 0, 0, 0, 0, 4}});
-  b.figure({0x01, 0, 0, 0x00, 2, 0, 10, 0, 2, 0, 100, 0, 0});          // line, style 1, in no group
-  b.figure({0x10, 0x04, 0xF7, 0x81, 0, 0, 0, 0, 30, 0, 40, 0, 3, 0});  // box of the group
-  b.figure({0x50, 0, 0, 0, 0, 0, 0, 0});                                // type 80: no figure
-  b.figure({0x20, 0, 0, 0, 0, 0, 0, 0});                                // an unknown form
+  // Records led by their length: length, flags, type, colour, values.
+  b.figure({16, 0, 0x01, 0x00, 2, 0, 10, 0, 2, 0, 100, 0, 0, 0, 0, 0});         // line, style 1, in no group
+  b.figure({16, 0x04, 0x10, 0x81, 0, 0, 0, 0, 30, 0, 40, 0, 3, 0, 0xF7, 0});  // box of the group
+  b.figure({10, 0, 0x00, 0, 1, 0, 1, 0, 1, 0});                              // three values: no figure
+  b.figure({12, 0, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0});                        // type 80: no figure
+  b.figure({12, 0, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0});                        // an unknown form
+  // A shape: fill 14, shape code 15, flags 16, corners from 18.
+  b.figure({30, 0, 0x42, 0x05, 1, 0, 2, 0, 3, 0, 4, 0, 2, 0, 0xE3, 7, 0x1F, 0, 1, 0, 2, 0, 3, 0, 4, 0, 0, 0, 0, 0});
   // The figure-group list: the group's figures start at 1, one of them.
-  b.section(320, {1, 0, 1, 0});
+  b.section(320, {0, 0, 0, 0, 1, 0, 1, 0});
   ASSERT_EQ(m.convert(b), 0) << m.error.kind;
   PMACSTBL* t = m.table;
-  ASSERT_EQ(t->figure_count, 1);
+  ASSERT_EQ(t->figure_count, 2);
   EXPECT_EQ(t->figures[0].head.kind, kFigureLine);
   EXPECT_EQ(t->figures[0].drawing.line_style, 1);
   EXPECT_EQ(t->figures[0].drawing.line_width, 0x80000000u | 30);
   EXPECT_EQ(t->figures[0].drawing.coordinates[3], 1000);
+  const PMedFigureTail& shape = t->figures[1].drawing;
+  EXPECT_EQ(t->figures[1].head.kind, kFigureShape);
+  EXPECT_EQ(shape.line_style, 2);
+  EXPECT_EQ(shape.shape_code, 7);
+  EXPECT_EQ(shape.shape_flags, 0x0F);
+  EXPECT_EQ(shape.corners[3], 40);
+  EXPECT_EQ(shape.line_colour, kColourGiven | 5);
   ASSERT_EQ(t->groups[0].figure_count, 1);
   const PMedFigure& box = t->groups[0].figures[0];
   EXPECT_EQ(box.head.kind, kFigureShape);
   EXPECT_EQ(box.drawing.fill_pattern, 231);
   EXPECT_EQ(box.drawing.line_colour, kColourGiven | kColourPalette | 1);
   EXPECT_EQ(box.drawing.line_width, 0x80000000u | 15);
-  EXPECT_EQ(t->constants->counts[6], 1);  // 164: free figures
+  EXPECT_EQ(t->constants->counts[6], 2);  // 164: free figures
   EXPECT_EQ(t->constants->counts[7], 1);  // 166: figures in groups
   ASSERT_EQ(convert_positions(t), 0);
   EXPECT_EQ(t->figures[0].drawing.coordinates[0], 3 * 1200 - 1);
   EXPECT_EQ(t->figures[0].drawing.coordinates[1], 10 * 720);
+}
+
+// Each record length puts the width, fill code, shape code and corners
+// where its layout has them (16-bit values in the tables' native order).
+TEST(Figures, ValuesByRecordLength) {
+  struct Case {
+    std::vector<uint8_t> record;
+    uint32_t width;
+    uint8_t fill, shape;
+    int32_t corner0;
+  };
+  const Case cases[] = {
+      {{12, 0, 0x11, 0, 1, 0, 1, 0, 2, 0, 2, 0}, 0, 0, 0, 0},
+      {{16, 0, 0x11, 0, 1, 0, 1, 0, 2, 0, 2, 0, 4, 0, 0xE2, 0}, 0x80000000u | 20, 0xE2, 0, 0},
+      {{30, 0, 0x41, 0, 1, 0, 1, 0, 2, 0, 2, 0, 4, 0, 0xE2, 6, 1, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0x80000000u | 20, 0, 6, 90},
+      {{32, 0, 0x41, 0, 1, 0, 1, 0, 2, 0, 2, 0, 4, 0, 0xE2, 0, 7, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0},
+       0x80000000u | 20, 0, 0, 70},
+      {{42, 0, 0x11, 0, 1, 0, 1, 0, 2, 0, 2, 0, 4, 0, 0xF6, 3, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0x80000000u | 20, 0xF6, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.record[0]));
+    FreshMedium m;
+    FormBuilder b;
+    b.level(130).figure(c.record);
+    ASSERT_EQ(m.convert(b), 0) << m.error.kind;
+    ASSERT_EQ(m.table->figure_count, 1);
+    const PMedFigureTail& f = m.table->figures[0].drawing;
+    EXPECT_EQ(f.line_width, c.width);
+    EXPECT_EQ(f.fill_pattern, c.fill);
+    EXPECT_EQ(f.shape_code, c.shape);
+    EXPECT_EQ(f.corners[0], c.corner0);
+  }
+}
+
+// A record of a length formdefs does not define, one that runs past the
+// tables, and a group's figures past the list refuse the medium.
+TEST(Figures, ListsThatDoNotFitAreRefused) {
+  const std::vector<std::vector<uint8_t>> records[] = {
+      {{14, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {{42, 0, 0x01, 0, 0, 0}},
+  };
+  for (const auto& list : records) {
+    FreshMedium m;
+    FormBuilder b;
+    for (const auto& r : list) b.figure(r);
+    EXPECT_EQ(m.convert(b), -1);
+    EXPECT_EQ(m.error.kind, -4);
+  }
+  FreshMedium m;
+  FormBuilder b;
+  b.level(130);
+  b.group({.name = "DE", .record = {0x1C, 0, 0, 0, 0, 0, 0, 4}});
+  b.figure({12, 0x04, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  b.section(320, {0, 0, 0, 0, 0, 0, 2, 0});
+  EXPECT_EQ(m.convert(b), -1);
+  EXPECT_EQ(m.error.kind, -4);
 }
 
 TEST(Medium, WithoutGroupsFiguresOrDrawings) {
@@ -591,8 +662,8 @@ TEST(DefinitionParts, OutsideTheirCountsIsRefused) {
 // grouped_form() with figures: one free, one of the first group.
 FormBuilder figured_form() {
   FormBuilder b = grouped_form();
-  b.level(130).figure({1}).figure({1, 4});
-  b.section(320, {1, 0, 1, 0});
+  b.level(130).figure({12, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}).figure({12, 4, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  b.section(320, {0, 0, 0, 0, 1, 0, 1, 0});
   return b;
 }
 

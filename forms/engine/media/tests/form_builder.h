@@ -67,10 +67,11 @@ class FormBuilder {
   FormBuilder& field(FieldShape shape) { return fields_.push_back(std::move(shape)), *this; }
   FormBuilder& group(GroupShape shape) { return groups_.push_back(std::move(shape)), *this; }
   FormBuilder& drawing(DrawingShape shape) { return drawings_.push_back(std::move(shape)), *this; }
-  // A 24-byte figure list entry.
-  FormBuilder& figure(std::vector<uint8_t> entry) {
-    entry.resize(24, 0);
-    return figures_.push_back(std::move(entry)), *this;
+  // A figure list record, led by its length byte (set here to the size of
+  // `record` when it is 0).
+  FormBuilder& figure(std::vector<uint8_t> record) {
+    if (!record.empty() && record[0] == 0) record[0] = static_cast<uint8_t>(record.size());
+    return figures_.push_back(std::move(record)), *this;
   }
   // A section of raw bytes whose distance goes to a header slot.
   uint32_t section(uint32_t slot, const std::vector<uint8_t>& bytes) {

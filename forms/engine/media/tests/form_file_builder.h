@@ -8,7 +8,9 @@
 // Sections: 6 the group list, 7 the field list (names and item list
 // references), 8 the drawing item list, 9 the item list (16-byte entries),
 // 10 the item records (24 bytes: length, type at 2, flags at 3), 12 the
-// group records, 13 the drawing records (28 bytes).
+// group records, 13 the drawing records (28 bytes), 11 the structured texts
+// of type-14 items, 28 the figure list (records led by their length byte),
+// 29 the figure-group list (8 bytes per group list entry).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,24 @@ struct FileField {
   std::string name;
   uint8_t type = 0x22;
   uint16_t line = 0, column = 0, width = 0, length = 0, record_offset = 0, sequence = 0;
+  // The item's text in section 11 as the file holds it (a type-14 item's
+  // 12-byte structured text: type, flags, width, height, ...); none: 0.
+  std::vector<uint8_t> text{};
+};
+
+// A figure of the figure list: a record of `length` bytes (12, 16, 30, 32
+// or 42) with the flags (bit 2: a group's figure), type and colour bytes,
+// four coordinates, and by its length the line width (16 and up), the
+// fill code (16 and 32: the value at 14; 30 and 42: byte 14), the shape
+// code and flags (30 and 42: bytes 15 and 16) and the corners (30 and 42:
+// from 18; 32: from 16).
+struct FileFigure {
+  uint8_t length = 16;
+  uint8_t flags = 0, type = 0, colour = 0;
+  uint16_t coordinates[4] = {0, 0, 0, 0};
+  uint16_t width = 0;
+  uint8_t fill = 0, shape = 0, shape_flags = 0;
+  uint16_t corners[4] = {0, 0, 0, 0};
 };
 
 // A drawing item: an entry of the drawing item list and its 28-byte
@@ -36,6 +56,10 @@ struct FileDrawing {
   uint16_t line = 0, column = 0, height = 0, width = 0;
   uint8_t flags = 0;                          // bits 0 and 1: 1 the record names the picture
   uint16_t record_offset = 0, length = 0;     // its place in the record (12 and 14)
+  // Its initial value in the value pool (section 15), named by bit 7 of
+  // byte 17 and the pool distance at 20: a mixed text, so led by its 16-bit
+  // length, which `length` counts.
+  std::string initial{};
 };
 
 // A group of the group list; with `record` set it has a group record
@@ -47,6 +71,9 @@ struct FileGroup {
   uint8_t flags = 0, spacing = 0, start = 0, height = 0;
   std::vector<uint16_t> fields{};
   std::vector<uint16_t> drawings{};  // places in the drawing item list
+  // Its figures in the figure-group list: the first one's place in the
+  // figure list and how many.
+  uint16_t first_figure = 0, figure_count = 0;
 };
 
 class FormFileBuilder {
@@ -74,6 +101,7 @@ class FormFileBuilder {
   FormFileBuilder& field(FileField f) { return fields_.push_back(std::move(f)), *this; }
   FormFileBuilder& group(FileGroup g) { return groups_.push_back(std::move(g)), *this; }
   FormFileBuilder& drawing(FileDrawing g) { return drawings_.push_back(std::move(g)), *this; }
+  FormFileBuilder& figure(FileFigure f) { return figures_.push_back(f), *this; }
 
   // The file image: header and sections, offsets and lengths in their slots.
   std::vector<uint8_t> image() const {
@@ -100,7 +128,7 @@ class FormFileBuilder {
   };
   static inline const std::map<int, Slots> kSlots = {
       {6, {160, 224}}, {7, {164, 226}}, {8, {168, 228}}, {9, {176, 232}}, {10, {180, 234}}, {12, {188, 238}},
-      {13, {192, 240}}};
+      {11, {184, 236}}, {13, {192, 240}}, {15, {336, 370}}, {28, {200, 244}}, {29, {320, 318}}};
   static constexpr uint32_t kItemRecordSize = 24;
   static constexpr uint32_t kDrawingRecordSize = 28;
 
@@ -129,11 +157,12 @@ class FormFileBuilder {
     if (!fields_.empty()) {
       s[7] = std::vector<uint8_t>(8 * fields_.size() + 2);
       s[9] = std::vector<uint8_t>(16 * fields_.size() + 2);
-      s[10] = std::vector<uint8_t>(kItemRecordSize * fields_.size());
+      s[10] = std::vector<uint8_t>(kItemRecordSize * fields_.size() + 2);
     }
     if (records()) s[12] = std::vector<uint8_t>(group_records_size());
+    if (text_size() > 0) s[11] = std::vector<uint8_t>(text_size() + 2);
     if (!drawings_.empty()) {
-      std::vector<uint8_t> names, records;
+      std::vector<uint8_t> names, records, pool;
       for (size_t i = 0; i < drawings_.size(); ++i) {
         const FileDrawing& g = drawings_[i];
         const uint32_t record = kDrawingRecordSize * static_cast<uint32_t>(i);
@@ -143,10 +172,21 @@ class FormFileBuilder {
         for (uint16_t w : {g.line, g.column, g.height, g.width, g.record_offset, g.length})
           append16(r, w);
         r.resize(kDrawingRecordSize, 0);
+        if (!g.initial.empty()) {
+          r[17] = 0x80;
+          put16(r, 20, static_cast<uint16_t>(pool.size()));
+          append16(pool, static_cast<uint16_t>(g.initial.size()));
+          pool.insert(pool.end(), g.initial.begin(), g.initial.end());
+        }
         records.insert(records.end(), r.begin(), r.end());
       }
       append16(names, 0xFFFF);
       s[8] = names, s[13] = records;
+      // The pool ends with padding bytes 0xFF, as formdefs pads it.
+      if (!pool.empty()) {
+        pool.insert(pool.end(), 4, 0xFF);
+        s[15] = pool;
+      }
     }
     std::map<int, uint32_t> at;
     uint32_t place = static_cast<uint32_t>(header.size());
@@ -155,23 +195,33 @@ class FormFileBuilder {
       place += static_cast<uint32_t>(bytes.size());
     }
     if (!fields_.empty()) {
-      std::vector<uint8_t> names, items, records;
+      std::vector<uint8_t> names, items, records, texts;
       for (size_t i = 0; i < fields_.size(); ++i) {
         const FileField& f = fields_[i];
         const uint32_t item = 16 * static_cast<uint32_t>(i), record = kItemRecordSize * static_cast<uint32_t>(i);
         append_name(names, f.name);
         append16(names, static_cast<uint16_t>(0x8000 | (units_ ? item / 2 : at[9] + item)));
         append16(items, static_cast<uint16_t>(units_ ? record : at[10] + record));
-        for (uint16_t w : {uint16_t{0}, f.line, f.column, f.width, f.length, f.record_offset, f.sequence})
+        uint16_t text = 0;
+        if (!f.text.empty()) {
+          const uint32_t place = static_cast<uint32_t>(texts.size());
+          text = static_cast<uint16_t>(units_ ? place / 2 : at[11] + place);
+          texts.insert(texts.end(), f.text.begin(), f.text.end());
+        }
+        for (uint16_t w : {text, f.line, f.column, f.width, f.length, f.record_offset, f.sequence})
           append16(items, w);
         std::vector<uint8_t> r(kItemRecordSize, 0);
         r[0] = kItemRecordSize;
         r[2] = f.type;
+        if ((f.type & 0x0F) == 14) put16(r, 20, text);  // a type-14 item's own text reference
         records.insert(records.end(), r.begin(), r.end());
       }
-      for (auto* list : {&names, &items}) append16(*list, 0xFFFF);
+      // Sections of alignment kind 1 end with 0xFFFF, as formdefs writes them.
+      for (auto* list : {&names, &items, &records, &texts}) append16(*list, 0xFFFF);
       s[7] = names, s[9] = items, s[10] = records;
+      if (texts.size() > 2) s[11] = texts;
     }
+    if (!figures_.empty()) figure_sections(header, s);
     if (!groups_.empty()) {
       std::vector<uint8_t> list;
       uint32_t record = 0;
@@ -190,6 +240,48 @@ class FormFileBuilder {
       header[36] |= records() ? 0x20 : 0;
     }
     return s;
+  }
+
+  uint32_t text_size() const {
+    uint32_t size = 0;
+    for (const FileField& f : fields_) size += static_cast<uint32_t>(f.text.size());
+    return size;
+  }
+
+  // The figure list with its count (header 94), and the figure-group list
+  // when a group has figures.
+  void figure_sections(std::vector<uint8_t>& header, std::map<int, std::vector<uint8_t>>& s) const {
+    std::vector<uint8_t> list;
+    for (const FileFigure& f : figures_) {
+      std::vector<uint8_t> r{f.length, f.flags, f.type, f.colour};
+      for (uint16_t c : f.coordinates) append16(r, c);
+      r.resize(f.length, 0);
+      if (f.length >= 16) put16(r, 12, f.width);
+      const bool shaped = f.length == 30 || f.length == 42;
+      if (shaped) {
+        r[14] = f.fill, r[15] = f.shape, r[16] = f.shape_flags;
+      } else if (f.length >= 16) {
+        put16(r, 14, f.fill);
+      }
+      if (shaped || f.length == 32)
+        for (int i = 0; i < 4; ++i) put16(r, (shaped ? 18 : 16) + 2 * i, f.corners[i]);
+      list.insert(list.end(), r.begin(), r.end());
+    }
+    append16(list, 0xFFFF);
+    s[28] = list;
+    put16(header, 94, static_cast<uint16_t>(figures_.size()));
+    bool grouped = false;
+    for (const FileGroup& g : groups_) grouped = grouped || g.figure_count > 0;
+    if (!grouped) return;
+    std::vector<uint8_t> entries;
+    for (size_t i = 0; i < groups_.size(); ++i) {
+      entries.insert(entries.end(), {0, 0});
+      append16(entries, static_cast<uint16_t>(i + 1));
+      append16(entries, groups_[i].first_figure);
+      append16(entries, groups_[i].figure_count);
+    }
+    append16(entries, 0xFFFF);
+    s[29] = entries;
   }
 
   bool records() const {
@@ -237,6 +329,7 @@ class FormFileBuilder {
   std::vector<FileField> fields_;
   std::vector<FileGroup> groups_;
   std::vector<FileDrawing> drawings_;
+  std::vector<FileFigure> figures_;
 };
 
 // The sample form: line 3, column 5 (words 2 and 3 are 2 and 4), an item of

@@ -23,10 +23,11 @@ struct FileMedium {
   formdefs::testing::ReadBlocks read{4};
   PMACSTBL* medium = nullptr;
   MediumError error;
+  int32_t read_result = 0;  // formdefs' read of the file
 
   explicit FileMedium(const std::string& path) {
     read.file(path);
-    if (read.read() < 0) return;
+    if ((read_result = read.read()) < 0) return;
     medium = build_user_medium(definition_of(read.tables), {}, &error);
   }
   ~FileMedium() {
@@ -97,25 +98,114 @@ TEST(FormFile, DrawingItemsInBothAddressings) {
     form.field({.name = "A", .type = 0x22, .line = 1, .column = 4, .width = 10, .length = 10});
     form.drawing({.name = "BOX", .type = 4, .line = 2, .column = 3, .height = 2, .width = 10});
     form.drawing({.name = "RULE", .type = 8, .line = 7, .height = 1, .width = 1});
+    // A picture named by the record (data kind 1), "LOGO.BMP" until the
+    // record names one (a mixed value: its 2-byte length first).
+    form.drawing({.name = "LOGO", .type = 4, .line = 9, .height = 2, .width = 8, .flags = 1, .record_offset = 10,
+                  .length = 10, .initial = "LOGO.BMP"});
     form.group({.name = "DE", .record = true, .start = 0, .height = 9, .fields = {0}, .drawings = {1}});
     ASSERT_GE(form.write(path), 0);
     FileMedium m(path);
-    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
-    ASSERT_EQ(m.medium->drawing_count, 2);
-    ASSERT_EQ(m.medium->index_count, 3);
+    ASSERT_NE(m.medium, nullptr) << m.read_result << " " << m.error.kind << " " << m.error.detail;
+    ASSERT_EQ(m.medium->drawing_count, 3);
+    ASSERT_EQ(m.medium->index_count, 4);
     const PMedIndex& box = m.medium->index[1];
     EXPECT_EQ(std::string(box.name, 8), "BOX     ");
     EXPECT_EQ(box.item_class, kIndexDrawing);
     const PMedItem* item = indexed_item(m.medium, box);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->large[0], 112);  // the class code of type 4
+    EXPECT_EQ(item->drawing.class_code, 112);  // the class code of type 4
     EXPECT_EQ(item->head.line, 2 * 1200);  // the top of line 3 for a drawing item
     EXPECT_EQ(item->head.column, 3 * 720);
-    EXPECT_EQ(indexed_item(m.medium, m.medium->index[2])->large[0], 96);  // type 8
+    EXPECT_EQ(indexed_item(m.medium, m.medium->index[2])->drawing.class_code, 96);  // type 8
+    EXPECT_EQ(item->head.initial_value, nullptr);
+    const PMedItem* logo = indexed_item(m.medium, m.medium->index[3]);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->head.length, 10);
+    EXPECT_EQ(logo->head.data_offset, 10u);
+    EXPECT_EQ(logo->drawing.geometry[3], 8 * 720);
+    ASSERT_NE(logo->head.initial_value, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(logo->head.initial_value) + 2, 8), "LOGO.BMP");
     const PMedGroup& de = m.medium->groups[0];
     ASSERT_EQ(de.index_count, 2);
     EXPECT_EQ(std::string(de.index[0].name, 8), "A       ");
     EXPECT_EQ(std::string(de.index[1].name, 8), "RULE    ");
+  }
+}
+
+// Figures and a bar code field of a form file: the figure list's records
+// (led by their length byte) become the free figures and, through the
+// figure-group list, the figures of a group; a type-14 item with its
+// structured text becomes a selector-16 item.
+TEST(FormFile, FiguresAndABarCodeFieldInBothAddressings) {
+  for (bool units : {true, false}) {
+    SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
+    const size_t live = formdefs::live_global_blocks();
+    {
+      testing_support::TempDir dir;
+      const std::string path = dir.file("FIGURES.PMD");
+      FormFileBuilder form(0x8C, units);
+      // Structured text: type 5, flags 0x21, width 20, height 3, rotation 1,
+      // then its bytes 10 and 11.
+      form.field({.name = "CODE", .type = 0x2E, .line = 4, .column = 2, .width = 20, .length = 13,
+                  .text = {5, 0x21, 0, 20, 0, 3, 0, 1, 0, 0, 'A', 'B'}});
+      form.group({.name = "DE", .record = true, .start = 1, .height = 10, .fields = {0}, .first_figure = 1,
+                  .figure_count = 2});
+      form.figure({.length = 12, .type = 0x01, .coordinates = {2, 10, 2, 100}});  // a thin line, style 1
+      form.figure({.length = 16, .flags = 0x04, .type = 0x10, .colour = 0x83, .coordinates = {1, 1, 5, 50},
+                   .width = 3, .fill = 0xF0});                                      // the group's box
+      form.figure({.length = 16, .flags = 0x04, .type = 0x33, .coordinates = {6, 1, 6, 50}, .width = 2});
+      form.figure({.length = 30, .type = 0x42, .coordinates = {1, 2, 3, 4}, .width = 1, .fill = 0xE6,
+                   .shape = 4, .shape_flags = 0x0F, .corners = {10, 20, 30, 40}});   // a free shape
+      form.figure({.length = 10, .type = 0x01});                                    // three values only
+      ASSERT_GE(form.write(path), 0);
+      FileMedium m(path);
+      ASSERT_NE(m.medium, nullptr) << m.read_result << " " << m.error.kind << " " << m.error.detail;
+      PMACSTBL* t = m.medium;
+      ASSERT_EQ(t->figure_count, 2);
+      const PMedFigure& line = t->figures[0];
+      EXPECT_EQ(line.head.kind, kFigureLine);
+      EXPECT_EQ(line.drawing.line_style, 1);
+      EXPECT_EQ(line.drawing.line_width, 0x80000000u | 30);
+      EXPECT_EQ(line.drawing.coordinates[0], 3 * 1200 - 1);  // line 2 (x 10) moved to its line's bottom
+      EXPECT_EQ(line.drawing.coordinates[1], 10 * 720);
+      EXPECT_EQ(line.drawing.coordinates[3], 100 * 720);
+      const PMedFigureTail& shape = t->figures[1].drawing;
+      EXPECT_EQ(t->figures[1].head.kind, kFigureShape);
+      EXPECT_EQ(shape.shape_code, 4);
+      EXPECT_EQ(shape.shape_flags, 0x0F);
+      EXPECT_EQ(shape.line_style, 2);
+      EXPECT_EQ(shape.line_width, 0x80000000u | 5);
+      EXPECT_EQ(shape.corners[0], 100);
+      EXPECT_EQ(shape.corners[3], 400);
+      const PMedGroup& de = t->groups[0];
+      ASSERT_EQ(de.figure_count, 2);
+      const PMedFigureTail& box = de.figures[0].drawing;
+      EXPECT_EQ(de.figures[0].head.kind, kFigureShape);
+      EXPECT_EQ(box.fill_pattern, 0xF0);
+      EXPECT_EQ(box.line_width, 0x80000000u | 15);
+      EXPECT_EQ(box.line_colour, kColourGiven | kColourPalette | 3);
+      EXPECT_EQ(box.fill_colour, box.line_colour);
+      const PMedFigure& second = de.figures[1];
+      EXPECT_EQ(second.head.kind, kFigureLine);  // a line of the second form, style 3
+      EXPECT_EQ(second.drawing.line_style, 3);
+      EXPECT_EQ(second.drawing.line_width, 0x80000000u | 10);
+      EXPECT_EQ(t->constants->counts[6], 2);  // free figures
+      EXPECT_EQ(t->constants->counts[7], 2);  // figures in groups
+      const PMedItem* code = m.item("CODE");
+      ASSERT_NE(code, nullptr);
+      EXPECT_EQ(code->head.kind, kItemSelector16);
+      const PMedSelector16Tail& bar = code->selector16;
+      EXPECT_EQ(bar.code, 5);
+      EXPECT_EQ(bar.flags, 0x09);
+      EXPECT_EQ(bar.rotation, 1);
+      EXPECT_EQ(bar.width, 20 * 720);
+      EXPECT_EQ(bar.type_bytes[0], 'A');
+      EXPECT_EQ(bar.type_bytes[1], 'B');
+      EXPECT_EQ(bar.type_bytes[2], 0);
+      ASSERT_EQ(de.index_count, 1);
+      EXPECT_EQ(indexed_item(t, de.index[0]), code);
+    }
+    EXPECT_EQ(formdefs::live_global_blocks(), live);
   }
 }
 

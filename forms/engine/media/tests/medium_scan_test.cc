@@ -28,8 +28,8 @@ FormBuilder scanned_form() {
   record[2] = 1;
   b.group({.name = "G1", .record = record, .members = {{0, false}}});
   b.group({.name = "G2", .record = record, .members = {{1, false}, {1, true}}});
-  b.figure({0x01}).figure({0x10, 0x04});
-  b.section(320, {1, 0, 1, 0, 0, 0, 0, 0});
+  b.figure({12, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0}).figure({12, 0x04, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  b.section(320, {0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   return b;
 }
 

@@ -176,9 +176,9 @@ TEST_F(FormList, TheCurrentFormReachesPageControl) {
   ASSERT_NE(constants, nullptr);
   const formengine::PageForm& page_form = session->pages.form;
   EXPECT_EQ(page_form.present, 1);
-  EXPECT_EQ(page_form.paper, constants->code101);
-  EXPECT_EQ(page_form.orientation, constants->code102);
-  EXPECT_EQ(page_form.duplex, constants->code98 & 0xC0);
+  EXPECT_EQ(page_form.paper, constants->paper_code);
+  EXPECT_EQ(page_form.orientation, constants->orientation);
+  EXPECT_EQ(page_form.duplex, constants->duplex & 0xC0);
   EXPECT_EQ(page_form.reduction, constants->percentage);
 }
 

@@ -73,7 +73,7 @@ TEST_F(PageSettingsTest, MergeFlagsBySource) {
 TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
   ditbl_->prinf->features |= kFeatureDuplex;
   struct Case {
-    uint8_t code98, code99, code100, code101, code102, code105;
+    uint8_t form_duplex, stacker, paper_feed, paper_code, form_orientation, binding;
     uint16_t flags;
     uint8_t format, feed, unload;
     uint16_t paper, duplex, orientation;
@@ -87,16 +87,16 @@ TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
       {0x80, 2, 0x40, 0x08, 1, 1, 0x3000, 1, 4, 1, 4, 256, 0x2323, 0xE0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.code101) << " " << c.flags);
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.paper_code) << " " << c.flags);
     media::PMedConst constants{};
     media::PaletteEntry palette[media::kPaletteEntries] = {};
     palette[3] = {10, 20, 30, 0};
-    constants.code98 = c.code98;
-    constants.code99 = c.code99;
-    constants.code100 = c.code100;
-    constants.code101 = c.code101;
-    constants.code102 = c.code102;
-    constants.code105 = c.code105;
+    constants.duplex = c.form_duplex;
+    constants.stacker = c.stacker;
+    constants.paper_feed = c.paper_feed;
+    constants.paper_code = c.paper_code;
+    constants.orientation = c.form_orientation;
+    constants.binding = c.binding;
     constants.custom_width = 50000;
     constants.custom_height = 70000;
     constants.percentage = 80;

@@ -5,22 +5,14 @@
 
 #include <cstdint>
 
+#include "forms/engine/printer/fuzz/session_device.h"
 #include "forms/engine/printer/printer_fonts.h"
 #include "forms/platform/api_members.h"
-#include "forms/platform/printplatform.h"
-#include "platform/gdi/device_context.h"
 
 namespace fuzz_device {
 
-struct FontDevice {
+struct FontDevice : SessionDevice {
   FontDevice() {
-    uint32_t error = 0;
-    module = ExZqModOpen(&error);
-    prinf.x_resolution = prinf.y_resolution = 600;
-    ditbl.prinf = &prinf;
-    ditbl.module = module;
-    dev.module = module;
-    dev.session = &session;
     dev.fonttbl = &fonts;
     dev.ank_face = ank;
     dev.kanji_face = kanji;
@@ -31,19 +23,12 @@ struct FontDevice {
     page.sheet_height = page.printable_height = 7016;
     page.dpi_x = page.dpi_y = 600;
     page.device_fonts = {{"PrnMincho", {50, 100}}};
-    dc = platform::gdi::DeviceContext::create_printer(page);
+    draw_on(platform::gdi::DeviceContext::create_printer(page));
     uint32_t ignored = 0;
     ExApi_SetMapMode(dc, 6, &ignored);
-    dev.draw_dc = dev.printer_dc = dc;
   }
-  ExZqTbl* module = nullptr;
-  formengine::Prinf prinf{};
-  formengine::Ditbl ditbl{};
-  formengine::Zelct session{};
-  formengine::WinDevtbl dev{};
   formengine::FontTable fonts{};
   char ank[512]{}, kanji[512]{}, first[34]{}, missing[34]{};
-  platform::gdi::DeviceContext* dc = nullptr;
 };
 
 }  // namespace fuzz_device

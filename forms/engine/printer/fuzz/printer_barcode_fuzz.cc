@@ -8,34 +8,17 @@
 #include <cstdlib>
 
 #include "forms/engine/printer/barcode_device.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/fuzz/session_device.h"
 #include "forms/engine/result/error_context.h"
-#include "forms/platform/printplatform.h"
-#include "platform/gdi/device_context.h"
 
 namespace {
 
-struct Device {
-  Device() {
-    uint32_t error = 0;
-    module = ExZqModOpen(&error);
+struct Device : fuzz_device::ImageDevice {
+  Device() : ImageDevice(512) {
     module->edition = 1;  // the installation's own barsymbols and postalbars
-    prinf.x_resolution = prinf.y_resolution = 600;
-    ditbl.prinf = &prinf;
-    ditbl.module = module;
-    dev.module = module;
-    dev.session = &session;
     session.work.fld_width = 14400;
-    dc = platform::gdi::DeviceContext::create_image(512, 512, 600, 600);
-    dev.draw_dc = dev.printer_dc = dc;
     dev.current_x = dev.current_y = 600;
   }
-  ExZqTbl* module = nullptr;
-  formengine::Prinf prinf{};
-  formengine::Ditbl ditbl{};
-  formengine::Zelct session{};
-  formengine::WinDevtbl dev{};
-  platform::gdi::DeviceContext* dc = nullptr;
 };
 
 }  // namespace

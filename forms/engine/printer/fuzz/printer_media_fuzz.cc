@@ -9,34 +9,18 @@
 #include <cstdio>
 #include <string>
 
+#include "forms/engine/printer/fuzz/session_device.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/result/error_context.h"
-#include "forms/platform/printplatform.h"
-#include "platform/gdi/device_context.h"
 
 namespace {
 
-struct Device {
-  Device() {
-    uint32_t error = 0;
-    module = ExZqModOpen(&error);
-    prinf.x_resolution = prinf.y_resolution = 600;
+struct Device : fuzz_device::ImageDevice {
+  Device() : ImageDevice(64) {
     prinf.printer.raster_caps = formengine::kRasterBlockTransfer | formengine::kRasterStretchDib;
-    ditbl.prinf = &prinf;
-    ditbl.module = module;
-    dev.module = module;
-    dev.session = &session;
-    dc = platform::gdi::DeviceContext::create_image(64, 64, 600, 600);
-    dev.draw_dc = dev.printer_dc = dc;
     folder = std::string(getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp") + "/printer_media_fuzz." +
              std::to_string(getpid());
   }
-  ExZqTbl* module = nullptr;
-  formengine::Prinf prinf{};
-  formengine::Ditbl ditbl{};
-  formengine::Zelct session{};
-  formengine::WinDevtbl dev{};
-  platform::gdi::DeviceContext* dc = nullptr;
   std::string folder;
 };
 

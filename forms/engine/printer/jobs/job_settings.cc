@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kCanbttn = 74;      // "Y" (coded 0) shows the cancel button, "N" (1) hides it
 constexpr int kMetaout = 77;      // "N" (0): pages are drawn on the printer
+constexpr int kMetafile = 78;     // coded -1: a value too long was refused
 constexpr int kMetadc = 96;       // "DSP" (1): the page context's own resolution
 constexpr int kContspool = 158;   // 1 "LV1", 2 "LV2", 0x23 "LVZ"
 constexpr int32_t kCancelHidden = 1;
@@ -53,6 +54,7 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   settings.metafile_kind = static_cast<uint8_t>(std::clamp(metaout, 0, 6));
   settings.contspool = static_cast<uint8_t>(std::clamp(code(info, kContspool), 0, 0xFF));
   read_text(session, "METAFILE", settings.metafile_path, sizeof settings.metafile_path);
+  settings.metafile_refused = code(info, kMetafile) == -1 ? 1 : 0;
   const int32_t digits = code(info, printerinfo_index::kPrtpagedgt);
   settings.page_digits = static_cast<uint8_t>(digits >= 3 && digits <= 5 ? digits : 3);
   const size_t base = strnlen(session->info_name, sizeof settings.base_name - 1);

@@ -2,6 +2,7 @@
 // (printer window, abort procedure, StartDoc with the spool data type, abort
 // dialog), the page opened, a blank page put out for the duplex side, and
 // the page's coordinate system set.
+#include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
@@ -60,9 +61,10 @@ extern "C" int32_t zqfwr031_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (printer_route(ditbl)) dev->draw_dc = dev->printer_dc;
   if (zqfwr360_brkchk(ditbl, dev) != 0)
     return cycle_failed(ctx, result_code("92", 0x12B4), "zqfwr031_pgctl", "zqfwr360_brkchk", __LINE__);
-  // The recording route: the page goes into its own page metafile.
-  if (!printer_route(ditbl) && zqfwr055_dspctl(ctx, ditbl, dev) != 0) {
-    cycle_trace(ctx, "zqfwr031_pgctl", "zqfwr055_dspctl", __LINE__, 0);
+  // The device follows the page's settings; on the recording route the
+  // page goes into its own page metafile.
+  if (zqfpg261_pgdoc(ctx, ditbl, dev) != 0) {
+    cycle_trace(ctx, "zqfwr031_pgctl", "zqfpg261_pgdoc", __LINE__, 0);
     return -1;
   }
   take_page_origin(ditbl, dev);

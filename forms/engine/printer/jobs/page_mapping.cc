@@ -1,5 +1,6 @@
 // The page's coordinate system (1/1440 inch, y down) and its origin, moved
 // by the printable area's offset, and the background of the page.
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/platform/api_members.h"
@@ -58,8 +59,30 @@ extern "C" void zqfwr_OriginAdjust(Ditbl* ditbl, WinDevtbl* dev) {
   dev->current_y = dev->origin_y;
 }
 
-// The background pattern and the page's overlays come with the overlay
-// device; until then a page has neither and the step stops where it would
-// stop without them: overlays suppressed for the page, or sent as the
-// printer's own commands.
-extern "C" int32_t zqfwr037_bkptn(ZqErrCtx*, Ditbl*, WinDevtbl*) { return 0; }
+// The page's overlay when the page background is drawn: the kept metafile
+// played again, or the overlay put out; a failure stops the page unless the
+// session tolerates overlay errors, which keeps the first error for the end
+// of the job and drops the overlay. The background pattern of the form is
+// not read from the session yet.
+extern "C" int32_t zqfwr037_bkptn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
+  DeviceState& device = ditbl->device;
+  if ((device.overlay_flags & kOverlayDeferred) != 0) return 0;
+  if ((settings_of(ditbl).dlg_mode & kDialogNoRanges) != 0 && escape_language(ditbl)) return 0;
+  const uint8_t mode = device.overlay_mode;
+  const bool pattern = mode == kOvlPattern || mode == kOvlPatternToo;
+  if ((device.overlay_flags & kOverlayUnchanged) != 0 && !pattern && mode != kOvlCommands) {
+    if (zqfvd033_ovref(ctx, ditbl, dev) == 0 || keep_overlay_error(ctx, ditbl)) return 0;
+    cycle_trace(ctx, "zqfwr037_bkptn", "zqfvd033_ovref", __LINE__, 0);
+    return -1;
+  }
+  if ((device.overlay_flags & kOverlayLoad) == 0 && !pattern) return 0;
+  if (zqfvd032_ovget(ctx, ditbl, dev) != 0) {
+    dev->ovlctl->count = 0;
+    if (!keep_overlay_error(ctx, ditbl)) {
+      cycle_trace(ctx, "zqfwr037_bkptn", "zqfvd032_ovget", __LINE__, 0);
+      return -1;
+    }
+  }
+  ++dev->ovlctl->counter;
+  return 0;
+}

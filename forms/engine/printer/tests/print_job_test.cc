@@ -345,25 +345,34 @@ TEST_F(PrintJobTest, PageMetafilesOfAJobInAFolder) {
   EXPECT_TRUE(spool_empty());
 }
 
-// A "METAFILE" that is no absolute path is refused ("GM" 0x02B4); one
-// longer than the printer information keeps names a file no folder takes
-// (the close fails, "GM"). No file is written either way.
+// A "METAFILE" that is no absolute path is refused ("GM" 0x02B4); so is
+// one longer than the printer information's 518 bytes, also when its first
+// 518 bytes would name a file in a folder that exists. No file is written.
 TEST_F(PrintJobTest, APageMetafilePathThatCannotBeUsed) {
-  std::string windows = "C:" + dir_.path().string();
-  std::replace(windows.begin(), windows.end(), '/', '\\');
-  for (const std::string& value : {std::string("pages\\ONE.EMF"), windows + "\\" + std::string(1040, 'A')}) {
+  auto windows_form = [](std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "C:" + path;
+  };
+  const std::string deep = dir_.file(std::string(200, 'd') + "/" + std::string(200, 'e'));
+  std::filesystem::create_directories(deep);
+  const std::string in_deep = windows_form(deep) + "\\";
+  const std::string values[] = {
+      "pages\\ONE.EMF",
+      windows_form(dir_.path().string()) + "\\" + std::string(1040, 'A'),
+      in_deep + std::string(518 - in_deep.size(), 'A') + "TAIL.EMF",
+  };
+  for (const std::string& value : values) {
     SCOPED_TRACE(value.substr(0, 40));
     const intptr_t handle = open_job("PRTDIALG N\nMETAOUT F\nMETAFILE " + value + "\n");
     ASSERT_NE(handle, -1) << status();
     EXPECT_EQ(page(handle), -1);
     EXPECT_EQ(status(), "GM");
-    if (value.size() < 100) {
-      EXPECT_EQ(code(), 0x02B4474Du);
-    }
+    EXPECT_EQ(code(), 0x02B4474Du);
     close_job(handle);
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
       EXPECT_NE(entry.path().filename().string().substr(0, 4), "AAAA");
   }
+  EXPECT_TRUE(std::filesystem::is_empty(deep));
   EXPECT_FALSE(std::filesystem::exists("pages"));
   EXPECT_TRUE(jobs().empty());
 }

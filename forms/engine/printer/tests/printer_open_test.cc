@@ -118,6 +118,7 @@ TEST_F(PrinterOpen, ResolutionColourAndSidesAreWhatThePrinterSays) {
     EXPECT_EQ(ditbl_->prinf->y_resolution, ipp.dpi) << name;
     EXPECT_EQ(ditbl_->prinf->printer.colour, ipp.colour == "color" ? 1 : 0) << name;
     EXPECT_EQ(ditbl_->prinf->printer.duplex, 1) << name;
+    EXPECT_NE(ditbl_->prinf->features & formengine::kFeatureDuplex, 0u) << name;
     EXPECT_EQ(settings().duplex_state, ipp.sides == "one-sided" ? 1 : 2) << name << " " << ipp.sides;
     EXPECT_EQ(settings().copies, -1);
     // The settings record in use and its two copies, of the driver's size.

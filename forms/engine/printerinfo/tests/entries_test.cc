@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "forms/engine/printerinfo/table_operations.h"
 #include "forms/engine/printerinfo/tests/entry_fixture.h"
 #include "testing/scoped_env.h"
 
@@ -101,6 +102,18 @@ TEST_F(Entries, WrittenValuesAreCheckedAndReadBack) {
   auto** slots = read_address<const char*>("MAPINFO");
   EXPECT_STREQ(slots[33], "Fanfold");
   EXPECT_EQ(slots[0], table_->map_info[0]);
+}
+
+// A METAFILE path refused for its length stays marked (coded -1) until a
+// value that fits is given.
+TEST_F(Entries, RefusedMetafilePathUntilOneFits) {
+  ASSERT_NE(open_text("METAFILE " + std::string(519, 'o') + "\n"), nullptr);
+  int32_t out = -1;
+  const int32_t index = printerinfo::pinf_keyword_index(table_, "METAFILE", &out);
+  EXPECT_EQ(table_->codes[index], -1);
+  EXPECT_EQ(write("METAFILE", "C:\\OUT"), 0);
+  EXPECT_EQ(read("METAFILE"), "C:\\OUT");
+  EXPECT_EQ(table_->codes[index], 0);
 }
 
 TEST_F(Entries, SuffixesSayWhetherTheyWereEmptied) {

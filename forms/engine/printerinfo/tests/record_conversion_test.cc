@@ -129,6 +129,23 @@ TEST_F(Conversion, BoundedRecordReadsNothingPastItsEnd) {
   EXPECT_EQ(read("MEDDIR"), "mmmmm");
 }
 
+// A page file path that does not fit is refused (coded -1, empty), never
+// cut to another file's name; one that fits is kept whole.
+TEST_F(Conversion, MetafilePathsThatDoNotFitAreRefused) {
+  int32_t out = -1;
+  const int32_t index = printerinfo::pinf_keyword_index(table_, "METAFILE", &out);
+  for (const auto& [length, code] : {std::pair{518, 0}, std::pair{519, -1}, std::pair{518, 0}}) {
+    SCOPED_TRACE(length);
+    RecordWithTexts r;
+    r.record.flags = 1;
+    r.record.metafile_at = 400;
+    std::memset(reinterpret_cast<char*>(&r) + 400, 'm', static_cast<size_t>(length));
+    EXPECT_EQ(conv(r.record), 0);
+    EXPECT_EQ(read("METAFILE"), code == 0 ? std::string(518, 'm') : "");
+    EXPECT_EQ(table_->codes[index], code);
+  }
+}
+
 TEST_F(Conversion, LongFieldsNeedFlagBitZero) {
   PrintInfRecord record{};
   std::memcpy(record.prtname, "short", 6);

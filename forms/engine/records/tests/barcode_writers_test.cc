@@ -187,9 +187,7 @@ TEST_F(BarcodeWriters, ProtectionAmountCommand) {
   ASSERT_NE(f, nullptr);
   formengine::Zelct* s = session();
   s->records.cur_field = f;
-  // A device that prints protection amounts.
-  const uint16_t capabilities = s->prinf->capabilities;
-  s->prinf->capabilities |= 0x01;
+  // The PDF device's open passes the common check of protection amounts.
   struct Case {
     std::string data;
     uint32_t code;   // 0: written
@@ -220,7 +218,6 @@ TEST_F(BarcodeWriters, ProtectionAmountCommand) {
     EXPECT_EQ(stream, std::string("\x1b" "E" "\0\0" "20" "\x03\0" "123" "\x7f", 12));
   }
   s->stream.length = 0;
-  s->prinf->capabilities = capabilities;
   finish();
 }
 
@@ -350,12 +347,11 @@ TEST_F(BarcodeWriters, IdentificationWithoutPositioning) {
   std::memset(f->small, 0, sizeof f->small);
   f->small[0] = 0x01;        // character form
   f->head.width = 6 * 720;   // six columns
-  // A session opened for output on a device that reads identification
-  // data, at the start of a page (the write that loaded the form is
-  // forgotten: identification comes before other writes).
+  // A session opened for output, at the start of a page (the write that
+  // loaded the form is forgotten: identification comes before other
+  // writes); the PDF device's open passes the common check.
   s->records.open_mode = 2;
   s->records.data_bits = 1;
-  s->prinf->capabilities |= 0x01;
   s->records.request_state = 0;
   const uint32_t line = s->records.line_pos;
   s->stream.length = 0;

@@ -381,8 +381,7 @@ TEST_F(FiguresPrinted, DashedLinesAndFillsByDensity) {
   grey.drawing.shape_flags = formengine::kShapeCustomFill;
   grey.drawing.values[0] = 239;
   place({dashed, grey});
-  // An output description whose line flag keeps the line kinds.
-  session()->ditbl->device.line_flag = 1;
+  // The PDF device's open keeps the line kinds (its line flag).
   session()->adv_mode |= formengine::kAdvRuledLinesPending;
   ASSERT_EQ(write("  ", "T", "F", "    ", "NEXT"), 0) << status();
   finish_figures();
@@ -426,9 +425,13 @@ TEST_F(FiguresPrinted, GroupFiguresAtTheGroup) {
 }
 
 TEST_F(FiguresPrinted, NothingOnACharacterGridPrinterNorInPrintStates1And2) {
+  // A character-grid printer: class 3 and an output description without
+  // the graphic bit.
+  const uint32_t features = session()->prinf->features;
   for (const int state : {0, 1, 2}) {
     session()->print_mode = static_cast<uint8_t>(state);
     session()->ditbl->device.prt_class = state == 0 ? 3 : 1;
+    session()->prinf->features = state == 0 ? features & ~formengine::kFeatureGraphic : features;
     place({with_width(line_figure(2000, 1000, 2000, 20000), 60)});
     session()->adv_mode |= formengine::kAdvRuledLinesPending;
     ZqErrCtx* ctx = &session()->own_context;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "print/files/control/tests/control_record_samples.h"
@@ -18,6 +19,7 @@
 #include "platform/print/print_job.h"
 #include "print/files/gdi/overlays/form_overlay.h"
 #include "print/files/gdi/tests/gdi_write_fixture.h"
+#include "testing/pass_through_records.h"
 #include "testing/read_file.h"
 
 namespace gdi_testing {
@@ -34,15 +36,9 @@ struct Escape {
 };
 
 std::vector<Escape> escapes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<Escape> out;
-  for (size_t at = 0; at + 8 <= bytes.size();) {
-    uint32_t head[2];
-    std::memcpy(head, bytes.data() + at, 8);
-    out.push_back({head[0], bytes.substr(at + 8, head[1])});
-    at += 8 + head[1];
-  }
+  for (testing_support::PassThroughRecord& r : testing_support::pass_through_records(path))
+    out.push_back({r.page, std::move(r.bytes)});
   return out;
 }
 

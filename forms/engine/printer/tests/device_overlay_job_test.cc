@@ -1,0 +1,206 @@
+// Printer-command overlays (mode 3) of a device opened on an ippeveprinter
+// printer: the overlay read at the page's entry, put out by page control
+// through the pass-through escape, and found in the job's pass-through
+// record: the commands of the printer-command plug-in, the kind-1 area in
+// pieces of at most 32,765 bytes, each behind its own length word.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/tests/printer_fixture.h"
+#include "forms/overlay/tests/command_rig.h"
+#include "forms/overlay/tests/overlay_fixture.h"
+#include "forms/platform/api_members.h"
+#include "testing/pass_through_records.h"
+#include "platform/gdi/device_context.h"
+
+namespace engine_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using formengine::WinDevtbl;
+
+using Escape = testing_support::PassThroughRecord;
+
+// `count` lines an inch long, a dot apart at 240 dots per inch, as one
+// ruled element: about 24 bytes of printer commands each.
+overlay_fixture::Bytes ruled_file(int count) {
+  using overlay_fixture::words;
+  overlay_fixture::Picture p;
+  p.picture = overlay_fixture::concat(
+      {words({0x415C, 0, 12, 0, 1440, uint16_t(-1440), 2880, uint16_t(-1440), 1440, uint16_t(-1440 - 6 * (count - 1)),
+              0, uint16_t(count), 0, 5, 0}),
+       overlay_fixture::end_picture()});
+  return overlay_fixture::picture_file(p);
+}
+
+class OverlayCommandJob : public PrinterDeviceTest {
+ protected:
+  void SetUp() override {
+    PrinterDeviceTest::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directories(dir_.file("spool"));
+    fs::create_directories(dir_.file("ovl"));
+  }
+  // A device on Gamma whose page overlay is `name` in mode 3 on printer
+  // family 1, printed on one page.
+  WinDevtbl* open_with_overlay(const char* name) {
+    settings().chosen_printer = "Gamma";
+    settings().draw_mode = 1;
+    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    if (dev == nullptr) return nullptr;
+    ditbl_->error_context = &ctx_;
+    std::strcpy(ditbl_->device.page.overlay_folder, dir_.file("ovl").c_str());
+    std::strcpy(dev->ovlctl->entries[0].name, name);
+    dev->ovlctl->entries[0].number = 7;
+    dev->ovlctl->count = 1;
+    ditbl_->prinf->device_type = 1;
+    ditbl_->prinf->printer.overlay_flags = formengine::kPrinterCommandMode;
+    ditbl_->device.overlay_mode = formengine::kOvlCommands;
+    ditbl_->device.overlay_flags = formengine::kOverlayLoad;
+    return dev;
+  }
+  std::string record_file() const {
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.file("spool")))
+      if (entry.path().extension() == ".passthrough") return entry.path().string();
+    return "";
+  }
+
+  testing_support::ScopedEnv spool_{"COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str()};
+  testing_support::ScopedEnv jobs_{"COBPLAT_PRINT_JOBS", "CUPS"};
+};
+
+TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
+  const overlay_fixture::Bytes file = ruled_file(1700);
+  overlay_fixture::write_file(dir_.file("ovl") + "/RULED.OVD", file);
+  // What the printer-command plug-in makes of the file on its own.
+  command_rig::CommandRig rig;
+  ASSERT_EQ(rig.loaded, 0);
+  ASSERT_GE(rig.convert(file), 0);
+  const std::string commands = rig.bytes();
+  ASSERT_GT(commands.size(), 32765u);
+  ASSERT_LT(commands.size(), 65504u);
+
+  WinDevtbl* dev = open_with_overlay("RULED.OVD");
+  ASSERT_NE(dev, nullptr) << error_status();
+  // Page control makes the page's overlay entry and puts the overlay out.
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(dev->ovlctl->counter, 1);
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+
+  const std::vector<Escape> sent = testing_support::pass_through_records(record_file());
+  ASSERT_GE(sent.size(), 4u);
+  // The area's two pieces come between the overlay start and end commands.
+  size_t first = 0;
+  while (first < sent.size() && sent[first].bytes.size() != 32765) ++first;
+  ASSERT_LT(first + 2, sent.size());
+  ASSERT_GT(first, 0u);
+  for (const Escape& e : sent) EXPECT_EQ(e.page, 0u);
+  EXPECT_EQ(sent[first + 1].bytes.size(), commands.size() - 32765);
+  EXPECT_EQ(sent[first].bytes + sent[first + 1].bytes, commands);
+  // The start and end commands carry the overlay number of the table.
+  OverlayPluginHandle handle{};
+  int32_t error = 0;
+  ASSERT_EQ(foprintload("backdrpF.dll", 'F', &error, &handle), 0);
+  handle.overlayNumber = 7;
+  uint8_t start[64] = {}, end[64] = {};
+  const uint32_t start_length = foprintove1(start, &handle) & 0xFFFF;
+  const uint32_t end_length = foprintove0(end, &handle) & 0xFFFF;
+  foprintdelete(&handle);
+  EXPECT_EQ(sent[first - 1].bytes, std::string(reinterpret_cast<char*>(start), start_length));
+  EXPECT_EQ(sent[first + 2].bytes, std::string(reinterpret_cast<char*>(end), end_length));
+  expect_nothing_left();
+}
+
+// The command stand-in converts every overlay into 40,000 bytes in the
+// first kind-1 area, or claims a used length of its choice.
+TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefused) {
+  overlay_fixture::write_file(dir_.file("ovl") + "/RULED.OVD", ruled_file(2));
+  struct Case {
+    const char* used;
+    int32_t result;
+    std::vector<size_t> pieces;  // the escapes of 32,765 bytes and what follows the first
+  } cases[] = {{"40000", 0, {32765, 7235, 5}}, {"65505", -1, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.used);
+    testing_support::ScopedEnv used("BACKDROPPLUGIN_USED_LENGTH", c.used);
+    WinDevtbl* dev = open_with_overlay("RULED.OVD");
+    ASSERT_NE(dev, nullptr) << error_status();
+    // The page overlay's plug-in is the stand-in of letter F.
+    ASSERT_EQ(zqfvd350_ovlld(&ctx_, dev), 0);
+    int32_t error = 0;
+    ASSERT_EQ(foprintload("backdroG.dll", 'F', &error, &dev->overlays->plugin), 0);
+    EXPECT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(ctx_.primary.code, formengine::result_code("91", 0x12A2));
+    }
+    zqfwr032_pgset(&ctx_, ditbl_, dev);
+    zqfcl_wincls(&ctx_, ditbl_, dev);
+    std::vector<size_t> pieces;
+    bool started = false;
+    const std::string record = record_file();
+    for (const Escape& e : testing_support::pass_through_records(record)) {
+      started |= e.bytes.size() == 32765;
+      if (started) pieces.push_back(e.bytes.size());
+    }
+    if (!pieces.empty()) pieces.pop_back();  // the overlay end command
+    EXPECT_EQ(pieces, c.pieces);
+    if (!record.empty()) fs::remove(record);
+  }
+}
+
+// On the merge route each page is recorded into a temporary metafile: the
+// page's overlay is drawn into it, and a page changing the merge's settings
+// record has the device's record brought in line.
+TEST_F(OverlayCommandJob, MergeRoutePagesRecordTheirOverlay) {
+  using overlay_fixture::words;
+  overlay_fixture::Picture frame;
+  frame.picture = overlay_fixture::concat({words({0x5382, 144}),
+                                           words({0x4168, 240, uint16_t(-240), 1200, uint16_t(-1500)}),
+                                           overlay_fixture::end_picture()});
+  overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", overlay_fixture::picture_file(frame));
+  const std::string work = dir_.file("work");
+  fs::create_directories(work);
+  testing_support::ScopedEnv folder("ZELDTMP", (work + "/").c_str());
+  WinDevtbl* dev = open_with_overlay("FRAME.OVD");
+  ASSERT_NE(dev, nullptr) << error_status();
+  settings().draw_mode = formengine::kRouteMerge;
+  ditbl_->prinf->printer.overlay_flags = 0;
+  ditbl_->device.overlay_mode = formengine::kOvlDrawn;
+  // The ink of the page recorded last, played on a 300 dpi image.
+  auto recorded_ink = [&] {
+    const std::string name = settings().temp_name;
+    uint32_t error = 0;
+    void* metafile = ExApi_GetEnhMetaFile(name.c_str(), &error);
+    EXPECT_NE(metafile, nullptr) << name;
+    auto* image = platform::gdi::DeviceContext::create_image(2550, 3300, 300, 300);
+    const platform::gdi::Rect place{0, 0, 2550, 3300};
+    ExApi_PlayEnhMetaFile(image, metafile, &place, &error);
+    size_t ink = 0;
+    for (int32_t y = 0; y < 3300; y += 2)
+      for (int32_t x = 0; x < 2550; x += 2) ink += (image->pixel({x, y}) & 0xFFFFFF) != 0xFFFFFF;
+    platform::gdi::DeviceContext::destroy(image);
+    ExApi_DeleteEnhMetaFile(metafile, &error);
+    return ink;
+  };
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_GT(recorded_ink(), 100u);
+  // A page without an overlay and in two copies.
+  ditbl_->device.overlay_flags = 0;
+  ditbl_->device.page.copies = 2;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(recorded_ink(), 0u);
+  EXPECT_EQ(dev->copies[1].record->copies, 2);
+  EXPECT_NE(dev->merge_dc, nullptr);
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+}
+
+}  // namespace
+}  // namespace engine_testing

@@ -1,0 +1,315 @@
+// Form overlays on a printer device made by hand (a 600 dpi image): the
+// overlay drawn in modes 0, 2 and 4 against the paint plug-in drawing the
+// same file alone at the printable-area offset, a group drawn as its first
+// member, names that lead out of the overlay folders, tolerated errors
+// keeping the first, the printer overlay library's error values and the
+// background overlay.
+#include <filesystem>
+#include <string>
+
+#include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/tests/drawing_fixture.h"
+#include "forms/overlay/loader/backdroploader.h"
+#include "forms/overlay/tests/overlay_fixture.h"
+#include "forms/overlay/tests/pass_handle.h"
+
+namespace engine_testing {
+namespace {
+
+using formengine::result_code;
+constexpr int32_t kWidth = 1200;
+constexpr int32_t kHeight = 1400;
+constexpr uint32_t kPaper = 0xFFFFFF;
+
+// A frame an inch in from the overlay's origin, 5 inches wide and 7 high.
+overlay_fixture::Picture frame_overlay() {
+  using overlay_fixture::words;
+  overlay_fixture::Picture p;
+  p.picture =
+      overlay_fixture::concat({words({0x5382, 144}), words({0x4168, 240, uint16_t(-240), 1200, uint16_t(-1500)}),
+                               overlay_fixture::end_picture()});
+  return p;
+}
+
+// The frame's file, on a page of 8.5 by 11 inches.
+overlay_fixture::Bytes frame_file() {
+  overlay_fixture::Bytes file = overlay_fixture::picture_file(frame_overlay());
+  overlay_fixture::put16(file, 234, 85);
+  overlay_fixture::put16(file, 236, 110);
+  return file;
+}
+
+class DeviceOverlay : public DrawingDeviceTest {
+ protected:
+  void SetUp() override {
+    DrawingDeviceTest::SetUp();
+    folder_ = dir_.file("ovl");
+    std::filesystem::create_directories(folder_);
+    overlay_fixture::write_file(folder_ + "/FRAME.OVD", frame_file());
+    std::strcpy(ditbl_->device.page.overlay_folder, folder_.c_str());
+    dev_.ovlctl = &ovlctl_;
+    dev_.passthrough = command_buffer_;
+    std::strcpy(printer_name_, "Alpha");
+    dev_.printer_name = printer_name_;
+    settings().draw_mode = 1;
+    // The printable area begins 1/12 inch right and 1/6 inch down.
+    ditbl_->device.physical_offset[0] = 600;
+    ditbl_->device.physical_offset[1] = 1200;
+    ditbl_->prinf->device_type = 1;
+    page_image();
+  }
+  void TearDown() override {
+    formengine::release_overlay_device(&dev_);
+    DrawingDeviceTest::TearDown();
+  }
+  // A fresh page: a white image in the page's own mapping.
+  void page_image() {
+    use_image(kWidth, kHeight);
+    zqfwr_SetMapping(&ctx_, ditbl_, &dev_);
+  }
+  void name(const char* overlay) { std::strcpy(ovlctl_.entries[0].name, overlay); }
+  // The overlay entry and output of one page in `mode`.
+  int32_t print_overlay(uint8_t mode) {
+    ditbl_->device.overlay_mode = mode;
+    ditbl_->device.overlay_flags = formengine::kOverlayLoad;
+    if (zqfvd094_ovlent(&ctx_, ditbl_, &dev_, 1) != 0) return -1;
+    return zqfvd032_ovget(&ctx_, ditbl_, &dev_);
+  }
+  // The same file drawn by the paint plug-in alone at the offset, in dots.
+  std::vector<uint32_t> drawn_alone(const std::string& file) {
+    page_image();
+    pass_handle::PassHandle pass;
+    EXPECT_EQ(pass.read_file(file), 0);
+    int32_t error = 0;
+    EXPECT_EQ(foprintload("backdrpG.dll", 'G', &error, &pass.handle), 0);
+    pass.handle.dc = dc_;
+    pass.handle.originX = 50;
+    pass.handle.originY = 100;
+    pass.handle.flags = 1;
+    pass.handle.colourMode = 2;
+    pass.handle.overlayNumber = 1;
+    EXPECT_EQ(foprintgdi(&pass.handle, &pass.request), 0);
+    foprintdelete(&pass.handle);
+    return pixels();
+  }
+  std::vector<uint32_t> pixels() const {
+    std::vector<uint32_t> all;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) all.push_back(dc_->pixel({x, y}) & 0xFFFFFF);
+    return all;
+  }
+  static size_t ink(const std::vector<uint32_t>& page) {
+    size_t n = 0;
+    for (uint32_t p : page) n += p != kPaper;
+    return n;
+  }
+  static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+  std::string error_status() const {
+    const uint16_t s = formengine::status_of(ctx_.primary.code);
+    return {static_cast<char>(s >> 8), static_cast<char>(s & 0xFF)};
+  }
+
+  testing_support::TempDir dir_;
+  std::string folder_;
+  formengine::OverlayControl ovlctl_{};
+  uint8_t command_buffer_[65535]{};
+  char printer_name_[64]{};
+};
+
+TEST_F(DeviceOverlay, DrawnModesMatchThePaintPluginDrawingTheFileAlone) {
+  const std::vector<uint32_t> alone = drawn_alone(folder_ + "/FRAME.OVD");
+  ASSERT_GT(ink(alone), 1000u);
+  name("FRAME.OVD");
+  for (uint8_t mode : {formengine::kOvlDrawn, formengine::kOvlDrawnToo}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    page_image();
+    ASSERT_EQ(print_overlay(mode), 0) << error_status();
+    EXPECT_EQ(differing(pixels(), alone), 0u);
+    EXPECT_NE(dev_.dev_flags & formengine::kDevOverlayDone, 0u);
+  }
+  // Mode 0 records the overlay once and plays the metafile on each page:
+  // the same frame, within the metafile's rounding to its frame.
+  formengine::release_overlay_device(&dev_);
+  page_image();
+  ASSERT_EQ(print_overlay(formengine::kOvlMetafile), 0) << error_status();
+  EXPECT_NE(dev_.overlays->set.kept_metafile, nullptr);
+  const std::vector<uint32_t> first = pixels();
+  EXPECT_LT(differing(first, alone), ink(alone) / 10);
+  page_image();
+  ditbl_->device.overlay_flags = formengine::kOverlayUnchanged;
+  ASSERT_EQ(zqfvd033_ovref(&ctx_, ditbl_, &dev_), 0);
+  EXPECT_EQ(differing(pixels(), first), 0u);
+  // The overlay's end deletes the kept metafile.
+  EXPECT_EQ(zqfvd095_ovlend(&ctx_, ditbl_, &dev_), 0);
+  EXPECT_EQ(dev_.overlays->set.kept_metafile, nullptr);
+  EXPECT_EQ(zqfvd033_ovref(&ctx_, ditbl_, &dev_), -1);
+  EXPECT_EQ(ctx_.primary.code, result_code("86", 0x02A0));
+}
+
+TEST_F(DeviceOverlay, AGroupPrintsItsFirstMember) {
+  overlay_fixture::write_file(folder_ + "/MEMBER01", frame_file());
+  overlay_fixture::write_file(folder_ + "/GROUP.OVD", overlay_fixture::group_file({"MEMBER01", "NOTTHERE"}));
+  const std::vector<uint32_t> alone = drawn_alone(folder_ + "/FRAME.OVD");
+  page_image();
+  name("GROUP.OVD");
+  ASSERT_EQ(print_overlay(formengine::kOvlDrawn), 0) << error_status();
+  EXPECT_EQ(differing(pixels(), alone), 0u);
+  // A first member that is not there, a damaged one, an empty group: the
+  // read fails like a missing overlay, nothing is drawn.
+  overlay_fixture::write_file(folder_ + "/BROKEN01", {'O', 'V', 'L'});
+  const std::vector<std::string> groups[] = {{"NOTTHERE", "MEMBER01"}, {"BROKEN01"}, {}};
+  for (const std::vector<std::string>& members : groups) {
+    SCOPED_TRACE(members.size());
+    overlay_fixture::write_file(folder_ + "/GROUP.OVD", overlay_fixture::group_file(members));
+    page_image();
+    EXPECT_EQ(print_overlay(formengine::kOvlDrawn), -1);
+    EXPECT_EQ(ctx_.primary.code, result_code("91", 0x12A0));
+    EXPECT_EQ(ink(pixels()), 0u);
+  }
+}
+
+// Names are looked for in the overlay folders only: one that would lead out
+// of them is refused even where the file it names exists.
+TEST_F(DeviceOverlay, NamesLeadingOutOfTheFoldersAreRefused) {
+  overlay_fixture::write_file(dir_.file("OUTSIDE.OVD"), frame_file());
+  overlay_fixture::write_file(dir_.file("MEMBER01"), frame_file());
+  overlay_fixture::write_file(folder_ + "/GROUP.OVD", overlay_fixture::group_file({"../MEMB1"}));
+  overlay_fixture::write_file(dir_.file("MEMB1"), frame_file());
+  const std::string absolute = dir_.file("OUTSIDE.OVD");
+  for (const char* overlay : {"../OUTSIDE.OVD", absolute.c_str(), "..\\OUTSIDE.OVD", "", "GROUP.OVD"}) {
+    SCOPED_TRACE(overlay);
+    page_image();
+    Zqccm_ErrInit(&ctx_);
+    ctx_.log = session_->log;
+    name(overlay);
+    EXPECT_EQ(print_overlay(formengine::kOvlDrawn), -1);
+    EXPECT_EQ(ctx_.primary.code, result_code("91", 0x12A0));
+    EXPECT_EQ(ink(pixels()), 0u);
+    EXPECT_EQ(ovlctl_.count, 0);
+  }
+}
+
+TEST_F(DeviceOverlay, ToleratedOverlayErrorsKeepTheFirst) {
+  ditbl_->device.overlay_defer = 1;
+  ovlctl_.count = 1;
+  name("MISSING.OVD");
+  EXPECT_EQ(print_overlay(formengine::kOvlDrawn), 0);
+  EXPECT_EQ(ditbl_->device.deferred_code, result_code("91", 0x12A0));
+  EXPECT_NE(ditbl_->device.overlay_flags & formengine::kOverlayDeferred, 0);
+  EXPECT_EQ(ovlctl_.count, 0);
+  EXPECT_EQ(ovlctl_.counter, 1);
+  // The overlay stays suppressed for the job; a later failure of another
+  // kind does not replace the first error.
+  EXPECT_EQ(zqfvd094_ovlent(&ctx_, ditbl_, &dev_, 0), 0);
+  ditbl_->device.overlay_mode = formengine::kOvlResident;
+  testing_support::ScopedEnv fail("OVERLAYPRINTLIB_FAIL", "Pr_SetOverlay");
+  testing_support::ScopedEnv value("OVERLAYPRINTLIB_ERROR", "3");
+  ditbl_->device.overlay_flags = formengine::kOverlayLoad;
+  EXPECT_EQ(zqfvd035_devovl(&ctx_, ditbl_, &dev_), -1);
+  EXPECT_EQ(formengine::keep_overlay_error(&ctx_, ditbl_), true);
+  EXPECT_EQ(ditbl_->device.deferred_code, result_code("91", 0x12A0));
+  // Without the tolerance the entry fails with the read's code.
+  ditbl_->device.overlay_defer = 0;
+  ditbl_->device.deferred_code = 0;
+  EXPECT_EQ(print_overlay(formengine::kOvlDrawn), -1);
+  EXPECT_EQ(ctx_.primary.code, result_code("91", 0x12A0));
+  EXPECT_EQ(ditbl_->device.deferred_code, 0u);
+}
+
+TEST_F(DeviceOverlay, PrinterOverlayLibraryErrorsGiveTheirCodes) {
+  name("FRAME.OVD");
+  ditbl_->device.overlay_mode = formengine::kOvlResident;
+  struct Case {
+    const char* error;
+    uint32_t set_code;
+    uint32_t clear_code;
+  } cases[] = {
+      {"1", result_code("9F", 0x02B1), result_code("9F", 0x02B0)},
+      {"2", result_code("09", 0x32B1), result_code("09", 0x32B0)},
+      {"3", result_code("86", 0x0CB9), result_code("86", 0x0CB8)},
+      {"4", result_code("09", 0x32B1), result_code("09", 0x32B0)},
+      {"5", result_code("09", 0x32B1), result_code("09", 0x32B0)},
+      // A value the library does not document leaves the code as it was.
+      {"7", result_code("AA", 0x0001), result_code("AA", 0x0001)},
+  };
+  testing_support::ScopedEnv fail("OVERLAYPRINTLIB_FAIL", "Pr_SetOverlay Pr_ClearOverlay");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    testing_support::ScopedEnv value("OVERLAYPRINTLIB_ERROR", c.error);
+    ctx_.primary.code = result_code("AA", 0x0001);
+    ditbl_->device.overlay_flags = formengine::kOverlayLoad;
+    EXPECT_EQ(zqfvd035_devovl(&ctx_, ditbl_, &dev_), -1);
+    EXPECT_EQ(ctx_.primary.code, c.set_code);
+    ctx_.primary.code = result_code("AA", 0x0001);
+    EXPECT_EQ(zqfvd036_devovlclr(&ctx_, &dev_), -1);
+    EXPECT_EQ(ctx_.primary.code, c.clear_code);
+  }
+}
+
+TEST_F(DeviceOverlay, PrinterResidentOverlaysPendingAndSet) {
+  ditbl_->device.overlay_mode = formengine::kOvlDrawn;
+  EXPECT_EQ(zqfvd_DevOvlPending(ditbl_, &dev_), 0);
+  ditbl_->device.overlay_mode = formengine::kOvlResident;
+  ditbl_->device.overlay_flags = 0;
+  EXPECT_EQ(zqfvd_DevOvlPending(ditbl_, &dev_), 0);
+  // The previous overlay was printer-resident too: it must be ended.
+  ovlctl_.previous_mode = formengine::kOvlResident;
+  EXPECT_EQ(zqfvd_DevOvlPending(ditbl_, &dev_), 1);
+  EXPECT_EQ(ditbl_->device.overlay_flags, formengine::kOverlayRelease);
+  // Set: the found file goes to the library; one the folders lack goes by
+  // its name.
+  name("FRAME.OVD");
+  ditbl_->device.overlay_flags = formengine::kOverlayLoad;
+  EXPECT_EQ(zqfvd035_devovl(&ctx_, ditbl_, &dev_), 0) << error_status();
+  name("ELSEWHERE");
+  EXPECT_EQ(zqfvd035_devovl(&ctx_, ditbl_, &dev_), 0) << error_status();
+  uint32_t error = 0;
+  auto record =
+      reinterpret_cast<const char* (*)()>(ExZqModGetAddress(dev_.overlays->resident, "OverlayPrintLibRecord", &error));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::string(record()),
+            "Pr_SetOverlay(Alpha," + folder_ + "/FRAME.OVD,0,0);Pr_SetOverlay(Alpha,ELSEWHERE,0,0);");
+}
+
+TEST_F(DeviceOverlay, BackgroundOverlayDrawsWithAPluginOfItsOwn) {
+  const std::vector<uint32_t> alone = drawn_alone(folder_ + "/FRAME.OVD");
+  page_image();
+  EXPECT_EQ(zqfvd040_bkovl(ditbl_, &dev_, (folder_ + "/FRAME.OVD").c_str()), 1);
+  EXPECT_EQ(differing(pixels(), alone), 0u);
+  // A file that is no overlay: 0, nothing drawn, the page overlay's plug-in
+  // untouched.
+  overlay_fixture::write_file(folder_ + "/BROKEN.OVD", {'n', 'o', 't'});
+  page_image();
+  EXPECT_EQ(zqfvd040_bkovl(ditbl_, &dev_, (folder_ + "/BROKEN.OVD").c_str()), 0);
+  EXPECT_EQ(ink(pixels()), 0u);
+  EXPECT_EQ(dev_.overlays->plugin.module, nullptr);
+}
+
+TEST_F(DeviceOverlay, DriverFormRouteReadsNoOverlay) {
+  // Printer family 9 of the command language "esc": the overlay becomes
+  // the driver's form; the plug-ins are never bound.
+  ditbl_->prinf->device_type = 9;
+  std::strcpy(settings().overlays.command_language, "esc");
+  name("FRAME.OVD");
+  settings().draw_mode = 2;  // not drawn on the printer: nothing to do
+  EXPECT_EQ(print_overlay(formengine::kOvlDrawn), 0);
+  EXPECT_EQ(dev_.overlays, nullptr);
+  EXPECT_EQ(ink(pixels()), 0u);
+  // Drawn on the printer: the printer's context goes and the driver form
+  // library is bound; this system has none, which is a binding failure.
+  settings().draw_mode = 1;
+  dev_.draw_dc = dev_.printer_dc = nullptr;
+  EXPECT_EQ(print_overlay(formengine::kOvlDrawn), -1);
+  EXPECT_EQ(ctx_.primary.code, result_code("9A", 0x02B3));
+  // Once the form is set, later pages do nothing more.
+  ditbl_->prinf->printer.overlay_flags |= formengine::kDriverFormSet;
+  EXPECT_EQ(print_overlay(formengine::kOvlDrawn), 0);
+}
+
+}  // namespace
+}  // namespace engine_testing
