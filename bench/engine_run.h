@@ -86,6 +86,19 @@ struct engine_run {
     DCS* dcs = nullptr;
     return DBQ_DCHK(session, subcommand.block(), &err, &id, &thread, &state, &dcs) == 0;
   }
+  bool dtr(const std::string& item, const std::vector<std::string>& keywords) {
+    test_block subcommand("DTR", item, keywords);
+    ERR* err = nullptr;
+    uint16_t id = 0, state = 0;
+    uint32_t thread = 0, generation = 0;
+    program_name_record* program = nullptr;
+    caller_name_list *dnm = nullptr, *onm = nullptr;
+    uint32_t* dat = nullptr;
+    void* data = nullptr;
+    DTS* dts = nullptr;
+    return DBQ_DTR(session, subcommand.block(), &err, 0, &id, &thread, &program, &generation, &dnm, &onm, &dat,
+                   &data, &state, &dts) == 0;
+  }
   bool cnt(const std::string& statement) {
     test_block subcommand("CNT", statement, {"IN(PASSES)"});
     ERR* err = nullptr;

@@ -207,6 +207,7 @@ struct pending_error;
 struct dfr_item;
 struct chk_item;
 struct dchk_entry;
+struct dtr_entry;
 inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
 
 struct dbq_session {
@@ -305,6 +306,9 @@ struct dbq_session {
   // and the last subcommand ID handed out.
   dchk_entry* data_checks;
   uint16_t data_check_id;
+  // Data traces (data_traces/): the same for DBQ_DTR.
+  dtr_entry* data_traces;
+  uint16_t data_trace_id;
   // LINK's storage in the debuggee (linkage/): one entry per linked base
   // and activation, newest first (pool 1).
   link_entry* link_entries;
@@ -855,6 +859,17 @@ DEBUGENGINE_EXPORT int16_t DBQ_GDOP(dbq_session* handle, ERR** err, uint32_t kin
                                     char** operand_text, program_name_record** program, uint32_t* level,
                                     uint32_t* thread);
 
+// Data traces (data_traces/data_traces.h): DTR gives its subcommand ID, the
+// thread it was set for (0 all), the item's program and generation, its
+// image as DBQ_LIST gives it (null members where it could not be taken),
+// the selected thread's data state and the other threads' states (DTS,
+// null with none); DDTR deletes one trace by ID or all.
+struct DTS;
+DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR** err, uint16_t format, uint16_t* id,
+                                   uint32_t* thread, program_name_record** program, uint32_t* generation,
+                                   caller_name_list** dnm, caller_name_list** onm, uint32_t** dat, void** data,
+                                   uint16_t* state, DTS** dts);
+DEBUGENGINE_EXPORT int16_t DBQ_DDTR(dbq_session* handle, const void* block, ERR** err);
 // Changes a data item: the assignment is evaluated in the program and
 // invocation of IN and LEVEL and stored into the debuggee; the data traces
 // (DTE) and checks (DCE) the change fired, null when none did.

@@ -7,6 +7,7 @@
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/conditions/condition_evaluation.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
@@ -21,28 +22,15 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kSessionPool = 1;
-constexpr uint16_t kPlantFlags = 2;
-constexpr uint16_t kLiveThreads = 4;
 constexpr uint16_t kEffect = 0x0001, kNoEffect = 0x0002, kExaminable = 0x0004;
 constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26702;
 
 dchk_entry*& entries() { return current_session()->data_checks; }
 
-int collect(uint32_t thread, void* data) {
-  static_cast<std::vector<uint32_t>*>(data)->push_back(thread);
-  return 1;
-}
-
-std::vector<uint32_t> all_threads() {
-  std::vector<uint32_t> threads;
-  thr_visit(kLiveThreads, collect, &threads);
-  std::sort(threads.begin(), threads.end());
-  return threads;
-}
-
-bool for_all_threads(const parsed_cmd* operand) {
-  return operand->thread_keyword != nullptr && operand->thread_keyword->kind == kThreadsAll;
+void free_record(dchk_record* record) { svc_free(record); }
+watch_kind<dchk_entry> checks() {
+  return {&entries(), kCheckCategory, dchk_check_hook, dchk_report_hook, dchk_free_entry, free_record};
 }
 
 int add_with_state(uint16_t state, const parsed_cmd* operand, uint16_t id, uint16_t truth, uint32_t thread,
@@ -52,39 +40,7 @@ int add_with_state(uint16_t state, const parsed_cmd* operand, uint16_t id, uint1
   record->thread = thread;
   record->state = state;
   record->truth = truth;
-  dchk_entry* made = nullptr;
-  if (entry == nullptr && entries() != nullptr && entries()->id == id) entry = entries();
-  if (entry != nullptr) {
-    dchk_record** link = &entry->records;
-    while (*link != nullptr) link = &(*link)->next;
-    *link = record;
-  } else {
-    made = static_cast<dchk_entry*>(svc_alloc(sizeof(dchk_entry), kSessionPool, 1, 0));
-    if (made == nullptr || opr_copy_parse(operand, kSessionPool, &made->operand) != 0) {
-      if (made != nullptr) svc_free(made);
-      svc_free(record);
-      return 100;
-    }
-    made->id = id;
-    made->records = record;
-    made->next = entries();
-    if (entries() == nullptr) {
-      ses_set_check_hook(kCheckCategory, dchk_check_hook, 2);
-      ses_set_report_hook(kCheckCategory, dchk_report_hook);
-    }
-    entries() = made;
-  }
-  auto* program = static_cast<prg_node*>(current_session()->stop_program);
-  if (program != nullptr && !pnt_category_planted(program, kCheckCategory) &&
-      pnt_plant_program(kCheckCategory, program, kPlantFlags) == 0) {
-    if (made != nullptr) {
-      entries() = made->next;
-      dchk_free_entry(made);
-      if (entries() == nullptr) dchk_forget_all();
-    }
-    return 100;
-  }
-  return 0;
+  return watch_place_record(checks(), entry, record, operand, id, [](dchk_entry*) {});
 }
 
 uint16_t record_state(uint32_t thread, uint16_t truth) {
@@ -127,11 +83,11 @@ int dchk_add_record(const msg_rec* message, const parsed_cmd* operand, uint16_t 
 }
 
 int dchk_set_now(const parsed_cmd* operand, uint16_t id, uint32_t* thread, uint16_t* state) {
-  const bool all = for_all_threads(operand);
+  const bool all = watch_for_all_threads(operand);
   const uint32_t selected = thr_selected();
   const uint32_t named = all ? 0 : opr_operand_thread(operand->thread_keyword);
   *thread = named;
-  const std::vector<uint32_t> threads = all ? all_threads() : std::vector<uint32_t>{named};
+  const std::vector<uint32_t> threads = all ? watch_all_threads() : std::vector<uint32_t>{named};
   for (const uint32_t each : threads)
     if (set_on_thread(operand, operand, id, each) == 100) return 100;
   if (!all && named != selected) {
@@ -152,23 +108,13 @@ int dchk_make_dcs(const parsed_cmd* deferred, DCS** dcs) {
   const uint16_t id = current_session()->data_check_id;
   std::vector<dcs_entry> made;
   if (deferred != nullptr) {
-    const bool all = for_all_threads(deferred);
-    const std::vector<uint32_t> threads =
-        all ? all_threads() : std::vector<uint32_t>{opr_operand_thread(deferred->thread_keyword)};
-    for (const uint32_t thread : threads)
-      if (thread != selected)
-        made.push_back({id,
-                        static_cast<uint16_t>((thr_attributes(thread) & (kEffect | kNotInTable)) != 0
-                                                  ? kCheckNotEvaluated
-                                                  : kCheckNoEffect),
-                        thread});
-    if (all) made.push_back({id, kCheckNotEvaluated, 0});
+    made = watch_waiting_states(deferred, id);
   } else {
     const dchk_entry* entry = entries();
     if (entry == nullptr) svc_abort(kNoSelectedRecord);
     for (const dchk_record* record = entry->records; record != nullptr; record = record->next)
       if (record->thread != selected) made.push_back({entry->id, record->state, record->thread});
-    if (for_all_threads(entry->operand)) made.push_back({entry->id, kCheckNotExaminable, 0});
+    if (watch_for_all_threads(entry->operand)) made.push_back({entry->id, kCheckNotExaminable, 0});
   }
   *dcs = dchk_state_list(made);
   return 0;
@@ -184,27 +130,11 @@ DCS* dchk_state_list(const std::vector<dcs_entry>& made) {
 }
 
 void dchk_free_entry(dchk_entry* entry) {
-  while (dchk_record* record = entry->records) {
-    entry->records = record->next;
-    svc_free(record);
-  }
-  if (entry->operand != nullptr) opr_free_parse(entry->operand);
-  svc_free(entry);
+  watch_free_entry(entry, free_record);
 }
 
-void dchk_forget_all() {
-  entries() = nullptr;
-  ses_set_check_hook(kCheckCategory, nullptr, 2);
-  ses_set_report_hook(kCheckCategory, nullptr);
-}
+void dchk_forget_all() { watch_forget(&entries(), kCheckCategory); }
 
-bool dchk_id_in_use(uint16_t id) {
-  for (const dchk_entry* entry = entries(); entry != nullptr; entry = entry->next)
-    if (entry->id == id) return true;
-  for (const chk_item* item = current_session()->pending_checks[1]; item != nullptr; item = item->next)
-    for (const chk_node* node = item->operands; node != nullptr; node = node->next)
-      if (node->subid == id) return true;
-  return false;
-}
+bool dchk_id_in_use(uint16_t id) { return watch_id_in_use(entries(), kPendingChecks, id); }
 
 }  // namespace debugengine

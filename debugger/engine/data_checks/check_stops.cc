@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/runcontrol/category_points.h"
@@ -18,15 +19,8 @@ namespace {
 
 constexpr uint16_t kEffect = 0x0001, kNotInTable = 0x0100;
 constexpr uint8_t kCheckStopFlag = 0x20;
-constexpr uint16_t kPlantFlags = 2;
-constexpr uint16_t kBadHookCode = 26703;
 constexpr uint16_t kBadReportType = 26704;
-constexpr uint16_t kNoFrameProgram = 26705;
 
-bool for_all_threads(const dchk_entry* entry) {
-  const thread_list* threads = entry->operand->thread_keyword;
-  return threads != nullptr && threads->kind == kThreadsAll;
-}
 
 void store_dce(DCE* dce) {
   if (EVT* evt = current_session()->cur_evt; dce != nullptr && evt != nullptr) evt->datachk_fired = dce;
@@ -41,11 +35,6 @@ int evaluate_into_stop() {
   return dce != nullptr ? 1 : 0;
 }
 
-void planted(prg_node* program) {
-  if (!pnt_category_planted(program, kCheckCategory) &&
-      pnt_plant_program(kCheckCategory, program, kPlantFlags) == 0)
-    leave_call(-3);
-}
 
 }  // namespace
 
@@ -108,58 +97,15 @@ int evt_collect_datachk(uint32_t, EVT* evt) {
 }
 
 int dchk_check_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
-  if (code == 0 || code > 8) svc_abort(kBadHookCode);
-  if (code == 3 || code == 5 || code == 7 || code == 8) return 0;
-  if (frame == nullptr || frame->program == nullptr) svc_abort(kNoFrameProgram);
-  planted(frame->program);
-  if (code == 4) return 0;
-  return evaluate_into_stop();
+  return watch_check_hook(kCheckCategory, code, frame, evaluate_into_stop);
 }
 
 void dchk_report_hook(uint16_t event, uint32_t thread) {
-  dbq_session* session = current_session();
-  switch (event) {
-    case 3:
-      // A thread starts: every check of all threads watches it too, from a
-      // record not evaluated yet.
-      for (dchk_entry* entry = session->data_checks; entry != nullptr; entry = entry->next) {
-        if (!for_all_threads(entry)) continue;
-        parsed_cmd* used = nullptr;
-        if (dchk_operand_for(entry->operand, thread, true, &used) == 100) leave_call(-3);
-        if (used != nullptr && used != entry->operand) opr_free_parse(used);
-        if (dchk_add_record(nullptr, entry->operand, entry->id, 0, thread, entry) == 100) leave_call(-3);
-      }
-      evaluate_into_stop();
-      return;
-    case 2: case 4: case 18:
-      evaluate_into_stop();
-      return;
-    case 5:
-      for (dchk_entry* entry = session->data_checks; entry != nullptr; entry = entry->next) {
-        if (!for_all_threads(entry)) continue;
-        for (dchk_record** link = &entry->records; *link != nullptr;) {
-          dchk_record* record = *link;
-          if (record->thread != thread) {
-            link = &record->next;
-            continue;
-          }
-          *link = record->next;
-          svc_free(record);
-        }
-      }
-      return;
-    case 12:
-      for (dchk_entry* entry = session->data_checks; entry != nullptr; entry = entry->next) {
-        if (!for_all_threads(entry)) continue;
-        while (dchk_record* record = entry->records) {
-          entry->records = record->next;
-          svc_free(record);
-        }
-      }
-      return;
-    case 1: case 14: case 16: return;
-    default: svc_abort(kBadReportType);
-  }
+  // A starting thread's record is not evaluated yet.
+  watch_report_hook(
+      current_session()->data_checks, event, thread,
+      [&](dchk_entry* entry) { return dchk_add_record(nullptr, entry->operand, entry->id, 0, thread, entry); },
+      +[](dchk_record* record) { svc_free(record); }, evaluate_into_stop, kBadReportType);
 }
 
 }  // namespace debugengine

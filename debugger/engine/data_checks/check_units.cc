@@ -5,6 +5,7 @@
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/programs/change_hooks.h"
@@ -17,56 +18,28 @@
 namespace debugengine {
 namespace {
 
-constexpr uint32_t kProgramKinds = 0x2A2;
 constexpr uint8_t kCancelChecks = 0x10;
-constexpr uint16_t kNotUnitRoot = 26706;
-constexpr uint16_t kBadAnalysis = 26707;
-constexpr uint16_t kWrongEntry = 26708;
 
-const prg_node* root_of(const prg_node* program) {
-  while (program != nullptr && program->level != 0) program = program->parent;
-  return program;
-}
-
-bool of_unit(const dchk_entry* entry, const prg_node* root) {
-  const prog_qual* in = entry->operand->in_qual;
-  return in != nullptr && root_of(in->program) == root;
-}
-
-// Removes the unit's checks `drop` chooses, then the unit's points.
 template <typename Drop>
-void remove_checks(prg_node* root, Drop&& drop) {
-  dbq_session* session = current_session();
-  for (dchk_entry** link = &session->data_checks; *link != nullptr;) {
-    dchk_entry* entry = *link;
-    if (!of_unit(entry, root) || !drop(entry)) {
-      link = &entry->next;
-      continue;
-    }
-    *link = entry->next;
-    dchk_free_entry(entry);
-  }
-  if (session->data_checks == nullptr) dchk_forget_all();
-  pnt_clear_category(kCheckCategory, root, true);
+void drop_of_unit(prg_node* root, Drop&& drop) {
+  watch_drop_of_unit(&current_session()->data_checks, kCheckCategory, root, drop, dchk_free_entry);
 }
 
 void drop_unit(prg_node* root) {
-  remove_checks(root, [](const dchk_entry*) { return true; });
+  drop_of_unit(root, [](const dchk_entry*) { return true; });
 }
 
 // A check left without records (a rerun took an all-thread check's) goes
 // too: it would keep pointing into the unit's dropped program tree.
 void drop_changed_unit(prg_node* root) {
-  remove_checks(root, [](const dchk_entry* entry) {
+  drop_of_unit(root, [](const dchk_entry* entry) {
     return entry->records == nullptr || (entry->records->flags & kRecordUnavailable) != 0;
   });
 }
 
 template <typename Visit>
 void each_record(prg_node* root, Visit&& visit) {
-  for (dchk_entry* entry = current_session()->data_checks; entry != nullptr; entry = entry->next)
-    if (root == nullptr || of_unit(entry, root))
-      for (dchk_record* record = entry->records; record != nullptr; record = record->next) visit(entry, record);
+  watch_each_record(current_session()->data_checks, root, visit);
 }
 
 void set_unavailable(dchk_record* record, bool keep_reported) {
@@ -110,98 +83,33 @@ void reevaluate_unit(prg_node* root) {
   });
 }
 
-// One waiting check set up on its loaded program; its messages go to the
-// setting errors the next stop reports.
-void establish(parsed_cmd* operand, uint16_t id) {
-  parsed_cmd* resolved = nullptr;
-  parsed_cmd* deferred = nullptr;
-  msg_rec* message = nullptr;
-  const int status = opr_analyze(operand, &resolved, &deferred, &message);
-  if (status == 100) leave_call(-3);
-  if ((status == 0 && resolved == nullptr) || (status == 1 && message != nullptr) || (status != 0 && status != 1))
-    svc_abort(kBadAnalysis);
-  if (status == 0) {
+// One waiting check set up on its loaded program.
+void establish(parsed_cmd* operand, uint16_t id, uint16_t) {
+  watch_establish(kCheckCategory, operand, id, [&](parsed_cmd* resolved) {
     uint32_t thread = 0;
     uint16_t state = 0;
     if (dchk_set_now(resolved, id, &thread, &state) == 100) leave_call(-3);
-    dchk_entry* entry = current_session()->data_checks;
-    if (entry == nullptr || entry->id != id) svc_abort(kWrongEntry);
-    for (dchk_record* record = entry->records; record != nullptr; record = record->next) {
-      if (record->state == kCheckNotExaminable && (record->flags & (kRecordReport | kRecordReported)) == 0)
-        record->flags &= static_cast<uint8_t>(~kRecordReported);
-      else
-        record->flags |= kRecordReported;
-      record->flags |= kRecordReport;
-    }
-  }
-  if (ERR* err = svc_make_err(); err != nullptr) ler_add(kCheckCategory, id, err);
-  if (resolved != nullptr) opr_free_parse(resolved);
-  if (deferred != nullptr) opr_free_parse(deferred);
+    watch_mark_new_entry(current_session()->data_checks, id);
+  });
 }
 
-int establish_program(const prg_visit& visit, void*) {
-  chk_item* item = nullptr;
-  chk_node* node = nullptr;
-  parsed_cmd* operand = nullptr;
-  uint16_t id = 0, value = 0;
-  for (;;) {
-    const int handed = chk_evaluate(kPendingChecks, &visit, &operand, &id, &value, &item, &node);
-    if (handed == 100) return 100;
-    if (handed != 1) return 1;
-    establish(operand, id);
-  }
+void clear_all() { watch_clear_all(&current_session()->data_checks, kCheckCategory, dchk_free_entry); }
+
+void pass_end(EVT* evt, bool load) {
+  DCE* dce = nullptr;
+  dchk_make_dce(nullptr, &dce);
+  if (evt == nullptr) return;
+  if (dce != nullptr) evt->datachk_fired = dce;
+  if (load)
+    if (LER* errors = ler_take(kCheckCategory); errors != nullptr) evt->datachk_entries = errors;
 }
 
-void clear_all() {
-  chk_clear(kPendingChecks);
-  dbq_session* session = current_session();
-  while (dchk_entry* entry = session->data_checks) {
-    session->data_checks = entry->next;
-    dchk_free_entry(entry);
-  }
-  dchk_forget_all();
-}
+constexpr watch_unit_ops kCheckUnits{kCheckCategory, kCancelChecks,   establish, mark_unit_unloaded,
+                                     mark_all_unavailable, reevaluate_unit, drop_unit, drop_changed_unit,
+                                     clear_all,      pass_end};
 
 }  // namespace
 
-void dchk_module_hook(uint16_t code, prg_node* root) {
-  dbq_session* session = current_session();
-  const bool pass_end = code == 9 || code == 11 || code == 13 || code == 15 || code == 17;
-  if (!pass_end) {
-    if (root == nullptr) return;
-    if (root->level != 0) svc_abort(kNotUnitRoot);
-  }
-  switch (code) {
-    case kUnitNew:
-      if (prg_walk_kinds(root, kProgramKinds, establish_program, nullptr) == 100) leave_call(-3);
-      return;
-    case kUnitKept: reevaluate_unit(root); return;
-    case kUnitDropped: drop_changed_unit(root); return;
-    case kLoadPassEnd: case kUnloadPassEnd: {
-      if (root != nullptr) return;
-      DCE* dce = nullptr;
-      dchk_make_dce(nullptr, &dce);
-      EVT* evt = session->cur_evt;
-      if (evt == nullptr) return;
-      if (dce != nullptr) evt->datachk_fired = dce;
-      if (code == kLoadPassEnd)
-        if (LER* errors = ler_take(kCheckCategory); errors != nullptr) evt->datachk_entries = errors;
-      return;
-    }
-    case kUnitUnloaded: mark_unit_unloaded(root); return;
-    case kUnitTargetEnded:
-      if ((session->rerun_keep & kCancelChecks) != 0) drop_unit(root);
-      else mark_unit_unloaded(root);
-      mark_all_unavailable();
-      return;
-    case kTargetEndPassEnd:
-      if (root == nullptr && (session->rerun_keep & kCancelChecks) != 0) clear_all();
-      return;
-    case 15: case kSessionDetached:
-      if (root == nullptr) clear_all();
-      return;
-    default: drop_unit(root); return;
-  }
-}
+void dchk_module_hook(uint16_t code, prg_node* root) { watch_module_hook(kCheckUnits, code, root); }
 
 }  // namespace debugengine

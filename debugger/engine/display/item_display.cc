@@ -24,13 +24,7 @@ constexpr uint16_t kIncomplete = 14033;
 constexpr uint16_t kNoDataArea = 14034;
 constexpr uint16_t kUnexpectedStatus = 14035;
 constexpr uint16_t kNoNamePair = 14036;
-constexpr uint16_t kTraceFormat = 0x0201;
 constexpr uint16_t kTraceProgramName = 0x0033;
-constexpr uint16_t kTraceGeneration = 0x0301;
-constexpr uint16_t kTraceDnm = 0x0026;
-constexpr uint16_t kTraceOnm = 0x002F;
-constexpr uint16_t kTraceDat = 0x0004;
-constexpr uint16_t kTraceDataArea = 0x0025;
 
 // `length` bytes into the caller's memory (at least one, so that an empty
 // area is still a place).
@@ -73,6 +67,15 @@ uint16_t cmd_fetch_item_image(prg_node* program, const level_rec* level, expr_no
   return 0;
 }
 
+void trace_list_outputs(entry_trace& trace, const list_outputs& out) {
+  trace.value(kTraceProgramName, *out.program, "プログラム名");
+  trace.value(kTraceUnsigned32, out.generation, "プログラム世代");
+  trace.value(kTraceDat, *out.dat, "データ属性(DAT構造体)");
+  trace.value(kTraceDnm, *out.names, "データ名情報(DNM構造体)");
+  trace.value(kTraceOnm, *out.classes, "宣言名情報(ONM構造体)");
+  trace.value(kTraceDataArea, *out.data, "データ領域");
+}
+
 uint16_t cmd_list_item(const parsed_cmd* operand, uint16_t format, const list_outputs& out) {
   if (operand == nullptr || operand->in_qual == nullptr) svc_abort(kNoOperand);
   *out.dat = nullptr;
@@ -108,7 +111,8 @@ DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR*
   const bool places = program != nullptr && generation != nullptr && dnm != nullptr && onm != nullptr &&
                       dat != nullptr && data != nullptr;
   return run_subcommand(
-      kList, handle, block, err, places, [&](entry_trace& trace) { trace.value(kTraceFormat, &format, "データ属性通知形式"); },
+      kList, handle, block, err, places,
+      [&](entry_trace& trace) { trace.value(kTraceWord, &format, "データ属性通知形式"); },
       [&](const analysed_command& command) -> int16_t {
         require_debuggee();
         const list_outputs out{program, generation, dnm, onm, dat, data};
@@ -119,12 +123,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR*
         }
       },
       [&](entry_trace& trace) {
-        trace.value(kTraceProgramName, *program, "プログラム名");
-        trace.value(kTraceGeneration, generation, "プログラム世代");
-        trace.value(kTraceDat, *dat, "データ属性(DAT構造体)");
-        trace.value(kTraceDnm, *dnm, "データ名情報(DNM構造体)");
-        trace.value(kTraceOnm, *onm, "宣言名情報(ONM構造体)");
-        trace.value(kTraceDataArea, *data, "データ領域");
+        trace_list_outputs(trace, {program, generation, dnm, onm, dat, data});
       });
 }
 

@@ -33,6 +33,10 @@ struct list_outputs {
   void** data;
 };
 
+// The outputs' trace lines, in LIST's order (DTR's too).
+class entry_trace;
+void trace_list_outputs(entry_trace& trace, const list_outputs& out);
+
 // The analysed LIST operand into the outputs (caller memory): 0, 1 (its
 // message queued; the program name and generation written), 100.
 uint16_t cmd_list_item(const parsed_cmd* operand, uint16_t format, const list_outputs& out);

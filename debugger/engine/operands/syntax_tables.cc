@@ -49,7 +49,7 @@ constexpr syntax_table kTables[29] = {
       optional_argument(kOpDtrace), optional_argument(kOpCount)}},
     /* 10 FTR */ kNone,
     /* 11 DFTR */ kNone,
-    /* 12 DTR */ {4, {positional(kOpDataOperand), kIn, kLevelLatest, kThreadNumbers}},
+    /* 12 DTR */ {4, {positional(kOpDataOperand), kIn, kLevelLatest, kThreadNumbersOrAll}},
     /* 13 DDTR */ {1, {positional(kOpNumberOrStar)}},
     /* 14 BKTR */ {4, {plain(kOperandPlus), plain(kOperandMinus), plain(kOpEnd), kThreadAnyOrCurrent}},
     /* 15 LIST */ {3, {positional(kOpDataOperand), kIn, kLevel}},

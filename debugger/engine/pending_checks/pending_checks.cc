@@ -89,9 +89,10 @@ void unlink(chk_item** head, chk_item* item) {
 int chk_add(const parsed_cmd* operand, uint16_t subid, uint16_t value) {
   const uint16_t list = operand->code == kTraceCode ? kPendingTraces : operand->code == kCheckCode ? kPendingChecks : 0;
   if (list == 0) svc_abort(11850);
-  // A data trace names its item; a data check's condition has no item of
+  // A data trace names its item (the parser keeps its data operand as an
+  // expression tree, as LIST's); a data check's condition has no item of
   // its own, only the program qualification.
-  if (list == kPendingTraces && operand->data_slot == nullptr) svc_abort(11851);
+  if (list == kPendingTraces && operand->data_slot == nullptr && operand->condition == nullptr) svc_abort(11851);
   const prog_qual* qual = operand->in_qual;
   if (qual == nullptr || qual->name == nullptr) svc_abort(11852);
   chk_item** head = head_of(list, 11850);

@@ -36,6 +36,12 @@ enum : uint16_t {
   kTraceAddress = 0x0700,
   kTraceFtr = 0x0014,
   kTraceCls = 0x0015,
+  // A data item's image.
+  kTraceDat = 0x0004,
+  kTraceDataArea = 0x0025,
+  kTraceDnm = 0x0026,
+  kTraceOnm = 0x002F,
+  kTraceUnsigned32 = 0x0301,  // thread IDs and program generations
 };
 
 // Entry call codes.

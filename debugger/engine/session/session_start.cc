@@ -5,6 +5,7 @@
 #include "debugger/engine/breakpoints/point_stops.h"
 #include "debugger/engine/conversions/code_tables.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/runcontrol/flow_trace.h"
@@ -141,7 +142,8 @@ void ses_register_hooks() {
   // The flow trace's and the run target's points follow them too.
   dbi_set_hook(13, ftr_module_hook);
   dbi_set_hook(16, runt_module_hook);
-  // The data checks follow the units, the rerun and the end.
+  // The data traces and checks follow the units, the rerun and the end.
+  dbi_set_hook(14, dtr_module_hook);
   dbi_set_hook(15, dchk_module_hook);
   cnv_init_work();
 }

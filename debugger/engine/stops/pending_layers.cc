@@ -2,6 +2,7 @@
 
 #include "debugger/engine/breakpoints/point_stops.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_traces/data_traces.h"
 
 namespace debugengine {
 
@@ -12,13 +13,13 @@ int cmd_point_hit(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT*
   if (point_kind == kBreakpointKind) return pnt_break_hit(thread, program, section, hit->offset, record);
   if (point_kind == kCountPointKind) return pnt_count_hit(thread, program, section, hit->offset, record);
   if (point_kind == kCheckCategory) return evt_collect_datachk(thread, evt);
+  if (point_kind == kTraceCategory) return evt_collect_dtrace(thread, evt);
   return 0;
 }
 
 void ses_reset_run_flags() {}
-// Data traces have no part yet.
 bool ses_trace_or_checks_active() {
   const dbq_session* session = current_session();
-  return (session->flow_flags & 0x03) != 0 || session->data_checks != nullptr;
+  return (session->flow_flags & 0x03) != 0 || session->data_checks != nullptr || session->data_traces != nullptr;
 }
 }  // namespace debugengine

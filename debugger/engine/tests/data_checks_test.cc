@@ -5,6 +5,7 @@
 // start and end, checks for the library wait until it loads, and DDCK
 // removes them.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debugger/engine/data_checks/data_checks.h"
@@ -65,31 +66,15 @@ class DataChecksTest : public PointPassesTest {
     const int16_t result = DBQ_DDCK(session_, block.block(), &err);
     return {result, messages_of(err)};
   }
-  uint32_t selected() {
-    current_session() = session_;
-    return thr_selected();
-  }
   // Runs to the end: at each stop carrying a DCE, the pass being made and
   // the entries; the worker threads are named in the order they started.
   std::vector<std::string> check_stops(std::vector<uint32_t> workers = {}) {
-    std::vector<std::string> seen;
-    for (int i = 0; i < 200; ++i) {
-      const reported_stop stop = run();
-      if (stop.result != 0) {
-        seen.push_back("result " + std::to_string(stop.result));
-        break;
-      }
-      if (stop.evt.type == kEvtProcessEnded) break;
-      if (stop.evt.type == kEvtThreadStarted) workers.push_back(selected());
-      const auto* dce = static_cast<const DCE*>(stop.evt.datachk_fired);
-      if (dce == nullptr) continue;
-      const bool point = stop.evt.type == kEvtPoint && (stop.evt.flags & kCheckStop) != 0;
-      std::string line = (point ? "at " : "event " + std::to_string(stop.evt.type) + " at ") + making() + " ->";
-      for (const dcs_entry& entry : check_entries_of(dce))
-        line += " " + check_entry_text(entry, workers.size() > 0 ? workers[0] : 0, workers.size() > 1 ? workers[1] : 0);
-      seen.push_back(line);
-    }
-    return seen;
+    return described_stops(std::move(workers), kCheckStop, [](const EVT& evt, const std::vector<uint32_t>& seen) {
+      std::string line;
+      for (const dcs_entry& entry : check_entries_of(static_cast<const DCE*>(evt.datachk_fired)))
+        line += " " + check_entry_text(entry, seen.size() > 0 ? seen[0] : 0, seen.size() > 1 ? seen[1] : 0);
+      return line;
+    });
   }
 
   static constexpr int kPasses = 6;
@@ -107,7 +92,7 @@ TEST_F(DataChecksTest, OneThreadsCheckStopsAtEachChangeOfItsState) {
   // 11), reported again at the statement after it, and the thread's end
   // leaves the record nothing to examine.
   EXPECT_THAT(check_stops({set.thread}),
-              ElementsAre("event 11 at 1 A 4 -> 1:0:T1", "at 1 A 4 -> 1:0:T1", "event 15 at 1 B 6 -> 1:2:T1"));
+              ElementsAre("event 11 at 1 A 4 -> 1:0:T1", "at 1 A 4 -> 1:0:T1", "event 15 -> 1:2:T1"));
 }
 
 TEST_F(DataChecksTest, AllThreadsCheckFollowsTheThreads) {
@@ -127,12 +112,12 @@ TEST_F(DataChecksTest, AllThreadsCheckFollowsTheThreads) {
   ASSERT_EQ(stops.size(), 8u);
   EXPECT_THAT(std::vector<std::string>(stops.begin(), stops.begin() + 7),
               ElementsAre("event 11 at 1 A 5 -> 1:1:main 1:1:T1", "at 1 A 5 -> 1:1:main 1:1:T1",
-                          "event 15 at 1 B 6 -> 1:2:T1", "event 11 at 2 A 1 -> 1:0:main 1:0:T2",
+                          "event 15 -> 1:2:T1", "event 11 at 2 A 1 -> 1:0:main 1:0:T2",
                           "at 2 A 1 -> 1:0:main 1:0:T2", "event 11 at 2 A 5 -> 1:1:main 1:1:T2",
                           "at 2 A 5 -> 1:1:main 1:1:T2"));
   // The main thread may be leaving already when the last worker's end is
   // reported; that worker's record is not examinable either way.
-  EXPECT_THAT(stops.back(), ::testing::StartsWith("event 15 at 2 B 6 ->"));
+  EXPECT_THAT(stops.back(), ::testing::StartsWith("event 15 ->"));
   EXPECT_THAT(stops.back(), ::testing::EndsWith(" 1:2:T2"));
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "debugger/engine/data/data_records.h"
+#include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/engine/tests/session_fixture.h"
@@ -102,6 +103,38 @@ class PointPassesTest : public SessionTest {
   std::string making() const {
     const std::vector<std::string> lines = logged();
     return lines.empty() ? std::string() : lines.back();
+  }
+
+  uint32_t selected() {
+    current_session() = session_;
+    return thr_selected();
+  }
+  // Runs to the end: the line `describe` gives for each stop (none when it
+  // answers an empty one), after the stop's kind and the pass being made
+  // (none at a thread's end);
+  // the worker threads are added in the order they start. A stop of type 1
+  // with one of `flags` is "at", any other "event N at".
+  template <typename Describe>
+  std::vector<std::string> described_stops(std::vector<uint32_t> workers, uint8_t flags, Describe&& describe) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+      const reported_stop stop = run();
+      if (stop.result != 0) {
+        seen.push_back("result " + std::to_string(stop.result));
+        break;
+      }
+      if (stop.evt.type == kEvtProcessEnded) break;
+      if (stop.evt.type == kEvtThreadStarted) workers.push_back(selected());
+      const std::string entries = describe(stop.evt, workers);
+      if (entries.empty()) continue;
+      // The next thread may have started logging when a thread's end is
+      // reported: that stop names no pass.
+      const bool point = stop.evt.type == kEvtPoint && (stop.evt.flags & flags) != 0;
+      const std::string pass = stop.evt.type == kEvtThreadEnded ? std::string() : "at " + making();
+      seen.push_back((point ? "" : "event " + std::to_string(stop.evt.type) + (pass.empty() ? "" : " ")) + pass + " ->" +
+                     entries);
+    }
+    return seen;
   }
 
   testing_support::TempDir folder_;
