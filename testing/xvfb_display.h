@@ -69,10 +69,16 @@ class XvfbDisplay {
     return id;
   }
 
-  // A screenshot of the X window as PNG.
+  // A screenshot of the X window as PNG. The grabber holds the server while
+  // it waits for the window, and now and then it waits for good while the
+  // client's own request stands behind its grab: a try that has not ended
+  // in 20 seconds is killed (its grab goes with it) and made again.
   bool screenshot(const std::string& window, const std::string& png) const {
-    return std::system(("DISPLAY=" + name_ + " import -window " + window + " png:" + png + " 2>/dev/null").c_str()) ==
-           0;
+    const std::string command =
+        "DISPLAY=" + name_ + " timeout -k 5 20 import -window " + window + " png:" + png + " 2>/dev/null";
+    for (int attempt = 0; attempt < 3; ++attempt)
+      if (std::system(command.c_str()) == 0) return true;
+    return false;
   }
 
   // Clicks button 1 at (x, y) of the X window's content.

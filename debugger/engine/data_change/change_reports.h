@@ -14,9 +14,8 @@ struct change_reports {
   void** dte;
 };
 
-// Both outputs null, then the checks (and traces) of `thread`, or of every
-// thread when null, evaluated: 1, or 0 on memory shortage. The data traces
-// have no records in this engine yet, so the DTE stays null.
+// Both outputs null, then the traces and checks of `thread`, or of every
+// thread when null, evaluated: 1, or 0 on memory shortage.
 int chg_evaluate_reports(const uint32_t* thread, const change_reports& out);
 
 }  // namespace debugengine

@@ -1,5 +1,6 @@
 #include "debugger/engine/queries/check_lookups.h"
 
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -21,9 +22,11 @@ dchk_entry* qry_find_deferred_datachk(uint16_t id) {
   return nullptr;
 }
 
-const parsed_cmd* qry_find_deferred_dtrace(uint16_t id) { return dtr_find_operand(id); }
-
-[[gnu::weak]] const parsed_cmd* dtr_find_operand(uint16_t) { return nullptr; }
+const parsed_cmd* qry_find_deferred_dtrace(uint16_t id) {
+  for (const dtr_entry* entry = current_session()->data_traces; entry != nullptr; entry = entry->next)
+    if (entry->id == id) return entry->operand;
+  return nullptr;
+}
 
 const parsed_cmd* qry_find_pending(uint16_t list, uint16_t id) {
   chk_ids* ids = nullptr;

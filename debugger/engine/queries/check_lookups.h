@@ -15,11 +15,6 @@ dchk_entry* qry_find_deferred_datachk(uint16_t id);
 // The analysed operand of the data trace set under `id`, or null.
 const parsed_cmd* qry_find_deferred_dtrace(uint16_t id);
 
-// What the data traces layer (data_traces/) gives the queries: the
-// analysed operand of the trace set under `id`, or null. Until that layer
-// defines it, a session has no trace set and every ID answers null.
-const parsed_cmd* dtr_find_operand(uint16_t id);
-
 // The operand waiting in pending list 14 (traces) or 15 (checks) under
 // `id`: the operand, or null after queuing 53256 (no such ID, or nothing
 // waiting); work memory failing leaves the call (-3).

@@ -59,9 +59,6 @@ enum : uint16_t {
   kTracePri = 0x0036,
   kTracePro = 0x0037,
   kTraceNumber = 0x0301,
-  kTraceDat = 0x0004,
-  kTraceDnm = 0x0026,
-  kTraceOnm = 0x002F,
   kTraceCompileTime = 0x0503,
 };
 

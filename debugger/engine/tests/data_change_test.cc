@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
@@ -155,6 +156,41 @@ TEST_F(SetTest, ChangingAWatchedItemGivesTheChecksThatFired) {
   EXPECT_EQ(watched.dce->entries[0].id, id);
   EXPECT_EQ(watched.dce->entries[0].state, kCheckHolds);
   EXPECT_EQ(watched.dte, nullptr) << "no data trace is set";
+}
+
+// A data trace on the item changed by SET reports the new value in the
+// SET's DTE; a SET of another item leaves it out.
+TEST_F(SetTest, ChangingATracedItemGivesItsNewImage) {
+  ASSERT_EQ(set("CS2 = 1").result, 0);
+  test_block trace("DTRACE", "CS2", {"IN(INNER)"});
+  ERR* err = nullptr;
+  uint16_t id = 0, state = 0;
+  uint32_t thread = 0, generation = 0;
+  program_name_record* program = nullptr;
+  caller_name_list* dnm = nullptr;
+  caller_name_list* onm = nullptr;
+  uint32_t* dat = nullptr;
+  void* data = nullptr;
+  DTS* dts = nullptr;
+  ASSERT_EQ(DBQ_DTR(&session_, trace.block(), &err, 0, &id, &thread, &program, &generation, &dnm, &onm, &dat, &data,
+                    &state, &dts),
+            0)
+      << ::testing::PrintToString(messages_of(err)) << ::testing::PrintToString(internal_errors());
+  const set_answer other = set("CS1 = 9");
+  ASSERT_EQ(other.result, 0);
+  EXPECT_EQ(other.dte, nullptr);
+  const set_answer traced = set("CS2 = 6");
+  ASSERT_EQ(traced.result, 0) << ::testing::PrintToString(traced.messages);
+  ASSERT_NE(traced.dte, nullptr);
+  const auto* dte = static_cast<const DTE*>(traced.dte);
+  ASSERT_EQ(dte->count, 1u);
+  EXPECT_EQ(dte->entries[0].id, id);
+  EXPECT_EQ(dte->entries[0].state, kTraceChanged);
+  ASSERT_NE(dte->entries[0].dat, nullptr);
+  ASSERT_NE(dte->entries[0].data, nullptr);
+  const shown::compared_item& c = compared("CS2");
+  ASSERT_EQ(dte->entries[0].dat[1], c.length);
+  EXPECT_EQ(std::string(static_cast<const char*>(dte->entries[0].data), c.length), memory(c.offset, c.length));
 }
 
 }  // namespace

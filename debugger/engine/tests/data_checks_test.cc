@@ -4,6 +4,7 @@
 // change of its state the log shows, records follow the threads as they
 // start and end, checks for the library wait until it loads, and DDCK
 // removes them.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,26 @@ std::string check_entry_text(const dcs_entry& entry, uint32_t first, uint32_t se
                              : entry.thread == second ? "T2"
                                                       : "main";
   return std::to_string(entry.id) + ":" + std::to_string(entry.state) + ":" + thread;
+}
+
+// Each stop's entries as "stop: entry" ("at 2 A 5: 1:1:T2"). One worker's
+// end may be reported after the next worker has started (the order in which
+// the system reports two threads' events is not fixed): the ended worker's
+// entry then rides along in the next stops, so the tests look for the
+// entries they name, whatever else a stop carries.
+std::vector<std::string> stop_entries(const std::vector<std::string>& stops) {
+  std::vector<std::string> out;
+  for (const std::string& stop : stops) {
+    const size_t arrow = stop.find(" -> ");
+    if (arrow == std::string::npos) continue;
+    const std::string where = stop.substr(0, arrow);
+    for (size_t at = arrow + 4; at < stop.size();) {
+      const size_t end = std::min(stop.find(' ', at), stop.size());
+      out.push_back(where + ": " + stop.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  return out;
 }
 
 class DataChecksTest : public PointPassesTest {
@@ -108,17 +129,19 @@ TEST_F(DataChecksTest, AllThreadsCheckFollowsTheThreads) {
   // Both threads see the library's one PASSNO; the second worker gets its
   // record as it starts (not reported: PASSNO 6 keeps it failing), and
   // each worker's record goes with its end.
-  std::vector<std::string> stops = check_stops({worker});
-  ASSERT_EQ(stops.size(), 8u);
-  EXPECT_THAT(std::vector<std::string>(stops.begin(), stops.begin() + 7),
-              ElementsAre("event 11 at 1 A 5 -> 1:1:main 1:1:T1", "at 1 A 5 -> 1:1:main 1:1:T1",
-                          "event 15 -> 1:2:T1", "event 11 at 2 A 1 -> 1:0:main 1:0:T2",
-                          "at 2 A 1 -> 1:0:main 1:0:T2", "event 11 at 2 A 5 -> 1:1:main 1:1:T2",
-                          "at 2 A 5 -> 1:1:main 1:1:T2"));
+  const std::vector<std::string> stops = check_stops({worker});
+  const std::vector<std::string> entries = stop_entries(stops);
+  for (const char* entry : {"event 11 at 1 A 5: 1:1:main", "event 11 at 1 A 5: 1:1:T1", "at 1 A 5: 1:1:main",
+                            "at 1 A 5: 1:1:T1", "event 15: 1:2:T1", "event 11 at 2 A 1: 1:0:main",
+                            "event 11 at 2 A 1: 1:0:T2", "at 2 A 1: 1:0:main", "at 2 A 1: 1:0:T2",
+                            "event 11 at 2 A 5: 1:1:main", "event 11 at 2 A 5: 1:1:T2", "at 2 A 5: 1:1:main",
+                            "at 2 A 5: 1:1:T2"})
+    EXPECT_THAT(entries, ::testing::Contains(entry)) << ::testing::PrintToString(stops);
   // The main thread may be leaving already when the last worker's end is
   // reported; that worker's record is not examinable either way.
+  ASSERT_FALSE(stops.empty());
   EXPECT_THAT(stops.back(), ::testing::StartsWith("event 15 ->"));
-  EXPECT_THAT(stops.back(), ::testing::EndsWith(" 1:2:T2"));
+  EXPECT_THAT(stops.back(), ::testing::HasSubstr(" 1:2:T2"));
 }
 
 TEST_F(DataChecksTest, AnotherThreadNamedAndTheIdsAndDeletions) {
@@ -276,9 +299,9 @@ TEST_F(DataChecksTest, ARerunKeepsTheChecksOrCancelsThem) {
   void* cid = nullptr;
   ASSERT_EQ(rerun_with({}, &cid), 0);
   const std::vector<std::string> kept = check_stops();
-  EXPECT_THAT(kept, ::testing::Contains("event 14 at  -> 1:0:T1"));
-  EXPECT_THAT(kept, ::testing::Contains("at 1 A 5 -> 1:1:T1"));
-  EXPECT_THAT(kept, ::testing::Contains("at 2 A 5 -> 1:1:T2"));
+  const std::vector<std::string> entries = stop_entries(kept);
+  for (const char* entry : {"event 14 at : 1:0:T1", "at 1 A 5: 1:1:T1", "at 2 A 5: 1:1:T2"})
+    EXPECT_THAT(entries, ::testing::Contains(entry)) << ::testing::PrintToString(kept);
   ASSERT_EQ(rerun_with({"DATACHK(CANCEL)"}, &cid), 0);
   EXPECT_THAT(check_stops(), IsEmpty());
   EXPECT_EQ(logged().size(), 2u * 2 * kPasses);

@@ -12,6 +12,7 @@
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
+#include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {
