@@ -1,6 +1,6 @@
 #include "forms/engine/preview_settings/preview_output.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "forms/engine/printer/page_metafiles.h"
 #include "forms/engine/result/log_glue.h"
@@ -38,11 +38,13 @@ void keep_preview_page_limit(Zelct* session) {
 void take_preview_output(const Zelct* session, PrinterSettings& settings) {
   const PreviewInfo& preview = session->preview;
   if (preview.output_kind == 0) return;
-  // A file per page under the preview path needs the path; a job without
-  // a log folder keeps the printer information's page files.
+  // A file per page under the preview path needs the path whole; a job
+  // without a log folder, or with a path longer than the device keeps,
+  // keeps the printer information's page files.
   if (preview.output_kind == kMetaNumbered) {
-    if (preview.preview_path[0] == '\0') return;
-    std::snprintf(settings.metafile_path, sizeof settings.metafile_path, "%s", preview.preview_path);
+    const size_t length = strnlen(preview.preview_path, sizeof preview.preview_path);
+    if (length == 0 || length >= sizeof settings.metafile_path) return;
+    std::memcpy(settings.metafile_path, preview.preview_path, length + 1);
   }
   settings.metafile_kind = preview.output_kind;
 }
