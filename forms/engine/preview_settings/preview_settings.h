@@ -14,11 +14,16 @@ struct Zelct;
 inline constexpr uint32_t kPreviewPathBuffer = 1040;
 
 // The preview information of a job: the preview path (the log folder
-// joined with "pvw"), the log folder and the file the block went to.
+// joined with "pvw"), the log folder and the file the block went to; the
+// page file kind its output was switched to (0 not switched, 1 one file
+// in the printer information's folder, 2 a file per page under the
+// preview path) and the log level word before the preview set it.
 struct PreviewInfo {
   char preview_path[kPreviewPathBuffer];
   char log_folder[kPreviewPathBuffer];
   char info_file[kPreviewPathBuffer];
+  uint8_t output_kind;
+  uint32_t log_flags;
 };
 
 }  // namespace formengine

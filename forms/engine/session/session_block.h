@@ -24,6 +24,7 @@
 #include "forms/engine/printer/printer_settings.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/pdf/pdf_settings.h"
+#include "forms/engine/preview_settings/preview_settings.h"
 #include "forms/engine/settings/env_settings.h"
 #include "forms/engine/streams/stream_settings.h"
 
@@ -275,6 +276,8 @@ struct Zelct {
   char read_result;
   // The control writes: settings of the following pages, suppression.
   ControlState control;
+  // The preview of the job: its settings block and switched output.
+  PreviewInfo preview;
 };
 
 inline constexpr char kZelctEyeCatcher[] = "ZELCT";

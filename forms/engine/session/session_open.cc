@@ -7,7 +7,10 @@
 #include "forms/engine/conversion/session_codes.h"
 #include "forms/engine/log_entries/header_entries.h"
 #include "forms/engine/log_entries/log_folder.h"
+#include "forms/engine/log_entries/print_method.h"
 #include "forms/engine/medium/medium_table.h"
+#include "forms/engine/preview_settings/preview_output.h"
+#include "forms/engine/preview_settings/preview_settings.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/log_failure.h"
 #include "forms/engine/session/pending_parts.h"
@@ -102,9 +105,22 @@ Zelct* allocate_session(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, const char* 
   return session;
 }
 
-// A copy of the printer information in the job's log folder, named after
-// the destination's file ("printer.zel" without one): an in-memory one is
-// saved, a file copied.
+// The job's copy of its printer information in the log folder, named
+// after the destination's file ("printer.zel" without one); false when the
+// name does not fit.
+bool printer_info_copy_path(const Zelct* session, char (&path)[kNameBuffer]) {
+  const LogTbl* log = session->log;
+  const bool named = session->info_name[0] != '\0';
+  if (std::strlen(log->folder) + std::strlen(session->info_name) + std::strlen(session->info_extension) + 3 >=
+      kNameBuffer)
+    return false;
+  ExZqFilCreatePath(log->folder, named ? session->info_name : "printer", named ? session->info_extension : "zel",
+                    path);
+  return true;
+}
+
+// A copy of the printer information in the job's log folder: an in-memory
+// one is saved, a file copied.
 bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
   LogTbl* log = session->log;
   if (log->folder[0] == '\0') return true;
@@ -113,19 +129,25 @@ bool keep_printer_info_copy(ZqErrCtx* ctx, Zelct* session, bool in_memory) {
     ZqLog_DownloadFile(log, nullptr, session->printer_info_name);
     return !log_failed(ctx, 0x0013, 0x0013, 0x0013, "ZqGetLocalFile");
   }
-  const bool named = session->info_name[0] != '\0';
   char path[kNameBuffer];
-  if (std::strlen(log->folder) + std::strlen(session->info_name) + std::strlen(session->info_extension) + 3 >=
-      kNameBuffer)
-    return true;
-  ExZqFilCreatePath(log->folder, named ? session->info_name : "printer", named ? session->info_extension : "zel",
-                    path);
+  if (!printer_info_copy_path(session, path)) return true;
   int32_t error = 0;
   if (ZelpEnvSaveFile(session->printer_info, nullptr, path, -1, 1, 1, &error) >= 0) return true;
   const uint32_t code = error == kDiskFull ? result_code("20", 0x0013)
                         : error == kMemoryShort ? result_code("21", 0x0013) : result_code("18", 0x0013);
   set_error(ctx, code, "ZelpEnvSaveFile", static_cast<uint32_t>(error));
   return false;
+}
+
+// A previewed job's settings block, appended to that copy so that the
+// preview program reproduces the job from the log folder.
+bool write_preview_settings(ZqErrCtx* ctx, Zelct* session) {
+  const uint8_t mode = session->ditbl->env.pre_mode;
+  if (mode == 0 || mode == 3 || session->log->folder[0] == '\0') return true;
+  char path[kNameBuffer];
+  if (!printer_info_copy_path(session, path)) return true;
+  const int32_t dialog = session->ditbl->env.dlg_mode == 1 ? 1 : 0;
+  return zqc_previewchg(ctx, session, path, dialog, mode, &session->preview) == 0;
 }
 
 // Log housekeeping at open: old job folders and the environment log, under
@@ -249,7 +271,9 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   session->ditbl->not_japan = ExZqEnvGetLand() != 0 ? 1 : 0;
   ExZqFilSplitPath(file, session->info_folder, session->info_name, session->info_extension, 1);
   apply_log_settings(session);
+  switch_preview_output(session);
   if (!prepare_logs(ctx, session, openblk, file, table, kind)) return failed("ZqLog_LogErrGet");
+  if (!write_preview_settings(ctx, session)) return failed("zqc_previewchg");
 
   session->ditbl->instance = instance;
   const int32_t selected = select_device(ctx, session);
@@ -296,6 +320,10 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   device_open = true;
   if (!write_check_report(ctx, session, openblk, origfile, table)) return failed("ZelpEnvCheckFile");
   if (finish_device_settings(ctx, session) != 0) return failed("zqccm_devset");
+  keep_preview_page_limit(session);
+  // The print method of the printer information, once its settings are in
+  // DITBL (the overlay suffix among them).
+  ZqLogEnt_PrintMethod(session, session->ditbl, kMethodPrinterInfo);
 
   session->line_pitch = line_pitch(code(session->printer_info, kPrtdot), code(session->printer_info, kPrtlpi),
                                    session->prinf->x_resolution);

@@ -5,6 +5,7 @@
 
 #include "forms/engine/merge/merge_settings.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/preview_settings/preview_output.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
@@ -57,6 +58,7 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   settings.contspool = static_cast<uint8_t>(std::clamp(code(info, kContspool), 0, 0xFF));
   read_text(session, "METAFILE", settings.metafile_path, sizeof settings.metafile_path);
   settings.metafile_refused = code(info, kMetafile) == -1 ? 1 : 0;
+  take_preview_output(session, settings);
   const int32_t digits = code(info, printerinfo_index::kPrtpagedgt);
   settings.page_digits = static_cast<uint8_t>(digits >= 3 && digits <= 5 ? digits : 3);
   const size_t base = strnlen(session->info_name, sizeof settings.base_name - 1);
