@@ -34,10 +34,12 @@ class FiguresJob : public print_testing::PrintJob {
              .first_figure = 2, .figure_count = 1});
     // A solid line of the first form (width 2: 0.6 point) on line 2 from
     // column 10 to 50; a box of 40 twips from (10, 4) to (40, 8); the
-    // group's box of 20 twips from (50, 0) to (70, 3) below its top.
+    // group's box of 20 twips from (50, 0) to (70, 3) below its top; a
+    // box filled solid (fill code 0xF0) from (50, 4) to (60, 8).
     f.figure({.length = 16, .type = 0x00, .coordinates = {2, 10, 2, 50}, .width = 2})
         .figure({.length = 16, .type = 0x10, .coordinates = {10, 4, 40, 8}, .width = 40})
-        .figure({.length = 16, .flags = 0x04, .type = 0x10, .coordinates = {50, 0, 70, 3}, .width = 20});
+        .figure({.length = 16, .flags = 0x04, .type = 0x10, .coordinates = {50, 0, 70, 3}, .width = 20})
+        .figure({.length = 16, .type = 0x10, .coordinates = {50, 4, 60, 8}, .width = 20, .fill = 0xF0});
     ASSERT_GE(f.write(dir_.file("forms/FIGURES.pmd")), 0);
   }
   // A job writing the group with `qr` and `code128` as its data.
@@ -77,6 +79,9 @@ TEST_F(FiguresJob, LinesAndBoxesMeasured) {
   EXPECT_NEAR(r.dark_in_row((top + bottom) / 2, left - 40, right + 40), 2 * px(2), 2);
   EXPECT_NEAR(r.first_dark_in_column((left + right) / 2, top - 40, bottom), top - px(1), 2);
   EXPECT_EQ(r.at((left + right) / 2, (top + bottom) / 2), 255);
+  // The filled box: dark all through.
+  const int fleft = at_px(50 * kColumn), fright = at_px(60 * kColumn);
+  EXPECT_NEAR(r.dark_in_row((top + bottom) / 2, fleft - 40, fright + 40), fright - fleft + px(1), 2);
   // The group's box: 1 point sides, its lines counted from the group's top.
   const int32_t group_top = kGroupStart * kLine;
   const int gtop = at_px(group_top + line_bottom(0)), gbottom = at_px(group_top + line_bottom(3));
