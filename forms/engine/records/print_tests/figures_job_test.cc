@@ -95,6 +95,8 @@ TEST_F(FiguresJob, BarCodeFieldsDecoded) {
   print("codes.pdf", "QR-DATA-0123", "CODE128-ABCD");
   const std::string png = engine_testing::rendered_page(dir_.file("codes.pdf"));
   EXPECT_EQ(engine_testing::zxing_read(png, "QRCode"), "QRCode:QR-DATA-0123");
+  // Type byte 126 asks for 15 % error correction: level M.
+  EXPECT_NE(run("ZXingReader -format QRCode '" + png + "'").find("EC Level:   M"), std::string::npos);
   EXPECT_EQ(engine_testing::zbar_read(png, "-Sdisable -Scode128.enable"), "CODE-128:CODE128-ABCD");
 }
 
