@@ -40,37 +40,46 @@ void put32(uint8_t* at, uint32_t value) {
   put16(at + 2, value >> 16);
 }
 
-void fill_head(const media::PMedItem& f, const BarSettings& b, uint32_t length, uint8_t* head) {
-  const uint8_t kind = item_byte(f, 112);
-  const uint8_t option = item_byte(f, 114);
-  const bool own = (item_byte(f, 136) & kOwnBarSettings) != 0;
+// Byte 113 bit 0: the field is under record control.
+bool record_controlled(const media::PMedSelector16Tail& bar) { return (bar.unused113 & 0x01) != 0; }
+
+// The type-specific byte at record offset `offset` (126 to 142), and the
+// little-endian value of two of them.
+uint8_t type_byte(const media::PMedSelector16Tail& bar, uint32_t offset) { return bar.type_bytes[offset - 126]; }
+uint16_t type_u16(const media::PMedSelector16Tail& bar, uint32_t offset) {
+  return static_cast<uint16_t>(type_byte(bar, offset) | type_byte(bar, offset + 1) << 8);
+}
+
+void fill_head(const media::PMedSelector16Tail& bar, const BarSettings& b, uint32_t length, uint8_t* head) {
+  const uint8_t kind = bar.code;
+  const uint8_t option = bar.flags;
+  const bool own = (type_byte(bar, 136) & kOwnBarSettings) != 0;
   head[0] = kind;
   head[1] = option;
-  head[2] = item_byte(f, 115);
+  head[2] = bar.rotation;
   put16(head + 10, length);
-  put32(head + 12, item_u32(f, 116));
-  put32(head + 16, item_u32(f, 120));
-  head[20] = item_byte(f, 126);
-  head[21] = item_byte(f, 127);
-  head[22] = item_byte(f, 128);
+  // 12 and 16: the item's extents at 116 and 120.
+  put32(head + 12, static_cast<uint32_t>(bar.width));
+  put32(head + 16, static_cast<uint32_t>(bar.height));
+  for (uint32_t i = 0; i < 3; ++i) head[20 + i] = type_byte(bar, 126 + i);
   if (kind == 198 && (option & 0x02) == 0 && ((option & 0x10) != 0 || b.no_check_128)) head[23] |= 0x01;
-  if ((item_byte(f, 136) & 0x40) != 0 || b.arrange_left) head[23] |= 0x02;
-  for (uint32_t i = 0; i < 4; ++i) head[24 + i] = item_byte(f, 129 + i);
-  head[28] = item_byte(f, 134);
-  head[29] = item_byte(f, 135);
-  head[30] = item_byte(f, 133);
+  if ((type_byte(bar, 136) & 0x40) != 0 || b.arrange_left) head[23] |= 0x02;
+  for (uint32_t i = 0; i < 4; ++i) head[24 + i] = type_byte(bar, 129 + i);
+  head[28] = type_byte(bar, 134);
+  head[29] = type_byte(bar, 135);
+  head[30] = type_byte(bar, 133);
   head[31] = b.ratio[0];
   head[32] = b.ratio[1];
-  head[33] = own ? item_byte(f, 142) : 0;
-  put16(head + 34, item_u16(f, 138));
-  put32(head + 36, own ? item_u16(f, 140) : static_cast<uint32_t>(b.gap));
-  head[40] = own ? ((item_byte(f, 137) & 0x80) != 0 ? 1 : 2) : b.quiet_zone;
+  head[33] = own ? type_byte(bar, 142) : 0;
+  put16(head + 34, type_u16(bar, 138));
+  put32(head + 36, own ? type_u16(bar, 140) : static_cast<uint32_t>(b.gap));
+  head[40] = own ? ((type_byte(bar, 137) & 0x80) != 0 ? 1 : 2) : b.quiet_zone;
 }
 
 // The data of the attached add-on field, converted, into the head.
-int32_t add_on(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f, uint8_t* head) {
+int32_t add_on(ZqErrCtx* ctx, Zelct* s, const media::PMedSelector16Tail& bar, uint8_t* head) {
   const media::PMACSTBL* t = s->records.medium;
-  const uint16_t index = item_u16(f, 124);
+  const uint16_t index = bar.value124;
   if (t == nullptr || index >= t->item_counts[media::kTableSelector0] || t->items[media::kTableSelector0] == nullptr)
     return 0;
   const auto* attached = reinterpret_cast<const media::PMedItem*>(
@@ -120,9 +129,10 @@ extern "C" int32_t zqcwr254_arbcd(ZqErrCtx* ctx, Zelct* s) {
   const media::PMedItem* f = s->records.cur_field;
   if (f == nullptr) return 0;
   const BarSettings b = bar_settings(s);
-  if ((item_byte(*f, 113) & 0x01) != 0 && !b.record_control_first) return 0;
+  const media::PMedSelector16Tail& bar = f->selector16;
+  if (record_controlled(bar) && !b.record_control_first) return 0;
   if ((f->head.flags & 0x01) != 0) s->adv_mode |= 0x0001;
-  const uint8_t kind = item_byte(*f, 112);
+  const uint8_t kind = bar.code;
   std::string_view data = field_record_bytes(s, f->head);
   if (s->prinf->device_type != kTypeSia && prefixed(kind, b)) {
     if (data.size() <= 2) {
@@ -142,8 +152,8 @@ extern "C" int32_t zqcwr254_arbcd(ZqErrCtx* ctx, Zelct* s) {
   uint8_t head[kHeadSize] = {};
   const uint32_t length = no_data_kind(kind) ? 0 : static_cast<uint32_t>(prepared.length());
   if (length > 0xFFFF) return writer_failed(ctx, kBarConversion, kRoutine, "zqcwr256_convoutnull", length);
-  fill_head(*f, b, length, head);
-  if ((head[1] & kAddOn) != 0 && add_on(ctx, s, *f, head) != 0)
+  fill_head(bar, b, length, head);
+  if ((head[1] & kAddOn) != 0 && add_on(ctx, s, bar, head) != 0)
     return writer_failed(ctx, kBarConversion, kRoutine, "zqcwr256_convoutnull");
   if (append_headed(ctx, s, 67, head, kHeadSize, prepared.bytes(), length) != 0) return -1;
   s->adv_mode |= kAdvOutputPending;

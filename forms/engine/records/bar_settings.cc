@@ -38,11 +38,6 @@ BarLength qr_mode(int32_t code) {
   }
 }
 
-size_t tail_size(const media::PMedItem& item) {
-  return item.head.kind == media::kItemSelector16 || item.head.kind == media::kItemText ? media::kLargeTail
-                                                                                       : media::kSmallTail;
-}
-
 }  // namespace
 
 BarSettings bar_settings(const Zelct* s) {
@@ -66,8 +61,8 @@ BarSettings bar_settings(const Zelct* s) {
 }
 
 uint8_t item_byte(const media::PMedItem& item, uint32_t offset) {
-  if (offset < 112 || offset - 112 >= tail_size(item)) return 0;
-  return item.large[offset - 112];
+  if (offset < 112 || offset - 112 >= media::kSmallTail) return 0;
+  return item.small[offset - 112];
 }
 
 uint16_t item_u16(const media::PMedItem& item, uint32_t offset) {

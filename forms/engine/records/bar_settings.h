@@ -30,8 +30,9 @@ struct BarSettings {
 // The session's settings (the defaults without a printer information).
 BarSettings bar_settings(const Zelct* s);
 
-// Bytes and little-endian values of a field item by their record offset
-// (112 on); nothing is read past the tail of the item's table.
+// Bytes and little-endian values of the small tails (selector-1, -2, -4
+// and -8 items) by their record offset, 112 to 127; nothing is read past
+// the tail. Bar code fields of selector 16 read their named tail.
 uint8_t item_byte(const media::PMedItem& item, uint32_t offset);
 uint16_t item_u16(const media::PMedItem& item, uint32_t offset);
 uint32_t item_u32(const media::PMedItem& item, uint32_t offset);

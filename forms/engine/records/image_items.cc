@@ -9,7 +9,6 @@
 #include "forms/engine/layout/glyph_images.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/printer/media_files.h"
-#include "forms/engine/little_endian.h"
 #include "forms/engine/records/records.h"
 #include "forms/platform/text_services.h"
 
@@ -24,18 +23,17 @@ constexpr uint32_t kNoSource = result_code("24", 0x30A2);
 constexpr uint32_t kBothSources = result_code("24", 0x30A3);
 constexpr int32_t kBitmapKind = 10;
 
-int32_t tail32(const media::PMedItem& item, size_t offset) { return read_int32(item.large + (offset - 112)); }
-
 // Where the picture comes from (attribute byte 113, 128 plus the sub kind
 // less one): 1 a file the record names, 2 picture data in the record.
-int source_of(const media::PMedItem& item) { return ((item.large[1] & 0x03) + 1) & 0x03; }
+int source_of(const media::PMedItem& item) { return ((item.drawing.attribute & 0x03) + 1) & 0x03; }
 
 // The item's box on the page: its line (moved with the group in forms
 // that lay out groups), column, height and width.
 GlyphImageDraw box_of(const Zelct* s, const media::PMedItem& item, const char* file) {
-  const int32_t top = tail32(item, 128) + (group_layout(s) ? s->records.group_top : 0);
-  const int32_t left = tail32(item, 132);
-  return {'I', file, left, top, left + tail32(item, 140), top + tail32(item, 136)};
+  const int32_t* g = item.drawing.geometry;
+  const int32_t top = g[0] + (group_layout(s) ? s->records.group_top : 0);
+  const int32_t left = g[1];
+  return {'I', file, left, top, left + g[3], top + g[2]};
 }
 
 // The picture file's name: the record's bytes at the item's place, or its
