@@ -1,11 +1,15 @@
-// The data checks' states in the status report: the checks set, newest
-// first, then those waiting for their program, for one thread or for
-// every thread.
+// The data checks' and data traces' states in the status report: the ones
+// set, newest first, then those waiting for their program, for one thread
+// or for every thread. A trace's line also says whether its record keeps
+// its last report.
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "debugger/engine/analysis/operand_analysis.h"
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session_status/session_status.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/thread_operations.h"
@@ -15,6 +19,19 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kLiveThreads = 4;
+constexpr uint16_t kReportKept = 0x8000;
+
+struct status_line {
+  uint16_t id;
+  uint16_t state;
+  uint32_t thread;
+  uint16_t flags;  // the trace's report-kept flag
+};
+
+template <typename Record>
+uint16_t kept_flag(const Record* record) {
+  return (record->flags & kRecordReported) != 0 ? kReportKept : 0;
+}
 
 bool all_threads(const parsed_cmd* operand) {
   return operand->thread_keyword != nullptr && operand->thread_keyword->kind == kThreadsAll;
@@ -25,72 +42,95 @@ int collect(uint32_t thread, void* data) {
   return 1;
 }
 
-void set_entry_lines(const dchk_entry* entry, uint8_t kind, uint32_t thread, bool no_effect,
-                     std::vector<dcs_entry>& lines) {
+template <typename Entry>
+void set_entry_lines(const Entry* entry, uint8_t kind, uint32_t thread, bool no_effect,
+                     std::vector<status_line>& lines) {
   const bool all = all_threads(entry->operand);
   if (kind == kThreadsAll) {
-    for (const dchk_record* record = entry->records; record != nullptr; record = record->next)
-      lines.push_back({entry->id, record->state, record->thread});
-    if (all) lines.push_back({entry->id, kCheckNotExaminable, 0});
+    for (const auto* record = entry->records; record != nullptr; record = record->next)
+      lines.push_back({entry->id, record->state, record->thread, kept_flag(record)});
+    if (all) lines.push_back({entry->id, kCheckNotExaminable, 0, 0});
     return;
   }
-  for (const dchk_record* record = entry->records; record != nullptr; record = record->next)
+  for (const auto* record = entry->records; record != nullptr; record = record->next)
     if (record->thread == thread) {
-      lines.push_back({entry->id, record->state, thread});
+      lines.push_back({entry->id, record->state, thread, kept_flag(record)});
       return;
     }
   if (all) {
-    lines.push_back({entry->id, no_effect ? kCheckNoEffect : kCheckNotExaminable, thread});
+    lines.push_back({entry->id, no_effect ? kCheckNoEffect : kCheckNotExaminable, thread, 0});
   } else {
     const uint32_t watched = entry->records != nullptr ? entry->records->thread
                                                        : opr_operand_thread(entry->operand->thread_keyword);
-    lines.push_back({entry->id, no_effect ? kCheckOtherNoEffect : kCheckOtherThread, watched});
+    lines.push_back({entry->id, no_effect ? kCheckOtherNoEffect : kCheckOtherThread, watched, 0});
   }
 }
 
 void deferred_lines(const chk_node* node, uint8_t kind, uint32_t thread, bool no_effect,
-                    const std::vector<uint32_t>& table, std::vector<dcs_entry>& lines) {
+                    const std::vector<uint32_t>& table, std::vector<status_line>& lines) {
   const parsed_cmd* operand = node->operand;
   if (all_threads(operand)) {
     if (kind == kThreadsAll) {
-      for (const uint32_t each : table) lines.push_back({node->subid, kCheckNotEvaluated, each});
-      lines.push_back({node->subid, kCheckNotEvaluated, 0});
+      for (const uint32_t each : table) lines.push_back({node->subid, kCheckNotEvaluated, each, 0});
+      lines.push_back({node->subid, kCheckNotEvaluated, 0, 0});
     } else {
-      lines.push_back({node->subid, no_effect ? kCheckNoEffect : kCheckNotEvaluated, thread});
+      lines.push_back({node->subid, no_effect ? kCheckNoEffect : kCheckNotEvaluated, thread, 0});
     }
     return;
   }
   const thread_list* threads = operand->thread_keyword;
   if (kind == kThreadsAll) {
     for (const thread_item* item = threads != nullptr ? threads->first : nullptr; item != nullptr; item = item->next)
-      lines.push_back({node->subid, kCheckNotEvaluated, item->thread});
+      lines.push_back({node->subid, kCheckNotEvaluated, item->thread, 0});
     return;
   }
   const uint32_t watched = threads != nullptr ? opr_operand_thread(threads) : thread;
   if (watched == thread)
-    lines.push_back({node->subid, no_effect ? kCheckNoEffect : kCheckNotEvaluated, watched});
+    lines.push_back({node->subid, no_effect ? kCheckNoEffect : kCheckNotEvaluated, watched, 0});
   else
-    lines.push_back({node->subid, no_effect ? kCheckOtherNoEffect : kCheckOtherThread, watched});
+    lines.push_back({node->subid, no_effect ? kCheckOtherNoEffect : kCheckOtherThread, watched, 0});
 }
 
-}  // namespace
-
-DCS* stat_checks(uint8_t kind, uint32_t thread) {
-  const chk_item* pending = current_session()->pending_checks[kPendingChecks - kPendingTraces];
-  if (current_session()->data_checks == nullptr && pending == nullptr) return nullptr;
+// The lines of every entry set and every entry waiting in pending list
+// `list`, or none when there is neither.
+template <typename Entry>
+std::vector<status_line> status_lines(const Entry* set, uint16_t list, uint8_t kind, uint32_t thread) {
+  const chk_item* pending = current_session()->pending_checks[list - kPendingTraces];
+  std::vector<status_line> lines;
+  if (set == nullptr && pending == nullptr) return lines;
   const bool no_effect = (thr_attributes(thread) & kThreadReleased) != 0;
   std::vector<uint32_t> table;
   if (kind == kThreadsAll) {
     thr_visit(kLiveThreads, collect, &table);
     std::sort(table.begin(), table.end());
   }
-  std::vector<dcs_entry> lines;
-  for (const dchk_entry* entry = current_session()->data_checks; entry != nullptr; entry = entry->next)
+  for (const Entry* entry = set; entry != nullptr; entry = entry->next)
     set_entry_lines(entry, kind, thread, no_effect, lines);
   for (const chk_item* item = pending; item != nullptr; item = item->next)
     for (const chk_node* node = item->operands; node != nullptr; node = node->next)
       deferred_lines(node, kind, thread, no_effect, table, lines);
-  return dchk_state_list(lines);
+  return lines;
+}
+
+}  // namespace
+
+DCS* stat_checks(uint8_t kind, uint32_t thread) {
+  const std::vector<status_line> lines = status_lines(current_session()->data_checks, kPendingChecks, kind, thread);
+  if (lines.empty()) return nullptr;
+  std::vector<dcs_entry> made;
+  for (const status_line& line : lines) made.push_back({line.id, line.state, line.thread});
+  return dchk_state_list(made);
+}
+
+DTS* stat_traces(uint8_t kind, uint32_t thread) {
+  const std::vector<status_line> lines = status_lines(current_session()->data_traces, kPendingTraces, kind, thread);
+  if (lines.empty()) return nullptr;
+  auto* list = static_cast<DTS*>(
+      alloc_or_leave(static_cast<uint32_t>(offsetof(DTS, entries) + sizeof(dts_entry) * lines.size()), kCallerPool, 1, 0));
+  list->count = static_cast<uint32_t>(lines.size());
+  for (size_t n = 0; n < lines.size(); ++n)
+    list->entries[n] = {lines[n].id, lines[n].state, lines[n].flags, 0, lines[n].thread};
+  return list;
 }
 
 }  // namespace debugengine

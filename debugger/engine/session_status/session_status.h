@@ -78,5 +78,8 @@ DSC* stat_deferred(const parsed_cmd* deferred, uint16_t list);
 // The data checks' states: `kind` that of the THREAD operand (0, 1 one
 // thread, 2 all), `thread` the thread reported for.
 DCS* stat_checks(uint8_t kind, uint32_t thread);
+// The data traces' states, the same way; a record that keeps its last
+// report has the flags 0x8000.
+DTS* stat_traces(uint8_t kind, uint32_t thread);
 
 }  // namespace debugengine

@@ -73,8 +73,7 @@ uint16_t stat_collect(const parsed_cmd* resolved, const parsed_cmd* deferred, ui
     }
   }
   if (chosen(first, kOptFtrace)) *out.flow_trace = flow_trace_status();
-  // DTRACE: no data trace is kept by this engine yet, so its state list is
-  // always empty.
+  if (chosen(first, kOptDtrace)) *out.data_traces = stat_traces(kind, reported);
   if (chosen(first, kOptDatachk)) *out.data_checks = stat_checks(kind, reported);
   if (chosen(first, kOptScope)) *out.scope = scope_status();
   if (chosen(first, kOptCurrentThread)) *out.thread = thr_selected();

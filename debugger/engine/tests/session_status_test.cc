@@ -3,6 +3,7 @@
 // the flow trace, the scope and the data checks' states per thread.
 #include <cstring>
 
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/runcontrol/scope.h"
 #include "debugger/engine/session_status/session_status.h"
@@ -41,6 +42,7 @@ struct status_report {
   std::vector<std::string> breakpoints, count_points, deferred_breakpoints, deferred_count_points;
   bool has_breakpoints = false, has_count_points = false, has_deferred = false, has_deferred_counts = false;
   bool has_traces = false;
+  std::vector<std::string> traces;  // "id:state:thread:flags", state and flags in hex
   std::vector<uint32_t> block_threads;  // of the breakpoint blocks
   int flow_keep = -1;                 // -1: no FTS
   std::vector<std::string> checks;  // "id:state:thread", the state in hex
@@ -85,6 +87,12 @@ class SessionStatusTest : public PointCommandsTest {
       report.has_deferred = dsc_texts(deferred_breakpoints, &report.deferred_breakpoints);
       report.has_deferred_counts = dsc_texts(deferred_count_points, &report.deferred_count_points);
       report.has_traces = traces != nullptr;
+      for (uint32_t i = 0; traces != nullptr && i < static_cast<const DTS*>(traces)->count; ++i) {
+        const dts_entry& entry = static_cast<const DTS*>(traces)->entries[i];
+        char line[48];
+        std::snprintf(line, sizeof line, "%u:%X:%u:%X", entry.id, entry.state, entry.thread, entry.flags);
+        report.traces.push_back(line);
+      }
       if (flow != nullptr) report.flow_keep = flow->keep;
       report.has_checks = checks != nullptr;
       for (uint32_t i = 0; checks != nullptr && i < checks->count; ++i) {
@@ -100,8 +108,10 @@ class SessionStatusTest : public PointCommandsTest {
   }
 
   // A data check kept for LATE (not loaded) under `id`.
-  void park_check(const std::vector<std::string>& keywords, uint16_t id) {
-    on_parse(aDCHK, "A = 1", keywords, [&](parsed_cmd* cmd) {
+  void park_check(const std::vector<std::string>& keywords, uint16_t id) { park(aDCHK, "A = 1", keywords, id); }
+  // A data check or trace kept for a program not loaded under `id`.
+  void park(uint16_t command, const std::string& operand, const std::vector<std::string>& keywords, uint16_t id) {
+    on_parse(command, operand, keywords, [&](parsed_cmd* cmd) {
       parsed_cmd* resolved = nullptr;
       parsed_cmd* deferred = nullptr;
       msg_rec* message = nullptr;
@@ -115,6 +125,7 @@ class SessionStatusTest : public PointCommandsTest {
     });
   }
   void clear_checks() { call([&] { chk_clear(kPendingChecks); }); }
+  void clear_traces() { call([&] { chk_clear(kPendingTraces); }); }
 };
 
 // Without operands everything is reported: the points of every loaded
@@ -203,6 +214,21 @@ TEST_F(SessionStatusTest, AWaitingCheckForAllThreadsShowsEachThreadsState) {
   call([&] { thr_set_hold(kThreadOne, 1); });
   clear_checks();
   EXPECT_FALSE(stat({"DATACHK"}).has_checks) << "no check: a null DCS";
+}
+
+// The data traces' states by the same rules, from their own waiting list;
+// a trace's line carries its report flags (0: no record keeps a report).
+TEST_F(SessionStatusTest, AWaitingTraceIsReportedAmongTheTracesStates) {
+  park(aDTR, "A", {"IN(LATE)", "THREAD(*)"}, 7);
+  park_check({"IN(LATE)", "THREAD(2)"}, 6);
+  const status_report report = stat({"DTRACE"});
+  EXPECT_THAT(report.traces, ElementsAre("7:3:1:0"));
+  EXPECT_FALSE(report.has_checks);
+  EXPECT_THAT(stat({"DTRACE", "THREAD(2)"}).traces, ElementsAre("7:3:2:0"));
+  EXPECT_THAT(stat({"DATACHK"}).checks, ElementsAre("6:4000:2"));
+  clear_traces();
+  clear_checks();
+  EXPECT_FALSE(stat({"DTRACE"}).has_traces) << "no trace: a null DTS";
 }
 
 // A thread selected by CTH is the thread of the point blocks reported
