@@ -228,8 +228,38 @@ const handler_slot kSubcommands[] = {
     // 12 DBQ_DFTR
     {HAS(dftr), SUBCOMMAND(12) return block_only(out, block, engine().dftr);
      END_SUBCOMMAND},
-    // 13 DBQ_DTR: no data trace records here yet
-    NONE,
+    // 13 DBQ_DTR
+    {HAS(dtr), SUBCOMMAND(13) const uint16_t format = in.slot16();
+     ERR* err = nullptr;
+     uint16_t id = 0;
+     uint32_t thread = 0;
+     program_name_record* program = nullptr;
+     uint32_t generation = 0;
+     caller_name_list* dnm = nullptr;
+     caller_name_list* onm = nullptr;
+     uint32_t* dat = nullptr;
+     void* data = nullptr;
+     uint16_t state = 0;
+     DTS* dts = nullptr;
+     const int16_t rc = call_entry([&] {
+       return engine().dtr(session_handle(), block, &err, format, &id, &thread, &program, &generation, &dnm, &onm,
+                           &dat, &data, &state, &dts);
+     });
+     write_head(out, rc, err);
+     if (rc == 0) {
+       out.slot16(id);
+       out.slot32(thread);
+       pack_optional(out, name_record_layout(), program);
+       out.slot32(generation);
+       pack_optional(out, dnm_layout(), dnm);
+       pack_optional(out, onm_layout(), onm);
+       pack_optional(out, dat_layout(), dat);
+       write_data_area(out, data, dat);
+       out.slot16(state);
+       pack_optional(out, dts_layout(), dts);
+     }
+     return 0;
+     END_SUBCOMMAND},
     // 14 DBQ_DDTR
     {HAS(ddtr), SUBCOMMAND(14) return block_only(out, block, engine().ddtr);
      END_SUBCOMMAND},
@@ -283,7 +313,7 @@ const handler_slot kSubcommands[] = {
     // 20 DBQ_WHER
     {HAS(wher), SUBCOMMAND(20) return position_area(out, block, engine().wher);
      END_SUBCOMMAND},
-    // 21 DBQ_STAT: the data traces' DTS travels as absent (no layout here yet)
+    // 21 DBQ_STAT
     {HAS(stat), SUBCOMMAND(21) ERR* err = nullptr;
      BTU* breakpoints = nullptr;
      DSC* deferred_breakpoints = nullptr;
@@ -305,7 +335,7 @@ const handler_slot kSubcommands[] = {
        pack_optional(out, btu_layout(), count_points);
        pack_optional(out, dsc_layout(), deferred_count_points);
        pack_optional(out, fts_layout(), flow_trace);
-       write_absent(out);
+       pack_optional(out, dts_layout(), static_cast<const DTS*>(data_traces));
        pack_optional(out, dcs_layout(), data_checks);
        pack_optional(out, name_record_layout(), scope);
        out.slot32(thread);

@@ -35,6 +35,7 @@ engine_entries bound_engine() {
   bind(library, e.rrun, "DBQ_RRUN");
   bind(library, e.ftr, "DBQ_FTR");
   bind(library, e.dftr, "DBQ_DFTR");
+  bind(library, e.dtr, "DBQ_DTR");
   bind(library, e.ddtr, "DBQ_DDTR");
   bind(library, e.bktr, "DBQ_BKTR");
   bind(library, e.list, "DBQ_LIST");

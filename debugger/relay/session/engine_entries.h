@@ -43,7 +43,8 @@ struct engine_entries {
   decltype(&eng::DBQ_RRUN) rrun = nullptr;
   decltype(&eng::DBQ_FTR) ftr = nullptr;
   decltype(&eng::DBQ_DFTR) dftr = nullptr;
-  block_only_entry ddtr = nullptr;
+  decltype(&eng::DBQ_DTR) dtr = nullptr;
+  decltype(&eng::DBQ_DDTR) ddtr = nullptr;
   decltype(&eng::DBQ_BKTR) bktr = nullptr;
   decltype(&eng::DBQ_LIST) list = nullptr;
   decltype(&eng::DBQ_SET) set = nullptr;

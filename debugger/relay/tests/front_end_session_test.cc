@@ -118,8 +118,9 @@ TEST_F(FrontEndSessionTest, ADataCheckReportedByTheStopsThatChangeItsState) {
   const served s = serve_with_pass_number("checking");
   expect_passed(s);
   EXPECT_NE(s.output.find("ok the change is reported with the check's DCE"), std::string::npos) << s.output;
-  EXPECT_NE(s.output.find("ok STAT names the check and the waiting breakpoint"), std::string::npos) << s.output;
+  EXPECT_NE(s.output.find("ok STAT names the check, the trace and the waiting breakpoint"), std::string::npos) << s.output;
   EXPECT_NE(s.output.find("ok SET answers with the check it changed"), std::string::npos) << s.output;
+  EXPECT_NE(s.output.find("ok DTR gives the item's image for the thread"), std::string::npos) << s.output;
   EXPECT_EQ(session_state().handle, nullptr);
 }
 

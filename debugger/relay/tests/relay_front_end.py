@@ -236,6 +236,14 @@ def read_dcs(r):
     return [(word(image, 4 + 8 * i, 2), word(image, 6 + 8 * i, 2), word(image, 8 + 8 * i)) for i in range(count)]
 
 
+def read_dts(r):
+    """DTS: entries of {16-bit ID, 16-bit state, 16-bit flags, 2 bytes 0, 32-bit thread}."""
+    count = r.slot()
+    image = r.block(4 + 12 * count)
+    return [(word(image, 4 + 12 * i, 2), word(image, 6 + 12 * i, 2), word(image, 8 + 12 * i, 2),
+             word(image, 12 + 12 * i)) for i in range(count)]
+
+
 def read_dsc(r):
     """The deferred operations: chained blocks of 28 bytes and their
     position pairs, each pair's lists of 16-byte positions."""
@@ -650,6 +658,20 @@ def checking(front, program, parameters, folder):
     check("DCHK reply decodes to its end", r.done())
     check("the check is the thread's and fails as set", ident == 1 and thread != 0 and state == 1 and
           not others, "%d %x %d %s" % (ident, thread, state, others))
+    # A data trace on the same item: its ID, thread, the item's image and state.
+    r = Reader(front.call(13, NO_MODES + subcommand_of("DTR", "PASSNO", ["IN(PASSES)"]) + slot(1)))
+    status, code, err = head(r)
+    check("DTR answers 0", (status, code) == (0, 0), "%d %d %s" % (status, code, err))
+    if (status, code) == (0, 0):
+        trace, traced, program = r.slot(2), r.slot(), optional(r, read_name_record)
+        r.slot()
+        dnm, onm, dat = optional(r, read_dnm), optional(r, read_onm), optional(r, read_dat)
+        data = r.block(word(dat, 4)) if r.present() and dat is not None else None
+        trace_state, others = r.slot(2), optional(r, read_dts)
+        check("DTR decodes to its end", r.done())
+        check("DTR gives the item's image for the thread", trace == 1 and traced == thread and
+              program is not None and program[0] == "PASSES" and dat is not None and data is not None and
+              len(data) == 4 and not others, "%s %x %s %s %s %s" % (trace, traced, program, dat, data, others))
     # A breakpoint for a program not loaded waits for it.
     r = Reader(front.call(2, NO_MODES + subcommand("BRK 10 IN(LATER)")))
     check("a breakpoint for a program not loaded is kept", head(r)[:2] == (0, 0))
@@ -660,13 +682,14 @@ def checking(front, program, parameters, folder):
     if (status, code) == (0, 0):
         points = [optional(r, read_btu), optional(r, read_dsc), optional(r, read_btu), optional(r, read_dsc)]
         flow = optional(r, lambda reader: word(reader.block(2), 0, 2))
-        traces, checks = r.slot(), optional(r, read_dcs)
+        traces, checks = optional(r, read_dts), optional(r, read_dcs)
         scope, selected = optional(r, read_name_record), r.slot()
         check("STAT decodes to its end", r.done())
         waiting = points[1]
-        check("STAT names the check and the waiting breakpoint", points[0] is None and points[2:] == [None] * 2
+        check("STAT names the check, the trace and the waiting breakpoint", points[0] is None and points[2:] == [None] * 2
               and waiting is not None and len(waiting) == 1 and waiting[0]["program"][0] == "LATER" and
-              waiting[0]["pairs"][0][0][0][0] == 10 and not traces and checks is not None and
+              waiting[0]["pairs"][0][0][0][0] == 10 and traces is not None and
+              [(t[0], t[3]) for t in traces] == [(1, thread)] and checks is not None and
               (1, 1, thread) in checks and selected == thread,
               "%s %s %s %s %x" % (points, flow, checks, scope, selected))
     # The check holds from pass 2 on: the stops that report it carry a DCE

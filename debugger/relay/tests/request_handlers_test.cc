@@ -4,6 +4,7 @@
 // thread list chained to continue, a listed item's records, the end of a
 // session and the utility requests.
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/engine/session_status/session_status.h"
 #include "debugger/relay/dbgrelay.h"
@@ -70,8 +71,8 @@ std::vector<uint8_t> with_ids(std::vector<uint8_t> body, std::vector<uint16_t> i
 }
 
 TEST_F(RequestsTest, EmptySlotsAndUnknownCodesAnswerNothing) {
-  // 13, 39: requests whose engine entries or records are not here.
-  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 13u, 39u}) {
+  // 39, 53: requests whose engine entries or records are not here.
+  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 39u, 53u}) {
     const answer a = request(code, slots({0}));
     EXPECT_EQ(a.result, 0xFFFF) << code;
     EXPECT_TRUE(a.body.empty()) << code;
@@ -400,6 +401,30 @@ TEST_F(RequestsTest, TheStatusCarriesItsRecordsInTheirOrder) {
   EXPECT_EQ(a.result, 0);
   EXPECT_EQ(a.body, body_builder().u16(0).u16(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(1).block(fts, 2).u32(0)
                         .u32(0).u32(1).block(name, 12).string("P1").u32(0x4321).bytes());
+}
+
+// DTR: its ID, thread, the item's records and data as LIST gives them, the
+// selected thread's state and the other threads' states.
+TEST_F(RequestsTest, ADataTraceCarriesItsImageStateAndTheOtherThreadsStates) {
+  entries_.dtr = [](eng::dbq_session*, const void* block, eng::ERR** err, uint16_t format, uint16_t* id,
+                    uint32_t* thread, eng::program_name_record**, uint32_t* generation, eng::caller_name_list**,
+                    eng::caller_name_list**, uint32_t**, void**, uint16_t* state, eng::DTS** dts) -> int16_t {
+    note("DTR", block);
+    *err = nullptr;
+    *id = format == 2 ? 5 : 4;
+    *thread = 0;
+    *generation = 2;
+    *state = 3;
+    *dts = chain_record<eng::DTS>(4 + sizeof(eng::dts_entry));
+    (*dts)->count = 1;
+    (*dts)->entries[0] = {*id, 3, 0x8000, 0, 0x2002};
+    return 0;
+  };
+  const uint8_t dts[16] = {1, 0, 0, 0, 5, 0, 3, 0, 0, 0x80, 0, 0, 2, 0x20, 0, 0};
+  const answer a = request(13, body_builder().u32(0).subcommand("DTR PASSNO", {{4, 6}}).u16(2).bytes());
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(a.body, body_builder().u16(0).u16(0).u32(0).u16(5).u32(0).u32(0).u32(2).u32(0).u32(0).u32(0).u32(0)
+                        .u16(3).u32(1).u32(1).block(dts, 16).bytes());
 }
 
 TEST_F(RequestsTest, ModeListsStopAtTheFirstRefusalAndSkipEmptyEntries) {

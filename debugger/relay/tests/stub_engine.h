@@ -189,6 +189,10 @@ inline engine_entries stub_entries() {
   e.dftr = [](dbq_session* h, const void* b, ERR**) -> int16_t { return note("DFTR", b), answer(h); };
   e.ddtr = [](dbq_session* h, const void* b, ERR**) -> int16_t { return note("DDTR", b), answer(h); };
   e.ddck = e.ddtr;
+  e.dtr = [](dbq_session* h, const void* b, ERR**, uint16_t, uint16_t*, uint32_t*, program_name_record**, uint32_t*,
+             caller_name_list**, caller_name_list**, uint32_t**, void**, uint16_t*, DTS**) -> int16_t {
+    return note("DTR", b), answer(h);
+  };
   e.set = [](dbq_session* h, const void* b, ERR**, void**, DCS**) -> int16_t { return note("SET", b), answer(h); };
   e.link = [](dbq_session* h, const void* b, ERR**, void**, DCS**) -> int16_t { return note("LINK", b), answer(h); };
   e.altt = [](dbq_session* h, const void* b, ERR**, thread_info_list**, void**, DCS**) -> int16_t {

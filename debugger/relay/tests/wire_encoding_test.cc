@@ -9,6 +9,7 @@
 
 #include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/module_life_cycle.h"
@@ -117,6 +118,7 @@ TEST_F(WireTest, ImagesHaveTheSizesAndPointerPlacesOfTheWireTables) {
       {"16-bit list", list16_layout(), 2, 2, {}, {}},
       {"TLT", tlt_layout(), 4, 4, {}, {}},
       {"DCS", dcs_layout(), 4, 8, {}, {}},
+      {"DTS", dts_layout(), 4, 12, {}, {}},
       {"DSC", dsc_layout(), 28, 8, {0, 8, 12}, {0, 4}},
       {"DSC text list", dsc_positions_layout(), 4, 16, {}, {12}},
       {"FTS", fts_layout(), 2, 0, {}, {}},
@@ -250,6 +252,14 @@ TEST_F(WireTest, EveryStructureComesBackByteForByte) {
          first->pairs[0] = {positions, end};
          reinterpret_cast<dsc_pair*>(first->pairs)[1] = {end, nullptr};
          return first;
+       }},
+      {"DTS", dts_layout(),
+       [&] {
+         auto* dts = record<DTS>(4 + 2 * sizeof(dts_entry));
+         dts->count = 2;
+         dts->entries[0] = {1, 0, 0x8000, 0, 0x1001};
+         reinterpret_cast<dts_entry*>(dts->entries)[1] = {1, 2, 0, 0, 0};
+         return dts;
        }},
       {"FTS", fts_layout(),
        [&] {

@@ -4,6 +4,7 @@
 
 #include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/module_life_cycle.h"
@@ -72,6 +73,14 @@ const record_layout& dcs_layout() {
   static const record_layout layout{{SAME(DCS, count)}, count_form::slot32, 0,
                                     {SAME(dcs_entry, id), SAME(dcs_entry, state), SAME(dcs_entry, thread)},
                                     ENTRIES(DCS, entries)};
+  return layout;
+}
+
+const record_layout& dts_layout() {
+  static const record_layout layout{{SAME(DTS, count)}, count_form::slot32, 0,
+                                    {SAME(dts_entry, id), SAME(dts_entry, state), SAME(dts_entry, flags),
+                                     SAME(dts_entry, reserved), SAME(dts_entry, thread)},
+                                    ENTRIES(DTS, entries)};
   return layout;
 }
 

@@ -13,6 +13,7 @@ const record_layout& err_layout();
 const record_layout& list16_layout();
 const record_layout& tlt_layout();
 const record_layout& dcs_layout();          // DCS and DCE, entries of 8 bytes
+const record_layout& dts_layout();          // entries of 12 bytes
 const record_layout& dsc_layout();          // chained, 28 + 8 per position pair
 const record_layout& dsc_positions_layout();  // a DSC text list, entries of 16 bytes
 const record_layout& fts_layout();          // 2 bytes
