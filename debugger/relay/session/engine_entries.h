@@ -14,19 +14,6 @@ namespace dbgrelay {
 
 namespace eng = debugengine;
 
-// Entries the engine does not declare yet, in the argument order of their
-// requests; scalar inputs travel as 32-bit values, which an entry taking
-// 16 bits reads from the same register.
-using block_only_entry = int16_t (*)(eng::dbq_session*, const void* block, eng::ERR**);
-using cth_entry = int16_t (*)(eng::dbq_session*, const void* block, eng::ERR**, eng::RPO*, eng::THA*, eng::CCD**);
-using grcl_entry = int16_t (*)(eng::dbq_session*, eng::ERR**, const char* data_name,
-                               const eng::program_name_record* program, uint32_t level, uint32_t thread,
-                               char** class_name, uint16_t* object_kind);
-using gpnt_entry = int16_t (*)(eng::dbq_session*, eng::ERR**, uint32_t module_id, uint32_t unit_id, uint32_t thread,
-                               uint32_t information_kind, eng::BTU** breakpoints, eng::BTU** count_points);
-using gdop_entry = int16_t (*)(eng::dbq_session*, eng::ERR**, uint32_t subcommand_kind, uint32_t subcommand_id,
-                               char** operand, eng::program_name_record** program, uint32_t* level, uint32_t* thread);
-
 struct engine_entries {
   decltype(&eng::DBQ_STRT) strt = nullptr;
   decltype(&eng::DBQ_ATTC) attc = nullptr;
@@ -57,14 +44,14 @@ struct engine_entries {
   decltype(&eng::DBQ_DDCK) ddck = nullptr;
   decltype(&eng::DBQ_CALS) cals = nullptr;
   decltype(&eng::DBQ_THL) thl = nullptr;
-  cth_entry cth = nullptr;
+  decltype(&eng::DBQ_CTH) cth = nullptr;
   decltype(&eng::DBQ_ALTT) altt = nullptr;
   // Queries.
   decltype(&eng::DBQ_GLMI) glmi = nullptr;
   decltype(&eng::DBQ_GTUI) gtui = nullptr;
   decltype(&eng::DBQ_GSST) gsst = nullptr;
   decltype(&eng::DBQ_GPST) gpst = nullptr;
-  grcl_entry grcl = nullptr;
+  decltype(&eng::DBQ_GRCL) grcl = nullptr;
   decltype(&eng::DBQ_GFNM) gfnm = nullptr;
   decltype(&eng::DBQ_RTOL) rtol = nullptr;
   decltype(&eng::DBQ_LTOR) ltor = nullptr;
@@ -73,14 +60,14 @@ struct engine_entries {
   decltype(&eng::DBQ_STUI) stui = nullptr;
   decltype(&eng::DBQ_GOPI) gopi = nullptr;
   decltype(&eng::DBQ_GPCL) gpcl = nullptr;
-  gpnt_entry gpnt = nullptr;
+  decltype(&eng::DBQ_GPNT) gpnt = nullptr;
   decltype(&eng::DBQ_GLMN) glmn = nullptr;
   decltype(&eng::DBQ_GOMN) gomn = nullptr;
   decltype(&eng::DBQ_GRCN) grcn = nullptr;
   decltype(&eng::DBQ_GREP) grep = nullptr;
   decltype(&eng::DBQ_GMLT) gmlt = nullptr;
   decltype(&eng::DBQ_GFCI) gfci = nullptr;
-  gdop_entry gdop = nullptr;
+  decltype(&eng::DBQ_GDOP) gdop = nullptr;
   decltype(&eng::DBQ_GBST) gbst = nullptr;
   decltype(&eng::DBQ_PCOB) pcob = nullptr;
 };
