@@ -1,6 +1,5 @@
 #include "forms/barcode/frame/linear_layout.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace barsymbols {
@@ -77,21 +76,24 @@ int32_t SumElementWidths(const uint32_t* elements, int count, int32_t module_wid
 
 int ElementRect(ElementBox* out, const ElementBox& bound_in, int32_t rotation, int32_t offset,
                 int32_t width, int flag) {
-  int64_t left = bound_in.left, top = bound_in.top, right = bound_in.right,
-          bottom = bound_in.bottom;
-  if (flag == 0) ++left, ++top, --right, --bottom;
-  struct { int64_t left, top, right, bottom; } box;
+  ElementBox b = bound_in;
+  if (flag == 0) b = {b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
   switch (rotation) {
-    case 0: box = {left + offset, top, left + offset + width - 1, bottom}; break;
-    case 90: box = {left, top + offset, right, top + offset + width - 1}; break;
-    case 180: box = {right - offset - width + 1, top, right - offset, bottom}; break;
-    case 270: box = {left, bottom - offset - width + 1, right, bottom - offset}; break;
-    default: return 0;
+    case 0:
+      *out = {b.left + offset, b.top, b.left + offset + width - 1, b.bottom};
+      return 1;
+    case 90:
+      *out = {b.left, b.top + offset, b.right, b.top + offset + width - 1};
+      return 1;
+    case 180:
+      *out = {b.right - offset - width + 1, b.top, b.right - offset, b.bottom};
+      return 1;
+    case 270:
+      *out = {b.left, b.bottom - offset - width + 1, b.right, b.bottom - offset};
+      return 1;
+    default:
+      return 0;
   }
-  for (int64_t v : {box.left, box.top, box.right, box.bottom})
-    if (v < INT32_MIN || v > INT32_MAX) return 0;
-  *out = {int32_t(box.left), int32_t(box.top), int32_t(box.right), int32_t(box.bottom)};
-  return 1;
 }
 
 int WrapStartStop(char* text, int32_t length, char character) {

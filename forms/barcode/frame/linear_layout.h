@@ -110,8 +110,7 @@ int32_t SumElementWidths(const uint32_t* elements, int count, int32_t module_wid
 
 // The rectangle of an element `offset` along the symbol and `width` long inside
 // `bound` at `rotation`; with flag 0 the bound is first shrunk by 1 on every
-// side. 0 for rotations other than 0, 90, 180, 270, and for a rectangle that
-// leaves 32-bit device coordinates.
+// side. 0 for rotations other than 0, 90, 180, 270.
 int ElementRect(ElementBox* out, const ElementBox& bound, int32_t rotation, int32_t offset,
                 int32_t width, int flag);
 

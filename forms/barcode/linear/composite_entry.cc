@@ -118,6 +118,8 @@ int draw_add_on(Hdc dc, CompositePlan& p) {
 // receives the drawn area. 1, or 0 with *error set.
 int draw_composite(Hdc dc, BarCodeRect& rect, uint32_t type, const char* data,
                    MultiBarCodeOptions* options, uint16_t* error) {
+  // Within reach, the areas the plan places inside the rectangle and the
+  // sums it makes of them stay inside 32 bits.
   if (!CornersWithinReach(rect.left, rect.top, rect.right, rect.bottom))
     return fail(error, kErrLayout);
   size_t n = std::strlen(data);

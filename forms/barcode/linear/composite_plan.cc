@@ -1,7 +1,6 @@
 #include "forms/barcode/linear/composite_plan.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "forms/barcode/frame/linear_layout.h"
 #include "forms/barcode/frame/linear_state.h"
@@ -149,19 +148,11 @@ void lengthen(ElementBox& area, const ElementBox& bound, int32_t rotation, int64
   }
 }
 
-// An area spanning more than a 32-bit extent cannot be drawn: false then.
-bool set_area(BarCodeRequest& r, const ElementBox& a) {
-  int64_t width = int64_t(a.right) - a.left + 1, height = int64_t(a.bottom) - a.top + 1;
-  if (width < INT32_MIN || width > INT32_MAX || height < INT32_MIN || height > INT32_MAX) return false;
+void set_area(BarCodeRequest& r, const ElementBox& a) {
   r.x = a.left;
   r.y = a.top;
-  r.width = int32_t(width);
-  r.height = int32_t(height);
-  return true;
-}
-
-int32_t moved_in(int32_t edge, int by) {
-  return int32_t(std::clamp<int64_t>(int64_t(edge) + by, INT32_MIN, INT32_MAX));
+  r.width = a.right - a.left + 1;
+  r.height = a.bottom - a.top + 1;
 }
 
 }  // namespace
@@ -248,23 +239,20 @@ uint16_t PlaceComposite(CompositePlan& p, const BarCodeRect& rect, int64_t along
   }
   if (main_length <= 0) return kErrParameter;
   ElementBox bound{rect.left, rect.top, rect.right, rect.bottom};
-  ElementBox inner{moved_in(rect.left, 1), moved_in(rect.top, 1), moved_in(rect.right, -1),
-                   moved_in(rect.bottom, -1)};
+  ElementBox inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
   ElementBox main_area{}, add_on_area{};
-  if (!ElementRect(&main_area, bound, p.rotation, int32_t(offset), int32_t(main_length), 0))
-    return kErrLayout;
+  ElementRect(&main_area, bound, p.rotation, int32_t(offset), int32_t(main_length), 0);
   if (add_on_length > 0) {
-    if (!ElementRect(&add_on_area, bound, p.rotation, int32_t(offset + main_length + gap),
-                     int32_t(add_on_length), 0))
-      return kErrLayout;
+    ElementRect(&add_on_area, bound, p.rotation, int32_t(offset + main_length + gap),
+                int32_t(add_on_length), 0);
     if (p.add_on.flags & kFlagBarsOnly)
       lengthen(add_on_area, inner, p.rotation, int64_t(1) << 32);
-    if (!set_area(p.add_on, add_on_area)) return kErrLayout;
+    set_area(p.add_on, add_on_area);
   }
   // The UPC-A check digit stands in the quiet zone after the bars.
   if (p.kind == CompositeKind::kEanUpc && p.type == kTypeUpcA)
     lengthen(main_area, inner, p.rotation, 7 * int64_t(p.main.module_width));
-  if (!set_area(p.main, main_area)) return kErrLayout;
+  set_area(p.main, main_area);
   p.add_on_length = int32_t(add_on_length);
   p.main_length = int32_t(main_length);
   p.gap = int32_t(gap);
