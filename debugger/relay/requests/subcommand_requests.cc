@@ -112,6 +112,19 @@ uint16_t change_request(wire_writer& out, const void* block,
   return 0;
 }
 
+// A data item as LIST and DTR give it: its program name record and
+// generation, DNM, ONM, DAT and the data area.
+void write_item_image(wire_writer& out, const program_name_record* program, uint32_t generation,
+                      const caller_name_list* dnm, const caller_name_list* onm, const uint32_t* dat,
+                      const void* data) {
+  pack_optional(out, name_record_layout(), program);
+  out.slot32(generation);
+  pack_optional(out, dnm_layout(), dnm);
+  pack_optional(out, onm_layout(), onm);
+  pack_optional(out, dat_layout(), dat);
+  write_data_area(out, data, dat);
+}
+
 // Subcommands answered by their return code and ERR alone.
 uint16_t block_only(wire_writer& out, const void* block, int16_t (*entry)(dbq_session*, const void*, ERR**)) {
   ERR* err = nullptr;
@@ -249,12 +262,7 @@ const handler_slot kSubcommands[] = {
      if (rc == 0) {
        out.slot16(id);
        out.slot32(thread);
-       pack_optional(out, name_record_layout(), program);
-       out.slot32(generation);
-       pack_optional(out, dnm_layout(), dnm);
-       pack_optional(out, onm_layout(), onm);
-       pack_optional(out, dat_layout(), dat);
-       write_data_area(out, data, dat);
+       write_item_image(out, program, generation, dnm, onm, dat, data);
        out.slot16(state);
        pack_optional(out, dts_layout(), dts);
      }
@@ -287,12 +295,7 @@ const handler_slot kSubcommands[] = {
      });
      write_head(out, rc, err);
      if (rc == 0) {
-       pack_optional(out, name_record_layout(), program);
-       out.slot32(generation);
-       pack_optional(out, dnm_layout(), dnm);
-       pack_optional(out, onm_layout(), onm);
-       pack_optional(out, dat_layout(), dat);
-       write_data_area(out, data, dat);
+       write_item_image(out, program, generation, dnm, onm, dat, data);
      }
      return 0;
      END_SUBCOMMAND},
