@@ -112,6 +112,8 @@ int dtr_set_now(const parsed_cmd* operand, uint16_t format, uint16_t id, bool fi
 int dtr_add_record(const msg_rec* message, const parsed_cmd* operand, uint16_t format, uint16_t id,
                    const item_image* image, uint32_t thread, dtr_entry* entry);
 int dtr_make_dts(const parsed_cmd* deferred, DTS** dts);
+// The state lines as a DTS in the caller's memory; null for none.
+DTS* dtr_state_list(const std::vector<dts_entry>& made);
 // The record's item fetched again on `thread` (an operand with object
 // operations analysed again first): its new image (none when it could
 // not be taken) and state. 0, or 100.

@@ -154,13 +154,19 @@ int dtr_make_dts(const parsed_cmd* deferred, DTS** dts) {
       if (record->thread != selected) made.push_back({entry->id, record->state, record->thread});
     if (watch_for_all_threads(entry->operand)) made.push_back({entry->id, kTraceChanged, 0});
   }
-  if (made.empty()) return 0;
+  std::vector<dts_entry> lines;
+  for (const dcs_entry& line : made) lines.push_back({line.id, line.state, 0, 0, line.thread});
+  *dts = dtr_state_list(lines);
+  return 0;
+}
+
+DTS* dtr_state_list(const std::vector<dts_entry>& made) {
+  if (made.empty()) return nullptr;
   auto* list = static_cast<DTS*>(
       svc_alloc(static_cast<uint32_t>(offsetof(DTS, entries) + sizeof(dts_entry) * made.size()), kCallerPool, 1, 0));
   list->count = static_cast<uint32_t>(made.size());
-  for (size_t n = 0; n < made.size(); ++n) list->entries[n] = {made[n].id, made[n].state, 0, 0, made[n].thread};
-  *dts = list;
-  return 0;
+  std::copy(made.begin(), made.end(), list->entries);
+  return list;
 }
 
 void dtr_free_record(dtr_record* record) {

@@ -3,13 +3,11 @@
 // or for every thread. A trace's line also says whether its record keeps
 // its last report.
 #include <algorithm>
-#include <cstddef>
 #include <vector>
 
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
-#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session_status/session_status.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/thread_operations.h"
@@ -115,22 +113,17 @@ std::vector<status_line> status_lines(const Entry* set, uint16_t list, uint8_t k
 }  // namespace
 
 DCS* stat_checks(uint8_t kind, uint32_t thread) {
-  const std::vector<status_line> lines = status_lines(current_session()->data_checks, kPendingChecks, kind, thread);
-  if (lines.empty()) return nullptr;
   std::vector<dcs_entry> made;
-  for (const status_line& line : lines) made.push_back({line.id, line.state, line.thread});
+  for (const status_line& line : status_lines(current_session()->data_checks, kPendingChecks, kind, thread))
+    made.push_back({line.id, line.state, line.thread});
   return dchk_state_list(made);
 }
 
 DTS* stat_traces(uint8_t kind, uint32_t thread) {
-  const std::vector<status_line> lines = status_lines(current_session()->data_traces, kPendingTraces, kind, thread);
-  if (lines.empty()) return nullptr;
-  auto* list = static_cast<DTS*>(
-      alloc_or_leave(static_cast<uint32_t>(offsetof(DTS, entries) + sizeof(dts_entry) * lines.size()), kCallerPool, 1, 0));
-  list->count = static_cast<uint32_t>(lines.size());
-  for (size_t n = 0; n < lines.size(); ++n)
-    list->entries[n] = {lines[n].id, lines[n].state, lines[n].flags, 0, lines[n].thread};
-  return list;
+  std::vector<dts_entry> made;
+  for (const status_line& line : status_lines(current_session()->data_traces, kPendingTraces, kind, thread))
+    made.push_back({line.id, line.state, line.flags, 0, line.thread});
+  return dtr_state_list(made);
 }
 
 }  // namespace debugengine
