@@ -20,6 +20,12 @@ std::string text_of(const ClockReading& c, std::optional<std::string> job_date =
   return std::string(reinterpret_cast<char*>(result), 21);
 }
 
+time_t realtime_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 // The process's time zone for one test.
 class ScopedTimeZone {
  public:
@@ -72,9 +78,10 @@ TEST_F(CurrentDateTest, ReadsTheLocalClockAndZone) {
   for (const auto& [zone, offset] : {std::pair{"JST-9", "+0900"}, std::pair{"EST5", "-0500"},
                                      std::pair{"IST-5:30", "+0530"}, std::pair{"UTC0", "+0000"}}) {
     const ScopedTimeZone scoped(zone);
-    const time_t before = time(nullptr);
+    // The same clock the entry reads: time() may be a tick behind it.
+    const time_t before = realtime_seconds();
     const std::string text = current_date();
-    const time_t after = time(nullptr);
+    const time_t after = realtime_seconds();
     EXPECT_EQ(text.substr(16), offset) << zone;
     tm local{};
     char low[16], high[16];
