@@ -114,13 +114,30 @@ TEST_F(FrontEndSessionTest, AListedItemAndConditionsAtABreakpoint) {
   EXPECT_EQ(session_state().handle, nullptr);
 }
 
-TEST_F(FrontEndSessionTest, ADataCheckReportedByTheStopsThatChangeItsState) {
+// A data check and a data trace on PASSNO: the stops, SET and ALTT carry
+// the DCE and the DTE (with the item's image) of what they fired.
+TEST_F(FrontEndSessionTest, DataChecksAndTracesReportedByWhatFiresThem) {
   const served s = serve_with_pass_number("checking");
   expect_passed(s);
-  EXPECT_NE(s.output.find("ok the change is reported with the check's DCE"), std::string::npos) << s.output;
-  EXPECT_NE(s.output.find("ok STAT names the check, the trace and the waiting breakpoint"), std::string::npos) << s.output;
-  EXPECT_NE(s.output.find("ok SET answers with the check it changed"), std::string::npos) << s.output;
-  EXPECT_NE(s.output.find("ok DTR gives the item's image for the thread"), std::string::npos) << s.output;
+  for (const char* line : {"ok the change is reported with the check's DCE",
+                           "ok each trace stop's DTE names the trace with the pass then made",
+                           "ok STAT names the check, the trace and the waiting breakpoint",
+                           "ok SET answers with the trace and the check it changed",
+                           "ok ALTT NOEFFECT carries the thread, its trace and its check",
+                           "ok ALTT EFFECT carries the thread, its trace and its check",
+                           "ok DTR gives the item's image for the thread"})
+    EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;
+  EXPECT_EQ(session_state().handle, nullptr);
+}
+
+// At a breakpoint: the unit's points, PASSNO's records and class, a data
+// check's state and the operands of the check and a trace, each from the
+// engine and its refusals.
+TEST_F(FrontEndSessionTest, QueriesOfPointsItemsAndChecksAtABreakpoint) {
+  const served s = serve_with_pass_number("queries");
+  expect_passed(s);
+  EXPECT_NE(s.output.find("ok GDAT gives PASSNO's records as LIST does"), std::string::npos) << s.output;
+  EXPECT_NE(s.output.find("ok GDOP 1 gives the operand"), std::string::npos) << s.output;
   EXPECT_EQ(session_state().handle, nullptr);
 }
 
