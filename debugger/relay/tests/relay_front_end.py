@@ -831,9 +831,11 @@ def queries(front, program, parameters, folder):
     check("GDAT gives PASSNO's records as LIST does", described is not None and r.done() and listed is not None and
           described == listed and described[0]["entries"][0] == ["", "PASSNO", "", "", "", ""] and
           described[1] is None, "%d %d %s %s %s" % (status, code, err, described, listed))
-    check("GDAT of an unknown name is refused with its message",
-          head(Reader(front.call(39, NO_MODES + text("NOSUCH") + slot(1) + name_record("PASSES") + slot(0) +
-                                 slot(0))))[1] == 1)
+    r = Reader(front.call(39, NO_MODES + text("NOSUCH") + slot(1) + name_record("PASSES") + slot(0) + slot(0)))
+    status, code, err = head(r)
+    check("GDAT of an unknown name is refused with its message", (status, code) == (0, 1) and r.done() and
+          err is not None and [(n, "NOSUCH" in inserts) for n, inserts in err] == [(33, True)],
+          "%d %d %s" % (status, code, err))
     # The class of an object reference: PASSNO is none; no name at all.
     check("GRCL of an item that is no object reference",
           refused_with(Reader(front.call(34, NO_MODES + text("PASSNO") + name_record("PASSES") + slot(0) + slot(0))),
