@@ -2,8 +2,10 @@
 // loop, with tests/relay_front_end.py as the remote front end: a session on
 // the point-passes program (the three call-back wishes, continues with
 // their thread lists, a breakpoint with its appendix, the end and a query
-// after it), a listed item and conditions at a breakpoint, interrupt polls
-// while a program spins, and a front end that leaves while a continue runs.
+// after it), a listed item and conditions at a breakpoint, a data check and
+// a data trace with what reports them, the queries of points, items, checks
+// and operands at a breakpoint, interrupt polls while a program spins, and
+// a front end that leaves while a continue runs.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
