@@ -134,12 +134,15 @@ TEST_F(FrontEndSessionTest, DataChecksAndTracesReportedByWhatFiresThem) {
 
 // At a breakpoint: the unit's points, PASSNO's records and class, a data
 // check's state and the operands of the check and a trace, each from the
-// engine and its refusals.
+// engine and its refusals; then a rerun with the trace's DTE.
 TEST_F(FrontEndSessionTest, QueriesOfPointsItemsAndChecksAtABreakpoint) {
   const served s = serve_with_pass_number("queries");
   expect_passed(s);
-  EXPECT_NE(s.output.find("ok GDAT gives PASSNO's records as LIST does"), std::string::npos) << s.output;
-  EXPECT_NE(s.output.find("ok GDOP 1 gives the operand"), std::string::npos) << s.output;
+  for (const char* line : {"ok GPNT C000 lists the breakpoint and the count point",
+                           "ok GDAT gives PASSNO's records as LIST does", "ok GRCL of an item that is no object reference",
+                           "ok GDCE on thread 0: the check fails as set", "ok GDOP 1 gives the operand",
+                           "ok the rerun carries the trace's DTE and the check's DCE"})
+    EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;
   EXPECT_EQ(session_state().handle, nullptr);
 }
 

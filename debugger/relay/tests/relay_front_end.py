@@ -24,7 +24,7 @@ mismatch and "done" at its end):
     queries PROGRAM PARAMETERS QDI-FOLDER   at a breakpoint: the unit's points (44), PASSNO's
                                             records (39 against LIST) and class (34), a
                                             check's state (55) and the operands of the
-                                            check and a trace (51)
+                                            check and a trace (51); the rerun's DTE and DCE
 """
 import socket
 import struct
@@ -867,6 +867,19 @@ def queries(front, program, parameters, folder):
               answer == (operand, ["PASSES", None, 0x1000], 0, thread) and r.done(),
               "%d %d %s %s" % (status, code, err, answer))
     check("GDOP of another kind", refused_with(Reader(front.call(51, NO_MODES + slot(3) + slot(ident))), 53261))
+    # The program again from its start: the trace and the check come back
+    # for their thread, not examined yet (state 2), the trace without image.
+    r = Reader(front.call(10, NO_MODES + subcommand("RRUN")))
+    status, code, err = head(r)
+    rerun = None
+    if (status, code) == (0, 0):
+        rerun = {"cid": optional(r, read_list16), "errors": [optional(r, read_ler) for _ in range(4)],
+                 "umt": optional(r, read_umt), "lid": optional(r, read_list16), "dte": optional(r, read_dte),
+                 "dce": optional(r, read_dcs), "pid": r.slot(), "tlt": optional(r, read_tlt)}
+    check("the rerun carries the trace's DTE and the check's DCE", rerun is not None and r.done() and
+          [(e["id"], e["state"], e["thread"], e["program"][0], e["dnm"], e["dat"], e["data"])
+           for e in rerun["dte"] or []] == [(trace, 2, thread, "PASSES", None, None, None)] and
+          rerun["dce"] == [(ident, 2, thread)], "%d %d %s %s" % (status, code, err, rerun))
     check("end of the session", front.quit() == (0, 0))
 
 
