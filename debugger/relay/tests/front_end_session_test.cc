@@ -139,7 +139,8 @@ TEST_F(FrontEndSessionTest, QueriesOfPointsItemsAndChecksAtABreakpoint) {
   const served s = serve_with_pass_number("queries");
   expect_passed(s);
   for (const char* line : {"ok GPNT C000 lists the breakpoint and the count point",
-                           "ok GDAT gives PASSNO's records as LIST does", "ok GRCL of an item that is no object reference",
+                           "ok GDAT gives PASSNO's records as LIST does",
+                           "ok GRCL of an item that is no object reference",
                            "ok GDCE on thread 0: the check fails as set", "ok GDOP 1 gives the operand",
                            "ok the rerun carries the trace's DTE and the check's DCE"})
     EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;

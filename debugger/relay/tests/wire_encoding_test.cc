@@ -537,9 +537,11 @@ TEST_F(WireTest, ImageSizesFromCountsAreCheckedBeforeAnythingIsAllocated) {
     const record_layout& layout;
     uint32_t count, wrapped;
   };
-  for (const row& r : {row{"thread list", thread_list_layout(), 0x02492493, 64}, row{"DTE", dte_layout(), 0x06666667, 28}}) {
+  for (const row& r :
+       {row{"thread list", thread_list_layout(), 0x02492493, 64}, row{"DTE", dte_layout(), 0x06666667, 28}}) {
     SCOPED_TRACE(r.name);
-    const std::vector<uint8_t> body = body_builder().u32(r.count).block(std::vector<uint8_t>(r.wrapped, 0).data(), r.wrapped).bytes();
+    const std::vector<uint8_t> room(r.wrapped, 0);
+    const std::vector<uint8_t> body = body_builder().u32(r.count).block(room.data(), room.size()).bytes();
     const size_t held = allocations_held();
     EXPECT_EQ(read_failure(r.layout, body), relay_code(kReadBlockAdvance));
     EXPECT_EQ(allocations_held(), held);
