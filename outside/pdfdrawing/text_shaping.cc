@@ -186,7 +186,9 @@ struct TextShaper::Font {
   // The run put together from its characters' glyphs; false when one of
   // them cannot stand alone.
   bool compose(const std::string& utf8, ShapedRun* run) {
-    run->segments.resize(1);
+    // Pango lays out no run of an empty text.
+    run->segments.resize(utf8.empty() ? 0 : 1);
+    if (utf8.empty()) return true;
     ShapedSegment& segment = run->segments[0];
     segment.font = primary_scaled;
     segment.utf8 = utf8;
@@ -245,10 +247,6 @@ const ShapedRun* TextShaper::shape(cairo_t* cr, const FontChoice& choice, const 
   auto run = std::make_unique<ShapedRun>();
   if (!font.lay_out(utf8, run.get())) run.reset();
   return font.runs.emplace(utf8, std::move(run)).first->second.get();
-}
-
-bool TextShaper::shape_whole(cairo_t* cr, const FontChoice& choice, const std::string& utf8, ShapedRun* run) {
-  return font_of(cr, choice).lay_out(utf8, run);
 }
 
 }  // namespace meta2pdf

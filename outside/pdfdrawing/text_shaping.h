@@ -60,10 +60,6 @@ class TextShaper {
   // hex box), an empty glyph, or a right-to-left run.
   const ShapedRun* shape(cairo_t* cr, const FontChoice& font, const std::string& utf8);
 
-  // The same run laid out whole by pango, never put together from
-  // characters: what `shape` must agree with.
-  bool shape_whole(cairo_t* cr, const FontChoice& font, const std::string& utf8, ShapedRun* run);
-
  private:
   struct Font;
   // The faces are the document's, fixed for its life.
