@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outside/pdfdrawing/link_annotations.h"
+#include "outside/pdfdrawing/sjis_text.h"
 #include "outside/pdfdrawing/stream_env.h"
 #include "outside/pdfdrawing/text_batch.h"
 #include "outside/pdfdrawing/text_shaping.h"
@@ -46,8 +47,7 @@ struct Document {
   // The runs shaped so far, and the page's texts not yet handed to cairo.
   std::unique_ptr<TextShaper> shaper = std::make_unique<TextShaper>();
   TextBatch waiting_text;
-  // The Shift JIS texts' converter to UTF-8.
-  Converter from_sjis{"UTF-8", "CP932"};
+  SjisToUtf8 from_sjis;
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3

@@ -11,9 +11,12 @@ constexpr size_t kGlyphsAtOnce = 65536;
 
 }  // namespace
 
+bool TextBatch::same_linear(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+  return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy;
+}
+
 bool TextBatch::same_state(const cairo_matrix_t& linear, const double rgb[3], cairo_scaled_font_t* font) const {
-  return font == font_ && linear.xx == linear_.xx && linear.yx == linear_.yx && linear.xy == linear_.xy &&
-         linear.yy == linear_.yy && rgb[0] == rgb_[0] && rgb[1] == rgb_[1] && rgb[2] == rgb_[2];
+  return font == font_ && same_linear(linear, linear_) && rgb[0] == rgb_[0] && rgb[1] == rgb_[1] && rgb[2] == rgb_[2];
 }
 
 bool TextBatch::takes(const cairo_matrix_t& matrix) {
@@ -25,9 +28,12 @@ void TextBatch::add(cairo_t* cr, const cairo_matrix_t& matrix, const double rgb[
   cairo_matrix_t linear = matrix;
   linear.x0 = linear.y0 = 0;
   // The run's origin in the batch's space: the linear part maps it onto
-  // the run's translation.
-  cairo_matrix_t inverse = linear;
-  cairo_matrix_invert(&inverse);
+  // the run's translation. Runs mostly share the last one's.
+  if (!same_linear(linear, inverted_)) {
+    inverted_ = inverse_ = linear;
+    cairo_matrix_invert(&inverse_);
+  }
+  const cairo_matrix_t& inverse = inverse_;
   // Pango's renderer starts a run at cairo's current point, which cairo
   // keeps in device space to 1/256 of a unit.
   double origin_x = std::nearbyint(matrix.x0 * 256) / 256, origin_y = std::nearbyint(matrix.y0 * 256) / 256;

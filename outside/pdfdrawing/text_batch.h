@@ -27,7 +27,11 @@ class TextBatch {
   void draw(cairo_t* cr);
 
  private:
+  static bool same_linear(const cairo_matrix_t& a, const cairo_matrix_t& b);
   bool same_state(const cairo_matrix_t& linear, const double rgb[3], cairo_scaled_font_t* font) const;
+
+  cairo_matrix_t inverted_{};      // the last linear part inverted, and its inverse
+  cairo_matrix_t inverse_{};
 
   cairo_matrix_t linear_{};        // device space without translation
   double rgb_[3] = {0, 0, 0};
