@@ -92,6 +92,37 @@ hb_set_t* contextual_glyphs(PangoFont* font) {
 
 }  // namespace
 
+bool line_glyphs(PangoLayoutLine* line, const std::string& utf8, ShapedRun* run) {
+  run->segments.clear();
+  if (line == nullptr) return true;
+  int run_x = 0;
+  for (GSList* link = line->runs; link != nullptr; link = link->next) {
+    auto* item = static_cast<PangoGlyphItem*>(link->data);
+    if (item->item->analysis.level % 2 != 0 || item->item->analysis.font == nullptr) return false;
+    ShapedSegment segment;
+    segment.font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font));
+    segment.utf8.assign(utf8, static_cast<size_t>(item->item->offset), static_cast<size_t>(item->item->length));
+    // The renderer's arithmetic: the run's start, then each glyph's place
+    // in the run.
+    const double base_x = static_cast<double>(run_x) / PANGO_SCALE;
+    int x = 0;
+    for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& info = item->glyphs->glyphs[i];
+      if (info.glyph == PANGO_GLYPH_EMPTY || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
+      const double y = info.geometry.y_offset == 0 ? 0 : static_cast<double>(info.geometry.y_offset) / PANGO_SCALE;
+      segment.glyphs.push_back({info.glyph, base_x + static_cast<double>(x + info.geometry.x_offset) / PANGO_SCALE, y});
+      x += info.geometry.width;
+    }
+    PangoGlyphItemIter iter;
+    for (gboolean more = pango_glyph_item_iter_init_start(&iter, item, utf8.c_str()); more;
+         more = pango_glyph_item_iter_next_cluster(&iter))
+      segment.clusters.push_back({iter.end_index - iter.start_index, std::abs(iter.end_glyph - iter.start_glyph)});
+    run_x += x;
+    run->segments.push_back(std::move(segment));
+  }
+  return true;
+}
+
 struct TextShaper::Font {
   PangoContext* context = nullptr;
   PangoFontDescription* description = nullptr;
@@ -121,37 +152,14 @@ struct TextShaper::Font {
   }
 
   // The glyphs of the first line of `utf8` as the layout places them;
-  // false when a glyph is empty or unknown or a run goes right to left.
+  // false when pango must draw them itself.
   bool lay_out(const std::string& utf8, ShapedRun* run) {
-    run->segments.clear();
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-    if (line == nullptr) return true;
-    int run_x = 0;
-    for (GSList* link = line->runs; link != nullptr; link = link->next) {
-      auto* item = static_cast<PangoGlyphItem*>(link->data);
-      if (item->item->analysis.level % 2 != 0 || item->item->analysis.font == nullptr) return false;
-      ShapedSegment segment;
-      segment.font = scaled(item->item->analysis.font);
-      segment.utf8.assign(utf8, static_cast<size_t>(item->item->offset), static_cast<size_t>(item->item->length));
-      // The renderer's arithmetic: the run's start, then each glyph's
-      // place in the run.
-      const double base_x = static_cast<double>(run_x) / PANGO_SCALE;
-      int x = 0;
-      for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
-        const PangoGlyphInfo& info = item->glyphs->glyphs[i];
-        if (info.glyph == PANGO_GLYPH_EMPTY || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
-        const double y = info.geometry.y_offset == 0 ? 0 : static_cast<double>(info.geometry.y_offset) / PANGO_SCALE;
-        segment.glyphs.push_back({info.glyph, base_x + static_cast<double>(x + info.geometry.x_offset) / PANGO_SCALE, y});
-        x += info.geometry.width;
-      }
-      PangoGlyphItemIter iter;
-      for (gboolean more = pango_glyph_item_iter_init_start(&iter, item, utf8.c_str()); more;
-           more = pango_glyph_item_iter_next_cluster(&iter))
-        segment.clusters.push_back({iter.end_index - iter.start_index, std::abs(iter.end_glyph - iter.start_glyph)});
-      run_x += x;
-      run->segments.push_back(std::move(segment));
-    }
+    if (!line_glyphs(line, utf8, run)) return false;
+    // The scaled fonts the segments name live as long as their fonts.
+    for (GSList* link = line == nullptr ? nullptr : line->runs; link != nullptr; link = link->next)
+      scaled(static_cast<PangoGlyphItem*>(link->data)->item->analysis.font);
     return true;
   }
 

@@ -48,6 +48,11 @@ struct FontChoice {
   cairo_matrix_t matrix;        // the run's drawing matrix, translation ignored
 };
 
+// The glyphs pango's cairo renderer hands to cairo for `line`, a line of
+// a layout of `utf8`. False when it would draw more than glyphs (boxes for
+// glyphs a face lacks, empty glyphs) or reorder them (right to left).
+bool line_glyphs(PangoLayoutLine* line, const std::string& utf8, ShapedRun* run);
+
 class TextShaper {
  public:
   TextShaper();

@@ -1,15 +1,13 @@
 // Shaped runs against pango's own layout of the same run on a PDF
 // surface, made as the plain drawing path makes it (a layout of the cairo
-// context at the run's matrix, place included): the same fonts, glyphs,
-// places and clusters, in faces whose runs are put together from their
+// context at the run's matrix, place included) and read as the renderer
+// reads it: the same fonts, glyphs, places and clusters, in faces whose runs are put together from their
 // characters (IPA) and faces that kern and join (DejaVu Sans), upright,
 // turned and narrowed; and the runs only pango can draw.
 #include "outside/pdfdrawing/text_shaping.h"
 
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -21,9 +19,8 @@ using meta2pdf::TextShaper;
 
 cairo_status_t discard(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
 
-// What pango's cairo renderer would draw of the layout's first line, or
-// false when it draws more than glyphs (boxes for unknown glyphs) or
-// reorders them (right to left).
+// The glyphs of a layout made as the plain drawing path makes it: on the
+// cairo context at the run's matrix; false when pango must draw them.
 bool laid_out(cairo_t* cr, const FontChoice& font, const std::string& utf8, ShapedRun* run) {
   cairo_save(cr);
   cairo_set_matrix(cr, &font.matrix);
@@ -34,31 +31,7 @@ bool laid_out(cairo_t* cr, const FontChoice& font, const std::string& utf8, Shap
   pango_font_description_set_absolute_size(description, font.size * PANGO_SCALE);
   pango_layout_set_font_description(layout, description);
   pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-  bool glyphs_only = true;
-  int run_x = 0;
-  for (GSList* link = pango_layout_get_line_readonly(layout, 0)->runs; link != nullptr; link = link->next) {
-    auto* item = static_cast<PangoGlyphItem*>(link->data);
-    glyphs_only = glyphs_only && item->item->analysis.level % 2 == 0;
-    ShapedSegment segment;
-    segment.font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font));
-    segment.utf8 = utf8.substr(static_cast<size_t>(item->item->offset), static_cast<size_t>(item->item->length));
-    int x = 0;
-    for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
-      const PangoGlyphInfo& info = item->glyphs->glyphs[i];
-      glyphs_only = glyphs_only && info.glyph != PANGO_GLYPH_EMPTY && (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0;
-      segment.glyphs.push_back({info.glyph,
-                                static_cast<double>(run_x) / PANGO_SCALE +
-                                    static_cast<double>(x + info.geometry.x_offset) / PANGO_SCALE,
-                                static_cast<double>(info.geometry.y_offset) / PANGO_SCALE});
-      x += info.geometry.width;
-    }
-    PangoGlyphItemIter iter;
-    for (gboolean more = pango_glyph_item_iter_init_start(&iter, item, utf8.c_str()); more;
-         more = pango_glyph_item_iter_next_cluster(&iter))
-      segment.clusters.push_back({iter.end_index - iter.start_index, std::abs(iter.end_glyph - iter.start_glyph)});
-    run_x += x;
-    run->segments.push_back(std::move(segment));
-  }
+  const bool glyphs_only = meta2pdf::line_glyphs(pango_layout_get_line_readonly(layout, 0), utf8, run);
   pango_font_description_free(description);
   g_object_unref(layout);
   cairo_restore(cr);
