@@ -12,13 +12,6 @@ namespace {
 // Whole runs kept per font before the store starts afresh.
 constexpr size_t kRunsKept = 4096;
 
-// What pango made of one character alone, or that it cannot stand alone.
-struct CharacterGlyph {
-  PangoGlyph glyph = 0;
-  int width = 0;       // pango units
-  bool alone = false;
-};
-
 // Scripts HarfBuzz shapes with its default shaper, whose characters a
 // font without contextual tables maps one to one.
 bool default_shaped(gunichar c) {
@@ -124,6 +117,13 @@ bool line_glyphs(PangoLayoutLine* line, const std::string& utf8, ShapedRun* run)
 }
 
 struct TextShaper::Font {
+  // What pango made of one character alone, or that it cannot stand alone.
+  struct CharacterGlyph {
+    PangoGlyph glyph = 0;
+    int width = 0;       // pango units
+    bool alone = false;
+  };
+
   PangoContext* context = nullptr;
   PangoFontDescription* description = nullptr;
   PangoLayout* layout = nullptr;
