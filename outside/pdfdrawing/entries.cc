@@ -150,7 +150,7 @@ int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2
   cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
   const meta2pdf::FontChoice choice{face, attributes->bold != 0, attributes->italic != 0, attributes->size, run_matrix};
   const meta2pdf::ShapedRun* run =
-      meta2pdf::TextBatch::takes(run_matrix) ? document->shaper->shape(cr, choice, utf8) : nullptr;
+      document->waiting_text.takes(run_matrix) ? document->shaper->shape(cr, choice, utf8) : nullptr;
   if (run != nullptr) {
     document->waiting_text.add(cr, run_matrix, attributes->colour, *run);
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;

@@ -4,6 +4,7 @@
 // up to the first code iconv has no counterpart for, false then.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ class SjisToUtf8 {
   // byte; 0 before the code is first met, kNoCounterpart after iconv
   // refused it.
   static constexpr uint32_t kNoCounterpart = 0xFFFFFFFF;
-  uint32_t character(uint16_t code, const std::string& bytes);
+  uint32_t character(uint16_t code, const char* bytes, size_t length);
 
   Converter whole_{"UTF-8", "CP932"};
   std::vector<uint32_t> codes_;

@@ -19,9 +19,12 @@ bool TextBatch::same_state(const cairo_matrix_t& linear, const double rgb[3], ca
   return font == font_ && same_linear(linear, linear_) && rgb[0] == rgb_[0] && rgb[1] == rgb_[1] && rgb[2] == rgb_[2];
 }
 
-bool TextBatch::takes(const cairo_matrix_t& matrix) {
+bool TextBatch::takes(const cairo_matrix_t& matrix) const {
+  if (!std::isfinite(matrix.x0) || !std::isfinite(matrix.y0)) return false;
+  // The last run's linear part was inverted already.
+  if (have_inverse_ && same_linear(matrix, inverted_)) return true;
   cairo_matrix_t inverse = matrix;
-  return std::isfinite(matrix.x0) && std::isfinite(matrix.y0) && cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
+  return cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
 }
 
 void TextBatch::add(cairo_t* cr, const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {
@@ -29,9 +32,10 @@ void TextBatch::add(cairo_t* cr, const cairo_matrix_t& matrix, const double rgb[
   linear.x0 = linear.y0 = 0;
   // The run's origin in the batch's space: the linear part maps it onto
   // the run's translation. Runs mostly share the last one's.
-  if (!same_linear(linear, inverted_)) {
+  if (!have_inverse_ || !same_linear(linear, inverted_)) {
     inverted_ = inverse_ = linear;
     cairo_matrix_invert(&inverse_);
+    have_inverse_ = true;
   }
   const cairo_matrix_t& inverse = inverse_;
   // Pango's renderer starts a run at cairo's current point, which cairo

@@ -19,7 +19,7 @@ class TextBatch {
  public:
   // Whether runs drawn with `matrix` can wait: its place is a number and
   // it can be inverted. Others are left to cairo, which refuses them.
-  static bool takes(const cairo_matrix_t& matrix);
+  bool takes(const cairo_matrix_t& matrix) const;
   // Adds `run` drawn with `matrix` (the run's user space to the device,
   // its translation the run's origin; one `takes`) in the colour `rgb`.
   void add(cairo_t* cr, const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run);
@@ -30,6 +30,7 @@ class TextBatch {
   static bool same_linear(const cairo_matrix_t& a, const cairo_matrix_t& b);
   bool same_state(const cairo_matrix_t& linear, const double rgb[3], cairo_scaled_font_t* font) const;
 
+  bool have_inverse_ = false;
   cairo_matrix_t inverted_{};      // the last linear part inverted, and its inverse
   cairo_matrix_t inverse_{};
 
