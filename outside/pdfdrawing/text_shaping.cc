@@ -217,8 +217,12 @@ struct TextShaper::Font {
   }
 };
 
-TextShaper::TextShaper() = default;
-TextShaper::~TextShaper() = default;
+TextShaper::TextShaper() : font_map_(pango_cairo_font_map_new()) {}
+
+TextShaper::~TextShaper() {
+  fonts_.clear();
+  g_object_unref(font_map_);
+}
 
 TextShaper::Font& TextShaper::font_of(cairo_t* cr, const FontChoice& choice) {
   const cairo_matrix_t& m = choice.matrix;
@@ -230,7 +234,8 @@ TextShaper::Font& TextShaper::font_of(cairo_t* cr, const FontChoice& choice) {
   auto font = std::make_unique<Font>();
   // The surface's font options, and the run's matrix without its place:
   // what a layout made on `cr` for the run would see.
-  font->context = pango_cairo_create_context(cr);
+  font->context = pango_font_map_create_context(font_map_);
+  pango_cairo_update_context(cr, font->context);
   PangoMatrix matrix = PANGO_MATRIX_INIT;
   matrix.xx = m.xx;
   matrix.yx = m.yx;

@@ -70,6 +70,9 @@ class TextShaper {
   // The faces are the document's, fixed for its life.
   using Key = std::tuple<const Face*, bool, bool, double, double, double, double, double>;
   Font& font_of(cairo_t* cr, const FontChoice& font);
+  // The shaper's own: pango's default map is its thread's, and a
+  // document's calls may come from another thread than its first.
+  PangoFontMap* font_map_;
   std::map<Key, std::unique_ptr<Font>> fonts_;
   // The font of the last run: a page's runs mostly share one.
   Key last_key_{};
