@@ -1,10 +1,12 @@
 // The merged write of a full sheet on the Windows printer device: the
 // sheet's page started on the printer with the settings of its first page,
-// the recorded pages played into their cells, the page ended; the page
-// files are deleted whatever happened. The end of a merging job writes the
-// sheet that is not full yet, unless the job was cancelled.
+// its fixed images drawn, the recorded pages played into their cells, the
+// page ended; the page files are deleted whatever happened. The end of a
+// merging job writes the sheet that is not full yet, unless the job was
+// cancelled.
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/media_routes.h"
 #include "forms/engine/printer/page_metafiles.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
@@ -44,6 +46,8 @@ extern "C" int32_t zqdmt200_mtwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* de
   {
     const PrinterRouteForSheet route(ditbl);
     result = zqfwr031_pgctl(ctx, ditbl, dev);
+    // The sheet's fixed images lie under its pages.
+    if (result == 0 && ditbl->device.fixed_image_count != 0) result = draw_fixed_images(ctx, ditbl, dev);
     if (result == 0) result = zqdmt220_mtwrt(ctx, &merge, dev->draw_dc);
     if (result == 0) result = zqfwr032_pgset(ctx, ditbl, dev);
   }

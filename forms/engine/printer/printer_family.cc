@@ -2,11 +2,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "forms/engine/printer/char_output_route.h"
+#include "forms/engine/layout/text_record.h"
 #include "forms/engine/merge/merge_state.h"
+#include "forms/engine/printer/char_output_route.h"
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/media_routes.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
 #include "forms/engine/printer/ruled_lines.h"
@@ -75,6 +77,11 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr049_wrbcd") return dev != nullptr ? zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length) : 0;
     if (name == "zqfwr_rbcd") return dev != nullptr ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length) : 0;
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
+    // The text records of the command stream go through the character
+    // layout from the device's current position.
+    if (name == "zqfchr300_write" || name == "zqfchr100_devwrtmain")
+      return dev != nullptr ? layout_text_record(ctx, ditbl, &dev->current_x, args, name == "zqfchr100_devwrtmain") : 0;
+    if (media_routine(name)) return run_media_routine(ctx, ditbl, dev, name, args);
     // A field write gives its text attributes as the record and its
     // characters in the session's character control table.
     const auto* text = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;

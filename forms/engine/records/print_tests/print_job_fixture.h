@@ -16,6 +16,7 @@
 #include "forms/engine/media/tests/form_file_builder.h"
 #include "forms/engine/printapi/printapi.h"
 #include "testing/local_processes.h"
+#include "testing/pdf_words.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -78,25 +79,8 @@ class PrintJob : public ::testing::Test {
     return run("pdftotext -bbox '" + dir_.file(out) + "' - | grep -E '<word|<page'");
   }
 
-  struct Word {
-    int page = 0;
-    double x = 0, y = 0;
-  };
-  // The page and top left (points) of the first word that reads `text`.
-  static Word word(const std::string& lines, const std::string& text) {
-    Word w;
-    int page = 0;
-    for (size_t at = 0; (at = lines.find('<', at)) != std::string::npos; ++at) {
-      if (lines.compare(at, 6, "<page ") == 0) ++page;
-      const size_t end = lines.find('>', at);
-      if (lines.compare(at, 6, "<word ") != 0 || lines.compare(end + 1, text.size() + 1, text + "<") != 0) continue;
-      w.page = page;
-      w.x = std::stod(lines.substr(lines.find("xMin=\"", at) + 6));
-      w.y = std::stod(lines.substr(lines.find("yMin=\"", at) + 6));
-      return w;
-    }
-    return w;
-  }
+  using Word = testing_support::PdfWord;
+  static Word word(const std::string& lines, const std::string& text) { return testing_support::pdf_word(lines, text); }
 
   testing_support::TempDir dir_;
   testing_support::ScopedEnv work_{"ZELDTMP", dir_.path().c_str()};
