@@ -49,6 +49,8 @@ int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view
     return 0;
   }
   if (name == "zqdmt200_mtwrtmain") return zqdmt200_mtwrtmain(ctx, ditbl, dev, args.value);
+  if (name == "zqdmt_MrgWriteSet") return zqdmt_MrgWriteSet(ditbl);
+  if (name == "zqdmt231_mtpgskp") return zqdmt231_mtpgskp(ctx, ditbl, dev);
   if (name == "zqdmt220_mtwrt" && dev != nullptr) {
     const int32_t result = zqdmt220_mtwrt(ctx, merge, dev->draw_dc);
     // The recorded pages are gone after the write, also a failed one.

@@ -123,4 +123,56 @@ TEST_F(MergeSheet, TheLastSheetAtTheCloseUnlessCancelled) {
   EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
 }
 
+// A page skip while merging writes the sheet as it is: two pages of a
+// four-page sheet on one printed page, the next page at the first cell of
+// a new sheet, the page counted. The sheet of four pages down the columns
+// is a landscape sheet of its size when it is written.
+TEST_F(MergeSheet, PageSkipWritesTheSheetAndTheSheetsSettings) {
+  if (testing_support::command_output("command -v pdftotext pdfinfo").empty()) GTEST_SKIP() << "needs poppler";
+  std::filesystem::create_directory(dir_.file("spool"));
+  testing_support::ScopedEnv spool("COBPLAT_SPOOL_FOLDER", dir_.file("spool").c_str());
+  testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  settings().chosen_printer = "Gamma";
+  settings().draw_mode = kRoutePrinter;
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  MergeState& merge = ditbl_->merge;
+  std::strncpy(merge.folder, dir_.path().c_str(), sizeof merge.folder - 1);
+  merge.mode = 1;
+  merge.paper_setting = 3;
+  ditbl_->merge_form.flag = 0x01;
+  ditbl_->device.page.print_format = 1;
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt100_mtsetmain", {}), 0);
+  for (int page = 1; page <= 2; ++page) merge_testing::record_page(&merge, &ctx_, page);
+  const std::string first = merge.names[0];
+  const uint32_t counted = ditbl_->page_counter;
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt231_mtpgskp", {}), 0) << error_status();
+  EXPECT_EQ(merge.sheets, 1u);
+  EXPECT_EQ(merge.index, 0);
+  EXPECT_EQ(merge.name_count, 0);
+  EXPECT_EQ(ditbl_->page_counter, counted + 1);
+  EXPECT_NE(access(first.c_str(), F_OK), 0) << "the page files are gone";
+  ASSERT_NE(merge.sheet_settings, nullptr);
+  EXPECT_EQ(merge.sheet_settings->print_format, 2) << "a landscape sheet";
+  EXPECT_EQ(merge.sheet_settings->page_width, static_cast<uint32_t>(merge.sheet_width + kMergeMargin));
+  EXPECT_EQ(merge.sheet_settings->page_length, static_cast<uint32_t>(merge.sheet_length + kMergeMargin));
+  // Nothing is merging: the skip does nothing.
+  merge.active = 0;
+  EXPECT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt231_mtpgskp", {}), 0);
+  EXPECT_EQ(merge.sheets, 1u);
+  merge.active = 1;
+  ASSERT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+  std::string kept;
+  for (int tries = 0; tries < 300 && kept.empty(); ++tries) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(printers_->spool("Gamma")))
+      if (entry.path().extension() == ".pdf") kept = entry.path();
+    if (kept.empty()) usleep(100000);
+  }
+  ASSERT_FALSE(kept.empty());
+  const std::string info = testing_support::command_output("pdfinfo '" + kept + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+  const auto at = merge_testing::words(kept);
+  EXPECT_EQ(at.size(), 2u);
+}
+
 }  // namespace

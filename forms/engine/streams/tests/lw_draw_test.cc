@@ -755,4 +755,46 @@ TEST_F(LwDraw, PageValuesOfTheSessionReachTheList) {
   EXPECT_EQ(item(logged_items(call("msetbwp")["list"]), 625), nullptr);
 }
 
+// The printer information's scaling applies to pages that ask for none:
+// scaling without a mode at SCALEPER's percentage, which also chooses the
+// output paper of an A4 page (A3 at 70 percent, else B4); the page's own
+// SCAL goes first.
+TEST_F(LwDraw, PrinterScalingWithoutAMode) {
+  struct Case {
+    const char* lines;
+    bool page_scale;
+    int factor;
+    int paper;
+  };
+  const Case cases[] = {{"PRTSCALE Y\nSCALEPER 70\n", false, 70, 3},
+                        {"PRTSCALE Y\nSCALEPER 120\n", false, 120, 20},
+                        {"PRTSCALE N\nSCALEPER 70\n", false, 100, 4},
+                        {"PRTSCALE Y\nSCALEPER 70\n", true, 80, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lines) + (c.page_scale ? " SCAL 80" : ""));
+    ASSERT_EQ(close(handle_), 0);
+    handle_ = open_plain(lines(c.lines));
+    ASSERT_NE(handle_, -1) << status();
+    session_ = block(handle_);
+    ditbl_ = session_->ditbl;
+    device_ = static_cast<Devtbl*>(session_->device_work);
+    ctx_.log = session_->log;
+    ditbl_->prinf->stream_output.options[1] |= 0x10;   // the library scales
+    PageSettings& page = ditbl_->device.page;
+    page.form_kind = 2;
+    page.print_format = 1;
+    page.paper_size = 4;
+    if (c.page_scale) {
+      ditbl_->pdf.adjust_flags |= kPdfAdjustSize;
+      ditbl_->pdf.adjust_percent = 80;
+    }
+    fresh();
+    ASSERT_EQ(zqfwr001_ioctl(&ctx_, ditbl_, device_, &session_->work, kRequestPageControl), 0) << error_status();
+    const auto items = logged_items(call("msetbwp")["list"]);
+    EXPECT_EQ(word_at(item(items, 534), 4), c.factor);
+    EXPECT_EQ(word_at(item(items, 534), 6), c.factor);
+    EXPECT_EQ(byte_at(item(items, 640), 4), c.paper);
+  }
+}
+
 }  // namespace
