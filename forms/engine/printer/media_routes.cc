@@ -5,7 +5,6 @@
 // load gives back one that was never released.
 #include "forms/engine/printer/media_routes.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -104,7 +103,9 @@ int32_t draw_fixed_images(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     media[i].area = {image.box[0], image.box[1], image.box[2], image.box[3]};
     media[i].kind = image.kind;
     media[i].flags = image.flags;
-    std::snprintf(media[i].name, sizeof media[i].name, "%.*s", static_cast<int>(sizeof image.name), image.name);
+    const size_t length = strnlen(image.name, sizeof image.name - 1);
+    std::memcpy(media[i].name, image.name, length);
+    media[i].name[length] = '\0';
   }
   FixedMediaList list{count, media.data()};
   return zqfmd403_vdfxwrite(ctx, ditbl, dev, &list);

@@ -12,6 +12,7 @@
 #include "forms/engine/media/tests/form_file_builder.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
 #include "forms/engine/printer/tests/print_job_fixture.h"
+#include "forms/engine/records/print_tests/write_names.h"
 #include "testing/pdf_words.h"
 #include "testing/tree_paths.h"
 
@@ -58,17 +59,7 @@ class PrinterFormsJob : public PrintJobTest {
   }
   int32_t write(intptr_t job, const char* access, const char* record, const char* word, const std::string& data,
                 const char* form = "INVOICE") {
-    auto put = [&](size_t at, const char* text, size_t width) {
-      std::string padded(text);
-      padded.resize(width, ' ');
-      std::memcpy(forms::control_field(control_, at), padded.data(), width);
-    };
-    put(0, access, 2);
-    put(2, record, 8);
-    put(10, form, 8);
-    put(18, word, 4);
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    std::memcpy(forms::control_field(control_, 92), &length, 4);
+    print_testing::set_write_names(control_, access, record, form, word, static_cast<uint32_t>(data.size()));
     data_ = data;
     return ZelpWrite(job, &control_, data_.data());
   }
@@ -106,11 +97,14 @@ class PrinterFormsJob : public PrintJobTest {
 TEST_F(PrinterFormsJob, TextsAtTheirLinesAndColumns) {
   const intptr_t job = open_forms_job();
   ASSERT_NE(job, -1) << status();
-  ASSERT_EQ(write(job, "  ", "HEAD", "    ", "INVOICE"), 0) << status();
-  ASSERT_EQ(write(job, "PW", "DETAIL", "P005", "APPLE 120"), 0) << status();
-  for (int i = 0; i < 3; ++i)
-    ASSERT_EQ(write(job, "PW", "DETAIL", "A001", "PEAR" + std::to_string(i) + " " + std::to_string(10 + i)), 0)
-        << status();
+  // The heading, a detail at line 5 (from 0: 4), three more a line apart.
+  struct Written {
+    const char *access, *record, *word, *data;
+  };
+  for (const Written& w : {Written{"  ", "HEAD", "    ", "INVOICE"}, Written{"PW", "DETAIL", "P005", "APPLE 120"},
+                           Written{"PW", "DETAIL", "A001", "PEAR0 10"}, Written{"PW", "DETAIL", "A001", "PEAR1 11"},
+                           Written{"PW", "DETAIL", "A001", "PEAR2 12"}})
+    ASSERT_EQ(write(job, w.access, w.record, w.word, w.data), 0) << w.data << " " << status();
   ASSERT_EQ(close_job(job), 0) << status();
   const std::string pdf = document();
   ASSERT_FALSE(pdf.empty());
@@ -164,7 +158,9 @@ TEST_F(PrinterFormsJob, MergedPagesInTheirCells) {
     ASSERT_NE(job, -1) << status();
     for (int page = 1; page <= 4; ++page) {
       ASSERT_EQ(write(job, "  ", "HEAD", page == 1 ? "    " : "PAGE", "PAGE" + std::to_string(page)), 0) << status();
-      if (page == 1) ASSERT_EQ(image(job, {0, 0, 7200, 3600}, "LOGO.BMP", true), 0) << status();
+      if (page == 1) {
+        ASSERT_EQ(image(job, {0, 0, 7200, 3600}, "LOGO.BMP", true), 0) << status();
+      }
     }
     ASSERT_EQ(close_job(job), 0) << status();
   }

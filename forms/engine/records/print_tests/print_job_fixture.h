@@ -15,6 +15,7 @@
 
 #include "forms/engine/media/tests/form_file_builder.h"
 #include "forms/engine/printapi/printapi.h"
+#include "forms/engine/records/print_tests/write_names.h"
 #include "testing/local_processes.h"
 #include "testing/pdf_words.h"
 #include "testing/read_file.h"
@@ -57,17 +58,7 @@ class PrintJob : public ::testing::Test {
   }
   int32_t write(intptr_t job, const char* access, const char* record, const char* word, const std::string& data,
                 const char* form = "INVOICE") {
-    auto put = [&](size_t at, const char* text, size_t width) {
-      std::string padded(text);
-      padded.resize(width, ' ');
-      std::memcpy(forms::control_field(ctl_, at), padded.data(), width);
-    };
-    put(0, access, 2);
-    put(2, record, 8);
-    put(10, form, 8);
-    put(18, word, 4);
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    std::memcpy(forms::control_field(ctl_, 92), &length, 4);
+    set_write_names(ctl_, access, record, form, word, static_cast<uint32_t>(data.size()));
     data_ = data;
     return ZelpWrite(job, &ctl_, data_.data());
   }

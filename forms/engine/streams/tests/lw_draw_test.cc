@@ -44,6 +44,19 @@ class LwDraw : public engine_testing::LwSession {
     LwSession::TearDown();
   }
   void script(const char* text) { setenv("LWPRINTLIB_SCRIPT", text, 1); }
+  // The session opened again on more printer information lines, with a
+  // library that scales; false when it does not open.
+  bool reopen(const std::string& more) {
+    if (close(handle_) != 0) return false;
+    handle_ = open_plain(lines(more));
+    if (handle_ == -1) return false;
+    session_ = block(handle_);
+    ditbl_ = session_->ditbl;
+    device_ = static_cast<Devtbl*>(session_->device_work);
+    ctx_.log = session_->log;
+    ditbl_->prinf->stream_output.options[1] |= 0x10;
+    return true;
+  }
   void fresh() {
     std::remove(dir_.file("lw.log").c_str());
     ctx_ = ZqErrCtx{};
@@ -690,14 +703,7 @@ std::vector<PageItem> logged_items(const std::string& hex_list) {
 // duplex change, binding, origins, scaling, n-up and the overlay's repeat
 // count of the printer information.
 TEST_F(LwDraw, PageValuesOfTheSessionReachTheList) {
-  ASSERT_EQ(close(handle_), 0);
-  handle_ = open_plain(lines("CMPCTTYPE 4V\nOVLPREPEAT 3\nCOPYN 3\n"));
-  ASSERT_NE(handle_, -1) << status();
-  session_ = block(handle_);
-  ditbl_ = session_->ditbl;
-  device_ = static_cast<Devtbl*>(session_->device_work);
-  ctx_.log = session_->log;
-  ditbl_->prinf->stream_output.options[1] |= 0x10;   // the library scales
+  ASSERT_TRUE(reopen("CMPCTTYPE 4V\nOVLPREPEAT 3\nCOPYN 3\n")) << status();
   PageSettings& page = ditbl_->device.page;
   page.form_kind = 2;
   page.print_format = 1;
@@ -772,14 +778,7 @@ TEST_F(LwDraw, PrinterScalingWithoutAMode) {
                         {"PRTSCALE Y\nSCALEPER 70\n", true, 80, 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lines) + (c.page_scale ? " SCAL 80" : ""));
-    ASSERT_EQ(close(handle_), 0);
-    handle_ = open_plain(lines(c.lines));
-    ASSERT_NE(handle_, -1) << status();
-    session_ = block(handle_);
-    ditbl_ = session_->ditbl;
-    device_ = static_cast<Devtbl*>(session_->device_work);
-    ctx_.log = session_->log;
-    ditbl_->prinf->stream_output.options[1] |= 0x10;   // the library scales
+    ASSERT_TRUE(reopen(c.lines)) << status();
     PageSettings& page = ditbl_->device.page;
     page.form_kind = 2;
     page.print_format = 1;
