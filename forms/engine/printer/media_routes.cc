@@ -17,12 +17,11 @@
 namespace formengine {
 namespace {
 
-// The rectangle and placement flags of a draw request; false when the
-// request is none of the engine's shapes.
-bool draw_request(const DeviceArgs& args, MediaRect* area, uint32_t* flags) {
-  const char* file = nullptr;
+// The file, rectangle and placement flags of a draw request; false when
+// the request is none of the engine's shapes.
+bool draw_request(const DeviceArgs& args, const char** file, MediaRect* area, uint32_t* flags) {
   PdfImageArea box{};
-  if (!pdf_image_request(args.data, &file, &box, flags)) return false;
+  if (!pdf_image_request(args.data, file, &box, flags)) return false;
   *area = {box.left, box.top, box.right, box.bottom};
   return true;
 }
@@ -35,10 +34,20 @@ int32_t load(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const DeviceArgs& args
 }
 
 int32_t draw(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const DeviceArgs& args) {
+  const char* file = nullptr;
   MediaRect area{};
   uint32_t flags = 0;
+  const bool requested = draw_request(args, &file, &area, &flags);
+  // A request drawn without a load (a button's image) names its own file,
+  // loaded by its extension for this draw only.
+  if (dev->loaded_media == nullptr && requested && file != nullptr) {
+    MediaRecord* own = zqfmd021_vdget(ctx, ditbl, dev, file, kMediaByExtension, nullptr, 0);
+    if (own == nullptr) return -1;
+    const int32_t drawn = zqfmd025_vdwrt(ctx, ditbl, dev, own, &area, flags);
+    zqfmd027_vddel(ctx, ditbl, dev, own);
+    return drawn;
+  }
   // Without a medium or a request the draw reports its own failure.
-  const bool requested = draw_request(args, &area, &flags);
   return zqfmd025_vdwrt(ctx, ditbl, dev, dev->loaded_media, requested ? &area : nullptr, flags);
 }
 
