@@ -174,10 +174,10 @@ TEST_F(PrinterFormsJob, MergedPagesInTheirCells) {
     const std::string& pdf = kept[i];
     EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Pages:           1"), std::string::npos);
     const std::string size = page_size(pdf);
-    // The printer's page keeps its portrait size: the landscape sheet's
-    // cells are laid out across it as the sheet's width and length.
+    // "4V" lays its cells out on a landscape sheet, whatever size the
+    // printer's page keeps.
     double width = std::stod(size), height = std::stod(size.substr(size.find('x') + 1));
-    if (type == "4V") std::swap(width, height);
+    if (type == "4V" && width < height) std::swap(width, height);
     const std::string lines = words(pdf);
     for (int page = 1; page <= 4; ++page) {
       const PdfWord w = testing_support::pdf_word(lines, "PAGE" + std::to_string(page));
