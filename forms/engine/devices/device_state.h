@@ -59,6 +59,16 @@ struct FixedMedia {
   char name[8];
 };
 
+// A fixed image kept for the merged sheet: its box (1/7200 inch), media
+// type, draw flags and file, drawn on the sheet before its pages.
+inline constexpr uint32_t kFixedImageName = 1041;
+struct FixedImage {
+  int32_t box[4];
+  uint16_t kind;
+  uint32_t flags;
+  char name[kFixedImageName];
+};
+
 // The settings of one page, filled by page control from the printer
 // information, the form, the page control record and the requests.
 struct PageSettings {
@@ -132,6 +142,8 @@ struct DeviceState {
   uint32_t device_flags;
   uint16_t fixed_count;
   FixedMedia fixed[kFixedMediaLimit];
+  uint16_t fixed_image_count;
+  FixedImage fixed_images[kFixedMediaLimit];
   uint8_t fine_pitch;             // `DITBL`'s fine-pitch switch
   uint8_t line_flag;              // the output description's line flag
   uint8_t value_switch;           // code 102 is stored while 1

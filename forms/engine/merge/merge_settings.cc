@@ -34,4 +34,14 @@ void take_merge_settings(const Zelct* session, Ditbl* ditbl) {
   if (ditbl->merge_form.flag == 0) ditbl->merge_form.flag = kFormByPaperSetting;
 }
 
+void take_page_merge_form(Ditbl* ditbl) {
+  const PageSettings& page = ditbl->device.page;
+  MergeForm& form = ditbl->merge_form;
+  form.landscape = page.print_format == 2;
+  form.paper = page.paper_size;
+  form.own_width = page.paper_size == 255 ? static_cast<int32_t>(page.page_width) : 0;
+  form.own_length = page.paper_size == 255 ? static_cast<int32_t>(page.page_length) : 0;
+  form.scale_percent = page.reduction > 0 && page.reduction < 100 ? page.reduction : 0;
+}
+
 }  // namespace formengine

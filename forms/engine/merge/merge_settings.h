@@ -11,4 +11,9 @@ namespace formengine {
 // setting decides.
 void take_merge_settings(const Zelct* session, Ditbl* ditbl);
 
+// What the layouts take from the page's form, from the page's settings:
+// its orientation (a 2-up sheet turns against it), paper code, its own
+// size for code 255, and a reduction below 100 percent as the scale.
+void take_page_merge_form(Ditbl* ditbl);
+
 }  // namespace formengine

@@ -2,6 +2,7 @@
 // form's pages merge, the page files and cells are made ready, the
 // printer's pages are recorded into the page files from then on, and the
 // sheet keeps the settings of its first page.
+#include "forms/engine/merge/merge_settings.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/printer_device.h"
@@ -31,6 +32,7 @@ using namespace formengine;
 
 extern "C" int32_t zqdmt_MergeSetup(ZqErrCtx* ctx, Ditbl* ditbl) {
   MergeState& m = ditbl->merge;
+  take_page_merge_form(ditbl);
   const int32_t applies = zqdmt101_mtptnchk(ctx, &m, &ditbl->merge_form);
   if (applies != 1) return applies;
   take_sheet_size(ditbl, m);

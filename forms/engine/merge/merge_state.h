@@ -107,6 +107,14 @@ int32_t zqdmt221_mtprtwrt(ZqErrCtx* ctx, formengine::MergeState* state, void* dc
 // The merged write of the sheet on the printer device when it is full (or
 // `force` is not 0); the page files are gone afterwards.
 int32_t zqdmt200_mtwrtmain(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, int32_t force);
+// The sheet's orientation and paper size before a merged write: landscape
+// for a landscape sheet (and two pages side by side), the sheet's size
+// with its margins. 0.
+int32_t zqdmt_MrgWriteSet(formengine::Ditbl* ditbl);
+// A page skip while merging: the page being recorded ends, the sheet is
+// written as it is (the next page starts a new sheet at its first cell)
+// and the page counts; 0 or -1.
+int32_t zqdmt231_mtpgskp(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 // The merge set-up of a page on the printer device: the pattern check and,
 // when the pages merge, the page files and cells, the merge route for the
 // printer's pages and the sheet's settings. 1 merging applies, 0 not, -1

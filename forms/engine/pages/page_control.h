@@ -34,6 +34,11 @@ int32_t append_value(ZqErrCtx* ctx, Zelct* session, uint8_t code, int32_t value)
 // Reports a deferred device error as the kept result of the call.
 void report_deferred(ZqErrCtx* ctx, Ditbl* ditbl, const char* routine);
 
+// The binding and long-edge switches follow pairs of binding edges (2
+// left, 3 right, 4 top, 5 bottom; the front's, then the back's): 4/5, 5/4,
+// 2/2, 3/3 set a switch; 2/3, 3/2, 4/4, 5/5 clear it; other pairs keep it.
+void orientation_switch(uint8_t first, uint8_t second, uint8_t* target);
+
 }  // namespace formengine
 
 using formengine::Ditbl;

@@ -13,6 +13,13 @@
 #include "forms/platform/files/file_services.h"
 
 namespace formengine {
+
+void orientation_switch(uint8_t first, uint8_t second, uint8_t* target) {
+  const int pair = first * 10 + second;
+  if (pair == 45 || pair == 54 || pair == 22 || pair == 33) *target = 1;
+  if (pair == 23 || pair == 32 || pair == 44 || pair == 55) *target = 0;
+}
+
 namespace {
 
 namespace key = printerinfo_index;
@@ -31,14 +38,6 @@ bool duplex_capable(const Ditbl* ditbl) { return (ditbl->prinf->features & kFeat
 uint16_t capability_duplex(const Ditbl* ditbl, uint16_t previous) {
   if (!duplex_capable(ditbl)) return kOneSide;
   return previous == kDuplexShort ? kDuplexShort : kDuplexLong;
-}
-
-// The binding and long-edge switches follow the pairs of orientation
-// settings: 4/5, 5/4, 2/2, 3/3 set a switch; 2/3, 3/2, 4/4, 5/5 clear it.
-void orientation_switch(uint8_t first, uint8_t second, uint8_t* target) {
-  const int pair = first * 10 + second;
-  if (pair == 45 || pair == 54 || pair == 22 || pair == 33) *target = 1;
-  if (pair == 23 || pair == 32 || pair == 44 || pair == 55) *target = 0;
 }
 
 void set_orientation(PageSettings& page, uint16_t word) {

@@ -5,6 +5,7 @@
 
 #include "forms/aux/formobjects/formobjects.h"
 #include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/media_routes.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/platform/api_members.h"
 #include "platform/os/libraries/dynamic_library.h"
@@ -102,6 +103,8 @@ extern "C" int32_t zqfol_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, co
 }
 
 extern "C" int32_t zqfmd029_vdend(ZqErrCtx*, Ditbl*, WinDevtbl* dev) {
+  // The end of media use also gives back a medium loaded and not released.
+  release_loaded_media(dev);
   unload_objects(dev);
   if (dev->ole_block != nullptr) ExZqMemFree(dev->ole_block);
   dev->ole_block = nullptr;

@@ -189,6 +189,9 @@ struct WinDevtbl {
   ModHandle conversion_library;
   void* convert_dpi;
   void* convert_resize;
+  // The medium the dispatch's media load gave the device, drawn and
+  // released by the next media calls (null: none loaded).
+  struct MediaRecord* loaded_media;
   // The page cycle: the error of the printer window's creation, the origin
   // the printable area's offset was taken from (-1 none), the vertical
   // position, and the mark page control leaves on each page.

@@ -2,11 +2,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "forms/engine/printer/char_output_route.h"
+#include "forms/engine/layout/text_record.h"
 #include "forms/engine/merge/merge_state.h"
+#include "forms/engine/printer/char_output_route.h"
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/media_routes.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_device.h"
 #include "forms/engine/printer/ruled_lines.h"
@@ -47,6 +49,8 @@ int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view
     return 0;
   }
   if (name == "zqdmt200_mtwrtmain") return zqdmt200_mtwrtmain(ctx, ditbl, dev, args.value);
+  if (name == "zqdmt_MrgWriteSet") return zqdmt_MrgWriteSet(ditbl);
+  if (name == "zqdmt231_mtpgskp") return zqdmt231_mtpgskp(ctx, ditbl, dev);
   if (name == "zqdmt220_mtwrt" && dev != nullptr) {
     const int32_t result = zqdmt220_mtwrt(ctx, merge, dev->draw_dc);
     // The recorded pages are gone after the write, also a failed one.
@@ -75,6 +79,11 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr049_wrbcd") return dev != nullptr ? zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length) : 0;
     if (name == "zqfwr_rbcd") return dev != nullptr ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length) : 0;
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
+    // The text records of the command stream go through the character
+    // layout from the device's current position.
+    if (name == "zqfchr300_write" || name == "zqfchr100_devwrtmain")
+      return dev != nullptr ? layout_text_record(ctx, ditbl, &dev->current_x, args, name == "zqfchr100_devwrtmain") : 0;
+    if (media_routine(name)) return run_media_routine(ctx, ditbl, dev, name, args);
     // A field write gives its text attributes as the record and its
     // characters in the session's character control table.
     const auto* text = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;

@@ -2,12 +2,14 @@
 // device as a line record, and an image file of the image folder (IMAG)
 // drawn into its box.
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/merge/merge_state.h"
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/platform/files/file_services.h"
@@ -60,6 +62,25 @@ uint32_t draw_flags(const ControlData& data, bool fixed) {
   }
   if (data.byte(25) == 1) flags |= 0x200;
   return flags;
+}
+
+// A merged layout by paper (2 or 4 pages to a sheet, no other layout bit)
+// collects the fixed images for the sheet.
+bool merged_sheet_collects(const Ditbl* ditbl) {
+  const uint16_t flags = ditbl->merge.flags;
+  return ditbl->merge.active != 0 && (flags & (kMergeTwoUp | kMergeFourUp)) != 0 && (flags & 0x3) == 0;
+}
+
+// The fixed image entered in the sheet's list with its box as given; a
+// full list leaves it out.
+void keep_for_sheet(Ditbl* ditbl, const ControlData& data, int32_t type, const char* path) {
+  DeviceState& device = ditbl->device;
+  if (device.fixed_image_count >= kFixedMediaLimit) return;
+  FixedImage& image = device.fixed_images[device.fixed_image_count++];
+  for (uint32_t i = 0; i < 4; ++i) image.box[i] = data.i32(4 * i);
+  image.kind = static_cast<uint16_t>(type);
+  image.flags = draw_flags(data, true);
+  std::snprintf(image.name, sizeof image.name, "%s", path);
 }
 
 // The image's name in the system code without its trailing blanks: 0, or
@@ -132,6 +153,11 @@ int32_t zqcwr334_imgfile(ZqErrCtx* ctx, Zelct* s) {
   printerinfo_index::text(s->printer_info, "MEDIADIR", folder, sizeof folder);
   char path[kZqPathBuffer] = {};
   ExZqFilCreatePath(folder, name, "", path);
+  if (fixed && merged_sheet_collects(s->ditbl)) {
+    keep_for_sheet(s->ditbl, data, type, path);
+    drawn_on_page(s);
+    return 0;
+  }
   if (zqfmd001_vdget(ctx, s->ditbl, s->device_work, path, type) < 0)
     return control_step_failed(ctx, __LINE__, kName, "zqfmd001_vdget");
   int32_t box[4];

@@ -6,6 +6,7 @@
 // were.
 #include <cstring>
 
+#include "forms/engine/pages/page_control.h"
 #include "forms/engine/pdf/pdf_settings.h"
 #include "forms/engine/records/control_records.h"
 
@@ -109,6 +110,12 @@ bool scaling(ZqPageSetting& p, const uint8_t* argument, const ControlData& data)
 
 uint8_t direction_of(uint8_t letter) { return letter == 'D' ? 1 : letter == 'L' ? 2 : letter == 'R' ? 3 : 0; }
 uint8_t side_of(uint8_t letter) { return letter == 'L' ? 2 : letter == 'R' ? 3 : letter == 'U' ? 0 : 1; }
+// A direction of BDIR (0 top, 1 bottom, 2 left, 3 right) as the edge of
+// the orientation settings.
+uint8_t edge_of(uint8_t direction) {
+  static constexpr uint8_t kEdges[] = {4, 5, 2, 3};
+  return direction < 4 ? kEdges[direction] : 0;
+}
 
 // Sets the fields of the word; false when its argument or data give none.
 bool take(ZqPageSetting& p, uint8_t code, const uint8_t* argument, const ControlData& data) {
@@ -249,6 +256,13 @@ void control_apply_page_settings(Zelct* s) {
   }
   if ((p.set_mask & kSetBindMargin) != 0)
     for (int32_t& margin : ditbl->device.binding) margin = p.bind_width;
+  // The binding edges of the front and the back give the binding switch of
+  // portrait pages and the long-edge switch of landscape pages.
+  if ((p.set_mask & kSetBindDirection) != 0) {
+    const uint8_t front = edge_of(p.bind_dir), back = edge_of(p.bind_side);
+    orientation_switch(front, back, &page.binding_switch);
+    orientation_switch(front, back, &page.long_edge);
+  }
 }
 
 }  // namespace formengine

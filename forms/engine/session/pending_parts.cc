@@ -182,10 +182,11 @@ int32_t read_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
 }
 
 // A page ended before any output of it was written (the record write that
-// starts pages arrives with the form output) is started first, so that the
-// device puts it out as an empty page.
+// starts pages arrives with the form output) is started first, with its
+// settings and merge set-up as a written page's, so that the device puts
+// it out as an empty page (or merges it).
 int32_t page_skip(ZqErrCtx* ctx, Zelct* session) {
-  if (zqccm237_pgctl(ctx, session, 0) != 0) return -1;
+  if (Zqccm_MergeCtl(ctx, session, 0) != 0 || zqccm237_pgctl(ctx, session, 0) != 0) return -1;
   return zqccm231_pgskp(ctx, session, 0);
 }
 

@@ -38,6 +38,23 @@ void take_printer_values(const PrintInfTbl* info, LwPageValues& v) {
   v.overlay_repeat = static_cast<uint16_t>(repeat > 0 && repeat <= 999 ? repeat : 0);
 }
 
+// The printer information's scaling (PRTSCALE "Y") when the page asks for
+// none: scaling without a mode at SCALEPER's percentage ("85" 85, "120"
+// 120; none: fitting).
+void take_printer_scaling(const PrintInfTbl* info, LwPageValues& v) {
+  char value[16] = {};
+  printerinfo_index::text(info, "PRTSCALE", value, sizeof value);
+  if (value[0] != 'Y') return;
+  printerinfo_index::text(info, "SCALEPER", value, sizeof value);
+  const size_t length = std::strlen(value);
+  long percent = 0;
+  if (length == 2) percent = std::strtol(value, nullptr, 10);
+  else if (length == 3) percent = 100 + std::strtol(value + 1, nullptr, 10);
+  v.scaling = true;
+  v.scale_mode = 0;
+  v.percent = static_cast<uint8_t>(percent > 0 && percent <= 255 ? percent : 0);
+}
+
 }  // namespace
 
 LwPageValues lw_page_values(const Ditbl* ditbl) {
@@ -110,7 +127,10 @@ LwPageValues lw_page_values(const Ditbl* ditbl) {
   if (ditbl->session != nullptr) {
     v.form_folder = ditbl->session->form_folder;
     v.form_name_blank = ditbl->session->current_medium[0] == '\0';
-    if (ditbl->session->printer_info != nullptr) take_printer_values(ditbl->session->printer_info, v);
+    if (const PrintInfTbl* info = ditbl->session->printer_info; info != nullptr) {
+      take_printer_values(info, v);
+      if (!v.scaling) take_printer_scaling(info, v);
+    }
   }
   v.form_path = ditbl->form_file;
   v.old_reduction = ditbl->stream.lw_old_reduction != 0;

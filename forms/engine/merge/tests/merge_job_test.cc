@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "forms/engine/printer/tests/print_job_fixture.h"
 
@@ -41,32 +42,36 @@ class MergeJob : public PrintJobTest {
 };
 
 // Pages merged two or four to a sheet, the last sheet written at the
-// job's end when it is not full; a job without CMPCTPRT prints its pages.
+// job's end when it is not full, also pages the program ends without
+// writing anything; a job without CMPCTPRT prints its pages.
 TEST_F(MergeJob, PagesMergedOntoSheetsByTheMergeType) {
   struct Case {
     const char* lines;
     int pages;
     const char* sheets;
+    bool written = true;
   };
   const Case cases[] = {{"CMPCTPRT Y\nCMPCTTYPE 4H\n", 6, "2"},
                         {"CMPCTPRT Y\nCMPCTTYPE 4V\n", 4, "1"},
                         {"CMPCTPRT Y\nCMPCTTYPE 2E\n", 3, "2"},
-                        {"CMPCTPRT N\nCMPCTTYPE 4H\n", 3, "3"}};
+                        {"CMPCTPRT N\nCMPCTTYPE 4H\n", 3, "3"},
+                        {"CMPCTPRT Y\nCMPCTTYPE 4H\n", 5, "2", false}};
   int job = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     const std::string name = "job" + std::to_string(job++);
     const intptr_t handle = open_job(std::string("PRTDIALG N\n") + c.lines, name);
     ASSERT_NE(handle, -1) << status();
-    for (int i = 0; i < c.pages; ++i) ASSERT_EQ(line_page(handle), 0) << i << " " << status() << std::hex << " " << code();
+    for (int i = 0; i < c.pages; ++i)
+      ASSERT_EQ(c.written ? line_page(handle) : page(handle), 0) << i << " " << status() << std::hex << " " << code();
     ASSERT_EQ(close_job(handle), 0) << status();
     EXPECT_TRUE(page_files().empty());
   }
-  ASSERT_EQ(jobs().size(), 4u);
+  ASSERT_EQ(jobs().size(), std::size(cases));
   std::vector<std::string> kept = kept_documents();
-  ASSERT_EQ(kept.size(), 4u);
+  ASSERT_EQ(kept.size(), std::size(cases));
   std::sort(kept.begin(), kept.end());  // named by job number
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(sheets_of(kept[i]), cases[i].sheets) << cases[i].lines;
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(sheets_of(kept[i]), cases[i].sheets) << cases[i].lines;
   expect_no_job_left();
   EXPECT_TRUE(spool_empty());
 }

@@ -16,6 +16,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/merge/merge_control.h"
+#include "forms/engine/merge/merge_settings.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/printer_device.h"
 #include "forms/platform/api_members.h"
@@ -128,6 +129,41 @@ TEST_F(MergeTest, MergeRecordsGiveFlagsAndCells) {
   EXPECT_EQ(zqdmt101_mtptnchk(&ctx_, &state_, &form_), -1);
   EXPECT_EQ(status_of(ctx_.primary.code), 0x3633);
   EXPECT_EQ(detail_of(ctx_.primary.code), 0x30B3);
+}
+
+// The page's settings give the form's part of the merge record: a
+// landscape page of a 2-up job goes one above the other on its sheet, a
+// page of its own size keeps that size, a reduction is the scale.
+TEST_F(MergeTest, ThePagesFormInTheMergeRecord) {
+  auto ditbl = std::make_unique<Ditbl>();
+  PageSettings& page = ditbl->device.page;
+  struct Case {
+    uint8_t format;
+    uint16_t paper;
+    uint8_t reduction;
+    uint16_t flags;
+    int32_t own_width;
+    uint8_t scale;
+  };
+  for (const Case& c : {Case{1, 4, 100, 0x4004, 0, 0}, Case{2, 4, 100, 0x0004, 0, 0}, Case{1, 255, 70, 0x4004, 50000, 70}}) {
+    SCOPED_TRACE(testing::Message() << int(c.format) << " " << c.paper);
+    page.print_format = c.format;
+    page.paper_size = c.paper;
+    page.page_width = 50000;
+    page.page_length = 70000;
+    page.reduction = c.reduction;
+    ditbl->merge_form = MergeForm{};
+    ditbl->merge_form.flag = 0x01;
+    take_page_merge_form(ditbl.get());
+    const MergeForm& form = ditbl->merge_form;
+    EXPECT_EQ(form.paper, c.paper);
+    EXPECT_EQ(form.own_width, c.own_width);
+    EXPECT_EQ(form.own_length, c.own_width != 0 ? 70000 : 0);
+    EXPECT_EQ(form.scale_percent, c.scale);
+    state_.paper_setting = 1;
+    EXPECT_EQ(zqdmt101_mtptnchk(&ctx_, &state_, &form), 1);
+    EXPECT_EQ(state_.flags, c.flags);
+  }
 }
 
 TEST_F(MergeTest, LayoutsOfTheSheet) {

@@ -15,7 +15,9 @@
 
 #include "forms/engine/media/tests/form_file_builder.h"
 #include "forms/engine/printapi/printapi.h"
+#include "forms/engine/records/print_tests/write_names.h"
 #include "testing/local_processes.h"
+#include "testing/pdf_words.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -56,17 +58,7 @@ class PrintJob : public ::testing::Test {
   }
   int32_t write(intptr_t job, const char* access, const char* record, const char* word, const std::string& data,
                 const char* form = "INVOICE") {
-    auto put = [&](size_t at, const char* text, size_t width) {
-      std::string padded(text);
-      padded.resize(width, ' ');
-      std::memcpy(forms::control_field(ctl_, at), padded.data(), width);
-    };
-    put(0, access, 2);
-    put(2, record, 8);
-    put(10, form, 8);
-    put(18, word, 4);
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    std::memcpy(forms::control_field(ctl_, 92), &length, 4);
+    set_write_names(ctl_, access, record, form, word, static_cast<uint32_t>(data.size()));
     data_ = data;
     return ZelpWrite(job, &ctl_, data_.data());
   }
@@ -78,25 +70,8 @@ class PrintJob : public ::testing::Test {
     return run("pdftotext -bbox '" + dir_.file(out) + "' - | grep -E '<word|<page'");
   }
 
-  struct Word {
-    int page = 0;
-    double x = 0, y = 0;
-  };
-  // The page and top left (points) of the first word that reads `text`.
-  static Word word(const std::string& lines, const std::string& text) {
-    Word w;
-    int page = 0;
-    for (size_t at = 0; (at = lines.find('<', at)) != std::string::npos; ++at) {
-      if (lines.compare(at, 6, "<page ") == 0) ++page;
-      const size_t end = lines.find('>', at);
-      if (lines.compare(at, 6, "<word ") != 0 || lines.compare(end + 1, text.size() + 1, text + "<") != 0) continue;
-      w.page = page;
-      w.x = std::stod(lines.substr(lines.find("xMin=\"", at) + 6));
-      w.y = std::stod(lines.substr(lines.find("yMin=\"", at) + 6));
-      return w;
-    }
-    return w;
-  }
+  using Word = testing_support::PdfWord;
+  static Word word(const std::string& lines, const std::string& text) { return testing_support::pdf_word(lines, text); }
 
   testing_support::TempDir dir_;
   testing_support::ScopedEnv work_{"ZELDTMP", dir_.path().c_str()};

@@ -248,6 +248,26 @@ TEST_F(ControlRecords, PageSettingsOfTheFollowingPages) {
   finish();
 }
 
+// BDIR's front and back edges set the binding switches of the next page:
+// portrait pages bound at the top and landscape pages on the long edge
+// for "UD" and "LL", neither for "LR" and "UU".
+TEST_F(ControlRecords, BindingEdgesSetTheBindingSwitches) {
+  open_job();
+  struct Case {
+    const char* edges;
+    uint8_t switches;
+  };
+  for (const Case& c : {Case{"UD", 1}, Case{"LR", 0}, Case{"LL", 1}, Case{"UU", 0}, Case{"DU", 1}}) {
+    SCOPED_TRACE(c.edges);
+    ASSERT_EQ(ct("BDIR", "Y ", c.edges), 0) << result();
+    ASSERT_EQ(write("  ", "A", "F", "    ", "ONE."), 0) << result();
+    EXPECT_EQ(ditbl()->device.page.binding_switch, c.switches);
+    EXPECT_EQ(ditbl()->device.page.long_edge, c.switches);
+    ASSERT_EQ(ct("PAGE"), 0) << result();
+  }
+  finish();
+}
+
 TEST_F(ControlRecords, PrintSuppressionRange) {
   open_job();
   struct Case {

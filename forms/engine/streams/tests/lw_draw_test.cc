@@ -44,6 +44,19 @@ class LwDraw : public engine_testing::LwSession {
     LwSession::TearDown();
   }
   void script(const char* text) { setenv("LWPRINTLIB_SCRIPT", text, 1); }
+  // The session opened again on more printer information lines, with a
+  // library that scales; false when it does not open.
+  bool reopen(const std::string& more) {
+    if (close(handle_) != 0) return false;
+    handle_ = open_plain(lines(more));
+    if (handle_ == -1) return false;
+    session_ = block(handle_);
+    ditbl_ = session_->ditbl;
+    device_ = static_cast<Devtbl*>(session_->device_work);
+    ctx_.log = session_->log;
+    ditbl_->prinf->stream_output.options[1] |= 0x10;
+    return true;
+  }
   void fresh() {
     std::remove(dir_.file("lw.log").c_str());
     ctx_ = ZqErrCtx{};
@@ -690,14 +703,7 @@ std::vector<PageItem> logged_items(const std::string& hex_list) {
 // duplex change, binding, origins, scaling, n-up and the overlay's repeat
 // count of the printer information.
 TEST_F(LwDraw, PageValuesOfTheSessionReachTheList) {
-  ASSERT_EQ(close(handle_), 0);
-  handle_ = open_plain(lines("CMPCTTYPE 4V\nOVLPREPEAT 3\nCOPYN 3\n"));
-  ASSERT_NE(handle_, -1) << status();
-  session_ = block(handle_);
-  ditbl_ = session_->ditbl;
-  device_ = static_cast<Devtbl*>(session_->device_work);
-  ctx_.log = session_->log;
-  ditbl_->prinf->stream_output.options[1] |= 0x10;   // the library scales
+  ASSERT_TRUE(reopen("CMPCTTYPE 4V\nOVLPREPEAT 3\nCOPYN 3\n")) << status();
   PageSettings& page = ditbl_->device.page;
   page.form_kind = 2;
   page.print_format = 1;
@@ -753,6 +759,41 @@ TEST_F(LwDraw, PageValuesOfTheSessionReachTheList) {
   ditbl_->device.origin[0][0] = ditbl_->device.origin[0][1] = -1;
   ASSERT_EQ(page_control(), 0);
   EXPECT_EQ(item(logged_items(call("msetbwp")["list"]), 625), nullptr);
+}
+
+// The printer information's scaling applies to pages that ask for none:
+// scaling without a mode at SCALEPER's percentage, which also chooses the
+// output paper of an A4 page (A3 at 70 percent, else B4); the page's own
+// SCAL goes first.
+TEST_F(LwDraw, PrinterScalingWithoutAMode) {
+  struct Case {
+    const char* lines;
+    bool page_scale;
+    int factor;
+    int paper;
+  };
+  const Case cases[] = {{"PRTSCALE Y\nSCALEPER 70\n", false, 70, 3},
+                        {"PRTSCALE Y\nSCALEPER 120\n", false, 120, 20},
+                        {"PRTSCALE N\nSCALEPER 70\n", false, 100, 4},
+                        {"PRTSCALE Y\nSCALEPER 70\n", true, 80, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lines) + (c.page_scale ? " SCAL 80" : ""));
+    ASSERT_TRUE(reopen(c.lines)) << status();
+    PageSettings& page = ditbl_->device.page;
+    page.form_kind = 2;
+    page.print_format = 1;
+    page.paper_size = 4;
+    if (c.page_scale) {
+      ditbl_->pdf.adjust_flags |= kPdfAdjustSize;
+      ditbl_->pdf.adjust_percent = 80;
+    }
+    fresh();
+    ASSERT_EQ(zqfwr001_ioctl(&ctx_, ditbl_, device_, &session_->work, kRequestPageControl), 0) << error_status();
+    const auto items = logged_items(call("msetbwp")["list"]);
+    EXPECT_EQ(word_at(item(items, 534), 4), c.factor);
+    EXPECT_EQ(word_at(item(items, 534), 6), c.factor);
+    EXPECT_EQ(byte_at(item(items, 640), 4), c.paper);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// Forms jobs through the print API on an ippeveprinter printer: the form's
+// texts, pictures and image control writes on the pages the printer kept
+// (pdftotext's word boxes, pdfimages), and pages merged four to a sheet
+// with each page's words in its cell and the sheet's fixed image.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <sstream>
+#include <utility>
+
+#include "forms/engine/media/tests/form_file_builder.h"
+#include "forms/engine/pdf/tests/pdf_readback.h"
+#include "forms/engine/printer/tests/print_job_fixture.h"
+#include "forms/engine/records/print_tests/write_names.h"
+#include "testing/pdf_words.h"
+#include "testing/tree_paths.h"
+
+namespace engine_testing {
+namespace {
+
+using testing_support::PdfWord;
+
+constexpr int32_t kLine = 1200, kColumn = 720;
+// Positions start at the printable area's corner: the test printer's
+// context leaves a quarter inch (1/7200 inch) unprintable on each side.
+constexpr int32_t kPrintableCorner = 1800;
+
+class PrinterFormsJob : public PrintJobTest {
+ protected:
+  void SetUp() override {
+    PrintJobTest::SetUp();
+    if (IsSkipped()) return;
+    static void* const formdefs = dlopen(testing_support::built("bin/libformdefs.so").c_str(), RTLD_NOW);
+    ASSERT_NE(formdefs, nullptr);
+    std::filesystem::create_directories(dir_.file("forms"));
+    std::filesystem::create_directories(dir_.file("images"));
+    media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+    f.field({.name = "TITLE", .type = 0x22, .line = 0, .column = 10, .width = 7, .length = 7})
+        .field({.name = "ITEM", .type = 0x22, .line = 0, .column = 2, .width = 6, .length = 6})
+        .field({.name = "AMOUNT", .type = 0x22, .line = 0, .column = 40, .width = 6, .length = 6, .record_offset = 6});
+    f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {0}});
+    f.group({.name = "DETAIL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {1, 2}});
+    ASSERT_GE(f.write(dir_.file("forms/INVOICE.pmd")), 0);
+    // LOGO's picture is named by the record's 40 bytes.
+    media_testing::FormFileBuilder pictures(0x8C, true, 66, 136);
+    pictures.drawing({.name = "LOGO", .type = 4, .line = 2, .column = 4, .height = 3, .width = 12, .flags = 1,
+                      .record_offset = 0, .length = 40});
+    ASSERT_GE(pictures.write(dir_.file("forms/PICTURES.pmd")), 0);
+    write_bitmap(dir_.file("images/LOGO.BMP"), 20, 10);
+  }
+  intptr_t open_forms_job(const std::string& more = "") {
+    const std::string path = dir_.file("forms.ini");
+    std::ofstream(path) << "PRTDIALG N\nMEDCNT 4\nMEDDIR " << dir_.file("forms") << "\nMEDSUF pmd\nMEDIADIR "
+                        << dir_.file("images") << "\n" << more;
+    open_ = forms::ZelpOpenBlk{};
+    control_ = forms::ZelpCtlRec{};
+    return ZelpOpen(&open_, &control_, path.c_str(), nullptr);
+  }
+  int32_t write(intptr_t job, const char* access, const char* record, const char* word, const std::string& data,
+                const char* form = "INVOICE") {
+    print_testing::set_write_names(control_, access, record, form, word, static_cast<uint32_t>(data.size()));
+    data_ = data;
+    return ZelpWrite(job, &control_, data_.data());
+  }
+  // An image control write: the file of the image folder in the box (1/7200
+  // inch), fixed when asked.
+  int32_t image(intptr_t job, const int32_t (&box)[4], const std::string& name, bool fixed) {
+    auto i32 = [](int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::string options(10, '\0');
+    options[0] = 'B';
+    options[8] = fixed ? 1 : 0;
+    const std::string record = i32(box[0]) + i32(box[1]) + i32(box[2]) + i32(box[3]) + options +
+                               std::string(2, '\0') + i32(static_cast<int32_t>(name.size())) + name;
+    return write(job, "CT", "", "IMAG", record);
+  }
+  // The one document the printer kept.
+  std::string document() {
+    jobs();
+    const std::vector<std::string> kept = kept_documents();
+    return kept.size() == 1 ? kept[0] : "";
+  }
+  static std::string run(const std::string& command) { return testing_support::command_output(command + " 2>&1"); }
+  static std::string words(const std::string& pdf) { return run("pdftotext -bbox '" + pdf + "' - | grep -E '<word|<page'"); }
+  // The page's size in points as pdfinfo gives it.
+  static std::string page_size(const std::string& pdf) {
+    std::smatch m;
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    return std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+ x [0-9.]+)")) ? m[1].str() : info;
+  }
+  std::string data_;
+};
+
+// The form's texts reach the printer at their lines and columns: a line of
+// 1/6 inch, a column of 1/10 inch, from the printable area's corner; the
+// details advance line by line.
+TEST_F(PrinterFormsJob, TextsAtTheirLinesAndColumns) {
+  const intptr_t job = open_forms_job();
+  ASSERT_NE(job, -1) << status();
+  // The heading, a detail at line 5 (from 0: 4), three more a line apart.
+  struct Written {
+    const char *access, *record, *word, *data;
+  };
+  for (const Written& w : {Written{"  ", "HEAD", "    ", "INVOICE"}, Written{"PW", "DETAIL", "P005", "APPLE 120"},
+                           Written{"PW", "DETAIL", "A001", "PEAR0 10"}, Written{"PW", "DETAIL", "A001", "PEAR1 11"},
+                           Written{"PW", "DETAIL", "A001", "PEAR2 12"}})
+    ASSERT_EQ(write(job, w.access, w.record, w.word, w.data), 0) << w.data << " " << status();
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  const std::string lines = words(pdf);
+  struct Placed {
+    const char* text;
+    int32_t line, column;
+  };
+  for (const Placed& p : std::initializer_list<Placed>{
+           {"INVOICE", 1, 10}, {"APPLE", 4, 2}, {"120", 4, 40}, {"PEAR0", 5, 2}, {"10", 5, 40}, {"PEAR2", 7, 2}}) {
+    const PdfWord w = testing_support::pdf_word(lines, p.text);
+    EXPECT_EQ(w.page, 1) << p.text << "\n" << lines;
+    // Points to 1/7200 inch: the word's box starts in its line, at its
+    // column (the glyph's side bearing within a tenth of a column).
+    EXPECT_EQ(static_cast<int32_t>(w.y * 100 - kPrintableCorner + 1) / kLine, p.line) << p.text << " " << w.y;
+    EXPECT_NEAR(w.x * 100 - kPrintableCorner, p.column * kColumn, kColumn / 10) << p.text << " " << w.x;
+  }
+  expect_no_job_left();
+}
+
+// A form's picture named by the record and an image control write go to
+// the printer's page through the device's media routines; a picture that
+// is not there fails the write with "42".
+TEST_F(PrinterFormsJob, PicturesAndImagesOnThePage) {
+  const intptr_t job = open_forms_job();
+  ASSERT_NE(job, -1) << status();
+  std::string named = dir_.file("images/LOGO.BMP");
+  named.resize(40, ' ');
+  ASSERT_EQ(write(job, "  ", "LOGO", "    ", named, "PICTURES"), 0) << status();
+  ASSERT_EQ(image(job, {7200, 14400, 14400, 18000}, "LOGO.BMP", false), 0) << status();
+  EXPECT_EQ(image(job, {7200, 21600, 14400, 25200}, "NONE.BMP", false), -1);
+  EXPECT_EQ(status(), "42");
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  const std::string list = run("pdfimages -list '" + pdf + "'");
+  size_t rows = 0;
+  std::istringstream listed(list);
+  for (std::string line; std::getline(listed, line);) rows += line.find(" image ") != std::string::npos;
+  EXPECT_EQ(rows, 2u) << list;
+}
+
+// Four pages of text merged onto one sheet: each page's words in its
+// quarter, across the rows for "4H" and down the columns of a landscape
+// sheet for "4V"; a fixed image of the job lies once on the sheet.
+TEST_F(PrinterFormsJob, MergedPagesInTheirCells) {
+  const char* const types[] = {"4H", "4V"};
+  for (const char* type : types) {
+    SCOPED_TRACE(type);
+    const intptr_t job = open_forms_job(std::string("CMPCTPRT Y\nCMPCTTYPE ") + type + "\n");
+    ASSERT_NE(job, -1) << status();
+    for (int page = 1; page <= 4; ++page) {
+      ASSERT_EQ(write(job, "  ", "HEAD", page == 1 ? "    " : "PAGE", "PAGE" + std::to_string(page)), 0) << status();
+      if (page == 1) {
+        ASSERT_EQ(image(job, {0, 0, 7200, 3600}, "LOGO.BMP", true), 0) << status();
+      }
+    }
+    ASSERT_EQ(close_job(job), 0) << status();
+  }
+  jobs();
+  std::vector<std::string> kept = kept_documents();
+  ASSERT_EQ(kept.size(), 2u);
+  std::sort(kept.begin(), kept.end());  // named by job number
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string type = types[i];
+    SCOPED_TRACE(type);
+    const std::string& pdf = kept[i];
+    EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Pages:           1"), std::string::npos);
+    const std::string size = page_size(pdf);
+    // "4V" lays its cells out on a landscape sheet, whatever size the
+    // printer's page keeps.
+    double width = std::stod(size), height = std::stod(size.substr(size.find('x') + 1));
+    if (type == "4V" && width < height) std::swap(width, height);
+    const std::string lines = words(pdf);
+    for (int page = 1; page <= 4; ++page) {
+      const PdfWord w = testing_support::pdf_word(lines, "PAGE" + std::to_string(page));
+      ASSERT_EQ(w.page, 1) << page << "\n" << lines;
+      const int cell = page - 1;
+      const int column = type == "4H" ? cell % 2 : cell / 2;
+      const int row = type == "4H" ? cell / 2 : cell % 2;
+      EXPECT_EQ(static_cast<int>(w.x / (width / 2)), column) << page << " " << w.x;
+      EXPECT_EQ(static_cast<int>(w.y / (height / 2)), row) << page << " " << w.y;
+    }
+    // The fixed image is the sheet's, one pixel to a dot of the 600 dpi
+    // printer, not a page's scaled into a cell.
+    const auto rows = image_rows(run("pdfimages -list '" + pdf + "'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][12], "600");
+    EXPECT_EQ(rows[0][13], "600");
+  }
+  expect_no_job_left();
+}
+
+}  // namespace
+}  // namespace engine_testing
