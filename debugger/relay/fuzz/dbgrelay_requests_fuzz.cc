@@ -5,9 +5,9 @@
 // an empty slot, nothing), and no decoder reads past the body.
 //
 // A first byte with bit 6 alone of its top two set reads the rest as one
-// of the listed item's records (DAT, DNM, ONM and its data area, by the
-// second byte), packed again when it reads: a record reads whole or
-// fails with a relay code.
+// of the listed item's records (DAT, DNM, ONM and its data area) or the
+// data trace records (DTE) by the second byte, packed again when it reads:
+// a record reads whole or fails with a relay code.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "debugger/relay/session/relay_session.h"
 #include "debugger/relay/tests/stub_engine.h"
 #include "debugger/relay/wire/attribute_layouts.h"
+#include "debugger/relay/wire/trace_layouts.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ void read_attribute_record(uint8_t which, const uint8_t* data, size_t size) {
   wire_reader in(body.data(), static_cast<uint32_t>(body.size()), 0);
   Packet_Recycle(reply);
   wire_writer out(reply);
-  const record_layout* layouts[] = {&dat_layout(), &dnm_layout(), &onm_layout()};
+  const record_layout* layouts[] = {&dat_layout(), &dnm_layout(), &onm_layout(), &dte_layout()};
   try {
-    const record_layout& layout = *layouts[which % 3];
+    const record_layout& layout = *layouts[which % 4];
     const void* record = unpack_record(in, layout);
     pack_record(out, layout, record);
     if (&layout == &dat_layout()) write_data_area(out, read_data_area(in, static_cast<const uint32_t*>(record)),

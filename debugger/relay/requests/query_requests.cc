@@ -5,7 +5,9 @@
 #include "debugger/net/dbgnet.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/handler_slots.h"
+#include "debugger/relay/requests/item_state_queries.h"
 #include "debugger/relay/requests/nested_request.h"
+#include "debugger/relay/requests/query_frame.h"
 #include "debugger/relay/requests/request_items.h"
 #include "debugger/relay/session/engine_entries.h"
 #include "debugger/relay/wire/attribute_layouts.h"
@@ -14,22 +16,6 @@ namespace dbgrelay {
 namespace {
 
 using namespace debugengine;
-
-// One query: the mode list, then `work` (inputs, the entry, results).
-template <typename Work>
-uint16_t query(uint32_t request, uint32_t reply, bool release, uint32_t code, Work work) {
-  return serve_request(request, reply, release, kUnmappedBase + 2 * code, [&](wire_reader& in, wire_writer& out) {
-    read_mode_list(in);
-    work(in, out);
-    return uint16_t{0};
-  });
-}
-
-#define QUERY(code) [](uint32_t request, uint32_t reply, bool release) -> uint16_t { \
-  return query(request, reply, release, code, [](wire_reader& in, wire_writer& out) {
-#define END_QUERY \
-  });             \
-  }
 
 void write_u16(wire_writer& out, uint16_t value) { out.slot16(value); }
 
@@ -163,8 +149,8 @@ const handler_slot kQueries[] = {
        write_u16(out, source_kind);
      }
      END_QUERY},
-    // 39 DBQ_GDAT: no data attribute records here yet
-    {nullptr, nullptr},
+    // 39 DBQ_GDAT
+    {HAS(gdat), serve_item_attributes},
     // 40 DBQ_GIRT
     {HAS(girt), QUERY(40) const uint16_t module = in.slot16();
      const uint16_t unit = in.slot16();
@@ -313,10 +299,11 @@ const handler_slot kQueries[] = {
     // 52 DBQ_GBST
     {HAS(gbst), QUERY(52) unit_structure(in, out, engine().gbst, stu_layout());
      END_QUERY},
-    // 53 DBQ_GCDL, 54 DBQ_GDTE, 55 DBQ_GDCE: no class data, trace or check records here yet
+    // 53 DBQ_GCDL, 54 DBQ_GDTE: no class data or trace records here yet
     {nullptr, nullptr},
     {nullptr, nullptr},
-    {nullptr, nullptr},
+    // 55 DBQ_GDCE
+    {HAS(gdce), serve_check_state},
     // 56 DBQ_PCOB: PRI in place, PRO without presence word
     {HAS(pcob), QUERY(56) const PRI* pri = nullptr;
      if (in.present()) pri = read_procedure_request(in);

@@ -9,6 +9,7 @@
 #include "debugger/relay/session/engine_entries.h"
 #include "debugger/relay/session/relay_session.h"
 #include "debugger/relay/wire/attribute_layouts.h"
+#include "debugger/relay/wire/trace_layouts.h"
 
 namespace dbgrelay {
 namespace {
@@ -89,14 +90,9 @@ uint16_t run_request(wire_reader& in, wire_writer& out, const void* block, uint3
   return thread_list != nullptr ? thread_list(request, reply, release) : 0;
 }
 
-// Results no layout here can carry yet (data trace records) are sent as
-// absent.
-void write_absent(wire_writer& out) { out.slot32(0); }
-
-// The data traces and data checks a change fired: DTE (no layout here yet)
-// and DCE.
-void write_change_reports(wire_writer& out, const DCS* dce) {
-  write_absent(out);
+// The data traces and data checks a change fired: DTE and DCE.
+void write_change_reports(wire_writer& out, const void* dte, const DCS* dce) {
+  pack_optional(out, dte_layout(), dte);
   pack_optional(out, dcs_layout(), dce);
 }
 
@@ -108,7 +104,7 @@ uint16_t change_request(wire_writer& out, const void* block,
   DCS* dce = nullptr;
   const int16_t rc = call_entry([&] { return entry(session_handle(), block, &err, &dte, &dce); });
   write_head(out, rc, err);
-  if (rc == 0) write_change_reports(out, dce);
+  if (rc == 0) write_change_reports(out, dte, dce);
   return 0;
 }
 
@@ -225,7 +221,7 @@ const handler_slot kSubcommands[] = {
        for (void* list : errors) pack_optional(out, ler_layout(), list);
        pack_optional(out, umt_layout(), umt);
        pack_optional(out, list16_layout(), lid);
-       write_change_reports(out, static_cast<const DCS*>(dce));
+       write_change_reports(out, dte, static_cast<const DCS*>(dce));
        out.slot32(process_id);
        pack_optional(out, tlt_layout(), tlt);
      }
@@ -412,7 +408,7 @@ const handler_slot kSubcommands[] = {
      write_head(out, rc, err);
      if (rc == 0) {
        pack_optional(out, thread_list_layout(), changes);
-       write_change_reports(out, dce);
+       write_change_reports(out, dte, dce);
      }
      return 0;
      END_SUBCOMMAND},

@@ -60,6 +60,7 @@ engine_entries bound_engine() {
   bind(library, e.rtol, "DBQ_RTOL");
   bind(library, e.ltor, "DBQ_LTOR");
   bind(library, e.gcop, "DBQ_GCOP");
+  bind(library, e.gdat, "DBQ_GDAT");
   bind(library, e.girt, "DBQ_GIRT");
   bind(library, e.stui, "DBQ_STUI");
   bind(library, e.gopi, "DBQ_GOPI");
@@ -73,6 +74,7 @@ engine_entries bound_engine() {
   bind(library, e.gfci, "DBQ_GFCI");
   bind(library, e.gdop, "DBQ_GDOP");
   bind(library, e.gbst, "DBQ_GBST");
+  bind(library, e.gdce, "DBQ_GDCE");
   bind(library, e.pcob, "DBQ_PCOB");
   return e;
 }

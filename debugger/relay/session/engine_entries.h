@@ -56,6 +56,7 @@ struct engine_entries {
   decltype(&eng::DBQ_RTOL) rtol = nullptr;
   decltype(&eng::DBQ_LTOR) ltor = nullptr;
   decltype(&eng::DBQ_GCOP) gcop = nullptr;
+  decltype(&eng::DBQ_GDAT) gdat = nullptr;
   decltype(&eng::DBQ_GIRT) girt = nullptr;
   decltype(&eng::DBQ_STUI) stui = nullptr;
   decltype(&eng::DBQ_GOPI) gopi = nullptr;
@@ -69,6 +70,7 @@ struct engine_entries {
   decltype(&eng::DBQ_GFCI) gfci = nullptr;
   decltype(&eng::DBQ_GDOP) gdop = nullptr;
   decltype(&eng::DBQ_GBST) gbst = nullptr;
+  decltype(&eng::DBQ_GDCE) gdce = nullptr;
   decltype(&eng::DBQ_PCOB) pcob = nullptr;
 };
 

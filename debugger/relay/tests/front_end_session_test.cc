@@ -2,8 +2,10 @@
 // loop, with tests/relay_front_end.py as the remote front end: a session on
 // the point-passes program (the three call-back wishes, continues with
 // their thread lists, a breakpoint with its appendix, the end and a query
-// after it), a listed item and conditions at a breakpoint, interrupt polls
-// while a program spins, and a front end that leaves while a continue runs.
+// after it), a listed item and conditions at a breakpoint, a data check and
+// a data trace with what reports them, the queries of points, items, checks
+// and operands at a breakpoint, interrupt polls while a program spins, and
+// a front end that leaves while a continue runs.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,13 +116,34 @@ TEST_F(FrontEndSessionTest, AListedItemAndConditionsAtABreakpoint) {
   EXPECT_EQ(session_state().handle, nullptr);
 }
 
-TEST_F(FrontEndSessionTest, ADataCheckReportedByTheStopsThatChangeItsState) {
+// A data check and a data trace on PASSNO: the stops, SET and ALTT carry
+// the DCE and the DTE (with the item's image) of what they fired.
+TEST_F(FrontEndSessionTest, DataChecksAndTracesReportedByWhatFiresThem) {
   const served s = serve_with_pass_number("checking");
   expect_passed(s);
-  EXPECT_NE(s.output.find("ok the change is reported with the check's DCE"), std::string::npos) << s.output;
-  EXPECT_NE(s.output.find("ok STAT names the check, the trace and the waiting breakpoint"), std::string::npos) << s.output;
-  EXPECT_NE(s.output.find("ok SET answers with the check it changed"), std::string::npos) << s.output;
-  EXPECT_NE(s.output.find("ok DTR gives the item's image for the thread"), std::string::npos) << s.output;
+  for (const char* line : {"ok the change is reported with the check's DCE",
+                           "ok each trace stop's DTE names the trace with the pass then made",
+                           "ok STAT names the check, the trace and the waiting breakpoint",
+                           "ok SET answers with the trace and the check it changed",
+                           "ok ALTT NOEFFECT carries the thread, its trace and its check",
+                           "ok ALTT EFFECT carries the thread, its trace and its check",
+                           "ok DTR gives the item's image for the thread"})
+    EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;
+  EXPECT_EQ(session_state().handle, nullptr);
+}
+
+// At a breakpoint: the unit's points, PASSNO's records and class, a data
+// check's state and the operands of the check and a trace, each from the
+// engine and its refusals; then a rerun with the trace's DTE.
+TEST_F(FrontEndSessionTest, QueriesOfPointsItemsAndChecksAtABreakpoint) {
+  const served s = serve_with_pass_number("queries");
+  expect_passed(s);
+  for (const char* line : {"ok GPNT C000 lists the breakpoint and the count point",
+                           "ok GDAT gives PASSNO's records as LIST does",
+                           "ok GRCL of an item that is no object reference",
+                           "ok GDCE on thread 0: the check fails as set", "ok GDOP 1 gives the operand",
+                           "ok the rerun carries the trace's DTE and the check's DCE"})
+    EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;
   EXPECT_EQ(session_state().handle, nullptr);
 }
 

@@ -17,9 +17,14 @@ mismatch and "done" at its end):
     attach PID PROGRAM                      an attach without call-back wishes
     listing PROGRAM PARAMETERS QDI-FOLDER   at a breakpoint: LIST of PASSNO with its
                                             records and data, and IF on it
-    checking PROGRAM PARAMETERS QDI-FOLDER  a data check on PASSNO: its reply, SET changing
-                                            its state, the stops whose EVT carries its
-                                            DCE, its deletion
+    checking PROGRAM PARAMETERS QDI-FOLDER  a data check and a data trace on PASSNO: their
+                                            replies, the stops whose EVT carries their
+                                            DCE and DTE, SET and ALTT with them, the
+                                            check's deletion
+    queries PROGRAM PARAMETERS QDI-FOLDER   at a breakpoint: the unit's points (44), PASSNO's
+                                            records (39 against LIST) and class (34), a
+                                            check's state (55) and the operands of the
+                                            check and a trace (51); the rerun's DTE and DCE
 """
 import socket
 import struct
@@ -271,7 +276,7 @@ def read_evt(r):
     image = r.block(72)
     evt = {"type": image[0], "flags": image[1], "hit": word(image, 36, 2)}
     readers = {1: read_list16, 2: read_ler, 3: read_ler, 4: read_ler, 5: read_ler, 6: read_ler, 7: read_umt,
-               8: read_list16, 11: read_dcs}
+               8: read_list16, 10: read_dte, 11: read_dcs}
     for w in range(18):
         if w in (0, 9, 12, 13) or not word(image, 4 * w):
             continue
@@ -356,6 +361,29 @@ def read_dat(r):
     image = r.block(size)
     check("the DAT's first word is its size", word(image, 0) == size, image.hex())
     return image
+
+
+def read_dte(r):
+    """DTE: a 32-bit count, entries of 40 bytes (16-bit ID, 16-bit state,
+    32-bit thread, the program name record with its texts at +8 and +12,
+    the generation, then DNM, ONM, DAT and the data area at +24 to +36);
+    the data area is a block of the entry's DAT word 1, sent only with the
+    DAT."""
+    count = r.slot()
+    image = r.block(4 + 40 * count)
+    entries = []
+    for i in range(count):
+        base = 4 + 40 * i
+        entry = {"id": word(image, base, 2), "state": word(image, base + 2, 2), "thread": word(image, base + 4),
+                 "program": [r.string() if word(image, base + p) else None for p in (8, 12)] +
+                 [word(image, base + 16)], "generation": word(image, base + 20)}
+        entry["dnm"] = read_dnm(r) if word(image, base + 24) else None
+        entry["onm"] = read_onm(r) if word(image, base + 28) else None
+        entry["dat"] = read_dat(r) if word(image, base + 32) else None
+        entry["data"] = (r.block(word(entry["dat"], 4)) if word(image, base + 36) and entry["dat"] is not None
+                         else None)
+        entries.append(entry)
+    return entries
 
 
 def optional(r, reader):
@@ -648,6 +676,13 @@ def list_pass(front, log_file):
     return value
 
 
+def traced_values(dte):
+    """A DTE's entries as (ID, state, thread, program, data length, value)."""
+    return [(e["id"], e["state"], e["thread"], e["program"][0], e["dat"] and word(e["dat"], 4),
+             struct.unpack("<i", e["data"])[0] if e["data"] is not None and len(e["data"]) == 4 else None)
+            for e in dte or []]
+
+
 def checking(front, program, parameters, folder):
     start_to_first_thread(front, program, parameters, folder)
     r = Reader(front.call(24, NO_MODES + subcommand_of("DCHK", "PASSNO > 1", ["IN(PASSES)"])))
@@ -694,28 +729,157 @@ def checking(front, program, parameters, folder):
               "%s %s %s %s %x" % (points, flow, checks, scope, selected))
     # The check holds from pass 2 on: the stops that report it carry a DCE
     # naming it for its thread with state 0.
-    fired = []
+    # The trace stops the run whenever PASSNO changes: EVT word 10 carries
+    # its DTE with the item's new image.
+    fired, traced = [], []
     for _ in range(40):
         stop = front.run()
         if stop is None or stop["code"] != 0 or stop["evt"]["type"] == 3:
             break
+        if 10 in stop["evt"]:
+            traced.append(traced_values(stop["evt"][10]))
         if 11 in stop["evt"]:
             fired.append(stop["evt"][11])
             if len(fired) == 2:
                 break
     check("the change is reported with the check's DCE", fired and fired[0] == [(1, 0, thread)], str(fired))
-    # At the statement stop SET makes the check fail again at once: its
-    # reply's DCE says so (no DTE).
+    # A change (state 0) carries the pass then made; the next report of an
+    # unchanged value (state 1) the same value.
+    entries = [t[0] for t in traced if len(t) == 1]
+    changed = [e[5] for e in entries if e[1] == 0]
+    check("each trace stop's DTE names the trace with the pass then made",
+          len(entries) == len(traced) and len(changed) >= 2 and
+          all(e[:5] == (1, e[1], thread, "PASSES", 4) and e[1] in (0, 1) for e in entries) and
+          changed == list(range(changed[0], changed[0] + len(changed))) and
+          all(b[5] == a[5] for a, b in zip(entries, entries[1:]) if b[1] == 1), str(traced))
+    # At the statement stop SET makes the check fail again at once, and
+    # changes the traced item: its reply's DTE and DCE say so.
     r = Reader(front.call(17, NO_MODES + subcommand_of("SET", "PASSNO = 0", ["IN(PASSES)"])))
     status, code, err = head(r)
-    dte, dce = (optional(r, read_dcs), optional(r, read_dcs)) if (status, code) == (0, 0) else (None, None)
-    check("SET answers with the check it changed", (status, code) == (0, 0) and dte is None and
-          dce == [(1, 1, thread)] and r.done(), "%d %d %s %s %s" % (status, code, err, dte, dce))
+    dte, dce = (optional(r, read_dte), optional(r, read_dcs)) if (status, code) == (0, 0) else (None, None)
+    check("SET answers with the trace and the check it changed", (status, code) == (0, 0) and
+          traced_values(dte) == [(1, 0, thread, "PASSES", 4, 0)] and dce == [(1, 1, thread)] and r.done(),
+          "%d %d %s %s %s" % (status, code, err, dte, dce))
+    # NOEFFECT on the thread, then EFFECT again: each reply carries the
+    # thread's entry, the trace's and the check's states on it.
+    for action in ("NOEFFECT", "EFFECT"):
+        r = Reader(front.call(29, NO_MODES + subcommand_of("ALTT", str(thread), [action])))
+        status, code, err = head(r)
+        answer = ((optional(r, read_thread_list), optional(r, read_dte), optional(r, read_dcs))
+                  if (status, code) == (0, 0) else None)
+        check("ALTT %s carries the thread, its trace and its check" % action, answer is not None and r.done() and
+              [t["thread"] for t in answer[0]] == [thread] and
+              [(e["id"], e["thread"]) for e in answer[1] or []] == [(1, thread)] and
+              [(c[0], c[2]) for c in answer[2] or []] == [(1, thread)],
+              "%d %d %s %s" % (status, code, err, answer))
     r = Reader(front.call(25, NO_MODES + subcommand("DDCK 1")))
     check("DDCK answers 0", head(r)[:2] == (0, 0) and r.done())
     r = Reader(front.call(25, NO_MODES + subcommand("DDCK 1")))
     status, code, err = head(r)
     check("a deleted check is refused with ERR", (status, code) == (0, 1) and err, "%d %d %s" % (status, code, err))
+    check("end of the session", front.quit() == (0, 0))
+
+
+def name_record(first, kind=0x1000):
+    """A program name record without its second text."""
+    return slot(1) + block(struct.pack("<III", 1, 0, kind)) + string(first)
+
+
+def refused_with(r, number):
+    """A reply refused with return code 1 and one message `number`."""
+    status, code, err = head(r)
+    return (status, code) == (0, 1) and err is not None and len(err) == 1 and err[0][0] == number and r.done()
+
+
+def queries(front, program, parameters, folder):
+    start_to_first_thread(front, program, parameters, folder)
+    r = Reader(front.call(2, NO_MODES + subcommand("BRK 10 IN(PASSES)")))
+    breakpoint = r.slot(2) if head(r)[:2] == (0, 0) else None
+    check("breakpoint set", breakpoint is not None)
+    r = Reader(front.call(4, NO_MODES + subcommand("CNT 20 IN(PASSES)")))
+    check("count point set", head(r)[:2] == (0, 0))
+    stop = front.run()
+    check("stopped at the breakpoint", stop is not None and stop["code"] == 0 and stop["evt"]["type"] == 1, str(stop))
+    r = Reader(front.call(30, NO_MODES))
+    head(r)
+    module = optional(r, read_list16)[0]
+
+    # The points of every unit of the module: bit 15 breakpoints, bit 14
+    # count points; a list not asked for is absent.
+    for kind, counts in ((0xC000, True), (0x8000, False)):
+        r = Reader(front.call(44, NO_MODES + slot(module) + slot(0) + slot(0) + slot(kind)))
+        status, code, err = head(r)
+        points = (optional(r, read_btu), optional(r, read_btu)) if (status, code) == (0, 0) else None
+        check("GPNT %X lists the breakpoint%s" % (kind, " and the count point" if counts else " alone"),
+              points is not None and r.done() and
+              [(p["program"], p["number"], p["value"]) for p in points[0] or []] == [("PASSES", 10, breakpoint)] and
+              ([(p["program"], p["number"]) for p in points[1] or []] == [("PASSES", 20)] if counts
+               else points[1] is None), "%d %d %s %s" % (status, code, err, points))
+
+    # PASSNO's records: the DNM and DAT that LIST gives, no ONM.
+    r = Reader(front.call(16, NO_MODES + subcommand("LIST PASSNO") + slot(1)))
+    listed = None
+    if head(r)[:2] == (0, 0):
+        optional(r, read_name_record)
+        r.slot()
+        listed = (optional(r, read_dnm), optional(r, read_onm), optional(r, read_dat))
+    item = text("PASSNO") + slot(1) + name_record("PASSES") + slot(0) + slot(0)
+    r = Reader(front.call(39, NO_MODES + item))
+    status, code, err = head(r)
+    described = (optional(r, read_dnm), optional(r, read_onm), optional(r, read_dat)) if (status, code) == (0, 0) \
+        else None
+    check("GDAT gives PASSNO's records as LIST does", described is not None and r.done() and listed is not None and
+          described == listed and described[0]["entries"][0] == ["", "PASSNO", "", "", "", ""] and
+          described[1] is None, "%d %d %s %s %s" % (status, code, err, described, listed))
+    r = Reader(front.call(39, NO_MODES + text("NOSUCH") + slot(1) + name_record("PASSES") + slot(0) + slot(0)))
+    status, code, err = head(r)
+    check("GDAT of an unknown name is refused with its message", (status, code) == (0, 1) and r.done() and
+          err is not None and [(n, "NOSUCH" in inserts) for n, inserts in err] == [(33, True)],
+          "%d %d %s" % (status, code, err))
+    # The class of an object reference: PASSNO is none; no name at all.
+    check("GRCL of an item that is no object reference",
+          refused_with(Reader(front.call(34, NO_MODES + text("PASSNO") + name_record("PASSES") + slot(0) + slot(0))),
+                       53262))
+    check("GRCL without a data name reaches the engine with null",
+          refused_with(Reader(front.call(34, NO_MODES + slot(0) + name_record("PASSES") + slot(0) + slot(0))), 53264))
+
+    # A data check and a data trace: the check's state, both operands.
+    r = Reader(front.call(24, NO_MODES + subcommand_of("DCHK", "PASSNO > 1", ["IN(PASSES)"])))
+    checked = (r.slot(2), r.slot()) if head(r)[:2] == (0, 0) else (None, None)
+    r = Reader(front.call(13, NO_MODES + subcommand_of("DTR", "PASSNO", ["IN(PASSES)"]) + slot(1)))
+    trace = r.slot(2) if head(r)[:2] == (0, 0) else None
+    check("check and trace set", None not in checked and trace is not None, "%s %s" % (checked, trace))
+    ident, thread = checked
+    for asked in (thread, 0):
+        r = Reader(front.call(55, NO_MODES + slot(ident) + slot(asked)))
+        status, code, err = head(r)
+        dce = optional(r, read_dcs) if (status, code) == (0, 0) else None
+        check("GDCE on thread %s: the check fails as set" % ("0" if asked == 0 else "of the check"),
+              dce == [(ident, 1, thread)] and r.done(), "%d %d %s %s" % (status, code, err, dce))
+    check("GDCE of an ID no check holds", refused_with(Reader(front.call(55, NO_MODES + slot(99) + slot(0))), 53256))
+    for kind, ident_of, operand in ((2, ident, "PASSNO > 1"), (1, trace, "PASSNO")):
+        r = Reader(front.call(51, NO_MODES + slot(kind) + slot(ident_of)))
+        status, code, err = head(r)
+        answer = None
+        if (status, code) == (0, 0):
+            answer = (optional(r, Reader.string), optional(r, read_name_record), r.slot(), r.slot())
+        check("GDOP %d gives the operand, its program, level and thread" % kind,
+              answer == (operand, ["PASSES", None, 0x1000], 0, thread) and r.done(),
+              "%d %d %s %s" % (status, code, err, answer))
+    check("GDOP of another kind", refused_with(Reader(front.call(51, NO_MODES + slot(3) + slot(ident))), 53261))
+    # The program again from its start: the trace and the check come back
+    # for their thread, not examined yet (state 2), the trace without image.
+    r = Reader(front.call(10, NO_MODES + subcommand("RRUN")))
+    status, code, err = head(r)
+    rerun = None
+    if (status, code) == (0, 0):
+        rerun = {"cid": optional(r, read_list16), "errors": [optional(r, read_ler) for _ in range(4)],
+                 "umt": optional(r, read_umt), "lid": optional(r, read_list16), "dte": optional(r, read_dte),
+                 "dce": optional(r, read_dcs), "pid": r.slot(), "tlt": optional(r, read_tlt)}
+    check("the rerun carries the trace's DTE and the check's DCE", rerun is not None and r.done() and
+          [(e["id"], e["state"], e["thread"], e["program"][0], e["dnm"], e["dat"], e["data"])
+           for e in rerun["dte"] or []] == [(trace, 2, thread, "PASSES", None, None, None)] and
+          rerun["dce"] == [(ident, 2, thread)], "%d %d %s %s" % (status, code, err, rerun))
     check("end of the session", front.quit() == (0, 0))
 
 
@@ -741,7 +905,7 @@ def main(front_end=FrontEnd):
     front = front_end(port)
     try:
         {"session": session, "polls": polls, "close": close, "close-at-notice": close_at_notice,
-         "attach": attach, "listing": listing, "checking": checking}[scenario](front, *sys.argv[3:])
+         "attach": attach, "listing": listing, "checking": checking, "queries": queries}[scenario](front, *sys.argv[3:])
     except (EOFError, ConnectionError, ValueError, struct.error) as failure:
         check("the conversation ran to its end", False, repr(failure))
     print("done", flush=True)

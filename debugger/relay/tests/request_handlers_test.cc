@@ -11,68 +11,16 @@
 #include "debugger/relay/requests/request_frame.h"
 #include "debugger/relay/session/callbacks.h"
 #include "debugger/relay/session/relay_session.h"
-#include "debugger/relay/tests/relay_fixture.h"
-#include "debugger/relay/tests/stub_engine.h"
+#include "debugger/relay/tests/requests_fixture.h"
 
 namespace dbgrelay::testing {
 namespace {
 
-auto* const kOpenSession = reinterpret_cast<eng::dbq_session*>(0x1000);
-
-struct answer {
-  uint16_t result;
-  std::vector<uint8_t> body;
-};
-
-// The network layer is ready before the fixture's packets are made.
-struct layer_ready {
-  layer_ready() { init_layer(); }
-};
-
-class RequestsTest : public ::testing::Test, layer_ready {
- protected:
-  void SetUp() override {
-    stub = stub_state{};
-    entries_ = stub_entries();
-    set_engine_entries(&entries_);
-    session_state().handle = kOpenSession;
-  }
-  void TearDown() override {
-    end_session_state();
-    set_engine_entries(nullptr);
-    release_allocations();
-  }
-
-  answer request(uint32_t code, const std::vector<uint8_t>& body) {
-    request_.set(body);
-    reply_.set({});
-    const auto result = static_cast<uint16_t>(KernelServerMain(code, request_.number(), reply_.number()));
-    return {result, reply_.bytes()};
-  }
-
-  engine_entries entries_;
-  test_packet request_, reply_;
-};
-
-std::vector<uint8_t> slots(std::initializer_list<uint32_t> values) {
-  body_builder body;
-  for (uint32_t value : values) body.u32(value);
-  return body.bytes();
-}
-
-// `body` followed by a list of 16-bit IDs (count slot, image).
-std::vector<uint8_t> with_ids(std::vector<uint8_t> body, std::vector<uint16_t> ids) {
-  std::vector<uint16_t> image{static_cast<uint16_t>(ids.size())};
-  image.insert(image.end(), ids.begin(), ids.end());
-  const std::vector<uint8_t> list =
-      body_builder().u16(image[0]).block(image.data(), image.size() * 2).bytes();
-  body.insert(body.end(), list.begin(), list.end());
-  return body;
-}
+using answer = request_answer;
 
 TEST_F(RequestsTest, EmptySlotsAndUnknownCodesAnswerNothing) {
-  // 39, 53: requests whose engine entries or records are not here.
-  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 39u, 53u}) {
+  // 53: a request whose engine entry or records are not here.
+  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 53u}) {
     const answer a = request(code, slots({0}));
     EXPECT_EQ(a.result, 0xFFFF) << code;
     EXPECT_TRUE(a.body.empty()) << code;
@@ -350,8 +298,8 @@ TEST_F(RequestsTest, ADataCheckCarriesItsIdThreadStateAndTheOtherThreadsStates) 
   EXPECT_EQ(request(24, body).body, slots({0, 1, 0}));
 }
 
-// SET and LINK answer the data traces (no layout yet: absent) and the data
-// checks their change fired; ALTT the changed threads before them.
+// SET and LINK answer the data traces (none here) and the data checks their
+// change fired; ALTT the changed threads before them.
 TEST_F(RequestsTest, ChangesCarryTheChecksTheyFired) {
   const auto fired = [](eng::dbq_session*, const void* block, eng::ERR** err, void** dte, eng::DCS** dce) -> int16_t {
     note("CHANGE", block);

@@ -253,6 +253,9 @@ inline engine_entries stub_entries() {
   };
   e.gdop = [](dbq_session* h, ERR**, uint32_t, uint32_t, char**, program_name_record**, uint32_t*,
               uint32_t*) -> int16_t { return note("GDOP"), answer(h); };
+  e.gdat = [](dbq_session* h, ERR**, const char*, uint32_t, const program_name_record*, uint32_t, uint32_t,
+              caller_name_list**, caller_name_list**, uint32_t**) -> int16_t { return note("GDAT"), answer(h); };
+  e.gdce = [](dbq_session* h, ERR**, uint32_t, uint32_t, DCS**) -> int16_t { return note("GDCE"), answer(h); };
   e.gbst = [](dbq_session* h, ERR**, uint32_t, uint32_t, STU**) -> int16_t { return note("GBST"), answer(h); };
   e.pcob = [](dbq_session* h, ERR**, const PRI*, uint32_t, PRO*) -> int16_t { return note("PCOB"), answer(h); };
   return e;

@@ -22,6 +22,7 @@
 #include "debugger/relay/tests/relay_fixture.h"
 #include "debugger/relay/wire/attribute_layouts.h"
 #include "debugger/relay/wire/engine_layouts.h"
+#include "debugger/relay/wire/trace_layouts.h"
 
 namespace dbgrelay::testing {
 namespace {
@@ -119,6 +120,7 @@ TEST_F(WireTest, ImagesHaveTheSizesAndPointerPlacesOfTheWireTables) {
       {"TLT", tlt_layout(), 4, 4, {}, {}},
       {"DCS", dcs_layout(), 4, 8, {}, {}},
       {"DTS", dts_layout(), 4, 12, {}, {}},
+      {"DTE", dte_layout(), 4, 40, {}, {8, 12, 24, 28, 32, 36}},
       {"DSC", dsc_layout(), 28, 8, {0, 8, 12}, {0, 4}},
       {"DSC text list", dsc_positions_layout(), 4, 16, {}, {12}},
       {"FTS", fts_layout(), 2, 0, {}, {}},
@@ -456,6 +458,10 @@ TEST_F(WireTest, EveryStructureComesBackByteForByte) {
          dce->count = 1;
          dce->entries[0] = {7, 2, 0};
          evt->datachk_fired = dce;
+         auto* dte = record<DTE>(offsetof(DTE, entries) + sizeof(dte_entry));
+         dte->count = 1;
+         dte->entries[0] = {7, 0xC000, 0x1001, {text("P"), nullptr, 0x1000}, 0, nullptr, nullptr, nullptr, nullptr};
+         evt->dtrace_fired = dte;
          evt->exit_code = 0xFFFFFFFF;
          evt->notice_data = messages;
          evt->notice_text = text("notice");
@@ -524,11 +530,22 @@ TEST_F(WireTest, ReadsThatWouldPassTheBodyFail) {
 }
 
 TEST_F(WireTest, ImageSizesFromCountsAreCheckedBeforeAnythingIsAllocated) {
-  // 0x02492493 entries of 112 bytes: 32 bits would wrap to 64 bytes.
-  const std::vector<uint8_t> body = body_builder().u32(0x02492493).block(std::vector<uint8_t>(64, 0).data(), 64).bytes();
-  const size_t held = allocations_held();
-  EXPECT_EQ(read_failure(thread_list_layout(), body), relay_code(kReadBlockAdvance));
-  EXPECT_EQ(allocations_held(), held);
+  // Counts whose images 32 bits would wrap to what the body holds: 0x02492493
+  // entries of 112 bytes to 64, 0x06666667 of 40 to 28.
+  struct row {
+    const char* name;
+    const record_layout& layout;
+    uint32_t count, wrapped;
+  };
+  for (const row& r :
+       {row{"thread list", thread_list_layout(), 0x02492493, 64}, row{"DTE", dte_layout(), 0x06666667, 28}}) {
+    SCOPED_TRACE(r.name);
+    const std::vector<uint8_t> room(r.wrapped, 0);
+    const std::vector<uint8_t> body = body_builder().u32(r.count).block(room.data(), room.size()).bytes();
+    const size_t held = allocations_held();
+    EXPECT_EQ(read_failure(r.layout, body), relay_code(kReadBlockAdvance));
+    EXPECT_EQ(allocations_held(), held);
+  }
 }
 
 TEST_F(WireTest, BlocksOfTheChainKeepTheStrictestAlignment) {
@@ -655,6 +672,35 @@ TEST_F(AttributeRecordsTest, ReadsOfAttributeRecordsStopAtTheBodyAndAtFalseSizes
   } catch (const relay_failure& failure) {
     EXPECT_EQ(failure.code, relay_code(kReadBlockAdvance));
   }
+}
+
+// DTE: per entry its program's texts, DNM, ONM, DAT and the data of the
+// DAT's length after the image; an entry without DAT carries no data even
+// with its data pointer set.
+TEST_F(AttributeRecordsTest, TraceRecordsCarryEachEntrysImageWithItsData) {
+  const std::string plain("\0PASSNO\0\0\0\0\0", 12);
+  uint32_t* attributes = dat(3, 4);
+  char data[104] = {5, 0, 0, 0};
+  auto* dte = record<DTE>(offsetof(DTE, entries) + 2 * sizeof(dte_entry));
+  dte->count = 2;
+  dte->entries[0] = {3, 0, 0x1001, {text("PASSES"), nullptr, 0x1100}, 2, names(0, {plain.c_str()}), nullptr,
+                     attributes, data};
+  reinterpret_cast<dte_entry*>(dte->entries)[1] = {3, 0xC000, 0x1002, {text("PASSES"), text("LIB"), 0x1100}, 0,
+                                                   nullptr, names(0, {"CLASS-A"}), nullptr, data};
+  uint32_t image[1 + 20] = {2, 3, 0x1001, 1, 0, 0x1100, 2, 1, 0, 1, 1, 0xC0000003, 0x1002, 1, 1, 0x1100, 0, 0, 1, 0, 1};
+  const uint8_t dnm_image[8] = {1, 0, 0, 0, 1};
+  const uint8_t onm_image[8] = {1, 0, 0, 0, 1};
+  const std::vector<uint8_t> bytes = packed(dte_layout(), dte);
+  EXPECT_EQ(bytes, body_builder().u32(2).block(image, 84).string("PASSES").u16(1).block(dnm_image, 8).u16(12)
+                       .block(plain.data(), 12).u32(12).block(attributes, 12).block(data, 4).string("PASSES")
+                       .string("LIB").u16(1).block(onm_image, 8).string("CLASS-A").bytes());
+  EXPECT_EQ(repacked(dte_layout(), bytes), bytes);
+
+  // The data is read only within the body.
+  attributes[1] = 100;
+  const std::vector<uint8_t> long_data = packed(dte_layout(), dte);
+  EXPECT_EQ(read_failure(dte_layout(), std::vector<uint8_t>(long_data.begin(), long_data.begin() + 200)),
+            relay_code(kReadBlockAdvance));
 }
 
 }  // namespace

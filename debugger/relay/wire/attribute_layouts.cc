@@ -120,12 +120,20 @@ const uint8_t* read_sized_image(wire_reader& in, uint32_t least) {
 
 void write_data_area(wire_writer& out, const void* data, const uint32_t* dat) {
   out.presence(data);
-  if (data != nullptr && dat != nullptr) out.block(data, dat[1]);
+  write_item_data(out, data, dat);
 }
 
 const void* read_data_area(wire_reader& in, const uint32_t* dat) {
-  if (!in.present()) return nullptr;
-  // Present without its DAT: the mark alone, nothing to read.
+  return in.present() ? read_item_data(in, dat) : nullptr;
+}
+
+void write_item_data(wire_writer& out, const void* data, const uint32_t* dat) {
+  if (data != nullptr && dat != nullptr) out.block(data, dat[1]);
+}
+
+// The DAT was read before: its data length is checked against the body
+// before the data is taken.
+const void* read_item_data(wire_reader& in, const uint32_t* dat) {
   return dat != nullptr ? in.block(dat[1]) : in.body() + in.position();
 }
 

@@ -30,4 +30,10 @@ const uint8_t* read_sized_image(wire_reader& in, uint32_t least);
 void write_data_area(wire_writer& out, const void* data, const uint32_t* dat);
 const void* read_data_area(wire_reader& in, const uint32_t* dat);
 
+// The same data without its presence word (a record's tail): the block
+// when both are there, nothing else. Read back without its DAT, the data is
+// a mark alone at the read position (nothing follows to read).
+void write_item_data(wire_writer& out, const void* data, const uint32_t* dat);
+const void* read_item_data(wire_reader& in, const uint32_t* dat);
+
 }  // namespace dbgrelay

@@ -1,7 +1,5 @@
 #include "debugger/relay/wire/engine_layouts.h"
 
-#include <cstddef>
-
 #include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/data_traces/data_traces.h"
@@ -12,21 +10,12 @@
 #include "debugger/engine/runcontrol/call_path.h"
 #include "debugger/engine/runtime_notices/notice_records.h"
 #include "debugger/engine/session_status/session_status.h"
+#include "debugger/relay/wire/layout_fields.h"
+#include "debugger/relay/wire/trace_layouts.h"
 
 namespace dbgrelay {
 
 using namespace debugengine;
-
-// A value field of the same width on both sides, a value of another wire
-// width, and the pointer fields.
-#define SAME(T, f) value_at(offsetof(T, f), sizeof(T::f), sizeof(T::f))
-#define WIRE(T, f, w) value_at(offsetof(T, f), sizeof(T::f), w)
-#define TEXT(T, f) pointer_at(field_kind::text, offsetof(T, f))
-#define RECORD(T, f, layout) pointer_at(field_kind::record, offsetof(T, f), &layout())
-#define NEXT(T, f) pointer_at(field_kind::next, offsetof(T, f))
-#define ABSENT(T, f) pointer_at(field_kind::absent, offsetof(T, f))
-#define EMBED(T, f, layout) embedded_at(offsetof(T, f), layout())
-#define ENTRIES(T, f) offsetof(T, f), sizeof(T::f[0])
 
 const record_layout& name_record_layout() {
   static const record_layout layout{{TEXT(program_name_record, first), TEXT(program_name_record, second),
@@ -304,14 +293,13 @@ const record_layout& notice_exception_layout() {
 }
 
 const record_layout& evt_layout() {
-  // The data trace records (word 10) have no layout here yet: the engine
-  // does not make them.
   static const record_layout layout{
       {SAME(EVT, type), SAME(EVT, flags), SAME(EVT, detail), RECORD(EVT, invalid_ids, list16_layout),
        RECORD(EVT, breakpoints, ler_layout), RECORD(EVT, count_points, ler_layout), RECORD(EVT, run_target, ler_layout),
        RECORD(EVT, dtrace_entries, ler_layout), RECORD(EVT, datachk_entries, ler_layout),
        RECORD(EVT, dropped_units, umt_layout), RECORD(EVT, module_ids, list16_layout), SAME(EVT, hit_count),
-       ABSENT(EVT, dtrace_fired), RECORD(EVT, datachk_fired, dcs_layout), SAME(EVT, exit_code), SAME(EVT, exception_code),
+       RECORD(EVT, dtrace_fired, dte_layout), RECORD(EVT, datachk_fired, dcs_layout), SAME(EVT, exit_code),
+       SAME(EVT, exception_code),
        RECORD(EVT, notice_data, text_pair_list_layout), TEXT(EVT, notice_text),
        pointer_at(field_kind::fixed_block, offsetof(EVT, notice_block), nullptr, kReportBlockSize),
        RECORD(EVT, notice_exception, notice_exception_layout)},

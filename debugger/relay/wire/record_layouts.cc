@@ -5,6 +5,7 @@
 
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/session/allocation_chain.h"
+#include "debugger/relay/wire/attribute_layouts.h"
 
 namespace dbgrelay {
 namespace {
@@ -50,11 +51,13 @@ uint32_t place(std::vector<wire_field>& fields, uint32_t* align) {
   return at;
 }
 
-void* load_pointer(const uint8_t* native, const wire_field& f) {
+void* load_pointer(const uint8_t* native, size_t at) {
   void* pointer;
-  std::memcpy(&pointer, native + f.native, sizeof pointer);
+  std::memcpy(&pointer, native + at, sizeof pointer);
   return pointer;
 }
+
+void* load_pointer(const uint8_t* native, const wire_field& f) { return load_pointer(native, f.native); }
 
 void store_pointer(uint8_t* native, const wire_field& f, const void* pointer) {
   std::memcpy(native + f.native, &pointer, sizeof pointer);
@@ -75,7 +78,6 @@ void fill_image(uint8_t* image, const std::vector<wire_field>& fields, const uin
         std::memcpy(image + f.wire, native + f.native, std::min(f.native_width, f.wire_width));
         break;
       case field_kind::gap:
-      case field_kind::absent:
         break;
       case field_kind::embedded:
         fill_image(image + f.wire, f.sub->head, native + f.native);
@@ -93,9 +95,7 @@ void write_tails(wire_writer& out, const std::vector<wire_field>& fields, const 
       write_tails(out, f.sub->head, native + f.native);
       continue;
     }
-    if (f.kind == field_kind::value || f.kind == field_kind::gap || f.kind == field_kind::absent ||
-        f.kind == field_kind::next)
-      continue;
+    if (f.kind == field_kind::value || f.kind == field_kind::gap || f.kind == field_kind::next) continue;
     const void* pointer = load_pointer(native, f);
     if (pointer == nullptr) continue;
     switch (f.kind) {
@@ -107,6 +107,9 @@ void write_tails(wire_writer& out, const std::vector<wire_field>& fields, const 
         break;
       case field_kind::fixed_block:
         out.block(pointer, f.extra);
+        break;
+      case field_kind::item_data:
+        write_item_data(out, pointer, static_cast<const uint32_t*>(load_pointer(native, f.extra)));
         break;
       default:  // sized_block
         out.block(pointer, load_u32(native + f.extra));
@@ -157,11 +160,12 @@ void read_tails(wire_reader& in, uint8_t* native, const std::vector<wire_field>&
       case field_kind::fixed_block:
         store_pointer(native, f, in.block(f.extra));
         break;
-      case field_kind::sized_block:
+      case field_kind::item_data:
+        store_pointer(native, f, read_item_data(in, static_cast<const uint32_t*>(load_pointer(native, f.extra))));
+        break;
+      default:  // sized_block
         store_pointer(native, f, in.block(load_u32(native + f.extra)));
         break;
-      default:  // a record this side cannot read
-        throw relay_failure{relay_code(kReadBlockAdvance)};
     }
   }
 }

@@ -31,7 +31,8 @@ enum class field_kind : uint8_t {
   fixed_block,  // a pointer to `extra` bytes: its tail a block
   sized_block,  // a pointer to bytes whose count is the 32-bit native value at offset `extra`
   next,         // the chain's next block (wire offset 0): its encoding follows the entries
-  absent,       // a pointer whose record has no layout here: always sent as null
+  item_data,    // a data item's bytes: a block of the length in word 1 of the DAT the pointer
+                // at native offset `extra` points to, sent only when that DAT is there too
 };
 
 struct wire_field {
@@ -57,6 +58,11 @@ inline wire_field pointer_at(field_kind kind, size_t native, const record_layout
   return {kind, static_cast<uint16_t>(native), 8, 4, 4, sub, extra};
 }
 wire_field embedded_at(size_t native, const record_layout& sub);
+// The item's data at `native`, its DAT pointer at `dat_native`, an earlier
+// field of the same record (its tail is read first).
+inline wire_field item_data_at(size_t native, size_t dat_native) {
+  return pointer_at(field_kind::item_data, native, nullptr, static_cast<uint32_t>(dat_native));
+}
 
 enum class count_form : uint8_t { none, slot16, slot32 };
 
