@@ -38,6 +38,10 @@ class ObjectDataQueryTest : public LiveFrontEnd<ObjectDebuggeeTest> {
     // An item that needs its program's invocation, which the class has not.
     item framed = typed(1, "FRAMED", in_frame(0), 2, 9);
     framed.byte0 = 0x20;
+    // A binary item without storage: damaged information.
+    item damaged = no_storage;
+    damaged.name = "DAMAGED";
+    damaged.attribute = 2;
     return {in_section(object_data("COUNTER", 0, 4, 2, 9), 2),
             in_section(object_data("AREF", 8, 8, 141), 2),
             field(1, "KLASS", -1, std::nullopt, 16),
@@ -45,7 +49,8 @@ class ObjectDataQueryTest : public LiveFrontEnd<ObjectDebuggeeTest> {
             in_section(framed, 2),
             in_section(object_data("", 4, 4, 2, 9), 2),
             in_section(object_data("FIRST", 4, 4, 2, 9), 1),
-            in_section(object_data("SIXTH", 0, 4, 2, 9), 6)};
+            in_section(object_data("SIXTH", 0, 4, 2, 9), 6),
+            in_section(damaged, 3)};
   }
   std::vector<item> class_a_items() const override { return {in_section(object_data("COUNTER", 0, 4, 2, 9), 2)}; }
 
@@ -104,13 +109,13 @@ class ObjectDataQueryTest : public LiveFrontEnd<ObjectDebuggeeTest> {
   program_name_record inner_record_{inner_, nullptr, 0x1000};
 };
 
-// Sections 1, 2 and 3 asked: section 1's item first, then section 2's in
+// Sections 1 and 2 asked: section 1's item first, then section 2's in
 // description order, read in B's part of the object (COUNTER 6, as the
 // debuggee stored it), the item without storage and the one in a frame by
 // name, an unnamed item by its null name; section 6 only when asked. The
 // attributes are DBQ_GDAT's for the same item.
 TEST_F(ObjectDataQueryTest, TheObjectsItemsOfTheSectionsAsked) {
-  const listed b = gcdl("B", 0x8000 | 0x4000 | 0x2000);
+  const listed b = gcdl("B", 0x8000 | 0x4000);
   ASSERT_EQ(b.result, 0) << ::testing::PrintToString(b.messages) << ::testing::PrintToString(internal_errors());
   EXPECT_THAT(b.entries, ElementsAre("1:FIRST=0", "2:COUNTER=6", "2:AREF=object", "2:NOSTORE!1120",
                                      "2:FRAMED!1111", "2:(unnamed)!0"));
@@ -163,6 +168,16 @@ TEST_F(ObjectDataQueryTest, NullListsAndRefusals) {
     EXPECT_EQ(out.messages, r.messages) << r.data_name;
     EXPECT_FALSE(out.has_cdl) << r.data_name;
   }
+  // Names the data operand check refuses, a class name longer than a name.
+  const std::string too_long(65536, 'A');
+  EXPECT_THAT(gcdl("B", 0x4000, "   ").messages, ElementsAre(message{53264, {}}));
+  EXPECT_EQ(gcdl("B", 0x4000, too_long.c_str()).messages, (std::vector<message>{{53265, {too_long}}}));
+  EXPECT_EQ(gcdl(too_long.c_str(), 0x4000).messages, (std::vector<message>{{53263, {too_long}}}));
+  // Damaged information of an item: an internal error, and the scope list
+  // gone all the same.
+  EXPECT_EQ(gcdl("B", 0x2000).result, -1);
+  EXPECT_THAT(internal_errors(), ElementsAre(18501u));
+  front_end::messages.clear();
   // Runtime requests impossible at this stop.
   session_.run_flags &= ~1u;
   const listed now = gcdl("B", 0x4000);
