@@ -4,6 +4,7 @@
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/queries/name_records.h"
+#include "debugger/engine/queries/program_names.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
@@ -73,6 +74,17 @@ program_name_record qry_operand_program(const parsed_cmd* operand, bool set) {
 
 bool qry_in_effect(uint32_t thread) {
   return current_session()->threads != nullptr && (thr_attributes(thread) & kEffect) != 0;
+}
+
+bool qry_state_thread(uint32_t thread, qry_asked_thread* asked) {
+  asked->thread = qry_thread(thread);
+  if (asked->thread == 0) {
+    svc_add_message(kNoThread, "");
+    return false;
+  }
+  asked->effect = qry_in_effect(asked->thread);
+  asked->other = asked->effect ? kCheckOtherThread : kCheckOtherNoEffect;
+  return true;
 }
 
 }  // namespace debugengine

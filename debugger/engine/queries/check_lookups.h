@@ -36,4 +36,15 @@ program_name_record qry_operand_program(const parsed_cmd* operand, bool set);
 // a thread table has none.
 bool qry_in_effect(uint32_t thread);
 
+// The thread a state query asks about (the given one, or the selected
+// one), whether debugging is in effect there, and the state an entry of
+// another thread has there (0x4000, 0xC000 without debugging in effect):
+// false after queuing 53267 when there is no thread.
+struct qry_asked_thread {
+  uint32_t thread = 0;
+  bool effect = false;
+  uint16_t other = 0;
+};
+bool qry_state_thread(uint32_t thread, qry_asked_thread* asked);
+
 }  // namespace debugengine

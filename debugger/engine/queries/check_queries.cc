@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "debugger/engine/queries/check_lookups.h"
-#include "debugger/engine/queries/program_names.h"
 #include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/queries/query_lookups.h"
+#include "debugger/engine/queries/state_query.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -55,13 +55,10 @@ int16_t operand_parts(uint16_t kind, uint16_t id, char** text, program_name_reco
 // thread, 2 for an all-thread check without a record for it; a waiting
 // check 3 / 0x8000 where it covers the thread).
 int16_t check_state(uint16_t id, uint32_t thread, DCE** dce) {
-  const uint32_t asked = qry_thread(thread);
-  if (asked == 0) {
-    svc_add_message(kNoThread, "");
-    return 1;
-  }
-  const bool effect = qry_in_effect(asked);
-  const uint16_t other = effect ? kCheckOtherThread : kCheckOtherNoEffect;
+  qry_asked_thread on;
+  if (!qry_state_thread(thread, &on)) return 1;
+  const uint32_t asked = on.thread;
+  const uint16_t other = on.other;
   dcs_entry answer{id, 0, asked};
   if (const dchk_entry* entry = qry_find_deferred_datachk(id); entry != nullptr) {
     const bool all = qry_operand_thread(entry->operand) == 0;
@@ -74,7 +71,7 @@ int16_t check_state(uint16_t id, uint32_t thread, DCE** dce) {
     const parsed_cmd* operand = qry_find_pending(kPendingChecks, id);
     if (operand == nullptr) return 1;
     const uint32_t watched = qry_operand_thread(operand);
-    if (watched == 0 || watched == asked) answer.state = effect ? kCheckNotEvaluated : kCheckNoEffect;
+    if (watched == 0 || watched == asked) answer.state = on.effect ? kCheckNotEvaluated : kCheckNoEffect;
     else answer = {id, other, watched};
   }
   *dce = dchk_state_list({answer});
@@ -106,18 +103,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_GDOP(dbq_session* handle, ERR** err, uint32_t kin
 
 DEBUGENGINE_EXPORT int16_t DBQ_GDCE(dbq_session* handle, ERR** err, uint32_t id_slot, uint32_t thread,
                                     DCE** dce) {
-  const auto id = static_cast<uint16_t>(id_slot);
-  return run_query(
-      kQueryCheckEntry, handle, err, dce != nullptr, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &id, "SubcommandID");
-        trace.value(kTraceNumber, &thread, "ThreadID");
-      },
-      [&]() -> int16_t {
-        *dce = nullptr;
-        return check_state(id, thread, dce);
-      },
-      [&](entry_trace& trace) { trace.value(kTraceDce, *dce, "DCE"); });
+  return run_state_query(kQueryCheckEntry, kTraceDce, "DCE", handle, err, id_slot, thread, dce, check_state);
 }
 
 }  // namespace debugengine

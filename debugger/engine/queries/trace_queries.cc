@@ -4,8 +4,7 @@
 #include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/queries/check_lookups.h"
-#include "debugger/engine/queries/program_names.h"
-#include "debugger/engine/queries/query_frame.h"
+#include "debugger/engine/queries/state_query.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 
@@ -48,21 +47,16 @@ void waiting_state(uint16_t id, const parsed_cmd* operand, uint32_t asked, bool 
 }
 
 int16_t trace_state(uint16_t id, uint32_t thread, DTE** dte) {
-  const uint32_t asked = qry_thread(thread);
-  if (asked == 0) {
-    svc_add_message(kNoThread, "");
-    return 1;
-  }
-  const bool effect = qry_in_effect(asked);
-  const uint16_t other = effect ? kCheckOtherThread : kCheckOtherNoEffect;
+  qry_asked_thread on;
+  if (!qry_state_thread(thread, &on)) return 1;
   const dtr_entry* trace = qry_find_dtrace_entry(id);
   const parsed_cmd* operand = trace != nullptr ? trace->operand : qry_find_pending(kPendingTraces, id);
   if (operand == nullptr) return 1;
   // The list first: the copies the entry points at are made into it.
   auto* list = static_cast<DTE*>(alloc_or_leave(static_cast<uint32_t>(sizeof(DTE)), kCallerPool, 1, 0));
   list->count = 1;
-  if (trace != nullptr) set_state(trace, asked, other, list->entries[0]);
-  else waiting_state(id, operand, asked, effect, other, list->entries[0]);
+  if (trace != nullptr) set_state(trace, on.thread, on.other, list->entries[0]);
+  else waiting_state(id, operand, on.thread, on.effect, on.other, list->entries[0]);
   *dte = list;
   return 0;
 }
@@ -71,18 +65,7 @@ int16_t trace_state(uint16_t id, uint32_t thread, DTE** dte) {
 
 DEBUGENGINE_EXPORT int16_t DBQ_GDTE(dbq_session* handle, ERR** err, uint32_t id_slot, uint32_t thread,
                                     DTE** dte) {
-  const auto id = static_cast<uint16_t>(id_slot);
-  return run_query(
-      kQueryTraceEntry, handle, err, dte != nullptr, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &id, "SubcommandID");
-        trace.value(kTraceNumber, &thread, "ThreadID");
-      },
-      [&]() -> int16_t {
-        *dte = nullptr;
-        return trace_state(id, thread, dte);
-      },
-      [&](entry_trace& trace) { trace.value(kTraceDte, *dte, "DTE"); });
+  return run_state_query(kQueryTraceEntry, kTraceDte, "DTE", handle, err, id_slot, thread, dte, trace_state);
 }
 
 }  // namespace debugengine

@@ -10,6 +10,7 @@
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/tests/trace_call.h"
 
 namespace debugengine::testing {
 namespace {
@@ -20,19 +21,9 @@ class TraceQueryTest : public PointPassesTest {
 
   uint16_t dtr(const std::vector<std::string>& keywords) {
     test_block block("DTR", "PASSNO", keywords);
-    ERR* err = nullptr;
-    uint16_t id = 0, state = 0;
-    uint32_t thread = 0, generation = 0;
-    program_name_record* program = nullptr;
-    caller_name_list *dnm = nullptr, *onm = nullptr;
-    uint32_t* dat = nullptr;
-    void* data = nullptr;
-    DTS* dts = nullptr;
-    EXPECT_EQ(DBQ_DTR(session_, block.block(), &err, 0, &id, &thread, &program, &generation, &dnm, &onm, &dat,
-                      &data, &state, &dts),
-              0)
-        << ::testing::PrintToString(messages_of(err));
-    return id;
+    trace_call call;
+    EXPECT_EQ(call.run(session_, block.block(), 0), 0) << ::testing::PrintToString(messages_of(call.err));
+    return call.id;
   }
   uint16_t dchk(const std::string& condition) {
     test_block block("DCHK", condition, {"IN(PASSES)"});
