@@ -109,6 +109,17 @@ TEST_F(ObjectOperationsTest, WhatTheHitMayChangeWaitsInBrkAndIsRefusedInIf) {
     EXPECT_EQ(condition(kCmdIf, text).result, 0) << text;
 }
 
+// AS names the part of the object the name lies in: COUNTER of the A part
+// of the B instance (0, untouched), beside B's own (6).
+TEST_F(ObjectOperationsTest, AsReadsThePartOfTheClassItNames) {
+  for (const auto& [text, value] :
+       {std::pair{"OBJREF AS 'B'::COUNTER > 5", 6}, std::pair{"OBJREF AS 'A'::COUNTER > 5", 0}}) {
+    uint64_t counter = 0;
+    ASSERT_EQ(condition(kCmdIf, text, &counter).result, 0) << text;
+    EXPECT_EQ(read<int32_t>(counter), value) << text;
+  }
+}
+
 // An object item receiving an object asks the runtime whether the object
 // conforms to the item's class.
 TEST_F(ObjectOperationsTest, AReferenceOfAClassTakesOnlyObjectsThatConform) {
