@@ -16,6 +16,7 @@
 namespace bench {
 
 using debugengine::testing::test_block;
+using debugengine::testing::trace_call;
 using namespace debugengine;
 
 struct engine_run {
