@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -88,6 +89,13 @@ void expect_passed(const served& s) {
   EXPECT_TRUE(WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0) << s.output;
 }
 
+// A scenario that passed, said each of `lines` and left no session.
+void expect_passed_saying(const served& s, std::initializer_list<const char*> lines) {
+  expect_passed(s);
+  for (const char* line : lines) EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;
+  EXPECT_EQ(session_state().handle, nullptr);
+}
+
 TEST_F(FrontEndSessionTest, ASessionWithEveryCallBackBreakpointAndEnd) {
   testing_support::TempDir folder;
   write_point_passes_unit(folder.file("pass.qdi"));
@@ -111,41 +119,32 @@ uint32_t pass_number_ref() {
 }
 
 TEST_F(FrontEndSessionTest, AListedItemAndConditionsAtABreakpoint) {
-  const served s = serve_with_pass_number("listing");
-  expect_passed(s);
-  EXPECT_NE(s.output.find("ok the data area holds the pass being made"), std::string::npos) << s.output;
-  EXPECT_EQ(session_state().handle, nullptr);
+  expect_passed_saying(serve_with_pass_number("listing"), {"ok the data area holds the pass being made"});
 }
 
 // A data check and a data trace on PASSNO: the stops, SET and ALTT carry
 // the DCE and the DTE (with the item's image) of what they fired.
 TEST_F(FrontEndSessionTest, DataChecksAndTracesReportedByWhatFiresThem) {
-  const served s = serve_with_pass_number("checking");
-  expect_passed(s);
-  for (const char* line : {"ok the change is reported with the check's DCE",
-                           "ok each trace stop's DTE names the trace with the pass then made",
-                           "ok STAT names the check, the trace and the waiting breakpoint",
-                           "ok SET answers with the trace and the check it changed",
-                           "ok ALTT NOEFFECT carries the thread, its trace and its check",
-                           "ok ALTT EFFECT carries the thread, its trace and its check",
-                           "ok DTR gives the item's image for the thread"})
-    EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;
-  EXPECT_EQ(session_state().handle, nullptr);
+  expect_passed_saying(serve_with_pass_number("checking"),
+                       {"ok the change is reported with the check's DCE",
+                        "ok each trace stop's DTE names the trace with the pass then made",
+                        "ok STAT names the check, the trace and the waiting breakpoint",
+                        "ok SET answers with the trace and the check it changed",
+                        "ok ALTT NOEFFECT carries the thread, its trace and its check",
+                        "ok ALTT EFFECT carries the thread, its trace and its check",
+                        "ok DTR gives the item's image for the thread"});
 }
 
 // At a breakpoint: the unit's points, PASSNO's records and class, a data
 // check's state and the operands of the check and a trace, each from the
 // engine and its refusals; then a rerun with the trace's DTE.
 TEST_F(FrontEndSessionTest, QueriesOfPointsItemsAndChecksAtABreakpoint) {
-  const served s = serve_with_pass_number("queries");
-  expect_passed(s);
-  for (const char* line : {"ok GPNT C000 lists the breakpoint and the count point",
-                           "ok GDAT gives PASSNO's records as LIST does",
-                           "ok GRCL of an item that is no object reference",
-                           "ok GDCE on thread 0: the check fails as set", "ok GDOP 1 gives the operand",
-                           "ok the rerun carries the trace's DTE and the check's DCE"})
-    EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;
-  EXPECT_EQ(session_state().handle, nullptr);
+  expect_passed_saying(serve_with_pass_number("queries"),
+                       {"ok GPNT C000 lists the breakpoint and the count point",
+                        "ok GDAT gives PASSNO's records as LIST does",
+                        "ok GRCL of an item that is no object reference",
+                        "ok GDCE on thread 0: the check fails as set", "ok GDOP 1 gives the operand",
+                        "ok the rerun carries the trace's DTE and the check's DCE"});
 }
 
 // At a breakpoint: a data trace's state on its thread with the item's
