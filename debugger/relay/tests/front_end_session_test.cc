@@ -151,13 +151,10 @@ TEST_F(FrontEndSessionTest, QueriesOfPointsItemsAndChecksAtABreakpoint) {
 // image (tests/relay_trace_queries.py), and the class data queries'
 // refusals, from the engine.
 TEST_F(FrontEndSessionTest, TraceStatesAndClassDataQueriesAtABreakpoint) {
-  const served s = serve_with_pass_number("trace-queries", "debugger/relay/tests/relay_trace_queries.py");
-  expect_passed(s);
-  for (const char* line : {"ok GDTE on thread 0: the trace's state and image", "ok GDTE of an ID no trace holds",
-                           "ok GCDL of an item that is no object reference",
-                           "ok GCDL without a data name reaches the engine with null"})
-    EXPECT_NE(s.output.find(line), std::string::npos) << line << "\n" << s.output;
-  EXPECT_EQ(session_state().handle, nullptr);
+  expect_passed_saying(serve_with_pass_number("trace-queries", "debugger/relay/tests/relay_trace_queries.py"),
+                       {"ok GDTE on thread 0: the trace's state and image", "ok GDTE of an ID no trace holds",
+                        "ok GCDL of an item that is no object reference",
+                        "ok GCDL without a data name reaches the engine with null"});
 }
 
 TEST_F(FrontEndSessionTest, InterruptPollsReachTheClientAtMostOnceInTwoSeconds) {
