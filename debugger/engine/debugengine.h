@@ -209,6 +209,7 @@ struct chk_item;
 struct dchk_entry;
 struct dtr_entry;
 inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
+class work_memory_scope;
 
 struct dbq_session {
   char ident[32];                  // kSessionIdent; every entry checks it first
@@ -341,6 +342,7 @@ struct dbq_session {
   // Session lifetime.
   cleanup_node* cleanup;           // newest first
   unsigned char* pools[kChunkPools];  // newest chunk first
+  work_memory_scope* work_scopes;  // the open work scopes, innermost first (services/memory_pools.h)
   load_module* modules;            // newest first
   dbi_hook dbi_hooks[kHookSlots];  // the change hooks of the load-module life cycle
   uint16_t last_module_id;         // the last ID handed out; only grows

@@ -106,6 +106,12 @@ int32_t start_document(void* context, const char* start, const std::string& how,
 }
 
 Document* document_of(void* context) {
+  Document* document = text_document_of(context);
+  if (document != nullptr && document->cr != nullptr) document->waiting_text.draw(document->cr);
+  return document;
+}
+
+Document* text_document_of(void* context) {
   if (context == nullptr) return nullptr;
   uint32_t magic = 0;
   std::memcpy(&magic, static_cast<char*>(context) + 8, 4);

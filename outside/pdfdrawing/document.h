@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
 #include <vector>
 
 #include "outside/pdfdrawing/link_annotations.h"
+#include "outside/pdfdrawing/sjis_text.h"
 #include "outside/pdfdrawing/stream_env.h"
+#include "outside/pdfdrawing/text_batch.h"
+#include "outside/pdfdrawing/text_shaping.h"
 
 namespace meta2pdf {
 
@@ -42,13 +44,20 @@ struct Document {
   // The current page's matrix in PDF's upward space: what the page's calls
   // are drawn through, and so what their link areas are placed by.
   double page_matrix[6] = {1, 0, 0, 1, 0, 0};
+  // The runs shaped so far, and the page's texts not yet handed to cairo.
+  std::unique_ptr<TextShaper> shaper = std::make_unique<TextShaper>();
+  TextBatch waiting_text;
+  SjisToUtf8 from_sjis;
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3
 // without memory.
 int32_t start_document(void* context, const char* start, const std::string& how, int text_code);
-// The document of a context, or null.
+// The document of a context, or null; its waiting texts are drawn first,
+// as every call but a text's needs.
 Document* document_of(void* context);
+// The document of a context, or null, its waiting texts left waiting.
+Document* text_document_of(void* context);
 // Writes the finished pages to `file` and releases the document: -4 when
 // the file cannot be written.
 int32_t write_document(void* context, const char* file, const char* entry);

@@ -62,7 +62,7 @@ bool utf16_text(const uint8_t* bytes, int length, std::string* utf8) {
 // one-byte code) or, in a document started for UCS-2 texts (mode 4), UCS-2
 // big-endian; four bytes per character, surrogate pairs of UTF-16
 // big-endian. False when the text is not what its mode says.
-bool run_text(const Document& document, const Meta2PdfText& text, std::string* utf8) {
+bool run_text(Document& document, const Meta2PdfText& text, std::string* utf8) {
   if (text.mode == kPdfTextOneByte) {
     gchar* converted = g_convert(reinterpret_cast<const char*>(text.bytes), text.length, "UTF-8", "ISO-8859-1",
                                  nullptr, nullptr, nullptr);
@@ -87,7 +87,7 @@ bool run_text(const Document& document, const Meta2PdfText& text, std::string* u
     sjis += static_cast<char>(text.bytes[i + 1]);
   }
   // A code Shift JIS does not have (a user-defined character) draws nothing.
-  meta2pdf::sjis_to_utf8(sjis, utf8);
+  document.from_sjis.convert(sjis, utf8);
   return true;
 }
 
@@ -112,12 +112,15 @@ int32_t query(int32_t index, int32_t style, Meta2PdfFont* font) {
 
 int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2PdfPosition* position,
                   const Meta2PdfText* text, const char* entry) {
-  Document* document = meta2pdf::document_of(context);
+  // Texts wait to be drawn together: finding the document leaves them.
+  Document* document = meta2pdf::text_document_of(context);
   if (document == nullptr || attributes == nullptr || position == nullptr || text == nullptr) return -1;
   if (!document->page_open || text->length < 0 || (text->length > 0 && text->bytes == nullptr)) return -1;
   const meta2pdf::Face* face = face_of(document->env, attributes->font_number);
   if (face == nullptr) return -1;
-  meta2pdf::record(document, std::string(entry) + " font=" + std::to_string(attributes->font) +
+  // The line is only made when a recording file takes it.
+  if (!document->env.record.empty())
+    meta2pdf::record(document, std::string(entry) + " font=" + std::to_string(attributes->font) +
                                  " number=" + std::to_string(attributes->font_number) +
                                  " bold=" + std::to_string(attributes->bold) + " italic=" +
                                  std::to_string(attributes->italic) + " size=" + number(attributes->size) +
@@ -133,15 +136,36 @@ int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2
     return -1;
   }
   cairo_t* cr = document->cr;
+  // The run's matrix: its place, its own matrix and rise, and its
+  // horizontal scale with glyphs drawn downwards as in pango's space (the
+  // page space goes up), each applied before the page's matrix.
+  cairo_matrix_t run_matrix, step;
+  cairo_get_matrix(cr, &run_matrix);
+  cairo_matrix_init_translate(&step, position->x, position->y);
+  cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
+  cairo_matrix_init(&step, attributes->matrix[0], attributes->matrix[1], attributes->matrix[2], attributes->matrix[3],
+                    0, attributes->rise);
+  cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
+  cairo_matrix_init_scale(&step, attributes->horizontal_scale / 100, -1);
+  cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
+  const meta2pdf::FontChoice choice{face, attributes->bold != 0, attributes->italic != 0, attributes->size, run_matrix};
+  const meta2pdf::ShapedRun* run =
+      document->waiting_text.takes(run_matrix) ? document->shaper->shape(cr, choice, utf8) : nullptr;
+  if (run != nullptr) {
+    document->waiting_text.add(cr, run_matrix, attributes->colour, *run);
+    return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
+  }
   cairo_save(cr);
-  cairo_set_source_rgb(cr, attributes->colour[0], attributes->colour[1], attributes->colour[2]);
   cairo_translate(cr, position->x, position->y);
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, attributes->matrix[0], attributes->matrix[1], attributes->matrix[2],
                     attributes->matrix[3], 0, attributes->rise);
   cairo_transform(cr, &matrix);
-  // Glyphs are drawn downwards in pango's space; the page space goes up.
   cairo_scale(cr, attributes->horizontal_scale / 100, -1);
+  // Pango draws what it alone can (the boxes of glyphs a face lacks),
+  // after the texts before it.
+  document->waiting_text.draw(cr);
+  cairo_set_source_rgb(cr, attributes->colour[0], attributes->colour[1], attributes->colour[2]);
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* description =
       meta2pdf::face_description(*face, attributes->bold != 0, attributes->italic != 0, attributes->size);

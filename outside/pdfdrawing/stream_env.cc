@@ -12,20 +12,6 @@ namespace {
 constexpr size_t kNameLimit = 511;
 constexpr size_t kFaceLimit = 256;
 
-bool convert(const char* to, const char* from, const std::string& text, std::string* out) {
-  iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  out->assign(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t in_left = text.size();
-  char* put = out->data();
-  size_t out_left = out->size();
-  const bool whole = iconv(converter, &in, &in_left, &put, &out_left) != static_cast<size_t>(-1);
-  iconv_close(converter);
-  out->resize(out->size() - out_left);
-  return whole && in_left == 0;
-}
-
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::string part;
@@ -88,8 +74,27 @@ void default_faces(StreamEnv* env) {
 
 }  // namespace
 
-bool utf8_to_sjis(const std::string& text, std::string* out) { return convert("CP932", "UTF-8", text, out); }
-bool sjis_to_utf8(const std::string& text, std::string* out) { return convert("UTF-8", "CP932", text, out); }
+Converter::Converter(const char* to, const char* from) : converter_(iconv_open(to, from)) {}
+
+Converter::~Converter() {
+  if (open()) iconv_close(converter_);
+}
+
+bool Converter::convert(const std::string& text, std::string* out) {
+  if (!open()) return false;
+  iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+  out->assign(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t in_left = text.size();
+  char* put = out->data();
+  size_t out_left = out->size();
+  const bool whole = iconv(converter_, &in, &in_left, &put, &out_left) != static_cast<size_t>(-1);
+  out->resize(out->size() - out_left);
+  return whole && in_left == 0;
+}
+
+bool utf8_to_sjis(const std::string& text, std::string* out) { return Converter("CP932", "UTF-8").convert(text, out); }
+bool sjis_to_utf8(const std::string& text, std::string* out) { return Converter("UTF-8", "CP932").convert(text, out); }
 
 bool read_stream_env(const char* path, StreamEnv* env, std::string* problem) {
   std::ifstream in(path == nullptr ? "" : path);

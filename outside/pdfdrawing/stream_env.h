@@ -14,6 +14,8 @@
 // second range. Names are UTF-8 in the file; the library reports them in Shift JIS.
 #pragma once
 
+#include <iconv.h>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,23 @@ struct StreamEnv {
 // that is no number, a face without its pattern, a name of 512 bytes or
 // more, more than 256 faces).
 bool read_stream_env(const char* path, StreamEnv* env, std::string* problem);
+
+// A converter between two encodings (iconv's names), kept by whoever
+// converts many texts. Not for two threads at once.
+class Converter {
+ public:
+  Converter(const char* to, const char* from);
+  ~Converter();
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  // False when a character has no counterpart or the converter could not
+  // be opened.
+  bool convert(const std::string& text, std::string* out);
+
+ private:
+  bool open() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t converter_;
+};
 
 // UTF-8 to Shift JIS and back; false when a character has no counterpart.
 bool utf8_to_sjis(const std::string& text, std::string* out);

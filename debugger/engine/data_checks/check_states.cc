@@ -72,6 +72,9 @@ int dchk_evaluate_record(const parsed_cmd* operand, uint32_t thread, bool reanal
     *state = (attributes & kEffect) != 0 ? kCheckNotExaminable : kCheckNoEffect;
     return 0;
   }
+  // Runs at every statement while the program runs: what the analysis and
+  // the evaluation leave in pool 0 goes at once, not when the run stops.
+  work_memory_scope work;
   parsed_cmd* used = nullptr;
   if (dchk_operand_for(operand, 0, reanalyse, &used) == 100) return 100;
   if (used == nullptr || used->in_qual == nullptr) {

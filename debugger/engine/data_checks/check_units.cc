@@ -64,21 +64,12 @@ void mark_all_unavailable() {
 }
 
 void reevaluate_unit(prg_node* root) {
-  const bool repeat = dchk_repeat_stop();
   each_record(root, [&](dchk_entry* entry, dchk_record* record) {
     if ((record->flags & kRecordUnavailable) == 0) return;
     uint16_t state = 0, truth = 0;
     if (dchk_evaluate_record(entry->operand, record->thread, true, &state, &truth) == 100) leave_call(-3);
-    record->flags &= static_cast<uint8_t>(~kRecordUnavailable);
-    const bool had = (record->flags & kRecordReported) != 0;
-    if (state == record->state) {
-      if (repeat && had) record->flags &= static_cast<uint8_t>(~kRecordReported);
-      else record->flags |= kRecordReported;
-    } else {
-      record->flags = static_cast<uint8_t>((record->flags & ~kRecordReported) | kRecordReport |
-                                           (repeat && had ? kRecordReported : 0));
-      record->state = state;
-    }
+    watch_mark_reevaluated(&record->flags, state != record->state);
+    record->state = state;
     record->truth = truth;
   });
 }

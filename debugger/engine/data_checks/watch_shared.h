@@ -187,6 +187,16 @@ inline void watch_mark_established(uint8_t* flags, uint16_t state) {
   *flags |= kRecordReport;
 }
 
+// The flags of a record kept aside and examined again when its unit is
+// read again: available; reported when its state changed; still reported
+// (so that it is reported again while its state stays) only when it was
+// and the previous stop was one after which reports repeat.
+inline void watch_mark_reevaluated(uint8_t* flags, bool changed) {
+  const bool keep = dchk_repeat_stop() && (*flags & kRecordReported) != 0;
+  *flags = static_cast<uint8_t>((*flags & ~(kRecordUnavailable | kRecordReported)) | (changed ? kRecordReport : 0) |
+                                (keep ? kRecordReported : 0));
+}
+
 // The entry just set for a waiting operand (the newest, of `id`): each of
 // its records marked as set up at the load.
 template <typename Entry>

@@ -92,6 +92,9 @@ int dtr_fetch_record(const dtr_entry* entry, uint32_t thread, dtr_image* fresh, 
     *state = (attributes & kEffect) != 0 ? kCheckNotExaminable : kCheckNoEffect;
     return 0;
   }
+  // Runs at every statement while the program runs: the fetch's pool-0
+  // records go once the image is kept (in pool 1), not when the run stops.
+  work_memory_scope work;
   parsed_cmd* used = nullptr;
   if (dchk_operand_for(entry->operand, thread, true, &used) == 100) return 100;
   if (used == nullptr || used->in_qual == nullptr) {

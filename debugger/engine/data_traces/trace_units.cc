@@ -70,7 +70,6 @@ void mark_all_unavailable() {
 // A unit read again with the same information: each record kept aside is
 // fetched again on its own thread and takes what the fetch gives.
 void reevaluate_unit(prg_node* root) {
-  const bool repeat = dchk_repeat_stop();
   each_record(root, [&](dtr_entry* entry, dtr_record* record) {
     if ((record->flags & kRecordUnavailable) == 0) return;
     dtr_image fresh{};
@@ -78,16 +77,8 @@ void reevaluate_unit(prg_node* root) {
     if (dtr_fetch_record(entry, record->thread, &fresh, &state) == 100) leave_call(-3);
     dtr_free_image(&record->image);
     record->image = fresh;
-    record->flags &= static_cast<uint8_t>(~kRecordUnavailable);
-    const bool had = (record->flags & kRecordReported) != 0;
-    const bool keep = repeat && had;
-    if (state == record->state) {
-      record->flags = static_cast<uint8_t>((record->flags & ~kRecordReported) | (keep ? kRecordReported : 0));
-    } else {
-      record->flags = static_cast<uint8_t>((record->flags & ~kRecordReported) | kRecordReport |
-                                           (keep ? kRecordReported : 0));
-      record->state = state;
-    }
+    watch_mark_reevaluated(&record->flags, state != record->state);
+    record->state = state;
   });
 }
 

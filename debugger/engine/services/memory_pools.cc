@@ -95,20 +95,33 @@ void* pool_take(uint32_t size, uint16_t pool) {
   return take_from_new_chunk(need, pool);
 }
 
-// The chunk of any chunk pool whose blocks may begin 8 bytes before
-// `address`: found before anything at the address is read.
-unsigned char* chunk_holding(const unsigned char* address) {
-  for (uint16_t pool = 0; pool < kChunkPools; ++pool) {
-    for (unsigned char* chunk = pool_head(pool); chunk != nullptr; chunk = next_chunk(chunk)) {
-      if (address >= chunk + kChunkHead + kBlockHead && address < chunk + load32(chunk + kChunkSize))
-        return chunk;
-    }
+// A chunk and the chain that links it.
+struct held_chunk {
+  unsigned char* chunk = nullptr;
+  unsigned char** chain = nullptr;
+};
+
+unsigned char* chunk_in_chain(unsigned char* chain, const unsigned char* address) {
+  for (unsigned char* chunk = chain; chunk != nullptr; chunk = next_chunk(chunk)) {
+    if (address >= chunk + kChunkHead + kBlockHead && address < chunk + load32(chunk + kChunkSize)) return chunk;
   }
   return nullptr;
 }
 
-void unlink_chunk(unsigned char* chunk, uint16_t pool) {
-  for (unsigned char** link = &pool_head(pool); *link != nullptr; link = &next_chunk(*link)) {
+// The chunk of any chunk pool whose blocks may begin 8 bytes before
+// `address`, also among the pool-0 chunks that open work scopes set aside:
+// found before anything at the address is read.
+held_chunk chunk_holding(const unsigned char* address) {
+  dbq_session* session = current_session();
+  for (uint16_t pool = 0; pool < kChunkPools; ++pool)
+    if (unsigned char* chunk = chunk_in_chain(session->pools[pool], address)) return {chunk, &session->pools[pool]};
+  for (work_memory_scope* scope = session->work_scopes; scope != nullptr; scope = scope->enclosing())
+    if (unsigned char* chunk = chunk_in_chain(scope->set_aside(), address)) return {chunk, &scope->set_aside()};
+  return {};
+}
+
+void unlink_chunk(unsigned char* chunk, unsigned char** chain) {
+  for (unsigned char** link = chain; *link != nullptr; link = &next_chunk(*link)) {
     if (*link == chunk) {
       *link = next_chunk(chunk);
       return;
@@ -118,7 +131,8 @@ void unlink_chunk(unsigned char* chunk, uint16_t pool) {
 
 // Puts the block into the free list in address order, merges neighbours in
 // one pass and gives the chunk back when nothing of it is in use.
-void release_into_chunk(unsigned char* chunk, unsigned char* block, uint16_t pool) {
+void release_into_chunk(const held_chunk& held, unsigned char* block) {
+  unsigned char* chunk = held.chunk;
   uint32_t at = static_cast<uint32_t>(block - chunk);
   unsigned char* link = chunk + kFreeHead;
   while (load32(link) != 0 && load32(link) < at) link = chunk + load32(link) + kFreeNext;
@@ -140,19 +154,21 @@ void release_into_chunk(unsigned char* chunk, unsigned char* block, uint16_t poo
   }
   store32(chunk + kLargestFree, largest);
   if (load32(chunk + kChunkSize) == largest + kChunkHead) {
-    unlink_chunk(chunk, pool);
+    unlink_chunk(chunk, held.chain);
     give_back_to_system(chunk);
   }
 }
 
-void free_pool(uint16_t pool) {
-  for (unsigned char* chunk = pool_head(pool); chunk != nullptr;) {
+void free_chain(unsigned char*& chain) {
+  for (unsigned char* chunk = chain; chunk != nullptr;) {
     unsigned char* next = next_chunk(chunk);
     give_back_to_system(chunk);
     chunk = next;
   }
-  pool_head(pool) = nullptr;
+  chain = nullptr;
 }
+
+void free_pool(uint16_t pool) { free_chain(pool_head(pool)); }
 
 }  // namespace
 
@@ -181,7 +197,8 @@ void* alloc_or_leave(uint32_t size, uint16_t pool, uint16_t fill, int8_t fill_by
 void svc_free(void* address) {
   if (address == nullptr) svc_abort(16110);
   auto* caller_bytes = static_cast<unsigned char*>(address);
-  unsigned char* chunk = chunk_holding(caller_bytes);
+  const held_chunk held = chunk_holding(caller_bytes);
+  unsigned char* chunk = held.chunk;
   unsigned char* block = caller_bytes - kBlockHead;
   if (chunk == nullptr || std::memcmp(block, kBlockMark, sizeof kBlockMark) != 0) svc_abort(16111);
   // A size word that does not describe a block inside the chunk would break
@@ -193,7 +210,7 @@ void svc_free(void* address) {
   uint8_t pool = block[kBlockPool];
   if (pool >= kChunkPools) svc_abort(16113);
   if (load32(chunk + kChunkPool) != pool) svc_abort(16112);
-  release_into_chunk(chunk, block, pool);
+  release_into_chunk(held, block);
 }
 
 void svc_free_work_pools() {
@@ -203,6 +220,19 @@ void svc_free_work_pools() {
 
 void svc_free_all_pools() {
   for (uint16_t pool = 0; pool < kChunkPools; ++pool) free_pool(pool);
+}
+
+work_memory_scope::work_memory_scope() : session_(current_session()) {
+  outer_ = session_->pools[0];
+  enclosing_ = session_->work_scopes;
+  session_->pools[0] = nullptr;
+  session_->work_scopes = this;
+}
+
+work_memory_scope::~work_memory_scope() {
+  free_chain(session_->pools[0]);
+  session_->pools[0] = outer_;
+  session_->work_scopes = enclosing_;
 }
 
 void set_chunk_source(chunk_source source) { system_memory = source != nullptr ? source : zeroed_system_memory; }

@@ -23,6 +23,8 @@
 
 namespace debugengine {
 
+struct dbq_session;
+
 inline constexpr uint16_t kCallerPool = 5;
 inline constexpr uint32_t kLargestRequest = 0xEFFFFFDF;
 
@@ -43,6 +45,29 @@ void svc_free(void* address);
 
 void svc_free_work_pools();  // pools 0 and 2
 void svc_free_all_pools();   // pools 0-4
+
+// The work memory of one step of a call, for a step repeated many times in
+// one call (a condition evaluated at every statement of a run) whose pool-0
+// blocks are not used after it. While the scope lives, pool 0 hands out
+// blocks from chunks of its own, which go back to the system when it ends;
+// blocks taken before stay valid and may be freed meanwhile. Scopes nest;
+// one ends before the call does (the entry frame's exit unwinds it).
+class work_memory_scope {
+ public:
+  work_memory_scope();
+  ~work_memory_scope();
+  work_memory_scope(const work_memory_scope&) = delete;
+  work_memory_scope& operator=(const work_memory_scope&) = delete;
+
+  // The pool-0 chunks of before, newest first; the pools free into them.
+  unsigned char*& set_aside() { return outer_; }
+  work_memory_scope* enclosing() const { return enclosing_; }
+
+ private:
+  dbq_session* session_;
+  unsigned char* outer_;
+  work_memory_scope* enclosing_;
+};
 
 // Where the chunks come from (zeroed memory, 8-byte aligned, or null);
 // calloc by default. Tests play a system without memory through it.

@@ -12,6 +12,7 @@
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/threads/thread_table.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
 
@@ -96,6 +97,18 @@ class DataChecksTest : public PointPassesTest {
         line += " " + check_entry_text(entry, seen.size() > 0 ? seen[0] : 0, seen.size() > 1 ? seen[1] : 0);
       return line;
     });
+  }
+
+  // The library's unit, given to the module hook with `unit_code` and then
+  // the pass end `pass_end`: the DCE's entries, the record's thread T1.
+  std::vector<std::string> unit_events(uint16_t unit_code, uint16_t pass_end, uint32_t worker) {
+    const EVT evt = PointPassesTest::unit_events(dchk_module_hook, unit_code, pass_end);
+    return dce_texts(static_cast<const DCE*>(evt.datachk_fired), worker);
+  }
+  static std::vector<std::string> dce_texts(const DCE* dce, uint32_t worker) {
+    std::vector<std::string> out;
+    for (const dcs_entry& entry : check_entries_of(dce)) out.push_back(check_entry_text(entry, worker, 0));
+    return out;
   }
 
   static constexpr int kPasses = 6;
@@ -223,26 +236,7 @@ TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
   ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
   ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)"}).state, kCheckHolds);
   const uint32_t worker = selected();
-  prg_node* root = nullptr;
-  for (const load_module* module = session_->modules; module != nullptr; module = module->next)
-    if (module->first_unit != nullptr) root = static_cast<prg_node*>(module->first_unit);
-  ASSERT_NE(root, nullptr);
-  const auto reported = [&](uint16_t unit_code, uint16_t pass_end) {
-    EVT evt{};
-    ERR* err = nullptr;
-    session_->cur_evt = &evt;
-    EXPECT_EQ(run_in_entry_frame(session_, &err, [&] {
-                dchk_module_hook(unit_code, root);
-                dchk_module_hook(pass_end, nullptr);
-                return int16_t{0};
-              }),
-              0);
-    session_->cur_evt = nullptr;
-    std::vector<std::string> out;
-    for (const dcs_entry& entry : check_entries_of(static_cast<const DCE*>(evt.datachk_fired)))
-      out.push_back(check_entry_text(entry, worker, 0));
-    return out;
-  };
+  const auto reported = [&](uint16_t unit_code, uint16_t pass_end) { return unit_events(unit_code, pass_end, worker); };
   EXPECT_THAT(reported(10, 11), ElementsAre("1:2:T1"));
   EXPECT_EQ(session_->data_checks->records->flags & kRecordUnavailable, kRecordUnavailable);
   EXPECT_THAT(reported(7, 9), ElementsAre("1:0:T1"));
@@ -261,6 +255,54 @@ TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
   EXPECT_THAT(reported(8, 9), IsEmpty());
   EXPECT_EQ(session_->data_checks, nullptr);
   EXPECT_EQ(session_->check_hooks[kCheckCategory - 11], nullptr);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// Evaluated at every statement of a run that does not stop, a check keeps
+// no work memory: the running call's pool 0 does not grow.
+TEST_F(DataChecksTest, EvaluationsWithinOneCallKeepNoWorkMemory) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)"}).state, kCheckHolds);
+  EXPECT_EQ(work_chunks_gained([] {
+              DCE* dce = nullptr;
+              return dchk_evaluate_all(nullptr, &dce) == 1 && dce == nullptr ? 1 : 0;
+            }),
+            0);
+  EXPECT_EQ(session_->data_checks->records->state, kCheckHolds);
+}
+
+// A record kept aside whose unit is read again while its thread cannot be
+// examined keeps its state 2: nothing is reported, and after a stop at
+// which reports repeat it is reported again only when it had been
+// reported and the stop before the reading was such a stop too.
+TEST_F(DataChecksTest, AReReadUnitKeepsAReportOnlyWhereReportsRepeat) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)"}).state, kCheckHolds);
+  const uint32_t worker = selected();
+  thr_entry& thread = thr_table_find(session_->threads, worker)->entry;
+  struct Case {
+    uint8_t stop_before;  // the stop kind before the unit is read again
+    bool reported_before;
+    bool reported_again;
+  } cases[] = {{1, true, false}, {1, false, false}, {11, true, true}, {11, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stop_before) + (c.reported_before ? " reported" : ""));
+    ASSERT_THAT(unit_events(10, 11, worker), ::testing::AnyOf(ElementsAre("1:2:T1"), IsEmpty()));
+    dchk_record* record = session_->data_checks->records;
+    record->flags = static_cast<uint8_t>(kRecordUnavailable | (c.reported_before ? kRecordReported : 0));
+    thread.flags = static_cast<uint16_t>(thread.flags & ~kThreadLive);
+    session_->last_evt_type = c.stop_before;
+    EXPECT_THAT(unit_events(7, 9, worker), IsEmpty());
+    EXPECT_EQ(record->state, kCheckNotExaminable);
+    session_->last_evt_type = 11;
+    DCE* dce = nullptr;
+    ERR* err = nullptr;
+    EXPECT_EQ(run_in_entry_frame(session_, &err, [&] { return int16_t(dchk_evaluate_all(nullptr, &dce)); }), 1);
+    EXPECT_EQ(dce_texts(dce, worker), c.reported_again ? std::vector<std::string>{"1:2:T1"}
+                                                       : std::vector<std::string>{});
+    thread.flags = static_cast<uint16_t>(thread.flags | kThreadLive);
+  }
+  session_->last_evt_type = 1;
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

@@ -263,21 +263,8 @@ TEST_F(DataTracesTest, TheUnitsLifeCycleKeepsAsideFetchesAgainAndDrops) {
   ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
   const uint32_t worker = selected();
   ASSERT_EQ(dtr("PASSNO", {"IN(PASSES)"}).state, kTraceTaken);
-  prg_node* root = nullptr;
-  for (const load_module* module = session_->modules; module != nullptr; module = module->next)
-    if (module->first_unit != nullptr) root = static_cast<prg_node*>(module->first_unit);
-  ASSERT_NE(root, nullptr);
   const auto reported = [&](uint16_t unit_code, uint16_t pass_end) {
-    EVT evt{};
-    ERR* err = nullptr;
-    session_->cur_evt = &evt;
-    EXPECT_EQ(run_in_entry_frame(session_, &err, [&] {
-                dtr_module_hook(unit_code, root);
-                dtr_module_hook(pass_end, nullptr);
-                return int16_t{0};
-              }),
-              0);
-    session_->cur_evt = nullptr;
+    const EVT evt = unit_events(dtr_module_hook, unit_code, pass_end);
     std::vector<std::string> out;
     const auto* dte = static_cast<const DTE*>(evt.dtrace_fired);
     for (uint32_t n = 0; dte != nullptr && n < dte->count; ++n)
@@ -295,6 +282,19 @@ TEST_F(DataTracesTest, TheUnitsLifeCycleKeepsAsideFetchesAgainAndDrops) {
   EXPECT_THAT(reported(8, 9), IsEmpty());
   EXPECT_EQ(session_->data_traces, nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// Fetched at every statement of a run that does not stop, a trace keeps
+// no work memory: the running call's pool 0 does not grow.
+TEST_F(DataTracesTest, FetchesWithinOneCallKeepNoWorkMemory) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  ASSERT_EQ(dtr("PASSNO", {"IN(PASSES)"}).state, kTraceTaken);
+  EXPECT_EQ(work_chunks_gained([] {
+              DTE* dte = nullptr;
+              return dtr_evaluate_all(nullptr, &dte);
+            }),
+            0);
+  EXPECT_EQ(session_->data_traces->records->state, kTraceTaken);
 }
 
 // The entries' trace: the format as the input, then the outputs under

@@ -171,6 +171,52 @@ TEST_F(PoolsTest, TheFrameFreesTheWorkPoolsHoweverTheCallEnds) {
   EXPECT_EQ(session_.messages, nullptr);
 }
 
+// A work scope's own blocks go when it ends; the work blocks of before
+// stay, and those freed meanwhile (the last of a chunk too) go back.
+TEST_F(PoolsTest, AWorkScopeGivesBackWhatItTookAndKeepsWhatCameBefore) {
+  auto* kept = static_cast<unsigned char*>(svc_alloc(40, 0, 1, 0x11));
+  void* alone = svc_alloc(5000, 0, 0, 0);   // the only block of its chunk
+  void* shared = svc_alloc(100, 0, 0, 0);   // beside `kept`
+  ASSERT_EQ(pool_chunks(0).size(), 2u);
+  {
+    work_memory_scope outer;
+    EXPECT_TRUE(pool_chunks(0).empty());
+    svc_alloc(100, 0, 0, 0);
+    svc_free(alone);
+    {
+      work_memory_scope inner;
+      svc_alloc(4000, 0, 0, 0);
+      svc_free(shared);
+      EXPECT_EQ(pool_chunks(0).size(), 1u);
+    }
+    EXPECT_EQ(pool_chunks(0).size(), 1u);  // the outer scope's own chunk
+    EXPECT_EQ(session_.work_scopes, &outer);
+  }
+  EXPECT_EQ(session_.work_scopes, nullptr);
+  const auto chunks = pool_chunks(0);
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].free_sizes.size(), 1u);  // `shared` merged with the rest
+  EXPECT_TRUE(std::all_of(kept, kept + 40, [](unsigned char b) { return b == 0x11; }));
+  svc_free(kept);
+  EXPECT_TRUE(pool_chunks(0).empty());
+  EXPECT_THAT(internal_errors(), ::testing::IsEmpty());
+}
+
+TEST_F(PoolsTest, ACallLeftInsideAWorkScopeGivesPoolZeroBackWhole) {
+  EXPECT_EQ(call([] {
+              svc_alloc(10, 0, 0, 0);
+              work_memory_scope work;
+              svc_alloc(10, 0, 0, 0);
+              alloc_or_leave(0x10000, 2, 0, 0);
+              set_chunk_source([](size_t) -> void* { return nullptr; });
+              alloc_or_leave(5000, 0, 0, 0);
+            }),
+            -3);
+  set_chunk_source(nullptr);
+  EXPECT_EQ(session_.work_scopes, nullptr);
+  for (uint16_t pool : {0, 2}) EXPECT_TRUE(pool_chunks(pool).empty()) << pool;
+}
+
 TEST_F(PoolsTest, CleanUpProceduresRunNewestFirstAtSessionEnd) {
   static std::vector<int> ran;
   ran.clear();

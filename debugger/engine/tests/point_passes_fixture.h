@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "debugger/engine/data/data_records.h"
+#include "debugger/engine/services/pool_inspection.h"
+#include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/point_passes_unit.h"
@@ -51,11 +53,10 @@ class PointPassesTest : public SessionTest {
     ASSERT_NO_FATAL_FAILURE(start_passes(passes, threads));
     ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
     dbi_ref ref = 0;
-    for (const load_module* module = session_->modules; module != nullptr; module = module->next)
-      if (module->first_unit != nullptr) {
-        current_session() = session_;
-        dd_first(static_cast<prg_node*>(module->first_unit)->first_child, &ref);
-      }
+    if (prg_node* unit = library_unit(); unit != nullptr) {
+      current_session() = session_;
+      dd_first(unit->first_child, &ref);
+    }
     ASSERT_NE(ref, 0u);
     ERR* err = nullptr;
     ASSERT_EQ(DBQ_QUIT(session_, nullptr, &err, 1), 0);
@@ -83,6 +84,45 @@ class PointPassesTest : public SessionTest {
     if (memory >= 0) close(memory);
     EXPECT_EQ(read, 1) << path << " at " << std::hex << address << ": " << std::strerror(errno);
     return byte;
+  }
+  // The library's unit (its module's only one), null before it loads.
+  prg_node* library_unit() const {
+    for (const load_module* module = session_->modules; module != nullptr; module = module->next)
+      if (module->first_unit != nullptr) return static_cast<prg_node*>(module->first_unit);
+    return nullptr;
+  }
+  // The library's unit given to a module hook with `unit_code`, then the
+  // pass end `pass_end`, in one call: the stop record the hook filled.
+  EVT unit_events(void (*hook)(uint16_t, prg_node*), uint16_t unit_code, uint16_t pass_end) {
+    prg_node* root = library_unit();
+    EXPECT_NE(root, nullptr);
+    EVT evt{};
+    ERR* err = nullptr;
+    session_->cur_evt = &evt;
+    EXPECT_EQ(run_in_entry_frame(session_, &err, [&] {
+                hook(unit_code, root);
+                hook(pass_end, nullptr);
+                return int16_t{0};
+              }),
+              0);
+    session_->cur_evt = nullptr;
+    return evt;
+  }
+  // The chunks pool 0 gained over 200 runs of `evaluate` (which answers 1)
+  // in one call, as at the statements of a run that does not stop.
+  template <typename Evaluate>
+  long work_chunks_gained(Evaluate&& evaluate) {
+    std::vector<size_t> chunks;
+    ERR* err = nullptr;
+    EXPECT_EQ(run_in_entry_frame(session_, &err, [&] {
+                for (int n = 0; n < 200; ++n) {
+                  if (evaluate() != 1) return int16_t{1};
+                  if (n == 0 || n == 199) chunks.push_back(pool_chunks(0).size());
+                }
+                return int16_t{0};
+              }),
+              0);
+    return chunks.size() == 2 ? static_cast<long>(chunks[1]) - static_cast<long>(chunks[0]) : -1;
   }
   // The library's code address of an offset (the library is its module's
   // only one with debug information).

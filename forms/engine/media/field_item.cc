@@ -101,8 +101,10 @@ void selector16_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& 
   const bool value = type == 7 || type == 8 || type == 195 || type == 197 || (type == 194 && bit(f, 7));
   if (value) tail.value124 = d.u16(*data + 8);
   const int32_t unit = (d.h8(56) & 0x20) != 0 ? kUnitsPerTwip : 10;
-  tail.width = d.u16(*data + 2) * unit;
-  tail.height = d.u16(*data + 4) * unit;
+  // The devices read the extent at 116 as the symbol's height and the one
+  // at 120 as its width.
+  tail.height = d.u16(*data + 2) * unit;
+  tail.width = d.u16(*data + 4) * unit;
   const uint32_t size = type == 16 ? 16 : type == 24 ? 24 : 12;
   for (uint32_t i = 0; 10 + i < size && i < kSelector16TypeBytes; ++i)
     if (d.has(*data + 10 + i, 1)) tail.type_bytes[i] = d.u8(*data + 10 + i);

@@ -157,8 +157,8 @@ struct PMedSelector16Tail {
   uint8_t unused113;
   uint8_t flags;             // 114: bits 0, 1, 2, 3, 4, 7 from the data's flag byte
   uint8_t rotation;          // 115: low two bits: 1 = 90, 2 = 180, 3 = 270 degrees
-  int32_t width;             // 116: extents (x 10 or twips x 5 before the
-  int32_t height;            // 120:  position conversion, then 1/7200 inch)
+  int32_t height;            // 116: extents (x 10 or twips x 5 before the
+  int32_t width;             // 120:  position conversion, then 1/7200 inch)
   uint16_t value124;         // 124: the data's value at 8 for the types that carry one
   // 126 to 142: the type-specific bytes, carried from the data's bytes 10 on
   // (as far as its structured text reaches); type 9 has "M" and "]" at 126
@@ -167,7 +167,8 @@ struct PMedSelector16Tail {
   uint8_t unused143[17];
 };
 static_assert(sizeof(PMedSelector16Tail) == kLargeTail);
-static_assert(offsetof(PMedSelector16Tail, width) == 116 - 112);
+static_assert(offsetof(PMedSelector16Tail, height) == 116 - 112);
+static_assert(offsetof(PMedSelector16Tail, width) == 120 - 112);
 static_assert(offsetof(PMedSelector16Tail, value124) == 124 - 112);
 static_assert(offsetof(PMedSelector16Tail, type_bytes) == 126 - 112);
 inline constexpr size_t kSelector16TypeBytes = 17;

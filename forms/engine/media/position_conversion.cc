@@ -87,12 +87,12 @@ void move_drawing_extent(PMedItem& item, const std::vector<LineStop>& stops) {
   put_tail32(tail, 140, columns_extent(tail32(tail, 140)));
 }
 
-// Selector-16 items keep their width and height at 116 and 120; `line` is
+// Selector-16 items keep their height and width at 116 and 120; `line` is
 // the item's line (1-based).
 void move_selector16_extent(PMedItem& item, const std::vector<LineStop>& stops, int32_t line) {
   uint8_t* tail = item.large;
-  put_tail32(tail, 116, columns_extent(tail32(tail, 116)));
-  put_tail32(tail, 120, lines_extent(stops, line - 1, tail32(tail, 120)));
+  put_tail32(tail, 116, lines_extent(stops, line - 1, tail32(tail, 116)));
+  put_tail32(tail, 120, columns_extent(tail32(tail, 120)));
 }
 
 // Groups: start and height from lines to the tops of lines.

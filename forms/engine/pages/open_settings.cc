@@ -3,6 +3,7 @@
 // selection, and the device choices that depend on the platform class.
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/bar_settings.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
 
@@ -101,5 +102,11 @@ extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {
     device.glyph_folder[0] = '\0';
   // ZELDGAIJIERROR=N: user-defined characters without a glyph are no error.
   ditbl->layout.gaiji_error_off = ditbl->env.gaiji_error_off;
+  // The printer's bar code commands take the session's default ratio and
+  // inter-character gap from the same settings the bar code writers read.
+  const BarSettings bars = bar_settings(session);
+  ditbl->printer.bars.ratio[0] = bars.ratio[0];
+  ditbl->printer.bars.ratio[1] = bars.ratio[1];
+  ditbl->printer.bars.gap = bars.gap;
   Zqccm_PrtInfSettings(session, ditbl, kMergePrinterInfo);
 }

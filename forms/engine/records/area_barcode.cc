@@ -58,9 +58,9 @@ void fill_head(const media::PMedSelector16Tail& bar, const BarSettings& b, uint3
   head[1] = option;
   head[2] = bar.rotation;
   put16(head + 10, length);
-  // 12 and 16: the item's extents at 116 and 120.
-  put32(head + 12, static_cast<uint32_t>(bar.width));
-  put32(head + 16, static_cast<uint32_t>(bar.height));
+  // 12 and 16: the item's extents at 116 and 120, height and width.
+  put32(head + 12, static_cast<uint32_t>(bar.height));
+  put32(head + 16, static_cast<uint32_t>(bar.width));
   for (uint32_t i = 0; i < 3; ++i) head[20 + i] = type_byte(bar, 126 + i);
   if (kind == 198 && (option & 0x02) == 0 && ((option & 0x10) != 0 || b.no_check_128)) head[23] |= 0x01;
   if ((type_byte(bar, 136) & 0x40) != 0 || b.arrange_left) head[23] |= 0x02;

@@ -144,10 +144,10 @@ TEST(FormFile, FiguresAndABarCodeFieldInBothAddressings) {
       testing_support::TempDir dir;
       const std::string path = dir.file("FIGURES.PMD");
       FormFileBuilder form(0x8C, units);
-      // Structured text: type 5, flags 0x21, width 20, height 3, rotation 1,
+      // Structured text: type 5, flags 0x21, height 3, width 20, rotation 1,
       // then its bytes 10 and 11.
       form.field({.name = "CODE", .type = 0x2E, .line = 4, .column = 2, .width = 20, .length = 13,
-                  .text = {5, 0x21, 0, 20, 0, 3, 0, 1, 0, 0, 'A', 'B'}});
+                  .text = {5, 0x21, 0, 3, 0, 20, 0, 1, 0, 0, 'A', 'B'}});
       form.group({.name = "DE", .record = true, .start = 1, .height = 10, .fields = {0}, .first_figure = 1,
                   .figure_count = 2});
       form.figure({.length = 12, .type = 0x01, .coordinates = {2, 10, 2, 100}});  // a thin line, style 1
@@ -199,6 +199,7 @@ TEST(FormFile, FiguresAndABarCodeFieldInBothAddressings) {
       EXPECT_EQ(bar.flags, 0x09);
       EXPECT_EQ(bar.rotation, 1);
       EXPECT_EQ(bar.width, 20 * 720);
+      EXPECT_EQ(bar.height, 3 * 1200);  // three lines of the form's 12-point pitch
       EXPECT_EQ(bar.type_bytes[0], 'A');
       EXPECT_EQ(bar.type_bytes[1], 'B');
       EXPECT_EQ(bar.type_bytes[2], 0);

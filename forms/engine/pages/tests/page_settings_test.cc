@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "forms/engine/devices/tests/device_session.h"
 #include "forms/engine/pages/page_control.h"
@@ -383,6 +384,17 @@ TEST_F(PageSettingsTest, PageLimitsAndPlatformChoicesAtOpen) {
     EXPECT_EQ(ditbl_->device.dot_correction, c.dot_correction) << c.lines << c.version;
     EXPECT_EQ(ditbl_->device.transparent_method, c.transparent) << c.lines << c.version;
     EXPECT_EQ(ditbl_->device.page_map_size, sizeof session_->printer_info->page_map);
+  }
+  // The printer's bar code defaults: BARNWRATIO (given, or its "0103") and
+  // BARGAP (0 when not given).
+  for (const auto& [lines, narrow, wide, gap] :
+       {std::tuple{"", 1, 3, 0}, std::tuple{"BARNWRATIO 0206\nBARGAP 720\n", 2, 6, 720}}) {
+    start(lines);
+    Zqccm_LogSettings(session_, ditbl_);
+    Zqccm_DevSettings(session_, ditbl_);
+    EXPECT_EQ(ditbl_->printer.bars.ratio[0], narrow) << lines;
+    EXPECT_EQ(ditbl_->printer.bars.ratio[1], wide) << lines;
+    EXPECT_EQ(ditbl_->printer.bars.gap, gap) << lines;
   }
 }
 

@@ -6,8 +6,10 @@
 
 #include "forms/engine/pdf/pdf_chars.h"
 #include "forms/engine/pdf/pdf_code.h"
+#include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/pdf_text.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
+#include "forms/engine/pdf/tests/raster.h"
 
 namespace {
 
@@ -173,6 +175,44 @@ TEST_F(PdfText, AColourPastTheTableIsBlack) {
   ASSERT_EQ(write(run_table, f), 0) << status();
   ASSERT_EQ(recorded("moji2").size(), 1u);
   finish();
+}
+
+// Texts and drawings keep the order of their calls on the page: a white
+// box covers the text written before it, and a text written after a box
+// lies on it.
+TEST_F(PdfText, DrawingsAndTextsKeepTheirOrder) {
+  const uint8_t white = 6;
+  std::memset(ditbl()->session->colour_table + 4 * white, 0xFF, 3);
+  auto white_box = [&](int32_t y1, int32_t y2) {
+    formengine::PdfBoxRequest box{};
+    box.fill_pattern = 10;
+    box.fill_colour = white;
+    box.border_kind = 1;
+    box.x1 = 5000;
+    box.y1 = y1;
+    box.x2 = 15000;
+    box.y2 = y2;
+    formengine::DeviceArgs args;
+    args.data = &box;
+    args.length = sizeof box;
+    return formengine::device_family(ditbl()).run(&block(handle_)->own_context, ditbl(), device(), "zqfvd_stmbox", args);
+  };
+  Table covered(kKanji, 7200, 7200);
+  ASSERT_EQ(write(covered, field()), 0) << status();
+  ASSERT_EQ(white_box(5000, 9000), 0) << status();
+  ASSERT_EQ(white_box(12000, 16000), 0) << status();
+  Table on_top(kKanji, 7200, 14400);
+  ASSERT_EQ(write(on_top, field()), 0) << status();
+  finish();
+  const Raster page = render_page(output(), dir_.file("page"));
+  ASSERT_GT(page.width, 0);
+  auto dark = [&](double top) {
+    int n = 0;
+    for (int y = px(top); y < px(top + 40); ++y) n += page.dark_in_row(y, px(50), px(150));
+    return n;
+  };
+  EXPECT_EQ(dark(60), 0) << "covered by the box drawn after it";
+  EXPECT_GT(dark(130), 0) << "written on the box drawn before it";
 }
 
 TEST_F(PdfText, ProportionalFacesGiveGlyphWidths) {

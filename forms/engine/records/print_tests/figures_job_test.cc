@@ -23,13 +23,13 @@ class FiguresJob : public print_testing::PrintJob {
   void SetUp() override {
     PrintJob::SetUp();
     media_testing::FormFileBuilder f(0x8C, true, 66, 136);
-    // Structured texts: type, flags, width and height (columns, lines),
+    // Structured texts: type, flags, height and width (lines, columns),
     // byte 6, rotation, the value at 8, the type's bytes from 10.
     // Each takes the 12 bytes of its structured text from the record.
-    f.field({.name = "QR", .type = 0x2E, .line = 1, .column = 10, .width = 20, .length = 12,
-             .text = {216, 0, 0, 20, 0, 8, 0, 0, 0, 0, 15, 0}})
-        .field({.name = "C128", .type = 0x2E, .line = 10, .column = 10, .width = 10, .length = 12,
-                .record_offset = 12, .text = {198, 0, 0, 10, 0, 10, 0, 0, 0, 0, 0, 0}});
+    f.field({.name = "QR", .type = 0x2E, .line = 1, .column = 10, .width = 13, .length = 12,
+             .text = {216, 0, 0, 12, 0, 13, 0, 0, 0, 0, 15, 0}})
+        .field({.name = "C128", .type = 0x2E, .line = 10, .column = 30, .width = 17, .length = 12,
+                .record_offset = 12, .text = {198, 0, 0, 6, 0, 17, 0, 0, 0, 0, 0, 0}});
     f.group({.name = "BOXED", .record = true, .start = kGroupStart, .height = 14, .fields = {0, 1},
              .first_figure = 2, .figure_count = 1});
     // A solid line of the first form (width 2: 0.6 point) on line 2 from
@@ -98,6 +98,15 @@ TEST_F(FiguresJob, BarCodeFieldsDecoded) {
   // Type byte 126 asks for 15 % error correction: level M.
   EXPECT_NE(run("ZXingReader -format QRCode '" + png + "'").find("EC Level:   M"), std::string::npos);
   EXPECT_EQ(engine_testing::zbar_read(png, "-Sdisable -Scode128.enable"), "CODE-128:CODE128-ABCD");
+  // The Code 128 field is 6 lines high and 17 columns wide: its bars stand
+  // no taller than the 6 lines (72 points), never as tall as its width.
+  const Raster r = engine_testing::render_page(dir_.file("codes.pdf"), dir_.file("codes"));
+  const int32_t group_top = kGroupStart * kLine;
+  int tallest = 0;
+  for (int x = at_px(30 * kColumn); x < at_px(47 * kColumn); ++x)
+    tallest = std::max(tallest, r.dark_in_column(x, at_px(group_top + 5 * kLine), at_px(group_top + 30 * kLine)));
+  EXPECT_GT(tallest, px(36));
+  EXPECT_LE(tallest, px(72) + 2);
 }
 
 }  // namespace
