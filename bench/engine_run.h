@@ -11,10 +11,12 @@
 #include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/tests/trace_call.h"
 
 namespace bench {
 
 using debugengine::testing::test_block;
+using debugengine::testing::trace_call;
 using namespace debugengine;
 
 struct engine_run {
@@ -88,16 +90,8 @@ struct engine_run {
   }
   bool dtr(const std::string& item, const std::vector<std::string>& keywords) {
     test_block subcommand("DTR", item, keywords);
-    ERR* err = nullptr;
-    uint16_t id = 0, state = 0;
-    uint32_t thread = 0, generation = 0;
-    program_name_record* program = nullptr;
-    caller_name_list *dnm = nullptr, *onm = nullptr;
-    uint32_t* dat = nullptr;
-    void* data = nullptr;
-    DTS* dts = nullptr;
-    return DBQ_DTR(session, subcommand.block(), &err, 0, &id, &thread, &program, &generation, &dnm, &onm, &dat,
-                   &data, &state, &dts) == 0;
+    trace_call call;
+    return call.run(session, subcommand.block(), 0) == 0;
   }
   bool cnt(const std::string& statement) {
     test_block subcommand("CNT", statement, {"IN(PASSES)"});

@@ -608,6 +608,26 @@ struct fci_entry {
 };
 using FCI = counted_list<fci_entry>;
 
+// DBQ_GCDL: the data of an object, item by item, for the sections asked:
+// the section code (1, 2, 3, 4 or 6), then either the item read (names,
+// declared class names, data) or, for an item whose storage the object
+// does not give now, its name alone with the reason in `status`.
+// `data` is one self-sized block: the item's DAT as DBQ_GDAT gives it
+// (format 0), its value bytes right behind it, and the first word counting
+// both, so that the value is the block's last (second word) bytes.
+struct caller_name_list;
+struct cdl_entry {
+  uint16_t section;
+  uint16_t name_only;          // 1: only the name is given
+  caller_name_list* names;     // DNM (name-only: one entry "\0name\0\0\0\0\0", null unnamed)
+  caller_name_list* classes;   // ONM, null without object references or for a name-only entry
+  uint32_t* data;              // null for a name-only entry
+  uint16_t status;             // 0, kCdlNotReachable or kCdlNoStorage
+};
+using CDL = counted_list<cdl_entry>;
+inline constexpr uint16_t kCdlNotReachable = 0x1111;  // the item's storage cannot be reached or read now
+inline constexpr uint16_t kCdlNoStorage = 0x1120;     // the item has no storage of its own
+
 // The compile-time text DBQ_GCOP copies is at most this long; the caller's
 // buffer holds that many bytes.
 inline constexpr uint16_t kCompileTimeLength = 16;
@@ -786,6 +806,17 @@ DEBUGENGINE_EXPORT int16_t DBQ_GRCL(dbq_session* handle, ERR** err, const char* 
                                     const program_name_record* program, uint32_t level, uint32_t thread,
                                     char** class_name, uint16_t* object_kind);
 
+// The data of the object the reference `data_name` holds, as class
+// `class_name` (named as the program's repository names it) defines them:
+// the items of the sections `request_section` selects (0x8000 section 1,
+// 0x4000 section 2, 0x2000 section 3, 0x1000 section 4, 0x0800 section 6),
+// in that order. CDL null for a null reference, no section asked or no
+// item there; 1 with 53266 when the object holds no data of that class,
+// 53263 when the class is not loaded.
+DEBUGENGINE_EXPORT int16_t DBQ_GCDL(dbq_session* handle, ERR** err, const char* class_name, uint32_t request_section,
+                                    const char* data_name, const program_name_record* program, uint32_t level,
+                                    uint32_t thread, CDL** cdl);
+
 // How the breakpoint subcommand `subcommand_id` was given: the kind of its
 // first location, its statement kinds (STC null without them), its
 // condition text (null without one) and its CYCLE interval (0 none); 1
@@ -852,6 +883,12 @@ DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR*
 // for its program 3 (0x8000) where it covers the thread. 53256 for an ID
 // no check holds.
 DEBUGENGINE_EXPORT int16_t DBQ_GDCE(dbq_session* handle, ERR** err, uint32_t id, uint32_t thread, DCS** dce);
+// The state of the data trace `id` on the thread (0: the selected one) as
+// a one-entry DTE (data_traces/data_traces.h), with the states of
+// DBQ_GDCE; for the record of the thread asked, its image (DNM, ONM, DAT,
+// data; null members without one). 53256 for an ID no trace holds.
+struct DTE;
+DEBUGENGINE_EXPORT int16_t DBQ_GDTE(dbq_session* handle, ERR** err, uint32_t id, uint32_t thread, DTE** dte);
 // The operand of the data trace (kind 1) or data check (kind 2) `id`: its
 // text, its program as a program name record (the program node's names
 // for one set, the qualifier as written for one waiting), its call level

@@ -59,6 +59,8 @@ void run_name_queries(dbq_session* session, char* name, uint16_t kind) {
       char* class_name = nullptr;
       uint16_t object_kind = 0;
       expect_code(DBQ_GRCL(session, &err, data, &program, 1, thread, &class_name, &object_kind));
+      CDL* cdl = nullptr;
+      expect_code(DBQ_GCDL(session, &err, name, 0xF800, data, &program, 0, thread, &cdl));
     }
 }
 
@@ -76,6 +78,8 @@ void run_check_queries(dbq_session* session) {
     for (uint32_t thread : {0u, 1u}) {
       DCS* dce = nullptr;
       expect_code(DBQ_GDCE(session, &err, id, thread, &dce));
+      DTE* dte = nullptr;
+      expect_code(DBQ_GDTE(session, &err, id, thread, &dte));
     }
   }
 }

@@ -178,6 +178,11 @@ class object_operation {
       default: svc_abort(kClassAnswer);
     }
     node->operand->class_program = cls;
+    // The data reached through AS lie in the object's part of the class it
+    // names: request 2002 is asked for that class, not the object's own.
+    name_record* part = nullptr;
+    if (svc_copy_name(class_name, kWorkPool, &part) != 0) return 100;
+    static_cast<value_object_ref*>(node->operand->payload)->second_name = part;
     return 0;
   }
 

@@ -2,10 +2,14 @@
 
 #include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
+#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/queries/name_records.h"
+#include "debugger/engine/queries/program_names.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/stops/api_threads.h"
 
 namespace debugengine {
 namespace {
@@ -13,6 +17,9 @@ namespace {
 constexpr uint16_t kNoSuchSubcommand = 53256;
 constexpr uint16_t kNoMemory = 100;
 constexpr uint16_t kBadThreadRecord = 19110;
+constexpr uint16_t kNoProgram = 19111;
+constexpr uint16_t kNoNamePair = 19112;
+constexpr uint16_t kEffect = 0x0001;  // thread attribute bit 0: debugging in effect
 
 }  // namespace
 
@@ -22,10 +29,15 @@ dchk_entry* qry_find_deferred_datachk(uint16_t id) {
   return nullptr;
 }
 
-const parsed_cmd* qry_find_deferred_dtrace(uint16_t id) {
+const dtr_entry* qry_find_dtrace_entry(uint16_t id) {
   for (const dtr_entry* entry = current_session()->data_traces; entry != nullptr; entry = entry->next)
-    if (entry->id == id) return entry->operand;
+    if (entry->id == id) return entry;
   return nullptr;
+}
+
+const parsed_cmd* qry_find_deferred_dtrace(uint16_t id) {
+  const dtr_entry* entry = qry_find_dtrace_entry(id);
+  return entry != nullptr ? entry->operand : nullptr;
 }
 
 const parsed_cmd* qry_find_pending(uint16_t list, uint16_t id) {
@@ -48,6 +60,31 @@ uint32_t qry_operand_thread(const parsed_cmd* operand) {
   if (threads->first == nullptr) svc_abort(kBadThreadRecord);
   if (threads->first->next != nullptr) svc_abort(kBadThreadRecord);
   return threads->first->thread;
+}
+
+program_name_record qry_operand_program(const parsed_cmd* operand, bool set) {
+  if (operand->in_qual == nullptr) svc_abort(kNoProgram);
+  prg_name_pair_record pair{};
+  int named = 0;
+  if (!set) named = qry_make_name_record(operand->in_qual, &pair, kCallerPool);
+  else if (operand->in_qual->program != nullptr) named = prg_name_pair(operand->in_qual->program, &pair, kCallerPool);
+  if (named != 1) svc_abort(kNoNamePair);
+  return {pair.first, pair.second, pair.kind_code};
+}
+
+bool qry_in_effect(uint32_t thread) {
+  return current_session()->threads != nullptr && (thr_attributes(thread) & kEffect) != 0;
+}
+
+bool qry_state_thread(uint32_t thread, qry_asked_thread* asked) {
+  asked->thread = qry_thread(thread);
+  if (asked->thread == 0) {
+    svc_add_message(kNoThread, "");
+    return false;
+  }
+  asked->effect = qry_in_effect(asked->thread);
+  asked->other = asked->effect ? kCheckOtherThread : kCheckOtherNoEffect;
+  return true;
 }
 
 }  // namespace debugengine

@@ -3,25 +3,19 @@
 // records) or one waiting for its program to be loaded.
 #include <vector>
 
-#include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/queries/check_lookups.h"
-#include "debugger/engine/queries/name_records.h"
-#include "debugger/engine/queries/program_names.h"
 #include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/queries/query_lookups.h"
+#include "debugger/engine/queries/state_query.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/stops/api_threads.h"
 
 namespace debugengine {
 namespace {
 
 constexpr uint16_t kBadSubcommandKind = 53261;
-constexpr uint16_t kEffect = 0x0001;  // thread attribute bit 0: debugging in effect
-constexpr uint16_t kNoProgram = 19111;
-constexpr uint16_t kNoNamePair = 19112;
 
 // The operand of the trace (kind 1) or check (kind 2) under `id`, and
 // whether it is set (its program resolved): null when refused.
@@ -47,16 +41,8 @@ int16_t operand_parts(uint16_t kind, uint16_t id, char** text, program_name_reco
   bool set = false;
   const parsed_cmd* operand = operand_of(kind, id, &set);
   if (operand == nullptr) return 1;
-  if (operand->in_qual == nullptr) svc_abort(kNoProgram);
-  prg_name_pair_record pair{};
-  // A set operand names its program node; a waiting one the program as
-  // its qualifier was written.
-  int named = 0;
-  if (!set) named = qry_make_name_record(operand->in_qual, &pair, kCallerPool);
-  else if (operand->in_qual->program != nullptr) named = prg_name_pair(operand->in_qual->program, &pair, kCallerPool);
-  if (named != 1) svc_abort(kNoNamePair);
   auto* record = static_cast<program_name_record*>(alloc_or_leave(sizeof(program_name_record), kCallerPool, 1, 0));
-  *record = {pair.first, pair.second, pair.kind_code};
+  *record = qry_operand_program(operand, set);
   *text = operand->operand_text == nullptr ? nullptr : qry_caller_string(operand->operand_text);
   *program = record;
   *level = operand->level != nullptr ? operand->level->level : 0;
@@ -64,24 +50,15 @@ int16_t operand_parts(uint16_t kind, uint16_t id, char** text, program_name_reco
   return 0;
 }
 
-// Debugging in effect on the thread (attribute bit 0); a session without
-// a thread table has none.
-bool in_effect(uint32_t thread) {
-  return current_session()->threads != nullptr && (thr_attributes(thread) & kEffect) != 0;
-}
-
 // The state of check `id` on the thread asked (the table of states: a set
 // check's record for the thread, 0x4000 / 0xC000 for a check of another
 // thread, 2 for an all-thread check without a record for it; a waiting
 // check 3 / 0x8000 where it covers the thread).
 int16_t check_state(uint16_t id, uint32_t thread, DCE** dce) {
-  const uint32_t asked = qry_thread(thread);
-  if (asked == 0) {
-    svc_add_message(kNoThread, "");
-    return 1;
-  }
-  const bool effect = in_effect(asked);
-  const uint16_t other = effect ? kCheckOtherThread : kCheckOtherNoEffect;
+  qry_asked_thread on;
+  if (!qry_state_thread(thread, &on)) return 1;
+  const uint32_t asked = on.thread;
+  const uint16_t other = on.other;
   dcs_entry answer{id, 0, asked};
   if (const dchk_entry* entry = qry_find_deferred_datachk(id); entry != nullptr) {
     const bool all = qry_operand_thread(entry->operand) == 0;
@@ -94,7 +71,7 @@ int16_t check_state(uint16_t id, uint32_t thread, DCE** dce) {
     const parsed_cmd* operand = qry_find_pending(kPendingChecks, id);
     if (operand == nullptr) return 1;
     const uint32_t watched = qry_operand_thread(operand);
-    if (watched == 0 || watched == asked) answer.state = effect ? kCheckNotEvaluated : kCheckNoEffect;
+    if (watched == 0 || watched == asked) answer.state = on.effect ? kCheckNotEvaluated : kCheckNoEffect;
     else answer = {id, other, watched};
   }
   *dce = dchk_state_list({answer});
@@ -126,18 +103,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_GDOP(dbq_session* handle, ERR** err, uint32_t kin
 
 DEBUGENGINE_EXPORT int16_t DBQ_GDCE(dbq_session* handle, ERR** err, uint32_t id_slot, uint32_t thread,
                                     DCE** dce) {
-  const auto id = static_cast<uint16_t>(id_slot);
-  return run_query(
-      kQueryCheckEntry, handle, err, dce != nullptr, true,
-      [&](entry_trace& trace) {
-        trace.value(kTraceWord, &id, "SubcommandID");
-        trace.value(kTraceNumber, &thread, "ThreadID");
-      },
-      [&]() -> int16_t {
-        *dce = nullptr;
-        return check_state(id, thread, dce);
-      },
-      [&](entry_trace& trace) { trace.value(kTraceDce, *dce, "DCE"); });
+  return run_state_query(kQueryCheckEntry, kTraceDce, "DCE", handle, err, id_slot, thread, dce, check_state);
 }
 
 }  // namespace debugengine

@@ -36,6 +36,12 @@ struct qry_object_ref {
   prg_node* program = nullptr;
   uint32_t thread = 0;
 };
+// Reference kinds of an object reference's descriptor (bits 2-3): 0 a
+// universal reference, 1 and 3 a class the type names (3 its factory), 2
+// the class being defined.
+inline constexpr uint16_t kRefUniversal = 0, kRefFactoryOf = 3;
+inline uint16_t qry_reference_kind(const item_desc* item) { return item->object_ref_kind >> 2 & 0x3; }
+
 int qry_evaluate_object_ref(const char* data_name, const program_name_record* program, uint32_t level,
                             uint32_t thread, bool with_value, qry_object_ref* found);
 

@@ -79,11 +79,6 @@ int16_t item_records_of(const char* data_name, uint16_t format, const program_na
 
 // The declared class is the answer: the object itself is not read, so a
 // reference whose object the runtime cannot reach now still names it.
-// Reference kinds of an object reference's descriptor (bits 2-3): 0 a
-// universal reference, 1 and 3 a class the type names (3 its factory), 2
-// the class being defined.
-constexpr uint16_t kUniversal = 0, kFactoryOf = 3;
-uint16_t reference_kind(const item_desc* item) { return item->object_ref_kind >> 2 & 0x3; }
 
 int16_t reference_class(const char* data_name, const program_name_record* program, uint32_t level, uint32_t thread,
                         char** class_name, uint16_t* object_kind) {
@@ -91,9 +86,9 @@ int16_t reference_class(const char* data_name, const program_name_record* progra
   if (const int16_t refused = checked(qry_evaluate_object_ref(data_name, program, level, thread, false, &found));
       refused != 0)
     return refused;
-  const uint16_t kind = reference_kind(found.item);
-  if (kind == kUniversal || found.item->class_name == nullptr) return 0;
-  *object_kind = kind == kFactoryOf ? 0 : 1;
+  const uint16_t kind = qry_reference_kind(found.item);
+  if (kind == kRefUniversal || found.item->class_name == nullptr) return 0;
+  *object_kind = kind == kRefFactoryOf ? 0 : 1;
   name_record* name = nullptr;
   if (svc_copy_name(found.item->class_name, kWorkPool, &name) != 0) leave_call(-3);
   if (rec_find_repository(found.program, 1, kWorkPool, &name) == kNoMemory) leave_call(-3);

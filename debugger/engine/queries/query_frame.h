@@ -36,6 +36,8 @@ enum : int32_t {
   kQueryItem = 0x115,
   kQueryReferenceClass = 0x116,
   kQueryCheckEntry = 0x11D,
+  kQueryTraceEntry = 0x11C,
+  kQueryClassData = 0x114,
   kQueryPoints = 0x10C,
   kQueryModuleName = 0x10D,
   kQueryObjectModuleName = 0x10E,
@@ -46,6 +48,7 @@ enum : int32_t {
 
 // Value kinds of the query results' traces.
 enum : uint16_t {
+  kTraceCdl = 0x0006,
   kTraceCds = 0x0011,
   kTracePst = 0x0012,
   kTraceStu = 0x002B,
@@ -77,6 +80,8 @@ constexpr bool english_labels(int32_t trace_code) {
     case kQueryItem:
     case kQueryReferenceClass:
     case kQueryCheckEntry:
+    case kQueryTraceEntry:
+    case kQueryClassData:
     case kQueryPoints: return true;
     default: return false;
   }

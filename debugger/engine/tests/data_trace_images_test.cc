@@ -9,6 +9,7 @@
 
 #include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/tests/display_fixture.h"
+#include "debugger/engine/tests/trace_call.h"
 
 namespace debugengine::testing {
 namespace {
@@ -42,20 +43,19 @@ class DataTraceImagesTest : public DisplayTest {
   set_trace dtr(const std::string& operand, uint16_t format) {
     test_block block("DTR", operand, {"IN(INNER)"});
     set_trace out;
-    ERR* err = nullptr;
-    uint32_t thread = 0, generation = 0;
-    program_name_record* program = nullptr;
-    caller_name_list *dnm = nullptr, *onm = nullptr;
-    uint32_t* dat = nullptr;
-    void* data = nullptr;
-    DTS* dts = nullptr;
-    out.result = DBQ_DTR(&session_, block.block(), &err, format, &out.id, &thread, &program, &generation, &dnm,
-                         &onm, &dat, &data, &out.state, &dts);
-    out.messages = messages_of(err);
+    trace_call call;
+    call.id = out.id;
+    call.state = out.state;
+    out.result = call.run(&session_, block.block(), format);
+    out.id = call.id;
+    out.state = call.state;
+    out.messages = messages_of(call.err);
+    const uint32_t* dat = call.dat;
+    const caller_name_list* dnm = call.dnm;
     if (dat != nullptr) out.dat.assign(dat, dat + dat[0] / 4);
     for (uint16_t n = 0; dnm != nullptr && n < dnm->count; ++n) out.names.push_back(name_text(dnm->entries[n], n == 0));
-    if (data != nullptr && dat != nullptr) out.data.assign(static_cast<const char*>(data), dat[1]);
-    out.has_dts = dts != nullptr;
+    if (call.data != nullptr && dat != nullptr) out.data.assign(static_cast<const char*>(call.data), dat[1]);
+    out.has_dts = call.dts != nullptr;
     return out;
   }
   // Every trace fetched again, as at a statement point.

@@ -134,18 +134,10 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     for (uint16_t c = 1; c <= 28; ++c)
       if (c != 25) every_.codes[every_.count++] = c;
     session_.cur_ccd = &every_;
-    target_threads_ = session_.threads;
-    call([&] {
-      session_.threads = thr_table_create(3);
-      thr_node* node = thr_new_node(3, 1, started_.process_id);
-      thr_classify(&node->entry);
-      thr_insert(session_.threads, node);
-      thr_select(session_.threads, 1);
-    });
+    one_thread_table(started_.process_id);
   }
   void TearDown() override {
-    if (session_.threads != target_threads_) call([&] { thr_table_free(session_.threads); });
-    session_.threads = target_threads_;
+    restore_threads();
     session_.cur_ccd = nullptr;
   }
 
@@ -238,7 +230,6 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
   virtual std::vector<item> more_items() const { return {}; }
 
   CCD every_{};
-  thr_table* target_threads_ = nullptr;
 };
 
 }  // namespace debugengine::testing

@@ -1,110 +1,22 @@
 // Object operations ("::" and AS) and object assignments, against the
-// runtime's own objects in engine_object_debuggee at its second stop:
-// program INNER of the program area OBJD holds a reference to an instance
-// of class B, a null one, references to instances of classes named "" and
-// 255 "L"s, and references declared of class B and of class C (which the
-// runtime does not know); B's object part holds COUNTER (6), a reference
-// AREF to an instance of class A, whose object part holds COUNTER (9), and
-// a class name. The classes' debug information is loaded beside the
-// program's; INNER also has a table of two references (the first two) and
-// the few items of other refusals.
+// runtime's own objects in engine_object_debuggee at its second stop
+// (tests/object_debuggee_fixture.h).
 #include "debugger/engine/operand_checks/tree_sides.h"
-#include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/object_debuggee_fixture.h"
 #include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"
-#include "debugger/engine/tests/sanitized_debuggee.h"
 
 namespace debugengine::testing {
 namespace {
 
 using ::testing::ElementsAre;
 
-// An item of a class's object part: its storage in the object's data.
-item object_data(std::string name, uint32_t offset, uint32_t length, uint16_t type, uint8_t digits = 0) {
-  return typed(1, std::move(name), in_data(offset, length, 0x08), type, digits);
-}
-
-// INNER's class names of the repository, by index.
-constexpr int kClassB = 3, kClassC = 4;
-
-// A reference of INNER (record kind 11) to objects of the class named by
-// INNER's item `class_name`.
-item class_reference(std::string name, uint32_t offset, int class_name) {
-  item reference = typed(1, std::move(name), in_data(offset, 8), 141);
-  reference.kind = 11;
-  reference.form = 0x20;  // reference kind 1: the class the type part names
-  reference.class_record = class_name;
-  return reference;
-}
-
-class ObjectOperationsTest : public TargetOn<DataItemsTest> {
+class ObjectOperationsTest : public ObjectDebuggeeTest {
  protected:
   void SetUp() override {
-    module_ = "engine_object_debuggee";
-    area_ = "OBJD";
-    minor_ = 2;
-    statement_offsets_ = {0, 0, 0};
-    inner_record_kind_ = 21;
-    indexed_ = true;
-    item grouped = typed(1, "GROUPED", in_data(16, 8), 192);
-    grouped.byte1 = 0x40;
-    item self_reference = typed(1, "SELFREF", in_data(0, 8), 141);
-    self_reference.kind = 240;
-    item linkage_group = grouped;
-    linkage_group.name = "LNKGROUP";
-    linkage_group.byte0 = 0x20;
-    item odd_linkage = typed(1, "LNKODD", in_data(16), 2, 9);
-    odd_linkage.byte0 = 0x20;
-    odd_linkage.byte2 = 0x01;
-    build({field(1, "PROG", -1, std::nullopt, 22)},
-          {typed(1, "OBJREF", in_data(0, 8), 141), typed(1, "NULLREF", in_data(8, 8), 141),
-           typed(1, "COUNT", in_data(16), 2, 9), field(1, "B", -1, std::nullopt, 16),
-           field(1, "C", -1, std::nullopt, 16), class_reference("BREF", 24, kClassB),
-           class_reference("CREF", 24, kClassC), typed(1, "UNNAMED", in_data(32, 8), 141),
-           typed(1, "LONGNAMED", in_data(40, 8), 141), grouped, self_reference, linkage_group, odd_linkage,
-           table_of(typed(1, "REFS", in_data(0, 8), 141), 0x80, -1, 2, 2)});
-    add_class("B", {object_data("COUNTER", 0, 4, 2, 9), object_data("AREF", 8, 8, 141),
-                    field(1, "KLASS", -1, std::nullopt, 16)});
-    add_class("A", {object_data("COUNTER", 0, 4, 2, 9)});
-    ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
-    target_event stop{};
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
-    session_.run_flags |= 1;
+    ObjectDebuggeeTest::SetUp();
     inner_frame_.kind = kProgramFrame;
     inner_frame_.program = inner_;
-  }
-
-  // A class of a unit of its own: the class (ID 2) and its OBJECT part
-  // (ID 3) holding the items.
-  qdi::Unit class_unit(const std::string& name, const std::vector<item>& items, uint32_t base) const {
-    qdi::Unit u;
-    u.minor = minor_;
-    u.programs.push_back(compilation_unit(name));
-    qdi::Program class_program = nested_program(2, name);
-    class_program.record_kind = 23;
-    qdi::Program object = nested_program(3, "OBJECT");
-    object.record_kind = 25;
-    object.depth = 2;
-    u.programs.push_back(class_program);
-    u.programs.push_back(object);
-    u.sections.push_back({1, {qdi::start(1), qdi::statement(301, 10), qdi::start(2), qdi::statement(301, 20),
-                              qdi::start(3), qdi::statement(301, 30), qdi::end(3), qdi::end(2), qdi::end(1)}});
-    qdi::Section data{kDataDescriptions, {qdi::start(3)}};
-    for (qdi::Record& r : records(items, base, true)) data.records.push_back(std::move(r));
-    data.records.push_back(qdi::end(3));
-    u.sections.push_back(name_index(3, items, base));
-    u.sections.push_back(data);
-    return u;
-  }
-  void add_class(const std::string& name, const std::vector<item>& items) {
-    // A first load tells where the reader puts the object part's items.
-    write("PROG.qdi", qdi::file_bytes({class_unit(name, items, 0)}));
-    ASSERT_EQ(load("PROG.OBJ"), 0);
-    ASSERT_NE(chain_, nullptr);
-    ASSERT_NE(chain_->first_child, nullptr);
-    ASSERT_NE(chain_->first_child->first_child, nullptr);
-    const uint32_t base = chain_->first_child->first_child->sec3_ref;
-    ASSERT_NE(adopt(class_unit(name, items, base), module_.c_str()), nullptr);
   }
 
   // The condition of subcommand `code` (SET: its assignment, LINK: its
@@ -143,7 +55,6 @@ class ObjectOperationsTest : public TargetOn<DataItemsTest> {
     return found;
   }
 
-  LeakCheckOff leak_check_off_;
   frm_frame inner_frame_{};
 };
 
@@ -196,6 +107,17 @@ TEST_F(ObjectOperationsTest, WhatTheHitMayChangeWaitsInBrkAndIsRefusedInIf) {
   // The classes the object is of: its own and the one its class list adds.
   for (const std::string text : {"OBJREF AS 'B'::COUNTER > 5", "OBJREF AS 'A'::COUNTER > 5", "REFS(1)::COUNTER > 5"})
     EXPECT_EQ(condition(kCmdIf, text).result, 0) << text;
+}
+
+// AS names the part of the object the name lies in: COUNTER of the A part
+// of the B instance (0, untouched), beside B's own (6).
+TEST_F(ObjectOperationsTest, AsReadsThePartOfTheClassItNames) {
+  for (const auto& [text, value] :
+       {std::pair{"OBJREF AS 'B'::COUNTER > 5", 6}, std::pair{"OBJREF AS 'A'::COUNTER > 5", 0}}) {
+    uint64_t counter = 0;
+    ASSERT_EQ(condition(kCmdIf, text, &counter).result, 0) << text;
+    EXPECT_EQ(read<int32_t>(counter), value) << text;
+  }
 }
 
 // An object item receiving an object asks the runtime whether the object

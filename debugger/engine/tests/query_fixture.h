@@ -11,6 +11,7 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/session/live_sessions.h"
+#include "debugger/engine/threads/thread_table.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
 namespace debugengine::testing {
@@ -43,12 +44,31 @@ class LiveFrontEnd : public Base {
   }
   ~LiveFrontEnd() override { ses_remove_live(&this->session_); }
 
+  // The debuggee's main thread (thread 1, selected) as the session's thread
+  // table, in place of the target's until `restore_threads`.
+  void one_thread_table(uint32_t process_id) {
+    target_threads_ = this->session_.threads;
+    this->call([&] {
+      this->session_.threads = thr_table_create(3);
+      thr_node* node = thr_new_node(3, 1, process_id);
+      thr_classify(&node->entry);
+      thr_insert(this->session_.threads, node);
+      thr_select(this->session_.threads, 1);
+    });
+  }
+  void restore_threads() {
+    if (this->session_.threads != target_threads_) this->call([&] { thr_table_free(this->session_.threads); });
+    this->session_.threads = target_threads_;
+  }
+
   // After an entry: its work pools given back.
   void expect_work_pools_empty() {
     current_session() = &this->session_;
     EXPECT_TRUE(pool_chunks(0).empty());
     EXPECT_TRUE(pool_chunks(2).empty());
   }
+
+  thr_table* target_threads_ = nullptr;
 };
 
 class UnitQueryTest : public LiveFrontEnd<LoadedUnitTest> {

@@ -54,13 +54,17 @@ struct status_report {
 
 class SessionStatusTest : public PointCommandsTest {
  protected:
-  status_report stat(const std::vector<std::string>& keywords = {}) {
+  // STAT with the keywords; with `every_thread` its THREAD operand is the
+  // one for all threads (kind 2), as the query share gives stat_collect.
+  status_report stat(const std::vector<std::string>& keywords = {}, bool every_thread = false) {
     status_report report;
     report.messages = on_parse(aSTAT, "", keywords, [&](parsed_cmd* cmd) {
       parsed_cmd* resolved = nullptr;
       parsed_cmd* deferred = nullptr;
       msg_rec* message = nullptr;
       if (opr_analyze(cmd, &resolved, &deferred, &message) != 0) return -1;
+      thread_list all{kThreadListRecord, kThreadsAll, nullptr};
+      if (every_thread) (resolved != nullptr ? resolved : deferred)->thread_keyword = &all;
       BTU *breakpoints = nullptr, *count_points = nullptr;
       DSC *deferred_breakpoints = nullptr, *deferred_count_points = nullptr;
       FTS* flow = nullptr;
@@ -229,6 +233,45 @@ TEST_F(SessionStatusTest, AWaitingTraceIsReportedAmongTheTracesStates) {
   clear_traces();
   clear_checks();
   EXPECT_FALSE(stat({"DTRACE"}).has_traces) << "no trace: a null DTS";
+}
+
+// The report for every thread (THREAD kind 2): each set entry gives one
+// line per per-thread record, a trace's record that keeps its last report
+// with the flags 0x8000, and {ID, 2, 0} when it is set for all threads;
+// each waiting entry one line per thread it names, one for all threads
+// one per thread of the table in ascending order and {ID, 3, 0}.
+TEST_F(SessionStatusTest, TheReportForEveryThread) {
+  park(aDTR, "A", {"IN(LATE)", "THREAD(*)"}, 7);
+  park(aDTR, "A", {"IN(LATE)", "THREAD(2)"}, 8);
+  park_check({"IN(LATE)", "THREAD(*)"}, 5);
+  // Entries set as DTR and DCHK keep them: a trace for all threads with a
+  // record per thread, the first keeping its report; a check for thread 2.
+  thread_list all{kThreadListRecord, kThreadsAll, nullptr};
+  thread_item second{nullptr, kThreadTwo};
+  thread_list one{kThreadListRecord, kThreadNumber, &second};
+  parsed_cmd traced{}, checked{};
+  traced.thread_keyword = &all;
+  checked.thread_keyword = &one;
+  dtr_record kept{}, changed{};
+  kept = {&changed, kThreadOne, kRecordReported, kTraceTaken, {}};
+  changed = {nullptr, kThreadTwo, 0, kTraceChanged, {}};
+  dtr_entry trace{nullptr, &traced, &kept, 3, 0};
+  dchk_record fails{nullptr, kThreadTwo, 0, kCheckFails, 0};
+  dchk_entry check{nullptr, &checked, &fails, 4};
+  session_.data_traces = &trace;
+  session_.data_checks = &check;
+  const status_report every = stat({"DTRACE", "DATACHK"}, true);
+  EXPECT_THAT(every.messages, IsEmpty());
+  EXPECT_THAT(every.traces, ElementsAre("3:1:1:8000", "3:0:2:0", "3:2:0:0", "7:3:1:0", "7:3:2:0", "7:3:0:0",
+                                        "8:3:2:0"));
+  EXPECT_THAT(every.checks, ElementsAre("4:1:2", "5:3:1", "5:3:2", "5:3:0"));
+  // For one thread the kept report's flag stays on its line.
+  EXPECT_THAT(stat({"DTRACE"}).traces, ElementsAre("3:1:1:8000", "7:3:1:0", "8:4000:2:0"));
+  EXPECT_THAT(stat({"DTRACE", "THREAD(2)"}).traces, ElementsAre("3:0:2:0", "7:3:2:0", "8:3:2:0"));
+  session_.data_traces = nullptr;
+  session_.data_checks = nullptr;
+  clear_traces();
+  clear_checks();
 }
 
 // A thread selected by CTH is the thread of the point blocks reported

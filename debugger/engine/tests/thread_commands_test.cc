@@ -122,6 +122,20 @@ TEST_F(ThreadCommandsTest, SuspendAndResumeMoveTheCountByOne) {
   EXPECT_EQ(again.list, nullptr);
 }
 
+// The target keeps at most 127 suspensions of a thread: the SUSPEND past
+// them is refused, 3680 names the thread, and the count stays.
+TEST_F(ThreadCommandsTest, ASuspendTheTargetRefusesAnswers3680) {
+  const uint32_t thread = threads_[2];
+  for (uint32_t n = 1; n <= 127; ++n) ASSERT_EQ(altt(thread, "SUSPEND").result, 0) << n;
+  const altered refused = altt(thread, "SUSPEND");
+  EXPECT_EQ(refused.result, 1);
+  EXPECT_THAT(refused.messages, ElementsAre(message{3680, {std::to_string(thread)}}));
+  EXPECT_EQ(refused.list, nullptr);
+  const altered resumed = altt(thread, "RESUME");
+  ASSERT_EQ(resumed.result, 0);
+  EXPECT_EQ(resumed.list->threads[0].suspend_count, 126u);
+}
+
 // EFFECT on a thread already in effect changes nothing: null DTE and DCE.
 // NOEFFECT really changes it: the thread's check states come back (a check
 // for all threads shows the thread as not in effect), EFFECT again too.

@@ -7,6 +7,7 @@
 #include "debugger/relay/requests/handler_slots.h"
 #include "debugger/relay/requests/item_state_queries.h"
 #include "debugger/relay/requests/nested_request.h"
+#include "debugger/relay/requests/object_trace_queries.h"
 #include "debugger/relay/requests/query_frame.h"
 #include "debugger/relay/requests/request_items.h"
 #include "debugger/relay/session/engine_entries.h"
@@ -299,9 +300,10 @@ const handler_slot kQueries[] = {
     // 52 DBQ_GBST
     {HAS(gbst), QUERY(52) unit_structure(in, out, engine().gbst, stu_layout());
      END_QUERY},
-    // 53 DBQ_GCDL, 54 DBQ_GDTE: no class data or trace records here yet
-    {nullptr, nullptr},
-    {nullptr, nullptr},
+    // 53 DBQ_GCDL
+    {HAS(gcdl), serve_class_data},
+    // 54 DBQ_GDTE
+    {HAS(gdte), serve_trace_state},
     // 55 DBQ_GDCE
     {HAS(gdce), serve_check_state},
     // 56 DBQ_PCOB: PRI in place, PRO without presence word

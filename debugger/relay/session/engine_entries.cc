@@ -75,6 +75,8 @@ engine_entries bound_engine() {
   bind(library, e.gdop, "DBQ_GDOP");
   bind(library, e.gbst, "DBQ_GBST");
   bind(library, e.gdce, "DBQ_GDCE");
+  bind(library, e.gcdl, "DBQ_GCDL");
+  bind(library, e.gdte, "DBQ_GDTE");
   bind(library, e.pcob, "DBQ_PCOB");
   return e;
 }

@@ -71,6 +71,8 @@ struct engine_entries {
   decltype(&eng::DBQ_GDOP) gdop = nullptr;
   decltype(&eng::DBQ_GBST) gbst = nullptr;
   decltype(&eng::DBQ_GDCE) gdce = nullptr;
+  decltype(&eng::DBQ_GCDL) gcdl = nullptr;
+  decltype(&eng::DBQ_GDTE) gdte = nullptr;
   decltype(&eng::DBQ_PCOB) pcob = nullptr;
 };
 

@@ -55,21 +55,22 @@ class FrontEndSessionTest : public ::testing::Test {
   // is the thread's one socket, as in the worker.
   // A scenario on three passes of one thread whose debug information names
   // PASSNO where the reader finds it.
-  served serve_with_pass_number(const std::string& scenario) {
+  served serve_with_pass_number(const std::string& scenario, const char* script = kFrontEnd) {
     testing_support::TempDir folder;
     write_point_passes_unit(folder.file("pass.qdi"), pass_number_ref());
     const std::string passes = RELAY_POINT_PASSES;
     return serve(scenario + " " + passes + "/pointpasser '" + passes + "/libpointpasses.so 3 1 " +
-                 folder.file("passes.log") + "' " + folder.path().string());
+                     folder.file("passes.log") + "' " + folder.path().string(),
+                 script);
   }
-  served serve(const std::string& scenario) {
+  static constexpr const char* kFrontEnd = "debugger/relay/tests/relay_front_end.py";
+  served serve(const std::string& scenario, const char* script = kFrontEnd) {
     FILE* front_end = nullptr;
     uint32_t socket = 0;
     {
       dbgnet_testing::listening_server server;
       EXPECT_EQ(server.result(), 0);
-      const std::string command = "exec /usr/bin/python3 " +
-                                  testing_support::in_source("debugger/relay/tests/relay_front_end.py") + " " +
+      const std::string command = "exec /usr/bin/python3 " + testing_support::in_source(script) + " " +
                                   std::to_string(server.port()) + " " + scenario;
       front_end = popen(command.c_str(), "r");
       socket = server.accept();
@@ -144,6 +145,16 @@ TEST_F(FrontEndSessionTest, QueriesOfPointsItemsAndChecksAtABreakpoint) {
                         "ok GRCL of an item that is no object reference",
                         "ok GDCE on thread 0: the check fails as set", "ok GDOP 1 gives the operand",
                         "ok the rerun carries the trace's DTE and the check's DCE"});
+}
+
+// At a breakpoint: a data trace's state on its thread with the item's
+// image (tests/relay_trace_queries.py), and the class data queries'
+// refusals, from the engine.
+TEST_F(FrontEndSessionTest, TraceStatesAndClassDataQueriesAtABreakpoint) {
+  expect_passed_saying(serve_with_pass_number("trace-queries", "debugger/relay/tests/relay_trace_queries.py"),
+                       {"ok GDTE on thread 0: the trace's state and image", "ok GDTE of an ID no trace holds",
+                        "ok GCDL of an item that is no object reference",
+                        "ok GCDL without a data name reaches the engine with null"});
 }
 
 TEST_F(FrontEndSessionTest, InterruptPollsReachTheClientAtMostOnceInTwoSeconds) {

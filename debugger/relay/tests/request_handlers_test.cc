@@ -19,8 +19,7 @@ namespace {
 using answer = request_answer;
 
 TEST_F(RequestsTest, EmptySlotsAndUnknownCodesAnswerNothing) {
-  // 53: a request whose engine entry or records are not here.
-  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u, 53u}) {
+  for (uint32_t code : {23u, 59u, 60u, 61u, 62u, 1000u}) {
     const answer a = request(code, slots({0}));
     EXPECT_EQ(a.result, 0xFFFF) << code;
     EXPECT_TRUE(a.body.empty()) << code;

@@ -256,6 +256,9 @@ inline engine_entries stub_entries() {
   e.gdat = [](dbq_session* h, ERR**, const char*, uint32_t, const program_name_record*, uint32_t, uint32_t,
               caller_name_list**, caller_name_list**, uint32_t**) -> int16_t { return note("GDAT"), answer(h); };
   e.gdce = [](dbq_session* h, ERR**, uint32_t, uint32_t, DCS**) -> int16_t { return note("GDCE"), answer(h); };
+  e.gdte = [](dbq_session* h, ERR**, uint32_t, uint32_t, DTE**) -> int16_t { return note("GDTE"), answer(h); };
+  e.gcdl = [](dbq_session* h, ERR**, const char*, uint32_t, const char*, const program_name_record*, uint32_t,
+              uint32_t, CDL**) -> int16_t { return note("GCDL"), answer(h); };
   e.gbst = [](dbq_session* h, ERR**, uint32_t, uint32_t, STU**) -> int16_t { return note("GBST"), answer(h); };
   e.pcob = [](dbq_session* h, ERR**, const PRI*, uint32_t, PRO*) -> int16_t { return note("PCOB"), answer(h); };
   return e;
