@@ -257,3 +257,64 @@ TEST(FormFile, TwipsGeometry) {
 
 }  // namespace
 }  // namespace media_testing
+
+namespace media_testing {
+namespace {
+
+// Group-break members: key, layout, frame and emphasis code read from the
+// fields' 48-byte data records in both addressings; a field whose
+// record is shorter, or that has none, is no member and has no code.
+TEST(FormFile, GroupMembersFromTheirAttributeRecords) {
+  for (bool units : {true, false}) {
+    SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
+    testing_support::TempDir dir;
+    std::vector<uint8_t> shorter(28, 0);
+    shorter[0] = 28;
+    FormFileBuilder form(0x8C, units);
+    form.field({.name = "NAME", .line = 1, .column = 1, .width = 10, .length = 10,
+                .data_record = member_data({.key = "K1", .layout = 0x20, .framed = true, .frame_style = 1,
+                                                 .frame_width = 20, .frame_offset = 4, .emphasis = "1A"})})
+        .field({.name = "BOTTOM", .line = 1, .column = 20, .width = 6, .length = 6, .record_offset = 10,
+                .data_record = member_data({.key = "KEY123", .layout = 0x10})})
+        .field({.name = "SHADED", .line = 1, .column = 30, .width = 6, .length = 6, .record_offset = 16,
+                .data_record = member_data({.key = "", .member = false, .emphasis = "C"})})
+        .field({.name = "SHORT", .line = 1, .column = 40, .width = 6, .length = 6, .record_offset = 22,
+                .data_record = shorter})
+        .field({.name = "PLAIN", .line = 1, .column = 50, .width = 6, .length = 6, .record_offset = 28});
+    form.group({.name = "ROW", .record = true, .start = 2, .height = 1, .fields = {0, 1, 2, 3, 4}});
+    const std::string path = dir.file("MEMBERS.PMD");
+    ASSERT_GE(form.write(path), 0);
+    FileMedium m(path);
+    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+    struct Case {
+      const char* name;
+      uint8_t flags, layout, key_length;
+      const char* key;
+      uint8_t style;
+      uint16_t width, offset;
+      const char* emphasis;
+    };
+    for (const Case& c : {Case{"NAME", kMemberOfGroup | kMemberFramed, 0x20, 2, "K1", 1, 100, 20, "1A"},
+                          Case{"BOTTOM", kMemberOfGroup, 0x10, 6, "KEY123", 0, 0, 0, ""},
+                          Case{"SHADED", 0, 0, 0, "", 0, 0, 0, "C"}, Case{"SHORT", 0, 0, 0, "", 0, 0, 0, ""},
+                          Case{"PLAIN", 0, 0, 0, "", 0, 0, 0, ""}}) {
+      SCOPED_TRACE(c.name);
+      const PMedItem* item = m.item(c.name);
+      ASSERT_NE(item, nullptr);
+      const PMedGroupMember& g = item->text.member;
+      EXPECT_EQ(g.flags, c.flags);
+      EXPECT_EQ(g.layout, c.layout);
+      EXPECT_EQ(g.key_length, c.key_length);
+      EXPECT_EQ(std::string(g.key, g.key_length), c.key);
+      EXPECT_EQ(g.frame_style, c.style);
+      EXPECT_EQ(g.frame_width, c.width);
+      EXPECT_EQ(g.frame_offset, c.offset);
+      EXPECT_EQ(std::string(g.emphasis, strnlen(g.emphasis, 2)), c.emphasis);
+    }
+    // The member's other attributes stay those of a plain text field.
+    EXPECT_EQ(m.item("NAME")->text.size, m.item("PLAIN")->text.size);
+  }
+}
+
+}  // namespace
+}  // namespace media_testing
