@@ -78,6 +78,11 @@ std::optional<uint16_t> count_groups(const DefinitionView& d);
 // among them are kept, every body prints its own.
 std::vector<bool> later_body_fields(const DefinitionView& d);
 PartResult build_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places);
+// Level-2 groups of a bodies form of layouts 3 and 4 (header 520, length
+// at 772): head, bodies and tail after the group list's groups, from
+// `first`; their listed items get the area code and body number.
+std::optional<uint16_t> count_level2_groups(const DefinitionView& d);
+PartResult build_level2_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places, uint16_t first);
 // The group kind a name gives in a report layout (RH 1 ... RF 7, any other
 // name 4); `body` receives nn of a "BODYnn" name, else 0.
 uint16_t report_kind(const char* name8);

@@ -221,14 +221,16 @@ std::vector<bool> later_body_fields(const DefinitionView& d) {
 
 std::optional<uint16_t> count_groups(const DefinitionView& d) {
   auto entries = group_entries(d);
-  if (!entries) return std::nullopt;
-  return static_cast<uint16_t>(entries->size());
+  auto level2 = count_level2_groups(d);
+  if (!entries || !level2 || entries->size() + *level2 > UINT16_MAX) return std::nullopt;
+  return static_cast<uint16_t>(entries->size() + *level2);
 }
 
 PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& places) {
   auto entries = group_entries(d);
   auto figures = figure_list(d);
-  if (!entries || !figures || entries->size() != t->group_count) return PartResult::kOutside;
+  auto level2 = count_level2_groups(d);
+  if (!entries || !figures || !level2 || entries->size() + *level2 != t->group_count) return PartResult::kOutside;
   const PMedConst& c = *t->constants;
   const bool records = bit(d.h8(36), 5);
   for (size_t i = 0; i < entries->size(); ++i) {
@@ -267,6 +269,9 @@ PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& 
     }
     t->constants->counts[7] = static_cast<uint16_t>(t->constants->counts[7] + g.figure_count);  // 166
   }
+  if (const PartResult level = build_level2_groups(t, d, places, static_cast<uint16_t>(entries->size()));
+      level != PartResult::kDone)
+    return level;
   // The group that holds the whole form's fields.
   PMedConst& k = *t->constants;
   if (k.field_group[0] == '\0' || k.field_group[0] == ' ') {

@@ -107,6 +107,16 @@ struct FileGroup {
   uint16_t first_figure = 0, figure_count = 0;
 };
 
+// A level-2 group (section 35): its type (1 head, 2 body, 3 tail), the
+// 4-character name, and the fields (places in the field list) and drawing
+// items it lists.
+struct FileLevel2 {
+  uint16_t type = 2;
+  std::string name;
+  std::vector<uint16_t> fields{};
+  std::vector<uint16_t> drawings{};
+};
+
 class FormFileBuilder {
  public:
   // A class-0 form of the long header layout: definition level `level`
@@ -133,6 +143,7 @@ class FormFileBuilder {
   FormFileBuilder& group(FileGroup g) { return groups_.push_back(std::move(g)), *this; }
   FormFileBuilder& drawing(FileDrawing g) { return drawings_.push_back(std::move(g)), *this; }
   FormFileBuilder& figure(FileFigure f) { return figures_.push_back(f), *this; }
+  FormFileBuilder& level2(FileLevel2 g) { return level2_.push_back(std::move(g)), *this; }
 
   // The file image: header and sections, offsets and lengths in their slots.
   std::vector<uint8_t> image() const {
@@ -159,7 +170,7 @@ class FormFileBuilder {
   };
   static inline const std::map<int, Slots> kSlots = {
       {6, {160, 224}}, {7, {164, 226}}, {8, {168, 228}}, {9, {176, 232}}, {10, {180, 234}}, {12, {188, 238}},
-      {11, {184, 236}}, {13, {192, 240}}, {14, {332, 368}}, {15, {336, 370}}, {28, {200, 244}}, {29, {320, 318}}};
+      {11, {184, 236}}, {13, {192, 240}}, {14, {332, 368}}, {15, {336, 370}}, {28, {200, 244}}, {29, {320, 318}}, {35, {520, 772}}};
   static constexpr uint32_t kItemRecordSize = 24;
   static constexpr uint32_t kDrawingRecordSize = 28;
 
@@ -185,6 +196,10 @@ class FormFileBuilder {
   std::map<int, std::vector<uint8_t>> build_sections(std::vector<uint8_t>& header) const {
     std::map<int, std::vector<uint8_t>> s;
     if (!groups_.empty()) s[6] = std::vector<uint8_t>(8 * groups_.size());
+    if (!level2_.empty()) {
+      std::map<int, uint32_t> none;
+      s[35] = std::vector<uint8_t>(level2_section(none).size());
+    }
     if (!fields_.empty()) {
       s[7] = std::vector<uint8_t>(8 * fields_.size() + 2);
       s[9] = std::vector<uint8_t>(16 * fields_.size() + 2);
@@ -259,6 +274,7 @@ class FormFileBuilder {
       if (!data_records.empty()) s[14] = data_records;
     }
     if (!figures_.empty()) figure_sections(header, s);
+    if (!level2_.empty()) s[35] = level2_section(at);
     if (!groups_.empty()) {
       std::vector<uint8_t> list;
       uint32_t record = 0;
@@ -279,6 +295,28 @@ class FormFileBuilder {
     return s;
   }
 
+  // Each level-2 group: its 8-byte head (length, type, name) and a 4-byte
+  // element per listed item (bit 7 of byte 0 for a drawing item, the list
+  // entry at 2 as the group records' pairs name it).
+  std::vector<uint8_t> level2_section(std::map<int, uint32_t>& at) const {
+    std::vector<uint8_t> out;
+    for (const FileLevel2& g : level2_) {
+      append16(out, static_cast<uint16_t>(8 + 4 * (g.fields.size() + g.drawings.size())));
+      append16(out, g.type);
+      std::string name = g.name;
+      name.resize(4, ' ');
+      out.insert(out.end(), name.begin(), name.end());
+      for (uint16_t f : g.fields) {
+        out.insert(out.end(), {0, 0});
+        append16(out, static_cast<uint16_t>(8 * f + (units_ ? 0 : at[7])));
+      }
+      for (uint16_t d : g.drawings) {
+        out.insert(out.end(), {0x80, 0});
+        append16(out, static_cast<uint16_t>(8 * d + (units_ ? 0 : at[8])));
+      }
+    }
+    return out;
+  }
   uint32_t data_record_size() const {
     uint32_t size = 0;
     for (const FileField& f : fields_) size += f.text.empty() ? static_cast<uint32_t>(f.data_record.size()) : 0;
@@ -372,6 +410,7 @@ class FormFileBuilder {
   std::vector<FileGroup> groups_;
   std::vector<FileDrawing> drawings_;
   std::vector<FileFigure> figures_;
+  std::vector<FileLevel2> level2_;
 };
 
 // The sample form: line 3, column 5 (words 2 and 3 are 2 and 4), an item of

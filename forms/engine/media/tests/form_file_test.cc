@@ -318,3 +318,57 @@ TEST(FormFile, GroupMembersFromTheirAttributeRecords) {
 
 }  // namespace
 }  // namespace media_testing
+
+namespace media_testing {
+namespace {
+
+// A bodies form of layout 4 with level-2 groups: head, two bodies and a
+// tail after the group list's group, named by their 4 characters, their
+// listed fields carrying the area code and body number; a record of
+// another type makes no group.
+TEST(FormFile, Level2GroupsOfABodiesForm) {
+  for (bool units : {true, false}) {
+    SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
+    testing_support::TempDir dir;
+    {
+      FormFileBuilder f(0x8C, units);
+      f.header8(36, 0x08).header8(258, 4);
+      f.field({.name = "TITLE", .line = 0, .column = 1, .width = 6, .length = 6})
+          .field({.name = "QTY", .line = 3, .column = 1, .width = 4, .length = 4, .record_offset = 6})
+          .field({.name = "PRICE", .line = 4, .column = 1, .width = 4, .length = 4, .record_offset = 10})
+          .field({.name = "TOTAL", .line = 9, .column = 1, .width = 6, .length = 6, .record_offset = 14});
+      f.group({.name = "ALL", .fields = {}});
+      f.level2({.type = 1, .name = "HEAD", .fields = {0}})
+          .level2({.type = 2, .name = "BD", .fields = {1}})
+          .level2({.type = 4, .name = "SKIP", .fields = {0}})
+          .level2({.type = 2, .name = "BD", .fields = {2}})
+          .level2({.type = 3, .name = "TAIL", .fields = {3}});
+      ASSERT_GE(f.write(dir.file("LEVEL2.PMD")), 0);
+    }
+    const std::string path = dir.file("LEVEL2.PMD");
+    FileMedium m(path);
+    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+    ASSERT_EQ(m.medium->group_count, 5u);
+    struct Case { const char* name; uint16_t kind; uint8_t area; uint16_t body; const char* field; };
+    const Case cases[] = {{"HEAD    ", 2, 128, 0, "TITLE"}, {"BD      ", 4, 64, 1, "QTY"},
+                          {"BD      ", 4, 64, 2, "PRICE"}, {"TAIL    ", 6, 32, 0, "TOTAL"}};
+    for (size_t i = 0; i < 4; ++i) {
+      const Case& c = cases[i];
+      const PMedGroup& g = m.medium->groups[i + 1];
+      SCOPED_TRACE(c.field);
+      EXPECT_EQ(std::string(g.name, 8), c.name);
+      EXPECT_EQ(g.kind, c.kind);
+      EXPECT_EQ(g.level2_kind, c.area);
+      EXPECT_EQ(g.body_repeat, c.body);
+      ASSERT_EQ(g.index_count, 1u);
+      EXPECT_EQ(std::string(g.index[0].name, 5).substr(0, std::strlen(c.field)), c.field);
+      const PMedItem* item = m.item(c.field);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->head.area_code, c.area);
+      EXPECT_EQ(item->head.body_number, c.body);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace media_testing
