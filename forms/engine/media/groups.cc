@@ -145,15 +145,13 @@ template <typename Visit>
 void walk_members(const DefinitionView& d, uint32_t r, Visit&& visit) {
   const uint16_t length = d.u16(r);
   const uint32_t pairs = (length - 26u) / 4;
-  const bool indexed = (d.h8(33) & 1) != 0;
   for (uint32_t i = 0; i < pairs && kRecordHead + 4 * (i + 1) <= length; ++i) {
     const uint32_t at = r + kRecordHead + 4 * i;
     const uint16_t entry = d.u16(at);
     if (entry == 0xFFFF) return;
     const bool drawing = (d.u16(at + 2) & 0x8000) != 0;
-    const uint32_t start = indexed ? 0 : d.section(drawing ? 168 : 164).value_or(0);
-    if (entry < start || (entry - start) % kListEntrySize != 0) continue;
-    visit((entry - start) / kListEntrySize, drawing);
+    const int64_t place = list_place(d, entry, drawing);
+    if (place >= 0) visit(static_cast<uint32_t>(place), drawing);
   }
 }
 
@@ -184,6 +182,12 @@ bool group_figures(const DefinitionView& d, uint32_t ordinal, const FigureList& 
 }
 
 }  // namespace
+
+int64_t list_place(const DefinitionView& d, uint16_t entry, bool drawing) {
+  const uint32_t start = (d.h8(33) & 1) != 0 ? 0 : d.section(drawing ? 168 : 164).value_or(0);
+  if (entry < start || (entry - start) % kListEntrySize != 0) return -1;
+  return (entry - start) / kListEntrySize;
+}
 
 uint16_t report_kind(const char* n) {
   if (std::memcmp(n, "RH    ", 6) == 0) return 1;

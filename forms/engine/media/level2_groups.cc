@@ -4,7 +4,8 @@
 // type at 2: 1 head, 2 body, 3 tail; the 4-character name at 4) and then
 // 4-byte elements naming a field (flag byte 0, bit 7: an entry of the
 // drawing item list; the entry at 2, as the group records name theirs).
-// Every listed item takes the area code and the body number of its group.
+// Every listed item takes the area code and the body number of its group;
+// the groups are fixed on the areas of the form's body layout.
 #include <cstring>
 
 #include "forms/engine/media/definition_parts.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint32_t kHead = 8;
 constexpr uint32_t kElement = 4;
-constexpr uint32_t kListEntrySize = 8;
 
 struct Level2Entry {
   uint32_t at;
@@ -49,15 +49,18 @@ std::optional<std::vector<Level2Entry>> level2_entries(const DefinitionView& d) 
   return out;
 }
 
-// The element's list entry as its place in the field (or drawing item)
-// list: a distance from the list's start with indexed references, else
-// from the header; -1 when it names no entry.
-int64_t element_place(const DefinitionView& d, uint32_t element, bool* drawing) {
-  *drawing = (d.u8(element) & 0x80) != 0;
-  const uint16_t entry = d.u16(element + 2);
-  const uint32_t start = (d.h8(33) & 1) != 0 ? 0 : d.section(*drawing ? 168 : 164).value_or(0);
-  if (entry < start || (entry - start) % kListEntrySize != 0) return -1;
-  return (entry - start) / kListEntrySize;
+// The area of the page a level-2 group takes, in 1/7200 inch (kept by the
+// position conversion): the head above the body area, body n the n-th of
+// the equal rows of the body area, the tail below it with one row's height.
+void place_area(PMedGroup& g, const PMedConst& c, uint16_t type, uint16_t body) {
+  const int32_t row = c.body_height / (c.bodies > 0 ? c.bodies : 1);
+  g.placement = 0;
+  g.geometry_given = 1;
+  switch (type) {
+    case 1: g.start = 0, g.height = c.body_top; break;
+    case 2: g.start = c.body_top + (body - 1) * row, g.height = row; break;
+    default: g.start = c.body_top + c.body_height, g.height = row; break;
+  }
 }
 
 }  // namespace
@@ -76,11 +79,7 @@ PartResult build_level2_groups(PMACSTBL* t, const DefinitionView& d, const ListP
   for (size_t i = 0; i < entries->size(); ++i) {
     const Level2Entry& e = (*entries)[i];
     PMedGroup& g = t->groups[first + i];
-    // Without group records of their own: relative, spacing 1, as high as
-    // the form.
-    g.placement = 1;
-    g.start = 1;
-    g.height = t->constants->lines;
+    place_area(g, *t->constants, e.type, static_cast<uint16_t>(e.type == 2 ? bodies + 1 : 0));
     g.kind = kTypes[e.type].kind;
     g.level2_kind = kTypes[e.type].area;
     g.body_repeat = e.type == 2 ? ++bodies : 0;
@@ -91,8 +90,8 @@ PartResult build_level2_groups(PMACSTBL* t, const DefinitionView& d, const ListP
     for (int k = 0; k < 4; ++k) g.name[k] = name[k] != 0 ? name[k] : ' ';
     std::vector<int32_t> listed;
     for (uint32_t at = e.at + kHead; at + kElement <= e.at + e.length; at += kElement) {
-      bool drawing = false;
-      const int64_t place = element_place(d, at, &drawing);
+      const bool drawing = (d.u8(at) & 0x80) != 0;
+      const int64_t place = list_place(d, d.u16(at + 2), drawing);
       const std::vector<int32_t>& list = drawing ? places.drawings : places.fields;
       if (place >= 0 && static_cast<size_t>(place) < list.size() && list[place] >= 0) listed.push_back(list[place]);
     }

@@ -69,7 +69,7 @@ extern "C" int32_t zqcdt150_PmdFieldEmphasis(ZqErrCtx* ctx, Zelct* s) {
   for (uint16_t i = 0; i < g->index_count && result == 0; ++i) {
     if (g->index[i].item_class != media::kIndexItem) continue;
     media::PMedItem* field = media::indexed_item(r.medium, g->index[i]);
-    if (field == nullptr || !has_emphasis(*field)) continue;
+    if (field == nullptr || !has_emphasis(*field) || item_suppressed(s, field->head)) continue;
     // A member's emphasis goes with its merged value, unless the group
     // writes the member itself.
     if (const GroupMemberNode* m = node_member(node, field);

@@ -145,6 +145,7 @@ int32_t write_member(ZqErrCtx* ctx, Zelct* s, GroupNode* node, GroupMemberNode* 
   r.part_offset = 0;
   r.group_top = merged_origin(s, *m);
   r.cur_field = const_cast<media::PMedItem*>(m->field);
+  if (item_suppressed(s, h)) return 0;
   if (!drawing_skipped(s) && write_field_emphasis(ctx, s, m->field) != 0)
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr400_WriteFldEps");
   if (m->box != 0 || node->group->figure_count != 0) {

@@ -90,6 +90,7 @@ int32_t write_fields(ZqErrCtx* ctx, Zelct* s) {
   for (uint16_t i = 0; i < g->index_count; ++i) {
     if (g->index[i].item_class != media::kIndexItem) continue;
     r.cur_field = media::indexed_item(r.medium, g->index[i]);
+    if (r.cur_field == nullptr || item_suppressed(s, r.cur_field->head)) continue;
     // A member of a group break is collected and printed by GRPB.
     if (collect_group_member(s, r.cur_field)) continue;
     const int32_t kind = classify_field(s);

@@ -55,6 +55,9 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s);
 // The emphasis of one field by its own code, when the form and the device
 // draw emphasis; 0 when there is none to draw.
 int32_t write_field_emphasis(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item);
+// Whether print suppression leaves the item out (the item class test of
+// forms with body layouts).
+bool item_suppressed(const Zelct* s, const media::PMedItemHead& item);
 // Frees what the data writes keep (at close).
 void release_records(Zelct* s);
 // The field kind of the current field item (-1: refused).

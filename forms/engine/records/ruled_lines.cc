@@ -95,9 +95,16 @@ extern "C" int32_t zqcwr111_fpvdi(ZqErrCtx* ctx, Zelct* s, int32_t lines) {
   const media::PMedGroup* g = s->records.cur_group;
   if (g == nullptr || g->figures == nullptr) return 0;
   const int32_t top = s->records.group_top;
-  if (lines == 0) return walk(ctx, s, g->figures, g->figure_count, top, Pass::kFills, "zqcwr111_fpvdi");
+  if (lines == 0) {
+    for (uint16_t i = 0; i < g->figure_count; ++i)
+      if (!item_suppressed(s, g->figures[i].head) &&
+          append_figure(ctx, s, g->figures[i], top, Pass::kFills, "zqcwr111_fpvdi") != 0)
+        return -1;
+    return 0;
+  }
   for (uint16_t i = 0; i < g->figure_count; ++i)
-    if (append_cut_line(ctx, s, g->figures[i], top, "zqcwr111_fpvdi") != 0) return -1;
+    if (!item_suppressed(s, g->figures[i].head) && append_cut_line(ctx, s, g->figures[i], top, "zqcwr111_fpvdi") != 0)
+      return -1;
   return 0;
 }
 

@@ -1,0 +1,77 @@
+// A bodies form's level-2 groups through printapi into a PDF: the head,
+// bodies and tail on the areas of the body layout, and print suppression
+// (PRCT) leaving out the tail, the head or the bodies outside its range.
+#include "forms/engine/records/print_tests/print_job_fixture.h"
+
+namespace body_areas_job {
+namespace {
+
+constexpr int32_t kMargin = 1417;
+constexpr int32_t kLine = 1200;
+
+class BodyAreasJob : public print_testing::PrintJob {
+ protected:
+  void SetUp() override {
+    PrintJob::SetUp();
+    // Body layout 4: the body area from line 4 (960 twips), 6 lines high
+    // (1,440 twips), three bodies of 2 lines; the tail below it.
+    media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+    f.header8(36, 0x08).header8(258, 4).header16(388, 960).header16(392, 1440).header16(400, 3);
+    for (const char* name : {"TITLE", "QTY", "PRICE", "AMT", "TOTAL"})
+      f.field({.name = name, .line = 0, .column = 2, .width = 6, .length = 6});
+    f.group({.name = "ALL", .record = true, .start = 1, .height = 1});
+    f.level2({.type = 1, .name = "HEAD", .fields = {0}})
+        .level2({.type = 2, .name = "B001", .fields = {1}})
+        .level2({.type = 2, .name = "B002", .fields = {2}})
+        .level2({.type = 2, .name = "B003", .fields = {3}})
+        .level2({.type = 3, .name = "TAIL", .fields = {4}});
+    ASSERT_GE(f.write(dir_.file("forms/BODIES.pmd")), 0);
+  }
+  // One page of the five areas after the suppression record `prct` (none
+  // when empty); the words of the document.
+  std::string page(const std::string& out, const std::string& prct) {
+    const intptr_t job = ZelpOpen(&open_, &ctl_, info(out).c_str(), nullptr);
+    EXPECT_NE(job, -1) << status();
+    if (!prct.empty()) {
+      std::memcpy(forms::control_field(ctl_, 22), "  ", 2);
+      EXPECT_EQ(write(job, "CT", "", "PRCT", prct, "BODIES"), 0) << status();
+    }
+    for (const auto& [group, value] : {std::pair{"HEAD", "TITLE1"}, {"B001", "Q1"}, {"B002", "P2"}, {"B003", "A3"},
+                                       {"TAIL", "T9"}})
+      EXPECT_EQ(write(job, "  ", group, "    ", value, "BODIES"), 0) << group << status();
+    EXPECT_EQ(ZelpClose(job, &ctl_), 0) << status();
+    return words(out);
+  }
+  // Switches (tail, head) and the range of bodies as the record holds them.
+  static std::string suppression(char tail, char head, const char* first, const char* last) {
+    std::string r(32, ' ');
+    r[0] = tail, r[1] = head;
+    r.replace(24, 4, first);
+    r.replace(28, 4, last);
+    return r;
+  }
+};
+
+TEST_F(BodyAreasJob, AreasAndTheirSuppression) {
+  const std::string all = page("all.pdf", "");
+  struct Placed { const char* text; int line; };
+  for (const Placed& p : std::initializer_list<Placed>{{"TITLE1", 0}, {"Q1", 4}, {"P2", 6}, {"A3", 8}, {"T9", 10}}) {
+    const Word w = word(all, p.text);
+    EXPECT_EQ(w.page, 1) << p.text;
+    EXPECT_EQ(static_cast<int>((w.y * 100 - kMargin + 1) / kLine), p.line) << p.text;
+  }
+  struct Case { std::string record; std::vector<const char*> printed, left_out; };
+  const Case cases[] = {
+      {suppression(1, 0, "0002", "0002"), {"TITLE1", "P2"}, {"Q1", "A3", "T9"}},
+      {suppression(0, 1, "0000", "0000"), {"Q1", "P2", "A3", "T9"}, {"TITLE1"}},
+      {suppression(0, 0, "0002", "0000"), {"TITLE1", "P2", "A3", "T9"}, {"Q1"}},
+  };
+  for (const Case& c : cases) {
+    const std::string words = page("suppressed.pdf", c.record);
+    for (const char* text : c.printed) EXPECT_EQ(word(words, text).page, 1) << text;
+    for (const char* text : c.left_out) EXPECT_EQ(word(words, text).page, 0) << text;
+  }
+}
+
+}  // namespace
+}  // namespace body_areas_job
