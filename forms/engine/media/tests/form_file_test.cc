@@ -264,7 +264,7 @@ namespace {
 // Group-break members: key, layout, frame and emphasis code read from the
 // fields' 48-byte data records in both addressings; a field whose
 // record is shorter, or that has none, is no member and has no code.
-TEST(FormFile, GroupMembersFromTheirAttributeRecords) {
+TEST(FormFile, GroupMembersFromTheirDataRecords) {
   for (bool units : {true, false}) {
     SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
     testing_support::TempDir dir;
