@@ -141,7 +141,10 @@ int32_t zqcwr331_grpsstart(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
     const media::PMedGroupMember& g = field->text.member;
     if (!same_key(g.key, g.key_length, request)) continue;
     matched = true;
-    if (node_member(node, field) == nullptr && add_member(ctx, s, node, field, kName) != 0) return -1;
+    if (node_member(node, field) == nullptr && add_member(ctx, s, node, field, kName) != 0) {
+      media::reset_scan(medium);
+      return -1;
+    }
   }
   media::reset_scan(medium);
   if (!matched) return control_failed(ctx, "24", 0x30B1, __LINE__, kName);
@@ -183,3 +186,13 @@ int32_t zqcwr332_grpsbreak(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
 }
 
 }  // namespace formengine
+
+extern "C" int32_t zqccm415_GrpsForceBreak(ZqErrCtx* ctx, formengine::Zelct* s) {
+  using namespace formengine;
+  const GroupList* list = s->records.group_list;
+  for (GroupNode* n = list != nullptr ? list->first : nullptr; n != nullptr; n = n->next)
+    for (GroupMemberNode* m = n->first; m != nullptr; m = m->next)
+      if (zqcwr333_grpsbreakSub(ctx, s, n, m) != 0)
+        return control_step_failed(ctx, __LINE__, "zqccm415_GrpsForceBreak", "zqcwr333_grpsbreakSub");
+  return 0;
+}

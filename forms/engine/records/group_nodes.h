@@ -90,4 +90,7 @@ extern "C" {
 int32_t zqcwr333_grpsbreakSub(ZqErrCtx* ctx, formengine::Zelct* s, formengine::GroupNode* node,
                               formengine::GroupMemberNode* member);
 int32_t zqcwr160_breakksn(ZqErrCtx* ctx, formengine::Zelct* s);
+// The forced group break: every collected member of every node is printed
+// (before the form changes, so that no collected value is lost).
+int32_t zqccm415_GrpsForceBreak(ZqErrCtx* ctx, formengine::Zelct* s);
 }

@@ -131,9 +131,34 @@ TEST_F(GroupBreaksJob, MergedValuesAtTheirAlignmentFramedOverTheirRows) {
   EXPECT_EQ(r.at(at_px(9 * kColumn + 300), at_px(4 * kLine + 700)), 255);
 }
 
+TEST_F(GroupBreaksJob, CollectedValuesPrintedBeforeTheFormChanges) {
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("changed.pdf").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(control(job, "GRPS", "ROW", "RG"), 0) << status();
+  ASSERT_EQ(row(job, "P005", "EAST", "APPLE", "T1", "B1"), 0) << status();
+  ASSERT_EQ(row(job, "A001", "EAST", "PEAR", "T2", "B2"), 0) << status();
+  ASSERT_EQ(write(job, "  ", "HEAD", "    ", "INVOICE"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  const std::string words = this->words("changed.pdf");
+  // Two rows: the middle of lines 4 and 5 is the top of line 4's second
+  // half, on the rows' page; the other form's heading on the next.
+  const Word merged = word(words, "EAST");
+  EXPECT_EQ(merged.page, 1);
+  EXPECT_NEAR(merged.y * 100 - kMargin, 4 * kLine + kLine / 2 + (word(words, "APPLE").y * 100 - kMargin - 4 * kLine), 1);
+  EXPECT_EQ(word(words, "INVOICE").page, 2);
+}
+
 TEST_F(GroupBreaksJob, Refusals) {
   const intptr_t job = ZelpOpen(&open_, &ctl_, info("refused.pdf").c_str(), nullptr);
   ASSERT_NE(job, -1) << status();
+  // No memory for a member's data or for the shared record: "21" 0x0091,
+  // and a later GRPS makes what is missing.
+  for (const char* block : {"formengine_alloc:group_member_data", "formengine_alloc:group_break_record"}) {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", block);
+    EXPECT_NE(control(job, "GRPS", "ROW", "RG"), 0) << block;
+    EXPECT_EQ(status(), "21") << block;
+    EXPECT_EQ(detail(), 0x0091u) << block;
+  }
   ASSERT_EQ(control(job, "GRPS", "ROW", "RG"), 0) << status();
   struct Case { const char* word; const char* group; const char* key; const char* status; uint32_t detail; };
   for (const Case& c : {Case{"GRPB", "OTHER", "RG", "24", 0x3090}, Case{"GRPS", "ROW", "XX", "24", 0x30B1},
