@@ -5,7 +5,9 @@
 // 4-byte elements naming a field (flag byte 0, bit 7: an entry of the
 // drawing item list; the entry at 2, as the group records name theirs).
 // Every listed item takes the area code and the body number of its group;
-// the groups are fixed on the areas of the form's body layout.
+// the groups are fixed on the areas of the form's body layout, and in
+// twips geometry take the group figures that lie in their areas.
+#include <algorithm>
 #include <cstring>
 
 #include "forms/engine/media/definition_parts.h"
@@ -63,6 +65,44 @@ void place_area(PMedGroup& g, const PMedConst& c, uint16_t type, uint16_t body) 
   }
 }
 
+// Which area a figure of a twips-geometry form lies in, by its top: 1 the
+// head, 2 a body (its number in `body`), 3 the tail.
+uint16_t figure_area(const PMedFigure& f, const PMedConst& c, uint16_t* body) {
+  const int32_t* xy = f.drawing.coordinates;
+  const bool shape = f.head.kind == kFigureShape;
+  const int32_t top = shape ? std::min(xy[1], xy[3]) : std::min(xy[0], xy[2]);
+  const int32_t row = c.body_height / (c.bodies > 0 ? c.bodies : 1);
+  *body = 0;
+  if (top < c.body_top) return 1;
+  if (top >= c.body_top + c.body_height || row <= 0) return 3;
+  *body = static_cast<uint16_t>((top - c.body_top) / row + 1);
+  return 2;
+}
+
+// The figures of the definition a level-2 group takes: in twips geometry
+// and without a figure-group list, every group figure that lies in its
+// area, made relative to the group's start.
+std::vector<PMedFigure> area_figures(const DefinitionView& d, const PMedConst& c, const PMedGroup& g, uint16_t type) {
+  std::vector<PMedFigure> out;
+  auto figures = figure_list(d);
+  if (!twips_geometry(d) || d.section(320) || !figures) return out;
+  for (uint32_t record : figures->records) {
+    if (!figure_entry_usable(d, record) || !figure_in_group(d, record)) continue;
+    PMedFigure f{};
+    fill_figure(&f, d, record, c.level);
+    uint16_t body = 0;
+    if (figure_area(f, c, &body) != type || (type == 2 && body != g.body_repeat)) continue;
+    int32_t* xy = f.drawing.coordinates;
+    const int first = f.head.kind == kFigureShape ? 1 : 0;
+    xy[first] -= g.start;
+    xy[first + 2] -= g.start;
+    f.head.area_code = g.level2_kind;
+    f.head.body_number = g.body_repeat;
+    out.push_back(f);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<uint16_t> count_level2_groups(const DefinitionView& d) {
@@ -95,8 +135,12 @@ PartResult build_level2_groups(PMACSTBL* t, const DefinitionView& d, const ListP
       const std::vector<int32_t>& list = drawing ? places.drawings : places.fields;
       if (place >= 0 && static_cast<size_t>(place) < list.size() && list[place] >= 0) listed.push_back(list[place]);
     }
-    if (listed.size() > UINT16_MAX) return PartResult::kOutside;
-    if (allocate_group_tables(&g, static_cast<uint16_t>(listed.size()), 0, 0) != 0) return PartResult::kNoMemory;
+    const std::vector<PMedFigure> figures = area_figures(d, *t->constants, g, e.type);
+    if (listed.size() > UINT16_MAX || figures.size() > UINT16_MAX) return PartResult::kOutside;
+    if (allocate_group_tables(&g, static_cast<uint16_t>(listed.size()), static_cast<uint16_t>(figures.size()), 0) != 0)
+      return PartResult::kNoMemory;
+    for (size_t n = 0; n < figures.size() && n < g.figure_count; ++n) g.figures[n] = figures[n];
+    t->constants->counts[7] = static_cast<uint16_t>(t->constants->counts[7] + g.figure_count);  // 166
     for (size_t n = 0; n < listed.size() && n < g.index_count; ++n) {
       g.index[n] = t->index[listed[n]];
       if (PMedItem* item = indexed_item(t, g.index[n])) {
