@@ -14,35 +14,31 @@ class BodyAreasJob : public print_testing::PrintJob {
  protected:
   void SetUp() override {
     PrintJob::SetUp();
-    // Body layout 4: the body area from line 4 (960 twips), 6 lines high
-    // (1,440 twips), three bodies of 2 lines; the tail below it.
     media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+    areas(f, 2, 6);
+    ASSERT_GE(f.write(dir_.file("forms/BODIES.pmd")), 0);
+  }
+  // Body layout 4: the body area from line 4 (960 twips), 6 lines high
+  // (1,440 twips), three bodies of 2 lines, the tail below it; a field on
+  // the first line of each area at `column`, `width` wide.
+  static void areas(media_testing::FormFileBuilder& f, uint16_t column, uint16_t width) {
     f.header8(36, 0x08).header8(258, 4).header16(388, 960).header16(392, 1440).header16(400, 3);
     for (const char* name : {"TITLE", "QTY", "PRICE", "AMT", "TOTAL"})
-      f.field({.name = name, .line = 0, .column = 2, .width = 6, .length = 6});
+      f.field({.name = name, .line = 0, .column = column, .width = width, .length = 6});
     f.group({.name = "ALL", .record = true, .start = 1, .height = 1});
     f.level2({.type = 1, .name = "HEAD", .fields = {0}})
         .level2({.type = 2, .name = "B001", .fields = {1}})
         .level2({.type = 2, .name = "B002", .fields = {2}})
         .level2({.type = 2, .name = "B003", .fields = {3}})
         .level2({.type = 3, .name = "TAIL", .fields = {4}});
-    ASSERT_GE(f.write(dir_.file("forms/BODIES.pmd")), 0);
   }
-  // The same layout in twips geometry, without fields' text: a group line
-  // in each area (the head at 600, body 1 at 6,000, body 2 at 8,400, the
-  // tail at 12,600) that its level-2 group takes by where it lies.
+  // The same layout in twips geometry with a group line in each area (the
+  // head at 600, body 1 at 6,000, body 2 at 8,400, the tail at 12,600) that
+  // its level-2 group takes by where it lies.
   void figures_form() {
     media_testing::FormFileBuilder f(0x8C, true);
     f.twips(15840, 12240, 240);
-    f.header8(36, 0x08).header8(258, 4).header16(388, 960).header16(392, 1440).header16(400, 3);
-    for (const char* name : {"TITLE", "QTY", "PRICE", "AMT", "TOTAL"})
-      f.field({.name = name, .line = 0, .column = 288, .width = 1440, .length = 6});
-    f.group({.name = "ALL", .record = true, .start = 1, .height = 1});
-    f.level2({.type = 1, .name = "HEAD", .fields = {0}})
-        .level2({.type = 2, .name = "B001", .fields = {1}})
-        .level2({.type = 2, .name = "B002", .fields = {2}})
-        .level2({.type = 2, .name = "B003", .fields = {3}})
-        .level2({.type = 3, .name = "TAIL", .fields = {4}});
+    areas(f, 288, 1440);
     for (const uint16_t y : {120, 1200, 1680, 2520})
       f.figure({.length = 16, .flags = 0x04, .type = 0x00, .coordinates = {y, 0, y, 2880}, .width = 2});
     ASSERT_GE(f.write(dir_.file("forms/AREAS.pmd")), 0);
