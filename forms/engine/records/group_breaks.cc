@@ -190,7 +190,8 @@ int32_t zqcwr332_grpsbreak(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
 extern "C" int32_t zqccm415_GrpsForceBreak(ZqErrCtx* ctx, formengine::Zelct* s) {
   using namespace formengine;
   const GroupList* list = s->records.group_list;
-  for (GroupNode* n = list != nullptr ? list->first : nullptr; n != nullptr; n = n->next)
+  if (list == nullptr || list->breaking != 0) return 0;
+  for (GroupNode* n = list->first; n != nullptr; n = n->next)
     for (GroupMemberNode* m = n->first; m != nullptr; m = m->next)
       if (zqcwr333_grpsbreakSub(ctx, s, n, m) != 0)
         return control_step_failed(ctx, __LINE__, "zqccm415_GrpsForceBreak", "zqcwr333_grpsbreakSub");

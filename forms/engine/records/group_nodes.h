@@ -91,6 +91,7 @@ int32_t zqcwr333_grpsbreakSub(ZqErrCtx* ctx, formengine::Zelct* s, formengine::G
                               formengine::GroupMemberNode* member);
 int32_t zqcwr160_breakksn(ZqErrCtx* ctx, formengine::Zelct* s);
 // The forced group break: every collected member of every node is printed
-// (before the form changes, so that no collected value is lost).
+// (before the form changes or the page ends, so that no collected value is
+// lost or printed on another page than its rows).
 int32_t zqccm415_GrpsForceBreak(ZqErrCtx* ctx, formengine::Zelct* s);
 }

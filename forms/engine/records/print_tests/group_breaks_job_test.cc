@@ -93,15 +93,17 @@ TEST_F(GroupBreaksJob, MergedValuesAtTheirAlignmentFramedOverTheirRows) {
   const std::string words = this->words("groups.pdf");
   struct Placed { const char* text; int line; };
   for (const Placed& p : std::initializer_list<Placed>{{"APPLE", 4}, {"PEAR", 5}, {"PLUM", 6}, {"FIG", 7},
-                                                       {"EAST", 5}, {"T1", 4}, {"B1", 6}, {"WEST", 7}}) {
+                                                       {"EAST", 5}, {"T1", 4}, {"B1", 6}, {"WEST", 7},
+                                                       {"T4", 7}, {"B4", 7}}) {
     const Word w = word(words, p.text);
     EXPECT_EQ(w.page, 1) << p.text;
     EXPECT_EQ(line_of(w), p.line) << p.text;
   }
   // Members are printed by their break only, each once, with the value
-  // of their run's first row.
-  for (const char* once : {"EAST", "WEST", "T1", "B1"}) EXPECT_EQ(count(words, once), 1) << once;
-  for (const char* never : {"T2", "T3", "B2", "B3", "T4", "B4"}) EXPECT_EQ(count(words, never), 0) << never;
+  // of their run's first row; those of the last row, never broken, when
+  // the page ends.
+  for (const char* once : {"EAST", "WEST", "T1", "B1", "T4", "B4"}) EXPECT_EQ(count(words, once), 1) << once;
+  for (const char* never : {"T2", "T3", "B2", "B3"}) EXPECT_EQ(count(words, never), 0) << never;
 
   const Raster r = engine_testing::render_page(dir_.file("groups.pdf"), dir_.file("groups"));
   ASSERT_GT(r.width, 0);
@@ -131,21 +133,29 @@ TEST_F(GroupBreaksJob, MergedValuesAtTheirAlignmentFramedOverTheirRows) {
   EXPECT_EQ(r.at(at_px(9 * kColumn + 300), at_px(4 * kLine + 700)), 255);
 }
 
-TEST_F(GroupBreaksJob, CollectedValuesPrintedBeforeTheFormChanges) {
+// A page that ends, or a form that changes, prints what was collected
+// over its rows first: a run split by a page prints on both pages.
+TEST_F(GroupBreaksJob, CollectedValuesPrintedBeforeThePageOrTheFormEnds) {
   const intptr_t job = ZelpOpen(&open_, &ctl_, info("changed.pdf").c_str(), nullptr);
   ASSERT_NE(job, -1) << status();
   ASSERT_EQ(control(job, "GRPS", "ROW", "RG"), 0) << status();
   ASSERT_EQ(row(job, "P005", "EAST", "APPLE", "T1", "B1"), 0) << status();
   ASSERT_EQ(row(job, "A001", "EAST", "PEAR", "T2", "B2"), 0) << status();
+  ASSERT_EQ(row(job, "APAG", "WEST", "PLUM", "T3", "B3"), 0) << status();
   ASSERT_EQ(write(job, "  ", "HEAD", "    ", "INVOICE"), 0) << status();
   ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
   const std::string words = this->words("changed.pdf");
-  // Two rows: the middle of lines 4 and 5 is the top of line 4's second
-  // half, on the rows' page; the other form's heading on the next.
-  const Word merged = word(words, "EAST");
-  EXPECT_EQ(merged.page, 1);
-  EXPECT_NEAR(merged.y * 100 - kMargin, 4 * kLine + kLine / 2 + (word(words, "APPLE").y * 100 - kMargin - 4 * kLine), 1);
-  EXPECT_EQ(word(words, "INVOICE").page, 2);
+  // Two rows: their middle is half a line below the first row's top.
+  const Word east = word(words, "EAST"), apple = word(words, "APPLE");
+  EXPECT_EQ(east.page, 1);
+  EXPECT_NEAR(east.y - apple.y, kLine / 2 / 100.0, 0.02);
+  // The row after the page change, alone in its run, on the second page;
+  // the other form's heading on the third.
+  const Word west = word(words, "WEST"), plum = word(words, "PLUM");
+  EXPECT_EQ(west.page, 2);
+  EXPECT_EQ(plum.page, 2);
+  EXPECT_NEAR(west.y, plum.y, 0.02);
+  EXPECT_EQ(word(words, "INVOICE").page, 3);
 }
 
 TEST_F(GroupBreaksJob, Refusals) {
