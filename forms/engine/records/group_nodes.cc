@@ -56,11 +56,12 @@ bool collect_group_member(Zelct* s, const media::PMedItem* field) {
   GroupMemberNode* m = node_member(group_node(s, s->records.cur_group), field);
   if (m == nullptr) return false;
   if (m->state != kMemberCollected && m->data != nullptr) {
-    std::memset(m->data, 0, m->data_length);
+    // A record that does not hold the whole field gives it no value.
+    std::memset(m->data, ' ', m->data_length);
     const auto* record = static_cast<const uint8_t*>(s->data);
-    const uint32_t at = field->head.data_offset;
-    if (record != nullptr && at < s->record_length)
-      std::memcpy(m->data, record + at, std::min<uint32_t>(field->head.length, s->record_length - at));
+    const uint32_t at = field->head.data_offset, length = field->head.length;
+    if (record != nullptr && at <= s->record_length && length <= s->record_length - at && length <= m->data_length)
+      std::memcpy(m->data, record + at, length);
   }
   // The group itself writes the member only when every group starts a new
   // partition and the run begins with this row.

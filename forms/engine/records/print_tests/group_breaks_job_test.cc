@@ -181,7 +181,11 @@ TEST_F(GroupBreaksJob, Refusals) {
   }
   // A started member with no row since prints nothing and succeeds.
   EXPECT_EQ(control(job, "GRPB", "ROW", "RG"), 0) << status();
+  // A row whose record ends inside the member's field gives it no value.
+  ASSERT_EQ(write(job, "PW", "ROW", "P005", "CUT", "GROUPS"), 0) << status();
+  EXPECT_EQ(control(job, "GRPB", "ROW", "RG"), 0) << status();
   ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  EXPECT_EQ(count(words("refused.pdf"), "CUT"), 0);
 }
 
 }  // namespace
