@@ -85,9 +85,11 @@ bool horizontal(const media::PMedFigure& f) {
 // the line that closes it.
 void closing_line(const Zelct* s, const media::PMedGroup& g, const GroupMemberNode& m, std::vector<uint8_t>* out) {
   const media::PMedFigure* lowest = nullptr;
-  for (uint16_t i = 0; i < g.figure_count; ++i)
-    if (horizontal(g.figures[i]) && (lowest == nullptr || g.figures[i].drawing.coordinates[0] > lowest->drawing.coordinates[0]))
-      lowest = &g.figures[i];
+  for (uint16_t i = 0; i < g.figure_count; ++i) {
+    const media::PMedFigure& f = g.figures[i];
+    if (!horizontal(f) || item_suppressed(s, f.head)) continue;
+    if (lowest == nullptr || f.drawing.coordinates[0] > lowest->drawing.coordinates[0]) lowest = &f;
+  }
   if (lowest == nullptr) return;
   const media::PMedItemHead& h = m.field->head;
   media::PMedFigure f = *lowest;
