@@ -37,10 +37,15 @@ class GroupBreaksJob : public print_testing::PrintJob {
                 .data_record = member_data({.key = "TP"})})
         .field({.name = "BOTV", .line = 0, .column = 50, .width = 6, .length = 6, .record_offset = 30,
                 .data_record = member_data({.key = "BT", .layout = 0x10})})
-        .field({.name = "NOTE", .line = 0, .column = 2, .width = 6, .length = 6});
+        .field({.name = "NOTE", .line = 0, .column = 2, .width = 6, .length = 6})
+        .field({.name = "LABEL", .line = 0, .column = 2, .width = 6, .length = 6})
+        .field({.name = "MIDV", .line = 1, .column = 20, .width = 6, .length = 6, .record_offset = 6,
+                .data_record = member_data({.key = "M2", .layout = 0x20})});
     f.group({.name = "ROW", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0, 1, 2, 3, 4},
              .first_figure = 0, .figure_count = 1});
     f.group({.name = "OTHER", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {5}});
+    // ROW2: two lines, its member on the second.
+    f.group({.name = "ROW2", .record = true, .flags = 1, .spacing = 1, .height = 2, .fields = {6, 7}});
     f.figure({.length = 16, .flags = 0x04, .type = 0x00, .coordinates = {0, 0, 0, 60}, .width = 2});
     ASSERT_GE(f.write(dir_.file("forms/GROUPS.pmd")), 0);
   }
@@ -131,6 +136,25 @@ TEST_F(GroupBreaksJob, MergedValuesAtTheirAlignmentFramedOverTheirRows) {
   }
   EXPECT_LT(r.at(at_px(9 * kColumn + 300), at_px(5 * kLine + 700)), 255);
   EXPECT_EQ(r.at(at_px(9 * kColumn + 300), at_px(4 * kLine + 700)), 255);
+}
+
+// A member on the second line of a two-line group: its line centred on
+// the three rows' six lines, 2.5 lines below the first row's top line.
+TEST_F(GroupBreaksJob, MiddleOfRowsOfTwoLines) {
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("two.pdf").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(control(job, "GRPS", "ROW2", "M2"), 0) << status();
+  for (const char* at : {"P011", "P013", "P015"})
+    ASSERT_EQ(write(job, "PW", "ROW2", at, std::string(at[3] == '1' ? "FIRST " : "NEXT  ") + "MID   ", "GROUPS"), 0)
+        << status();
+  ASSERT_EQ(control(job, "GRPB", "ROW2", "M2"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  const std::string words = this->words("two.pdf");
+  const Word first = word(words, "FIRST"), merged = word(words, "MID");
+  ASSERT_EQ(first.page, 1);
+  EXPECT_EQ(line_of(first), 10);
+  EXPECT_EQ(count(words, "MID"), 1);
+  EXPECT_NEAR(merged.y - first.y, 2.5 * kLine / 100.0, 0.02);
 }
 
 // A page that ends, or a form that changes, prints what was collected
