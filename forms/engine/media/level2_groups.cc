@@ -19,7 +19,7 @@ constexpr uint32_t kHead = 8;
 constexpr uint32_t kElement = 4;
 
 struct Level2Entry {
-  uint32_t at;
+  uint32_t at;  // 0: a head or tail the header asks for, without a record
   uint16_t type;
   uint16_t length;
 };
@@ -48,6 +48,17 @@ std::optional<std::vector<Level2Entry>> level2_entries(const DefinitionView& d) 
     }
     at += length;
   }
+  // A form without a head or tail of its own gets one where the header
+  // counts one (header 396 bit 6 a page heading, bit 5 a page footing):
+  // an entry without a record.
+  const auto has = [&out](uint16_t type) {
+    for (const Level2Entry& e : out)
+      if (e.type == type) return true;
+    return false;
+  };
+  const uint8_t h396 = d.h8(396);
+  if ((h396 & 0x40) != 0 && !has(1)) out.push_back({0, 1, 0});
+  if ((h396 & 0x20) != 0 && !has(3)) out.push_back({0, 3, 0});
   return out;
 }
 
@@ -124,10 +135,14 @@ PartResult build_level2_groups(PMACSTBL* t, const DefinitionView& d, const ListP
     g.level2_kind = kTypes[e.type].area;
     g.body_repeat = e.type == 2 ? ++bodies : 0;
     std::memset(g.name, ' ', 8);
-    const uint16_t tail = d.u16(e.at + 6);
-    const char name[4] = {static_cast<char>(d.u8(e.at + 4)), static_cast<char>(d.u8(e.at + 5)),
-                          static_cast<char>(tail >> 8), static_cast<char>(tail & 0xFF)};
-    for (int k = 0; k < 4; ++k) g.name[k] = name[k] != 0 ? name[k] : ' ';
+    if (e.at == 0) {
+      std::memcpy(g.name, e.type == 1 ? "HEAD" : "TAIL", 4);
+    } else {
+      const uint16_t tail = d.u16(e.at + 6);
+      const char name[4] = {static_cast<char>(d.u8(e.at + 4)), static_cast<char>(d.u8(e.at + 5)),
+                            static_cast<char>(tail >> 8), static_cast<char>(tail & 0xFF)};
+      for (int k = 0; k < 4; ++k) g.name[k] = name[k] != 0 ? name[k] : ' ';
+    }
     std::vector<int32_t> listed;
     for (uint32_t at = e.at + kHead; at + kElement <= e.at + e.length; at += kElement) {
       const bool drawing = (d.u8(at) & 0x80) != 0;

@@ -372,3 +372,46 @@ TEST(FormFile, Level2GroupsOfABodiesForm) {
 
 }  // namespace
 }  // namespace media_testing
+
+namespace media_testing {
+namespace {
+
+// A bodies form whose level-2 list has bodies only gets the head and the
+// tail its header counts (header 396 bits 6 and 5), on their areas and
+// without items; one the header does not count is not made.
+TEST(FormFile, Level2HeadAndTailTheHeaderCounts) {
+  struct Case { uint8_t h396; std::vector<std::string> names; };
+  for (const Case& c : {Case{0x60, {"BD      ", "HEAD    ", "TAIL    "}}, Case{0x20, {"BD      ", "TAIL    "}},
+                        Case{0x00, {"BD      "}}}) {
+    SCOPED_TRACE(c.h396);
+    testing_support::TempDir dir;
+    FormFileBuilder f(0x8C, true);
+    f.header8(36, 0x08).header8(258, 4).header8(396, c.h396).header16(388, 960).header16(392, 1440).header16(400, 1);
+    f.field({.name = "QTY", .line = 0, .column = 1, .width = 4, .length = 4});
+    f.group({.name = "ALL", .fields = {}});
+    f.level2({.type = 2, .name = "BD", .fields = {0}});
+    ASSERT_GE(f.write(dir.file("COUNTED.PMD")), 0);
+    FileMedium m(dir.file("COUNTED.PMD"));
+    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+    ASSERT_EQ(m.medium->group_count, c.names.size() + 1);
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      const PMedGroup& g = m.medium->groups[i + 1];
+      EXPECT_EQ(std::string(g.name, 8), c.names[i]);
+      if (c.names[i] == "HEAD    ") {
+        EXPECT_EQ(g.kind, 2);
+        EXPECT_EQ(g.level2_kind, 128);
+        EXPECT_EQ(g.start, 0);
+        EXPECT_EQ(g.height, 960 * 5);
+        EXPECT_EQ(g.index_count, 0u);
+      }
+      if (c.names[i] == "TAIL    ") {
+        EXPECT_EQ(g.kind, 6);
+        EXPECT_EQ(g.level2_kind, 32);
+        EXPECT_EQ(g.start, (960 + 1440) * 5);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace media_testing
