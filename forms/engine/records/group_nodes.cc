@@ -69,13 +69,18 @@ bool collect_group_member(Zelct* s, const media::PMedItem* field) {
 }
 
 void group_nodes_end(Zelct* s, int32_t origin, int32_t used) {
-  const GroupNode* node = group_node(s, s->records.cur_group);
-  for (GroupMemberNode* m = node != nullptr ? node->first : nullptr; m != nullptr; m = m->next) {
-    m->state = kMemberCollected;
-    m->end = origin;
-    m->span = static_cast<int32_t>(std::max<int64_t>(int64_t{origin} + used - m->start, 0));
-    m->running += used;
-  }
+  const GroupList* list = s->records.group_list;
+  const GroupNode* current = group_node(s, s->records.cur_group);
+  for (const GroupNode* n = list != nullptr ? list->first : nullptr; n != nullptr; n = n->next)
+    for (GroupMemberNode* m = n->first; m != nullptr; m = m->next) {
+      // The group's own members take the row; a run of another group's
+      // member that is open goes on over it.
+      if (n == current) m->state = kMemberCollected;
+      else if (m->state != kMemberCollected || origin < m->start) continue;
+      m->end = origin;
+      m->span = static_cast<int32_t>(std::max<int64_t>(int64_t{origin} + used - m->start, 0));
+      m->running += used;
+    }
 }
 
 std::vector<std::pair<int32_t, int32_t>> member_cuts(const Zelct* s, int32_t y) {

@@ -31,9 +31,10 @@ struct GroupMemberNode {
   uint8_t* data = nullptr;
   uint32_t data_length = 0;
   uint8_t alignment = kAlignTop;
-  // The rows of the current run: the top of the first (`start`), the top
-  // of the last (`end`), from the first's top to the last's end (`span`),
-  // and the heights of every row written (`running`).
+  // The rows of the current run (its group's rows and the rows of other
+  // groups written while it is open): the top of the first (`start`), the
+  // top of the last (`end`), from the first's top to the last's end
+  // (`span`), and the heights of every row written (`running`).
   int32_t start = 0, end = 0, span = 0, running = 0;
   // The frame around the merged value.
   uint8_t box = 0;

@@ -37,7 +37,7 @@ class GroupBreaksJob : public print_testing::PrintJob {
                 .data_record = member_data({.key = "TP"})})
         .field({.name = "BOTV", .line = 0, .column = 50, .width = 6, .length = 6, .record_offset = 30,
                 .data_record = member_data({.key = "BT", .layout = 0x10})})
-        .field({.name = "NOTE", .line = 0, .column = 2, .width = 6, .length = 6})
+        .field({.name = "NOTE", .line = 0, .column = 60, .width = 6, .length = 6})
         .field({.name = "LABEL", .line = 0, .column = 2, .width = 6, .length = 6})
         .field({.name = "MIDV", .line = 1, .column = 20, .width = 6, .length = 6, .record_offset = 6,
                 .data_record = member_data({.key = "M2", .layout = 0x20})});
@@ -155,6 +155,22 @@ TEST_F(GroupBreaksJob, MiddleOfRowsOfTwoLines) {
   EXPECT_EQ(line_of(first), 10);
   EXPECT_EQ(count(words, "MID"), 1);
   EXPECT_NEAR(merged.y - first.y, 2.5 * kLine / 100.0, 0.02);
+}
+
+// Rows of another group written while a run is open belong to it: the
+// middle and bottom of the run take them in.
+TEST_F(GroupBreaksJob, RowsOfOtherGroupsInTheRun) {
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("other.pdf").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  for (const char* key : {"RG", "BT"}) ASSERT_EQ(control(job, "GRPS", "ROW", key), 0) << key << status();
+  ASSERT_EQ(row(job, "P005", "EAST", "APPLE", "T1", "B1"), 0) << status();
+  for (const char* note : {"N1", "N2"}) ASSERT_EQ(write(job, "PW", "OTHER", "A001", note, "GROUPS"), 0) << status();
+  for (const char* key : {"RG", "BT"}) ASSERT_EQ(control(job, "GRPB", "ROW", key), 0) << key << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  const std::string words = this->words("other.pdf");
+  struct Placed { const char* text; int line; };
+  for (const Placed& p : std::initializer_list<Placed>{{"APPLE", 4}, {"N1", 5}, {"N2", 6}, {"EAST", 5}, {"B1", 6}})
+    EXPECT_EQ(line_of(word(words, p.text)), p.line) << p.text;
 }
 
 // A page that ends, or a form that changes, prints what was collected
