@@ -78,6 +78,15 @@ std::optional<uint16_t> count_groups(const DefinitionView& d);
 // among them are kept, every body prints its own.
 std::vector<bool> later_body_fields(const DefinitionView& d);
 PartResult build_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places);
+// The place in the field list (or the drawing item list) of the entry a
+// group names: its distance from the list with indexed references, else
+// from the header; -1 when it names no entry.
+int64_t list_place(const DefinitionView& d, uint16_t entry, bool drawing);
+// Level-2 groups of a bodies form of layouts 3 and 4 (header 520, length
+// at 772): head, bodies and tail after the group list's groups, from
+// `first`; their listed items get the area code and body number.
+std::optional<uint16_t> count_level2_groups(const DefinitionView& d);
+PartResult build_level2_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places, uint16_t first);
 // The group kind a name gives in a report layout (RH 1 ... RF 7, any other
 // name 4); `body` receives nn of a "BODYnn" name, else 0.
 uint16_t report_kind(const char* name8);

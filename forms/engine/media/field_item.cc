@@ -164,6 +164,10 @@ int32_t text_attributes(PMACSTBL* t, PMedItem* item, const DefinitionView& d, co
   }
   after_second_set(text, record);
   text_mode(text, record, s.code_kind == 16);
+  text.member = PMedGroupMember{};
+  if (auto data = data_record(d, d.u16(e.item + 2)); data && (d.u16(e.item + 2) & 0x8000) != 0 && d.has(*data, 1) &&
+                                                     d.has(*data, d.u8(*data)))
+    group_member(text, AttributeRecord{d, *data, d.u8(*data)});
   if (choice.literal && item->head.length > 0 && t->literals != nullptr) {
     const uint8_t* value = literal_text(d, e, item->head.length);
     char* target = t->literals + t->literal_used;

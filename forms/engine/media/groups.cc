@@ -145,15 +145,13 @@ template <typename Visit>
 void walk_members(const DefinitionView& d, uint32_t r, Visit&& visit) {
   const uint16_t length = d.u16(r);
   const uint32_t pairs = (length - 26u) / 4;
-  const bool indexed = (d.h8(33) & 1) != 0;
   for (uint32_t i = 0; i < pairs && kRecordHead + 4 * (i + 1) <= length; ++i) {
     const uint32_t at = r + kRecordHead + 4 * i;
     const uint16_t entry = d.u16(at);
     if (entry == 0xFFFF) return;
     const bool drawing = (d.u16(at + 2) & 0x8000) != 0;
-    const uint32_t start = indexed ? 0 : d.section(drawing ? 168 : 164).value_or(0);
-    if (entry < start || (entry - start) % kListEntrySize != 0) continue;
-    visit((entry - start) / kListEntrySize, drawing);
+    const int64_t place = list_place(d, entry, drawing);
+    if (place >= 0) visit(static_cast<uint32_t>(place), drawing);
   }
 }
 
@@ -184,6 +182,12 @@ bool group_figures(const DefinitionView& d, uint32_t ordinal, const FigureList& 
 }
 
 }  // namespace
+
+int64_t list_place(const DefinitionView& d, uint16_t entry, bool drawing) {
+  const uint32_t start = (d.h8(33) & 1) != 0 ? 0 : d.section(drawing ? 168 : 164).value_or(0);
+  if (entry < start || (entry - start) % kListEntrySize != 0) return -1;
+  return (entry - start) / kListEntrySize;
+}
 
 uint16_t report_kind(const char* n) {
   if (std::memcmp(n, "RH    ", 6) == 0) return 1;
@@ -221,14 +225,16 @@ std::vector<bool> later_body_fields(const DefinitionView& d) {
 
 std::optional<uint16_t> count_groups(const DefinitionView& d) {
   auto entries = group_entries(d);
-  if (!entries) return std::nullopt;
-  return static_cast<uint16_t>(entries->size());
+  auto level2 = count_level2_groups(d);
+  if (!entries || !level2 || entries->size() + *level2 > UINT16_MAX) return std::nullopt;
+  return static_cast<uint16_t>(entries->size() + *level2);
 }
 
 PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& places) {
   auto entries = group_entries(d);
   auto figures = figure_list(d);
-  if (!entries || !figures || entries->size() != t->group_count) return PartResult::kOutside;
+  auto level2 = count_level2_groups(d);
+  if (!entries || !figures || !level2 || entries->size() + *level2 != t->group_count) return PartResult::kOutside;
   const PMedConst& c = *t->constants;
   const bool records = bit(d.h8(36), 5);
   for (size_t i = 0; i < entries->size(); ++i) {
@@ -267,6 +273,9 @@ PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& 
     }
     t->constants->counts[7] = static_cast<uint16_t>(t->constants->counts[7] + g.figure_count);  // 166
   }
+  if (const PartResult level = build_level2_groups(t, d, places, static_cast<uint16_t>(entries->size()));
+      level != PartResult::kDone)
+    return level;
   // The group that holds the whole form's fields.
   PMedConst& k = *t->constants;
   if (k.field_group[0] == '\0' || k.field_group[0] == ' ') {

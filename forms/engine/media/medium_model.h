@@ -86,12 +86,43 @@ struct PMedItemHead {
   char control_heading[8];   // "CH" and the level, or a first byte 0
   char control_footing[8];   // "CF" and the level, or a first byte 0
   int16_t occurrences[4];    // up to three record layout occurrence indexes, ended by -1
-  uint8_t unused88[8];
+  uint16_t body_number;      // 88: level-2 groups: the body the item lies in
+  uint8_t area_code;         // 90: level-2 groups: 128 head, 64 body, 32 tail
+  uint8_t unused91[5];
   char name[6];              // copy of the item name
   uint8_t unused102[2];
   int32_t given_position1;   // positions as the definition gave them
   int32_t given_position2;
 };
+
+// A text field's part in a group break and its emphasis code. The form
+// model's own layout (the definition gives these in a field's 48-byte data
+// record of header 332, bytes 36 to 47):
+// - `flags` bit 0: a member of its group's breaks (GRPS and GRPB), bit 1:
+//   the merged value is framed;
+// - `layout` bits 0x30: 0x20 the merged value in the middle of its rows,
+//   0x10 at their bottom, else at their top;
+// - `key`: the first `key_length` (up to 6) characters name the member to
+//   GRPS and GRPB;
+// - the frame: its line style (0 solid, 1 to 3 as figures' styles), width
+//   and its distance from the merged rows, in 1/7200 inch;
+// - `emphasis`: the two-character emphasis code, zero bytes for none.
+struct PMedGroupMember {
+  uint8_t flags;
+  uint8_t layout;
+  uint8_t key_length;
+  char key[6];
+  uint8_t frame_style;
+  uint16_t frame_width;
+  uint16_t frame_offset;
+  char emphasis[2];
+};
+static_assert(sizeof(PMedGroupMember) == 16);
+inline constexpr uint8_t kMemberOfGroup = 0x01;
+inline constexpr uint8_t kMemberFramed = 0x02;
+inline constexpr uint8_t kMemberMiddle = 0x20;
+inline constexpr uint8_t kMemberBottom = 0x10;
+inline constexpr size_t kMemberKey = 6;
 
 // The tail of text fields (kind 1). Record offsets (112 on) name the fields;
 // here they follow the head.
@@ -142,6 +173,7 @@ struct PMedTextTail {
   uint32_t flags236;
   uint8_t link_values[14];
   uint8_t level_flags256, level_flags257;
+  PMedGroupMember member;
 };
 
 // The tails of the other kinds, carried as bytes from record offset 112.

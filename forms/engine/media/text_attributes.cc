@@ -244,6 +244,28 @@ void after_second_set(PMedTextTail& text, const AttributeRecord& a) {
   }
 }
 
+void group_member(PMedTextTail& text, const AttributeRecord& a) {
+  constexpr uint8_t kMemberRecord = 48;
+  PMedGroupMember& m = text.member;
+  m = PMedGroupMember{};
+  if (a.length < kMemberRecord) return;
+  const auto pair = [&](uint32_t offset, char* to) {
+    const uint16_t w = a.u16(offset);
+    to[0] = static_cast<char>(w >> 8);
+    to[1] = static_cast<char>(w & 0xFF);
+  };
+  const uint16_t w36 = a.u16(36);
+  m.flags = static_cast<uint8_t>((bit(w36, 15) ? kMemberOfGroup : 0) | (bit(w36, 14) ? kMemberFramed : 0));
+  m.layout = static_cast<uint8_t>(w36 & 0x30);
+  m.key_length = static_cast<uint8_t>(std::min<uint32_t>((w36 >> 8) & 7, kMemberKey));
+  m.frame_style = static_cast<uint8_t>(w36 & 0x0F);
+  for (uint32_t i = 0; i < 3; ++i) pair(38 + 2 * i, m.key + 2 * i);
+  pair(44, m.emphasis);
+  const uint16_t w46 = a.u16(46);
+  m.frame_width = static_cast<uint16_t>((w46 >> 8) * kUnitsPerTwip);
+  m.frame_offset = static_cast<uint16_t>((w46 & 0xFF) * kUnitsPerTwip);
+}
+
 void text_tail_defaults(PMedTextTail& text) {
   text.attr114 = 8;
   text.attr115 = 0x5C;

@@ -50,5 +50,13 @@ void literal_overflow(PMedTextTail& text, const AttributeRecord& record, uint8_t
 // text and the second colour word.
 void text_mode(PMedTextTail& text, const AttributeRecord& record, bool ucs2);
 void after_second_set(PMedTextTail& text, const AttributeRecord& record);
+// The group-break membership, frame and emphasis code of a field's data
+// record (header 332) of 48 bytes (16-bit words at 36 to 46): word 36 bit 15 a member, bit 14
+// framed, bits 8 to 10 the key's length, bits 4 and 5 the layout (0x10
+// bottom, 0x20 middle), bits 0 to 3 the frame's line style; words 38 to 42
+// the key's characters and word 44 the emphasis code, two to a word, high
+// byte first; word 46 the frame's width (high byte) and distance (low
+// byte) in twips.
+void group_member(PMedTextTail& text, const AttributeRecord& record);
 
 }  // namespace formengine::media

@@ -8,6 +8,7 @@
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/merge/merge_control.h"
+#include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/xlsx_grid.h"
 #include "forms/engine/result/log_glue.h"
 
@@ -153,6 +154,8 @@ extern "C" int32_t zqccm237_pgctl(ZqErrCtx* ctx, Zelct* session, int32_t) {
 
 extern "C" int32_t zqccm231_pgskp(ZqErrCtx* ctx, Zelct* session, int32_t) {
   Ditbl* ditbl = session->ditbl;
+  // Values collected for group breaks over rows of this page print on it.
+  if (zqccm415_GrpsForceBreak(ctx, session) != 0) return failed(ctx, "zqccm231_pgskp", "zqccm415_GrpsForceBreak");
   session->adv_mode &= ~1u;
   if (append_end_of_line(ctx, session) != 0 || zqccm234_stmwt(ctx, session, 0) != 0)
     return failed(ctx, "zqccm231_pgskp", "zqccm234_stmwt");

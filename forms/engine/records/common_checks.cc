@@ -4,6 +4,7 @@
 
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/result/log_glue.h"
 
@@ -50,6 +51,10 @@ extern "C" int32_t zqccm203_mdchg(ZqErrCtx* ctx, Zelct* s, const char* name) {
     return -1;
   }
   if (std::strcmp(name, s->current_medium) == 0 && s->current_form != nullptr) return 0;
+  // Values collected for group breaks are printed on the form they came
+  // from before it changes.
+  if (s->print_mode <= 1 && zqccm415_GrpsForceBreak(ctx, s) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, "zqccm203_mdchg", "zqccm415_GrpsForceBreak");
   if (s->print_mode <= 1 && (s->vertical_position != 0 || s->output_pending != 0)) {
     if (zqccm231_pgskp(ctx, s, 0) != 0) return step_failed(ctx, __FILE__, __LINE__, "zqccm203_mdchg", "zqccm231_pgskp");
     s->records.line_pos = 0;

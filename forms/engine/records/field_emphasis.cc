@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/engine/media/access_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/figure_commands.h"
+#include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/result/log_glue.h"
 
@@ -31,12 +33,59 @@ int32_t scaled_height(const media::PMedItem& item) {
   return std::max(h, 0);
 }
 
+// Emphasis of fields: forms of definition level bit 7 whose print code has
+// bit 6, on devices that draw, outside print states 1 and 2.
+bool emphasis_in_force(const Zelct* s) {
+  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  return c != nullptr && (c->level & 0x80) != 0 && (c->print_code & 0x40) != 0 && !drawing_skipped(s);
+}
+
+bool has_emphasis(const media::PMedItem& item) {
+  if (item.head.kind != media::kItemText) return false;
+  const char* code = item.text.member.emphasis;
+  return emphasis_colour(code[0]) >= 0 || emphasis_level(code[1]) >= 0;
+}
 
 }  // namespace
+
+int32_t write_field_emphasis(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item) {
+  if (item == nullptr || !emphasis_in_force(s) || !has_emphasis(*item)) return 0;
+  return zqcwr400_WriteFldEps(ctx, s, item, item->text.member.emphasis);
+}
 
 }  // namespace formengine
 
 using namespace formengine;
+
+extern "C" int32_t zqcdt150_PmdFieldEmphasis(ZqErrCtx* ctx, Zelct* s) {
+  static const char* const kRoutine = "zqcdt150_PmdFieldEmphasis";
+  RecordState& r = s->records;
+  const media::PMedGroup* g = r.cur_group;
+  if (g == nullptr || !emphasis_in_force(s)) return 0;
+  const uint8_t unit = r.pos_unit, kind = r.field_kind;
+  media::PMedItem* const kept = r.cur_field;
+  const GroupNode* node = group_node(s, g);
+  int32_t result = 0;
+  for (uint16_t i = 0; i < g->index_count && result == 0; ++i) {
+    if (g->index[i].item_class != media::kIndexItem) continue;
+    media::PMedItem* field = media::indexed_item(r.medium, g->index[i]);
+    if (field == nullptr || !has_emphasis(*field) || item_suppressed(s, field->head)) continue;
+    // A member's emphasis goes with its merged value, unless the group
+    // writes the member itself.
+    if (const GroupMemberNode* m = node_member(node, field);
+        m != nullptr && !(r.grp_reset != 0 && m->state != kMemberCollected))
+      continue;
+    r.cur_field = field;
+    if (zqcwr400_WriteFldEps(ctx, s, field, field->text.member.emphasis) != 0)
+      result = step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr400_WriteFldEps");
+  }
+  if (result == 0 && s->stream.length != 0 && zqccm234_stmwt(ctx, s, 0) != 0)
+    result = step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm234_stmwt");
+  r.cur_field = kept;
+  r.pos_unit = unit;
+  r.field_kind = kind;
+  return result;
+}
 
 extern "C" uint32_t zqcwr401_EpsPosition(Zelct* s, const media::PMedItem* item, int32_t area[4]) {
   RecordState& r = s->records;

@@ -5,6 +5,7 @@
 
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/position_tables.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/records/repeated_values.h"
@@ -74,6 +75,8 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
   free_lines(r);
   release_repeated_values(r);
+  // Group nodes name the groups of the medium they were started on.
+  if (current_access_table(s) != r.medium) release_group_nodes(s);
   r.medium = current_access_table(s);
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);
   if (c == nullptr) return 0;
@@ -104,6 +107,7 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s) {
 void release_records(Zelct* s) {
   free_lines(s->records);
   release_repeated_values(s->records);
+  release_group_nodes(s);
   s->records.medium = nullptr;
 }
 

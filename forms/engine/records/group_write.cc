@@ -4,6 +4,7 @@
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/field_writers.h"
+#include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/records.h"
 
 namespace formengine {
@@ -89,6 +90,9 @@ int32_t write_fields(ZqErrCtx* ctx, Zelct* s) {
   for (uint16_t i = 0; i < g->index_count; ++i) {
     if (g->index[i].item_class != media::kIndexItem) continue;
     r.cur_field = media::indexed_item(r.medium, g->index[i]);
+    if (r.cur_field == nullptr || item_suppressed(s, r.cur_field->head)) continue;
+    // A member of a group break is collected and printed by GRPB.
+    if (collect_group_member(s, r.cur_field)) continue;
     const int32_t kind = classify_field(s);
     if (kind == kClassPostal || kind == kClassIdentification) {
       if (write_special_field(ctx, s, kind) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr255_zip");
@@ -157,10 +161,18 @@ extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
   r.ovf_code = overflow_code(s);
   r.ovf_check = 0;
   r.ovf_extra = 0;
-  // The group's own figures are drawn with it, before its fields.
-  if (r.cur_group->figure_count != 0 && zqcwr110_fpksn(ctx, s) != 0)
-    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr110_fpksn");
+  const int32_t origin = r.group_top;
+  group_nodes_start(s, origin);
+  // The group's own figures are drawn with it, before its fields, with
+  // the emphasis of its fields between their fills and their lines; a form
+  // without figures in groups has the emphasis pass alone.
+  const auto* form = static_cast<const media::PMedConst*>(s->current_form);
+  const bool group_figures = r.cur_group->figure_count != 0 || (form != nullptr && form->counts[7] != 0);
+  if (group_figures ? zqcwr110_fpksn(ctx, s) != 0 : zqcdt150_PmdFieldEmphasis(ctx, s) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, group_figures ? "zqcwr110_fpksn" : "zqcdt150_PmdFieldEmphasis");
   if (s->prinf->device_type != kTypeXlsx) write_drawings(ctx, s);
-  if (write_fields(ctx, s) != 0 || end_position(ctx, s) != 0) return -1;
+  if (write_fields(ctx, s) != 0) return -1;
+  group_nodes_end(s, origin, r.cur_group->height + r.ovf_extra);
+  if (end_position(ctx, s) != 0) return -1;
   return zqcwr207_dtwt(ctx, s);
 }

@@ -120,6 +120,8 @@ struct RecordState {
   struct RepeatCell* repeat_cells;
   int32_t repeat_columns;
   int32_t repeat_lines;
+  // The group nodes of group breaks (GRPS, GRPB); null until the first GRPS.
+  struct GroupList* group_list;
 };
 
 }  // namespace formengine

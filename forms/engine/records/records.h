@@ -52,6 +52,12 @@ media::PMACSTBL* current_access_table(Zelct* s);
 // The current form's lines and blocks, taken when a form becomes current;
 // -1 when the lines cannot be kept.
 int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s);
+// The emphasis of one field by its own code, when the form and the device
+// draw emphasis; 0 when there is none to draw.
+int32_t write_field_emphasis(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item);
+// Whether print suppression leaves the item out (the item class test of
+// forms with body layouts).
+bool item_suppressed(const Zelct* s, const media::PMedItemHead& item);
 // Frees what the data writes keep (at close).
 void release_records(Zelct* s);
 // The field kind of the current field item (-1: refused).
@@ -101,6 +107,10 @@ int32_t zqcwr400_WriteFldEps(ZqErrCtx* ctx, formengine::Zelct* s, const formengi
                              const char* code);
 uint32_t zqcwr401_EpsPosition(formengine::Zelct* s, const formengine::media::PMedItem* item, int32_t area[4]);
 uint32_t zqcwr402_EpsLinePosition(formengine::Zelct* s, const formengine::media::PMedItem* item, int32_t area[4]);
+// The emphasis pass over the current group's fields that carry an
+// emphasis code (members of a group break get theirs with their merged
+// value).
+int32_t zqcdt150_PmdFieldEmphasis(ZqErrCtx* ctx, formengine::Zelct* s);
 // Image items: the check before one (1: not drawn on this device), the
 // item itself, and its write in a drawing-item or group write.
 int32_t zqcvd106_vdseq(ZqErrCtx* ctx, formengine::Zelct* s);

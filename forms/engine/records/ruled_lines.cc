@@ -6,6 +6,7 @@
 
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/figure_commands.h"
+#include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/records.h"
 
 namespace formengine {
@@ -34,6 +35,33 @@ int32_t walk(ZqErrCtx* ctx, Zelct* s, const media::PMedFigure* figures, uint16_t
              const char* routine) {
   for (uint16_t i = 0; i < count; ++i)
     if (append_figure(ctx, s, figures[i], top, pass, routine) != 0) return -1;
+  return 0;
+}
+
+// A group's straight line across the area of a group-break member is
+// drawn in the pieces outside it: the member's value is printed once over
+// its rows.
+int32_t append_cut_line(ZqErrCtx* ctx, Zelct* s, const media::PMedFigure& f, int32_t top, const char* routine) {
+  const int32_t* c = f.drawing.coordinates;
+  const bool level = f.head.kind == media::kFigureLine && c[0] == c[2];
+  const auto cuts = level ? member_cuts(s, clamped_position(int64_t{c[0]} + top)) : decltype(member_cuts(s, 0)){};
+  if (cuts.empty()) return append_figure(ctx, s, f, top, Pass::kLines, routine);
+  std::vector<std::pair<int32_t, int32_t>> pieces{{std::min(c[1], c[3]), std::max(c[1], c[3])}};
+  for (const auto& [from, to] : cuts) {
+    std::vector<std::pair<int32_t, int32_t>> kept;
+    for (const auto& [a, b] : pieces) {
+      if (from > a) kept.emplace_back(a, std::min(b, from));
+      if (to < b) kept.emplace_back(std::max(a, to), b);
+    }
+    pieces.swap(kept);
+  }
+  for (const auto& [a, b] : pieces) {
+    if (a >= b) continue;
+    media::PMedFigure piece = f;
+    piece.drawing.coordinates[1] = a;
+    piece.drawing.coordinates[3] = b;
+    if (append_figure(ctx, s, piece, top, Pass::kLines, routine) != 0) return -1;
+  }
   return 0;
 }
 
@@ -66,15 +94,26 @@ extern "C" int32_t zqcwr100_otksn(ZqErrCtx* ctx, Zelct* s) {
 extern "C" int32_t zqcwr111_fpvdi(ZqErrCtx* ctx, Zelct* s, int32_t lines) {
   const media::PMedGroup* g = s->records.cur_group;
   if (g == nullptr || g->figures == nullptr) return 0;
-  return walk(ctx, s, g->figures, g->figure_count, s->records.group_top, lines != 0 ? Pass::kLines : Pass::kFills,
-              "zqcwr111_fpvdi");
+  const int32_t top = s->records.group_top;
+  if (lines == 0) {
+    for (uint16_t i = 0; i < g->figure_count; ++i)
+      if (!item_suppressed(s, g->figures[i].head) &&
+          append_figure(ctx, s, g->figures[i], top, Pass::kFills, "zqcwr111_fpvdi") != 0)
+        return -1;
+    return 0;
+  }
+  for (uint16_t i = 0; i < g->figure_count; ++i)
+    if (!item_suppressed(s, g->figures[i].head) && append_cut_line(ctx, s, g->figures[i], top, "zqcwr111_fpvdi") != 0)
+      return -1;
+  return 0;
 }
 
 extern "C" int32_t zqcwr110_fpksn(ZqErrCtx* ctx, Zelct* s) {
   if (drawing_skipped(s)) return 0;
-  for (const int32_t lines : {0, 1})
-    if (zqcwr111_fpvdi(ctx, s, lines) != 0)
-      return step_failed(ctx, __FILE__, __LINE__, "zqcwr110_fpksn", "zqcwr111_fpvdi");
+  if (zqcwr111_fpvdi(ctx, s, 0) != 0) return step_failed(ctx, __FILE__, __LINE__, "zqcwr110_fpksn", "zqcwr111_fpvdi");
+  if (zqcdt150_PmdFieldEmphasis(ctx, s) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, "zqcwr110_fpksn", "zqcdt150_PmdFieldEmphasis");
+  if (zqcwr111_fpvdi(ctx, s, 1) != 0) return step_failed(ctx, __FILE__, __LINE__, "zqcwr110_fpksn", "zqcwr111_fpvdi");
   if (zqccm234_stmwt(ctx, s, 0) != 0) return step_failed(ctx, __FILE__, __LINE__, "zqcwr110_fpksn", "zqccm234_stmwt");
   return 0;
 }

@@ -647,6 +647,12 @@ TEST(DefinitionParts, OutsideTheirCountsIsRefused) {
       {"link naming a layout entry past the layout", [] { return linked({9, 0, 0x01}); }, kKindUnusable},
       {"linked text past the tables", [] { return linked_text_form(0x7000); }, kKindUnusable},
       {"link naming a group past the groups", [] { return linked({2, 0, 0x80, 0, 5}); }, kKindUnusable},
+      {"level-2 group record past its list",
+       [] { FormBuilder b; b.put8(36, 0x08); b.put8(258, 4); b.section(520, {40, 0, 1, 0, 'H', 'D', ' ', ' '}); b.put16(772, 8); return b; },
+       kKindUnusable},
+      {"level-2 list past the tables",
+       [] { FormBuilder b; b.put8(36, 0x08); b.put8(258, 3); b.section(520, {8, 0, 1, 0, 'H', 'D', ' ', ' '}); b.put16(772, 0xFFF0); return b; },
+       kKindUnusable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

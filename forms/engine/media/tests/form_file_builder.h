@@ -9,7 +9,8 @@
 // references), 8 the drawing item list, 9 the item list (16-byte entries),
 // 10 the item records (24 bytes: length, type at 2, flags at 3), 12 the
 // group records, 13 the drawing records (28 bytes), 11 the structured texts
-// of type-14 items, 28 the figure list (records led by their length byte),
+// of type-14 items, 14 the fields' data records (led by their length byte), 28
+// the figure list (records led by their length byte),
 // 29 the figure-group list (8 bytes per group list entry).
 #pragma once
 
@@ -30,7 +31,37 @@ struct FileField {
   // The item's text in section 11 as the file holds it (a type-14 item's
   // 12-byte structured text: type, flags, width, height, ...); none: 0.
   std::vector<uint8_t> text{};
+  // Its data record in section 14 as the file holds it (led by its length
+  // byte: 16, 28 or 48), named by the item entry's word 1 with bit 15;
+  // none: empty. A field has a text or a data record, not both.
+  std::vector<uint8_t> data_record{};
 };
+
+// The 48-byte data record of a text field that is a group-break
+// member: `key`, the layout bits (0x10 bottom, 0x20 middle), a frame of
+// `frame_style`, `frame_width` and `frame_offset` twips when `framed`, and
+// the emphasis code.
+struct FileMember {
+  std::string key;
+  uint8_t layout = 0;
+  bool member = true, framed = false;
+  uint8_t frame_style = 0, frame_width = 0, frame_offset = 0;
+  std::string emphasis{};
+};
+inline std::vector<uint8_t> member_data(const FileMember& m) {
+  std::vector<uint8_t> r(48, 0);
+  r[0] = 48;
+  std::string key = m.key, code = m.emphasis;
+  key.resize(6, '\0');
+  code.resize(2, '\0');
+  const auto put = [&](size_t at, uint8_t high, uint8_t low) { r[at] = high, r[at + 1] = low; };
+  put(36, static_cast<uint8_t>((m.member ? 0x80 : 0) | (m.framed ? 0x40 : 0) | (m.key.size() & 7)),
+      static_cast<uint8_t>(m.layout | (m.frame_style & 0x0F)));
+  for (size_t i = 0; i < 6; i += 2) put(38 + i, static_cast<uint8_t>(key[i]), static_cast<uint8_t>(key[i + 1]));
+  put(44, static_cast<uint8_t>(code[0]), static_cast<uint8_t>(code[1]));
+  put(46, m.frame_width, m.frame_offset);
+  return r;
+}
 
 // A figure of the figure list: a record of `length` bytes (12, 16, 30, 32
 // or 42) with the flags (bit 2: a group's figure), type and colour bytes,
@@ -76,6 +107,16 @@ struct FileGroup {
   uint16_t first_figure = 0, figure_count = 0;
 };
 
+// A level-2 group (section 35): its type (1 head, 2 body, 3 tail), the
+// 4-character name, and the fields (places in the field list) and drawing
+// items it lists.
+struct FileLevel2 {
+  uint16_t type = 2;
+  std::string name;
+  std::vector<uint16_t> fields{};
+  std::vector<uint16_t> drawings{};
+};
+
 class FormFileBuilder {
  public:
   // A class-0 form of the long header layout: definition level `level`
@@ -102,6 +143,7 @@ class FormFileBuilder {
   FormFileBuilder& group(FileGroup g) { return groups_.push_back(std::move(g)), *this; }
   FormFileBuilder& drawing(FileDrawing g) { return drawings_.push_back(std::move(g)), *this; }
   FormFileBuilder& figure(FileFigure f) { return figures_.push_back(f), *this; }
+  FormFileBuilder& level2(FileLevel2 g) { return level2_.push_back(std::move(g)), *this; }
 
   // The file image: header and sections, offsets and lengths in their slots.
   std::vector<uint8_t> image() const {
@@ -128,7 +170,7 @@ class FormFileBuilder {
   };
   static inline const std::map<int, Slots> kSlots = {
       {6, {160, 224}}, {7, {164, 226}}, {8, {168, 228}}, {9, {176, 232}}, {10, {180, 234}}, {12, {188, 238}},
-      {11, {184, 236}}, {13, {192, 240}}, {15, {336, 370}}, {28, {200, 244}}, {29, {320, 318}}};
+      {11, {184, 236}}, {13, {192, 240}}, {14, {332, 368}}, {15, {336, 370}}, {28, {200, 244}}, {29, {320, 318}}, {35, {520, 772}}};
   static constexpr uint32_t kItemRecordSize = 24;
   static constexpr uint32_t kDrawingRecordSize = 28;
 
@@ -154,6 +196,10 @@ class FormFileBuilder {
   std::map<int, std::vector<uint8_t>> build_sections(std::vector<uint8_t>& header) const {
     std::map<int, std::vector<uint8_t>> s;
     if (!groups_.empty()) s[6] = std::vector<uint8_t>(8 * groups_.size());
+    if (!level2_.empty()) {
+      std::map<int, uint32_t> none;
+      s[35] = std::vector<uint8_t>(level2_section(none).size());
+    }
     if (!fields_.empty()) {
       s[7] = std::vector<uint8_t>(8 * fields_.size() + 2);
       s[9] = std::vector<uint8_t>(16 * fields_.size() + 2);
@@ -161,6 +207,7 @@ class FormFileBuilder {
     }
     if (records()) s[12] = std::vector<uint8_t>(group_records_size());
     if (text_size() > 0) s[11] = std::vector<uint8_t>(text_size() + 2);
+    if (data_record_size() > 0) s[14] = std::vector<uint8_t>(data_record_size());
     if (!drawings_.empty()) {
       std::vector<uint8_t> names, records, pool;
       for (size_t i = 0; i < drawings_.size(); ++i) {
@@ -195,7 +242,7 @@ class FormFileBuilder {
       place += static_cast<uint32_t>(bytes.size());
     }
     if (!fields_.empty()) {
-      std::vector<uint8_t> names, items, records, texts;
+      std::vector<uint8_t> names, items, records, texts, data_records;
       for (size_t i = 0; i < fields_.size(); ++i) {
         const FileField& f = fields_[i];
         const uint32_t item = 16 * static_cast<uint32_t>(i), record = kItemRecordSize * static_cast<uint32_t>(i);
@@ -207,6 +254,10 @@ class FormFileBuilder {
           const uint32_t place = static_cast<uint32_t>(texts.size());
           text = static_cast<uint16_t>(units_ ? place / 2 : at[11] + place);
           texts.insert(texts.end(), f.text.begin(), f.text.end());
+        } else if (!f.data_record.empty()) {
+          const uint32_t place = static_cast<uint32_t>(data_records.size());
+          text = static_cast<uint16_t>(0x8000 | (units_ ? place / 2 : place));
+          data_records.insert(data_records.end(), f.data_record.begin(), f.data_record.end());
         }
         for (uint16_t w : {text, f.line, f.column, f.width, f.length, f.record_offset, f.sequence})
           append16(items, w);
@@ -220,8 +271,10 @@ class FormFileBuilder {
       for (auto* list : {&names, &items, &records, &texts}) append16(*list, 0xFFFF);
       s[7] = names, s[9] = items, s[10] = records;
       if (texts.size() > 2) s[11] = texts;
+      if (!data_records.empty()) s[14] = data_records;
     }
     if (!figures_.empty()) figure_sections(header, s);
+    if (!level2_.empty()) s[35] = level2_section(at);
     if (!groups_.empty()) {
       std::vector<uint8_t> list;
       uint32_t record = 0;
@@ -242,6 +295,33 @@ class FormFileBuilder {
     return s;
   }
 
+  // Each level-2 group: its 8-byte head (length, type, name) and a 4-byte
+  // element per listed item (bit 7 of byte 0 for a drawing item, the list
+  // entry at 2 as the group records' pairs name it).
+  std::vector<uint8_t> level2_section(std::map<int, uint32_t>& at) const {
+    std::vector<uint8_t> out;
+    for (const FileLevel2& g : level2_) {
+      append16(out, static_cast<uint16_t>(8 + 4 * (g.fields.size() + g.drawings.size())));
+      append16(out, g.type);
+      std::string name = g.name;
+      name.resize(4, ' ');
+      out.insert(out.end(), name.begin(), name.end());
+      for (uint16_t f : g.fields) {
+        out.insert(out.end(), {0, 0});
+        append16(out, static_cast<uint16_t>(8 * f + (units_ ? 0 : at[7])));
+      }
+      for (uint16_t d : g.drawings) {
+        out.insert(out.end(), {0x80, 0});
+        append16(out, static_cast<uint16_t>(8 * d + (units_ ? 0 : at[8])));
+      }
+    }
+    return out;
+  }
+  uint32_t data_record_size() const {
+    uint32_t size = 0;
+    for (const FileField& f : fields_) size += f.text.empty() ? static_cast<uint32_t>(f.data_record.size()) : 0;
+    return size;
+  }
   uint32_t text_size() const {
     uint32_t size = 0;
     for (const FileField& f : fields_) size += static_cast<uint32_t>(f.text.size());
@@ -330,6 +410,7 @@ class FormFileBuilder {
   std::vector<FileGroup> groups_;
   std::vector<FileDrawing> drawings_;
   std::vector<FileFigure> figures_;
+  std::vector<FileLevel2> level2_;
 };
 
 // The sample form: line 3, column 5 (words 2 and 3 are 2 and 4), an item of

@@ -258,3 +258,161 @@ TEST(FormFile, TwipsGeometry) {
 
 }  // namespace
 }  // namespace media_testing
+
+namespace media_testing {
+namespace {
+
+// Group-break members: key, layout, frame and emphasis code read from the
+// fields' 48-byte data records in both addressings; a field whose
+// record is shorter, or that has none, is no member and has no code.
+TEST(FormFile, GroupMembersFromTheirDataRecords) {
+  for (bool units : {true, false}) {
+    SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
+    testing_support::TempDir dir;
+    std::vector<uint8_t> shorter(28, 0);
+    shorter[0] = 28;
+    FormFileBuilder form(0x8C, units);
+    form.field({.name = "NAME", .line = 1, .column = 1, .width = 10, .length = 10,
+                .data_record = member_data({.key = "K1", .layout = 0x20, .framed = true, .frame_style = 1,
+                                                 .frame_width = 20, .frame_offset = 4, .emphasis = "1A"})})
+        .field({.name = "BOTTOM", .line = 1, .column = 20, .width = 6, .length = 6, .record_offset = 10,
+                .data_record = member_data({.key = "KEY123", .layout = 0x10})})
+        .field({.name = "SHADED", .line = 1, .column = 30, .width = 6, .length = 6, .record_offset = 16,
+                .data_record = member_data({.key = "", .member = false, .emphasis = "C"})})
+        .field({.name = "SHORT", .line = 1, .column = 40, .width = 6, .length = 6, .record_offset = 22,
+                .data_record = shorter})
+        .field({.name = "PLAIN", .line = 1, .column = 50, .width = 6, .length = 6, .record_offset = 28});
+    form.group({.name = "ROW", .record = true, .start = 2, .height = 1, .fields = {0, 1, 2, 3, 4}});
+    const std::string path = dir.file("MEMBERS.PMD");
+    ASSERT_GE(form.write(path), 0);
+    FileMedium m(path);
+    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+    struct Case {
+      const char* name;
+      uint8_t flags, layout, key_length;
+      const char* key;
+      uint8_t style;
+      uint16_t width, offset;
+      const char* emphasis;
+    };
+    for (const Case& c : {Case{"NAME", kMemberOfGroup | kMemberFramed, 0x20, 2, "K1", 1, 100, 20, "1A"},
+                          Case{"BOTTOM", kMemberOfGroup, 0x10, 6, "KEY123", 0, 0, 0, ""},
+                          Case{"SHADED", 0, 0, 0, "", 0, 0, 0, "C"}, Case{"SHORT", 0, 0, 0, "", 0, 0, 0, ""},
+                          Case{"PLAIN", 0, 0, 0, "", 0, 0, 0, ""}}) {
+      SCOPED_TRACE(c.name);
+      const PMedItem* item = m.item(c.name);
+      ASSERT_NE(item, nullptr);
+      const PMedGroupMember& g = item->text.member;
+      EXPECT_EQ(g.flags, c.flags);
+      EXPECT_EQ(g.layout, c.layout);
+      EXPECT_EQ(g.key_length, c.key_length);
+      EXPECT_EQ(std::string(g.key, g.key_length), c.key);
+      EXPECT_EQ(g.frame_style, c.style);
+      EXPECT_EQ(g.frame_width, c.width);
+      EXPECT_EQ(g.frame_offset, c.offset);
+      EXPECT_EQ(std::string(g.emphasis, strnlen(g.emphasis, 2)), c.emphasis);
+    }
+    // The member's other attributes stay those of a plain text field.
+    EXPECT_EQ(m.item("NAME")->text.size, m.item("PLAIN")->text.size);
+  }
+}
+
+}  // namespace
+}  // namespace media_testing
+
+namespace media_testing {
+namespace {
+
+// A bodies form of layout 4 with level-2 groups: head, two bodies and a
+// tail after the group list's group, named by their 4 characters, their
+// listed fields carrying the area code and body number; a record of
+// another type makes no group.
+TEST(FormFile, Level2GroupsOfABodiesForm) {
+  for (bool units : {true, false}) {
+    SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
+    testing_support::TempDir dir;
+    {
+      FormFileBuilder f(0x8C, units);
+      f.header8(36, 0x08).header8(258, 4);
+      f.field({.name = "TITLE", .line = 0, .column = 1, .width = 6, .length = 6})
+          .field({.name = "QTY", .line = 3, .column = 1, .width = 4, .length = 4, .record_offset = 6})
+          .field({.name = "PRICE", .line = 4, .column = 1, .width = 4, .length = 4, .record_offset = 10})
+          .field({.name = "TOTAL", .line = 9, .column = 1, .width = 6, .length = 6, .record_offset = 14});
+      f.group({.name = "ALL", .fields = {}});
+      f.level2({.type = 1, .name = "HEAD", .fields = {0}})
+          .level2({.type = 2, .name = "BD", .fields = {1}})
+          .level2({.type = 4, .name = "SKIP", .fields = {0}})
+          .level2({.type = 2, .name = "BD", .fields = {2}})
+          .level2({.type = 3, .name = "TAIL", .fields = {3}});
+      ASSERT_GE(f.write(dir.file("LEVEL2.PMD")), 0);
+    }
+    const std::string path = dir.file("LEVEL2.PMD");
+    FileMedium m(path);
+    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+    ASSERT_EQ(m.medium->group_count, 5u);
+    struct Case { const char* name; uint16_t kind; uint8_t area; uint16_t body; const char* field; };
+    const Case cases[] = {{"HEAD    ", 2, 128, 0, "TITLE"}, {"BD      ", 4, 64, 1, "QTY"},
+                          {"BD      ", 4, 64, 2, "PRICE"}, {"TAIL    ", 6, 32, 0, "TOTAL"}};
+    for (size_t i = 0; i < 4; ++i) {
+      const Case& c = cases[i];
+      const PMedGroup& g = m.medium->groups[i + 1];
+      SCOPED_TRACE(c.field);
+      EXPECT_EQ(std::string(g.name, 8), c.name);
+      EXPECT_EQ(g.kind, c.kind);
+      EXPECT_EQ(g.level2_kind, c.area);
+      EXPECT_EQ(g.body_repeat, c.body);
+      ASSERT_EQ(g.index_count, 1u);
+      EXPECT_EQ(std::string(g.index[0].name, 5).substr(0, std::strlen(c.field)), c.field);
+      const PMedItem* item = m.item(c.field);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->head.area_code, c.area);
+      EXPECT_EQ(item->head.body_number, c.body);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace media_testing
+
+namespace media_testing {
+namespace {
+
+// A bodies form whose level-2 list has bodies only gets the head and the
+// tail its header counts (header 396 bits 6 and 5), on their areas and
+// without items; one the header does not count is not made.
+TEST(FormFile, Level2HeadAndTailTheHeaderCounts) {
+  struct Case { uint8_t h396; std::vector<std::string> names; };
+  for (const Case& c : {Case{0x60, {"BD      ", "HEAD    ", "TAIL    "}}, Case{0x20, {"BD      ", "TAIL    "}},
+                        Case{0x00, {"BD      "}}}) {
+    SCOPED_TRACE(c.h396);
+    testing_support::TempDir dir;
+    FormFileBuilder f(0x8C, true);
+    f.header8(36, 0x08).header8(258, 4).header8(396, c.h396).header16(388, 960).header16(392, 1440).header16(400, 1);
+    f.field({.name = "QTY", .line = 0, .column = 1, .width = 4, .length = 4});
+    f.group({.name = "ALL", .fields = {}});
+    f.level2({.type = 2, .name = "BD", .fields = {0}});
+    ASSERT_GE(f.write(dir.file("COUNTED.PMD")), 0);
+    FileMedium m(dir.file("COUNTED.PMD"));
+    ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+    ASSERT_EQ(m.medium->group_count, c.names.size() + 1);
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      const PMedGroup& g = m.medium->groups[i + 1];
+      EXPECT_EQ(std::string(g.name, 8), c.names[i]);
+      if (c.names[i] == "HEAD    ") {
+        EXPECT_EQ(g.kind, 2);
+        EXPECT_EQ(g.level2_kind, 128);
+        EXPECT_EQ(g.start, 0);
+        EXPECT_EQ(g.height, 960 * 5);
+        EXPECT_EQ(g.index_count, 0u);
+      }
+      if (c.names[i] == "TAIL    ") {
+        EXPECT_EQ(g.kind, 6);
+        EXPECT_EQ(g.level2_kind, 32);
+        EXPECT_EQ(g.start, (960 + 1440) * 5);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace media_testing

@@ -1,0 +1,170 @@
+// Level-2 groups of a bodies form from formdefs (layouts 3 and 4, flags
+// bit 1): the head, the bodies and the tail of the list at header 520
+// (its length at 772). Each record is an 8-byte head (its length at 0, the
+// type at 2: 1 head, 2 body, 3 tail; the 4-character name at 4) and then
+// 4-byte elements naming a field (flag byte 0, bit 7: an entry of the
+// drawing item list; the entry at 2, as the group records name theirs).
+// Every listed item takes the area code and the body number of its group;
+// the groups are fixed on the areas of the form's body layout, and in
+// twips geometry take the group figures that lie in their areas.
+#include <algorithm>
+#include <cstring>
+
+#include "forms/engine/media/definition_parts.h"
+
+namespace formengine::media {
+namespace {
+
+constexpr uint32_t kHead = 8;
+constexpr uint32_t kElement = 4;
+
+struct Level2Entry {
+  uint32_t at;  // 0: a head or tail the header asks for, without a record
+  uint16_t type;
+  uint16_t length;
+};
+
+bool level2_form(const DefinitionView& d) {
+  const uint8_t layout = d.h8(258) & 0x0F;
+  return (d.h8(36) & 0x08) != 0 && (layout == 3 || layout == 4);
+}
+
+// The records of the list, each checked to lie inside it; records of
+// another type make no group.
+std::optional<std::vector<Level2Entry>> level2_entries(const DefinitionView& d) {
+  std::vector<Level2Entry> out;
+  auto list = d.section(520);
+  if (!level2_form(d) || !list) return out;
+  const uint32_t size = d.h16(772);
+  if (!d.has(*list, size)) return std::nullopt;
+  for (uint32_t at = 0; at + kHead <= size;) {
+    const uint16_t length = d.u16(*list + at);
+    if (length == 0xFFFF) break;
+    if (length < kHead || length > size - at || (length - kHead) % kElement != 0) return std::nullopt;
+    const uint16_t type = d.u16(*list + at + 2);
+    if (type >= 1 && type <= 3) {
+      if (out.size() == UINT16_MAX) return std::nullopt;
+      out.push_back({*list + at, type, length});
+    }
+    at += length;
+  }
+  // A form without a head or tail of its own gets one where the header
+  // counts one (header 396 bit 6 a page heading, bit 5 a page footing):
+  // an entry without a record.
+  const auto has = [&out](uint16_t type) {
+    for (const Level2Entry& e : out)
+      if (e.type == type) return true;
+    return false;
+  };
+  const uint8_t h396 = d.h8(396);
+  if ((h396 & 0x40) != 0 && !has(1)) out.push_back({0, 1, 0});
+  if ((h396 & 0x20) != 0 && !has(3)) out.push_back({0, 3, 0});
+  return out;
+}
+
+// The area of the page a level-2 group takes, in 1/7200 inch (kept by the
+// position conversion): the head above the body area, body n the n-th of
+// the equal rows of the body area, the tail below it with one row's height.
+void place_area(PMedGroup& g, const PMedConst& c, uint16_t type, uint16_t body) {
+  const int32_t row = c.body_height / (c.bodies > 0 ? c.bodies : 1);
+  g.placement = 0;
+  g.geometry_given = 1;
+  switch (type) {
+    case 1: g.start = 0, g.height = c.body_top; break;
+    case 2: g.start = c.body_top + (body - 1) * row, g.height = row; break;
+    default: g.start = c.body_top + c.body_height, g.height = row; break;
+  }
+}
+
+// Which area a figure of a twips-geometry form lies in, by its top: 1 the
+// head, 2 a body (its number in `body`), 3 the tail.
+uint16_t figure_area(const PMedFigure& f, const PMedConst& c, uint16_t* body) {
+  const int32_t* xy = f.drawing.coordinates;
+  const bool shape = f.head.kind == kFigureShape;
+  const int32_t top = shape ? std::min(xy[1], xy[3]) : std::min(xy[0], xy[2]);
+  const int32_t row = c.body_height / (c.bodies > 0 ? c.bodies : 1);
+  *body = 0;
+  if (top < c.body_top) return 1;
+  if (top >= c.body_top + c.body_height || row <= 0) return 3;
+  *body = static_cast<uint16_t>((top - c.body_top) / row + 1);
+  return 2;
+}
+
+// The figures of the definition a level-2 group takes: in twips geometry
+// and without a figure-group list, every group figure that lies in its
+// area, made relative to the group's start.
+std::vector<PMedFigure> area_figures(const DefinitionView& d, const PMedConst& c, const PMedGroup& g, uint16_t type) {
+  std::vector<PMedFigure> out;
+  auto figures = figure_list(d);
+  if (!twips_geometry(d) || d.section(320) || !figures) return out;
+  for (uint32_t record : figures->records) {
+    if (!figure_entry_usable(d, record) || !figure_in_group(d, record)) continue;
+    PMedFigure f{};
+    fill_figure(&f, d, record, c.level);
+    uint16_t body = 0;
+    if (figure_area(f, c, &body) != type || (type == 2 && body != g.body_repeat)) continue;
+    int32_t* xy = f.drawing.coordinates;
+    const int first = f.head.kind == kFigureShape ? 1 : 0;
+    xy[first] -= g.start;
+    xy[first + 2] -= g.start;
+    f.head.area_code = g.level2_kind;
+    f.head.body_number = g.body_repeat;
+    out.push_back(f);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<uint16_t> count_level2_groups(const DefinitionView& d) {
+  auto entries = level2_entries(d);
+  if (!entries) return std::nullopt;
+  return static_cast<uint16_t>(entries->size());
+}
+
+PartResult build_level2_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& places, uint16_t first) {
+  auto entries = level2_entries(d);
+  if (!entries || first + entries->size() != t->group_count) return PartResult::kOutside;
+  static constexpr struct { uint16_t kind; uint8_t area; } kTypes[4] = {{0, 0}, {2, 128}, {4, 64}, {6, 32}};
+  uint16_t bodies = 0;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    const Level2Entry& e = (*entries)[i];
+    PMedGroup& g = t->groups[first + i];
+    place_area(g, *t->constants, e.type, static_cast<uint16_t>(e.type == 2 ? bodies + 1 : 0));
+    g.kind = kTypes[e.type].kind;
+    g.level2_kind = kTypes[e.type].area;
+    g.body_repeat = e.type == 2 ? ++bodies : 0;
+    std::memset(g.name, ' ', 8);
+    if (e.at == 0) {
+      std::memcpy(g.name, e.type == 1 ? "HEAD" : "TAIL", 4);
+    } else {
+      const uint16_t tail = d.u16(e.at + 6);
+      const char name[4] = {static_cast<char>(d.u8(e.at + 4)), static_cast<char>(d.u8(e.at + 5)),
+                            static_cast<char>(tail >> 8), static_cast<char>(tail & 0xFF)};
+      for (int k = 0; k < 4; ++k) g.name[k] = name[k] != 0 ? name[k] : ' ';
+    }
+    std::vector<int32_t> listed;
+    for (uint32_t at = e.at + kHead; at + kElement <= e.at + e.length; at += kElement) {
+      const bool drawing = (d.u8(at) & 0x80) != 0;
+      const int64_t place = list_place(d, d.u16(at + 2), drawing);
+      const std::vector<int32_t>& list = drawing ? places.drawings : places.fields;
+      if (place >= 0 && static_cast<size_t>(place) < list.size() && list[place] >= 0) listed.push_back(list[place]);
+    }
+    const std::vector<PMedFigure> figures = area_figures(d, *t->constants, g, e.type);
+    if (listed.size() > UINT16_MAX || figures.size() > UINT16_MAX) return PartResult::kOutside;
+    if (allocate_group_tables(&g, static_cast<uint16_t>(listed.size()), static_cast<uint16_t>(figures.size()), 0) != 0)
+      return PartResult::kNoMemory;
+    for (size_t n = 0; n < figures.size() && n < g.figure_count; ++n) g.figures[n] = figures[n];
+    t->constants->counts[7] = static_cast<uint16_t>(t->constants->counts[7] + g.figure_count);  // 166
+    for (size_t n = 0; n < listed.size() && n < g.index_count; ++n) {
+      g.index[n] = t->index[listed[n]];
+      if (PMedItem* item = indexed_item(t, g.index[n])) {
+        item->head.area_code = g.level2_kind;
+        item->head.body_number = g.body_repeat;
+      }
+    }
+  }
+  return PartResult::kDone;
+}
+
+}  // namespace formengine::media
