@@ -28,9 +28,9 @@ void write_saved(const std::string& path, const char* type, int width, int heigh
 
 class PdfImages : public PdfSession {
  protected:
-  void start(const std::string& lines = "") {
+  void start(const std::string& lines = "", const std::string& info = "") {
     env(lines);
-    ASSERT_NE(open_pdf(), -1) << status();
+    ASSERT_NE(open_pdf(info), -1) << status();
     a4_portrait();
     ASSERT_EQ(route("zqstm_pgctl"), 0);
     Zqccm_ErrInit(ctx());
@@ -157,6 +157,24 @@ TEST_F(PdfImages, ResolutionsBeforeEachImage) {
     EXPECT_EQ(recorded("ddxy").back(), c.recorded);
   }
   finish();
+}
+
+// The image mode and resolution come from the printer information:
+// MEDIAMODE MDA with MEDIADPIX and MEDIADPIY, 72 by 72 for a missing one.
+TEST_F(PdfImages, TheImageResolutionOfThePrinterInformation) {
+  const std::string file = dir_.file("r.bmp");
+  write_bitmap(file, 8, 8);
+  for (const auto& [info, recorded_as] :
+       {std::pair{"MEDIAMODE MDA\nMEDIADPIX 300\nMEDIADPIY 200\n", "ddxy x=300 y=200"},
+        std::pair{"MEDIAMODE MDA\nMEDIADPIX 300\n", "ddxy x=72 y=72"},
+        std::pair{"MEDIAMODE PRT\nMEDIADPIX 300\nMEDIADPIY 200\n", "ddxy x=0 y=0"}}) {
+    SCOPED_TRACE(info);
+    start("version=8010\n", info);
+    ASSERT_EQ(draw(file, formengine::kImageBitmap, 0, 0, 720, 720), 0) << status();
+    EXPECT_EQ(recorded("ddxy").back(), recorded_as);
+    finish();
+    std::filesystem::remove(dir_.file("record.log"));
+  }
 }
 
 // Image colour mode 1 draws bitmaps with the mask colour transparent: the

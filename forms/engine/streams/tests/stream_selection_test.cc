@@ -44,6 +44,14 @@ TEST_F(StreamSelection, StreamValuesGiveTheirDevicesOrFailTheOpen) {
     EXPECT_EQ(session->ditbl->stream_kind, c.stream_kind);
     EXPECT_EQ(session->ditbl->stream.xlsx_p, c.xlsx_p);
     EXPECT_EQ(session->ditbl->device_kind, formengine::kDeviceStream);
+    if (c.device_type == formengine::kTypeXml) {
+      // The XML row of the output description.
+      const formengine::StreamOutput& row = session->prinf->stream_output;
+      EXPECT_EQ(row.lead[0], 1);
+      EXPECT_EQ(row.lead[1], 5);
+      EXPECT_EQ(row.type_options[1], 0);
+      EXPECT_EQ(row.imd_opened, 0);
+    }
     const bool named = std::string(c.stream) != "XML";
     EXPECT_EQ(std::string(session->ditbl->stream.file), named ? dir_.file("out.pdf") : "");
     EXPECT_EQ(close(handle_), 0) << status();
