@@ -12,6 +12,8 @@
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
+#include "forms/aux/netfetch/tests/local_servers.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -231,6 +233,35 @@ TEST_F(PdfImages, MarkedWorkCopiesAreDeleted) {
   ASSERT_EQ(zqfmd007_vddel(ctx(), ditbl(), work(), &request), 0);
   EXPECT_FALSE(std::filesystem::exists(copy));
   EXPECT_EQ(formengine::stream_media(&device()->stream)->delete_mark, 0);
+}
+
+// A picture on a web server is drawn from a work copy that the fetch
+// marks: the media delete removes it, and so does the media end of a
+// fetch nobody deleted, or the next fetch.
+TEST_F(PdfImages, DownloadedWorkCopiesAreDeletedWhenDone) {
+  const std::string served = dir_.file("served");
+  const std::string copies = dir_.file("work");
+  std::filesystem::create_directories(served);
+  std::filesystem::create_directories(copies);
+  write_bitmap(served + "/web.bmp", 4, 4);
+  testing_support::ScopedEnv tmp("TMPDIR", copies.c_str());
+  netfetch_testing::LocalServer server = netfetch_testing::folder_server(served);
+  const std::string url = server.url("/web.bmp");
+  auto copies_left = [&] {
+    return std::distance(std::filesystem::directory_iterator(copies), std::filesystem::directory_iterator());
+  };
+  start();
+  ASSERT_EQ(draw(url, formengine::kImageBitmap, 0, 0, 720, 720), 0) << std::hex << code();
+  EXPECT_EQ(copies_left(), 0) << "deleted by the media delete";
+  // Fetched twice without a delete, then the job ends.
+  ASSERT_EQ(zqfmd001_vdget(ctx(), ditbl(), work(), url.c_str(), formengine::kImageBitmap), 0) << status();
+  EXPECT_EQ(copies_left(), 1);
+  EXPECT_EQ(formengine::stream_media(&device()->stream)->delete_mark, 1);
+  ASSERT_EQ(zqfmd001_vdget(ctx(), ditbl(), work(), url.c_str(), formengine::kImageBitmap), 0) << status();
+  EXPECT_EQ(copies_left(), 1) << "the earlier copy went with the next fetch";
+  EXPECT_EQ(image_rows(finish()).size(), 1u);
+  EXPECT_EQ(copies_left(), 0) << "deleted by the media end";
+  EXPECT_TRUE(std::filesystem::exists(served + "/web.bmp"));
 }
 
 }  // namespace
