@@ -219,8 +219,7 @@ TEST_F(XmlDevice, OutputsThatCannotBeWrittenFailTheirFirstWrite) {
   std::filesystem::create_directory(dir_.file("locked"));
   std::filesystem::permissions(dir_.file("locked"),
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  for (const std::string& file : {dir_.file("locked/out.xml"), dir_.file("no/such/folder/out.xml"),
-                                  "/" + std::string(1039, 'a')}) {
+  for (const std::string& file : {dir_.file("locked/out.xml"), dir_.file("no/such/folder/out.xml")}) {
     SCOPED_TRACE(file.substr(0, 40));
     ASSERT_NE(open_xml(file), -1) << status();
     EXPECT_EQ(write("CUSTOMER", "DATA"), -1);
@@ -228,6 +227,10 @@ TEST_F(XmlDevice, OutputsThatCannotBeWrittenFailTheirFirstWrite) {
     end();
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir_.file("locked")));
+  // A name longer than the printer information keeps is refused there: the
+  // job does not open.
+  EXPECT_EQ(open_xml("/" + std::string(1039, 'a')), -1);
+  EXPECT_EQ(failure(), "10 " + std::to_string(0x3E11));
 }
 
 TEST_F(XmlDevice, UnicodeSessionsNeedALibraryThatTellsItWritesUnicode) {
