@@ -111,6 +111,7 @@ extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {
   device.page_limit = session->pages.page_limit;
   device.page_map = info->page_map;
   device.page_map_size = sizeof info->page_map;
+  take_output_options(info, ditbl);
   const int32_t kind = platform_class();
   const bool stream = stream_output(session);
   if (stream || kind != 7) device.dot_correction = 2;
@@ -124,6 +125,5 @@ extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {
     device.glyph_folder[0] = '\0';
   // ZELDGAIJIERROR=N: user-defined characters without a glyph are no error.
   ditbl->layout.gaiji_error_off = ditbl->env.gaiji_error_off;
-  take_output_options(info, ditbl);
   Zqccm_PrtInfSettings(session, ditbl, kMergePrinterInfo);
 }
