@@ -88,6 +88,31 @@ constexpr CopyDetails kOleCopy{0x02A4, 0x02AF};
 
 // Fetches a media or OLE file, copies it into the job's log folder, loads
 // it through the device and deletes a downloaded copy.
+// The printer's downloaded work copies that it keeps (its media may be
+// drawn again from the file, as fixed media are): each in a slot of the
+// session's download area, deleted at the close. A copy for which no slot
+// is left stays where the print system's temporary folder keeps it.
+void delete_downloads(Ditbl* ditbl) {
+  char* area = ditbl->device.downloads;
+  for (uint32_t at = 0; at < kDownloadArea; at += kDownloadStep) {
+    char* name = area + at;
+    if (*name == '\0') continue;
+    uint32_t error = 0;
+    ExZqFilDeleteFile(name, &error);
+    *name = '\0';
+  }
+}
+
+void keep_download(Ditbl* ditbl, const char* local) {
+  char* area = ditbl->device.downloads;
+  uint32_t slot = 0;
+  while (slot < kDownloadArea && area[slot] != '\0') slot += kDownloadStep;
+  if (slot >= kDownloadArea) return;
+  const size_t length = strnlen(local, kDownloadStep - 1);
+  std::memcpy(area + slot, local, length);
+  area[slot + length] = '\0';
+}
+
 int32_t fetch_and_load(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, const char* file, int32_t kind,
                        bool keep_unless_failed, const CopyDetails& details) {
   if (ditbl->device.page_suppressed != 0) return row.suppressed;
@@ -95,7 +120,8 @@ int32_t fetch_and_load(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, 
   char local[kZqPathBuffer] = {};
   uint32_t error = 0;
   const uint32_t mode = kind == 1 ? 12 : 40;
-  if (ZqGetLocalFile(ditbl->module, nullptr, file, nullptr, found, nullptr, "zqvd", local, mode, &error) != 0) {
+  // 1: the file was copied into a work file (a download); 0: used where it is.
+  if (ZqGetLocalFile(ditbl->module, nullptr, file, nullptr, found, nullptr, "zqvd", local, mode, &error) < 0) {
     set_error(ctx, result_code("42", 0x12A0), "ZqGetLocalFile", error);
     ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, row.logged, ctx, "ZqGetLocalFile", error);
     return -1;
@@ -112,8 +138,11 @@ int32_t fetch_and_load(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, 
   DeviceArgs args;
   args.name = local;
   args.value = kind;
+  // A copy the device keeps is its to delete once drawn.
+  args.work_copy = downloaded && keep_unless_failed;
   const int32_t result = dispatch(ctx, ditbl, work, row, args);
   if (downloaded && (!keep_unless_failed || result < 0)) ExZqFilUrlDeleteFile(ditbl->module, local, 0, &error);
+  else if (downloaded && !stream_device(ditbl)) keep_download(ditbl, local);
   return result;
 }
 
@@ -170,14 +199,7 @@ extern "C" int32_t zqfrd000_read(ZqErrCtx* ctx, Ditbl* ditbl, void* work, int32_
 
 // Deletes the session's downloaded work files, then closes the device.
 extern "C" int32_t zqfcl000_close(ZqErrCtx* ctx, Ditbl* ditbl, void* work) {
-  char* area = ditbl->device.downloads;
-  for (uint32_t at = 0; at < kDownloadArea; at += kDownloadStep) {
-    char* name = area + at;
-    if (*name == '\0') continue;
-    uint32_t error = 0;
-    ExZqFilDeleteFile(name, &error);
-    *name = '\0';
-  }
+  delete_downloads(ditbl);
   return dispatch(ctx, ditbl, work, kClose);
 }
 

@@ -23,6 +23,7 @@ struct DeviceArgs {
   uint32_t length = 0;
   void* out = nullptr;     // an answer the routine fills (a paper size, a read request)
   void** opened = nullptr; // an open: the device work area it makes
+  bool work_copy = false;  // a media fetch: the file is a work copy the device deletes when done
 };
 
 class DeviceFamily {

@@ -46,6 +46,29 @@ uint32_t log_bits(const PrintInfTbl* info) {
   return bits;
 }
 
+// The printer information's output options: OVLSTOP "N" lets a page go
+// on after a failed overlay or background pattern (the first error is kept
+// for the end of the job); MEDIAMODE chooses the resolution that sizes
+// images (PRT the device's, DSP the screen's, MDA the image's own) and
+// MEDIADPIX and MEDIADPIY give that resolution (0xFFFF when not given), for
+// the printer and the PDF device alike.
+void take_output_options(const PrintInfTbl* info, Ditbl* ditbl) {
+  namespace key = printerinfo_index;
+  const uint8_t go_on = info->codes[key::kOvlstop] == 1 ? 1 : 0;
+  ditbl->device.overlay_defer = go_on;
+  ditbl->pdf.overlay_errors_go_on = go_on;
+  const int32_t mode = info->codes[key::kMediamode];
+  const uint8_t image_mode = mode >= 0 && mode <= 2 ? static_cast<uint8_t>(mode) : 0;
+  ditbl->printer.image_reso = image_mode;
+  ditbl->pdf.image_mode = image_mode;
+  for (int axis = 0; axis < 2; ++axis) {
+    const int32_t dpi = info->codes[axis == 0 ? key::kMediadpix : key::kMediadpiy];
+    const uint16_t resolution = dpi >= 1 && dpi <= 65534 ? static_cast<uint16_t>(dpi) : 0xFFFF;
+    ditbl->printer.default_image_reso[axis] = resolution;
+    ditbl->pdf.image_resolution[axis] = resolution;
+  }
+}
+
 bool stream_output(const Zelct* session) { return session->printer_info->codes[printerinfo_index::kStream] != 0; }
 
 }  // namespace
@@ -89,6 +112,7 @@ extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {
   device.page_limit = session->pages.page_limit;
   device.page_map = info->page_map;
   device.page_map_size = sizeof info->page_map;
+  take_output_options(info, ditbl);
   const int32_t kind = platform_class();
   const bool stream = stream_output(session);
   if (stream || kind != 7) device.dot_correction = 2;

@@ -54,6 +54,7 @@ int32_t zqpdf_vdstr(ZqErrCtx* ctx, PdfDevtbl* device) {
 }
 
 void zqpdf_vdend(PdfDevtbl* device) {
+  zqstm_vddel(device->stream.module, stream_media(&device->stream));
   if (device->media_handle != nullptr) ExZqMemSpdel(device->media_handle);
   device->media_handle = nullptr;
   device->stream.media = nullptr;

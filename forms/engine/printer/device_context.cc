@@ -123,13 +123,12 @@ extern "C" int32_t zqfop304_stprt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   // The duplex bit is also the feature the page settings ask for.
   if (mode != nullptr && (mode->fields & kFieldDuplex) != 0) {
     output.duplex = 1;
-    prinf->features |= kFeatureDuplex;
     settings.duplex_state = mode->duplex == 1 ? 1 : 2;
   } else {
     output.duplex = 0;
-    prinf->features &= ~kFeatureDuplex;
     settings.duplex_state = 0;
   }
+  printer_features(ditbl);
   if (ditbl->not_japan != 0) output.position_flags &= ~kPositionJapanese;
   settings.copies = (dev->dev_flags & kDevDialogSettings) != 0 && mode != nullptr ? mode->copies : -1;
   if (prinf->device_type == kDeviceTypeNine) ditbl->flags |= kOptionTypeNine;
@@ -182,6 +181,7 @@ extern "C" int32_t zqfop042_dspop(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   dev->screen_ppi[1] = y;
   raster_caps(screen, prinf->printer);
   if (ExApi_GetDeviceCaps(screen, kPlanes, &error) != 0) prinf->printer.colour = 1;
+  printer_features(ditbl);
   return 0;
 }
 

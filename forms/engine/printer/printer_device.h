@@ -261,6 +261,9 @@ DeviceFamily& printer_family();
 
 // The output description of a printer family by its model name.
 int32_t set_printer_kind(const char* model, const PrinterSettings& settings, uint32_t options, StreamOutput& out);
+// The feature word and line flag of the printer in use, from the colour
+// and duplex the open found and the device class.
+void printer_features(Ditbl* ditbl);
 
 // The Windows printer device's settings and output description of the
 // session.

@@ -13,6 +13,15 @@ namespace {
 
 constexpr uint8_t kCapabilityBits = 0xFF;
 
+// Whether the output description declares anything the device does: a
+// capability bit, a feature, or the leading option bytes of a stream
+// device's row (the XML device draws nothing and declares only those).
+bool declares_output(const Prinf* prinf) {
+  const StreamOutput& row = prinf->stream_output;
+  return (prinf->capabilities & kCapabilityBits) != 0 || prinf->features != 0 || row.lead[0] != 0 ||
+         row.lead[1] != 0;
+}
+
 int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* routine) {
   set_error(ctx, code, routine);
   return -1;
@@ -38,7 +47,7 @@ extern "C" int32_t zqccm201_chk(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
   if ((r.data_bits & 0x03) == 0) return fail(ctx, result_code("78", 0x3090), "zqccm201_chk");
   if ((r.data_bits & 0x24) == 0x24) r.data_bits &= static_cast<uint8_t>(~0x20);
   else if ((r.data_bits & 0x04) != 0 && r.record_kind == 9) return fail(ctx, result_code("81", 0x3090), "zqccm201_chk");
-  if ((s->prinf->capabilities & kCapabilityBits) == 0 && s->prinf->features == 0)
+  if (!declares_output(s->prinf))
     return fail(ctx, result_code("80", 0x3080), "zqccm201_chk");
   r.request_state |= kRequestPassed;
   return 0;

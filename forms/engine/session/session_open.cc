@@ -276,6 +276,7 @@ extern "C" Zelct* zqcop000_open(ZqErrCtx* ctx, forms::ZelpOpenBlk* openblk, cons
   if (!write_preview_settings(ctx, session)) return failed("zqc_previewchg");
 
   session->ditbl->instance = instance;
+  if (!path_settings_usable(ctx, session->printer_info)) return failed("zqcop002_pflopen");
   const int32_t selected = select_device(ctx, session);
   if (selected != 0) {
     const ZqErrSlot failure = ctx->primary;

@@ -23,5 +23,8 @@ uint16_t line_pitch(int32_t dots, int32_t lines_per_inch, uint16_t resolution);
 // The switches of the printer information that the session acts on, and
 // the fixed job date.
 void apply_session_switches(Zelct* session);
+// False, with the status set, when the printer information refused one of
+// the path settings (a value longer than the keyword keeps).
+bool path_settings_usable(ZqErrCtx* ctx, const PrintInfTbl* info);
 
 }  // namespace formengine

@@ -114,6 +114,7 @@ extern "C" int32_t zqlwk_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, cons
 }
 
 extern "C" int32_t zqlwk_vdend(ZqErrCtx*, Ditbl*, Devtbl* device) {
+  zqstm_vddel(device->module, stream_media(device));
   if (device->media_handle != nullptr) ExZqMemSpdel(device->media_handle);
   device->media_handle = nullptr;
   device->media = nullptr;

@@ -127,6 +127,7 @@ class StreamFamily : public DeviceFamily {
   int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override;
 
  private:
+  int32_t fetch(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, const char* routine, const DeviceArgs& args);
   DeviceFamily& devices_;
 };
 DeviceFamily& stream_family();
@@ -138,6 +139,7 @@ DeviceFamily& lw_family();
 // that does not fit), and deletes a fetched work copy the block marks.
 bool zqstm_vdsplit(const char* path, StreamMedia* media);
 void zqstm_vddel(Ditbl* ditbl, StreamMedia* media);
+void zqstm_vddel(ExZqTbl* module, StreamMedia* media);
 // The media block of a device (null: none made).
 inline StreamMedia* stream_media(Devtbl* device) { return static_cast<StreamMedia*>(device->media); }
 

@@ -130,6 +130,19 @@ int32_t pdf_fetch(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, DeviceFamily& dev
 
 }  // namespace
 
+// A media fetch: a work copy of an earlier fetch that was never deleted
+// goes first (the block holds one file); a work copy fetched now is marked
+// for the media delete, or the media end, to delete.
+int32_t StreamFamily::fetch(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, const char* routine, const DeviceArgs& args) {
+  if (device != nullptr) zqstm_vddel(ditbl, stream_media(device));
+  const int32_t result = std::string_view(routine) == "zqpdf_ImageKind"
+                             ? pdf_fetch(ctx, ditbl, device, devices_, routine, args)
+                             : devices_.run(ctx, ditbl, device, routine, args);
+  StreamMedia* media = device != nullptr ? stream_media(device) : nullptr;
+  if (result >= 0 && media != nullptr && args.work_copy) media->delete_mark = 1;
+  return result;
+}
+
 int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) {
   if (std::string_view(routine) == "zqfop_stmopn") {
     Devtbl* device = zqfop_stmopn(ctx, ditbl);
@@ -165,8 +178,7 @@ int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* r
     if (device != nullptr) zqstm_vddel(ditbl, stream_media(device));
     return 0;
   }
-  if (std::string_view(target.routine) == "zqpdf_ImageKind")
-    return pdf_fetch(ctx, ditbl, device, devices_, target.routine, args);
+  if (std::string_view(route->routine) == "zqfmd_stmvdget") return fetch(ctx, ditbl, device, target.routine, args);
   DeviceArgs routed = args;
   uint8_t copy[kBoxRecord];
   const bool drawn = route->routine == std::string_view("zqfvd_stmksn") || route->routine == std::string_view("zqfvd_stmbox");

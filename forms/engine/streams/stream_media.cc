@@ -18,14 +18,16 @@ bool zqstm_vdsplit(const char* path, StreamMedia* media) {
   return media->name[0] != '\0';
 }
 
-void zqstm_vddel(Ditbl* ditbl, StreamMedia* media) {
+void zqstm_vddel(Ditbl* ditbl, StreamMedia* media) { zqstm_vddel(ditbl->module, media); }
+
+void zqstm_vddel(ExZqTbl* module, StreamMedia* media) {
   if (media == nullptr || media->delete_mark == 0) return;
   char path[kZqPathBuffer] = {};
   ExZqFilCreatePath(media->folder, media->name, media->extension, path);
   media->delete_mark = 0;
   // A work copy that is gone already leaves nothing to do.
   uint32_t error = 0;
-  if (path[0] != '\0') ExZqFilUrlDeleteFile(ditbl->module, path, 0, &error);
+  if (path[0] != '\0') ExZqFilUrlDeleteFile(module, path, 0, &error);
 }
 
 }  // namespace formengine

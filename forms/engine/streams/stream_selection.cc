@@ -8,6 +8,7 @@
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/streams/stream_device.h"
 #include "forms/engine/session/printer_keys.h"
+#include "forms/engine/xml/xml_device.h"
 
 namespace formengine {
 namespace {
@@ -156,7 +157,7 @@ extern "C" int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl) {
       prinf->x_resolution = prinf->y_resolution = 72;
       break;
     case kStreamXml:
-      prinf->device_type = kTypeXml;
+      zqxml_devset(ditbl);
       break;
     case kStreamSia:
       sia_output(prinf->stream_output);

@@ -62,6 +62,8 @@ DeviceFamily& xml_family(DeviceFamily& next);
 using formengine::Devxml;
 
 extern "C" {
+// Sets the output description to the XML device's row (device type 16).
+void zqxml_devset(formengine::Ditbl* ditbl);
 Devxml* zqxml_open(ZqErrCtx* ctx, formengine::Ditbl* ditbl);
 int32_t zqxml_read(ZqErrCtx* ctx, formengine::Ditbl* ditbl, Devxml* dev);
 int32_t zqxml_write(ZqErrCtx* ctx, formengine::Ditbl* ditbl, Devxml* dev);

@@ -98,6 +98,13 @@ class LocalServer {
   uint16_t port_ = 0;
 };
 
+// python3's HTTP server over a folder, on a free loopback port.
+inline LocalServer folder_server(const std::string& folder) {
+  const uint16_t port = free_port();
+  return LocalServer({kPython, "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder, std::to_string(port)},
+                     port);
+}
+
 // The scripted HTTP server (servers/scripted_http.py), one per test program.
 inline LocalServer& scripted_server() {
   static LocalServer server({kPython, server_script("scripted_http.py")});

@@ -3,10 +3,13 @@
 // come back with the device's error.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "forms/aux/netfetch/tests/local_servers.h"
 #include "forms/engine/devices/tests/device_session.h"
 #include "forms/engine/session/printer_keys.h"
+#include "testing/scoped_env.h"
 
 namespace engine_testing {
 namespace {
@@ -114,6 +117,27 @@ TEST_F(DeviceDispatch, MediaAreFetchedAndAMissingFileFails42) {
   EXPECT_EQ(error_status(), "42");
   EXPECT_EQ(error_detail(), 0x12A0);
   EXPECT_EQ(printer_.calls.size(), 1u);
+}
+
+// A medium on a web server reaches the device as a work copy: one the
+// printer does not keep goes at once, one it keeps (kind 0) at the close.
+TEST_F(DeviceDispatch, DownloadedMediaCopiesAreDeleted) {
+  namespace fs = std::filesystem;
+  const std::string served = dir_.file("served");
+  const std::string copies = dir_.file("copies");
+  fs::create_directories(served);
+  fs::create_directories(copies);
+  std::ofstream(served + "/web.bmp") << "BM";
+  testing_support::ScopedEnv tmp("TMPDIR", copies.c_str());
+  netfetch_testing::LocalServer server = netfetch_testing::folder_server(served);
+  const std::string url = server.url("/web.bmp");
+  EXPECT_EQ(zqfmd001_vdget(&ctx_, ditbl_, nullptr, url.c_str(), 10), 0) << error_status();
+  EXPECT_TRUE(fs::is_empty(copies));
+  EXPECT_EQ(zqfmd001_vdget(&ctx_, ditbl_, nullptr, url.c_str(), 0), 0) << error_status();
+  EXPECT_FALSE(fs::is_empty(copies));
+  EXPECT_EQ(printer_.calls.size(), 2u);
+  EXPECT_EQ(zqfcl000_close(&ctx_, ditbl_, nullptr), 0);
+  EXPECT_TRUE(fs::is_empty(copies));
 }
 
 // A copy into the job's log folder that fails keeps the image away from

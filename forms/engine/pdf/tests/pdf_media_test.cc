@@ -12,6 +12,8 @@
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
+#include "forms/aux/netfetch/tests/local_servers.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -28,9 +30,9 @@ void write_saved(const std::string& path, const char* type, int width, int heigh
 
 class PdfImages : public PdfSession {
  protected:
-  void start(const std::string& lines = "") {
+  void start(const std::string& lines = "", const std::string& info = "") {
     env(lines);
-    ASSERT_NE(open_pdf(), -1) << status();
+    ASSERT_NE(open_pdf(info), -1) << status();
     a4_portrait();
     ASSERT_EQ(route("zqstm_pgctl"), 0);
     Zqccm_ErrInit(ctx());
@@ -159,6 +161,24 @@ TEST_F(PdfImages, ResolutionsBeforeEachImage) {
   finish();
 }
 
+// The image mode and resolution come from the printer information:
+// MEDIAMODE MDA with MEDIADPIX and MEDIADPIY, 72 by 72 for a missing one.
+TEST_F(PdfImages, TheImageResolutionOfThePrinterInformation) {
+  const std::string file = dir_.file("r.bmp");
+  write_bitmap(file, 8, 8);
+  for (const auto& [info, recorded_as] :
+       {std::pair{"MEDIAMODE MDA\nMEDIADPIX 300\nMEDIADPIY 200\n", "ddxy x=300 y=200"},
+        std::pair{"MEDIAMODE MDA\nMEDIADPIX 300\n", "ddxy x=72 y=72"},
+        std::pair{"MEDIAMODE PRT\nMEDIADPIX 300\nMEDIADPIY 200\n", "ddxy x=0 y=0"}}) {
+    SCOPED_TRACE(info);
+    start("version=8010\n", info);
+    ASSERT_EQ(draw(file, formengine::kImageBitmap, 0, 0, 720, 720), 0) << status();
+    EXPECT_EQ(recorded("ddxy").back(), recorded_as);
+    finish();
+    std::filesystem::remove(dir_.file("record.log"));
+  }
+}
+
 // Image colour mode 1 draws bitmaps with the mask colour transparent: the
 // PDF holds the picture with a soft mask.
 TEST_F(PdfImages, MaskColourOfBitmaps) {
@@ -213,6 +233,35 @@ TEST_F(PdfImages, MarkedWorkCopiesAreDeleted) {
   ASSERT_EQ(zqfmd007_vddel(ctx(), ditbl(), work(), &request), 0);
   EXPECT_FALSE(std::filesystem::exists(copy));
   EXPECT_EQ(formengine::stream_media(&device()->stream)->delete_mark, 0);
+}
+
+// A picture on a web server is drawn from a work copy that the fetch
+// marks: the media delete removes it, and so does the media end of a
+// fetch nobody deleted, or the next fetch.
+TEST_F(PdfImages, DownloadedWorkCopiesAreDeletedWhenDone) {
+  const std::string served = dir_.file("served");
+  const std::string copies = dir_.file("work");
+  std::filesystem::create_directories(served);
+  std::filesystem::create_directories(copies);
+  write_bitmap(served + "/web.bmp", 4, 4);
+  testing_support::ScopedEnv tmp("TMPDIR", copies.c_str());
+  netfetch_testing::LocalServer server = netfetch_testing::folder_server(served);
+  const std::string url = server.url("/web.bmp");
+  auto copies_left = [&] {
+    return std::distance(std::filesystem::directory_iterator(copies), std::filesystem::directory_iterator());
+  };
+  start();
+  ASSERT_EQ(draw(url, formengine::kImageBitmap, 0, 0, 720, 720), 0) << std::hex << code();
+  EXPECT_EQ(copies_left(), 0) << "deleted by the media delete";
+  // Fetched twice without a delete, then the job ends.
+  ASSERT_EQ(zqfmd001_vdget(ctx(), ditbl(), work(), url.c_str(), formengine::kImageBitmap), 0) << status();
+  EXPECT_EQ(copies_left(), 1);
+  EXPECT_EQ(formengine::stream_media(&device()->stream)->delete_mark, 1);
+  ASSERT_EQ(zqfmd001_vdget(ctx(), ditbl(), work(), url.c_str(), formengine::kImageBitmap), 0) << status();
+  EXPECT_EQ(copies_left(), 1) << "the earlier copy went with the next fetch";
+  EXPECT_EQ(image_rows(finish()).size(), 1u);
+  EXPECT_EQ(copies_left(), 0) << "deleted by the media end";
+  EXPECT_TRUE(std::filesystem::exists(served + "/web.bmp"));
 }
 
 }  // namespace

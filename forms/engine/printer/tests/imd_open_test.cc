@@ -36,6 +36,8 @@ TEST_F(ImdPrinterOpen, TheDeviceOpensAndClosesThroughTheLibrary) {
   EXPECT_NE(dev->imd, nullptr);
   EXPECT_EQ(dev->printer_dc, dev->draw_dc);
   EXPECT_EQ(ditbl_->prinf->imd_opened & kImdOpenedBit, 1);
+  // The identification command reaches such a printer only.
+  EXPECT_NE(ditbl_->prinf->features & formengine::kFeatureIdentification, 0u);
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
   const std::string record = imd_.record();
   EXPECT_EQ(record.substr(record.find(';') + 1), "Impp_Start_print(dc);Impp_Close(dc);");

@@ -118,7 +118,13 @@ TEST_F(PrinterOpen, ResolutionColourAndSidesAreWhatThePrinterSays) {
     EXPECT_EQ(ditbl_->prinf->y_resolution, ipp.dpi) << name;
     EXPECT_EQ(ditbl_->prinf->printer.colour, ipp.colour == "color" ? 1 : 0) << name;
     EXPECT_EQ(ditbl_->prinf->printer.duplex, 1) << name;
-    EXPECT_NE(ditbl_->prinf->features & formengine::kFeatureDuplex, 0u) << name;
+    // What GDI draws of the command stream's attributes; colours by the
+    // printer's colour; identifications only through the IMD library.
+    using namespace formengine;
+    const uint32_t drawn = kFeatureGraphic | kFeatureEmphasis | kFeatureFontKind | kFeatureOcrFont | kFeatureStyle |
+                           kFeatureRotation | kFeatureDecoration | kFeatureBarcode | kFeatureAreaBarcode | kFeatureDuplex;
+    EXPECT_EQ(ditbl_->prinf->features, drawn | (ipp.colour == "color" ? kFeatureColour : 0)) << name;
+    EXPECT_EQ(ditbl_->device.line_flag, 1) << name;
     EXPECT_EQ(settings().duplex_state, ipp.sides == "one-sided" ? 1 : 2) << name << " " << ipp.sides;
     EXPECT_EQ(settings().copies, -1);
     // The settings record in use and its two copies, of the driver's size.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "forms/engine/records/records.h"
+#include "forms/engine/xml/xml_device.h"
 
 namespace formengine {
 namespace {
@@ -48,6 +49,22 @@ TEST(CommonCheck, RequestFailuresInTheirOrder) {
   ZqErrCtx ctx{};
   EXPECT_EQ(zqccm201_chk(&ctx, b.session.get(), 3), 0);
   EXPECT_EQ(b.session->records.request_state, kRequestWriteMark);
+}
+
+// The XML device draws nothing: its output description's row is what
+// lets a request of an XML session (an identification field of a control
+// write) pass instead of failing "80".
+TEST(CommonCheck, TheXmlDevicesRowDeclaresItsOutput) {
+  Blocks b;
+  Ditbl ditbl{};
+  ditbl.prinf = b.prinf.get();
+  zqxml_devset(&ditbl);
+  EXPECT_EQ(b.prinf->features, 0u);
+  b.session->records.open_mode = 2;
+  b.session->records.data_bits = 0x01;
+  ZqErrCtx ctx{};
+  EXPECT_EQ(zqccm201_chk(&ctx, b.session.get(), 1), 0);
+  EXPECT_EQ(ctx.primary.code, 0u);
 }
 
 TEST(MediumChange, EmptyNameIsRefused) {

@@ -149,6 +149,22 @@ TEST_F(PdfOverlays, ABackgroundJpegBelowVersion6010IsAnOverlayTheLibraryRefuses)
   }
 }
 
+// OVLSTOP N: the overlay the library refuses leaves its page without it;
+// the refusal is the call's warning and the page prints.
+TEST_F(PdfOverlays, OvlstopNPrintsThePageOfARefusedOverlay) {
+  const std::string jpeg = overlays() + "/BACK.JPG";
+  run("convert -size 40x20 xc:gray '" + jpeg + "'");
+  env("version=6009\n");
+  open_with("BACK.JPG", "OVLSTOP N\n");
+  EXPECT_EQ(write("  ", "A", "F", "    ", "ONE."), -1);
+  EXPECT_EQ(status(), "91");
+  EXPECT_EQ(detail(), 0x0EF2);
+  ASSERT_EQ(write("CT", "", "F", "PAGE"), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 1);
+  EXPECT_NE(word(words(), "ONE."), nullptr);
+}
+
 TEST_F(PdfOverlays, ALibraryWithoutOverlaysPrintsThePagesWithout) {
   overlay_file("BOX.OVD", box_overlay());
   open_with("BOX.OVD");

@@ -44,6 +44,14 @@ TEST_F(StreamSelection, StreamValuesGiveTheirDevicesOrFailTheOpen) {
     EXPECT_EQ(session->ditbl->stream_kind, c.stream_kind);
     EXPECT_EQ(session->ditbl->stream.xlsx_p, c.xlsx_p);
     EXPECT_EQ(session->ditbl->device_kind, formengine::kDeviceStream);
+    if (c.device_type == formengine::kTypeXml) {
+      // The XML row of the output description.
+      const formengine::StreamOutput& row = session->prinf->stream_output;
+      EXPECT_EQ(row.lead[0], 1);
+      EXPECT_EQ(row.lead[1], 5);
+      EXPECT_EQ(row.type_options[1], 0);
+      EXPECT_EQ(row.imd_opened, 0);
+    }
     const bool named = std::string(c.stream) != "XML";
     EXPECT_EQ(std::string(session->ditbl->stream.file), named ? dir_.file("out.pdf") : "");
     EXPECT_EQ(close(handle_), 0) << status();
@@ -83,6 +91,35 @@ TEST_F(StreamSelection, DocumentStreamsNeedBothNames) {
       EXPECT_FALSE(std::filesystem::exists(dir_.file("out.pdf")));
     }
   }
+}
+
+// A path setting longer than the printer information keeps is refused
+// there, never cut to another place's name: the open fails before any
+// file is made, a stream name with the status of a missing one.
+TEST_F(StreamSelection, PathSettingsTooLongFailTheOpen) {
+  const std::string deep = dir_.file(std::string(200, 'd'));
+  const std::string too_long = deep + "/" + std::string(200, 'e') + "/" + std::string(150, 'n');
+  struct Case {
+    const char* keyword;
+    const char* status;
+    uint16_t detail;
+  };
+  const Case cases[] = {{"STREAMFILE", "10", 0x3E11}, {"STREAMENV", "10", 0x3E10}, {"MEDDIR", "C4", 0x3010},
+                        {"OVLPDIR", "C4", 0x3010},    {"MEDIADIR", "C4", 0x3010}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    // The refused value comes last, so the keyword's earlier value goes too.
+    EXPECT_EQ(open_plain("STREAM PDF\n" + names() + c.keyword + " " + too_long + "\n"), -1);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(detail(), c.detail);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("out.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(deep));
+  }
+  // At the keyword's limit the value is kept whole.
+  handle_ = open_plain("STREAM PDF\n" + names() + "MEDIADIR " + std::string(518, 'm') + "\n");
+  ASSERT_NE(handle_, -1) << status();
+  EXPECT_EQ(close(handle_), 0);
+  handle_ = -1;
 }
 
 }  // namespace

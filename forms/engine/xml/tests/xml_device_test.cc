@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -217,8 +219,7 @@ TEST_F(XmlDevice, OutputsThatCannotBeWrittenFailTheirFirstWrite) {
   std::filesystem::create_directory(dir_.file("locked"));
   std::filesystem::permissions(dir_.file("locked"),
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  for (const std::string& file : {dir_.file("locked/out.xml"), dir_.file("no/such/folder/out.xml"),
-                                  "/" + std::string(1039, 'a')}) {
+  for (const std::string& file : {dir_.file("locked/out.xml"), dir_.file("no/such/folder/out.xml")}) {
     SCOPED_TRACE(file.substr(0, 40));
     ASSERT_NE(open_xml(file), -1) << status();
     EXPECT_EQ(write("CUSTOMER", "DATA"), -1);
@@ -226,6 +227,10 @@ TEST_F(XmlDevice, OutputsThatCannotBeWrittenFailTheirFirstWrite) {
     end();
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir_.file("locked")));
+  // A name longer than the printer information keeps is refused there: the
+  // job does not open.
+  EXPECT_EQ(open_xml("/" + std::string(1039, 'a')), -1);
+  EXPECT_EQ(failure(), "10 " + std::to_string(0x3E11));
 }
 
 TEST_F(XmlDevice, UnicodeSessionsNeedALibraryThatTellsItWritesUnicode) {
@@ -240,6 +245,65 @@ TEST_F(XmlDevice, UnicodeSessionsNeedALibraryThatTellsItWritesUnicode) {
   EXPECT_EQ(status(), "9P");
   EXPECT_EQ(detail(), 3857);
   handle_ = -1;
+}
+
+// Whether another thread can take API lock 0 while a library call runs:
+// the probe's helper takes it and gives it back, which it cannot do while
+// the caller holds it. A helper still waiting is let go once the caller
+// gives the lock back.
+namespace lock_probe {
+
+std::vector<std::string> calls;
+std::vector<std::future<void>> helpers;
+ZelpXmlOpenEntry real_open;
+ZelpXmlDataEntry real_read;
+ZelpXmlDataEntry real_write;
+ZelpXmlCloseEntry real_close;
+
+void note(const char* entry) {
+  auto helper = std::async(std::launch::async, [] {
+    ExZqModLockThread(0);
+    ExZqModUnlockThread(0);
+  });
+  const bool held = helper.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout;
+  helpers.push_back(std::move(helper));
+  calls.push_back(std::string(entry) + (held ? " locked" : " unlocked"));
+}
+intptr_t open(XmlOpenBlock* o, XmlRequestBlock* r) { note("open"); return real_open(o, r); }
+int32_t read(intptr_t s, XmlRequestBlock* r, void* a) { note("read"); return real_read(s, r, a); }
+int32_t write(intptr_t s, XmlRequestBlock* r, void* a) { note("write"); return real_write(s, r, a); }
+int32_t close(intptr_t s, XmlRequestBlock* r) { note("close"); return real_close(s, r); }
+
+void install(Devxml* dev) {
+  real_open = dev->open_entry;
+  real_read = dev->read_entry;
+  real_write = dev->write_entry;
+  real_close = dev->close_entry;
+  dev->open_entry = open;
+  dev->read_entry = read;
+  dev->write_entry = write;
+  dev->close_entry = close;
+}
+
+}  // namespace lock_probe
+
+// Every library call of a job holds API lock 0, so that sessions of
+// several threads never run the library at once.
+TEST_F(XmlDevice, LibraryCallsHoldApiLockZero) {
+  lock_probe::note("probe");
+  ASSERT_EQ(lock_probe::calls, std::vector<std::string>{"probe unlocked"});
+  lock_probe::calls.clear();
+  ASSERT_NE(open_xml(output()), -1) << status();
+  lock_probe::install(device());
+  ASSERT_EQ(write(kNames[0], kRecords[0]), 0) << failure();
+  ASSERT_EQ(end(), 0) << failure();
+  ASSERT_NE(open_xml(output()), -1) << status();
+  lock_probe::install(device());
+  EXPECT_EQ(read(static_cast<uint32_t>(kRecords[0].size())), kRecords[0]) << failure();
+  ASSERT_EQ(end(), 0) << failure();
+  for (std::future<void>& helper : lock_probe::helpers) helper.get();
+  EXPECT_EQ(lock_probe::calls, (std::vector<std::string>{"open locked", "write locked", "close locked", "open locked",
+                                                         "read locked", "close locked"}));
 }
 
 // The binding on its own: the library without a version entry, one
