@@ -200,6 +200,7 @@ struct PrinterSettings {
   char metafile_path[kMetafilePath];
   char base_name[kLibraryName];
   uint8_t page_digits;
+  uint8_t preview_pages;       // 1: the preview program's page files (".emf")
   char temp_name[kMetafileName + 1];
   uint8_t temp_name_given;
   // The printer information refused a "METAFILE" value too long for its

@@ -58,7 +58,6 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   settings.contspool = static_cast<uint8_t>(std::clamp(code(info, kContspool), 0, 0xFF));
   read_text(session, "METAFILE", settings.metafile_path, sizeof settings.metafile_path);
   settings.metafile_refused = code(info, kMetafile) == -1 ? 1 : 0;
-  take_preview_output(session, settings);
   const int32_t digits = code(info, printerinfo_index::kPrtpagedgt);
   settings.page_digits = static_cast<uint8_t>(digits >= 3 && digits <= 5 ? digits : 3);
   const size_t base = strnlen(session->info_name, sizeof settings.base_name - 1);
@@ -71,6 +70,7 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
     std::memcpy(settings.document_name, session->info_name, length);
     settings.document_name[length] = '\0';
   }
+  take_preview_output(session, settings);
 }
 
 }  // namespace formengine
