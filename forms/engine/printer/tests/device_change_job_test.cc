@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
@@ -151,6 +152,114 @@ TEST_F(DeviceChangeJob, EachPagesSettingsReachThePdfPagesAndTheJobs) {
     EXPECT_EQ(gamma_jobs_after(&last_job, c.jobs.size()), c.jobs);
   }
 }
+
+// The settings library adjusts the working record at each device change,
+// handed the printer information's file name and the page's number.
+TEST_F(DeviceChangeJob, TheSettingsLibraryRunsAtEachChange) {
+  std::filesystem::create_directories(dir_.file("spool"));
+  settings().chosen_printer = "Gamma";
+  settings().draw_mode = formengine::kRoutePrinter;
+  settings().contspool = formengine::kContWithinJob;
+  std::strcpy(settings().ext_devmode_lib, "devmode_extra");
+  std::strcpy(settings().ext_devmode_arg, "3");
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  ASSERT_NE(dev->ext_library, nullptr);
+  uint32_t error = 0;
+  auto record = reinterpret_cast<const char* (*)()>(ExZqModGetAddress(dev->ext_library, "DevmodeExtraRecord", &error));
+  ASSERT_NE(record, nullptr);
+  std::strcpy(settings().base_name, "/forms/info/JOB1.INI");
+  ditbl_->page_counter = 4;
+  ditbl_->device.page.copies = 2;  // the library gave 3
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(std::string(record()), "SetDEVMODEExtra(0,3,1);SetDEVMODEExtra(0,JOB1.INI,5);");
+  EXPECT_EQ(dev->devmode.record->copies, 2);
+  EXPECT_EQ(dev->devmode.record->orientation, 2);
+  void* held = ExZqModLoad("devmode_extra", &error);
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+  ExZqModUnload(held);
+}
+
+// The exit library's change request ("EXITPAGE!!!" 1) changes the device
+// before every page, so that the library sees each page; without it a page
+// that changes nothing leaves the device alone.
+TEST_F(DeviceChangeJob, TheExitLibrarysRequestChangesTheDeviceAtEachPage) {
+  std::filesystem::create_directories(dir_.file("spool"));
+  for (uint32_t request : {1u, 0u}) {
+    SCOPED_TRACE(request);
+    settings().chosen_printer = "Gamma";
+    settings().draw_mode = formengine::kRoutePrinter;
+    settings().contspool = formengine::kContWithinJob;
+    settings().exit_change_request = request;
+    std::strcpy(settings().exit_devmode_lib, "devmode_extra");
+    std::strcpy(settings().base_name, "/forms/info/JOB1.INI");
+    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    ASSERT_NE(dev, nullptr) << error_status();
+    ASSERT_NE(dev->exit_entry, nullptr);
+    uint32_t error = 0;
+    void* held = ExZqModLoad("devmode_extra", &error);
+    auto record = reinterpret_cast<const char* (*)()>(ExZqModGetAddress(held, "DevmodeExtraRecord", &error));
+    ASSERT_NE(record, nullptr);
+    const std::string before = record();
+    for (uint32_t page = 0; page < 3; ++page) {
+      ditbl_->page_counter = page;
+      ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+      ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+    }
+    EXPECT_EQ(std::string(record()).substr(before.size()),
+              request == 1 ? "SetDEVMODEExtra(0,JOB1.INI,1);SetDEVMODEExtra(0,JOB1.INI,2);SetDEVMODEExtra(0,JOB1.INI,3);"
+                           : "");
+    EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+    ExZqModUnload(held);
+  }
+}
+
+// A printer-resident overlay to set always makes a new device context,
+// whatever "CONTSPOOL" says; the close clears it in the printer again.
+TEST_F(DeviceChangeJob, APrinterResidentOverlayIsSetWithANewContext) {
+  std::filesystem::create_directories(dir_.file("spool"));
+  settings().chosen_printer = "Gamma";
+  settings().draw_mode = formengine::kRoutePrinter;
+  settings().contspool = formengine::kContWithinJob;
+  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ASSERT_NE(dev, nullptr) << error_status();
+  ditbl_->error_context = &ctx_;
+  // The engine core selects the page's overlay; the device's overlay
+  // control table takes it with its whole name.
+  ditbl_->device.overlay_mode = formengine::kOvlResident;
+  ASSERT_NE(ditbl_->ovname, nullptr);
+  ditbl_->ovname->count = 1;
+  std::strcpy(ditbl_->ovname->names[0], "FORM1LONGNAME");
+  ASSERT_EQ(formengine::Zqcdv_OvlSelect(&ctx_, ditbl_, &session_->work), 0) << error_status();
+  void* before = dev->printer_dc;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_NE(dev->printer_dc, before);
+  ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  uint32_t error = 0;
+  auto record = reinterpret_cast<const char* (*)()>(
+      ExZqModGetAddress(dev->overlays->resident, "OverlayPrintLibRecord", &error));
+  ASSERT_NE(record, nullptr);
+  const std::string name = dev->printer_name;
+  EXPECT_EQ(dev->ovlctl->count, 1);
+  EXPECT_STREQ(dev->ovlctl->entries[0].name, "FORM1LONGNAME");
+  EXPECT_EQ(dev->ovlctl->entries[0].number, 1);
+  // The next page keeps the overlay: no change.
+  ASSERT_EQ(formengine::Zqcdv_OvlSelect(&ctx_, ditbl_, &session_->work), 0) << error_status();
+  before = dev->printer_dc;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(dev->printer_dc, before);
+  ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  // A new overlay name ends the printer's overlay before it sets its own.
+  const std::string set = "Pr_ClearOverlay(" + name + ");Pr_SetOverlay(" + name + ",FORM1LONGNAME,0,0);";
+  EXPECT_EQ(std::string(record()), set);
+  // The record outlives the close: the library is held here too.
+  void* held = ExZqModLoad("overlayprintlib", &error);
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(std::string(record()), set + "Pr_ClearOverlay(" + name + ");");
+  ExZqModUnload(held);
+}
+
 
 }  // namespace
 }  // namespace engine_testing
