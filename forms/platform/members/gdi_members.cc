@@ -3,6 +3,7 @@
 // lock only on the legacy platform.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
@@ -24,43 +25,45 @@ constexpr uint32_t kInvalidColor = 0xFFFFFFFF;
 
 DeviceContext* as_dc(void* dc) { return static_cast<DeviceContext*>(dc); }
 
+// The setup of the printer of that name for a settings record; the
+// printer's own name in `found`. False with the call error set.
+bool setup_of(std::string_view name, const printplatform::DevMode* record, PrinterSetup& setup, std::string& found) {
+  auto printer = platform::print::printer_named(name);
+  if (!printer) {
+    set_call_error(kErrorInvalidPrinterName);
+    return false;
+  }
+  if (const uint32_t failure = printer_setup(*printer, record, setup); failure != 0) {
+    set_call_error(failure);
+    return false;
+  }
+  found = printer->name;
+  return true;
+}
+
 // A printer's device context, its sheet, margins and resolution from the
 // printer's page defaults with the settings record's fields over them.
 DeviceContext* printer_context(const char* device, const printplatform::DevMode* record) {
-  auto printer = platform::print::printer_named(device == nullptr ? "" : device);
-  if (!printer) {
-    set_call_error(kErrorInvalidPrinterName);
-    return nullptr;
-  }
   PrinterSetup setup;
-  if (const uint32_t failure = printer_setup(*printer, record, setup); failure != 0) {
-    set_call_error(failure);
-    return nullptr;
-  }
+  std::string name;
+  if (!setup_of(device == nullptr ? "" : device, record, setup, name)) return nullptr;
   DeviceContext* dc = DeviceContext::create_printer(setup.page);
   if (dc == nullptr) {
     set_call_error_from_system();
     return nullptr;
   }
-  remember_printer(dc, printer->name, setup.job);
+  remember_printer(dc, name, setup.job);
   return dc;
 }
 
 // A printer's context takes the record's sheet for its next page and its
 // job settings for its next print job.
 bool reset_printer_context(DeviceContext* dc, const printplatform::DevMode* record) {
-  const std::string name = printer_of(*dc);
-  if (name.empty() || record == nullptr) return true;
-  auto printer = platform::print::printer_named(name);
-  if (!printer) {
-    set_call_error(kErrorInvalidPrinterName);
-    return false;
-  }
+  const std::string printer = printer_of(*dc);
+  if (printer.empty() || record == nullptr) return true;
   PrinterSetup setup;
-  if (const uint32_t failure = printer_setup(*printer, record, setup); failure != 0) {
-    set_call_error(failure);
-    return false;
-  }
+  std::string name;
+  if (!setup_of(printer, record, setup, name)) return false;
   if (!dc->set_printer_page(setup.page)) {
     set_call_error(kErrorInvalidParameter);
     return false;

@@ -4,7 +4,6 @@
 // new one as "CONTSPOOL" says; the jobs read back with ipptool.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +27,14 @@ using formengine::WinDevtbl;
 class DeviceChangeJob : public PrinterDeviceTest {
  protected:
   std::string gamma_options() const override { return "-2"; }
+  // The device opened on Gamma, drawing on the printer and changing as
+  // `contspool` says.
+  WinDevtbl* open_on_gamma(uint8_t contspool) {
+    settings().chosen_printer = "Gamma";
+    settings().draw_mode = formengine::kRoutePrinter;
+    settings().contspool = contspool;
+    return zqfop_open(&ctx_, ditbl_);
+  }
   // Gamma's completed jobs after job `after`, oldest first: their copies,
   // sides, media, source and orientation, then the size of each page of the
   // document the printer kept (pdfinfo, in points: "595x842"). `after`
@@ -129,10 +136,7 @@ TEST_F(DeviceChangeJob, EachPagesSettingsReachThePdfPagesAndTheJobs) {
   int last_job = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.contspool));
-    settings().chosen_printer = "Gamma";
-    settings().draw_mode = formengine::kRoutePrinter;
-    settings().contspool = c.contspool;
-    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    WinDevtbl* dev = open_on_gamma(c.contspool);
     ASSERT_NE(dev, nullptr) << error_status();
     formengine::PageSettings& page = ditbl_->device.page;
     std::strcpy(page.source_names[3], "manual");
@@ -157,12 +161,9 @@ TEST_F(DeviceChangeJob, EachPagesSettingsReachThePdfPagesAndTheJobs) {
 // handed the printer information's file name and the page's number.
 TEST_F(DeviceChangeJob, TheSettingsLibraryRunsAtEachChange) {
   std::filesystem::create_directories(dir_.file("spool"));
-  settings().chosen_printer = "Gamma";
-  settings().draw_mode = formengine::kRoutePrinter;
-  settings().contspool = formengine::kContWithinJob;
   std::strcpy(settings().ext_devmode_lib, "devmode_extra");
   std::strcpy(settings().ext_devmode_arg, "3");
-  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  WinDevtbl* dev = open_on_gamma(formengine::kContWithinJob);
   ASSERT_NE(dev, nullptr) << error_status();
   ASSERT_NE(dev->ext_library, nullptr);
   uint32_t error = 0;
@@ -188,13 +189,10 @@ TEST_F(DeviceChangeJob, TheExitLibrarysRequestChangesTheDeviceAtEachPage) {
   std::filesystem::create_directories(dir_.file("spool"));
   for (uint32_t request : {1u, 0u}) {
     SCOPED_TRACE(request);
-    settings().chosen_printer = "Gamma";
-    settings().draw_mode = formengine::kRoutePrinter;
-    settings().contspool = formengine::kContWithinJob;
     settings().exit_change_request = request;
     std::strcpy(settings().exit_devmode_lib, "devmode_extra");
     std::strcpy(settings().base_name, "/forms/info/JOB1.INI");
-    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    WinDevtbl* dev = open_on_gamma(formengine::kContWithinJob);
     ASSERT_NE(dev, nullptr) << error_status();
     ASSERT_NE(dev->exit_entry, nullptr);
     uint32_t error = 0;
@@ -219,10 +217,7 @@ TEST_F(DeviceChangeJob, TheExitLibrarysRequestChangesTheDeviceAtEachPage) {
 // whatever "CONTSPOOL" says; the close clears it in the printer again.
 TEST_F(DeviceChangeJob, APrinterResidentOverlayIsSetWithANewContext) {
   std::filesystem::create_directories(dir_.file("spool"));
-  settings().chosen_printer = "Gamma";
-  settings().draw_mode = formengine::kRoutePrinter;
-  settings().contspool = formengine::kContWithinJob;
-  WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  WinDevtbl* dev = open_on_gamma(formengine::kContWithinJob);
   ASSERT_NE(dev, nullptr) << error_status();
   ditbl_->error_context = &ctx_;
   // The engine core selects the page's overlay; the device's overlay
