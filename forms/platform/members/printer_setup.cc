@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "forms/platform/error_numbers.h"
 #include "forms/platform/members/paper_codes.h"
@@ -58,23 +59,19 @@ std::string chosen_source(const platform::print::PrinterCapabilities& caps, cons
 }
 
 // The record's fields over the defaults.
-uint32_t apply_record(const platform::print::Printer& printer, const DevMode& record,
+uint32_t apply_record(const platform::print::PrinterCapabilities& caps, const DevMode& record,
                       platform::print::PageDefaults& defaults, Sheet& sheet, PrinterSetup& setup) {
   if (record.size < sizeof(DevMode)) return kErrorInvalidParameter;
-  const bool paper = given(record, kFieldPaperSize | kFieldPaperLength | kFieldPaperWidth);
-  if (paper || given(record, kFieldDefaultSource)) {
-    platform::print::PrinterCapabilities caps;
-    if (const uint32_t failure = platform::print::read_capabilities(printer, caps); failure != 0) return failure;
-    std::string keyword;
-    Sheet chosen = sheet;
-    if (paper && chosen_paper(caps, record, chosen, keyword)) {
-      sheet.width = chosen.width;
-      sheet.length = chosen.length;
-      if (!keyword.empty()) sheet = chosen;
-      setup.job.media = keyword;
-    }
-    setup.job.source = chosen_source(caps, record);
+  std::string keyword;
+  Sheet chosen = sheet;
+  if (given(record, kFieldPaperSize | kFieldPaperLength | kFieldPaperWidth) &&
+      chosen_paper(caps, record, chosen, keyword)) {
+    sheet.width = chosen.width;
+    sheet.length = chosen.length;
+    if (!keyword.empty()) sheet = chosen;
+    setup.job.media = keyword;
   }
+  setup.job.source = chosen_source(caps, record);
   if (given(record, kFieldOrientation) && (record.orientation == 1 || record.orientation == kLandscape))
     setup.job.orientation = record.orientation;
   if (given(record, kFieldCopies) && record.copies > 0) setup.job.copies = std::min<int32_t>(record.copies, kMostCopies);
@@ -90,13 +87,12 @@ uint32_t apply_record(const platform::print::Printer& printer, const DevMode& re
 
 }  // namespace
 
-uint32_t printer_setup(const platform::print::Printer& printer, const DevMode* record, PrinterSetup& setup) {
+uint32_t settings_setup(platform::print::PageDefaults defaults, const platform::print::PrinterCapabilities& caps,
+                        const DevMode* record, PrinterSetup& setup) {
   setup = PrinterSetup{};
-  platform::print::PageDefaults defaults;
-  if (const uint32_t failure = platform::print::read_page_defaults(printer, defaults); failure != 0) return failure;
   Sheet sheet{defaults.width, defaults.length, defaults.left, defaults.top, defaults.right, defaults.bottom};
   if (record != nullptr) {
-    if (const uint32_t failure = apply_record(printer, *record, defaults, sheet, setup); failure != 0) return failure;
+    if (const uint32_t failure = apply_record(caps, *record, defaults, sheet, setup); failure != 0) return failure;
   }
   // Landscape pages are the sheet turned a quarter to the left: its right
   // edge becomes the top.
@@ -112,7 +108,22 @@ uint32_t printer_setup(const platform::print::Printer& printer, const DevMode* r
   page.offset_y = pixels(sheet.top, page.dpi_y);
   page.printable_width = page.sheet_width - page.offset_x - pixels(sheet.right, page.dpi_x);
   page.printable_height = page.sheet_height - page.offset_y - pixels(sheet.bottom, page.dpi_y);
+  // A sheet no larger than its margins has nothing to print on.
+  if (page.dpi_x <= 0 || page.dpi_y <= 0 || page.printable_width <= 0 || page.printable_height <= 0)
+    return kErrorInvalidParameter;
   return 0;
+}
+
+uint32_t printer_setup(const platform::print::Printer& printer, const DevMode* record, PrinterSetup& setup) {
+  platform::print::PageDefaults defaults;
+  if (const uint32_t failure = platform::print::read_page_defaults(printer, defaults); failure != 0) return failure;
+  // The printer's papers and sources only when the record names one.
+  platform::print::PrinterCapabilities caps;
+  if (record != nullptr && record->size >= sizeof(DevMode) &&
+      given(*record, kFieldPaperSize | kFieldPaperLength | kFieldPaperWidth | kFieldDefaultSource)) {
+    if (const uint32_t failure = platform::print::read_capabilities(printer, caps); failure != 0) return failure;
+  }
+  return settings_setup(std::move(defaults), caps, record, setup);
 }
 
 void add_default_codes(const platform::print::Printer& printer, DevMode& record) {

@@ -24,6 +24,11 @@ struct PrinterSetup {
 // record smaller than the settings record.
 uint32_t printer_setup(const platform::print::Printer& printer, const DevMode* record, PrinterSetup& setup);
 
+// The same from the printer's defaults and its papers and sources as the
+// printer gave them; also a sheet no larger than its margins gives 87.
+uint32_t settings_setup(platform::print::PageDefaults defaults, const platform::print::PrinterCapabilities& caps,
+                        const DevMode* record, PrinterSetup& setup);
+
 // The numbers of the printer's default paper and source in a record filled
 // from its defaults (none when the printer does not say).
 void add_default_codes(const platform::print::Printer& printer, DevMode& record);
