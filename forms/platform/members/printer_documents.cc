@@ -30,6 +30,7 @@ struct Document {
   std::unique_ptr<platform::print::PrintJob> job;  // null: a file, or aborted
   platform::print::JobOptions options;             // those of the job
   std::string title;
+  int first_page = 0;                              // the pages the context had ended when the job began
   int file = -1;
   int32_t number = 0;
   bool aborted = false;
@@ -200,6 +201,7 @@ int32_t start_document(platform::gdi::DeviceContext& dc, const DocInfoA& info) {
     document->title = info.document_name == nullptr ? "" : info.document_name;
     if (!open_job(*printer, *document)) return 0;
   }
+  document->first_page = dc.pages_ended();
   document->number = ++last_number;
   dc.start_doc([document](std::string_view bytes) { return document->write(bytes); });
   context->document = document;
@@ -277,6 +279,22 @@ int32_t reset_job_options(platform::gdi::DeviceContext& dc, const platform::prin
     printer = found->second.printer;
   }
   if (!document || document->aborted || !document->job || same_job_settings(document->options, options)) return 0;
+  auto target = platform::print::printer_named(printer);
+  const bool raw = document->options.raw;
+  if (!target) {
+    set_call_error(kErrorInvalidPrinterName);
+    document->drop();
+    return -1;
+  }
+  if (dc.pages_ended() == document->first_page) {
+    // No page went to the job yet: it is made again with the new settings.
+    document->job->abandon();
+    document->options = options;
+    document->options.raw = raw;
+    if (open_job(*target, *document)) return 0;
+    document->drop();
+    return -1;
+  }
   // The pages ended so far are the job's; the next ones go to a new job of
   // the new settings, in a document of their own.
   if (const int failure = dc.end_doc(); failure != 0) {
@@ -290,15 +308,9 @@ int32_t reset_job_options(platform::gdi::DeviceContext& dc, const platform::prin
     document->drop();
     return -1;
   }
-  auto target = platform::print::printer_named(printer);
-  const bool raw = document->options.raw;
   document->options = options;
   document->options.raw = raw;
-  if (!target) {
-    set_call_error(kErrorInvalidPrinterName);
-    document->drop();
-    return -1;
-  }
+  document->first_page = dc.pages_ended();
   if (!dc.restart_document()) set_call_error(kErrorInvalidParameter);
   if (dc.document_ended() || !open_job(*target, *document)) {
     document->drop();

@@ -132,6 +132,38 @@ TEST_F(DocumentMembers, TheSettingsRecordSizesThePagesAfterIt) {
   ExApi_DeleteDC(dc, &error_);
 }
 
+// Copies are the whole job's: a reset that asks for others before the
+// job's first page makes the job again with them; one after a page ends
+// that job and goes on in a new one. The printer keeps a document per job
+// that printed pages.
+TEST_F(DocumentMembers, AResetOfCopiesGoesOnInANewJob) {
+  if (testing_support::command_output("command -v ipptool").empty()) GTEST_SKIP() << "needs ipptool";
+  testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  const size_t before = files_in(printers_->spool("Alpha")).size();
+  const DocInfoA info{sizeof(DocInfoA), "Copies", nullptr, nullptr, 0};
+  ASSERT_GT(ExApi_StartDoc(dc_, &info, &error_), 0) << error_;
+  printplatform::DevMode record{};
+  record.size = sizeof record;
+  record.fields = printplatform::kFieldCopies;
+  record.copies = 2;
+  ASSERT_EQ(ExApi_ResetDC(dc_, &record, &error_), dc_) << error_;
+  page("TWO-COPIES");
+  record.copies = 3;
+  ASSERT_EQ(ExApi_ResetDC(dc_, &record, &error_), dc_) << error_;
+  page("THREE-COPIES");
+  EXPECT_EQ(ExApi_EndDoc(dc_, &error_), 1) << error_;
+  EXPECT_EQ(files_in(printers_->spool("Alpha")).size(), before + 2);
+  std::ofstream(folder_.file("jobs.test"))
+      << "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+         " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+         " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+         " ATTR keyword requested-attributes job-name,copies\n STATUS successful-ok\n}\n";
+  const std::string jobs =
+      testing_support::command_output("ipptool -tv " + printers_->uri("Alpha") + " " + folder_.file("jobs.test"));
+  EXPECT_NE(jobs.find("copies (integer) = 2"), std::string::npos) << jobs;
+  EXPECT_NE(jobs.find("copies (integer) = 3"), std::string::npos) << jobs;
+}
+
 TEST_F(DocumentMembers, JobReachesThePrinter) {
   testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
   const size_t before = files_in(printers_->spool("Alpha")).size();
