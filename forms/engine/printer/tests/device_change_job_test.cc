@@ -126,6 +126,13 @@ TEST_F(DeviceChangeJob, EachPagesSettingsReachThePdfPagesAndTheJobs) {
         "2 one-sided na_letter_8.5x11in - portrait 612x792",
         "2 two-sided-long-edge na_letter_8.5x11in - portrait 612x792,612x792",
         "2 two-sided-long-edge na_letter_8.5x11in manual portrait 612x792"}},
+      // A new job for copies and sides, the rest within the job: the same
+      // CUPS jobs.
+      {formengine::kContUnlessSides,
+       {"1 one-sided iso_a4_210x297mm - portrait 595x842,842x595,612x792",
+        "2 one-sided na_letter_8.5x11in - portrait 612x792",
+        "2 two-sided-long-edge na_letter_8.5x11in - portrait 612x792,612x792",
+        "2 two-sided-long-edge na_letter_8.5x11in manual portrait 612x792"}},
       // A new job for each change.
       {formengine::kContNewJob,
        {"1 one-sided iso_a4_210x297mm - portrait 595x842", "1 one-sided iso_a4_210x297mm - landscape 842x595",
