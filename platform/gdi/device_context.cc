@@ -114,32 +114,72 @@ cairo_status_t append_to_document(void* closure, const unsigned char* data, unsi
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
 }
+
+bool usable_printer_page(const PrinterPage& page) {
+  return page.printable_width > 0 && page.printable_height > 0 && page.dpi_x > 0 && page.dpi_y > 0 &&
+         page.scale_percent > 0;
+}
+
+double printer_scale(const PrinterPage& page) { return 72.0 / page.dpi_x * page.scale_percent / 100.0; }
 }  // namespace
 
 DeviceContext* DeviceContext::create_printer(const PrinterPage& page) {
-  if (page.printable_width <= 0 || page.printable_height <= 0 || page.dpi_x <= 0 || page.dpi_y <= 0 ||
-      os::fault_injected("gdi_printer_dc")) {
-    return nullptr;
-  }
-  if (page.scale_percent <= 0) return nullptr;
-  double scale = 72.0 / page.dpi_x * page.scale_percent / 100.0;
+  if (!usable_printer_page(page) || os::fault_injected("gdi_printer_dc")) return nullptr;
   auto* dc = new DeviceContext(Kind::kPrinter, nullptr, page.printable_width, page.printable_height, page.dpi_x,
                                page.dpi_y);
-  // Each PDF page is the whole sheet, the printable area placed on it at
-  // the margins, so that what is drawn near the printable area's edges
-  // stays on the page as it does on the paper.
-  Extent sheet = printer_sheet(page);
-  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append_to_document, &dc->document_, sheet.cx * scale,
-                                                           sheet.cy * scale);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
+  dc->page_ = page;
+  dc->device_scale_ = printer_scale(page);
+  if (!dc->open_printer_surface()) {
     delete dc;
     return nullptr;
   }
-  dc->surface_ = s;
-  dc->device_scale_ = scale;
-  dc->page_ = page;
   return dc;
+}
+
+// Each PDF page is the whole sheet, the printable area placed on it at the
+// margins, so that what is drawn near the printable area's edges stays on
+// the page as it does on the paper.
+bool DeviceContext::open_printer_surface() {
+  Extent sheet = printer_sheet(page_);
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append_to_document, &document_, sheet.cx * device_scale_,
+                                                           sheet.cy * device_scale_);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return false;
+  }
+  if (surface_ != nullptr) cairo_surface_destroy(surface_);
+  surface_ = s;
+  return true;
+}
+
+bool DeviceContext::set_printer_page(const PrinterPage& page) {
+  if (kind_ != Kind::kPrinter || !usable_printer_page(page)) return false;
+  std::vector<DeviceFont> fonts = std::move(page_.device_fonts);
+  page_ = page;
+  if (page_.device_fonts.empty()) page_.device_fonts = std::move(fonts);
+  width_ = page.printable_width;
+  height_ = page.printable_height;
+  dpi_x_ = page.dpi_x;
+  dpi_y_ = page.dpi_y;
+  device_scale_ = printer_scale(page);
+  const Extent sheet = printer_sheet(page_);
+  if (!document_ended_) cairo_pdf_surface_set_size(surface_, sheet.cx * device_scale_, sheet.cy * device_scale_);
+  if (text_writer_) {
+    text_writer_->set_page(TextPdfWriter::Page{sheet.cx * device_scale_, sheet.cy * device_scale_,
+                                               page_.offset_x * device_scale_, page_.offset_y * device_scale_});
+  }
+  return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+}
+
+bool DeviceContext::restart_document() {
+  if (kind_ != Kind::kPrinter || !document_ended_) return false;
+  document_.clear();
+  text_writer_.reset();
+  writer_fonts_.clear();
+  text_writer_lost_ = false;
+  if (!open_printer_surface()) return false;
+  document_ended_ = false;
+  return true;
 }
 
 uint32_t DeviceContext::set_text_align(uint32_t flags) {

@@ -77,6 +77,15 @@ class DeviceContext {
   // document kept in memory (document()) for the print system to take. Null
   // when the page has no size or resolution (fault point gdi_printer_dc).
   static DeviceContext* create_printer(const PrinterPage& page);
+  // A printer context's sheet for the pages still to come (its settings
+  // reset between pages): size, margins and resolution; the page being
+  // drawn takes it too when nothing was drawn on it yet. False on other
+  // contexts and for a page without size or resolution.
+  bool set_printer_page(const PrinterPage& page);
+  // A printer context whose document has ended starts another one, its
+  // pages counted on (the next print job of the same context); false on
+  // other contexts and while the document runs.
+  bool restart_document();
   // A memory context compatible with `reference` (its resolution and colour
   // format); draws into the bitmap selected into it, at first a 1x1
   // monochrome one. Null when the system refuses.
@@ -327,6 +336,8 @@ class DeviceContext {
   int pages_ended_ = 0;
   // Hands document_ to the sink: 0 or its errno.
   int drain_document();
+  // A printer context's PDF surface of its sheet, replacing the one it had.
+  bool open_printer_surface();
   uint32_t text_align_ = kTextAlignTop | kTextAlignLeft;
   int32_t stretch_mode_ = kStretchBlackOnWhite;
   int32_t character_extra_ = 0;

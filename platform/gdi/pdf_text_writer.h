@@ -38,6 +38,8 @@ class TextPdfWriter : public PdfObjectSink {
   TextPdfWriter& operator=(const TextPdfWriter&) = delete;
 
   PdfTextFonts& fonts() { return fonts_; }
+  // The sheet of the pages after the current one.
+  void set_page(Page page) { page_ = page; }
   // Characters at the places of `glyphs` (device units, y down), whose
   // glyph numbers are filled in here from the font; `clip`: device
   // rectangles the drawing stays in (none: no clipping).

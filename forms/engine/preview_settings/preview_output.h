@@ -19,8 +19,11 @@ void switch_preview_output(Zelct* session);
 // The page limit of a switched job once the device settings have set
 // their own.
 void keep_preview_page_limit(Zelct* session);
-// The printer device's page file settings of a switched job, after it has
-// read those of the printer information.
+// The printer device's preview mode and start zoom (the session's), and the
+// page file settings of a switched job, after it has read those of the
+// printer information: mode 3 writes its page file where "METAFILE" names,
+// else in the job's log folder; modes 1 and 2 the preview program's page
+// files under the preview path.
 void take_preview_output(const Zelct* session, PrinterSettings& settings);
 
 }  // namespace formengine

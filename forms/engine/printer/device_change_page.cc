@@ -49,7 +49,9 @@ extern "C" int32_t zqfpg261_pgdoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   }
   const uint32_t changes = zqfpg_DevmodeUpdate(ditbl, dev);
   const int32_t pending = zqfvd_DevOvlPending(ditbl, dev);
-  if (changes != 0 || pending != 0) {
+  // The exit library may ask for a change before every page.
+  const bool exit_request = dev->exit_entry != nullptr && settings.exit_change_request == 1;
+  if (changes != 0 || pending != 0 || exit_request) {
     if (change_device(ctx, ditbl, dev, changes, pending) != 0) return -1;
   } else if (settings.draw_mode == kRoutePageFiles && next_page_metafile(ctx, ditbl, dev) != 0) {
     return step_failed(ctx, "zqfwr064_opnemf", __LINE__);

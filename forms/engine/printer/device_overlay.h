@@ -112,6 +112,11 @@ int32_t find_overlay_file(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const cha
                           uint32_t code, const char* routine, int32_t line);
 // The printable-area offset of the device (1/7200 inch) in dots.
 void origin_dots(const Ditbl* ditbl, int16_t* x, int16_t* y);
+// The overlay control table takes the page's overlay selection of the
+// engine core: the overlays the page prints (their whole names from the
+// session's overlay list), the current one, their numbers, and the output
+// mode of the overlay before a change of mode.
+void take_overlay_selection(Ditbl* ditbl, WinDevtbl* dev);
 
 }  // namespace formengine
 

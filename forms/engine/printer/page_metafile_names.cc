@@ -122,7 +122,8 @@ extern "C" int32_t zqfwr067_emfname(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev,
   } else if (kind == kMetaNumbered || kind == kMetaBase) {
     leaf = kind == kMetaNumbered ? base + page_text(ditbl, settings.page_digits) : base;
     if (kind == kMetaNumbered && !path.empty() && !is_folder(path)) {
-      result = path + page_text(ditbl, settings.page_digits) + ".EMF";
+      // The preview program reads its page files by their lower-case name.
+      result = path + page_text(ditbl, settings.page_digits) + (settings.preview_pages != 0 ? ".emf" : ".EMF");
       if (!absolute_name(path.c_str()) || result.size() > kMetafileName) return name_failed(ctx, __LINE__);
     } else if (base.empty()) {
       return name_failed(ctx, __LINE__);

@@ -3,6 +3,7 @@
 // for while the caller's window messages are served.
 #include "forms/engine/printer/preview_launch.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "forms/engine/printer/printer_calls.h"
@@ -11,6 +12,7 @@
 #include "platform/os/errors/system_error.h"
 #include "platform/os/libraries/dynamic_library.h"
 #include "platform/os/processes/child_process.h"
+#include "platform/os/settings/settings.h"
 
 namespace formengine {
 namespace {
@@ -33,6 +35,19 @@ void launch_failure(ZqErrCtx* ctx, uint32_t code, const char* callee, int32_t li
                     const char* text = nullptr) {
   set_error(ctx, code, text != nullptr ? text : callee, value);
   device_trace(ctx, "zqfpv_callviewer", callee, line, value);
+}
+
+// The preview program beside the engine: module 37's, or the program of the
+// installation the setting COBPLAT_PREVIEW_PROGRAM names by a bare name (a
+// name with a folder is not taken).
+std::string preview_program(const WinDevtbl* dev) {
+  const char* module = ExZqModGetName(dev->module, kPreviewProgramId);
+  std::string name = module != nullptr ? module : "";
+  if (const auto chosen = platform::os::setting("PREVIEW_PROGRAM");
+      chosen && !chosen->empty() && chosen->find_first_of("/\\") == std::string::npos && *chosen != "." &&
+      *chosen != "..")
+    name = *chosen;
+  return platform::os::module_folder(reinterpret_cast<const void*>(&zqfpv_callviewer)) + name;
 }
 
 void serve_messages() {
@@ -90,11 +105,12 @@ extern "C" int32_t zqfpv_callviewer(Ditbl* ditbl, WinDevtbl* dev) {
     launch_failure(ctx, result_code("9N", 0x0221), "zqfpv_callviewer", __LINE__, pages);
     return -1;
   }
-  const char* name = ExZqModGetName(dev->module, kPreviewProgramId);
-  const std::string program =
-      platform::os::module_folder(reinterpret_cast<const void*>(&zqfpv_callviewer)) + (name != nullptr ? name : "");
+  PreviewFiles job_files = files;
+  // The trace the preview reproduces the job from is the job's own.
+  if (job_files.trace_file[0] == '\0' && log != nullptr)
+    std::snprintf(job_files.trace_file, sizeof job_files.trace_file, "%s", log->paths[kLogTrace - 1]);
   const std::optional<int> child =
-      platform::os::start_detached(program, preview_arguments(files, log != nullptr ? log->flags : 0, pages,
+      platform::os::start_detached(preview_program(dev), preview_arguments(job_files, log != nullptr ? log->flags : 0, pages,
                                                               settings.pre_zoom[0] != '\0' ? settings.pre_zoom : "P"));
   if (!child) {
     const uint32_t error = platform::os::last_error();

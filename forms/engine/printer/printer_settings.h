@@ -139,6 +139,9 @@ struct PrinterSettings {
   char exit_devmode_arg[kLibraryName];
   uint8_t ext_devmode_from_url;
   uint8_t exit_devmode_from_url;
+  // The exit library's change request ("EXITPAGE!!!"): 1 changes the device
+  // before every page, so that the library adjusts each page's settings.
+  uint32_t exit_change_request;
   char width_faces[2][kFaceName];
   char* name_out[2];           // buffers of the session that receive the printer name
   uint32_t prt_error;          // the last error of the printer calls
@@ -200,6 +203,7 @@ struct PrinterSettings {
   char metafile_path[kMetafilePath];
   char base_name[kLibraryName];
   uint8_t page_digits;
+  uint8_t preview_pages;       // 1: the preview program's page files (".emf")
   char temp_name[kMetafileName + 1];
   uint8_t temp_name_given;
   // The printer information refused a "METAFILE" value too long for its

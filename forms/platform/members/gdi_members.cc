@@ -3,12 +3,14 @@
 // lock only on the legacy platform.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
 #include "forms/platform/members/bitmap_state.h"
 #include "forms/platform/members/printer_documents.h"
+#include "forms/platform/members/printer_setup.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 #include "platform/print/printers.h"
@@ -23,66 +25,82 @@ constexpr uint32_t kInvalidColor = 0xFFFFFFFF;
 
 DeviceContext* as_dc(void* dc) { return static_cast<DeviceContext*>(dc); }
 
-int32_t pixels(int32_t hundredths_mm, int32_t dpi) {
-  return static_cast<int32_t>((static_cast<int64_t>(hundredths_mm) * dpi + 1270) / 2540);
-}
-
-// A printer's device context, its sheet and margins from the printer's
-// page defaults.
-DeviceContext* printer_context(const char* device) {
-  auto printer = platform::print::printer_named(device == nullptr ? "" : device);
+// The setup of the printer of that name for a settings record; the
+// printer's own name in `found`. False with the call error set.
+bool setup_of(std::string_view name, const printplatform::DevMode* record, PrinterSetup& setup, std::string& found) {
+  auto printer = platform::print::printer_named(name);
   if (!printer) {
     set_call_error(kErrorInvalidPrinterName);
-    return nullptr;
+    return false;
   }
-  platform::print::PageDefaults defaults;
-  if (const uint32_t failure = platform::print::read_page_defaults(*printer, defaults); failure != 0) {
+  if (const uint32_t failure = printer_setup(*printer, record, setup); failure != 0) {
     set_call_error(failure);
-    return nullptr;
+    return false;
   }
-  platform::gdi::PrinterPage page;
-  page.dpi_x = defaults.dpi_x;
-  page.dpi_y = defaults.dpi_y;
-  page.sheet_width = pixels(defaults.width, defaults.dpi_x);
-  page.sheet_height = pixels(defaults.length, defaults.dpi_y);
-  page.offset_x = pixels(defaults.left, defaults.dpi_x);
-  page.offset_y = pixels(defaults.top, defaults.dpi_y);
-  page.printable_width = page.sheet_width - page.offset_x - pixels(defaults.right, defaults.dpi_x);
-  page.printable_height = page.sheet_height - page.offset_y - pixels(defaults.bottom, defaults.dpi_y);
-  DeviceContext* dc = DeviceContext::create_printer(page);
+  found = printer->name;
+  return true;
+}
+
+// A printer's device context, its sheet, margins and resolution from the
+// printer's page defaults with the settings record's fields over them.
+DeviceContext* printer_context(const char* device, const printplatform::DevMode* record) {
+  PrinterSetup setup;
+  std::string name;
+  if (!setup_of(device == nullptr ? "" : device, record, setup, name)) return nullptr;
+  DeviceContext* dc = DeviceContext::create_printer(setup.page);
   if (dc == nullptr) {
     set_call_error_from_system();
     return nullptr;
   }
-  remember_printer(dc, printer->name);
+  remember_printer(dc, name, setup.job);
   return dc;
+}
+
+// A printer's context takes the record's sheet for its next page and its
+// job settings for its next print job.
+bool reset_printer_context(DeviceContext* dc, const printplatform::DevMode* record) {
+  const std::string printer = printer_of(*dc);
+  if (printer.empty() || record == nullptr) return true;
+  PrinterSetup setup;
+  std::string name;
+  if (!setup_of(printer, record, setup, name)) return false;
+  if (!dc->set_printer_page(setup.page)) {
+    set_call_error(kErrorInvalidParameter);
+    return false;
+  }
+  return reset_job_options(*dc, setup.job) == 0;
 }
 
 bool is_display(const char* driver) { return driver != nullptr && strcasecmp(driver, "DISPLAY") == 0; }
 
 }  // namespace
 
-PRINTPLATFORM_API void* ExApi_CreateDC(const char* driver, const char* device, const char*, const void*,
+PRINTPLATFORM_API void* ExApi_CreateDC(const char* driver, const char* device, const char*, const void* record,
                                        uint32_t* error) {
   Rule rule = legacy("ExApi_CreateDC", FailureTest::kZero);
   rule.also_retried[0] = 2;
   rule.also_retried[1] = 122;
   return wrapped_call(rule, error, [&]() -> DeviceContext* {
     if (is_display(driver)) return DeviceContext::create_image(1024, 768);
-    return printer_context(device);
+    return printer_context(device, static_cast<const printplatform::DevMode*>(record));
   });
 }
 
-// Never retried on Windows 95, 98 and Me; a failed platform query counts as
-// a platform that retries.
-PRINTPLATFORM_API void* ExApi_ResetDC(void* dc, const void*, uint32_t* error) {
+// A printer's context takes the settings record for the pages to come; a
+// change of copies, sides or paper source within a started document goes
+// on in a new print job. Never retried on Windows 95, 98 and Me; a failed
+// platform query counts as a platform that retries.
+PRINTPLATFORM_API void* ExApi_ResetDC(void* dc, const void* record, uint32_t* error) {
   uint32_t ignored = 0;
   const int32_t platform_class = ExZqEnvPlatform(nullptr, nullptr, nullptr, &ignored);
   Rule rule = legacy("ExApi_ResetDC", FailureTest::kZero);
   rule.retry = platform_class != 0 && platform_class != 1;
   return wrapped_call(rule, error, [&]() -> void* {
-    if (dc == nullptr) set_call_error(kErrorInvalidHandle);
-    return dc;
+    if (dc == nullptr) {
+      set_call_error(kErrorInvalidHandle);
+      return nullptr;
+    }
+    return reset_printer_context(as_dc(dc), static_cast<const printplatform::DevMode*>(record)) ? dc : nullptr;
   });
 }
 

@@ -28,6 +28,9 @@ constexpr const char kRawDataType[] = "RAW";
 // an aborted document's later bytes find no job and are dropped.
 struct Document {
   std::unique_ptr<platform::print::PrintJob> job;  // null: a file, or aborted
+  platform::print::JobOptions options;             // those of the job
+  std::string title;
+  int first_page = 0;                              // the pages the context had ended when the job began
   int file = -1;
   int32_t number = 0;
   bool aborted = false;
@@ -55,6 +58,7 @@ struct Document {
 
 struct PrinterContext {
   std::string printer;
+  platform::print::JobOptions options;
   std::shared_ptr<Document> document;
   AbortProc abort = nullptr;
 };
@@ -105,11 +109,58 @@ std::shared_ptr<Document> document_of(const platform::gdi::DeviceContext& dc) {
   return found == contexts().known.end() ? nullptr : found->second.document;
 }
 
+// The document's print job made at the print system now, so that a printer
+// out of reach fails the document's start rather than its end; false with
+// the call error set.
+bool open_job(const platform::print::Printer& printer, Document& document) {
+  int failure = 0;
+  document.job = platform::print::PrintJob::open(printer, document.title, &failure, document.options);
+  if (!document.job) {
+    set_errno_error(failure);
+    return false;
+  }
+  if (const int refused = document.job->start(); refused != 0) {
+    document.job->abandon();
+    document.job.reset();
+    set_call_error(job_start_error(refused));
+    return false;
+  }
+  return true;
+}
+
+// Ends the document's print job with what was written of it: 0, or -1
+// with the call error set.
+int32_t finish_job(Document& document) {
+  const int finished = document.job->finish();
+  if (finished == 0) return 0;
+  remove_spool_files(*document.job);
+  if (finished == platform::print::kJobCancelled) {
+    set_call_error(kErrorCancelled);
+  } else {
+    set_errno_error(finished);
+  }
+  return -1;
+}
+
+// Settings a print job holds for all its pages.
+bool same_job_settings(const platform::print::JobOptions& a, const platform::print::JobOptions& b) {
+  return a.copies == b.copies && a.sides == b.sides && a.source == b.source;
+}
+
 }  // namespace
 
-void remember_printer(platform::gdi::DeviceContext* dc, const std::string& printer) {
+void remember_printer(platform::gdi::DeviceContext* dc, const std::string& printer,
+                      const platform::print::JobOptions& options) {
   std::lock_guard<std::mutex> guard(contexts().lock);
-  contexts().known[dc].printer = printer;
+  PrinterContext& context = contexts().known[dc];
+  context.printer = printer;
+  context.options = options;
+}
+
+std::string printer_of(const platform::gdi::DeviceContext& dc) {
+  std::lock_guard<std::mutex> guard(contexts().lock);
+  auto found = contexts().known.find(&dc);
+  return found == contexts().known.end() ? std::string() : found->second.printer;
 }
 
 void forget_context(platform::gdi::DeviceContext* dc) {
@@ -145,23 +196,12 @@ int32_t start_document(platform::gdi::DeviceContext& dc, const DocInfoA& info) {
       set_call_error(kErrorInvalidPrinterName);
       return 0;
     }
-    int failure = 0;
-    platform::print::JobOptions options;
-    options.raw = info.data_type != nullptr && std::strcmp(info.data_type, kRawDataType) == 0;
-    document->job = platform::print::PrintJob::open(*printer, info.document_name == nullptr ? "" : info.document_name,
-                                                    &failure, std::move(options));
-    if (!document->job) {
-      set_errno_error(failure);
-      return 0;
-    }
-    // The job is made at the print system now, so that a printer out of
-    // reach fails the document's start rather than its end.
-    if (const int refused = document->job->start(); refused != 0) {
-      document->job->abandon();
-      set_call_error(job_start_error(refused));
-      return 0;
-    }
+    document->options = context->options;
+    document->options.raw = info.data_type != nullptr && std::strcmp(info.data_type, kRawDataType) == 0;
+    document->title = info.document_name == nullptr ? "" : info.document_name;
+    if (!open_job(*printer, *document)) return 0;
   }
+  document->first_page = dc.pages_ended();
   document->number = ++last_number;
   dc.start_doc([document](std::string_view bytes) { return document->write(bytes); });
   context->document = document;
@@ -221,19 +261,63 @@ int32_t end_document(platform::gdi::DeviceContext& dc) {
     set_errno_error(failure);
     return 0;
   }
-  if (document->job) {
-    const int finished = document->job->finish();
-    if (finished != 0) {
-      remove_spool_files(*document->job);
-      if (finished == platform::print::kJobCancelled) {
-        set_call_error(kErrorCancelled);
-      } else {
-        set_errno_error(finished);
-      }
-      return 0;
-    }
-  }
+  if (document->job && finish_job(*document) != 0) return 0;
   return 1;
+}
+
+int32_t reset_job_options(platform::gdi::DeviceContext& dc, const platform::print::JobOptions& options) {
+  std::shared_ptr<Document> document;
+  std::string printer;
+  {
+    std::lock_guard<std::mutex> guard(contexts().lock);
+    auto found = contexts().known.find(&dc);
+    if (found == contexts().known.end()) return 0;
+    const bool raw = found->second.options.raw;
+    found->second.options = options;
+    found->second.options.raw = raw;
+    document = found->second.document;
+    printer = found->second.printer;
+  }
+  if (!document || document->aborted || !document->job || same_job_settings(document->options, options)) return 0;
+  auto target = platform::print::printer_named(printer);
+  const bool raw = document->options.raw;
+  if (!target) {
+    set_call_error(kErrorInvalidPrinterName);
+    document->drop();
+    return -1;
+  }
+  if (dc.pages_ended() == document->first_page) {
+    // No page went to the job yet: it is made again with the new settings.
+    document->job->abandon();
+    document->options = options;
+    document->options.raw = raw;
+    if (open_job(*target, *document)) return 0;
+    document->drop();
+    return -1;
+  }
+  // The pages ended so far are the job's; the next ones go to a new job of
+  // the new settings, in a document of their own.
+  if (const int failure = dc.end_doc(); failure != 0) {
+    document->drop();
+    set_errno_error(failure);
+    return -1;
+  }
+  const int32_t finished = finish_job(*document);
+  document->job.reset();
+  if (finished != 0) {
+    document->drop();
+    return -1;
+  }
+  document->options = options;
+  document->options.raw = raw;
+  document->first_page = dc.pages_ended();
+  if (!dc.restart_document()) set_call_error(kErrorInvalidParameter);
+  if (dc.document_ended() || !open_job(*target, *document)) {
+    document->drop();
+    return -1;
+  }
+  dc.start_doc([document](std::string_view bytes) { return document->write(bytes); });
+  return 0;
 }
 
 int32_t abort_document(platform::gdi::DeviceContext& dc) {

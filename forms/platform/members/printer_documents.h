@@ -8,12 +8,22 @@
 
 #include "forms/platform/members/drawing_records.h"
 #include "platform/gdi/device_context.h"
+#include "platform/print/print_job.h"
 
 namespace printplatform {
 
 using AbortProc = int32_t (*)(void* dc, int32_t error);
 
-void remember_printer(platform::gdi::DeviceContext* dc, const std::string& printer);
+// A printer's context and the settings of the print jobs it starts.
+void remember_printer(platform::gdi::DeviceContext* dc, const std::string& printer,
+                      const platform::print::JobOptions& options);
+// The printer a context was made for; empty for other contexts.
+std::string printer_of(const platform::gdi::DeviceContext& dc);
+// The job settings of the context's next print job. A started document
+// whose job asks for other copies, sides or paper source (settings of a
+// whole job) ends its print job with the pages ended so far and goes on
+// in a new one: 0, or -1 with the call error set.
+int32_t reset_job_options(platform::gdi::DeviceContext& dc, const platform::print::JobOptions& options);
 // Drops what is known of a context being deleted (an unfinished job is
 // abandoned).
 void forget_context(platform::gdi::DeviceContext* dc);

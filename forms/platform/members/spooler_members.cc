@@ -13,6 +13,8 @@
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
+#include "forms/platform/members/paper_codes.h"
+#include "forms/platform/members/printer_setup.h"
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/errors/windows_error.h"
 #include "platform/print/print_job.h"
@@ -328,8 +330,9 @@ int32_t ExApi_GetDefaultPrinter(char* buffer, uint32_t* size, uint32_t* error) {
 }  // namespace printplatform
 
 // Mode 0 gives the size of the device settings; with DM_OUT_BUFFER the
-// printer's settings are written out, with the input's given fields over them
-// when DM_IN_BUFFER is set too.
+// printer's settings are written out (its default paper and source by
+// number), with the input's given fields over them when DM_IN_BUFFER is set
+// too.
 PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void*, void* printer, const char*, DevMode* output,
                                                    const DevMode* input, uint32_t mode, uint32_t* error) {
   return wrapped_call(always("ExApi_DocumentProperties", FailureTest::kNegative), error, [&]() -> int32_t {
@@ -338,8 +341,13 @@ PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void*, void* printer, const c
     if (mode == 0) return static_cast<int32_t>(sizeof(DevMode));
     DevMode settings{};
     if (!fill_dev_mode(opened->printer, settings)) return -1;
+    add_default_codes(opened->printer, settings);
     if ((mode & kDmInBuffer) && input != nullptr) {
       if (input->fields & kFieldOrientation) settings.orientation = input->orientation;
+      if (input->fields & kFieldPaperSize) settings.paper_size = input->paper_size;
+      if (input->fields & kFieldPaperLength) settings.paper_length = input->paper_length;
+      if (input->fields & kFieldPaperWidth) settings.paper_width = input->paper_width;
+      if (input->fields & kFieldDefaultSource) settings.default_source = input->default_source;
       if (input->fields & kFieldCopies) settings.copies = input->copies;
       if (input->fields & kFieldDuplex) settings.duplex = input->duplex;
       if (input->fields & kFieldColor) settings.color = input->color;
@@ -397,36 +405,6 @@ PRINTPLATFORM_API int32_t ExApi_GetPrinterDriver(void* printer, const char*, uin
 // plus its position. The count of all items, at most `most` of them written;
 // -1 for another capability or a printer that does not answer.
 namespace {
-
-struct NamedCode {
-  const char* name;
-  uint16_t code;
-};
-
-constexpr NamedCode kPaperCodes[] = {
-    {"na_letter_8.5x11in", 1},       {"na_ledger_11x17in", 3},         {"na_legal_8.5x14in", 5},
-    {"na_invoice_5.5x8.5in", 6},     {"na_executive_7.25x10.5in", 7},  {"iso_a3_297x420mm", 8},
-    {"iso_a4_210x297mm", 9},         {"iso_a5_148x210mm", 11},         {"jis_b4_257x364mm", 12},
-    {"jis_b5_182x257mm", 13},        {"na_foolscap_8.5x13in", 14},     {"na_number-10_4.125x9.5in", 20},
-    {"iso_dl_110x220mm", 27},        {"iso_c5_162x229mm", 28},         {"iso_c3_324x458mm", 29},
-    {"iso_c4_229x324mm", 30},        {"iso_c6_114x162mm", 31},         {"iso_b4_250x353mm", 33},
-    {"iso_b5_176x250mm", 34},        {"na_monarch_3.875x7.5in", 37},   {"jpn_hagaki_100x148mm", 43},
-    {"iso_a2_420x594mm", 66},        {"jpn_oufuku_148x200mm", 69},     {"iso_a6_105x148mm", 70},
-    {"jis_b6_128x182mm", 88},
-};
-
-constexpr NamedCode kBinCodes[] = {
-    {"top", 1},      {"bottom", 2},         {"middle", 3},          {"manual", 4},
-    {"envelope", 5}, {"auto", 7},           {"large-capacity", 11}, {"by-pass-tray", 4},
-};
-
-template <size_t N>
-uint16_t code_of(const NamedCode (&codes)[N], std::string_view name, size_t position) {
-  for (const NamedCode& entry : codes) {
-    if (name == entry.name) return entry.code;
-  }
-  return static_cast<uint16_t>(256 + position);
-}
 
 uint32_t supported_fields(const platform::print::PrinterCapabilities& capabilities) {
   uint32_t fields = 0;
@@ -508,10 +486,10 @@ int32_t device_capabilities(const char* device, uint16_t capability, Char* outpu
       }
       return static_cast<int32_t>(media.size());
     case kCapabilityPapers:
-      for (size_t i = 0; i < papers; ++i) put_code(output, i, code_of(kPaperCodes, media[i].keyword, i));
+      for (size_t i = 0; i < papers; ++i) put_code(output, i, paper_code(media[i].keyword, i));
       return static_cast<int32_t>(media.size());
     case kCapabilityBins:
-      for (size_t i = 0; i < bins; ++i) put_code(output, i, code_of(kBinCodes, sources[i], i));
+      for (size_t i = 0; i < bins; ++i) put_code(output, i, bin_code(sources[i], i));
       return static_cast<int32_t>(sources.size());
     case kCapabilityBinNames:
       for (size_t i = 0; i < bins; ++i) put_name(output + i * kBinNameLength, kBinNameLength, kBinNameLength, sources[i]);

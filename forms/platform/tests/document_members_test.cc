@@ -4,13 +4,16 @@
 // abort procedure, and the printer escapes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/members/dialog_records.h"
+#include "forms/platform/spooler_records.h"
 #include "testing/ipp_test_printers.h"
 #include "testing/local_processes.h"
 #include "testing/scoped_env.h"
@@ -72,6 +75,93 @@ TEST_F(DocumentMembers, DocumentToAFile) {
   const std::string text = testing_support::command_output("pdftotext " + output + " -");
   EXPECT_NE(text.find("PAGE-TWO"), std::string::npos) << text;
   EXPECT_TRUE(files_in(folder_.file("spool")).empty());
+}
+
+// A context made or reset with a settings record takes its paper and
+// orientation: the pages after a reset have the new size, a paper the
+// printer does not list by its number falls back to the record's own size;
+// a record shorter than the settings record is refused.
+TEST_F(DocumentMembers, TheSettingsRecordSizesThePagesAfterIt) {
+  printplatform::DevMode record{};
+  record.size = sizeof record;
+  record.fields = printplatform::kFieldOrientation | printplatform::kFieldPaperSize;
+  record.orientation = 2;
+  record.paper_size = 9;  // A4
+  void* dc = ExApi_CreateDC("WINSPOOL", "Alpha", nullptr, &record, &error_);
+  ASSERT_NE(dc, nullptr) << error_;
+  const std::string output = folder_.file("sizes.pdf");
+  const DocInfoA info{sizeof(DocInfoA), "Sizes", output.c_str(), nullptr, 0};
+  ASSERT_GT(ExApi_StartDoc(dc, &info, &error_), 0);
+  auto page = [&] {
+    EXPECT_EQ(ExApi_StartPage(dc, &error_), 1);
+    EXPECT_EQ(ExApi_EndPage(dc, &error_), 1) << error_;
+  };
+  page();
+  struct Reset {
+    int16_t orientation;
+    int16_t paper;            // 0: the record's own size
+    int16_t length, width;    // tenths of a millimetre
+  } resets[] = {{1, 9, 0, 0}, {1, 1, 0, 0}, {2, 0, 1480, 1000}, {1, 999, 2970, 2100}};
+  for (const Reset& r : resets) {
+    record.fields = printplatform::kFieldOrientation | printplatform::kFieldPaperSize |
+                    printplatform::kFieldPaperLength | printplatform::kFieldPaperWidth;
+    record.orientation = r.orientation;
+    record.paper_size = r.paper;
+    record.paper_length = r.length;
+    record.paper_width = r.width;
+    ASSERT_EQ(ExApi_ResetDC(dc, &record, &error_), dc) << error_;
+    page();
+  }
+  EXPECT_EQ(ExApi_EndDoc(dc, &error_), 1);
+  const std::string pages = testing_support::command_output("pdfinfo -f 1 -l 5 " + output + " 2>&1");
+  std::vector<std::string> sizes;
+  std::regex size("Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts");
+  for (std::sregex_iterator it(pages.begin(), pages.end(), size), end; it != end; ++it)
+    sizes.push_back(std::to_string(std::lround(std::stod((*it)[1]))) + "x" +
+                    std::to_string(std::lround(std::stod((*it)[2]))));
+  // A4 landscape and portrait, Letter, a postcard of its own size turned,
+  // an unknown number's own size (A4).
+  EXPECT_EQ(sizes, (std::vector<std::string>{"842x595", "595x842", "612x792", "420x283", "595x842"})) << pages;
+
+  printplatform::DevMode short_record = record;
+  short_record.size = sizeof record - 1;
+  EXPECT_EQ(ExApi_ResetDC(dc, &short_record, &error_), nullptr);
+  EXPECT_EQ(error_, 87u);
+  EXPECT_EQ(ExApi_CreateDC("WINSPOOL", "Alpha", nullptr, &short_record, &error_), nullptr);
+  EXPECT_EQ(error_, 87u);
+  ExApi_DeleteDC(dc, &error_);
+}
+
+// Copies are the whole job's: a reset that asks for others before the
+// job's first page makes the job again with them; one after a page ends
+// that job and goes on in a new one. The printer keeps a document per job
+// that printed pages.
+TEST_F(DocumentMembers, AResetOfCopiesGoesOnInANewJob) {
+  if (testing_support::command_output("command -v ipptool").empty()) GTEST_SKIP() << "needs ipptool";
+  testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  const size_t before = files_in(printers_->spool("Alpha")).size();
+  const DocInfoA info{sizeof(DocInfoA), "Copies", nullptr, nullptr, 0};
+  ASSERT_GT(ExApi_StartDoc(dc_, &info, &error_), 0) << error_;
+  printplatform::DevMode record{};
+  record.size = sizeof record;
+  record.fields = printplatform::kFieldCopies;
+  record.copies = 2;
+  ASSERT_EQ(ExApi_ResetDC(dc_, &record, &error_), dc_) << error_;
+  page("TWO-COPIES");
+  record.copies = 3;
+  ASSERT_EQ(ExApi_ResetDC(dc_, &record, &error_), dc_) << error_;
+  page("THREE-COPIES");
+  EXPECT_EQ(ExApi_EndDoc(dc_, &error_), 1) << error_;
+  EXPECT_EQ(files_in(printers_->spool("Alpha")).size(), before + 2);
+  std::ofstream(folder_.file("jobs.test"))
+      << "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+         " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+         " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+         " ATTR keyword requested-attributes job-name,copies\n STATUS successful-ok\n}\n";
+  const std::string jobs =
+      testing_support::command_output("ipptool -tv " + printers_->uri("Alpha") + " " + folder_.file("jobs.test"));
+  EXPECT_NE(jobs.find("copies (integer) = 2"), std::string::npos) << jobs;
+  EXPECT_NE(jobs.find("copies (integer) = 3"), std::string::npos) << jobs;
 }
 
 TEST_F(DocumentMembers, JobReachesThePrinter) {

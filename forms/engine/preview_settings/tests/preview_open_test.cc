@@ -5,6 +5,7 @@
 
 #include "forms/engine/preview_settings/preview_settings.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/page_metafiles.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
@@ -52,6 +53,12 @@ TEST_F(PreviewOpen, PreviewModesAppendToTheCopyAndSwitchTheOutput) {
     formengine::read_job_settings(s, s->ditbl);
     EXPECT_EQ(s->ditbl->printer.metafile_kind, formengine::kMetaNumbered);
     EXPECT_EQ(std::string(s->ditbl->printer.metafile_path), folder + "/pvw");
+    // The device starts the preview of the session's mode at its close, on
+    // the preview program's page files of the recorded pages.
+    EXPECT_EQ(s->ditbl->printer.pre_mode, mode[0] == 'S' ? 2 : 1);
+    EXPECT_EQ(s->ditbl->printer.draw_mode, formengine::kRoutePageFiles);
+    EXPECT_EQ(s->ditbl->printer.page_digits, 5);
+    EXPECT_EQ(std::string(s->ditbl->printer.preview.folder), folder);
     ASSERT_EQ(close(session_), 0) << status();
     session_ = -1;
   }
@@ -67,6 +74,7 @@ TEST_F(PreviewOpen, PrintOnlyModeWritesNothingAndKeepsTheLogs) {
   formengine::read_job_settings(s, s->ditbl);
   EXPECT_EQ(s->ditbl->printer.metafile_kind, formengine::kMetaFile);
   EXPECT_EQ(std::string(s->ditbl->printer.metafile_path), dir_.file("pages"));
+  EXPECT_EQ(s->ditbl->printer.pre_mode, 3);
 }
 
 TEST_F(PreviewOpen, WithoutPreviewNothingIsSwitched) {

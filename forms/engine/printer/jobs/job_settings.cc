@@ -19,6 +19,7 @@ constexpr int kMetaout = 77;      // "N" (0): pages are drawn on the printer
 constexpr int kMetafile = 78;     // coded -1: a value too long was refused
 constexpr int kMetadc = 96;       // "DSP" (1): the page context's own resolution
 constexpr int kContspool = 158;   // 1 "LV1", 2 "LV2", 0x23 "LVZ"
+constexpr int kExitpage = 207;    // the exit library's change request
 constexpr int32_t kCancelHidden = 1;
 constexpr int32_t kDrawOnPrinter = 0;
 constexpr int32_t kDisplayContext = 1;
@@ -56,9 +57,9 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   settings.metadc_display = code(info, kMetadc) == kDisplayContext ? 1 : 0;
   settings.metafile_kind = static_cast<uint8_t>(std::clamp(metaout, 0, 6));
   settings.contspool = static_cast<uint8_t>(std::clamp(code(info, kContspool), 0, 0xFF));
+  settings.exit_change_request = static_cast<uint32_t>(code(info, kExitpage));
   read_text(session, "METAFILE", settings.metafile_path, sizeof settings.metafile_path);
   settings.metafile_refused = code(info, kMetafile) == -1 ? 1 : 0;
-  take_preview_output(session, settings);
   const int32_t digits = code(info, printerinfo_index::kPrtpagedgt);
   settings.page_digits = static_cast<uint8_t>(digits >= 3 && digits <= 5 ? digits : 3);
   const size_t base = strnlen(session->info_name, sizeof settings.base_name - 1);
@@ -71,6 +72,7 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
     std::memcpy(settings.document_name, session->info_name, length);
     settings.document_name[length] = '\0';
   }
+  take_preview_output(session, settings);
 }
 
 }  // namespace formengine

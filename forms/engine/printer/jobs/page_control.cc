@@ -3,6 +3,7 @@
 // dialog), the page opened, a blank page put out for the duplex side, and
 // the page's coordinate system set.
 #include "forms/engine/printer/device_change.h"
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
@@ -50,6 +51,7 @@ using namespace formengine;
 
 extern "C" int32_t zqfwr031_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   dev->page_mark = 1;
+  take_overlay_selection(ditbl, dev);
   // An identification printer's pages are the library's.
   if (imd_device(ditbl, dev)) {
     if (zqfwr041_impgctl(ctx, ditbl, dev) == 0) return 0;

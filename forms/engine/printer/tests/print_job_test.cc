@@ -377,5 +377,51 @@ TEST_F(PrintJobTest, APageMetafilePathThatCannotBeUsed) {
   EXPECT_TRUE(jobs().empty());
 }
 
+// A job previewed by the session's mode (ZELDPRE): its pages recorded as
+// the preview program's page files in the job's log folder and the preview
+// started on them at the close, through the setting that chooses the
+// program (a stand-in that records its start); mode "S" waits for it.
+// Mode "P" writes its one page file into the log folder, which no keyword
+// of the printer information overrides, and starts nothing.
+TEST_F(PrintJobTest, APreviewedJobStartsThePreviewOnItsPageFiles) {
+  const std::string record = dir_.file("preview.txt");
+  testing_support::ScopedEnv program("COBPLAT_PREVIEW_PROGRAM", "previewrecorder");
+  testing_support::ScopedEnv recorder("PREVIEWRECORDER_FILE", record.c_str());
+  testing_support::ScopedEnv zoom("ZELDPREZOOM", "W");
+  {
+    testing_support::ScopedEnv mode("ZELDPRE", "S");
+    const intptr_t handle = open_job("PRTDIALG N\n", "preview");
+    ASSERT_NE(handle, -1) << status();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+  }
+  const std::string started = testing_support::read_file(record);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(started, m, std::regex("-f\"([^\"]+)\"\n"))) << started;
+  const std::string folder = m[1];
+  EXPECT_EQ(folder.find(dir_.file("ZELDPLOG")), 0u) << folder;
+  EXPECT_NE(started.find("-i\"" + folder + "/TRC-"), std::string::npos) << started;
+  EXPECT_NE(started.find("-pi\"" + folder + "/"), std::string::npos) << started;
+  for (const char* line : {"\n-p\n", "\n-w\n", "\n-e\"pvw\"\n", "\n-ep\"2\"\n", "\n-zm\"W\"\n",
+                           "\npage pvw00001.emf\npage pvw00002.emf\n"})
+    EXPECT_NE(started.find(line), std::string::npos) << line << " in " << started;
+  // Nothing went to the printer.
+  EXPECT_TRUE(list_jobs().empty());
+
+  std::filesystem::remove(record);
+  std::filesystem::remove_all(dir_.file("ZELDPLOG"));
+  {
+    testing_support::ScopedEnv mode("ZELDPRE", "P");
+    const intptr_t handle = open_job("PRTDIALG N\n", "preview");
+    ASSERT_NE(handle, -1) << status();
+    EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+  }
+  EXPECT_FALSE(std::filesystem::exists(record));
+  const std::string pages =
+      testing_support::command_output("ls " + dir_.file("ZELDPLOG") + "/*/pvw.EMF 2>/dev/null | wc -l");
+  EXPECT_EQ(pages, "1\n");
+}
+
 }  // namespace
 }  // namespace engine_testing

@@ -72,7 +72,7 @@ class PrinterDeviceTest : public SessionTest {
                                          "one-sided,two-sided-long-edge", "two-sided-long-edge", 600, "color")},
             {"Beta", printer_attributes(dir_.file("beta.attrs"), "iso_a4_210x297mm,na_letter_8.5x11in", "auto",
                                         "one-sided", "one-sided", 300, "monochrome")},
-            {"Gamma", ""}},
+            {"Gamma", gamma_options()}},
         "ipptool");
     if (!printers_->available()) GTEST_SKIP() << "needs root, unshare, ippeveprinter, ipptool and avahi-daemon";
     // The session is opened before the print system has a printer, so that
@@ -94,6 +94,8 @@ class PrinterDeviceTest : public SessionTest {
   }
   virtual std::string alpha_media() const { return "iso_a4_210x297mm,na_letter_8.5x11in,jis_b5_182x257mm"; }
   virtual std::string alpha_sources() const { return "auto,manual,tray-1"; }
+  // ippeveprinter's options for Gamma ("-2": it prints on both sides).
+  virtual std::string gamma_options() const { return ""; }
   // The print system's destinations: Beta the default one, or none.
   void destinations(bool with_default) {
     std::ofstream(dir_.file("printers")) << "Dest Alpha device-uri=" << printers_->uri("Alpha") << "\n"
