@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/text_metrics.h"
 
 namespace platform::gdi {
 namespace {
@@ -63,6 +65,27 @@ TEST_P(VerticalText, CharactersStandDownTheColumnInTheirVerticalForms) {
   EXPECT_EQ(ink_box(*dc, {0, 0, 40, 260}).left, 40);
   dc->select(stock_system_font());
   delete_object(font);
+}
+
+// A vertical-writing face measures as its family's font (not as the
+// fallback font a face of that name would get).
+TEST(VerticalTextMetrics, AreThoseOfTheFamily) {
+  ImageDc dc(DeviceContext::create_image(10, 10), DeviceContext::destroy);
+  TextMetrics upright, vertical;
+  for (auto [face, out] : {std::pair{"IPAGothic", &upright}, std::pair{"@IPAGothic", &vertical}}) {
+    Font::Description d;
+    d.face = face;
+    d.height = -40;
+    Font* font = create_font(d);
+    ASSERT_NE(font, nullptr);
+    dc->select(font);
+    ASSERT_TRUE(text_metrics(*dc, *out));
+    dc->select(stock_system_font());
+    delete_object(font);
+  }
+  EXPECT_EQ(vertical.height, upright.height);
+  EXPECT_EQ(vertical.average_char_width, upright.average_char_width);
+  EXPECT_EQ(vertical.max_char_width, upright.max_char_width);
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, VerticalText, ::testing::Values(kTextAlignTop, kTextAlignBottom));
