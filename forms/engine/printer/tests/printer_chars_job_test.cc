@@ -255,9 +255,12 @@ TEST_F(PrinterCharacters, AVerticalFaceStacksTheCharactersDownTheColumn) {
   for (size_t i = 0; i < column.size(); ++i) {
     EXPECT_EQ(column[i].text, expected[i]) << layout;
     EXPECT_NEAR(column[i].x_min, column[0].x_min, 0.5) << i;
-    if (i > 0) EXPECT_NEAR(column[i].y_min - column[i - 1].y_min, 12.03, 0.3) << i;
+    if (i > 0) {
+      EXPECT_NEAR(column[i].y_min - column[i - 1].y_min, 12.03, 0.3) << i;
+    }
   }
-  // Five pitches down after four characters' steps: 4 x 1203 units.
+  // From the first character to the fifth four pitches (4 x 1203 units),
+  // spread in whole twips without drift.
   EXPECT_NEAR(column[4].y_min - column[0].y_min, 48.12, 0.25);
   // The turned run: four advances of 6 points down, a cell wide, two
   // inches right of the column, from the same top.
