@@ -15,8 +15,6 @@ namespace platform::gdi {
 // plus descent), a negative one the character height.
 void apply_font(cairo_t* cr, const Font::Description& f, int32_t device_height);
 
-// Whether the face is a vertical-writing face: "@" and its family's name.
-bool vertical_face(const Font::Description& f);
 // Whether a character is turned a quarter clockwise in vertical writing
 // (the characters of the single-byte set), else it stands upright.
 bool turned_in_vertical_writing(uint32_t c);

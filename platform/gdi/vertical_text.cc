@@ -65,8 +65,6 @@ std::vector<VerticalCell> shape_down(cairo_t* cr, std::u16string_view text) {
 
 }  // namespace
 
-bool vertical_face(const Font::Description& f) { return !f.face.empty() && f.face[0] == '@'; }
-
 bool turned_in_vertical_writing(uint32_t c) {
   if (c >= 0xFF61 && c <= 0xFF9F) return true;  // half-width katakana
   if (c >= 0xFFE8 && c <= 0xFFEE) return true;  // half-width symbols
