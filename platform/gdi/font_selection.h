@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/vertical_face.h"
 
 namespace platform::gdi {
 

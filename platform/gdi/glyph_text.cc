@@ -16,7 +16,7 @@ bool DeviceContext::glyphs_out(Point p, const uint16_t* glyphs, int count, const
   // The glyphs' own advances are measured with the font as drawn.
   cairo_t* measuring = scaled_cairo(false);
   const Font::Description& f = font_->description;
-  const bool vertical = f.vertical();
+  const bool vertical = vertical_face(f);
   apply_font(measuring, f, mapping_.height_to_device(f.height));
   std::vector<cairo_glyph_t> placed(static_cast<size_t>(count));
   std::vector<Point> starts(static_cast<size_t>(count) + 1);

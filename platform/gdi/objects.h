@@ -92,8 +92,6 @@ class Font final : public Object {
     uint8_t clip_precision = 0;
     uint8_t quality = 0;
     uint8_t pitch_and_family = 0;
-    // Whether the face is a vertical-writing face ("@" and its family).
-    bool vertical() const { return !face.empty() && face[0] == '@'; }
   };
   explicit Font(Description d, bool stock = false)
       : Object(ObjectKind::kFont, stock), description(std::move(d)) {}

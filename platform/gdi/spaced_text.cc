@@ -51,7 +51,7 @@ bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int
   if (display_list_) display_list_->text_out_spaced(p, text, advances);
   // The logical start of every unit (down the line in a vertical-writing
   // face), then in device pixels.
-  const bool vertical = font_->description.vertical();
+  const bool vertical = vertical_face(font_->description);
   std::vector<Point>& starts = scratch_starts_;
   starts.resize(text.size() + 1);
   starts[0] = p;
