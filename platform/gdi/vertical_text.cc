@@ -27,6 +27,20 @@ struct VerticalCell {
   std::vector<uint32_t> glyphs;
 };
 
+// The character's own glyphs as cairo maps it (a font the shaper cannot
+// read keeps its horizontal forms).
+void plain_glyphs(cairo_scaled_font_t* scaled, VerticalCell& cell) {
+  std::string utf8;
+  append_utf8(utf8, cell.character);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                       nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+    for (int g = 0; g < count; ++g) cell.glyphs.push_back(static_cast<uint32_t>(glyphs[g].index));
+  }
+  cairo_glyph_free(glyphs);
+}
+
 // The glyphs of each character shaped top to bottom in the font of `cr`;
 // a character the shaper joined to the one before it joins its cell.
 std::vector<VerticalCell> shape_down(cairo_t* cr, std::u16string_view text) {
@@ -39,7 +53,10 @@ std::vector<VerticalCell> shape_down(cairo_t* cr, std::u16string_view text) {
   cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
   FT_Face face = cairo_scaled_font_get_type(scaled) == CAIRO_FONT_TYPE_FT ? cairo_ft_scaled_font_lock_face(scaled)
                                                                           : nullptr;
-  if (face == nullptr) return cells;
+  if (face == nullptr) {
+    for (VerticalCell& cell : cells) plain_glyphs(scaled, cell);
+    return cells;
+  }
   hb_font_t* font = hb_ft_font_create_referenced(face);
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), 0,
