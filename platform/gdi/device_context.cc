@@ -798,7 +798,8 @@ bool DeviceContext::polyline(const Point* points, int count) {
 }
 
 void apply_font(cairo_t* cr, const Font::Description& f, int32_t device_height) {
-  cairo_select_font_face(cr, f.face.c_str(),
+  // A vertical-writing face is drawn from its family's font.
+  cairo_select_font_face(cr, f.face.c_str() + (vertical_face(f) ? 1 : 0),
                          f.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          f.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   int32_t h = device_height == 0 ? 16 : std::abs(device_height);

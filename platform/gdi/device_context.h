@@ -201,13 +201,15 @@ class DeviceContext {
   // UTF-16 unit i starts at p.x plus the advances of the units before it
   // (logical units; the second unit of a surrogate pair should have 0). The
   // text alignment flags give the reference point (top or bottom of the
-  // font's cell). A face named with a leading "@" is drawn upright in the
-  // face without it.
+  // font's cell). A face named with a leading "@" writes vertically: the
+  // advances run down the line from p, p.x is the column's left edge, and
+  // each character's cell has its top (or bottom) at its start.
   bool text_out_spaced(Point p, std::u16string_view text, const int32_t* advances);
   // Glyphs of the selected font by their numbers in its font file (as a
   // text shaper gives them), from p at the caller's advances (logical
   // units; null: each glyph's own advance), aligned as text_out_spaced
-  // aligns. False on a metafile context, which records characters only.
+  // aligns (in a vertical-writing face down the line, upright). False on a
+  // metafile context, which records characters only.
   bool glyphs_out(Point p, const uint16_t* glyphs, int count, const int32_t* advances);
   Extent text_extent(std::string_view utf8);
   bool set_pixel(Point p, Color c);
@@ -281,6 +283,9 @@ class DeviceContext {
   // `end_x` (device pixels): its opaque background filled, the baseline the
   // text alignment gives.
   cairo_t* begin_text_run(Point start, int32_t end_x, double& baseline);
+  // Text in a vertical-writing face, each character's cell at its start
+  // (device pixels) down the column.
+  bool vertical_text_out(const Point* starts, std::u16string_view text);
   // A cairo context on the surface in device units; a drawing one also
   // draws without antialiasing, a measuring one keeps cairo's default.
   cairo_t* scaled_cairo(bool drawing) const;

@@ -31,8 +31,7 @@ void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& un
 
 cairo_t* DeviceContext::begin_text_run(Point start, int32_t end_x, double& baseline) {
   cairo_t* cr = begin();
-  Font::Description f = font_->description;
-  if (!f.face.empty() && f.face[0] == '@') f.face.erase(0, 1);
+  const Font::Description& f = font_->description;
   apply_font(cr, f, mapping_.height_to_device(f.height));
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
@@ -50,12 +49,18 @@ bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int
   if (text.empty()) return true;
   if (advances == nullptr) return false;
   if (display_list_) display_list_->text_out_spaced(p, text, advances);
-  // The logical start of every unit, then in device pixels.
+  // The logical start of every unit (down the line in a vertical-writing
+  // face), then in device pixels.
+  const bool vertical = vertical_face(font_->description);
   std::vector<Point>& starts = scratch_starts_;
   starts.resize(text.size() + 1);
   starts[0] = p;
-  for (size_t i = 0; i < text.size(); ++i) starts[i + 1] = {starts[i].x + advances[i], p.y};
+  for (size_t i = 0; i < text.size(); ++i)
+    starts[i + 1] = vertical ? Point{p.x, starts[i].y + advances[i]} : Point{starts[i].x + advances[i], p.y};
   to_device(starts.data(), static_cast<int>(starts.size()));
+  // The text writer sets lines across the page only: vertical text is
+  // cairo's drawing.
+  if (vertical) return vertical_text_out(starts.data(), text);
   if (text_writer_) {
     // A font whose file cannot be embedded is left to cairo while the
     // document can still go there.

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/pdf/pdf_chars.h"
+#include "forms/engine/printer/output_code.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/session_accessors.h"
 
@@ -38,6 +41,33 @@ bool to_unicode(Zelct* session, const uint8_t* source, size_t length, uint8_t* o
   std::memcpy(out, buffer, static_cast<size_t>(desc.result_length));
   *produced = static_cast<size_t>(desc.result_length);
   return true;
+}
+
+// The room of a single character's output (zqfcd_ank, zqfcd_jpn).
+constexpr size_t kCharacterRoom = 16;
+
+// One character of the record code converted for a device that does not
+// print Unicode: the PDF device by its own converters, the Windows printer
+// by those its code hooks choose. The XLSX book and the other stream
+// devices take the character as it is (their libraries are given the
+// record's code). The bytes written; 0 when a converter gave nothing.
+size_t device_character(Zelct* session, const uint8_t* source, size_t length, bool wide, uint8_t* out) {
+  Ditbl* ditbl = session->ditbl;
+  void* work = session->device_work;
+  const CodeConvDesc& codes = session->codes.record_out;
+  const uint8_t type = session->prinf != nullptr ? session->prinf->device_type : 0;
+  if (ditbl != nullptr && work != nullptr && type == kTypePdf) {
+    PdfConversion r{codes.from, codes.to, source, static_cast<uint32_t>(length), out, kCharacterRoom, 0};
+    (wide ? zqpdf_jpn : zqpdf_ank)(ditbl, static_cast<PdfDevtbl*>(work), &r);
+    return r.written;
+  }
+  if (ditbl != nullptr && work != nullptr && !stream_device(ditbl)) {
+    CodeRequest r{codes.from, codes.to, source, static_cast<int32_t>(length), out, 0, 0, kCharacterRoom};
+    (wide ? convert_jpn : convert_ank)(ditbl, static_cast<WinDevtbl*>(work), &r);
+    return r.result_length > 0 ? static_cast<size_t>(r.result_length) : 0;
+  }
+  std::memcpy(out, source, length);
+  return length;
 }
 
 void trace_character(Zelct* session, const char* routine) {
@@ -112,7 +142,10 @@ int32_t zqfcd_pflcnvbuff(Zelct* session, uint8_t to, const uint8_t* source, size
 
 size_t zqfcd_ank(Zelct* session, uint8_t character, uint8_t* out) {
   if (!unicode_output(session)) {
-    out[0] = character;
+    const size_t produced = device_character(session, &character, 1, false, out);
+    if (produced != 0) return produced;
+    trace_character(session, "zqfcd_ank");
+    out[0] = '_';
     return 1;
   }
   const uint8_t code_set = Zqccm_ConvCodeToId(session->codes.record_out.from);
@@ -132,6 +165,10 @@ size_t zqfcd_ank(Zelct* session, uint8_t character, uint8_t* out) {
 
 size_t zqfcd_jpn(Zelct* session, const uint8_t character[2], uint8_t* out) {
   if (!unicode_output(session)) {
+    const size_t produced = device_character(session, character, 2, true, out);
+    if (produced != 0) return produced;
+    // A converter that gave nothing: the character as it came.
+    trace_character(session, "zqfcd_jpn");
     std::memcpy(out, character, 2);
     return 2;
   }

@@ -42,8 +42,10 @@ int32_t zqfcd_pflcnvbuff(Zelct* session, uint8_t to, const uint8_t* source, size
                          size_t room, size_t* produced);
 
 // One single-byte or double-byte character for output: the bytes written
-// to `out`, which has room for 16. Other outputs than Unicode take the
-// character as it is until the devices' own converters arrive.
+// to `out`, which has room for 16. Other outputs than Unicode convert it
+// with the device's converters (the PDF device's, or those the Windows
+// printer's code hooks choose); the XLSX book and the other stream devices
+// take it as it is.
 size_t zqfcd_ank(Zelct* session, uint8_t character, uint8_t* out);
 size_t zqfcd_jpn(Zelct* session, const uint8_t character[2], uint8_t* out);
 

@@ -12,6 +12,8 @@
 namespace formengine {
 namespace {
 
+// The layout's half-width font kinds the device's chains act on.
+constexpr uint8_t kLayoutOcr = 1;
 constexpr uint8_t kLayoutGothic = 3;
 
 CharAttrSet attr_of(const PdfTextClass& cls, uint32_t pitch, bool fixed_pitch) {
@@ -35,7 +37,8 @@ bool take_field(WinDevtbl* dev, const PdfTextField& text, const CharCtlTbl& tabl
   ZqCharRun& run = b.field;
   dev->ank_attr = attr_of(text.half, table.ank_pitch, text.fixed_pitch != 0);
   dev->kanji_attr = attr_of(text.full, table.kanji_pitch, text.fixed_pitch != 0);
-  dev->field_font_kind = text.half.font_kind == kLayoutGothic ? kLayoutGothic : 0;
+  const uint8_t half_kind = text.half.font_kind;
+  dev->field_font_kind = half_kind == kLayoutOcr || half_kind == kLayoutGothic ? half_kind : 0;
   dev->field_gothic = text.full.font_kind == kLayoutGothic ? 1 : 0;
   dev->colour_index = text.colour;
   dev->rotation = text.rotation & 3;

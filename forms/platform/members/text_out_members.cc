@@ -10,6 +10,7 @@
 #include "forms/platform/members/device_context_of.h"
 #include "forms/platform/members/text_units.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/vertical_face.h"
 
 using namespace printplatform;
 using platform::gdi::DeviceContext;
@@ -50,11 +51,15 @@ int32_t draw_text(DeviceContext& c, int32_t x, int32_t y, uint32_t options, cons
     c.fill_rect(*rect, &ground);
   }
   if (text.empty()) return 1;
+  // Centred and right-aligned text ends where it is put: along x, or down
+  // the line in a vertical-writing face.
   const int32_t total = std::accumulate(advances.begin(), advances.end(), 0);
+  const bool vertical = c.font() != nullptr && platform::gdi::vertical_face(c.font()->description);
+  int32_t& along = vertical ? y : x;
   if ((c.text_align() & kAlignCenter) == kAlignCenter) {
-    x -= total / 2;
+    along -= total / 2;
   } else if ((c.text_align() & kAlignRight) != 0) {
-    x -= total;
+    along -= total;
   }
   const bool clipped = (options & kClipToRectangle) != 0;
   if (clipped) {

@@ -190,6 +190,28 @@ TEST_F(TextMembers, TextDrawsWhereAdvancesPutIt) {
   EXPECT_EQ(error_, 87u);  // an opaque rectangle needs its rectangle
 }
 
+// In a vertical-writing face the alignment counts down the line: text
+// aligned right ends at the point's y.
+TEST_F(TextMembers, RightAlignedVerticalTextEndsAtThePoint) {
+  DeviceContext::destroy(image_);
+  image_ = DeviceContext::create_image(40, 200);
+  select("@IPAGothic", -20);
+  ExApi_SetBkMode(image_, 1, &error_);
+  ExApi_SetTextAlign(image_, 2, &error_);  // TA_RIGHT
+  const int32_t spread[] = {10, 10, 10, 10};  // a double-byte character advances by both bytes'
+  ASSERT_EQ(ExApi_ExtTextOut(image_, 0, 100, 0, nullptr, "\x88\x9F\x88\x9F", 4, spread, &error_), 1);
+  auto inked_rows = [&](int32_t top, int32_t bottom) {
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = 0; x < 40; ++x)
+        if (image_->pixel({x, y}) != rgb(255, 255, 255)) return true;
+    return false;
+  };
+  EXPECT_FALSE(inked_rows(0, 60));
+  EXPECT_TRUE(inked_rows(60, 80));
+  EXPECT_TRUE(inked_rows(80, 100));
+  EXPECT_FALSE(inked_rows(100, 200));
+}
+
 int32_t count_faces(const LogFontA* font, const TextMetricA* metric, uint32_t type, intptr_t parameter) {
   auto* seen = reinterpret_cast<std::vector<std::string>*>(parameter);
   EXPECT_GT(metric->height, 0);

@@ -13,6 +13,8 @@
 #include "forms/engine/conversion/output_code.h"
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/conversion/session_conversion.h"
+#include "forms/engine/pdf/pdf_device.h"
+#include "forms/engine/printer/printer_device.h"
 #include "forms/engine/session/tests/session_fixture.h"
 #include "forms/platform/tests/text_test_support.h"
 #include "testing/tree_paths.h"
@@ -332,6 +334,42 @@ TEST_F(CharacterConversion, UnicodeOutput) {
   const Bytes plain = ank(0x4F);
   session_->ditbl = nullptr;
   EXPECT_EQ(ank(0x5A), plain);
+}
+
+// Single characters for the devices' own output codes: the Windows
+// printer's converters as its code hooks choose them, the PDF device's,
+// and the XLSX book, which takes them as they are.
+TEST_F(CharacterConversion, OtherOutputsGoThroughTheDevicesConverters) {
+  auto ditbl = std::make_unique<Ditbl>();
+  auto printer = std::make_unique<WinDevtbl>();
+  auto pdf = std::make_unique<PdfDevtbl>();
+  // EUC records on the printer: user-defined rows by rule (row 85 first),
+  // the single shift dropped, without any iconv library.
+  Zelct* session = session_for(kKindEuc);
+  session->codes = codes(kKindEuc, kKindShiftJis);
+  prinf_->device_type = kTypeWindowsPrinter;
+  ditbl->device_kind = kDeviceWindowsPrinter;
+  session->ditbl = ditbl.get();
+  session->device_work = printer.get();
+  printer->kana_shift[0] = 1;
+  printer->kana_shift[1] = 0xF5;
+  EXPECT_EQ(jpn(0xF5, 0xA1), (Bytes{0xF0, 0x40}));
+  EXPECT_EQ(jpn(0xFE, 0xFE), (Bytes{0xF4, 0xFC}));
+  EXPECT_EQ(ank(0xB1), (Bytes{0xB1}));
+  // Shift JIS records toward EUC output: a half-width kana gets its shift.
+  session->codes = codes(kKindShiftJis, kKindEuc);
+  EXPECT_EQ(ank(0xB1), (Bytes{0x8E, 0xB1}));
+  EXPECT_EQ(ank('A'), bytes("A"));
+  // The PDF device: the same single shift; a double-byte character its
+  // converter cannot take becomes the EUC substitute, not its own bytes.
+  prinf_->device_type = kTypePdf;
+  ditbl->device_kind = kDeviceStream;
+  session->device_work = pdf.get();
+  EXPECT_EQ(ank(0xB1), (Bytes{0x8E, 0xB1}));
+  EXPECT_EQ(jpn(0x88, 0x9F), (Bytes{0xA1, 0xB2}));
+  prinf_->device_type = kTypeXlsx;
+  EXPECT_EQ(jpn(0x88, 0x9F), (Bytes{0x88, 0x9F}));
+  EXPECT_EQ(ank(0xB1), (Bytes{0xB1}));
 }
 
 TEST_F(CharacterConversion, SessionCallsChooseTheirCodeSets) {

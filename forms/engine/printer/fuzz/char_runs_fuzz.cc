@@ -7,6 +7,7 @@
 // read or written past the entries or the device's buffers.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -76,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   device.ditbl.printer.top_align = in.byte() & 1;
   dev.field_font_kind = in.byte() & 3;
   dev.field_gothic = in.byte() & 1;
+  // The field's faces: none, or a vertical-writing face (drawn down the line).
+  const uint8_t faces = in.byte();
+  std::snprintf(dev.ank_face, sizeof device.ank, "%s", (faces & 1) != 0 ? "@IPAGothic" : "");
+  std::snprintf(dev.kanji_face, sizeof device.kanji, "%s", (faces & 2) != 0 ? "@IPAGothic" : "");
   dev.scale_x = in.byte() & 0x7F;
   dev.scale_y = in.byte() & 0x7F;
   const uint8_t mixed = in.byte();

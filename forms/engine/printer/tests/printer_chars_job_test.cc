@@ -85,6 +85,8 @@ class PrinterCharacters : public PrinterDeviceTest {
     }
     return "";
   }
+  WinDevtbl* open_dispatched();
+  int32_t layout_field(const std::string& text, uint8_t ank_font_kind);
   std::vector<Word> words(const std::string& pdf) {
     const std::string out = testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
     std::vector<Word> found;
@@ -171,17 +173,21 @@ TEST_F(PrinterCharacters, OriginsOfThePageRotationsWithAndWithoutTopAlignment) {
 // A field laid out by the character layout reaches the printer through
 // the device dispatch: measured in the printer's fonts, placed and drawn
 // where a run written to the device at the field's position is.
-TEST_F(PrinterCharacters, AFieldOfTheLayoutIsMeasuredAndPrintedThroughTheDispatch) {
+// The printer opened and its page started through the device dispatch, as
+// the character layout reaches it.
+WinDevtbl* PrinterCharacters::open_dispatched() {
   ditbl_->device.printer_family = &formengine::printer_family();
   settings().chosen_printer = "Gamma";
   settings().draw_mode = 1;
   void* work = nullptr;
-  ASSERT_EQ(zqfop000_open(&ctx_, ditbl_, &work), 0) << std::hex << ctx_.primary.code;
+  if (zqfop000_open(&ctx_, ditbl_, &work) != 0) return nullptr;
   auto* dev = static_cast<WinDevtbl*>(work);
   session_->device_work = dev;
-  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << std::hex << ctx_.primary.code;
-  std::snprintf(dev->ank_face, 512, "%s", "IPAGothic");
-  std::snprintf(dev->kanji_face, 512, "%s", "IPAGothic");
+  return zqfwr031_pgctl(&ctx_, ditbl_, dev) == 0 ? dev : nullptr;
+}
+
+// A field of 10-point characters at (7200, 14400) laid out and written.
+int32_t PrinterCharacters::layout_field(const std::string& text, uint8_t ank_font_kind) {
   formengine::CharField f{};
   f.fld_x = 7200;
   f.fld_y = 14400;
@@ -191,11 +197,18 @@ TEST_F(PrinterCharacters, AFieldOfTheLayoutIsMeasuredAndPrintedThroughTheDispatc
   f.kanji_size = f.ank_size = 100;
   f.kanji_pitch = 1000;
   f.ank_pitch = 500;
-  const std::string text = "ABC \x93\xFA\x96\x7B";
+  f.ank_font_kind = ank_font_kind;
   formengine::CharCtlTbl* table = formengine::zqfchr001_setcharctltbl(
       &ctx_, ditbl_, &f, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
-  ASSERT_NE(table, nullptr) << std::hex << ctx_.primary.code;
-  ASSERT_EQ(formengine::zqfchr100_devwrtmain(&ctx_, ditbl_, &f, table), 0) << std::hex << ctx_.primary.code;
+  return table == nullptr ? -1 : formengine::zqfchr100_devwrtmain(&ctx_, ditbl_, &f, table);
+}
+
+TEST_F(PrinterCharacters, AFieldOfTheLayoutIsMeasuredAndPrintedThroughTheDispatch) {
+  WinDevtbl* dev = open_dispatched();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  std::snprintf(dev->ank_face, 512, "%s", "IPAGothic");
+  std::snprintf(dev->kanji_face, 512, "%s", "IPAGothic");
+  ASSERT_EQ(layout_field("ABC \x93\xFA\x96\x7B", 0), 0) << std::hex << ctx_.primary.code;
   // The same position written as a run of the device.
   for (formengine::CharAttrSet* a : {&dev->ank_attr, &dev->kanji_attr}) *a = {};
   dev->ank_attr.size = 100;
@@ -212,6 +225,49 @@ TEST_F(PrinterCharacters, AFieldOfTheLayoutIsMeasuredAndPrintedThroughTheDispatc
   // Four half-width cells of 5 points each before the double-byte text.
   EXPECT_NEAR(by_text["日本"].x_min - by_text["ABC"].x_min, 20, 0.5);
   EXPECT_LT(by_text["ABC"].y_min, by_text["Z"].y_min - 100);
+}
+
+// Vertical writing in the "@" face: the full-width characters stand one
+// pitch below each other in one column, upright; a half-width run in the
+// same face is turned (its box taller than wide).
+TEST_F(PrinterCharacters, AVerticalFaceStacksTheCharactersDownTheColumn) {
+  WinDevtbl* dev = open_page();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  dev->kanji_attr.vertical = dev->ank_attr.vertical = 1;
+  std::snprintf(dev->kanji_face, 512, "%s", "@IPAGothic");
+  std::snprintf(dev->ank_face, 512, "%s", "@IPAGothic");
+  // 日本語文字 at a pitch of 1203 engine units, then "ABCD" further right.
+  ASSERT_EQ(write(dev, "\x93\xFA\x96\x7B\x8C\xEA\x95\xB6\x8E\x9A", 14400, 7200, 1203, true), 0)
+      << std::hex << ctx_.primary.code;
+  ASSERT_EQ(write(dev, "ABCD", 28800, 7200, 600), 0) << std::hex << ctx_.primary.code;
+  const std::string pdf = finish(dev);
+  ASSERT_FALSE(pdf.empty());
+  const std::vector<Word> found = words(pdf);
+  const std::string layout = testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
+  std::vector<Word> column;
+  const Word* latin = nullptr;
+  for (const Word& w : found) {
+    if (w.text == "ABCD") latin = &w;
+    else column.push_back(w);
+  }
+  ASSERT_EQ(column.size(), 5u) << layout;
+  const char* expected[] = {"日", "本", "語", "文", "字"};
+  for (size_t i = 0; i < column.size(); ++i) {
+    EXPECT_EQ(column[i].text, expected[i]) << layout;
+    EXPECT_NEAR(column[i].x_min, column[0].x_min, 0.5) << i;
+    if (i > 0) {
+      EXPECT_NEAR(column[i].y_min - column[i - 1].y_min, 12.03, 0.3) << i;
+    }
+  }
+  // From the first character to the fifth four pitches (4 x 1203 units),
+  // spread in whole twips without drift.
+  EXPECT_NEAR(column[4].y_min - column[0].y_min, 48.12, 0.25);
+  // The turned run: four advances of 6 points down, a cell wide, two
+  // inches right of the column, from the same top.
+  ASSERT_NE(latin, nullptr) << layout;
+  EXPECT_GT(latin->y_max - latin->y_min, 1.5 * (latin->x_max - latin->x_min)) << layout;
+  EXPECT_NEAR(latin->x_min - column[0].x_min, 144, 1.5) << layout;
+  EXPECT_NEAR(latin->y_min, column[0].y_min, 1.5) << layout;
 }
 
 TEST_F(PrinterCharacters, TheFacesOfEachChainStepAreTheDocumentsFonts) {
@@ -239,6 +295,27 @@ TEST_F(PrinterCharacters, TheFacesOfEachChainStepAreTheDocumentsFonts) {
   EXPECT_NE(text.find("12345"), std::string::npos) << text;
   EXPECT_NE(text.find("日本"), std::string::npos) << text;
   EXPECT_NE(text.find("System"), std::string::npos) << text;
+}
+
+// A field the layout marks for the OCR face (half-width font kind 1) and
+// that names no face of its own prints in "OCR-B YJ 10cpi" at 12 points.
+TEST_F(PrinterCharacters, AnOcrFieldOfTheLayoutPrintsInTheOcrFace) {
+  WinDevtbl* dev = open_dispatched();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  ASSERT_EQ(layout_field("0123456789", 1), 0) << std::hex << ctx_.primary.code;
+  EXPECT_EQ(dev->field_font_kind, 1);
+  session_->device_work = nullptr;
+  const std::string pdf = finish(dev);
+  ditbl_->device.printer_family = nullptr;
+  ASSERT_FALSE(pdf.empty());
+  const std::string fonts = testing_support::command_output("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("OCRBYJ10cpi"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+  const std::vector<Word> found = words(pdf);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].text, "0123456789");
+  // 12-point digits (taller than the field's 10 points would draw them).
+  EXPECT_GT(found[0].y_max - found[0].y_min, 12.5);
 }
 
 TEST_F(PrinterCharacters, WithoutTheComplexScriptLibraryTheDeviceOpensAndPrintsOrdinaryGlyphs) {
