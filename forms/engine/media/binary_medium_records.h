@@ -63,6 +63,10 @@ void more_text_attributes(PMACSTBL* table, PMedItem* item, const ParameterSet& v
 void more_item_attributes(PMedItem* item, const ParameterSet& values);
 void more_page_attributes(PMedConst* constants, const ParameterSet& values, const ImageCursor& items);
 
+// A drawing item's tail from its template, class code and the values of
+// its field record.
+void binary_drawing_tail(const PMACSTBL* table, PMedDrawingTail& tail, uint8_t class_code, const ParameterSet& values);
+
 // The group counts of the constants by a group record's code.
 void count_binary_group(PMedConst* constants, const ParameterSet& values);
 
