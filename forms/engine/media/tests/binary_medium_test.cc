@@ -163,6 +163,23 @@ TEST_F(BinaryMedia, FieldAndPageAttributes) {
   EXPECT_EQ(field("D")->head.width, 6 * 720) << "6 columns";
 }
 
+TEST_F(BinaryMedia, TailOfABodiesFormBelowTheBodies) {
+  ASSERT_NE(load("bodies_tail"), nullptr) << error_.kind << " " << error_.detail;
+  const PMedConst* c = medium_->constants;
+  EXPECT_EQ(c->form_kind, 16);
+  const PMedGroup* tail = nullptr;
+  for (uint16_t i = 0; i < medium_->group_count; ++i)
+    if (std::string(medium_->groups[i].name, 4) == "TAIL") tail = &medium_->groups[i];
+  ASSERT_NE(tail, nullptr);
+  // Lines 3 to 17 hold the bodies; the tail takes 18 to 40, whatever the
+  // group record's own placement says (converted: the top of line 18).
+  EXPECT_EQ(tail->start, 17 * 1200);
+  EXPECT_EQ(tail->height, 23 * 1200);
+  EXPECT_EQ(tail->kind, 6);
+  EXPECT_EQ(c->tail_top, 18);
+  EXPECT_EQ(c->tail_lines, 23);
+}
+
 TEST_F(BinaryMedia, DrawingItemTails) {
   ASSERT_NE(load("drawing_items"), nullptr) << error_.kind << " " << error_.detail;
   struct Case { const char* name; uint8_t class_code; const char* texts[3]; int32_t image_number; };

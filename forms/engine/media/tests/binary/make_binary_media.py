@@ -112,6 +112,11 @@ FIXTURES = {
     "long_value": header() + layout() + record(1, b"", item(1, b"N" * 4093)),
     "unknown_field": header() + layout() + place("NOSUCH", 1, 1),
     "zero_item_type": header() + layout() + b"\x00\x01\x00\x00",
+    # A bodies form of 40 lines, the bodies from line 3: three bodies of 5
+    # lines, then the tail, which comes before the body group here.
+    "bodies_tail": (header() + record(2, b"", item(2, words(40, 80)), item(3, words(2)), item(4, words(3)))
+                    + group(5, "TAIL", item(4, words(2, 9))) + record(21)
+                    + group(4, "BODY", item(3, words(5)), item(6, words(3))) + record(21) + END),
     # Drawing items: a picture (type 9) with its three texts and fixed image
     # number, a type-13 item without them, a type-8 item.
     "drawing_items": (header() + layout()
