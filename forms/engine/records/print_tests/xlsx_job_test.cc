@@ -119,6 +119,9 @@ TEST_F(PrintJob, XlsxBookOfTheFormsFields) {
   // whose row holds its field's line.
   const std::string sheet = "columns " + joined(columns) + "\n" + rows + "\n";
   EXPECT_EQ(read, "sheets 2\n" + sheet + "B2 ALPHA\nG4 100\n" + sheet + "B2 BETA\nG4 200\n");
+  // The sheet XML read straight out of the zip (no site packages, so no
+  // openpyxl) says the same.
+  EXPECT_EQ(run("/usr/bin/python3 -S '" + dir_.file("read.py") + "' '" + book + "'"), read);
 }
 
 }  // namespace
