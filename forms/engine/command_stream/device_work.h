@@ -18,6 +18,11 @@ inline constexpr int32_t kNoWidthLimit = 412724;
 inline constexpr uint8_t kEmphasisBits = 0x03;
 inline constexpr uint8_t kLineDecorationMask = 0xDC;  // bits 2, 3, 4, 6, 7
 
+// Work flags of the SIA stream device, set by line writes: bit 0 while the
+// caller's own line goes to the device, bit 2 once a line has gone.
+inline constexpr uint8_t kWorkLineInProgress = 0x01;
+inline constexpr uint8_t kWorkLineWritten = 0x04;
+
 struct ColourWord {
   uint8_t set;
   uint8_t flag_bits;   // bits 0-3
@@ -96,6 +101,7 @@ struct DeviceWork {
   uint16_t steps[8];
   uint16_t line_unit;
   uint8_t media_mode;
+  uint8_t work_flags;            // kWorkLine* (SIA device)
   char text_buffers[2][512];
   OverlayBlock overlay;
 };

@@ -85,7 +85,7 @@ int32_t BinaryFill::field(const uint8_t* name, const ParameterSet& v) {
     case 8: case 9: case 13:
       item = new_item(kItemTables, name, kItemDrawing, 0);
       if (item == nullptr) return kBadRecord;
-      item->large[0] = type == 8 ? 1 : type == 13 ? 2 : 3;
+      binary_drawing_tail(t_, item->drawing, type == 8 ? 1 : type == 13 ? 2 : 3, v);
       break;
     case 10: item = new_item(kTableSelector8, name, kItemSelector8, kSelector[kTableSelector8]); break;
     case 11: item = new_item(kTableSelector16, name, kItemSelector16, kSelector[kTableSelector16]); break;

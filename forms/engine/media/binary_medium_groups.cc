@@ -12,6 +12,7 @@ namespace formengine::media {
 namespace {
 
 constexpr uint32_t kProgramItemSize = 32;
+constexpr uint8_t kBodiesForm = 16;
 
 struct CodeRow {
   uint16_t code;
@@ -120,6 +121,9 @@ int32_t BinaryFill::group(const ParameterSet& v, const ImageCursor& after) {
       g.start = c->body_top;
       g.height = v.has(3) ? v.word(3) & 0xFF : 1;
       t_->constants->body_height = g.height;
+      body_group_ = &g;
+    } else if (row->code == 5) {
+      tail_group_ = &g;
     }
   }
   if (v.has(5)) {
@@ -127,13 +131,17 @@ int32_t BinaryFill::group(const ParameterSet& v, const ImageCursor& after) {
     else g.value36 = v.word(5, 1) & 0xFF;
   }
   if (v.has(7)) g.attributes = static_cast<uint8_t>(v.word(7) == 1 ? g.attributes | 2 : g.attributes & ~2);
-  if (v.has(4)) {
-    const bool fixed = v.word(4, 0) == 2;
-    g.placement = static_cast<uint8_t>(fixed ? g.placement & ~1 : g.placement | 1);
-    g.start = v.word(4, 1) & 0xFF;
-    if (fixed) g.binary_flags |= 1;
+  if (c->form_kind == kBodiesForm) {
+    place_tail();
+  } else {
+    if (v.has(4)) {
+      const bool fixed = v.word(4, 0) == 2;
+      g.placement = static_cast<uint8_t>(fixed ? g.placement & ~1 : g.placement | 1);
+      g.start = v.word(4, 1) & 0xFF;
+      if (fixed) g.binary_flags |= 1;
+    }
+    if (v.has(8)) g.attributes = static_cast<uint8_t>(v.word(8) == 2 ? g.attributes | 4 : g.attributes & ~4);
   }
-  if (v.has(8)) g.attributes = static_cast<uint8_t>(v.word(8) == 2 ? g.attributes | 4 : g.attributes & ~4);
   uint16_t index = 0, figures = 0, items = 0;
   if (const int32_t counted = count_ahead(after, &index, &figures, &items); counted != 0) return counted;
   if (allocate_group_tables(&g, index, figures, items) != 0) return kNoMemory;

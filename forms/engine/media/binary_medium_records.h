@@ -44,6 +44,8 @@ class BinaryFill {
   void copy_into_group(const PMedIndex& entry);
   int32_t program_item(const ParameterSet& values);
   int32_t figure(const ParameterSet& values);
+  // A bodies form's tail group, once its body group is known too.
+  void place_tail();
 
   PMACSTBL* t_;
   uint32_t data_offset_ = 0;
@@ -54,6 +56,8 @@ class BinaryFill {
   uint16_t groups_used_ = 0;
   uint16_t figures_used_ = 0;
   PMedGroup* group_ = nullptr;      // the group being filled
+  PMedGroup* body_group_ = nullptr; // of a bodies form (group codes 4 and 5)
+  PMedGroup* tail_group_ = nullptr;
   uint16_t group_index_ = 0, group_figures_ = 0, group_items_ = 0;
 };
 
@@ -62,6 +66,10 @@ class BinaryFill {
 void more_text_attributes(PMACSTBL* table, PMedItem* item, const ParameterSet& values);
 void more_item_attributes(PMedItem* item, const ParameterSet& values);
 void more_page_attributes(PMedConst* constants, const ParameterSet& values, const ImageCursor& items);
+
+// A drawing item's tail from its template, class code and the values of
+// its field record.
+void binary_drawing_tail(const PMACSTBL* table, PMedDrawingTail& tail, uint8_t class_code, const ParameterSet& values);
 
 // The group counts of the constants by a group record's code.
 void count_binary_group(PMedConst* constants, const ParameterSet& values);

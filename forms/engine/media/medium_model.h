@@ -217,7 +217,9 @@ struct PMedDrawingTail {
   uint16_t colour_word;      // 124
   uint8_t unused126[2];
   int32_t geometry[4];       // 128 to 140: line, column, height, width
-  int32_t values[4];         // 144 to 156 (binary records); 156 the fixed image number, -1 none
+  // 144 to 156 (binary records): ids 5 to 7 as where their bytes stand in
+  // the medium's image (0 none), 156 the fixed image number, -1 none.
+  int32_t values[4];
 };
 static_assert(sizeof(PMedDrawingTail) == kLargeTail);
 static_assert(offsetof(PMedDrawingTail, colour) == 118 - 112);

@@ -6,6 +6,7 @@
 #include "forms/engine/records/field_input.h"
 #include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
+#include "forms/engine/records/xml_control.h"
 
 namespace formengine {
 namespace {
@@ -28,6 +29,7 @@ int32_t field_pitch(const Zelct* s) {
 
 int32_t write_text(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
   FieldEditorInput in = editor_input(s, f);
+  in.external_state = external_character_state(s, &in.external_characters);
   ValueState state = value_state(s);
   const int32_t result = zqcwr213_flded(ctx, s, in, state);
   s->numbering = state.numbering;

@@ -88,6 +88,7 @@ class LineWrite {
     s_->data = const_cast<uint8_t*>(data);
     if (Zqccm_MergeCtl(ctx_, s_, 0) != 0) return step_failed(ctx_, kSource, __LINE__, kRoutine, "Zqccm_MergeCtl");
     if (zqccm237_pgctl(ctx_, s_, 0) != 0) return step_failed(ctx_, kSource, __LINE__, kRoutine, "zqccm237_pgctl");
+    if (pending_ruled_lines(ctx_, s_, kRoutine) != 0) return -1;
     bool channel = false;
     if (sia_ && sia_channel(word, &channel) != 0) return -1;
     if (!channel) {
@@ -232,8 +233,10 @@ class LineWrite {
     if (append_command(ctx_, s_, reset.data(), static_cast<uint32_t>(reset.size())) != 0 ||
         zqccm234_stmwt(ctx_, s_, 0) != 0)
       return step_failed(ctx_, kSource, __LINE__, kRoutine, "zqccm234_stmwt");
-    if (zqfwr000_write(ctx_, s_->ditbl, &s_->work, line, length) != 0)
-      return step_failed(ctx_, kSource, __LINE__, kRoutine, "zqfwr000_write");
+    if (sia_) s_->work.work_flags |= kWorkLineInProgress | kWorkLineWritten;
+    const int32_t written = zqfwr000_write(ctx_, s_->ditbl, &s_->work, line, length);
+    if (sia_) s_->work.work_flags &= static_cast<uint8_t>(~kWorkLineInProgress);
+    if (written != 0) return step_failed(ctx_, kSource, __LINE__, kRoutine, "zqfwr000_write");
     s_->records.dev_written = 1;
     s_->output_pending = 1;
     return 0;

@@ -57,10 +57,12 @@ bool allowed_charset(const char* name) {
 
 // The external-character state, decided once per session: off without the
 // setting; failed when a companion setting is empty or the character set
-// is not one of the two; on otherwise.
+// is not one of the two; on otherwise. A session that is not an XML one
+// reads the setting here, when its first field needs the state.
 void decide_external_state(Zelct* s) {
   XmlParameters& x = s->ditbl->xml;
   if (x.external_state != kXmlExternalUnset) return;
+  if (s->prinf->device_type != kTypeXml) x.external_chars = yes(s, "EXTERNALCHAR!!!") ? 1 : 0;
   if (x.external_chars == 0) {
     x.external_state = kXmlExternalOff;
     return;
@@ -139,6 +141,13 @@ void fill_parameters(Zelct* s) {
 }
 
 }  // namespace
+
+int32_t external_character_state(Zelct* s, bool* on) {
+  decide_external_state(s);
+  const XmlParameters& x = s->ditbl->xml;
+  *on = x.external_chars != 0;
+  return x.external_state == kXmlExternalOn ? 1 : x.external_state == kXmlExternalFailed ? -1 : 0;
+}
 
 bool xml_control_word(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec, int32_t* result) {
   const uint8_t* word = forms::control_field(*ctlrec, 18);

@@ -19,6 +19,11 @@ inline constexpr uint32_t kXmlInfoValue = 536;
 // with its result in *result.
 bool xml_control_word(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec, int32_t* result);
 
+// The session's external-character state as the field editor takes it:
+// 0 off, 1 on, -1 failed (decided once per session); *on tells whether
+// "EXTERNALCHAR!!!" is on.
+int32_t external_character_state(Zelct* session, bool* on);
+
 }  // namespace formengine
 
 extern "C" {

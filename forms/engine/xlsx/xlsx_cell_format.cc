@@ -161,7 +161,7 @@ void zqxlsx_CellFormat(Ditbl* ditbl, XlsxDevtbl* device, const XlsxTextField& fi
   device->format_flags = field.format_flags;
 }
 
-bool zqxlsx_Text(const CharCtlTbl* table, XlsxDevtbl* device, uint32_t* length) {
+bool zqxlsx_Text(const CharCtlTbl* table, XlsxDevtbl* device, uint32_t* length, bool little_endian) {
   uint32_t used = 0;
   for (uint32_t at = 0; at < table->run_count; ++at) {
     const CharCtlEntry& entry = table->entries[table->run_start + at];
@@ -170,8 +170,11 @@ bool zqxlsx_Text(const CharCtlTbl* table, XlsxDevtbl* device, uint32_t* length) 
     const uint32_t needed = (character ? 2u : 0u) + (mark ? 2u : 0u);
     if (used + needed > kXlsxTextSize) return false;
     if (character) {
-      device->text[used++] = entry.code[0];
-      device->text[used++] = entry.code[1];
+      // UTF-16 big-endian: a one-byte code after a zero byte, the units
+      // of a little-endian session turned.
+      const bool one = entry.len == 1;
+      device->text[used++] = one ? 0 : entry.code[little_endian ? 1 : 0];
+      device->text[used++] = one ? entry.code[0] : entry.code[little_endian ? 0 : 1];
     }
     if (mark) {
       device->text[used++] = 0x00;
@@ -191,7 +194,7 @@ extern "C" int32_t zqxlsx_write(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device,
   zqxlsx_CellFormat(ditbl, device, field);
   uint32_t length = 0;
   // A text past the text buffer is refused whole: no cell is cut short.
-  if (!zqxlsx_Text(table, device, &length))
+  if (!zqxlsx_Text(table, device, &length, ditbl->session->codes.ucs2_byte_order != 0))
     return xlsx_failure(ctx, XlsxOp::kOutString, 0, kXlsxMojix, __FILE__, __LINE__);
   if (length == 0) return 0;
   const XlsxString text{2, static_cast<int32_t>(length), device->text};

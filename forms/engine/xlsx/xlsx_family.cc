@@ -2,6 +2,7 @@
 // the other names go on to the next family.
 #include <string_view>
 
+#include "forms/engine/layout/text_record.h"
 #include "forms/engine/xlsx/xlsx_device.h"
 
 namespace formengine {
@@ -13,8 +14,12 @@ class XlsxFamily : public DeviceFamily {
   int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
     const std::string_view name = routine;
     auto* device = reinterpret_cast<XlsxDevtbl*>(work);
-    if (device == nullptr || ditbl->prinf->device_type != kTypeXlsx || name.substr(0, 7) != "zqxlsx_")
-      return next_.run(ctx, ditbl, work, routine, args);
+    if (device == nullptr || ditbl->prinf->device_type != kTypeXlsx) return next_.run(ctx, ditbl, work, routine, args);
+    // The text records of the command stream go through the character
+    // layout, which writes each placed run as a cell.
+    if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")
+      return layout_text_record(ctx, ditbl, &device->stream.position[0], args, name == "zqfchr100_devwrtmain");
+    if (name.substr(0, 7) != "zqxlsx_") return next_.run(ctx, ditbl, work, routine, args);
     if (name == "zqxlsx_pgctl") return zqxlsx_pgctl(ctx, ditbl, device);
     if (name == "zqxlsx_pgset") return zqxlsx_pgset(ctx, ditbl, device);
     if (name == "zqxlsx_close") return zqxlsx_close(ctx, ditbl, device);

@@ -3,6 +3,7 @@
 // then what the tables of the accepted ones hold.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "forms/engine/media/binary_medium.h"
@@ -160,6 +161,55 @@ TEST_F(BinaryMedia, FieldAndPageAttributes) {
   EXPECT_EQ(text.attr124 & 0x40, 0x40);
   EXPECT_EQ(text.colour, kColourGiven | 0x03);
   EXPECT_EQ(field("D")->head.width, 6 * 720) << "6 columns";
+}
+
+TEST_F(BinaryMedia, TailOfABodiesFormBelowTheBodies) {
+  ASSERT_NE(load("bodies_tail"), nullptr) << error_.kind << " " << error_.detail;
+  const PMedConst* c = medium_->constants;
+  EXPECT_EQ(c->form_kind, 16);
+  const PMedGroup* tail = nullptr;
+  for (uint16_t i = 0; i < medium_->group_count; ++i)
+    if (std::string(medium_->groups[i].name, 4) == "TAIL") tail = &medium_->groups[i];
+  ASSERT_NE(tail, nullptr);
+  // Lines 3 to 17 hold the bodies; the tail takes 18 to 40, whatever the
+  // group record's own placement says (converted: the top of line 18).
+  EXPECT_EQ(tail->start, 17 * 1200);
+  EXPECT_EQ(tail->height, 23 * 1200);
+  EXPECT_EQ(tail->kind, 6);
+  EXPECT_EQ(c->tail_top, 18);
+  EXPECT_EQ(c->tail_lines, 23);
+}
+
+TEST_F(BinaryMedia, DrawingItemTails) {
+  ASSERT_NE(load("drawing_items"), nullptr) << error_.kind << " " << error_.detail;
+  struct Case { const char* name; uint8_t class_code; const char* texts[3]; int32_t image_number; };
+  const Case cases[] = {
+      {"PIC", 3, {"a.bmp", "dir", "x"}, 7},
+      {"BAR", 2, {nullptr, nullptr, nullptr}, -1},  // no fixed image
+      {"BOX", 1, {nullptr, nullptr, nullptr}, -1},
+  };
+  for (const Case& c : cases) {
+    const PMedItem* item = field(c.name);
+    ASSERT_NE(item, nullptr) << c.name;
+    const PMedDrawingTail& d = item->drawing;
+    EXPECT_EQ(item->head.kind, kItemDrawing) << c.name;
+    EXPECT_EQ(d.class_code, c.class_code) << c.name;
+    EXPECT_EQ(d.attribute, 0xC1) << c.name;
+    EXPECT_EQ(d.colour[0] & d.colour[1] & d.colour[2], 255) << c.name;
+    EXPECT_EQ(d.geometry[0], 1200) << c.name << ": the template's line 1, converted";
+    EXPECT_EQ(d.values[3], c.image_number) << c.name;
+    for (int i = 0; i < 3; ++i) {
+      if (c.texts[i] == nullptr) {
+        EXPECT_EQ(d.values[i], 0) << c.name << " " << i;
+        continue;
+      }
+      // Where the value stands in the image, which stays with the medium.
+      ASSERT_GT(d.values[i], 0) << c.name << " " << i;
+      ASSERT_LT(static_cast<uint32_t>(d.values[i]), medium_->image_size);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(medium_->image) + d.values[i], std::strlen(c.texts[i])),
+                c.texts[i]);
+    }
+  }
 }
 
 TEST_F(BinaryMedia, HeadAndBodyGroupsOfAReportLayout) {

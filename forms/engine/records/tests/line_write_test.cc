@@ -3,6 +3,8 @@
 // pdftotext; the refusals and the result fields of the control record.
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/devices/tests/recording_device.h"
+#include "forms/engine/pages/page_control.h"
+#include "forms/engine/pdf/tests/raster.h"
 #include "forms/engine/records/line_write.h"
 #include "forms/engine/records/tests/records_fixture.h"
 
@@ -137,12 +139,51 @@ TEST_F(LineWrites, GuardLinesAreNotPrinted) {
   EXPECT_NEAR(top->y_min, bottom->y_min, 0.01);
 }
 
+// The form's ruled lines still waiting when a page starts are drawn by the
+// line write that starts it, before its line.
+TEST_F(LineWrites, PendingRuledLinesAreDrawn) {
+  form("G", plain_form());
+  ASSERT_EQ(write("  ", "@ALLIM", "G"), 0) << status();
+  formengine::media::PMACSTBL* medium = session()->records.medium;
+  ASSERT_NE(medium, nullptr);
+  formengine::media::PMedFigure rule{};
+  rule.head.kind = formengine::media::kFigureLine;
+  const int32_t at[4] = {30000, 1000, 30000, 20000};  // line, column, line, column
+  std::memcpy(rule.drawing.coordinates, at, sizeof at);
+  rule.drawing.line_width = 0x80000000u | 60;
+  medium->figures = &rule;
+  medium->figure_count = 1;
+  session()->pages.form.has_ruled_lines = 1;
+  session()->adv_mode |= formengine::kAdvRuledLinesPending;
+  ASSERT_EQ(lwrite("A001", line("RULED")), 0) << status();
+  EXPECT_EQ(session()->adv_mode & formengine::kAdvRuledLinesPending, 0);
+  medium->figures = nullptr;
+  medium->figure_count = 0;
+  finish();
+  const engine_testing::Raster r = engine_testing::render_page(output(), dir_.file("page"));
+  ASSERT_GT(r.width, 0);
+  auto pixels = [](int32_t units) { return engine_testing::px((units + 1417) / 100.0); };
+  // 0.6 points at 600 dots per inch: 5 pixels across the line, and
+  // nothing else down the column below the line's text.
+  EXPECT_NEAR(r.dark_in_column(pixels(10000), pixels(4000), r.height), 5, 1);
+}
+
 // The SIA stream printer's rules, on a session told it is one (its device
 // calls recorded): channels, "P" only once its text area (the current
 // medium name) holds text, and no new page for a line above.
 TEST_F(LineWrites, SiaStreamPrinterControls) {
   formengine::Zelct* s = session();
-  engine_testing::RecordingDevice recorder;
+  // Notes the SIA work flags as the device is called for the line.
+  struct FlagsSeen : engine_testing::RecordingDevice {
+    int32_t run(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void* work, const char* routine,
+                const formengine::DeviceArgs& args) override {
+      flags.push_back(session->work.work_flags);
+      return RecordingDevice::run(ctx, ditbl, work, routine, args);
+    }
+    formengine::Zelct* session = nullptr;
+    std::vector<uint8_t> flags;
+  } recorder;
+  recorder.session = s;
   formengine::DeviceFamily* family = s->ditbl->device.stream_family;
   s->ditbl->device.stream_family = &recorder;
   s->prinf->device_type = formengine::kTypeSia;
@@ -168,6 +209,13 @@ TEST_F(LineWrites, SiaStreamPrinterControls) {
       EXPECT_EQ(u16(82), 0) << "the SIA device reports no position";
     }
   }
+  // The text of the line reaches the device while bits 0 and 2 are set;
+  // bit 0 goes when the line is through, bit 2 stays.
+  bool in_line = false;
+  for (size_t i = 0; i < recorder.calls.size(); ++i)
+    if (recorder.calls[i].routine == "zqfchr300_write") in_line = in_line || recorder.flags[i] == 0x05;
+  EXPECT_TRUE(in_line);
+  EXPECT_EQ(s->work.work_flags, formengine::kWorkLineWritten);
   std::memset(s->current_medium, 0, sizeof s->current_medium);
   s->prinf->device_type = formengine::kTypePdf;
   s->ditbl->device.stream_family = family;

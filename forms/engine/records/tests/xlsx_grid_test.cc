@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/engine/records/tests/records_fixture.h"
+#include "forms/engine/records/records.h"
 #include "forms/engine/records/xlsx_grid.h"
 
 namespace records_testing {

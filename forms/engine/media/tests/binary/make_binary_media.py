@@ -112,6 +112,17 @@ FIXTURES = {
     "long_value": header() + layout() + record(1, b"", item(1, b"N" * 4093)),
     "unknown_field": header() + layout() + place("NOSUCH", 1, 1),
     "zero_item_type": header() + layout() + b"\x00\x01\x00\x00",
+    # A bodies form of 40 lines, the bodies from line 3: three bodies of 5
+    # lines, then the tail, which comes before the body group here.
+    "bodies_tail": (header() + record(2, b"", item(2, words(40, 80)), item(3, words(2)), item(4, words(3)))
+                    + group(5, "TAIL", item(4, words(2, 9))) + record(21)
+                    + group(4, "BODY", item(3, words(5)), item(6, words(3))) + record(21) + END),
+    # Drawing items: a picture (type 9) with its three texts and fixed image
+    # number, a type-13 item without them, a type-8 item.
+    "drawing_items": (header() + layout()
+                      + field("PIC", 4, 9, item(5, b"a.bmp\0"), item(6, b"dir\0"), item(7, b"x"),
+                              item(15, struct.pack(">I", 7)))
+                      + field("BAR", 2, 13) + field("BOX", 2, 8) + END),
 }
 
 
