@@ -75,7 +75,10 @@ uint32_t apply_record(const platform::print::PrinterCapabilities& caps, const De
   if (given(record, kFieldOrientation) && (record.orientation == 1 || record.orientation == kLandscape))
     setup.job.orientation = record.orientation;
   if (given(record, kFieldCopies) && record.copies > 0) setup.job.copies = std::min<int32_t>(record.copies, kMostCopies);
-  if (given(record, kFieldDuplex) && record.duplex >= 1 && record.duplex <= 3) setup.job.sides = record.duplex;
+  // Two sides on a printer that prints one prints one, as a driver does:
+  // asking the queue for them would refuse the whole job.
+  if (given(record, kFieldDuplex) && record.duplex >= 1 && record.duplex <= 3)
+    setup.job.sides = record.duplex == 1 || caps.two_sided ? record.duplex : 1;
   if (given(record, kFieldPrintQuality) && record.print_quality > 0 && record.print_quality <= kMostResolution) {
     defaults.dpi_x = record.print_quality;
     defaults.dpi_y = record.print_quality;
@@ -117,10 +120,11 @@ uint32_t settings_setup(platform::print::PageDefaults defaults, const platform::
 uint32_t printer_setup(const platform::print::Printer& printer, const DevMode* record, PrinterSetup& setup) {
   platform::print::PageDefaults defaults;
   if (const uint32_t failure = platform::print::read_page_defaults(printer, defaults); failure != 0) return failure;
-  // The printer's papers and sources only when the record names one.
+  // The printer's papers, sources and sides only when the record names one.
   platform::print::PrinterCapabilities caps;
   if (record != nullptr && record->size >= sizeof(DevMode) &&
-      given(*record, kFieldPaperSize | kFieldPaperLength | kFieldPaperWidth | kFieldDefaultSource)) {
+      (given(*record, kFieldPaperSize | kFieldPaperLength | kFieldPaperWidth | kFieldDefaultSource) ||
+       (given(*record, kFieldDuplex) && record->duplex >= 2))) {
     if (const uint32_t failure = platform::print::read_capabilities(printer, caps); failure != 0) return failure;
   }
   return settings_setup(std::move(defaults), caps, record, setup);

@@ -164,6 +164,23 @@ TEST_F(DocumentMembers, AResetOfCopiesGoesOnInANewJob) {
   EXPECT_NE(jobs.find("copies (integer) = 3"), std::string::npos) << jobs;
 }
 
+// Alpha prints on one side: a record asking for two is printed on one,
+// as a driver would, never refused by the queue.
+TEST_F(DocumentMembers, TwoSidesOnAOneSidedPrinterPrintOnOne) {
+  testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
+  const size_t before = files_in(printers_->spool("Alpha")).size();
+  printplatform::DevMode record{};
+  record.size = sizeof record;
+  record.fields = printplatform::kFieldDuplex;
+  record.duplex = 3;
+  ASSERT_EQ(ExApi_ResetDC(dc_, &record, &error_), dc_) << error_;
+  const DocInfoA info{sizeof(DocInfoA), "Sides", nullptr, nullptr, 0};
+  ASSERT_GT(ExApi_StartDoc(dc_, &info, &error_), 0) << error_;
+  page("ONE-SIDE");
+  EXPECT_EQ(ExApi_EndDoc(dc_, &error_), 1) << error_;
+  EXPECT_EQ(files_in(printers_->spool("Alpha")).size(), before + 1);
+}
+
 TEST_F(DocumentMembers, JobReachesThePrinter) {
   testing_support::ScopedEnv cups("COBPLAT_PRINT_JOBS", "CUPS");
   const size_t before = files_in(printers_->spool("Alpha")).size();

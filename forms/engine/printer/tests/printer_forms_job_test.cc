@@ -104,7 +104,8 @@ TEST_F(PrinterFormsJob, TextsAtTheirLinesAndColumns) {
   for (const Written& w : {Written{"  ", "HEAD", "    ", "INVOICE"}, Written{"PW", "DETAIL", "P005", "APPLE 120"},
                            Written{"PW", "DETAIL", "A001", "PEAR0 10"}, Written{"PW", "DETAIL", "A001", "PEAR1 11"},
                            Written{"PW", "DETAIL", "A001", "PEAR2 12"}})
-    ASSERT_EQ(write(job, w.access, w.record, w.word, w.data), 0) << w.data << " " << status();
+    ASSERT_EQ(write(job, w.access, w.record, w.word, w.data), 0)
+        << w.data << " " << status() << " " << std::hex << code();
   ASSERT_EQ(close_job(job), 0) << status();
   const std::string pdf = document();
   ASSERT_FALSE(pdf.empty());
