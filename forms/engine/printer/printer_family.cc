@@ -76,8 +76,15 @@ class PrinterFamily : public DeviceFamily {
     if (name == "zqfwr_cr") return zqfwr_cr(ctx, ditbl, dev);
     if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
     if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
-    if (name == "zqfwr049_wrbcd") return dev != nullptr ? zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length) : 0;
-    if (name == "zqfwr_rbcd") return dev != nullptr ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length) : 0;
+    if (name == "zqfwr049_wrbcd" || name == "zqfwr_rbcd") {
+      if (dev == nullptr) return 0;
+      // A symbol stands at the field's line: the device's vertical position
+      // follows the session's, from the page's origin, as its text does.
+      if (ditbl->session != nullptr)
+        dev->current_y = dev->origin_y + static_cast<int32_t>(ditbl->session->work.vertical_position);
+      return name == "zqfwr_rbcd" ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length)
+                                  : zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length);
+    }
     if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
     // The text records of the command stream go through the character
     // layout from the device's current position.

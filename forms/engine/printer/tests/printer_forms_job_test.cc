@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "forms/engine/media/tests/form_file_builder.h"
+#include "forms/engine/pdf/tests/barcode_readers.h"
+#include "forms/engine/pdf/tests/raster.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
 #include "forms/engine/printer/tests/print_job_fixture.h"
 #include "forms/engine/records/print_tests/write_names.h"
@@ -197,6 +199,39 @@ TEST_F(PrinterFormsJob, MergedPagesInTheirCells) {
     EXPECT_EQ(rows[0][13], "600");
   }
   expect_no_job_left();
+}
+
+// A form's bar code fields printed by the printer's bar code commands
+// stand at their own lines: the Code 128 field of line 16 starts 17 lines
+// below the printable corner (the group starts at line 1), clear of the
+// QR Code above it, and reads back as the record's data.
+TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
+  // Structured texts: type, flags, height and width (lines, columns),
+  // byte 6, rotation, the value at 8, the type's bytes from 10.
+  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  f.field({.name = "QR", .type = 0x2E, .line = 1, .column = 10, .width = 13, .length = 12,
+           .text = {216, 0, 0, 12, 0, 13, 0, 0, 0, 0, 15, 0}})
+      .field({.name = "C128", .type = 0x2E, .line = 16, .column = 10, .width = 30, .length = 12,
+              .record_offset = 12, .text = {198, 0, 0, 4, 0, 30, 0, 0, 0, 0, 0, 0}});
+  f.group({.name = "CODES", .record = true, .start = 1, .height = 24, .fields = {0, 1}});
+  ASSERT_GE(f.write(dir_.file("forms/BARS.pmd")), 0);
+  const intptr_t job = open_forms_job();
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(write(job, "  ", "CODES", "    ", "QR-DATA-0123CODE128-ABCD", "BARS"), 0)
+      << status() << " " << std::hex << code();
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(zbar_read(rendered_page(pdf), "-Sdisable -Scode128.enable"), "CODE-128:CODE128-ABCD");
+  // Columns 25 to 38 hold the Code 128 alone (the QR Code ends at 23).
+  const Raster r = render_page(pdf, dir_.file("bars"));
+  const auto dots = [](int32_t units) { return units * kRasterDpi / 7200; };
+  int top = r.height;
+  for (int x = dots(kPrintableCorner + 25 * kColumn); x < dots(kPrintableCorner + 38 * kColumn); ++x) {
+    const int first = r.first_dark_in_column(x, 0, r.height);
+    if (first >= 0) top = std::min(top, first);
+  }
+  EXPECT_NEAR(top, dots(kPrintableCorner + 17 * kLine), dots(kLine) / 2);
 }
 
 }  // namespace
