@@ -204,13 +204,14 @@ TEST_F(PrinterFormsJob, MergedPagesInTheirCells) {
 // A form's bar code fields printed by the printer's bar code commands
 // stand at their own lines: the Code 128 field of line 16 starts 17 lines
 // below the printable corner (the group starts at line 1), clear of the
-// QR Code above it, and reads back as the record's data.
+// QR Code (model 2, code 217) above it; both read back as the record's
+// data.
 TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
   // Structured texts: type, flags, height and width (lines, columns),
   // byte 6, rotation, the value at 8, the type's bytes from 10.
   media_testing::FormFileBuilder f(0x8C, true, 66, 136);
   f.field({.name = "QR", .type = 0x2E, .line = 1, .column = 10, .width = 13, .length = 12,
-           .text = {216, 0, 0, 12, 0, 13, 0, 0, 0, 0, 15, 0}})
+           .text = {217, 0, 0, 12, 0, 13, 0, 0, 0, 0, 15, 0}})
       .field({.name = "C128", .type = 0x2E, .line = 16, .column = 10, .width = 30, .length = 12,
               .record_offset = 12, .text = {198, 0, 0, 4, 0, 30, 0, 0, 0, 0, 0, 0}});
   f.group({.name = "CODES", .record = true, .start = 1, .height = 24, .fields = {0, 1}});
@@ -222,7 +223,9 @@ TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
   ASSERT_EQ(close_job(job), 0) << status();
   const std::string pdf = document();
   ASSERT_FALSE(pdf.empty());
-  EXPECT_EQ(zbar_read(rendered_page(pdf), "-Sdisable -Scode128.enable"), "CODE-128:CODE128-ABCD");
+  const std::string png = rendered_page(pdf);
+  EXPECT_EQ(zbar_read(png, "-Sdisable -Scode128.enable"), "CODE-128:CODE128-ABCD");
+  EXPECT_EQ(zbar_read(png, "-Sdisable -Sqrcode.enable"), "QR-Code:QR-DATA-0123");
   // Columns 25 to 38 hold the Code 128 alone (the QR Code ends at 23).
   const Raster r = render_page(pdf, dir_.file("bars"));
   const auto dots = [](int32_t units) { return units * kRasterDpi / 7200; };
