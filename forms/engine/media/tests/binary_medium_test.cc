@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forms/engine/media/binary_medium.h"
+#include "forms/engine/media/binary_medium_records.h"
 #include "forms/engine/media/medium_scan.h"
 
 namespace media_testing {
@@ -229,6 +230,31 @@ TEST_F(BinaryMedia, BodyGroupSplitIntoItsBodies) {
   EXPECT_NE(medium_->groups[1].index, medium_->groups[2].index) << "every body has tables of its own";
   EXPECT_EQ(std::string(medium_->groups[4].name, 4), "TAIL");
   EXPECT_EQ(medium_->groups[4].kind, 6);
+}
+
+TEST(BodyNames, NumberedAtTheFirstSpaceOrZeroAndCountedWithCarry) {
+  struct Case { const char name[9]; int place; const char* after_count; };
+  const Case cases[] = {
+      {"AMT     ", 3, "AMT002  "},
+      {"B\0\0\0\0\0\0\0", 1, "B002"},  // a zero byte ends the name too
+      {"ABCDE   ", 5, "ABCDE002"},
+      {"ABCDEF  ", -1, nullptr},  // no room in the first 6 characters
+  };
+  for (const Case& c : cases) {
+    char name[8];
+    std::memcpy(name, c.name, 8);
+    ASSERT_EQ(body_number_place(name), c.place) << c.name;
+    if (c.place < 0) continue;
+    first_body_name(name, c.place);
+    next_body_name(name, c.place);
+    EXPECT_EQ(std::string(name, std::strlen(c.after_count)), c.after_count) << c.name;
+  }
+  char name[8] = {'B', '0', '0', '9', ' ', ' ', ' ', ' '};
+  next_body_name(name, 1);
+  EXPECT_EQ(std::string(name, 4), "B010");
+  std::memcpy(name + 1, "099", 3);
+  next_body_name(name, 1);
+  EXPECT_EQ(std::string(name, 4), "B100");
 }
 
 TEST_F(BinaryMedia, DrawingItemTails) {
