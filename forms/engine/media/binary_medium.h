@@ -26,6 +26,9 @@ inline constexpr int32_t kBadLength = -6;
 inline constexpr int32_t kBadRecord = -7;
 inline constexpr int32_t kUnknownField = -8;
 inline constexpr int32_t kBadControlLevel = -9;
+// A bodies form's repeated field or body group whose name has no room for
+// its body number (no space or zero byte in its first 6 characters).
+inline constexpr int32_t kNoBodyNumber = -10;
 
 inline constexpr int kParameterIds = 128;
 

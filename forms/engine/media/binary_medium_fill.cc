@@ -63,6 +63,7 @@ PMedItem* BinaryFill::new_item(int table, const uint8_t* name, uint8_t kind, uin
   }
   if (index_used_ >= t_->index_count) return nullptr;
   PMedIndex& entry = t_->index[index_used_++];
+  literal_slots_.push_back(false);
   std::memcpy(entry.name, name, 8);
   entry.item = record;
   entry.item_class = item_class;
@@ -101,6 +102,14 @@ int32_t BinaryFill::field(const uint8_t* name, const ParameterSet& v) {
     }
   }
   if (item == nullptr) return kBadRecord;
+  if (bodies_form() && v.word(14) == 1) {
+    // Repeated in every body: the first body's entry takes number 001.
+    PMedIndex& entry = t_->index[index_used_ - 1];
+    const int place = body_number_place(entry.name);
+    if (place < 0) return kNoBodyNumber;
+    first_body_name(entry.name, place);
+    entry.flags |= 2;
+  }
   PMedItemHead& h = item->head;
   h.length = static_cast<uint16_t>(length);
   h.data_offset = h.base_offset = data_offset_;
@@ -146,6 +155,7 @@ int32_t BinaryFill::field(const uint8_t* name, const ParameterSet& v) {
 int32_t BinaryFill::literal(const uint8_t* name, const ParameterSet& v) {
   PMedItem* item = new_item(kTableSelector0, name, kItemText, 0);
   if (item == nullptr) return kBadRecord;
+  literal_slots_.back() = true;
   text_defaults(item->text, 0x12);
   if (v.has(2) && v.values[2].length > 0) {
     const ParameterValue& text = v.values[2];
@@ -169,9 +179,7 @@ int32_t BinaryFill::literal(const uint8_t* name, const ParameterSet& v) {
 }
 
 int32_t BinaryFill::attributes(const uint8_t* name, const ParameterSet& v) {
-  PMedIndex* entry = nullptr;
-  for (uint16_t i = 0; i < index_used_; ++i)
-    if (std::memcmp(t_->index[i].name, name, 8) == 0) entry = &t_->index[i];
+  PMedIndex* entry = find_field(name);
   if (entry == nullptr) return kUnknownField;
   // A field placed before is placed again only in forms that repeat
   // fields (form kind bit 6): as a copy of its own.
@@ -185,6 +193,7 @@ int32_t BinaryFill::attributes(const uint8_t* name, const ParameterSet& v) {
     const PMedIndex copy = *entry;
     if (grow_table(t_, -1) != 0 || grow_table(t_, table) != 0) return kNoMemory;
     entry = &t_->index[index_used_++];
+    literal_slots_.push_back(false);
     *entry = copy;
     entry->flags = 0;
     entry->item = items_used_[table]++;
@@ -237,8 +246,12 @@ int32_t BinaryFill::attributes(const uint8_t* name, const ParameterSet& v) {
     if (v.has(85)) h.data_offset = v.values[85].value32;
     else if (v.has(66)) h.data_offset = v.word(66);
   }
-  entry->position_key = static_cast<uint32_t>(static_cast<uint16_t>(h.line)) << 16 | static_cast<uint16_t>(h.column);
+  entry->position_key = position_key(h);
   entry->flags |= 1;
+  const auto slot = static_cast<uint16_t>(entry - t_->index);
+  // Inside the body group, the fields are copied for every further body.
+  if (group_ != nullptr && group_ == body_group_ && bodies_form() && !literal_slots_[slot])
+    return copy_for_bodies(slot);
   copy_into_group(*entry);
   return 0;
 }
@@ -252,7 +265,7 @@ int32_t BinaryFill::record(uint8_t kind, const uint8_t* fixed, uint32_t length, 
     case 20: return group(v, after);
     case 22: return program_item(v);
     case 40: return figure(v);
-    case 21: case 50: case 51: case 100: group_ = nullptr; return 0;
+    case 21: case 50: case 51: case 100: end_group(); return 0;
     default: return 0;
   }
 }

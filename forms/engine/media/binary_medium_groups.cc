@@ -12,7 +12,6 @@ namespace formengine::media {
 namespace {
 
 constexpr uint32_t kProgramItemSize = 32;
-constexpr uint8_t kBodiesForm = 16;
 
 struct CodeRow {
   uint16_t code;
@@ -88,6 +87,7 @@ int32_t BinaryFill::count_ahead(const ImageCursor& after, uint16_t* index, uint1
 }
 
 int32_t BinaryFill::group(const ParameterSet& v, const ImageCursor& after) {
+  end_group();
   if (groups_used_ >= t_->group_count) return kBadRecord;
   PMedGroup& g = t_->groups[groups_used_++];
   const PMedConst* c = t_->constants;
@@ -122,6 +122,8 @@ int32_t BinaryFill::group(const ParameterSet& v, const ImageCursor& after) {
       g.height = v.has(3) ? v.word(3) & 0xFF : 1;
       t_->constants->body_height = g.height;
       body_group_ = &g;
+      // The further bodies take the slots after it.
+      body_pending_ = bodies_form();
     } else if (row->code == 5) {
       tail_group_ = &g;
     }
@@ -131,7 +133,7 @@ int32_t BinaryFill::group(const ParameterSet& v, const ImageCursor& after) {
     else g.value36 = v.word(5, 1) & 0xFF;
   }
   if (v.has(7)) g.attributes = static_cast<uint8_t>(v.word(7) == 1 ? g.attributes | 2 : g.attributes & ~2);
-  if (c->form_kind == kBodiesForm) {
+  if (bodies_form()) {
     place_tail();
   } else {
     if (v.has(4)) {
@@ -144,11 +146,29 @@ int32_t BinaryFill::group(const ParameterSet& v, const ImageCursor& after) {
   }
   uint16_t index = 0, figures = 0, items = 0;
   if (const int32_t counted = count_ahead(after, &index, &figures, &items); counted != 0) return counted;
+  if (body_pending_ && c->bodies > 1) {
+    // The body group holds the copies of every body until it is split.
+    const uint32_t every_body = uint32_t{index} * static_cast<uint32_t>(c->bodies);
+    if (every_body > UINT16_MAX) return kBadRecord;
+    index = static_cast<uint16_t>(every_body);
+  }
   if (allocate_group_tables(&g, index, figures, items) != 0) return kNoMemory;
   g.program_item_count = items;
   group_ = &g;
   group_index_ = group_figures_ = group_items_ = 0;
   return 0;
+}
+
+void BinaryFill::end_group() {
+  if (group_ != nullptr) group_->index_count = group_index_;
+  group_ = nullptr;
+  if (!body_pending_) return;
+  body_pending_ = false;
+  const int32_t bodies = t_->constants->bodies;
+  if (bodies <= 1) return;
+  // Past the table, the next group record is refused.
+  const int32_t next = groups_used_ + bodies - 1;
+  groups_used_ = static_cast<uint16_t>(next <= t_->group_count ? next : t_->group_count);
 }
 
 void BinaryFill::copy_into_group(const PMedIndex& entry) {

@@ -79,9 +79,9 @@ int32_t read_binary_medium(PMACSTBL* t, ParseState* state, MediumError* error) {
   if (header->has(1)) constants->definition_code = header->word(1) == 1 ? 3 : 4;
   BinaryCounts counts;
   uint32_t body = kNoBody;
-  int32_t result = each_record(state, c, &body, [&](uint8_t kind, const uint8_t*, uint32_t length,
+  int32_t result = each_record(state, c, &body, [&](uint8_t kind, const uint8_t* fixed, uint32_t length,
                                                       const ParameterSet& values, const ImageCursor& list) {
-    return count_record(t, &counts, kind, length, values, list);
+    return count_record(t, &counts, kind, fixed, length, values, list);
   });
   if (result == kNoMemory) return failed(error, kNoMediumTable);
   if (result != 0) return failed(error, result);
@@ -96,7 +96,10 @@ int32_t read_binary_medium(PMACSTBL* t, ParseState* state, MediumError* error) {
     if (result == kNoMemory) return failed(error, kNoMediumTable);
     if (result != 0) return failed(error, result);
   }
+  fill.trim_index();
   order_index(t->index, t->index_count);
+  if (const int32_t split = fill.split_bodies(); split != 0)
+    return failed(error, split == kNoMemory ? kNoMediumTable : split);
   constants->index_count = t->index_count;
   constants->flags |= 0x05;
   return 0;

@@ -39,6 +39,20 @@ void kind30_types(ParseState* s) {
 }
 
 constexpr int32_t kDefaultLine = 1200;
+constexpr uint8_t kBodiesForm = 16;
+
+bool body_code(const ParameterSet& v) {
+  const uint16_t code = v.word(2);
+  return v.has(2) && (code == 4 || code == 104);
+}
+
+// `count` more entries for each further body, within a table's 16-bit count.
+bool add_for_bodies(uint16_t* count, uint32_t per_body, uint32_t further) {
+  const uint64_t total = *count + uint64_t{per_body} * further;
+  if (total > UINT16_MAX) return false;
+  *count = static_cast<uint16_t>(total);
+  return true;
+}
 constexpr uint32_t kLongestRecord = 0x7FFFFFFF;
 
 int32_t make_line_table(PMACSTBL* t) {
@@ -227,7 +241,14 @@ void describe_record(ParseState* s, uint8_t kind) {
   }
 }
 
-int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, uint32_t length,
+void reserve_for_bodies(BinaryCounts* n, CountedField* f) {
+  if (f->reserved || f->table < 0) return;
+  f->reserved = true;
+  ++n->per_body_index;
+  ++(f->table == kItemTables ? n->per_body_drawings : n->per_body_items[f->table]);
+}
+
+int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, const uint8_t* fixed, uint32_t length,
                      const ParameterSet& v, const ImageCursor& items) {
   PMedConst* c = t->constants;
   switch (kind) {
@@ -252,6 +273,16 @@ int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, uint32_t length
       if (bytes > kLongestRecord - n->record_length) return kBadLength;
       n->record_length += bytes;
       const int table = field_table(type);
+      if (c->form_kind == kBodiesForm) {
+        CountedField f{{}, table, false, false};
+        std::memcpy(f.name, fixed, 8);
+        n->fields.push_back(f);
+        // A repeated field: its bytes are those of every body's record.
+        if (v.word(14) == 1) {
+          c->body_record_length += bytes;
+          reserve_for_bodies(n, &n->fields.back());
+        }
+      }
       if (table < 0) return 0;
       if (n->tables.index == UINT16_MAX) return kBadRecord;
       ++n->tables.index;
@@ -266,14 +297,21 @@ int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, uint32_t length
       ++n->tables.index;
       ++n->tables.items[kTableSelector0];
       if (v.has(2)) n->tables.literal_size += v.values[2].length + 1;
+      if (c->form_kind == kBodiesForm) {
+        CountedField f{{}, kTableSelector0, true, false};
+        std::memcpy(f.name, fixed, 8);
+        n->fields.push_back(f);
+      }
       return 0;
     case 20:
       if (n->tables.groups == UINT16_MAX) return kBadRecord;
       ++n->tables.groups;
       count_binary_group(c, v);
       n->in_group = true;
+      n->in_body_group = c->form_kind == kBodiesForm && body_code(v);
+      if (n->in_body_group && ++n->body_groups > 1) return kBadRecord;  // one body group a form
       return 0;
-    case 21: case 50: case 51: case 100: n->in_group = false; return 0;
+    case 21: case 50: case 51: case 100: n->in_group = n->in_body_group = false; return 0;
     case 22: c->flags248 |= 0x20; return 0;
     case 40:
       if (!n->in_group) {
@@ -281,7 +319,16 @@ int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, uint32_t length
         ++n->tables.figures;
       }
       return 0;
-    case 30: return length < 8 ? kBadRecord : 0;
+    case 30:
+      if (length < 8) return kBadRecord;
+      // A field the body group places is copied for every further body.
+      if (n->in_body_group) {
+        CountedField* placed = nullptr;
+        for (CountedField& f : n->fields)
+          if (std::memcmp(f.name, fixed, 8) == 0) placed = &f;
+        if (placed != nullptr && !placed->literal) reserve_for_bodies(n, placed);
+      }
+      return 0;
     default: return 0;
   }
 }
@@ -289,6 +336,20 @@ int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, uint32_t length
 int32_t allocate_binary_tables(PMACSTBL* t, const BinaryCounts& n, MediumError* error) {
   TableCounts counts = n.tables;
   counts.initial_size = n.record_length;
+  const PMedConst* c = t->constants;
+  if (c->form_kind == kBodiesForm && c->bodies > 1) {
+    // Every further body has its own group slot and its copies of the
+    // body's fields.
+    const uint32_t further = static_cast<uint32_t>(c->bodies - 1);
+    bool fits = add_for_bodies(&counts.index, n.per_body_index, further) &&
+                add_for_bodies(&counts.drawings, n.per_body_drawings, further) &&
+                add_for_bodies(&counts.groups, n.body_groups, further);
+    for (int i = 0; i < kItemTables; ++i) fits = fits && add_for_bodies(&counts.items[i], n.per_body_items[i], further);
+    if (!fits) {
+      *error = {-1, kBadRecord};
+      return -1;
+    }
+  }
   if (allocate_tables(t, counts, error) != 0) return -1;
   t->constants->record_length = n.record_length;
   if (counts.literal_size > 0) {

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/engine/media/binary_medium.h"
+#include "forms/engine/media/binary_medium_records.h"
 #include "forms/engine/media/medium_scan.h"
 
 namespace media_testing {
@@ -66,6 +68,9 @@ TEST_F(BinaryMedia, FixturesAcceptedAndRefused) {
       {"control_level_17", -1, kBadControlLevel}, // fails the whole medium
       {"level_4", 0, 0},
       {"level_5", kKindBinaryLevel, 0},
+      {"bodies_six_letter_field", -1, kNoBodyNumber},  // no room for the body number
+      {"bodies_six_letter_group", -1, kNoBodyNumber},
+      {"bodies_two_body_groups", -1, kBadRecord},
       {"missing", -6, 0},
   };
   for (const Case& c : cases) {
@@ -178,6 +183,78 @@ TEST_F(BinaryMedia, TailOfABodiesFormBelowTheBodies) {
   EXPECT_EQ(tail->kind, 6);
   EXPECT_EQ(c->tail_top, 18);
   EXPECT_EQ(c->tail_lines, 23);
+}
+
+TEST_F(BinaryMedia, BodyGroupSplitIntoItsBodies) {
+  ASSERT_NE(load("bodies"), nullptr) << error_.kind << " " << error_.detail;
+  const PMedConst* c = medium_->constants;
+  EXPECT_EQ(c->record_length, 11u);
+  EXPECT_EQ(c->body_record_length, 4u) << "the repeated field's bytes";
+  // H, three of AMT, NOTE and BOX each, and the literal once.
+  EXPECT_EQ(medium_->index_count, 11);
+  const PMedItem* amt[3] = {field("AMT001"), field("AMT002"), field("AMT003")};
+  const PMedItem* note[3] = {field("NOTE001"), field("NOTE002"), field("NOTE003")};
+  const PMedItem* box[3] = {field("BOX001"), field("BOX002"), field("BOX003")};
+  for (int b = 0; b < 3; ++b) {
+    ASSERT_TRUE(amt[b] != nullptr && note[b] != nullptr && box[b] != nullptr) << "body " << b + 1;
+    // Each body 5 lines of 1,200 below the one before, at the same offsets.
+    EXPECT_EQ(amt[b]->head.line - amt[0]->head.line, b * 5 * 1200) << b;
+    EXPECT_EQ(note[b]->head.line - note[0]->head.line, b * 5 * 1200) << b;
+    EXPECT_EQ(box[b]->drawing.geometry[0] - box[0]->drawing.geometry[0], b * 5 * 1200) << b;
+    EXPECT_EQ(amt[b]->head.data_offset, 3u) << b;
+    EXPECT_EQ(note[b]->head.data_offset, 7u) << b;
+  }
+  EXPECT_EQ(field("AMT"), nullptr);
+  EXPECT_EQ(field("L1002"), nullptr) << "literals are not copied";
+  for (uint16_t i = 0; i < medium_->index_count; ++i) {
+    const std::string name(medium_->index[i].name, 8);
+    EXPECT_EQ((medium_->index[i].flags & 2) != 0, name != "H       " && name != "L1      ") << name;
+  }
+  // HEAD, the three bodies, then the tail in the slot after the last body.
+  ASSERT_EQ(medium_->group_count, 5);
+  struct Body { const char* name; int32_t first_line; std::vector<std::string> fields; };
+  const Body bodies[] = {{"BOD001  ", 3, {"AMT001  ", "L1      ", "NOTE001 ", "BOX001  "}},
+                         {"BOD002  ", 8, {"AMT002  ", "NOTE002 ", "BOX002  "}},
+                         {"BOD003  ", 13, {"AMT003  ", "NOTE003 ", "BOX003  "}}};
+  for (int b = 0; b < 3; ++b) {
+    const PMedGroup& g = medium_->groups[1 + b];
+    EXPECT_EQ(std::string(g.name, 8), bodies[b].name);
+    EXPECT_EQ(g.kind, 4);
+    EXPECT_EQ(g.start, (bodies[b].first_line - 1) * 1200) << g.name;
+    EXPECT_EQ(g.height, 5 * 1200) << g.name;
+    EXPECT_EQ(g.figure_count, 1) << g.name;
+    std::vector<std::string> names;
+    for (uint16_t i = 0; i < g.index_count; ++i) names.emplace_back(g.index[i].name, 8);
+    EXPECT_EQ(names, bodies[b].fields) << g.name;
+  }
+  EXPECT_NE(medium_->groups[1].index, medium_->groups[2].index) << "every body has tables of its own";
+  EXPECT_EQ(std::string(medium_->groups[4].name, 4), "TAIL");
+  EXPECT_EQ(medium_->groups[4].kind, 6);
+}
+
+TEST(BodyNames, NumberedAtTheFirstSpaceOrZeroAndCountedWithCarry) {
+  struct Case { const char name[9]; int place; const char* after_count; };
+  const Case cases[] = {
+      {"AMT     ", 3, "AMT002  "},
+      {"B\0\0\0\0\0\0\0", 1, "B002"},  // a zero byte ends the name too
+      {"ABCDE   ", 5, "ABCDE002"},
+      {"ABCDEF  ", -1, nullptr},  // no room in the first 6 characters
+  };
+  for (const Case& c : cases) {
+    char name[8];
+    std::memcpy(name, c.name, 8);
+    ASSERT_EQ(body_number_place(name), c.place) << c.name;
+    if (c.place < 0) continue;
+    first_body_name(name, c.place);
+    next_body_name(name, c.place);
+    EXPECT_EQ(std::string(name, std::strlen(c.after_count)), c.after_count) << c.name;
+  }
+  char name[8] = {'B', '0', '0', '9', ' ', ' ', ' ', ' '};
+  next_body_name(name, 1);
+  EXPECT_EQ(std::string(name, 4), "B010");
+  std::memcpy(name + 1, "099", 3);
+  next_body_name(name, 1);
+  EXPECT_EQ(std::string(name, 4), "B100");
 }
 
 TEST_F(BinaryMedia, DrawingItemTails) {

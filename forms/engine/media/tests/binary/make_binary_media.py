@@ -57,6 +57,9 @@ SAMPLE = (header() + record(1, b"", item(1, b"SAMPLEB\0")) + layout()
           + field("D", 4) + field("H", 4) + record(14, name("T1"), item(2, b"TITLE\0"))
           + place("D", 1, 3) + place("H", 1, 31) + place("T1", 3, 11) + END)
 
+BODIES_LAYOUT = record(2, b"", item(2, words(40, 80)), item(3, words(2)), item(4, words(3)))
+
+
 def group(code, label, *more):
     return record(20, b"", item(2, words(code) + name(label)), *more)
 
@@ -117,6 +120,22 @@ FIXTURES = {
     "bodies_tail": (header() + record(2, b"", item(2, words(40, 80)), item(3, words(2)), item(4, words(3)))
                     + group(5, "TAIL", item(4, words(2, 9))) + record(21)
                     + group(4, "BODY", item(3, words(5)), item(6, words(3))) + record(21) + END),
+    # A bodies form of 40 lines whose three bodies of 5 lines start at line
+    # 3: the repeated field AMT, the field NOTE, the literal L1 and the box
+    # BOX are placed in the body group BOD, with a figure; the tail group
+    # follows it.
+    "bodies": (header() + BODIES_LAYOUT
+               + field("H", 3) + field("AMT", 4, 1, item(14, words(1))) + field("NOTE", 2)
+               + record(14, name("L1"), item(2, b"EACH\0")) + field("BOX", 2, 8)
+               + group(3, "HEAD") + place("H", 1, 5) + record(21)
+               + group(4, "BOD", item(3, words(5)), item(6, words(3)))
+               + place("AMT", 3, 5) + place("L1", 3, 20) + place("NOTE", 4, 10) + place("BOX", 5, 1)
+               + figure(1) + record(21)
+               + group(5, "TAIL") + record(21) + END),
+    "bodies_six_letter_field": (header() + BODIES_LAYOUT + field("AMOUNT", 4, 1, item(14, words(1)))),
+    "bodies_six_letter_group": (header() + BODIES_LAYOUT + group(4, "BODIES", item(6, words(2))) + record(21)),
+    "bodies_two_body_groups": (header() + BODIES_LAYOUT + group(4, "B", item(6, words(2))) + record(21)
+                               + group(104, "C", item(6, words(2))) + record(21)),
     # Drawing items: a picture (type 9) with its three texts and fixed image
     # number, a type-13 item without them, a type-8 item.
     "drawing_items": (header() + layout()
