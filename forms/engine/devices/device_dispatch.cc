@@ -235,8 +235,10 @@ FORMENGINE_REQUEST_ROUTINE(zqfmd010_vdrst, kVdrst)
 FORMENGINE_REQUEST_ROUTINE(zqfmd013_vdfxwrite, kFxwrite)
 #undef FORMENGINE_REQUEST_ROUTINE
 
-extern "C" int32_t zqfmt001_deltmpf(ZqErrCtx* ctx, Ditbl* ditbl, void* work) {
-  return dispatch(ctx, ditbl, work, kDeltmpf);
+extern "C" int32_t zqfmt001_deltmpf(ZqErrCtx* ctx, Ditbl* ditbl, void* work, int32_t close_page) {
+  DeviceArgs args;
+  args.value = close_page;
+  return dispatch(ctx, ditbl, work, kDeltmpf, args);
 }
 
 extern "C" int32_t Zqcdv_PaperSize(ZqErrCtx* ctx, Ditbl* ditbl, void* work, void* size) {

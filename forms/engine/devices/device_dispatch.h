@@ -64,7 +64,9 @@ int32_t zqfmd005_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* requ
 int32_t zqfmd007_vddel(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
 int32_t zqfmd009_vdend(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
 int32_t zqfmd010_vdrst(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
-int32_t zqfmt001_deltmpf(ZqErrCtx* ctx, Ditbl* ditbl, void* work);
+// Deletes the session's temporary page files (the merge's list), the page
+// still being recorded closed first when `close_page` is 1.
+int32_t zqfmt001_deltmpf(ZqErrCtx* ctx, Ditbl* ditbl, void* work, int32_t close_page);
 int32_t Zqcdv_PaperSize(ZqErrCtx* ctx, Ditbl* ditbl, void* work, void* size);
 int32_t zqfmd013_vdfxwrite(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const void* request);
 int32_t zqfxl_open(ZqErrCtx* ctx, Ditbl* ditbl, void** work);

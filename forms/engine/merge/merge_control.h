@@ -23,3 +23,14 @@ int32_t zqcmt221_mtprtwrt(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void* work, c
 int32_t zqcmt230_mtdel(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void* work);
 int32_t zqcmt231_mtpgskp(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void* work);
 }
+
+namespace formengine {
+
+// The end of merging at the session's close: a page still in progress
+// ends as a page skip while merging, which writes the sheet as it is; after
+// a finished page the sheet not yet full is written. A cancelled job writes
+// nothing. The page still recorded is closed and every page file deleted,
+// also after a failure. 0, or -1 with the error in the context.
+int32_t end_merging(ZqErrCtx* ctx, Zelct* session);
+
+}  // namespace formengine

@@ -83,6 +83,7 @@ struct MergeState {
   // with them.
   PageSettings* sheet_settings;
   uint8_t active;              // the pages of the job are recorded and merged
+  uint8_t sheet_end;           // the job ends: the sheet is written as it is, full or not
 };
 
 }  // namespace formengine
@@ -105,7 +106,8 @@ const char* zqdmt_NextPageFile(ZqErrCtx* ctx, formengine::MergeState* state);
 int32_t zqdmt220_mtwrt(ZqErrCtx* ctx, formengine::MergeState* state, void* dc);
 int32_t zqdmt221_mtprtwrt(ZqErrCtx* ctx, formengine::MergeState* state, void* dc, uint16_t cell);
 // The merged write of the sheet on the printer device when it is full (or
-// `force` is not 0); the page files are gone afterwards.
+// `force` is not 0, or the job's end set `sheet_end`); the page files are
+// gone afterwards.
 int32_t zqdmt200_mtwrtmain(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, int32_t force);
 // The sheet's orientation and paper size before a merged write: landscape
 // for a landscape sheet (and two pages side by side), the sheet's size
@@ -120,9 +122,10 @@ int32_t zqdmt231_mtpgskp(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Wi
 // printer's pages and the sheet's settings. 1 merging applies, 0 not, -1
 // error.
 int32_t zqdmt_MergeSetup(ZqErrCtx* ctx, formengine::Ditbl* ditbl);
-// The end of a merging job on the printer device: the page still recorded
-// is closed, the sheet not yet full written, and the document the sheets
-// were printed in is left to the printer route's end.
+// The end of the merge route at the device close: the page still recorded
+// is closed, a sheet the session's close did not end written (not for a
+// cancelled job), and the document the sheets were printed in is left to
+// the printer route's end.
 int32_t zqdmt_MergeFinish(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 // Deletes every recorded page file and empties the name list.
 void zqdmt_mtdel(formengine::MergeState* state);

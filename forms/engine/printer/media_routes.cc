@@ -12,7 +12,6 @@
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/printer_calls.h"
-#include "forms/platform/files/file_services.h"
 
 namespace formengine {
 namespace {
@@ -64,17 +63,12 @@ int32_t ole(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const DeviceArgs& args)
   return zqfol_ole2wrt(ctx, ditbl, dev, args.name, &area, static_cast<uint8_t>(args.value), 0);
 }
 
-// Closes the page metafile when the flag is 1, then deletes the listed
-// temporary metafiles; nothing while output is off.
+// Closes the page metafile when the flag is 1, then deletes the session's
+// temporary page files and empties their list; nothing while output is off.
 int32_t delete_metafiles(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const DeviceArgs& args) {
   if (settings_of(ditbl).out_off != 0) return 0;
   if (args.value == 1 && zqfwr066_clsemf(ctx, ditbl, dev, 1) == 0) return -1;
-  const auto* names = static_cast<const char(*)[kMergeName]>(args.data);
-  for (uint32_t i = 0; names != nullptr && i < args.length; ++i) {
-    if (strnlen(names[i], kMergeName) == kMergeName || names[i][0] == '\0') continue;
-    uint32_t error = 0;
-    ExZqFilDeleteFile(names[i], &error);
-  }
+  zqdmt_mtdel(&ditbl->merge);
   return 0;
 }
 

@@ -17,7 +17,7 @@ bool media_routine(std::string_view name);
 // the media kind), "zqfmd025_vdwrt" and "zqfmd027_vddel" (args.data the
 // draw request), "zqfmd029_vdend", "zqfmd403_vdfxwrite", "zqfol_ole2wrt"
 // (args.data a MediaRect, when given) and "zqfmt_windeltmpf" (args.value
-// the flag, args.data and args.length a list of names).
+// 1: the page still recorded closed first; the session's page files).
 int32_t run_media_routine(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view name, const DeviceArgs& args);
 
 // Draws the fixed images kept for the merged sheet and empties the list;

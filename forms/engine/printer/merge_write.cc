@@ -40,7 +40,7 @@ using namespace formengine;
 extern "C" int32_t zqdmt200_mtwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, int32_t force) {
   MergeState& merge = ditbl->merge;
   if (dev == nullptr || merge.name_count == 0) return 0;
-  if (force == 0 && merge.name_count < merge.cells) return 0;
+  if (force == 0 && merge.sheet_end == 0 && merge.name_count < merge.cells) return 0;
   zqdmt_MrgWriteSet(ditbl);
   if (merge.sheet_settings != nullptr && merge.active != 0) ditbl->device.page = *merge.sheet_settings;
   int32_t result = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "forms/engine/command_stream/stream_writer.h"
+#include "forms/engine/merge/merge_control.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/job_date.h"
@@ -18,10 +19,15 @@ using namespace formengine;
 
 namespace {
 
+// The page in progress ends; a merging job then ends its merging (the
+// sheet being filled is written) before the device closes, also after a
+// failed page end, so that no page file is left.
 int32_t finish_output(ZqErrCtx* ctx, Zelct* session) {
+  bool ok = true;
   if (session->page_started == 0 && (session->vertical_position != 0 || session->output_pending != 0))
-    return page_skip(ctx, session);
-  return 0;
+    ok = page_skip(ctx, session) == 0;
+  if (end_merging(ctx, session) != 0) ok = false;
+  return ok ? 0 : -1;
 }
 
 }  // namespace

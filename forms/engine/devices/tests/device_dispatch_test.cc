@@ -34,7 +34,7 @@ const std::vector<Row>& rows() {
       {"vddel", [](ZqErrCtx* c, Ditbl* d) { return zqfmd007_vddel(c, d, nullptr, nullptr); }, "zqfmd_stmvddel", "zqfmd027_vddel"},
       {"vdend", [](ZqErrCtx* c, Ditbl* d) { return zqfmd009_vdend(c, d, nullptr, nullptr); }, "zqfmd_stmvdend", "zqfmd029_vdend"},
       {"vdrst", [](ZqErrCtx* c, Ditbl* d) { return zqfmd010_vdrst(c, d, nullptr, nullptr); }, "zqfmd_stmvdrst", nullptr},
-      {"deltmpf", [](ZqErrCtx* c, Ditbl* d) { return zqfmt001_deltmpf(c, d, nullptr); }, "zqfmt_stmdeltmpf", "zqfmt_windeltmpf"},
+      {"deltmpf", [](ZqErrCtx* c, Ditbl* d) { return zqfmt001_deltmpf(c, d, nullptr, 1); }, "zqfmt_stmdeltmpf", "zqfmt_windeltmpf"},
       {"paper", [](ZqErrCtx* c, Ditbl* d) { return Zqcdv_PaperSize(c, d, nullptr, nullptr); }, nullptr, "zqfwr_getpapersize"},
       {"vdfxwrite", [](ZqErrCtx* c, Ditbl* d) { return zqfmd013_vdfxwrite(c, d, nullptr, nullptr); }, nullptr, "zqfmd403_vdfxwrite"},
       {"xml open", [](ZqErrCtx* c, Ditbl* d) { void* w; return zqfxl_open(c, d, &w); }, "zqxml_open", "zqxml_open"},

@@ -32,6 +32,17 @@ class MergeJob : public PrintJobTest {
     if (ZelpLWrite(handle, &control_, line) != 0) return -1;
     return page(handle);
   }
+  // The control word CAN: the job is cancelled.
+  int32_t cancel(intptr_t handle) {
+    char none[4] = {};
+    const uint32_t length = 0;
+    std::memcpy(forms::control_field(control_, 92), &length, 4);
+    std::memcpy(forms::control_field(control_, 0), "CT", 2);
+    std::memcpy(forms::control_field(control_, 2), "        ", 8);
+    std::memcpy(forms::control_field(control_, 10), "        ", 8);
+    std::memcpy(forms::control_field(control_, 18), "CAN ", 4);
+    return ZelpWrite(handle, &control_, none);
+  }
   // The page files in the job's work folder.
   std::vector<std::string> page_files() const {
     std::vector<std::string> files;
@@ -102,6 +113,21 @@ TEST_F(MergeJob, PageFilesOfTheSheetAndAFailedWrite) {
   EXPECT_TRUE(page_files().empty());
   close_job(handle);
   EXPECT_TRUE(page_files().empty());
+  expect_no_job_left();
+}
+
+// The close of a cancelled merging job writes no further sheet: the pages
+// waiting for the sheet being filled are deleted, and the printer keeps
+// nothing of the job.
+TEST_F(MergeJob, ACancelledJobsCloseDeletesTheWaitingPages) {
+  const intptr_t handle = open_job("PRTDIALG N\nCMPCTPRT Y\nCMPCTTYPE 4H\n");
+  ASSERT_NE(handle, -1) << status();
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(line_page(handle), 0) << i << " " << status();
+  EXPECT_EQ(page_files().size(), 2u);
+  ASSERT_EQ(cancel(handle), 0) << status();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  EXPECT_TRUE(page_files().empty());
+  EXPECT_TRUE(kept_documents().empty()) << "a cancelled job prints nothing";
   expect_no_job_left();
 }
 

@@ -181,3 +181,51 @@ TEST_F(PageControl, TheSessionEndsItsPagesOnTheDevice) {
 
 }  // namespace
 }  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// The close of a merging session ends its merging before the device
+// closes: a page in progress as a page skip while merging, else the sheet
+// written as it is; then the page files are deleted, the page still being
+// recorded closed first, also after a failed write. A cancelled job writes
+// nothing.
+TEST_F(PageControl, TheCloseEndsMerging) {
+  struct Case {
+    const char* label;
+    uint8_t page_started;
+    uint16_t recorded;
+    bool cancelled;
+    const char* failing;
+    std::vector<std::string> close;
+  };
+  const std::string write = "zqdmt200_mtwrtmain", files = "zqfmt_windeltmpf", device = "zqfcl_wincls";
+  const Case cases[] = {
+      {"a page in progress", 0, 2, false, nullptr, {"zqdmt231_mtpgskp", device}},
+      {"after a finished page", 1, 2, false, nullptr, {write, files, device}},
+      {"nothing recorded", 0, 0, false, nullptr, {write, files, device}},
+      {"cancelled", 0, 2, true, nullptr, {files, device}},
+      {"a failed write", 1, 2, false, "zqdmt200_mtwrtmain", {write, files, device}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DeviceSession::start("");
+    session_->pages.merging = 1;
+    session_->page_started = c.page_started;
+    session_->cancelled = c.cancelled ? 1 : 0;
+    ditbl_->merge.name_count = c.recorded;
+    printer_.failing.clear();
+    if (c.failing != nullptr) printer_.failing[c.failing] = result_code("09", 0x30B0);
+    printer_.calls.clear();
+    EXPECT_EQ(close(handle_), c.failing != nullptr ? -1 : 0) << status();
+    handle_ = -1;
+    EXPECT_EQ(printer_.routines(), c.close);
+    for (const RecordingDevice::Call& call : printer_.calls) {
+      if (call.routine != files) continue;
+      EXPECT_EQ(call.value, 1) << "the page being recorded is closed";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine_testing
