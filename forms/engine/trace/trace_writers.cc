@@ -143,17 +143,19 @@ int32_t control_data_length(const uint8_t* word, const uint8_t* argument, const 
                             uint32_t record_length) {
   auto is = [word](const char* w) { return std::memcmp(word, w, 4) == 0; };
   auto arg = [argument](const char* a) { return std::memcmp(argument, a, 2) == 0; };
+  // The counts at the area's start are read only as far as the record
+  // reaches: a shorter area holds no more.
+  const bool has_first = area != nullptr && record_length >= 2;
+  const bool has_both = area != nullptr && record_length >= 4;
   uint16_t first = 0;
   uint16_t second = 0;
-  if (area != nullptr) {
-    std::memcpy(&first, area, 2);
-    std::memcpy(&second, area + 2, 2);
-  }
+  if (has_first) std::memcpy(&first, area, 2);
+  if (has_both) std::memcpy(&second, area + 2, 2);
   if (is("PRCT")) return 32;
   if (is("COVL")) {
     // Up to 65,535 x 65,535 + 8: more than the result holds, and far more
     // than any record; the cap by the record length follows.
-    if (area == nullptr) return -1;
+    if (!has_both) return -1;
     return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(first) * second + 8, INT32_MAX));
   }
   if (is("XMEM")) return -1;  // a record of its own (kind 19)
@@ -170,7 +172,7 @@ int32_t control_data_length(const uint8_t* word, const uint8_t* argument, const 
   if (is("GLIN")) return 32;
   if (is("GRPS") || is("GRPB")) return 144;
   if (is("IMAG")) return 1088;
-  if (is("XCEL")) return area != nullptr ? first + 2 : -1;
+  if (is("XCEL")) return has_first ? first + 2 : -1;
   return -1;
 }
 

@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "forms/engine/result/log_glue.h"
@@ -98,6 +100,22 @@ TEST_F(TraceWriters, ControlWritesByWordAndArgument) {
   }
   std::string got = decoded();
   EXPECT_EQ(got.substr(0, got.rfind("op 5")), expected);
+}
+
+// A control word's counts are read only as far as the write's record
+// reaches: a one-byte area is never read past (the sanitizer build sees
+// it), and the words whose length needs the counts record nothing.
+TEST_F(TraceWriters, ControlAreasAreReadNoFurtherThanTheRecord) {
+  zelct()->record_length = 1;
+  for (const char* word : {"CAN ", "COVL", "XCEL"}) {
+    control(word, "  ");
+    const auto area = std::make_unique<uint8_t[]>(1);
+    area[0] = 9;
+    ZqLogTrc_CtlWrite(zelct(), &ctl_, area.get());
+  }
+  const std::string got = decoded();
+  EXPECT_EQ(got.find("kind 4 "), std::string::npos) << got;
+  EXPECT_NE(got.find("'  XCEL'"), std::string::npos) << got;
 }
 
 TEST_F(TraceWriters, PageControlReadAndOverlay) {
