@@ -5,6 +5,7 @@
 
 #include "forms/engine/distribution/dis_block.h"
 #include "forms/engine/ex_entries/ex_entries.h"
+#include "forms/engine/print_info_table.h"
 #include "forms/engine/session/tests/session_fixture.h"
 
 namespace {
@@ -42,6 +43,70 @@ TEST_F(ExEntriesTest, AFailingSecondOpenClosesTheFirstSession) {
   EXPECT_EQ(ZelpOpenEx(&openblk_, &ctl_, job.c_str(), nullptr), -1);
   EXPECT_EQ(status(), "C3");
   EXPECT_EQ(index(), 1);
+}
+
+// The last session's write ends at the page end: the job answers -1 with
+// the information "I0" 0x3090; a page end of an earlier session alone is a
+// plain success.
+TEST_F(ExEntriesTest, APageEndOfTheLastSessionIsReportedAsI0) {
+  const std::string job = info_file("DISTRIBUTE " + info_file("", "first.ini") + "\nDISTRIBUTE " +
+                                    info_file("", "second.ini") + "\n");
+  const intptr_t handle = ZelpOpenEx(&openblk_, &ctl_, job.c_str(), nullptr);
+  ASSERT_NE(handle, -1) << status();
+  struct Case {
+    uint8_t first, last;
+    int32_t result;
+    const char* status;
+    uint32_t code;
+  };
+  const Case cases[] = {{0, 1, -1, "I0", 0x30904930}, {1, 0, 0, "00", 0x3030}, {1, 1, -1, "I0", 0x30904930}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + std::to_string(c.last));
+    block(dis(handle)->destinations[0].handle)->page_end = c.first;
+    block(dis(handle)->destinations[1].handle)->page_end = c.last;
+    plain_write();
+    EXPECT_EQ(ZelpWriteEx(handle, &ctl_, data_), c.result);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(code(), c.code);
+    EXPECT_EQ(ctl_.error_text, nullptr);
+  }
+  for (int i = 0; i < 2; ++i) block(dis(handle)->destinations[i].handle)->page_end = 0;
+  EXPECT_EQ(ZelpCloseEx(handle, &ctl_), 0) << status();
+}
+
+// The caller's own printer information may hold lists no file could make:
+// an entry whose name fills its 1,040 bytes without a terminator refuses
+// the open before any session is opened; an empty entry names no printer
+// information, which the session's open refuses.
+TEST_F(ExEntriesTest, ListsOfTheCallersOwnTable) {
+  const std::string first = info_file("", "first.ini");
+  const std::string job = info_file("DISTRIBUTE " + first + "\nDISTRIBUTE " + first + "\n");
+  struct Case {
+    const char* name;
+    bool terminated;
+    const char* status;
+    uint16_t detail;
+  };
+  const Case cases[] = {{"1,040 bytes without a terminator", false, "C4", 0x3011},
+                        {"an empty entry", true, "10", 0x3010}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t out = 0;
+    PrintInfTbl* table = ZelpEnvOpen(nullptr, nullptr, job.c_str(), nullptr, nullptr, 1, &out, nullptr);
+    ASSERT_NE(table, nullptr) << out;
+    char* entries = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(ZelpEnvRead(table, "DISTRIBUTE", &entries, &count, &out), 0);
+    ASSERT_EQ(count, 2);
+    char* second = entries + printerinfo::kListEntrySize;
+    if (c.terminated) second[0] = '\0';
+    else std::memset(second, 'A', printerinfo::kListEntrySize);
+    openblk_.head[1] |= 0x80;  // the table is the caller's
+    EXPECT_EQ(ZelpOpenEx(&openblk_, &ctl_, nullptr, table), -1);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(detail(), c.detail);
+    EXPECT_EQ(ZelpEnvClose(table, nullptr, &out), 0);
+  }
 }
 
 TEST_F(ExEntriesTest, OpenFailures) {
