@@ -131,6 +131,37 @@ class DataTraceImagesTest : public DisplayTest {
     });
     return node->entry;
   }
+  // `set` (DTR or DCHK) run with ever more chunks of memory until it
+  // succeeds: each call answers -3 or 0, keeps nothing (`kept`) when it
+  // fails, gives its work pools back, and takes the ID after the one
+  // before, an ID used up by a failure included.
+  template <typename Set, typename Kept>
+  void expect_shortages_use_up_ids(Set&& set, Kept&& kept) {
+    static int chunks_left;
+    auto failing = [](size_t size) -> void* { return chunks_left-- > 0 ? std::calloc(1, size) : nullptr; };
+    uint16_t last_id = 0;
+    bool done = false, used_up = false;
+    for (int room = 0; room < 80 && !done; ++room) {
+      SCOPED_TRACE(room);
+      chunks_left = room;
+      set_chunk_source(failing);
+      const auto out = set();
+      set_chunk_source(nullptr);
+      ASSERT_TRUE(out.result == 0 || out.result == -3)
+          << out.result << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
+      if (out.id != 0) {
+        EXPECT_EQ(out.id, last_id + 1);
+        last_id = out.id;
+        used_up = used_up || out.result == -3;
+      }
+      done = out.result == 0;
+      if (!done) EXPECT_FALSE(kept());
+      expect_work_pools_empty();
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(used_up);
+    EXPECT_TRUE(kept());
+  }
   void TearDown() override {
     call([] {
       dtr_delete_all();
@@ -209,32 +240,7 @@ TEST_F(DataTraceImagesTest, AnItemThatCannotBeFetchedTakesItsMessagesState) {
 // A memory shortage anywhere answers -3 and keeps no trace; an ID handed
 // out before it is used up, so the next setting gets the next one.
 TEST_F(DataTraceImagesTest, AMemoryShortageAnswersMinusThreeAndUsesUpItsId) {
-  static int chunks_left;
-  auto failing = [](size_t size) -> void* { return chunks_left-- > 0 ? std::calloc(1, size) : nullptr; };
-  uint16_t last_id = 0;
-  bool done = false, used_up = false;
-  for (int room = 0; room < 80 && !done; ++room) {
-    SCOPED_TRACE(room);
-    chunks_left = room;
-    set_chunk_source(failing);
-    const set_trace out = dtr("GRP", 0);
-    set_chunk_source(nullptr);
-    ASSERT_TRUE(out.result == 0 || out.result == -3)
-        << out.result << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
-    if (out.id != 0) {
-      EXPECT_EQ(out.id, last_id + 1);
-      last_id = out.id;
-      used_up = used_up || out.result == -3;
-    }
-    done = out.result == 0;
-    if (!done) {
-      EXPECT_EQ(session_.data_traces, nullptr);
-    }
-    expect_work_pools_empty();
-  }
-  EXPECT_TRUE(done);
-  EXPECT_TRUE(used_up);
-  EXPECT_NE(session_.data_traces, nullptr);
+  expect_shortages_use_up_ids([&] { return dtr("GRP", 0); }, [&] { return session_.data_traces != nullptr; });
 }
 
 // The data checks on the same debuggee.
@@ -371,30 +377,7 @@ TEST_F(DataTraceImagesTest, AThreadStartingUnderATraceOfAllThreadsTakesItsFirstI
 // The check ID is used up by a DCHK that ends with -3 on a memory
 // shortage: the next call gets the next ID, and no check is kept.
 TEST_F(DataCheckStatesTest, ACheckSetInAMemoryShortageUsesUpItsId) {
-  static int chunks_left;
-  auto failing = [](size_t size) -> void* { return chunks_left-- > 0 ? std::calloc(1, size) : nullptr; };
-  uint16_t last_id = 0;
-  bool done = false, used_up = false;
-  for (int room = 0; room < 80 && !done; ++room) {
-    SCOPED_TRACE(room);
-    chunks_left = room;
-    set_chunk_source(failing);
-    const set_check out = dchk("CNT3 = 3");
-    set_chunk_source(nullptr);
-    ASSERT_TRUE(out.result == 0 || out.result == -3)
-        << out.result << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
-    if (out.id != 0) {
-      EXPECT_EQ(out.id, last_id + 1);
-      last_id = out.id;
-      used_up = used_up || out.result == -3;
-    }
-    done = out.result == 0;
-    if (!done) EXPECT_EQ(session_.data_checks, nullptr);
-    expect_work_pools_empty();
-  }
-  EXPECT_TRUE(done);
-  EXPECT_TRUE(used_up);
-  EXPECT_EQ(session_.data_checks->id, last_id);
+  expect_shortages_use_up_ids([&] { return dchk("CNT3 = 3"); }, [&] { return session_.data_checks != nullptr; });
 }
 
 }  // namespace

@@ -352,18 +352,9 @@ TEST_F(PointCommandsTest, CountPointsPassOverAProgramEntryStatement) {
 // PENT's ENTRY is its program entry statement 501: a breakpoint goes
 // there, a count point does not, and CNT then ends as having found nothing.
 TEST_F(PointCommandsTest, CountPointsAtAProgramEntryEndAsFindingNothing) {
-  qdi::Unit unit;
-  qdi::Program cu = compilation_unit("PENTU");
-  cu.code_sections = {{1, "PENTU.text"}};
-  qdi::Program pent = program(2, "PENT", 1, 1);
-  pent.named = {{1, 1, 0, 0, 1, "PENT"}};
-  unit.programs = {cu, pent};
-  unit.sections.push_back({1, {qdi::start(1), qdi::start(2), at(475, 50, 500, 0x10), at(1006, 50, 501),
-                               at(301, 51, 510), qdi::end(2), qdi::end(1)}});
-  unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
-  prg_node* pent_program = adopt_as(unit, "PENTU", "libpent.so");
+  prg_node* pent_program =
+      load_one_program("PENTU", "PENT", {at(475, 50, 500, 0x10), at(1006, 50, 501), at(301, 51, 510)}, "libpent.so");
   ASSERT_NE(pent_program, nullptr);
-  pent_program->points_lifted = 1;
 
   const point_outcome count = command(aCNT, "ENTRY", {"PROC(PENT)"});
   EXPECT_EQ(count.result, 1);
