@@ -95,18 +95,28 @@ class PointCommandsTest : public AnalysisTest {
   // LATE, loaded after the commands: its entry statement 400, then 410 (a
   // CALL) and 420; its points lifted.
   prg_node* load_late() {
+    return load_one_program("LATEU", "LATE", {at(475, 40, 400, 0x10), at(305, 41, 410), at(301, 42, 420)},
+                           "liblate.so");
+  }
+  // Unit `unit_name` of the one program `name` with these statements, read
+  // from `module`; its points lifted.
+  prg_node* load_one_program(const std::string& unit_name, const std::string& name,
+                             const std::vector<qdi::Record>& statements, const char* module) {
     qdi::Unit unit;
-    qdi::Program cu = compilation_unit("LATEU");
-    cu.code_sections = {{1, "LATEU.text"}};
-    qdi::Program late = program(2, "LATE", 1, 1);
-    late.named = {{1, 1, 0, 0, 1, "LATE"}};
-    unit.programs = {cu, late};
-    unit.sections.push_back({1, {qdi::start(1), qdi::start(2), at(475, 40, 400, 0x10), at(305, 41, 410),
-                                 at(301, 42, 420), qdi::end(2), qdi::end(1)}});
+    qdi::Program cu = compilation_unit(unit_name);
+    cu.code_sections = {{1, unit_name + ".text"}};
+    qdi::Program only = program(2, name, 1, 1);
+    only.named = {{1, 1, 0, 0, 1, name}};
+    unit.programs = {cu, only};
+    std::vector<qdi::Record> records = {qdi::start(1), qdi::start(2)};
+    records.insert(records.end(), statements.begin(), statements.end());
+    records.push_back(qdi::end(2));
+    records.push_back(qdi::end(1));
+    unit.sections.push_back({1, records});
     unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
-    prg_node* late_program = adopt_as(unit, "LATEU", "liblate.so");
-    if (late_program != nullptr) late_program->points_lifted = 1;
-    return late_program;
+    prg_node* loaded = adopt_as(unit, unit_name, module);
+    if (loaded != nullptr) loaded->points_lifted = 1;
+    return loaded;
   }
 
   point_outcome command(uint8_t code, const std::string& positional, const std::vector<std::string>& keywords = {}) {

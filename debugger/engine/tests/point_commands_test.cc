@@ -349,6 +349,28 @@ TEST_F(PointCommandsTest, CountPointsPassOverAProgramEntryStatement) {
   EXPECT_EQ(pnt_table_of(mainp_), nullptr);
 }
 
+// PENT's ENTRY is its program entry statement 501: a breakpoint goes
+// there, a count point does not, and CNT then ends as having found nothing.
+TEST_F(PointCommandsTest, CountPointsAtAProgramEntryEndAsFindingNothing) {
+  prg_node* pent_program =
+      load_one_program("PENTU", "PENT", {at(475, 50, 500, 0x10), at(1006, 50, 501), at(301, 51, 510)}, "libpent.so");
+  ASSERT_NE(pent_program, nullptr);
+
+  const point_outcome count = command(aCNT, "ENTRY", {"PROC(PENT)"});
+  EXPECT_EQ(count.result, 1);
+  EXPECT_THAT(count.messages, ElementsAre(message{4055, {}}));
+  EXPECT_THAT(count.btu, IsEmpty());
+  EXPECT_EQ(first(kCountPoints, pent_program), nullptr);
+  EXPECT_EQ(pnt_table_of(pent_program), nullptr);
+
+  const point_outcome stop = command(aBRK, "ENTRY", {"PROC(PENT)"});
+  EXPECT_EQ(stop.result, 0);
+  EXPECT_THAT(stop.messages, IsEmpty());
+  ASSERT_NE(first(kBreakpoints, pent_program), nullptr);
+  EXPECT_EQ(first(kBreakpoints, pent_program)->location_kind, kAtEntry);
+  call([&] { pnt_delete_all(kBreakpoints, prg_root(pent_program)); });
+}
+
 TEST_F(PointCommandsTest, TheEntriesClearTheirOutputsBeforeTheHandleIsChecked) {
   uint16_t id = 7;
   CID* cid = reinterpret_cast<CID*>(8);
