@@ -34,6 +34,22 @@ struct outcome {
 
 class OperandChecksTest : public DataRefsTest {
  protected:
+  // Items of the refusals of the resolution and the checks: record kinds
+  // no subcommand takes (9 not usable, 10 not receivable), an edited text
+  // (also as a linkage item), and DUP in two groups.
+  OperandChecksTest() {
+    using drefs::kAfterItems;
+    item edited = typed(1, "EDITED", in_data(84, 10), 3);
+    item linkage_edited = edited;
+    linkage_edited.name = "LNKEDIT";
+    linkage_edited.byte0 = 0x20;
+    item kind10 = typed(1, "KIND10", in_data(0), 2, 9);
+    kind10.kind = 10;
+    extra_items_ = {field(1, "KIND9", -1, std::nullopt, 9), kind10, edited, linkage_edited,
+                    typed(1, "DUPG1", in_data(0, 4), 192), typed(5, "DUP", in_data(0), 2, 9, kAfterItems + 4),
+                    typed(1, "DUPG2", in_data(4, 4), 192), typed(5, "DUP", in_data(4), 2, 9, kAfterItems + 6)};
+  }
+
   // The operand texts of subcommand `code` resolved in INNER and checked
   // (operand_check_runs.h).
   outcome run(uint8_t code, const std::vector<std::string>& texts, uint8_t operand_flags = 0, uint32_t length = 0,
@@ -121,6 +137,41 @@ TEST_F(OperandChecksTest, ResolutionRefusals) {
     const outcome o = one(r.code, r.text);
     EXPECT_EQ(o.result, 1) << r.text;
     EXPECT_THAT(o.messages, ElementsAre(r.expected)) << r.text;
+  }
+}
+
+// The refusals no other case reaches, each with its inserts: a record
+// kind that is no data operand (35, refused by the tolerant subcommands
+// too), an edited item where only LIST shows one (35), an ambiguous name
+// (4380), an arithmetic operator on a text (58 with the operator), a
+// receiving item of a kind that cannot receive (51); and the condition
+// checks' own refusal of an operand that is no condition (which the
+// subcommand parser refuses before them), for each subcommand.
+TEST_F(OperandChecksTest, RefusalsOfTheResolutionAndTheChecksWithTheirInserts) {
+  struct row {
+    uint8_t code;
+    std::string text;
+    std::vector<message> messages;  // none: accepted
+  };
+  for (const row& r : std::vector<row>{
+           {kCmdIf, "KIND9 = 1", {{35, {"KIND9"}}}},
+           {kCmdBrk, "KIND9 = 1", {{35, {"KIND9"}}}},
+           {kCmdLink, "KIND9", {{35, {"KIND9"}}}},
+           {kCmdLink, "LNKEDIT", {{35, {"LNKEDIT"}}}},
+           {kCmdDtr, "EDITED", {{35, {"EDITED"}}}},
+           {kCmdList, "EDITED", {}},
+           {kCmdIf, "DUP = 1", {{4380, {"DUP"}}}},
+           {kCmdBrk, "DUP = 1", {{4380, {"DUP"}}}},
+           {kCmdIf, "DUP OF DUPG2 = 1", {}},
+           {kCmdIf, "CNT0 = - TEXT10", {{58, {"-"}}}},
+           {kCmdSet, "KIND10 = 1", {{51, {"KIND10"}}}},
+           {kCmdBrk, "(CNT0)", {{225, {}}}},
+           {kCmdIf, "(CNT0)", {{3824, {}}}},
+           {kCmdDchk, "CNT0", {{3744, {}}}},
+       }) {
+    const outcome o = one(r.code, r.text);
+    EXPECT_EQ(o.result, r.messages.empty() ? 0 : 1) << r.text;
+    EXPECT_EQ(o.messages, r.messages) << r.text;
   }
 }
 
