@@ -8,13 +8,17 @@
 // debug information is loaded beside the program's, one unit per class
 // (the class, its OBJECT part with a name index); INNER also has a table
 // of two references (the first two) and the few items of other refusals.
+// The stop's record gives the program's odd request entry and its
+// controls (programs/object_debuggee.cc).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
+#include "runtime/core/debugger/debugger_requests.h"
 
 namespace debugengine::testing {
 
@@ -35,6 +39,23 @@ inline item class_reference(std::string name, uint32_t offset, int class_name) {
   reference.class_record = class_name;
   return reference;
 }
+
+// The record the program hands over at its second stop.
+struct debuggee_objects {
+  uint16_t code;
+  uint16_t zero;
+  OBJECT_REFERENCE factory;
+  OBJECT_REFERENCE instance;
+  OBJECT_REFERENCE cell;
+  uint64_t odd_entry;
+  uint64_t odd_controls;
+};
+// What the odd request entry does to the answers.
+struct odd_controls {
+  uint32_t unknown_status_for;  // the request code answered with status 77
+  int32_t vanish_after;         // requests answered before every object is gone (-1 never)
+  uint32_t overlong_names;      // 1: class names of 765 "M"s said to be 60000 long
+};
 
 class ObjectDebuggeeTest : public TargetOn<DataItemsTest> {
  protected:
@@ -68,6 +89,21 @@ class ObjectDebuggeeTest : public TargetOn<DataItemsTest> {
     target_event stop{};
     for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
     session_.run_flags |= 1;
+    register_request rdi{nullptr, kRegRdi, 0};
+    call([&] { eng_get_registers(stop.thread, &rdi); });
+    const debuggee_objects record = read<debuggee_objects>(rdi.value);
+    odd_entry_ = record.odd_entry;
+    odd_controls_ = record.odd_controls;
+  }
+
+  // The program's odd request entry answers the engine's requests, damaged
+  // as `controls` ask.
+  void odd_answers(const odd_controls& controls) {
+    session_.request_entry = odd_entry_;
+    call([&] {
+      tgt_mem_request write{nullptr, nullptr, 0, odd_controls_, sizeof controls, const_cast<odd_controls*>(&controls)};
+      ASSERT_EQ(eng_write_target(&write), 0);
+    });
   }
 
   // The items of B's and A's object parts.
@@ -110,6 +146,8 @@ class ObjectDebuggeeTest : public TargetOn<DataItemsTest> {
     ASSERT_NE(adopt(class_unit(name, items, base), module_.c_str()), nullptr);
   }
 
+  uint64_t odd_entry_ = 0;
+  uint64_t odd_controls_ = 0;
   LeakCheckOff leak_check_off_;
 };
 
