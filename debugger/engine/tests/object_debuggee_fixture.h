@@ -12,13 +12,12 @@
 // controls (programs/object_debuggee.cc).
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
-#include "runtime/core/debugger/debugger_requests.h"
 
 namespace debugengine::testing {
 
@@ -39,23 +38,6 @@ inline item class_reference(std::string name, uint32_t offset, int class_name) {
   reference.class_record = class_name;
   return reference;
 }
-
-// The record the program hands over at its second stop.
-struct debuggee_objects {
-  uint16_t code;
-  uint16_t zero;
-  OBJECT_REFERENCE factory;
-  OBJECT_REFERENCE instance;
-  OBJECT_REFERENCE cell;
-  uint64_t odd_entry;
-  uint64_t odd_controls;
-};
-// What the odd request entry does to the answers.
-struct odd_controls {
-  uint32_t unknown_status_for;  // the request code answered with status 77
-  int32_t vanish_after;         // requests answered before every object is gone (-1 never)
-  uint32_t overlong_names;      // 1: class names of 765 "M"s said to be 60000 long
-};
 
 class ObjectDebuggeeTest : public TargetOn<DataItemsTest> {
  protected:

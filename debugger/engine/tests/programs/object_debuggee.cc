@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "debugger/engine/tests/object_debuggee_record.h"
 #include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/objects/tests/class_images.h"
 
@@ -34,6 +35,9 @@ __asm__(".text\n.balign 16\n\"$OBJD.CODE\":\n.skip 16, 0x90\n.set \"$OBJD.CODE.S
         ".data\n.balign 16\n.globl objd_cells\n\"$OBJD.DATA\":\nobjd_cells:\n.skip 16, 0\n.long 7\n.skip 28, 0\n"
         ".set \"$OBJD.DATA.SZ\", 48\n.set \"$objd.OBJ\", 0\n.text\n");
 
+using debugengine::testing::debuggee_objects;
+using debugengine::testing::odd_controls;
+
 namespace {
 
 // Where the part of class `name` lies in the object, as the runtime says.
@@ -47,12 +51,7 @@ unsigned char* part_of(const OBJECT_REFERENCE& object, const char* name) {
   return request.status == DEBUG_STATUS_DONE ? static_cast<unsigned char*>(request.member) : nullptr;
 }
 
-// What the odd request entry does to the answers.
-struct odd_controls {
-  uint32_t unknown_status_for;  // the request code answered with status 77
-  int32_t vanish_after;         // requests answered before every object is gone (-1 never)
-  uint32_t overlong_names;      // 1: class names of 765 "M"s said to be 60000 long
-};
+// The odd request entry's controls, which the debugger writes.
 odd_controls g_odd{0, -1, 0};
 
 }  // namespace
@@ -73,17 +72,6 @@ extern "C" int32_t odd_request_entry(DEBUG_REQUEST* request) {
   return answer;
 }
 
-// The second stop's record: a notice head, then the objects.
-struct objects_record {
-  uint16_t code;
-  uint16_t zero;
-  OBJECT_REFERENCE factory;
-  OBJECT_REFERENCE instance;
-  OBJECT_REFERENCE cell;       // a reference item the debugger may set
-  uint64_t odd_entry;          // odd_request_entry
-  uint64_t odd_controls;       // its controls
-};
-
 int main() {
   // Referred to, so that the program loads runcorealt.
   volatile auto alt = &RTALDBGI;
@@ -98,7 +86,7 @@ int main() {
   using namespace object_testing;
   auto a = std::make_unique<ClassImage>(1, ClassShape{"A", 0, 8});
   auto b = std::make_unique<ClassImage>(0, ClassShape{"B", 0, 16, 70, {ListEntry{1}}});
-  objects_record record{DEBUG_NOTICE_RUNTIME_STARTED, 0, {}, {}, {}, reinterpret_cast<uintptr_t>(&odd_request_entry),
+  debuggee_objects record{DEBUG_NOTICE_RUNTIME_STARTED, 0, {}, {}, {}, reinterpret_cast<uintptr_t>(&odd_request_entry),
                         reinterpret_cast<uintptr_t>(&g_odd)};
   record.factory = make_factory(pcb, *b);
   record.instance = make_instance(record.factory);
