@@ -10,6 +10,7 @@
 #include "debugger/engine/evaluator/operation_steps.h"
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/session/receiving_switch.h"
 #include "debugger/engine/typing/operand_types.h"
 
 namespace debugengine {
@@ -68,12 +69,12 @@ uint16_t delegated(uint8_t group, const eval_request& r, operand_rec* left) {
 uint16_t cnv_eval_operation(const eval_request& r) {
   if (r.node == nullptr || r.node->node_kind != kNodeOperator) svc_abort(kNotOperatorNode);
   const uint8_t group = group_of(r.node->op);
-  dbq_session* session = current_session();
   operand_rec left{}, right{};
-  const uint8_t saved = session->receiving_operand;
-  if (group == kAssignment) session->receiving_operand = 1;
-  uint16_t status = evaluate_side(r.node->left, r, group == kRefmod ? 0 : r.flags, &left);
-  session->receiving_operand = saved;
+  uint16_t status = 0;
+  {
+    const receiving_switch receiving(group == kAssignment);
+    status = evaluate_side(r.node->left, r, group == kRefmod ? 0 : r.flags, &left);
+  }
   if (status != 0) return status;
   if (group >= kSubscript) {
     if (left.form != kOperandDataRef || (group == kPointer && left.desc->category != kCatPointer))

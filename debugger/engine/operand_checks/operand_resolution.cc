@@ -16,6 +16,7 @@
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/receiving_switch.h"
 
 namespace debugengine {
 namespace {
@@ -96,11 +97,11 @@ class operand_resolution {
       if (const int status = walk(node->left); status != 0) return status;
       return walk(node->right);
     }
-    dbq_session* session = current_session();
-    const uint8_t saved = session->receiving_operand;
-    session->receiving_operand = 1;
-    const int status = walk(node->left);
-    session->receiving_operand = saved;
+    int status = 0;
+    {
+      const receiving_switch receiving(true);
+      status = walk(node->left);
+    }
     return status != 0 ? status : walk(node->right);
   }
 

@@ -1,12 +1,13 @@
 // DBQ_GDAT and DBQ_GRCL played by a front end on the data references
-// debuggee: the attribute records of items against the lengths GnuCOBOL
-// writes for the same pictures and against DBQ_LIST's, the refusals of the
+// debuggee: the attribute records of items against what GnuCOBOL's runtime
+// says of the same pictures and against DBQ_LIST's, the refusals of the
 // data name, the program name record and the thread as one table (names
 // too long for the subcommand's 16-bit token table among them), and the
 // class of object references.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string_view>
@@ -58,51 +59,71 @@ class ItemQueryTest : public DisplayTest {
   program_name_record inner_record_{inner_, nullptr, 0x1000};
 };
 
-// The byte length GnuCOBOL gives each compared item, written by its own
-// program into a file (no engine on the way); empty when cobc fails.
-std::vector<uint32_t> gnucobol_lengths(std::string* failure) {
+// What GnuCOBOL's own runtime says of each compared item, written by a
+// program of the same pictures that passes each item to a C routine,
+// which prints the field's attributes as libcob keeps them (no engine on
+// the way); empty when cobc fails.
+struct gnucobol_attributes {
+  uint32_t size;
+  uint32_t digits, scale;
+  bool sign;
+  int type;  // COB_TYPE_*
+};
+std::vector<gnucobol_attributes> gnucobol_described(std::string* failure) {
   testing_support::TempDir dir;
+  std::ofstream(dir.file("describe.c"))
+      << "#include <stdio.h>\n#include <libcob.h>\n"
+         "int DESCRIBE(void* item) {\n  (void)item;\n"
+         "  printf(\"%d %d %d %d %d\\n\", cob_get_param_size(1), cob_get_param_digits(1),\n"
+         "         cob_get_param_scale(1), cob_get_param_sign(1), cob_get_param_type(1));\n  return 0;\n}\n";
   std::ostringstream program;
-  program << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. LENS.\n       ENVIRONMENT DIVISION.\n"
-             "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
-             "           SELECT OUT-FILE ASSIGN TO \""
-          << dir.file("lengths.txt")
-          << "\"\n               ORGANIZATION LINE SEQUENTIAL.\n       DATA DIVISION.\n       FILE SECTION.\n"
-             "       FD OUT-FILE.\n       01 OUT-LINE PIC 9(9).\n       WORKING-STORAGE SECTION.\n";
+  program << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. ATTRS.\n       DATA DIVISION.\n"
+             "       WORKING-STORAGE SECTION.\n";
   const std::vector<shown::compared_item>& items = compared_items();
   for (const shown::compared_item& c : items) program << "       01 " << c.name << " " << c.picture << ".\n";
-  program << "       PROCEDURE DIVISION.\n           OPEN OUTPUT OUT-FILE\n";
-  for (const shown::compared_item& c : items)
-    program << "           MOVE LENGTH OF " << c.name << " TO OUT-LINE\n           WRITE OUT-LINE\n";
-  program << "           CLOSE OUT-FILE\n           STOP RUN.\n";
-  std::ofstream(dir.file("lens.cob")) << program.str();
-  const std::string built = testing_support::command_output("cobc -x -o " + dir.file("lens") + " " +
-                                                            dir.file("lens.cob") + " 2>&1 && echo built");
-  std::vector<uint32_t> lengths;
+  program << "       PROCEDURE DIVISION.\n";
+  for (const shown::compared_item& c : items) program << "           CALL \"DESCRIBE\" USING " << c.name << "\n";
+  program << "           STOP RUN.\n";
+  std::ofstream(dir.file("attrs.cob")) << program.str();
+  const std::string built = testing_support::command_output("cobc -x -o " + dir.file("attrs") + " " +
+                                                            dir.file("attrs.cob") + " " + dir.file("describe.c") +
+                                                            " 2>&1 && echo built");
+  std::vector<gnucobol_attributes> described;
   if (built.find("built") == std::string::npos) {
     *failure = built;
-    return lengths;
+    return described;
   }
-  testing_support::command_output(dir.file("lens"));
-  std::ifstream in(dir.file("lengths.txt"));
-  for (std::string line; std::getline(in, line);) lengths.push_back(static_cast<uint32_t>(std::stoul(line)));
-  return lengths;
+  std::istringstream lines(testing_support::command_output(dir.file("attrs")));
+  for (gnucobol_attributes a{}; lines >> a.size >> a.digits >> a.scale >> a.sign >> a.type;) described.push_back(a);
+  return described;
 }
 
-// Each item's DAT holds the length GnuCOBOL stores it in, and is word for
-// word the DAT that LIST gives for the same item (which also reads the
-// value); DNM names the item, ONM is null without an object reference.
+// DAT against GnuCOBOL's attributes of the same pictures: the byte length,
+// the storage kind (the flags word's type code), and for the fixed-point
+// numerics the digits, the scale and the sign. DAT is also word for word
+// the DAT that LIST gives for the same item (which also reads the value);
+// DNM names the item, ONM is null without an object reference.
 TEST_F(ItemQueryTest, AttributesAreTheItemsAsCompiledAndAsListed) {
+  // GnuCOBOL's storage kinds (COB_TYPE_*) and the type codes of DAT.
+  const std::map<int, uint32_t> type_codes = {{0x10, 12}, {0x11, 1}, {0x12, 8}, {0x14, 17}, {0x1B, 2}, {0x21, 130}};
   std::string failure;
-  const std::vector<uint32_t> lengths = gnucobol_lengths(&failure);
+  const std::vector<gnucobol_attributes> cobol = gnucobol_described(&failure);
   const std::vector<shown::compared_item>& items = compared_items();
-  ASSERT_EQ(lengths.size(), items.size()) << failure;
+  ASSERT_EQ(cobol.size(), items.size()) << failure;
   for (size_t n = 0; n < items.size(); ++n) {
     SCOPED_TRACE(items[n].name);
     const described out = gdat(items[n].name.c_str(), 1, &inner_record_);
     ASSERT_EQ(out.result, 0) << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
     ASSERT_GE(out.dat.size(), 8u);
-    EXPECT_EQ(out.dat[1], lengths[n]);
+    const gnucobol_attributes& c = cobol[n];
+    EXPECT_EQ(out.dat[1], c.size);
+    ASSERT_EQ(type_codes.count(c.type), 1u) << c.type;
+    EXPECT_EQ(out.dat[6] & 0xFFFF, type_codes.at(c.type));
+    if (c.type == 0x10 || c.type == 0x11 || c.type == 0x12 || c.type == 0x1B) {
+      ASSERT_GE(out.dat.size(), 10u);
+      EXPECT_EQ(out.dat[9], c.digits << 24 | c.scale << 16) << "digits and scale";
+      EXPECT_EQ((out.dat[8] >> 31) != 0, c.sign) << "signed";
+    }
     const listed shown = list(items[n].name, 1);
     ASSERT_EQ(shown.result, 0);
     EXPECT_EQ(out.dat, shown.dat);

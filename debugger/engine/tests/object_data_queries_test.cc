@@ -3,9 +3,12 @@
 // runtime's request 2003 in the debuggee: the object OBJREF (a universal
 // reference) holds as a B, in B's sections 1, 2 and 6, items read from
 // B's part of it (COUNTER 6, AREF), an item without storage, one in a frame
-// no invocation gives and an unnamed one; as an A, A's part of it.
+// no invocation gives and an unnamed one; as an A, A's part of it. Also
+// the runtime's answers damaged by the program's own request entry, and
+// DBQ_GRCL on the same references.
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "debugger/engine/tests/object_debuggee_fixture.h"
@@ -184,6 +187,40 @@ TEST_F(ObjectDataQueryTest, NullListsAndRefusals) {
   EXPECT_EQ(now.result, 1);
   EXPECT_THAT(now.messages, ElementsAre(message{4393, {}}));
   EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// The runtime's answers damaged by the program's odd request entry: a
+// status request 2003 does not have ends the call with its internal error;
+// objects gone before the class request give 4388, gone before 2003 (the
+// class answered) 53266, gone later a message or an internal error, and
+// never a scope list left behind. DBQ_GRCL asks the runtime nothing: with
+// every object gone it still gives the class each reference is declared
+// for (none for OBJREF, a universal reference that holds a B).
+TEST_F(ObjectDataQueryTest, TheRuntimesAnswersDamaged) {
+  odd_answers({2003, -1, 0});
+  EXPECT_EQ(gcdl("B", 0x4000).result, -1);
+  ASSERT_FALSE(internal_errors().empty());
+  EXPECT_EQ(internal_errors().back(), 11940u);
+  odd_answers({0, 0, 0});
+  EXPECT_EQ(gcdl("B", 0x4000).messages, (std::vector<message>{{4388, {"OBJREF"}}}));
+  odd_answers({0, 1, 0});
+  EXPECT_EQ(gcdl("B", 0x4000).messages, (std::vector<message>{{53266, {"OBJREF", "B"}}}));
+  for (int32_t answered = 2; answered < 5; ++answered) {
+    odd_answers({0, answered, 0});
+    const listed later = gcdl("B", 0x4000);
+    EXPECT_TRUE(later.result == -1 || later.result == 0 || (later.result == 1 && !later.messages.empty()))
+        << answered << " " << later.result;
+  }
+  odd_answers({0, 0, 0});
+  for (const auto& [name, declared, kind] : {std::tuple{"OBJREF", "(null)", 0}, std::tuple{"BREF", "B", 1},
+                                             std::tuple{"CREF", "C", 1}, std::tuple{"NULLREF", "(null)", 0}}) {
+    ERR* err = kUntouched;
+    char* class_name = nullptr;
+    uint16_t object_kind = 7;
+    ASSERT_EQ(DBQ_GRCL(&session_, &err, name, &inner_record_, 0, 0, &class_name, &object_kind), 0) << name;
+    EXPECT_EQ(class_name == nullptr ? "(null)" : std::string(class_name), declared) << name;
+    EXPECT_EQ(object_kind, kind) << name;
+  }
 }
 
 // The front end's allocator refusing at each of the list's blocks.

@@ -8,12 +8,15 @@
 // debug information is loaded beside the program's, one unit per class
 // (the class, its OBJECT part with a name index); INNER also has a table
 // of two references (the first two) and the few items of other refusals.
+// The stop's record gives the program's odd request entry and its
+// controls (programs/object_debuggee.cc).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 
 namespace debugengine::testing {
@@ -68,6 +71,21 @@ class ObjectDebuggeeTest : public TargetOn<DataItemsTest> {
     target_event stop{};
     for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
     session_.run_flags |= 1;
+    register_request rdi{nullptr, kRegRdi, 0};
+    call([&] { eng_get_registers(stop.thread, &rdi); });
+    const debuggee_objects record = read<debuggee_objects>(rdi.value);
+    odd_entry_ = record.odd_entry;
+    odd_controls_ = record.odd_controls;
+  }
+
+  // The program's odd request entry answers the engine's requests, damaged
+  // as `controls` ask.
+  void odd_answers(const odd_controls& controls) {
+    session_.request_entry = odd_entry_;
+    call([&] {
+      tgt_mem_request write{nullptr, nullptr, 0, odd_controls_, sizeof controls, const_cast<odd_controls*>(&controls)};
+      ASSERT_EQ(eng_write_target(&write), 0);
+    });
   }
 
   // The items of B's and A's object parts.
@@ -110,6 +128,8 @@ class ObjectDebuggeeTest : public TargetOn<DataItemsTest> {
     ASSERT_NE(adopt(class_unit(name, items, base), module_.c_str()), nullptr);
   }
 
+  uint64_t odd_entry_ = 0;
+  uint64_t odd_controls_ = 0;
   LeakCheckOff leak_check_off_;
 };
 

@@ -8,6 +8,7 @@
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "runtime/core/debugger/debugger_requests.h"
@@ -16,14 +17,6 @@ namespace debugengine::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-struct debuggee_objects {
-  uint16_t code;
-  uint16_t zero;
-  OBJECT_REFERENCE factory;
-  OBJECT_REFERENCE instance;
-  OBJECT_REFERENCE cell;
-};
 
 uint64_t reference_address(const OBJECT_REFERENCE& r) { return reinterpret_cast<uintptr_t>(r.header); }
 

@@ -55,6 +55,17 @@ class ObjectOperationsTest : public ObjectDebuggeeTest {
     return found;
   }
 
+  // The condition of subcommand `code` resolved and checked as
+  // condition() does, in an engine call whose own result is given: -1 for
+  // an internal error.
+  int ended(uint8_t code, const std::string& text, outcome* out) {
+    ERR* err = nullptr;
+    const int called = call([&] { out->result = run_operand_checks(inner_, &inner_frame_, code, {text}).result; }, &err);
+    out->messages = messages_of(err);
+    if (called != 0) session_.scopes = nullptr;  // the call's work memory went with it
+    return called;
+  }
+
   frm_frame inner_frame_{};
 };
 
@@ -156,6 +167,48 @@ TEST_F(ObjectOperationsTest, ObjectsTheRuntimeCannotNameGiveMessages) {
     }
     EXPECT_THAT(condition(kCmdSet, "BREF = OBJREF").messages, ElementsAre(message{4388, {"OBJREF"}}));
   }
+}
+
+// Answers the engine cannot take from the runtime: a status no request
+// has ends the call with the request's internal error; objects that
+// vanish between two requests (after each number of answers in turn) give
+// a message or an internal error, never more; a class name whose length
+// runs past its field is cut there (and names no class of the debug
+// information).
+TEST_F(ObjectOperationsTest, AnswersTheEngineCannotTake) {
+  struct unknown {
+    uint32_t request;
+    uint8_t code;
+    std::string text;
+    uintptr_t error;
+  };
+  for (const unknown& u : std::vector<unknown>{{2001, kCmdIf, "OBJREF::COUNTER > 5", 11932},
+                                               {2002, kCmdIf, "OBJREF::COUNTER > 5", 11936},
+                                               {2003, kCmdIf, "OBJREF AS 'B'::COUNTER > 5", 11940},
+                                               {2008, kCmdSet, "BREF = OBJREF", 11955}}) {
+    SCOPED_TRACE(u.request);
+    odd_answers({u.request, -1, 0});
+    outcome out;
+    EXPECT_EQ(ended(u.code, u.text, &out), -1);
+    ASSERT_FALSE(internal_errors().empty());
+    EXPECT_EQ(internal_errors().back(), u.error);
+  }
+  for (int32_t answered = 0; answered < 6; ++answered) {
+    for (const auto& [code, text] : {std::pair{kCmdIf, "OBJREF::AREF::COUNTER > 5"},
+                                     std::pair{kCmdIf, "OBJREF AS 'A'::COUNTER > 5"},
+                                     std::pair{kCmdSet, "BREF = OBJREF"}}) {
+      SCOPED_TRACE(::testing::Message() << text << " after " << answered);
+      odd_answers({0, answered, 0});
+      outcome out;
+      const int called = ended(code, text, &out);
+      EXPECT_TRUE(called == -1 || (called == 0 && (out.result == 0 || !out.messages.empty())))
+          << called << " " << out.result;
+    }
+  }
+  odd_answers({0, -1, 1});
+  EXPECT_THAT(condition(kCmdIf, "OBJREF::COUNTER > 5").messages, ElementsAre(message{4386, {"COUNTER"}}));
+  odd_answers({0, -1, 0});
+  EXPECT_EQ(condition(kCmdIf, "OBJREF::COUNTER > 5").result, 0) << "the entry passes sound answers on";
 }
 
 // Items no subcommand takes where these stand: a group flagged as one

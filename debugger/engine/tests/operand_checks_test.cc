@@ -34,6 +34,24 @@ struct outcome {
 
 class OperandChecksTest : public DataRefsTest {
  protected:
+  // Items of the refusals of the resolution and the checks: record kinds
+  // no subcommand takes (9 not usable, 10 not receivable), an edited text
+  // (also as a linkage item), DUP in two groups, and an item of a type
+  // code no item has (an internal error wherever it is resolved).
+  OperandChecksTest() {
+    using drefs::kAfterItems;
+    item edited = typed(1, "EDITED", in_data(84, 10), 3);
+    item linkage_edited = edited;
+    linkage_edited.name = "LNKEDIT";
+    linkage_edited.byte0 = 0x20;
+    item kind10 = typed(1, "KIND10", in_data(0), 2, 9);
+    kind10.kind = 10;
+    extra_items_ = {field(1, "KIND9", -1, std::nullopt, 9), kind10, edited, linkage_edited,
+                    typed(1, "DUPG1", in_data(0, 4), 192), typed(5, "DUP", in_data(0), 2, 9, kAfterItems + 4),
+                    typed(1, "DUPG2", in_data(4, 4), 192), typed(5, "DUP", in_data(4), 2, 9, kAfterItems + 6),
+                    typed(1, "BADTYPE", in_data(0), 999)};
+  }
+
   // The operand texts of subcommand `code` resolved in INNER and checked
   // (operand_check_runs.h).
   outcome run(uint8_t code, const std::vector<std::string>& texts, uint8_t operand_flags = 0, uint32_t length = 0,
@@ -122,6 +140,73 @@ TEST_F(OperandChecksTest, ResolutionRefusals) {
     EXPECT_EQ(o.result, 1) << r.text;
     EXPECT_THAT(o.messages, ElementsAre(r.expected)) << r.text;
   }
+}
+
+// The refusals no other case reaches, each with its inserts: a record
+// kind that is no data operand (35, refused by the tolerant subcommands
+// too), an edited item where only LIST shows one (35), an ambiguous name
+// (4380), an arithmetic operator on a text (58 with the operator), a
+// receiving item of a kind that cannot receive (51); and the condition
+// checks' own refusal of an operand that is no condition (which the
+// subcommand parser refuses before them), for each subcommand.
+TEST_F(OperandChecksTest, RefusalsOfTheResolutionAndTheChecksWithTheirInserts) {
+  struct row {
+    uint8_t code;
+    std::string text;
+    std::vector<message> messages;  // none: accepted
+  };
+  for (const row& r : std::vector<row>{
+           {kCmdIf, "KIND9 = 1", {{35, {"KIND9"}}}},
+           {kCmdBrk, "KIND9 = 1", {{35, {"KIND9"}}}},
+           {kCmdLink, "KIND9", {{35, {"KIND9"}}}},
+           {kCmdLink, "LNKEDIT", {{35, {"LNKEDIT"}}}},
+           {kCmdDtr, "EDITED", {{35, {"EDITED"}}}},
+           {kCmdList, "EDITED", {}},
+           {kCmdIf, "DUP = 1", {{4380, {"DUP"}}}},
+           {kCmdBrk, "DUP = 1", {{4380, {"DUP"}}}},
+           {kCmdIf, "DUP OF DUPG2 = 1", {}},
+           {kCmdIf, "CNT0 = - TEXT10", {{58, {"-"}}}},
+           {kCmdSet, "KIND10 = 1", {{51, {"KIND10"}}}},
+           {kCmdBrk, "(CNT0)", {{225, {}}}},
+           {kCmdIf, "(CNT0)", {{3824, {}}}},
+           {kCmdDchk, "CNT0", {{3744, {}}}},
+       }) {
+    const outcome o = one(r.code, r.text);
+    EXPECT_EQ(o.result, r.messages.empty() ? 0 : 1) << r.text;
+    EXPECT_EQ(o.messages, r.messages) << r.text;
+  }
+}
+
+// The receiving-operand switch while each side of an assignment resolves,
+// seen when an item of no known type ends the call there (the front end's
+// message procedure is told of the internal error before the call ends),
+// and put back to its previous value on that way out too. A comparison
+// has no receiving side.
+TEST_F(OperandChecksTest, TheReceivingSwitchIsOnWhileTheLeftSideOfAnAssignmentResolves) {
+  static std::vector<uint8_t> seen;  // the switch at each internal error
+  session_.message_proc = [](uint16_t number, uintptr_t value) {
+    seen.push_back(current_session()->receiving_operand);
+    front_end::message(number, value);
+  };
+  struct row {
+    uint8_t code;
+    std::string text;
+    uint8_t during;
+  };
+  for (const row& r : std::vector<row>{{kCmdSet, "BADTYPE = 1", 1},
+                                       {kCmdSet, "CNT0 = BADTYPE", 0},
+                                       {kCmdSet, "TEXTTAB(BADTYPE) = 'A'", 1},
+                                       {kCmdIf, "BADTYPE = 1", 0}}) {
+    SCOPED_TRACE(r.text);
+    seen.clear();
+    EXPECT_EQ(call([&] { run_operand_checks(inner_, &inner_frame_, r.code, {r.text}); }), -1);
+    EXPECT_EQ(seen, std::vector<uint8_t>{r.during});
+    EXPECT_EQ(session_.receiving_operand, 0) << "put back";
+    session_.scopes = nullptr;  // the call's work memory went with it
+  }
+  session_.message_proc = front_end::message;
+  EXPECT_EQ(one(kCmdSet, "CNT0 = 5").result, 0);
+  EXPECT_EQ(session_.receiving_operand, 0);
 }
 
 // LINK goes on after the messages the reference resolution gives for an

@@ -9,20 +9,12 @@
 
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/runtime_requests/runtime_requests.h"
+#include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
 
 namespace debugengine::testing {
 namespace {
-
-// What the program hands over at its second stop.
-struct objects_record {
-  uint16_t code;
-  uint16_t zero;
-  OBJECT_REFERENCE factory;
-  OBJECT_REFERENCE instance;
-  OBJECT_REFERENCE cell;
-};
 
 class RuntimeRequestsTest : public TargetTest {
  protected:
@@ -37,11 +29,11 @@ class RuntimeRequestsTest : public TargetTest {
   }
   // The record of the second stop (its address is the notice's first
   // argument, in rdi).
-  objects_record objects() {
+  debuggee_objects objects() {
     register_request rdi{nullptr, kRegRdi, 0};
     call([&] { eng_get_registers(stop_.thread, &rdi); });
     record_address_ = rdi.value;
-    return read<objects_record>(rdi.value);
+    return read<debuggee_objects>(rdi.value);
   }
   // The blocks mapped in the debuggee for the engine.
   std::vector<uint64_t> mapped_blocks() const {
@@ -112,7 +104,7 @@ TEST_F(RuntimeRequestsTest, EveryRequestAnswers10WhileRequestsAreImpossible) {
 
 TEST_F(RuntimeRequestsTest, ClassNamesMembersAndFactoryItems) {
   stop_at_notice(2);
-  const objects_record objects = this->objects();
+  const debuggee_objects objects = this->objects();
   const OBJECT_REFERENCE stray{reinterpret_cast<OBJECT_HEADER*>(record_address_), 0};
   struct Row {
     const char* what;
@@ -169,7 +161,7 @@ TEST_F(RuntimeRequestsTest, ClassNamesMembersAndFactoryItems) {
 
 TEST_F(RuntimeRequestsTest, StepsComparisonsConformanceAndStores) {
   stop_at_notice(2);
-  const objects_record objects = this->objects();
+  const debuggee_objects objects = this->objects();
   const OBJECT_REFERENCE stray{reinterpret_cast<OBJECT_HEADER*>(record_address_), 0};
   const auto address = [](const OBJECT_REFERENCE& r) { return reinterpret_cast<uintptr_t>(r.header); };
   int answer = -1;
@@ -224,15 +216,15 @@ TEST_F(RuntimeRequestsTest, StepsComparisonsConformanceAndStores) {
 
   // The program's reference item set to the instance: mode 2 sends no
   // class name; mode 0 sees the object through the class named.
-  const uint64_t cell = record_address_ + offsetof(objects_record, cell);
+  const uint64_t cell = record_address_ + offsetof(debuggee_objects, cell);
   call([&] { answer = rtq_set_object(cell, address(objects.instance), 2, name("A")); });
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(block().name_length, 0);
   EXPECT_EQ(block().name, nullptr);
-  EXPECT_EQ(read<objects_record>(record_address_).cell.header, objects.instance.header);
+  EXPECT_EQ(read<debuggee_objects>(record_address_).cell.header, objects.instance.header);
   call([&] { answer = rtq_set_object(cell, address(objects.instance), 0, name("A")); });
   EXPECT_EQ(answer, 0);
-  EXPECT_EQ(read<objects_record>(record_address_).cell.class_index, 1u) << "A is the second of B's list";
+  EXPECT_EQ(read<debuggee_objects>(record_address_).cell.class_index, 1u) << "A is the second of B's list";
   // The runtime refuses a cell of null: no status the store knows.
   EXPECT_EQ(call([&] { rtq_set_object(0, address(objects.instance), 2, nullptr); }), -1);
   EXPECT_EQ(internal_errors().back(), 11947u);

@@ -9,11 +9,18 @@
 // of 6 and a reference to an instance of A, whose part of A holds 9. Two
 // more references designate instances of classes whose names the runtime
 // keeps as they were given: one empty, one of 255 characters.
+//
+// The record also gives the address of a request entry of its own, which
+// passes requests on to QTR7LKLB and damages the answers as its controls
+// (beside it in the record) ask: a request answered with a status no
+// request has, objects that vanish after a number of requests, a class
+// name whose length runs past its field.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "debugger/engine/tests/object_debuggee_record.h"
 #include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/objects/tests/class_images.h"
 
@@ -28,6 +35,9 @@ __asm__(".text\n.balign 16\n\"$OBJD.CODE\":\n.skip 16, 0x90\n.set \"$OBJD.CODE.S
         ".data\n.balign 16\n.globl objd_cells\n\"$OBJD.DATA\":\nobjd_cells:\n.skip 16, 0\n.long 7\n.skip 28, 0\n"
         ".set \"$OBJD.DATA.SZ\", 48\n.set \"$objd.OBJ\", 0\n.text\n");
 
+using debugengine::testing::debuggee_objects;
+using debugengine::testing::odd_controls;
+
 namespace {
 
 // Where the part of class `name` lies in the object, as the runtime says.
@@ -41,16 +51,26 @@ unsigned char* part_of(const OBJECT_REFERENCE& object, const char* name) {
   return request.status == DEBUG_STATUS_DONE ? static_cast<unsigned char*>(request.member) : nullptr;
 }
 
+// The odd request entry's controls, which the debugger writes.
+odd_controls g_odd{0, -1, 0};
+
 }  // namespace
 
-// The second stop's record: a notice head, then the objects.
-struct objects_record {
-  uint16_t code;
-  uint16_t zero;
-  OBJECT_REFERENCE factory;
-  OBJECT_REFERENCE instance;
-  OBJECT_REFERENCE cell;       // a reference item the debugger may set
-};
+extern "C" int32_t odd_request_entry(DEBUG_REQUEST* request) {
+  if (g_odd.vanish_after == 0) {
+    request->status = 1;  // the object asked about is no object (any longer)
+    return 1;
+  }
+  if (g_odd.vanish_after > 0) --g_odd.vanish_after;
+  const int32_t answer = QTR7LKLB(request);
+  if (request->code == g_odd.unknown_status_for) request->status = 77;
+  if (g_odd.overlong_names != 0 && request->code == DEBUG_REQUEST_CLASS_NAME && request->status == 0) {
+    std::memset(request->class_name, 'M', sizeof request->class_name - 1);
+    request->class_name[sizeof request->class_name - 1] = '\0';
+    request->class_name_length = 60000;
+  }
+  return answer;
+}
 
 int main() {
   // Referred to, so that the program loads runcorealt.
@@ -66,7 +86,8 @@ int main() {
   using namespace object_testing;
   auto a = std::make_unique<ClassImage>(1, ClassShape{"A", 0, 8});
   auto b = std::make_unique<ClassImage>(0, ClassShape{"B", 0, 16, 70, {ListEntry{1}}});
-  objects_record record{DEBUG_NOTICE_RUNTIME_STARTED, 0, {}, {}, {}};
+  debuggee_objects record{DEBUG_NOTICE_RUNTIME_STARTED, 0, {}, {}, {}, reinterpret_cast<uintptr_t>(&odd_request_entry),
+                        reinterpret_cast<uintptr_t>(&g_odd)};
   record.factory = make_factory(pcb, *b);
   record.instance = make_instance(record.factory);
   OBJECT_REFERENCE a_factory = make_factory(pcb, *a);
