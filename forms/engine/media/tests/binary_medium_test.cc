@@ -283,6 +283,19 @@ TEST_F(BinaryMedia, GroupCodesWithoutARowAndWithData) {
   EXPECT_EQ(medium_->constants->detail_groups, 1);
 }
 
+TEST_F(BinaryMedia, FieldLeftOutOfABodiesForm) {
+  ASSERT_NE(load("bodies_left_out"), nullptr) << error_.kind << " " << error_.detail;
+  EXPECT_EQ(field("OUT"), nullptr);
+  EXPECT_EQ(medium_->index_count, 4) << "H and AMT001 to AMT003";
+  EXPECT_EQ(medium_->constants->record_length, 12u) << "its bytes stay in the record";
+  EXPECT_EQ(medium_->constants->body_record_length, 4u);
+  ASSERT_NE(field("AMT001"), nullptr);
+  EXPECT_EQ(field("AMT001")->head.data_offset, 8u);
+  for (uint16_t g = 0; g < medium_->group_count; ++g)
+    for (uint16_t i = 0; i < medium_->groups[g].index_count; ++i)
+      EXPECT_NE(std::string(medium_->groups[g].index[i].name, 3), "OUT") << medium_->groups[g].name;
+}
+
 TEST(BodyNames, NumberedAtTheFirstSpaceOrZeroAndCountedWithCarry) {
   struct Case { const char name[9]; int place; const char* after_count; };
   const Case cases[] = {

@@ -132,6 +132,13 @@ FIXTURES = {
                + place("AMT", 3, 5) + place("L1", 3, 20) + place("NOTE", 4, 10) + place("BOX", 5, 1)
                + figure(1) + record(21)
                + group(5, "TAIL") + record(21) + END),
+    # A field a bodies form leaves out (id 14 = 2) between H and the
+    # repeated AMT, placed in the head and in the body group.
+    "bodies_left_out": (header() + BODIES_LAYOUT
+                        + field("H", 3) + field("OUT", 5, 1, item(14, words(2))) + field("AMT", 4, 1, item(14, words(1)))
+                        + group(3, "HEAD") + place("H", 1, 5) + place("OUT", 1, 20) + record(21)
+                        + group(4, "BOD", item(3, words(5)), item(6, words(3)))
+                        + place("AMT", 3, 5) + place("OUT", 4, 5) + record(21) + END),
     "bodies_six_letter_field": (header() + BODIES_LAYOUT + field("AMOUNT", 4, 1, item(14, words(1)))),
     "bodies_six_letter_group": (header() + BODIES_LAYOUT + group(4, "BODIES", item(6, words(2))) + record(21)),
     "bodies_two_body_groups": (header() + BODIES_LAYOUT + group(4, "B", item(6, words(2))) + record(21)
