@@ -40,6 +40,10 @@ int32_t convert_header(PMACSTBL* table, const DefinitionView& definition, const 
 // Positions from lines and columns to 1/7200 inch: 0, or -1 when the work
 // memory cannot be had.
 int32_t convert_positions(PMACSTBL* table);
+// The bottom of the 1-based line `line` in 1/7200 inch by the medium's line
+// table (lines past the table end at its last), as the position conversion
+// places it.
+int64_t line_bottom(const PMACSTBL* table, int32_t line);
 
 // A character of the session's code as the medium keeps it.
 uint16_t session_character(const ConversionSession& session, uint8_t character);

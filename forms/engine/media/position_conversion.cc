@@ -119,7 +119,23 @@ int32_t text_pitch(const PMedItem& item, const LineStop& line) {
   return line.pitch;
 }
 
+// A level-2 group's figures stand relative to the group, which the body
+// layout places in 1/7200 inch.
+void relative_to_group(PMedFigure& f, int32_t start) {
+  int32_t* c = f.drawing.coordinates;
+  const int first = f.head.kind == kFigureShape ? 1 : 0;
+  c[first] = clamp(int64_t{c[first]} - start);
+  c[first + 2] = clamp(int64_t{c[first + 2]} - start);
+}
+
 }  // namespace
+
+int64_t line_bottom(const PMACSTBL* t, int32_t line) {
+  const int32_t lines = t->constants->lines > 0 ? t->constants->lines : 0;
+  int64_t bottom = 0;
+  for (int32_t i = 0; i < std::min(line, lines); ++i) bottom += line_pitch(t, i);
+  return bottom;
+}
 
 int32_t convert_positions(PMACSTBL* t) {
   PMedConst* c = t->constants;
@@ -161,8 +177,13 @@ int32_t convert_positions(PMACSTBL* t) {
     move_drawing_extent(*item, stops);
   }
   for (uint16_t i = 0; i < t->figure_count; ++i) move_figure(t->figures[i], stops);
-  for (uint16_t g = 0; g < t->group_count; ++g)
-    for (uint16_t i = 0; i < t->groups[g].figure_count; ++i) move_figure(t->groups[g].figures[i], stops);
+  for (uint16_t g = 0; g < t->group_count; ++g) {
+    PMedGroup& group = t->groups[g];
+    for (uint16_t i = 0; i < group.figure_count; ++i) {
+      move_figure(group.figures[i], stops);
+      if (group.level2_kind != 0) relative_to_group(group.figures[i], group.start);
+    }
+  }
   return 0;
 }
 
