@@ -130,11 +130,12 @@ void relative_to_group(PMedFigure& f, int32_t start) {
 
 }  // namespace
 
-int64_t line_bottom(const PMACSTBL* t, int32_t line) {
+std::vector<int64_t> line_bottoms(const PMACSTBL* t) {
   const int32_t lines = t->constants->lines > 0 ? t->constants->lines : 0;
-  int64_t bottom = 0;
-  for (int32_t i = 0; i < std::min(line, lines); ++i) bottom += line_pitch(t, i);
-  return bottom;
+  std::vector<int64_t> bottoms(static_cast<size_t>(lines) + 1);
+  for (int32_t i = 1; i <= lines; ++i)
+    bottoms[static_cast<size_t>(i)] = bottoms[static_cast<size_t>(i) - 1] + line_pitch(t, i - 1);
+  return bottoms;
 }
 
 int32_t convert_positions(PMACSTBL* t) {
@@ -142,13 +143,14 @@ int32_t convert_positions(PMACSTBL* t) {
   if ((c->definition_flags & kPositionsAbsolute) != 0) return 0;
   if (allocation_fault("medium_positions")) return -1;
   int32_t lines = c->lines > 0 ? c->lines : 0;
+  const std::vector<int64_t> bottoms = line_bottoms(t);
   std::vector<LineStop> stops(static_cast<size_t>(lines) + 1);
   int32_t default_pitch = c->char_pitch != 0 ? c->char_pitch : kDefaultPitch;
   stops[0] = {0, default_pitch};
   for (int32_t i = 1; i <= lines; ++i) {
     int32_t raw = t->line_table != nullptr ? t->line_table[i - 1] : 0;
     int32_t pitch = c->source == kSourceFormdefs ? ((raw & 0x80000000) != 0 ? 600 : 720) : default_pitch;
-    stops[static_cast<size_t>(i)] = {stops[static_cast<size_t>(i) - 1].bottom + line_pitch(t, i - 1), pitch};
+    stops[static_cast<size_t>(i)] = {bottoms[static_cast<size_t>(i)], pitch};
   }
   c->definition_flags |= kPositionsAbsolute;
   c->line1_height = static_cast<uint16_t>(lines > 0 ? stops[1].bottom : 0);
