@@ -97,8 +97,8 @@ class BinaryFill {
   PMedGroup* tail_group_ = nullptr;
   uint16_t group_index_ = 0, group_figures_ = 0, group_items_ = 0;
   bool body_pending_ = false;
-  std::vector<bool> literal_slots_;
-  std::vector<std::array<uint8_t, 8>> left_out_;  // names of fields not in the medium  // by index slot, while the index is unordered
+  std::vector<bool> literal_slots_;  // by index slot, while the index is unordered
+  std::vector<std::array<uint8_t, 8>> left_out_;  // names of fields not in the medium
 };
 
 // Where a bodies form's name takes its body number: the first space or
