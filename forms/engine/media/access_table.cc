@@ -100,6 +100,11 @@ const PMedConst& constants_template() {
 
 const PaletteEntry* default_palette() { return kPalette; }
 
+// The four parts follow each other in one block: each must leave the next
+// at its alignment (the list area holds native pointers).
+static_assert(sizeof(PMACSTBL) % alignof(PMedList) == 0 && sizeof(PMedList) % alignof(PMedConst) == 0 &&
+              sizeof(PMedConst) % alignof(PaletteEntry) == 0);
+
 PMACSTBL* create_access_table() {
   PMACSTBL* table = nullptr;
   PMedList* list = nullptr;

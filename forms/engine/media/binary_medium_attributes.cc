@@ -122,6 +122,32 @@ void more_item_attributes(PMedItem* item, const ParameterSet& v) {
   tail[3] = static_cast<uint8_t>((tail[3] & ~3) | pick(v.word(82), {{90, 1}, {180, 2}, {270, 3}}));
 }
 
+namespace {
+
+// The list entries of a page attributes record: those of id 25 (two
+// 32-bit values as stored) or, in a record without one, the single values
+// of id 40 (their length and where their bytes lie in the image); at most
+// as many as the list area holds.
+void list_entries(PMedList* list, const ParameterSet& v, const ImageCursor& items) {
+  const bool pairs = v.has(25);
+  if (!pairs && !v.has(40)) return;
+  uint8_t& count = list->entries[0].list_count;
+  if (!pairs) list->entries[0].list_flags |= 1;
+  each_value(items, pairs ? 25 : 40, [&](const uint8_t* value, uint32_t length) {
+    if ((pairs && length < 8) || count >= kListEntries) return;
+    PMedListEntry& e = list->entries[count++];
+    if (pairs) {
+      std::memcpy(e.values, value, 8);
+    } else {
+      e.values[0] = static_cast<int32_t>(length);
+      e.address = value;
+    }
+    e.present = 1;
+  });
+}
+
+}  // namespace
+
 void more_page_attributes(PMedConst* c, const ParameterSet& v, const ImageCursor& items) {
   if (v.has(4)) c->face1 = face(v, 4);
   if (v.has(5)) c->face2 = face(v, 5);
@@ -163,18 +189,7 @@ void more_page_attributes(PMedConst* c, const ParameterSet& v, const ImageCursor
     c->flags248 |= 1;
     c->code254 = v.word(49);
   }
-  // The list entries of id 25 (two 32-bit values as stored), as many as
-  // the list area holds.
-  if (c->list != nullptr && v.has(25)) {
-    PMedList& list = *c->list;
-    constexpr uint8_t kEntries = sizeof list.entries / sizeof list.entries[0];
-    each_value(items, 25, [&](const uint8_t* value, uint32_t length) {
-      if (length < 8 || list.count >= kEntries) return;
-      PMedListEntry& e = list.entries[list.count++];
-      std::memcpy(e.values, value, 8);
-      e.present = 1;
-    });
-  }
+  if (c->list != nullptr) list_entries(c->list, v, items);
 }
 
 }  // namespace formengine::media

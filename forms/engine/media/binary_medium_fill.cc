@@ -81,6 +81,14 @@ PMedItem* BinaryFill::new_item(int table, const uint8_t* name, uint8_t kind, uin
 int32_t BinaryFill::field(const uint8_t* name, const ParameterSet& v) {
   const uint16_t type = v.word(2, 0);
   const uint32_t length = v.word(2, 1) * (type == 2 ? 2u : 1u);
+  if (bodies_form() && v.word(14) == kLeftOutOfTheMedium) {
+    // Its bytes stay in the record; it has no entry, and what places it
+    // places nothing.
+    left_out_.emplace_back();
+    std::memcpy(left_out_.back().data(), name, 8);
+    data_offset_ += length;
+    return 0;
+  }
   PMedItem* item = nullptr;
   switch (type) {
     case 8: case 9: case 13:
@@ -180,7 +188,11 @@ int32_t BinaryFill::literal(const uint8_t* name, const ParameterSet& v) {
 
 int32_t BinaryFill::attributes(const uint8_t* name, const ParameterSet& v) {
   PMedIndex* entry = find_field(name);
-  if (entry == nullptr) return kUnknownField;
+  if (entry == nullptr) {
+    for (const auto& out : left_out_)
+      if (std::memcmp(out.data(), name, 8) == 0) return 0;
+    return kUnknownField;
+  }
   // A field placed before is placed again only in forms that repeat
   // fields (form kind bit 6): as a copy of its own.
   if ((entry->flags & 1) != 0) {

@@ -272,6 +272,7 @@ int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, const uint8_t* 
       // The record image is one block: a record past 2 GiB is refused.
       if (bytes > kLongestRecord - n->record_length) return kBadLength;
       n->record_length += bytes;
+      if (c->form_kind == kBodiesForm && v.word(14) == kLeftOutOfTheMedium) return 0;
       const int table = field_table(type);
       if (c->form_kind == kBodiesForm) {
         CountedField f{{}, table, false, false};

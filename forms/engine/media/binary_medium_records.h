@@ -2,12 +2,17 @@
 // reads, what the first pass counts, and what the second pass builds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "forms/engine/media/binary_medium.h"
 
 namespace formengine::media {
+
+// A bodies form's repeat rule (id 14 of a field record) for a field that
+// is not in the medium at all.
+inline constexpr uint16_t kLeftOutOfTheMedium = 2;
 
 // A table could not be had (the second pass grows tables for copies).
 inline constexpr int32_t kNoMemory = -100;
@@ -93,6 +98,7 @@ class BinaryFill {
   uint16_t group_index_ = 0, group_figures_ = 0, group_items_ = 0;
   bool body_pending_ = false;
   std::vector<bool> literal_slots_;  // by index slot, while the index is unordered
+  std::vector<std::array<uint8_t, 8>> left_out_;  // names of fields not in the medium
 };
 
 // Where a bodies form's name takes its body number: the first space or

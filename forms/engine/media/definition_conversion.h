@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "forms/engine/media/access_table.h"
 #include "forms/engine/media/definition_view.h"
@@ -40,6 +41,10 @@ int32_t convert_header(PMACSTBL* table, const DefinitionView& definition, const 
 // Positions from lines and columns to 1/7200 inch: 0, or -1 when the work
 // memory cannot be had.
 int32_t convert_positions(PMACSTBL* table);
+// The bottoms of the medium's lines in 1/7200 inch by its line table, as
+// the position conversion places them: entry n that of the 1-based line n,
+// entry 0 the page's top.
+std::vector<int64_t> line_bottoms(const PMACSTBL* table);
 
 // A character of the session's code as the medium keeps it.
 uint16_t session_character(const ConversionSession& session, uint8_t character);

@@ -7,6 +7,7 @@
 #include "forms/engine/formdefs/formdefs.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/pending_parts.h"
+#include "forms/platform/text_services.h"
 
 namespace formengine::media {
 namespace {
@@ -19,6 +20,15 @@ constexpr int kBlocks = 20;
 constexpr uint32_t kStateSize = 948;
 constexpr char kDefaultSingle[] = "?";
 constexpr char kDefaultDouble[] = "\x81\x40";
+// The full-width low line as a UCS-2 session's substitute outside Japan:
+// U+FF3F in the platform's byte order (high byte first for order 6), given
+// as it is rather than converted from Shift JIS through a code page that
+// need not be the Japanese one.
+constexpr char kLowLineShiftJis[] = "\x81\x51";
+constexpr char kLowLineHighFirst[4] = {'\xFF', '\x3F', 0, 0};
+constexpr char kLowLineLowFirst[4] = {'\x3F', '\xFF', 0, 0};
+constexpr uint8_t kConvertSubstitutes = 2;
+constexpr uint8_t kUcs2Session = 16;
 
 struct ReadWork {
   FormDefRequest request;
@@ -136,7 +146,12 @@ int32_t PMedFcRead(PMACSTBL* t, ExZqTbl* context, const char* path, const ReadCo
   r.skip_section25 = r.skip_section26 = 1;
   r.open_kind = 1;
   r.target_code_kind = target_code(codes);
-  r.option_flags = codes.single_substitute != nullptr ? 2 : 0;
+  r.option_flags = codes.single_substitute != nullptr ? kConvertSubstitutes : 0;
+  if (codes.code_kind == kUcs2Session && codes.double_substitute != nullptr &&
+      std::strncmp(codes.double_substitute, kLowLineShiftJis, 2) == 0 && ExZqEnvGetLand() != 0) {
+    r.double_substitute = ExZqEnvByteOrder() == 6 ? kLowLineHighFirst : kLowLineLowFirst;
+    r.option_flags &= static_cast<uint8_t>(~kConvertSubstitutes);
+  }
   FormDefContext& tables = work->tables;
   tables.build_flag = 1;
   tables.mode = 1;

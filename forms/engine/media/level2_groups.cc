@@ -5,11 +5,12 @@
 // 4-byte elements naming a field (flag byte 0, bit 7: an entry of the
 // drawing item list; the entry at 2, as the group records name theirs).
 // Every listed item takes the area code and the body number of its group;
-// the groups are fixed on the areas of the form's body layout, and in
-// twips geometry take the group figures that lie in their areas.
+// the groups are fixed on the areas of the form's body layout and take the
+// group figures that lie in their areas.
 #include <algorithm>
 #include <cstring>
 
+#include "forms/engine/media/definition_conversion.h"
 #include "forms/engine/media/definition_parts.h"
 
 namespace formengine::media {
@@ -76,12 +77,22 @@ void place_area(PMedGroup& g, const PMedConst& c, uint16_t type, uint16_t body) 
   }
 }
 
-// Which area a figure of a twips-geometry form lies in, by its top: 1 the
-// head, 2 a body (its number in `body`), 3 the tail.
-uint16_t figure_area(const PMedFigure& f, const PMedConst& c, uint16_t* body) {
+// The top of a figure in 1/7200 inch: as given in twips geometry; else the
+// figure stands on lines (times 10, counted from 0) and its top is where
+// the position conversion puts it, the bottom of its line less 1.
+// `bottoms`: the lines' bottoms, empty in twips geometry.
+int32_t figure_top(const PMedFigure& f, const std::vector<int64_t>& bottoms) {
   const int32_t* xy = f.drawing.coordinates;
   const bool shape = f.head.kind == kFigureShape;
   const int32_t top = shape ? std::min(xy[1], xy[3]) : std::min(xy[0], xy[2]);
+  if (bottoms.empty()) return top;
+  const size_t line = std::min<size_t>(static_cast<size_t>(std::max(top, 0) / 10 + 1), bottoms.size() - 1);
+  return static_cast<int32_t>(std::min<int64_t>(bottoms[line] - 1, INT32_MAX));
+}
+
+// Which area a figure lies in, by its top: 1 the head, 2 a body (its
+// number in `body`), 3 the tail.
+uint16_t figure_area(int32_t top, const PMedConst& c, uint16_t* body) {
   const int32_t row = c.body_height / (c.bodies > 0 ? c.bodies : 1);
   *body = 0;
   if (top < c.body_top) return 1;
@@ -90,23 +101,28 @@ uint16_t figure_area(const PMedFigure& f, const PMedConst& c, uint16_t* body) {
   return 2;
 }
 
-// The figures of the definition a level-2 group takes: in twips geometry
-// and without a figure-group list, every group figure that lies in its
-// area, made relative to the group's start.
-std::vector<PMedFigure> area_figures(const DefinitionView& d, const PMedConst& c, const PMedGroup& g, uint16_t type) {
+// The figures of the definition a level-2 group takes: without a
+// figure-group list, every group figure that lies in its area. In twips
+// geometry they are made relative to the group's start here; figures on
+// lines are made so after the position conversion has moved them.
+std::vector<PMedFigure> area_figures(const DefinitionView& d, const PMedConst& c, const std::vector<int64_t>& bottoms,
+                                     const PMedGroup& g, uint16_t type) {
   std::vector<PMedFigure> out;
   auto figures = figure_list(d);
-  if (!twips_geometry(d) || d.section(320) || !figures) return out;
+  if (d.section(320) || !figures) return out;
+  const bool twips = twips_geometry(d);
   for (uint32_t record : figures->records) {
     if (!figure_entry_usable(d, record) || !figure_in_group(d, record)) continue;
     PMedFigure f{};
     fill_figure(&f, d, record, c.level);
     uint16_t body = 0;
-    if (figure_area(f, c, &body) != type || (type == 2 && body != g.body_repeat)) continue;
-    int32_t* xy = f.drawing.coordinates;
-    const int first = f.head.kind == kFigureShape ? 1 : 0;
-    xy[first] -= g.start;
-    xy[first + 2] -= g.start;
+    if (figure_area(figure_top(f, bottoms), c, &body) != type || (type == 2 && body != g.body_repeat)) continue;
+    if (twips) {
+      int32_t* xy = f.drawing.coordinates;
+      const int first = f.head.kind == kFigureShape ? 1 : 0;
+      xy[first] -= g.start;
+      xy[first + 2] -= g.start;
+    }
     f.head.area_code = g.level2_kind;
     f.head.body_number = g.body_repeat;
     out.push_back(f);
@@ -127,6 +143,8 @@ PartResult build_level2_groups(PMACSTBL* t, const DefinitionView& d, const ListP
   if (!entries || first + entries->size() != t->group_count) return PartResult::kOutside;
   static constexpr struct { uint16_t kind; uint8_t area; } kTypes[4] = {{0, 0}, {2, 128}, {4, 64}, {6, 32}};
   uint16_t bodies = 0;
+  const std::vector<int64_t> bottoms =
+      twips_geometry(d) || entries->empty() ? std::vector<int64_t>{} : line_bottoms(t);
   for (size_t i = 0; i < entries->size(); ++i) {
     const Level2Entry& e = (*entries)[i];
     PMedGroup& g = t->groups[first + i];
@@ -150,7 +168,7 @@ PartResult build_level2_groups(PMACSTBL* t, const DefinitionView& d, const ListP
       const std::vector<int32_t>& list = drawing ? places.drawings : places.fields;
       if (place >= 0 && static_cast<size_t>(place) < list.size() && list[place] >= 0) listed.push_back(list[place]);
     }
-    const std::vector<PMedFigure> figures = area_figures(d, *t->constants, g, e.type);
+    const std::vector<PMedFigure> figures = area_figures(d, *t->constants, bottoms, g, e.type);
     if (listed.size() > UINT16_MAX || figures.size() > UINT16_MAX) return PartResult::kOutside;
     if (allocate_group_tables(&g, static_cast<uint16_t>(listed.size()), static_cast<uint16_t>(figures.size()), 0) != 0)
       return PartResult::kNoMemory;

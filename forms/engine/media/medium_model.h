@@ -373,21 +373,26 @@ struct PMedBlock {
 };
 static_assert(sizeof(PMedBlock) == 16);
 
-// List area: up to 10 entries of 48 bytes.
+// List area: up to 10 entries of 48 bytes from the area's start; the first
+// entry's bytes 0 and 1 are the area's count and flags.
 struct PMedListEntry {
-  uint8_t bytes[12];
+  uint8_t list_count;       // first entry only: the number of entries
+  uint8_t list_flags;       // first entry only: bit 0 the list came from single values
+  uint8_t bytes[10];
   uint8_t present;          // zero in the entry after the last
   uint8_t unused13[3];
-  int32_t values[2];
-  uint8_t unused24[24];
+  int32_t values[2];        // a single value: its length at 16
+  const uint8_t* address;   // a single value: its bytes (native, where 20 held 32 bits)
+  uint8_t unused32[16];
 };
 static_assert(sizeof(PMedListEntry) == 48);
+static_assert(offsetof(PMedListEntry, present) == 12);
+static_assert(offsetof(PMedListEntry, values) == 16);
+static_assert(offsetof(PMedListEntry, address) == 24);
+inline constexpr uint8_t kListEntries = 10;
 struct PMedList {
-  uint8_t count;
-  uint8_t single_values;    // bit 0
-  uint8_t unused2[46];
-  PMedListEntry entries[9];
-  uint8_t unused[16];
+  PMedListEntry entries[kListEntries];
+  uint8_t unused480[16];    // byte 12 of the entry after a tenth stays zero
 };
 static_assert(sizeof(PMedList) == 496);
 

@@ -119,20 +119,38 @@ int32_t text_pitch(const PMedItem& item, const LineStop& line) {
   return line.pitch;
 }
 
+// A level-2 group's figures stand relative to the group, which the body
+// layout places in 1/7200 inch.
+void relative_to_group(PMedFigure& f, int32_t start) {
+  int32_t* c = f.drawing.coordinates;
+  const int first = f.head.kind == kFigureShape ? 1 : 0;
+  c[first] = clamp(int64_t{c[first]} - start);
+  c[first + 2] = clamp(int64_t{c[first + 2]} - start);
+}
+
 }  // namespace
+
+std::vector<int64_t> line_bottoms(const PMACSTBL* t) {
+  const int32_t lines = t->constants->lines > 0 ? t->constants->lines : 0;
+  std::vector<int64_t> bottoms(static_cast<size_t>(lines) + 1);
+  for (int32_t i = 1; i <= lines; ++i)
+    bottoms[static_cast<size_t>(i)] = bottoms[static_cast<size_t>(i) - 1] + line_pitch(t, i - 1);
+  return bottoms;
+}
 
 int32_t convert_positions(PMACSTBL* t) {
   PMedConst* c = t->constants;
   if ((c->definition_flags & kPositionsAbsolute) != 0) return 0;
   if (allocation_fault("medium_positions")) return -1;
   int32_t lines = c->lines > 0 ? c->lines : 0;
+  const std::vector<int64_t> bottoms = line_bottoms(t);
   std::vector<LineStop> stops(static_cast<size_t>(lines) + 1);
   int32_t default_pitch = c->char_pitch != 0 ? c->char_pitch : kDefaultPitch;
   stops[0] = {0, default_pitch};
   for (int32_t i = 1; i <= lines; ++i) {
     int32_t raw = t->line_table != nullptr ? t->line_table[i - 1] : 0;
     int32_t pitch = c->source == kSourceFormdefs ? ((raw & 0x80000000) != 0 ? 600 : 720) : default_pitch;
-    stops[static_cast<size_t>(i)] = {stops[static_cast<size_t>(i) - 1].bottom + line_pitch(t, i - 1), pitch};
+    stops[static_cast<size_t>(i)] = {bottoms[static_cast<size_t>(i)], pitch};
   }
   c->definition_flags |= kPositionsAbsolute;
   c->line1_height = static_cast<uint16_t>(lines > 0 ? stops[1].bottom : 0);
@@ -161,8 +179,13 @@ int32_t convert_positions(PMACSTBL* t) {
     move_drawing_extent(*item, stops);
   }
   for (uint16_t i = 0; i < t->figure_count; ++i) move_figure(t->figures[i], stops);
-  for (uint16_t g = 0; g < t->group_count; ++g)
-    for (uint16_t i = 0; i < t->groups[g].figure_count; ++i) move_figure(t->groups[g].figures[i], stops);
+  for (uint16_t g = 0; g < t->group_count; ++g) {
+    PMedGroup& group = t->groups[g];
+    for (uint16_t i = 0; i < group.figure_count; ++i) {
+      move_figure(group.figures[i], stops);
+      if (group.level2_kind != 0) relative_to_group(group.figures[i], group.start);
+    }
+  }
   return 0;
 }
 

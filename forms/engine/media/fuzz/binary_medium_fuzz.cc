@@ -24,6 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t result = read_binary_medium(medium, state, &error);
   release_parse_state(state);
   require((result == 0) == (error.kind == 0));
+  // The list area's single values lie inside the image.
+  const PMedList* list = medium->constants->list;
+  require(list->entries[0].list_count <= kListEntries);
+  for (uint8_t i = 0; i < list->entries[0].list_count; ++i) {
+    const PMedListEntry& e = list->entries[i];
+    if (e.address == nullptr) continue;
+    require(e.values[0] >= 0 && e.address >= image.get() &&
+            e.address + e.values[0] <= image.get() + size);
+  }
   if (result == 0 && usable_line_table(medium) && convert_positions(medium) == 0) {
     require(medium->constants->index_count == medium->index_count);
     walk_medium(medium);

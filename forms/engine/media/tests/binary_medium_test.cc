@@ -154,7 +154,7 @@ TEST_F(BinaryMedia, FieldAndPageAttributes) {
   const PMedConst* c = medium_->constants;
   EXPECT_STREQ(static_cast<const char*>(c->face1), "Gothic");
   EXPECT_EQ(c->bodies, 6);
-  ASSERT_EQ(c->list->count, 2);
+  ASSERT_EQ(c->list->entries[0].list_count, 2);
   EXPECT_EQ(c->list->entries[1].values[0], static_cast<int32_t>(0x03000000)) << "as stored, not swapped";
   const PMedTextTail& text = field("D")->text;
   EXPECT_STREQ(static_cast<const char*>(text.font1), "Mincho");
@@ -230,6 +230,70 @@ TEST_F(BinaryMedia, BodyGroupSplitIntoItsBodies) {
   EXPECT_NE(medium_->groups[1].index, medium_->groups[2].index) << "every body has tables of its own";
   EXPECT_EQ(std::string(medium_->groups[4].name, 4), "TAIL");
   EXPECT_EQ(medium_->groups[4].kind, 6);
+}
+
+TEST_F(BinaryMedia, ListAreaOfPairsOrSingleValues) {
+  // Ten of eleven pairs, from the area's first entry; the entry after the
+  // tenth has no mark.
+  ASSERT_NE(load("list_pairs"), nullptr) << error_.kind << " " << error_.detail;
+  const PMedList* list = medium_->constants->list;
+  EXPECT_EQ(list->entries[0].list_count, 10);
+  EXPECT_EQ(list->entries[0].list_flags & 1, 0);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(list->entries[i].present, 1) << i;
+    EXPECT_EQ(__builtin_bswap32(static_cast<uint32_t>(list->entries[i].values[0])), uint32_t(i + 1)) << i;
+    EXPECT_EQ(__builtin_bswap32(static_cast<uint32_t>(list->entries[i].values[1])), uint32_t(101 + i)) << i;
+    EXPECT_EQ(list->entries[i].address, nullptr) << "the single value is not taken beside pairs";
+  }
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(list)[480 + 12], 0);
+  // Single values: their lengths and bytes in the image.
+  ASSERT_NE(load("list_singles"), nullptr) << error_.kind << " " << error_.detail;
+  list = medium_->constants->list;
+  ASSERT_EQ(list->entries[0].list_count, 2);
+  EXPECT_EQ(list->entries[0].list_flags & 1, 1);
+  const char* values[2] = {"first", "2nd"};
+  for (int i = 0; i < 2; ++i) {
+    const PMedListEntry& e = list->entries[i];
+    ASSERT_EQ(e.values[0], static_cast<int32_t>(std::strlen(values[i]))) << i;
+    ASSERT_NE(e.address, nullptr);
+    EXPECT_GE(e.address, static_cast<const uint8_t*>(medium_->image));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.address), e.values[0]), values[i]);
+  }
+  EXPECT_EQ(list->entries[2].present, 0);
+}
+
+TEST_F(BinaryMedia, GroupCodesWithoutARowAndWithData) {
+  ASSERT_NE(load("group_codes"), nullptr) << error_.kind << " " << error_.detail;
+  ASSERT_EQ(medium_->group_count, 3);
+  const PMedGroup& heading = medium_->groups[0];
+  const PMedGroup& with_data = medium_->groups[1];
+  const PMedGroup& odd = medium_->groups[2];
+  EXPECT_EQ(heading.kind, 3) << "108 is a control heading";
+  EXPECT_EQ(heading.placement & 1, 1) << "placed relative";
+  EXPECT_EQ(heading.height, 2 * 1200);
+  EXPECT_EQ(heading.kind_extra, nullptr) << "nothing after the name";
+  ASSERT_NE(with_data.kind_extra, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(with_data.kind_extra), 2), "XY");
+  EXPECT_EQ(medium_->constants->group_counts[2], 2) << "constants 276";
+  // Code 50: a fixed detail from line 1 over the whole form.
+  EXPECT_EQ(odd.kind, 4);
+  EXPECT_EQ(odd.placement & 1, 0);
+  EXPECT_EQ(odd.start, 0) << "the top of line 1";
+  EXPECT_EQ(odd.height, 20 * 1200) << "the form's lines, not the record's 4";
+  EXPECT_EQ(medium_->constants->detail_groups, 1);
+}
+
+TEST_F(BinaryMedia, FieldLeftOutOfABodiesForm) {
+  ASSERT_NE(load("bodies_left_out"), nullptr) << error_.kind << " " << error_.detail;
+  EXPECT_EQ(field("OUT"), nullptr);
+  EXPECT_EQ(medium_->index_count, 4) << "H and AMT001 to AMT003";
+  EXPECT_EQ(medium_->constants->record_length, 12u) << "its bytes stay in the record";
+  EXPECT_EQ(medium_->constants->body_record_length, 4u);
+  ASSERT_NE(field("AMT001"), nullptr);
+  EXPECT_EQ(field("AMT001")->head.data_offset, 8u);
+  for (uint16_t g = 0; g < medium_->group_count; ++g)
+    for (uint16_t i = 0; i < medium_->groups[g].index_count; ++i)
+      EXPECT_NE(std::string(medium_->groups[g].index[i].name, 3), "OUT") << medium_->groups[g].name;
 }
 
 TEST(BodyNames, NumberedAtTheFirstSpaceOrZeroAndCountedWithCarry) {

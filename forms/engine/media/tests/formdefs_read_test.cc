@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "forms/aux/charwidths/charwidths.h"
+#include "forms/engine/formdefs/formdefs.h"
 #include "forms/engine/media/definition_conversion.h"
 #include "forms/engine/media/formdefs_read.h"
 #include "forms/engine/media/medium_build.h"
@@ -84,6 +86,48 @@ TEST_F(FormdefsReadSession, FormFileThroughTheBoundLibrary) {
   EXPECT_EQ(view.h8(13), 0x11);
   EXPECT_EQ(convert_definition(table_, view, {}, &error), 0);
   // TearDown releases the medium with the hand-back.
+}
+
+// The substitute characters of the request: a UCS-2 session outside Japan
+// gives the full-width low line as U+FF3F in the platform's byte order
+// (little-endian here) and asks for no conversion of the substitutes.
+TEST_F(FormdefsReadSession, SubstitutesOfTheRequest) {
+  struct Case {
+    const char* country;
+    uint8_t code_kind;
+    const char* configured;
+    std::string given;
+    uint8_t convert;
+  };
+  const Case cases[] = {
+      {"1", 16, "\x81\x51", std::string("\x3F\xFF\0\0", 4), 0},
+      {"81", 16, "\x81\x51", "\x81\x51", 2},    // in Japan converted as configured
+      {"1", 1, "\x81\x51", "\x81\x51", 2},      // a Shift JIS session
+      {"1", 16, "\x81\x40", "\x81\x40", 2},     // another character
+      {"1", 16, nullptr, "\x81\x40", 0},         // none configured: the default, unconverted
+  };
+  const std::string path = std::string(FORMDEFS_FIXTURES) + "/class0_v11_a.fdi";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.country) + " " + std::to_string(c.code_kind));
+    testing_support::ScopedEnv country("COBPLAT_COUNTRY", c.country);
+    charwidths::MdwCountryInfo info{};
+    MdwGetCountryInfo(&info);
+    release_medium(table_, false);  // with the hand-back of the last read
+    table_ = create_access_table();
+    ASSERT_NE(table_, nullptr);
+    ReadCodes codes;
+    codes.code_kind = c.code_kind;
+    codes.single_substitute = c.configured != nullptr ? "?" : nullptr;
+    codes.double_substitute = c.configured;
+    DefinitionView view(nullptr, 0);
+    MediumError error;
+    ASSERT_EQ(PMedFcRead(table_, context_, path.c_str(), codes, &view, &error), 0) << error.kind << " " << error.detail;
+    const auto* request = static_cast<const FormDefRequest*>(table_->request);
+    EXPECT_EQ(std::string(request->double_substitute, c.given.size()), c.given);
+    EXPECT_EQ(request->option_flags & 2, c.convert);
+  }
+  charwidths::MdwCountryInfo info{};
+  MdwGetCountryInfo(&info);
 }
 
 TEST_F(FormdefsReadSession, WholeMediumFromAFile) {

@@ -1,6 +1,9 @@
 // A bodies form's level-2 groups through printapi into a PDF: the head,
 // bodies and tail on the areas of the body layout, and print suppression
 // (PRCT) leaving out the tail, the head or the bodies outside its range.
+#include <filesystem>
+#include <vector>
+
 #include "forms/engine/pdf/tests/raster.h"
 #include "forms/engine/records/print_tests/print_job_fixture.h"
 
@@ -32,15 +35,20 @@ class BodyAreasJob : public print_testing::PrintJob {
         .level2({.type = 2, .name = "B003", .fields = {3}})
         .level2({.type = 3, .name = "TAIL", .fields = {4}});
   }
-  // The same layout in twips geometry with a group line in each area (the
-  // head at 600, body 1 at 6,000, body 2 at 8,400, the tail at 12,600) that
-  // its level-2 group takes by where it lies.
-  void figures_form() {
-    media_testing::FormFileBuilder f(0x8C, true);
-    f.twips(15840, 12240, 240);
-    areas(f, 288, 1440);
-    for (const uint16_t y : {120, 1200, 1680, 2520})
-      f.figure({.length = 16, .flags = 0x04, .type = 0x00, .coordinates = {y, 0, y, 2880}, .width = 2});
+  // The same layout with a group line in each area (the head at 600, body
+  // 1 at 6,000, body 2 at 8,400, the tail at 12,600 in twips geometry; on
+  // lines 0, 5, 7 and 10, at the bottoms of those lines, in lines and
+  // columns) that its level-2 group takes by where it lies.
+  void figures_form(bool twips) {
+    media_testing::FormFileBuilder f =
+        twips ? media_testing::FormFileBuilder(0x8C, true) : media_testing::FormFileBuilder(0x8C, true, 66, 136);
+    if (twips) f.twips(15840, 12240, 240);
+    if (twips) areas(f, 288, 1440);
+    else areas(f, 2, 6);
+    const uint16_t right = twips ? 2880 : 20;
+    for (const uint16_t y : twips ? std::vector<uint16_t>{120, 1200, 1680, 2520} : std::vector<uint16_t>{0, 5, 7, 10})
+      f.figure({.length = 16, .flags = 0x04, .type = 0x00, .coordinates = {y, 0, y, right}, .width = 2});
+    std::filesystem::remove(dir_.file("forms/AREAS.pmd"));
     ASSERT_GE(f.write(dir_.file("forms/AREAS.pmd")), 0);
   }
   // One page of the five areas of `form` after the suppression record
@@ -90,21 +98,25 @@ TEST_F(BodyAreasJob, AreasAndTheirSuppression) {
 }
 
 TEST_F(BodyAreasJob, GroupFiguresOfTheAreasAndTheirSuppression) {
-  figures_form();
   struct Case { const char* out; std::string record; std::vector<bool> drawn; };
   const Case cases[] = {{"lines.pdf", "", {true, true, true, true}},
                         {"some.pdf", suppression(1, 0, "0001", "0001"), {true, true, false, false}},
                         {"none.pdf", suppression(1, 1, "0004", "0009"), {false, false, false, false}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.out);
-    page(c.out, c.record, "AREAS");
-    const engine_testing::Raster r = engine_testing::render_page(dir_.file(c.out), dir_.file("page"));
-    ASSERT_GT(r.width, 0);
-    const int x = engine_testing::px((7200 + kMargin) / 100.0);
-    const int32_t lines[] = {600, 6000, 8400, 12600};
-    for (size_t i = 0; i < 4; ++i) {
-      const int y = engine_testing::px((lines[i] + kMargin) / 100.0);
-      EXPECT_EQ(r.dark_in_column(x, y - 15, y + 15) > 0, c.drawn[i]) << lines[i];
+  for (const bool twips : {true, false}) {
+    SCOPED_TRACE(twips ? "twips" : "lines and columns");
+    figures_form(twips);
+    const std::vector<int32_t> lines = twips ? std::vector<int32_t>{600, 6000, 8400, 12600}
+                                             : std::vector<int32_t>{1199, 7199, 9599, 13199};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.out);
+      page(c.out, c.record, "AREAS");
+      const engine_testing::Raster r = engine_testing::render_page(dir_.file(c.out), dir_.file("page"));
+      ASSERT_GT(r.width, 0);
+      const int x = engine_testing::px((7200 + kMargin) / 100.0);
+      for (size_t i = 0; i < 4; ++i) {
+        const int y = engine_testing::px((lines[i] + kMargin) / 100.0);
+        EXPECT_EQ(r.dark_in_column(x, y - 15, y + 15) > 0, c.drawn[i]) << lines[i];
+      }
     }
   }
 }

@@ -132,10 +132,29 @@ FIXTURES = {
                + place("AMT", 3, 5) + place("L1", 3, 20) + place("NOTE", 4, 10) + place("BOX", 5, 1)
                + figure(1) + record(21)
                + group(5, "TAIL") + record(21) + END),
+    # A field a bodies form leaves out (id 14 = 2) between H and the
+    # repeated AMT, placed in the head and in the body group.
+    "bodies_left_out": (header() + BODIES_LAYOUT
+                        + field("H", 3) + field("OUT", 5, 1, item(14, words(2))) + field("AMT", 4, 1, item(14, words(1)))
+                        + group(3, "HEAD") + place("H", 1, 5) + place("OUT", 1, 20) + record(21)
+                        + group(4, "BOD", item(3, words(5)), item(6, words(3)))
+                        + place("AMT", 3, 5) + place("OUT", 4, 5) + record(21) + END),
     "bodies_six_letter_field": (header() + BODIES_LAYOUT + field("AMOUNT", 4, 1, item(14, words(1)))),
     "bodies_six_letter_group": (header() + BODIES_LAYOUT + group(4, "BODIES", item(6, words(2))) + record(21)),
     "bodies_two_body_groups": (header() + BODIES_LAYOUT + group(4, "B", item(6, words(2))) + record(21)
                                + group(104, "C", item(6, words(2))) + record(21)),
+    # The list area: eleven pairs (id 25) of which ten are kept, the single
+    # value beside them not taken; then a list of single values (id 40).
+    "list_pairs": (header() + layout()
+                   + record(4, b"", *[item(25, struct.pack(">II", n, 100 + n)) for n in range(1, 12)],
+                   item(40, b"one")) + END),
+    "list_singles": header() + layout() + record(4, b"", item(40, b"first"), item(40, b"2nd")) + END,
+    # Group codes: 108 a control heading with data after its name, 50 a code
+    # no row names, whose height the record gives in vain.
+    "group_codes": (header() + layout(lines=20)
+                    + group(108, "CTL", item(3, words(2))) + record(21)
+                    + record(20, b"", item(2, words(108) + name("CTL2") + b"XY")) + record(21)
+                    + group(50, "ODD", item(3, words(4))) + record(21) + END),
     # Drawing items: a picture (type 9) with its three texts and fixed image
     # number, a type-13 item without them, a type-8 item.
     "drawing_items": (header() + layout()
