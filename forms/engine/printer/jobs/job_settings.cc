@@ -39,17 +39,23 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   using printerinfo_index::code;
   const PrintInfTbl* info = session->printer_info;
   PrinterSettings& settings = settings_of(ditbl);
-  // The device prints on the print system's printers; a print system
-  // without a default printer (no printer chosen by name yet) leaves the
-  // session printing nowhere, as before the device was built.
+  // The device prints on the printer the printer information names
+  // (PRTDRV) or on the print system's default one. A session with neither
+  // keeps printing nowhere, as before the device was built; one that names
+  // a printer the print system does not have fails its open when
+  // there is no default printer to fall back on.
+  read_text(session, "PRTDRV", settings.info_printer, sizeof settings.info_printer);
   char default_printer[kPrinterNameBuffer] = {};
   uint32_t error = 0;
   ExZqPrtGetDefault(default_printer, sizeof default_printer, &error);
-  if (default_printer[0] != '\0') ditbl->device.printer_family = &printer_family();
+  if (default_printer[0] != '\0' || settings.info_printer[0] != '\0')
+    ditbl->device.printer_family = &printer_family();
   // The printer's open already logs and tries its calls again as the job's
   // settings ask (both are taken again after the open).
   Zqccm_GetEnvSettings(session, ditbl);
   Zqccm_LogSettings(session, ditbl);
+  // The print dialog of the session's mode (ZELDDLG) is shown by the open.
+  settings.dlg_mode = ditbl->env.dlg_mode;
   if (code(info, kCanbttn) != kCancelHidden) ditbl->flags |= kOptionCancelHonoured;
   const int32_t metaout = code(info, kMetaout);
   settings.draw_mode = metaout <= kDrawOnPrinter ? kRoutePrinter : kRoutePageFiles;
