@@ -73,6 +73,8 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   settings.base_name[base] = '\0';
   read_text(session, "WINSPLTYP!!!", settings.spool_type, sizeof settings.spool_type);
   read_text(session, "DENAME!!!", settings.document_name, sizeof settings.document_name);
+  read_text(session, "GLYPCTLLIB!!!", settings.glyph_library, sizeof settings.glyph_library);
+  read_text(session, "GLYPCTLPROC!!!", settings.glyph_entry, sizeof settings.glyph_entry);
   if (settings.document_name[0] == '\0') {
     const size_t length = strnlen(session->info_name, sizeof settings.document_name - 1);
     std::memcpy(settings.document_name, session->info_name, length);
