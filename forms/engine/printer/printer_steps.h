@@ -39,3 +39,11 @@ void release_failed_open(Ditbl* ditbl, WinDevtbl* dev);
 void warn_default_printer(ZqErrCtx* ctx);
 
 }  // namespace formengine
+
+extern "C" {
+// The session's current form settings (orientation, paper, copies, source,
+// or the explicit bin and paper) applied to `mode` with the printer's
+// capabilities `map`; the change bits.
+uint32_t zqfpg_ApplyForm(formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, printplatform::DevMode* mode,
+                         formengine::CapabilityMap* map);
+}
