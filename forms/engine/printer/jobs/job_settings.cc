@@ -7,6 +7,7 @@
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/preview_settings/preview_output.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
 #include "forms/platform/text_services.h"
@@ -20,6 +21,7 @@ constexpr int kMetafile = 78;     // coded -1: a value too long was refused
 constexpr int kMetadc = 96;       // "DSP" (1): the page context's own resolution
 constexpr int kContspool = 158;   // 1 "LV1", 2 "LV2", 0x23 "LVZ"
 constexpr int kExitpage = 207;    // the exit library's change request
+constexpr int kPrtime = 231;      // "LV1" (1): the printer calls are timed
 constexpr int32_t kCancelHidden = 1;
 constexpr int32_t kDrawOnPrinter = 0;
 constexpr int32_t kDisplayContext = 1;
@@ -54,6 +56,11 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   // settings ask (both are taken again after the open).
   Zqccm_GetEnvSettings(session, ditbl);
   Zqccm_LogSettings(session, ditbl);
+  // The printer calls of the open are timed too: the switch is taken
+  // before the device opens (API timing to the observation log turns it
+  // on as well).
+  if (code(info, kPrtime) == 1) ditbl->timing_prt = 1;
+  if (session->log != nullptr && (session->log->flags & kLogApiTiming) != 0) ditbl->timing_prt = 1;
   // The print dialog of the session's mode (ZELDDLG) is shown by the open.
   settings.dlg_mode = ditbl->env.dlg_mode;
   if (code(info, kCanbttn) != kCancelHidden) ditbl->flags |= kOptionCancelHonoured;

@@ -475,5 +475,32 @@ TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
   EXPECT_TRUE(spool_empty());
 }
 
+// PRTIME!!! LV1 times the job's printer calls from the printer's open on:
+// one line each in the job's timing file, under its heading.
+TEST_F(PrintJobTest, ThePrinterCallsOfAJobTimed) {
+  const std::string timing_files = "cat $(find " + dir_.path().string() + " -path '*ZELDTIME*' -type f) 2>/dev/null";
+  intptr_t handle = open_job("PRTDIALG N\n", "untimed");
+  ASSERT_NE(handle, -1) << status();
+  EXPECT_EQ(page(handle), 0) << status();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  EXPECT_EQ(testing_support::command_output(timing_files), "");
+
+  handle = open_job("PRTDIALG N\nPRTIME!!! LV1\n", "timed");
+  ASSERT_NE(handle, -1) << status();
+  EXPECT_EQ(page(handle), 0) << status();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  const std::string lines = testing_support::command_output(timing_files);
+  EXPECT_EQ(lines.find("APIname,clocktime(s),localtime(s)\n"), 0u) << lines;
+  size_t at = 0;
+  // In the order the job makes them.
+  for (const char* call : {"\nOpenPrinter,", "\nGetPrinter,", "\nDocumentProperties,", "\nStartDoc,",
+                           "\nStartPage,", "\nEndPage,", "\nEndDoc,"}) {
+    at = lines.find(call, at);
+    EXPECT_NE(at, std::string::npos) << call << " in " << lines;
+    if (at == std::string::npos) break;
+  }
+  EXPECT_EQ(job_state("timed"), "completed");
+}
+
 }  // namespace
 }  // namespace engine_testing
