@@ -4,6 +4,7 @@
 // the library unloaded after each; library names that are paths, missing
 // or without the entry never bound.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "forms/engine/layout/glyph_folder.h"
@@ -91,7 +92,8 @@ TEST_F(GlyphFiles, RefusalsByTheirReasons) {
 
 // Only a bare name of the installation's libraries is loaded.
 TEST_F(GlyphFiles, LibrariesThatAreNotBound) {
-  const std::string beside = testing_support::command_output("dirname /proc/self/exe");
+  // The real library beside the test, named by its path.
+  const std::string beside = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   struct Case {
     std::string library;
     const char* entry;
@@ -101,7 +103,7 @@ TEST_F(GlyphFiles, LibrariesThatAreNotBound) {
       {"", "GlyphCtlProc", 0x02B0},
       {"nosuchglyphs", "GlyphCtlProc", 0x02B0},
       {"../bin/glyphlib", "GlyphCtlProc", 0x02B0},
-      {beside.substr(0, beside.size() - 1) + "/libglyphlib.so", "GlyphCtlProc", 0x02B0},
+      {beside + "/libglyphlib.so", "GlyphCtlProc", 0x02B0},
       {"glyphlib", "NoSuchEntry", 0x02B1},
       {"glyphlib", "", 0x02B1},
   };
