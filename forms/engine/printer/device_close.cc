@@ -120,6 +120,7 @@ int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   release_overlay_device(dev);
   release_code_libraries(dev);
   zqfwr_uspfree(dev);
+  release_glyph_library(dev);
   unload_extension_libraries(dev);
   free_capability_map(&dev->caps);
   if (dev->win32_started != 0) ExApi_EndWin32Api(dev->module);

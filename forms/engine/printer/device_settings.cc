@@ -18,22 +18,13 @@ using printplatform::kDmOutBuffer;
 
 constexpr char kExtraEntry[] = "SetDEVMODEExtra";
 
-// A library the settings may name is a bare name of the installation's
-// own libraries: no folder, no drive, and never chosen by a printer
-// information read from a URL.
-bool loadable_name(const char* name, uint8_t from_url) {
-  if (from_url != 0 || name == nullptr || *name == '\0') return false;
-  const std::string_view text(name);
-  return text.find_first_of("/\\:") == std::string_view::npos && text != "." && text != "..";
-}
-
 // Loads one extension library and lets it adjust the settings record; a
 // library that cannot be had is traced and forgotten, the open goes on.
 void run_extension(ZqErrCtx* ctx, WinDevtbl* dev, char* name, const char* argument, uint8_t from_url,
                    ModHandle* library, SetDevModeExtraEntry* entry, const char* trace) {
   if (name[0] == '\0') return;
   uint32_t error = 0;
-  if (loadable_name(name, from_url)) {
+  if (installed_library_name(name, from_url)) {
     *library = platform::os::load_installed_library(name, reinterpret_cast<const void*>(&run_extension), &error);
     if (*library != nullptr)
       *entry = reinterpret_cast<SetDevModeExtraEntry>(ExZqModGetAddress(*library, kExtraEntry, &error));
@@ -75,6 +66,12 @@ void free_settings(WinDevtbl* dev) {
 }
 
 }  // namespace
+
+bool installed_library_name(const char* name, uint8_t from_url) {
+  if (from_url != 0 || name == nullptr || *name == '\0') return false;
+  const std::string_view text(name);
+  return text.find_first_of("/\\:") == std::string_view::npos && text != "." && text != "..";
+}
 
 void free_dialog_settings(WinDevtbl* dev) {
   if ((dev->dev_flags & kDevDialogSettings) == 0) return;

@@ -101,6 +101,7 @@ int32_t preset(Ditbl* ditbl, WinDevtbl* dev, MemHandle* devmode_out, MemHandle* 
   CapabilityMap map{};
   if (query_capability_map(name, &map, ditbl, &error) == 0) {
     build_paper_bin_map(map, dev->paper_bin_map);
+    zqfpg_ApplyForm(ditbl, dev, record, &map);
     free_capability_map(&map);
   }
   ExZqMemUnlock(info);

@@ -216,6 +216,10 @@ struct WinDevtbl {
   char fallback_face[32];
   ModHandle usp_library;
   void* usp_entries[kUspEntries];
+  // The glyph library of web external characters and its entry, bound at
+  // the first glyph asked for.
+  ModHandle glyph_library;
+  void* glyph_entry;
   // The field being written: the attribute sets of its single-byte and
   // double-byte characters, its font kind (1 OCR, 3 Gothic) and whether it
   // asks for Gothic faces.

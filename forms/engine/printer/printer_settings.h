@@ -143,6 +143,10 @@ struct PrinterSettings {
   // before every page, so that the library adjusts each page's settings.
   uint32_t exit_change_request;
   char width_faces[2][kFaceName];
+  // The glyph library of web external characters ("GLYPCTLLIB!!!", a bare
+  // name of the installation) and its entry ("GLYPCTLPROC!!!").
+  char glyph_library[kLibraryName];
+  char glyph_entry[kLibraryName];
   char* name_out[2];           // buffers of the session that receive the printer name
   uint32_t prt_error;          // the last error of the printer calls
   // Fonts: heights are cell heights (1) or character heights; the session

@@ -14,6 +14,12 @@ int32_t dialog_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 // The settings record a dialog handed over, freed.
 void free_dialog_settings(WinDevtbl* dev);
 void unload_extension_libraries(WinDevtbl* dev);
+// Whether a library the settings name may be loaded: a bare name of the
+// installation's own libraries (no folder, no drive), never one chosen by a
+// printer information read from a URL.
+bool installed_library_name(const char* name, uint8_t from_url);
+// The glyph library of web external characters, unloaded.
+void release_glyph_library(WinDevtbl* dev);
 void release_code_libraries(WinDevtbl* dev);
 // What the iconv library's open answers for a conversion it cannot make.
 inline void* const kNoConversion = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
@@ -33,3 +39,11 @@ void release_failed_open(Ditbl* ditbl, WinDevtbl* dev);
 void warn_default_printer(ZqErrCtx* ctx);
 
 }  // namespace formengine
+
+extern "C" {
+// The session's current form settings (orientation, paper, copies, source,
+// or the explicit bin and paper) applied to `mode` with the printer's
+// capabilities `map`; the change bits.
+uint32_t zqfpg_ApplyForm(formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, printplatform::DevMode* mode,
+                         formengine::CapabilityMap* map);
+}

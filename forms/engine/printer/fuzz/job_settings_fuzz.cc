@@ -1,9 +1,11 @@
 // Printer information values of the page cycle's keywords from arbitrary
 // bytes: the input's lines are the values of "RETRYTIMES!!!",
 // "RETRYINTVL!!!", "WINSPLTYP!!!", "PRTDIALG", "CANBTTN", "METAOUT",
-// "METADC" and "DENAME!!!" in that order. A session opened on them must
-// hold retry settings in their ranges, a route of 1 or 2 and terminated
-// texts within their fields, whatever the values.
+// "METADC", "DENAME!!!", "GLYPCTLLIB!!!", "GLYPCTLPROC!!!" and "PRTDRV" in
+// that order. A session opened on them must hold retry settings in their
+// ranges, a route of 1 or 2 and terminated texts within their fields,
+// whatever the values; a printer named that the print system lacks fails
+// the open with a status.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +19,8 @@
 namespace {
 
 const char* const kKeywords[] = {"RETRYTIMES!!!", "RETRYINTVL!!!", "WINSPLTYP!!!", "PRTDIALG",
-                                 "CANBTTN",       "METAOUT",       "METADC",       "DENAME!!!"};
+                                 "CANBTTN",       "METAOUT",       "METADC",       "DENAME!!!",
+                                 "GLYPCTLLIB!!!", "GLYPCTLPROC!!!", "PRTDRV"};
 
 const std::string& folder() {
   static const std::string path = [] {
@@ -63,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   if (settings.draw_mode != 1 && settings.draw_mode != 2) std::abort();
   if (!terminated(settings.spool_type, sizeof settings.spool_type) ||
-      !terminated(settings.document_name, sizeof settings.document_name))
+      !terminated(settings.document_name, sizeof settings.document_name) ||
+      !terminated(settings.glyph_library, sizeof settings.glyph_library) ||
+      !terminated(settings.glyph_entry, sizeof settings.glyph_entry) ||
+      !terminated(settings.info_printer, sizeof settings.info_printer))
     std::abort();
   ZelpCloseLib(handle, ctl.get());
   return 0;

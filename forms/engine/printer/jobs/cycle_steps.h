@@ -38,4 +38,11 @@ inline void* page_context(const Ditbl* ditbl, const WinDevtbl* dev) {
   return printer_route(ditbl) ? dev->draw_dc : dev->printer_dc;
 }
 
+// The page's printer-command overlay at page set (overlay output mode 3,
+// the page's overlay put out or replayed, none suppressed): the overlay
+// call with the page's copy count before the page ends, and the end of the
+// overlay register after it.
+void page_overlay_call(Ditbl* ditbl, WinDevtbl* dev);
+void page_overlay_end(Ditbl* ditbl, WinDevtbl* dev);
+
 }  // namespace formengine

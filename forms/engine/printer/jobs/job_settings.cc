@@ -7,6 +7,7 @@
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/preview_settings/preview_output.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/settings/env_settings.h"
 #include "forms/platform/text_services.h"
@@ -20,6 +21,7 @@ constexpr int kMetafile = 78;     // coded -1: a value too long was refused
 constexpr int kMetadc = 96;       // "DSP" (1): the page context's own resolution
 constexpr int kContspool = 158;   // 1 "LV1", 2 "LV2", 0x23 "LVZ"
 constexpr int kExitpage = 207;    // the exit library's change request
+constexpr int kPrtime = 231;      // "LV1" (1): the printer calls are timed
 constexpr int32_t kCancelHidden = 1;
 constexpr int32_t kDrawOnPrinter = 0;
 constexpr int32_t kDisplayContext = 1;
@@ -39,17 +41,28 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   using printerinfo_index::code;
   const PrintInfTbl* info = session->printer_info;
   PrinterSettings& settings = settings_of(ditbl);
-  // The device prints on the print system's printers; a print system
-  // without a default printer (no printer chosen by name yet) leaves the
-  // session printing nowhere, as before the device was built.
+  // The device prints on the printer the printer information names
+  // (PRTDRV) or on the print system's default one. A session with neither
+  // keeps printing nowhere, as before the device was built; one that names
+  // a printer the print system does not have fails its open when
+  // there is no default printer to fall back on.
+  read_text(session, "PRTDRV", settings.info_printer, sizeof settings.info_printer);
   char default_printer[kPrinterNameBuffer] = {};
   uint32_t error = 0;
   ExZqPrtGetDefault(default_printer, sizeof default_printer, &error);
-  if (default_printer[0] != '\0') ditbl->device.printer_family = &printer_family();
+  if (default_printer[0] != '\0' || settings.info_printer[0] != '\0')
+    ditbl->device.printer_family = &printer_family();
   // The printer's open already logs and tries its calls again as the job's
   // settings ask (both are taken again after the open).
   Zqccm_GetEnvSettings(session, ditbl);
   Zqccm_LogSettings(session, ditbl);
+  // The printer calls of the open are timed too: the switch is taken
+  // before the device opens (API timing to the observation log turns it
+  // on as well).
+  if (code(info, kPrtime) == 1) ditbl->timing_prt = 1;
+  if (session->log != nullptr && (session->log->flags & kLogApiTiming) != 0) ditbl->timing_prt = 1;
+  // The print dialog of the session's mode (ZELDDLG) is shown by the open.
+  settings.dlg_mode = ditbl->env.dlg_mode;
   if (code(info, kCanbttn) != kCancelHidden) ditbl->flags |= kOptionCancelHonoured;
   const int32_t metaout = code(info, kMetaout);
   settings.draw_mode = metaout <= kDrawOnPrinter ? kRoutePrinter : kRoutePageFiles;
@@ -67,6 +80,8 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   settings.base_name[base] = '\0';
   read_text(session, "WINSPLTYP!!!", settings.spool_type, sizeof settings.spool_type);
   read_text(session, "DENAME!!!", settings.document_name, sizeof settings.document_name);
+  read_text(session, "GLYPCTLLIB!!!", settings.glyph_library, sizeof settings.glyph_library);
+  read_text(session, "GLYPCTLPROC!!!", settings.glyph_entry, sizeof settings.glyph_entry);
   if (settings.document_name[0] == '\0') {
     const size_t length = strnlen(session->info_name, sizeof settings.document_name - 1);
     std::memcpy(settings.document_name, session->info_name, length);

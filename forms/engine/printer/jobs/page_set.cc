@@ -1,6 +1,7 @@
-// Page set: the abort checked, the page ended (or its page file closed), the
-// page's overlay flags cleared, the fonts of the page released and the
-// window messages served.
+// Page set: the abort checked, the page ended (or its page file closed)
+// between the printer-command overlay's call and register end, the page's
+// overlay flags cleared, the fonts of the page released and the window
+// messages served.
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
@@ -39,6 +40,7 @@ extern "C" int32_t zqfwr032_pgset(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   }
   if (zqfwr360_brkchk(ditbl, dev) != 0)
     return cycle_failed(ctx, result_code("92", 0x12B5), "zqfwr032_pgset", "zqfwr360_brkchk", __LINE__);
+  page_overlay_call(ditbl, dev);
   if (printer_route(ditbl)) {
     if (zqfpg391_endpage(dev->draw_dc, ditbl, dev) < 0) {
       if (abort_requested(ditbl, dev)) return user_aborted(ctx, ditbl, dev, "zqfpg391_endpage", __LINE__);
@@ -48,6 +50,7 @@ extern "C" int32_t zqfwr032_pgset(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   } else if (zqfwr066_clsemf(ctx, ditbl, dev, 2) == 0) {
     return cycle_failed(ctx, ctx->primary.code, "zqfwr032_pgset", "zqfwr066_clsemf", __LINE__);
   }
+  page_overlay_end(ditbl, dev);
   ditbl->device.overlay_flags &= kPageOverlayFlagsKept;
   if (abort_requested(ditbl, dev)) return user_aborted(ctx, ditbl, dev, "zqfwr032_pgset", __LINE__);
   if (printer_route(ditbl)) zqfwr_ReleaseFont(dev, dev->fonttbl);

@@ -98,9 +98,11 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
   // The area's two pieces come between the overlay start and end commands.
   size_t first = 0;
   while (first < sent.size() && sent[first].bytes.size() != 32765) ++first;
-  ASSERT_LT(first + 2, sent.size());
+  ASSERT_LT(first + 4, sent.size());
   ASSERT_GT(first, 0u);
-  for (const Escape& e : sent) EXPECT_EQ(e.page, 0u);
+  // Everything goes with the page but the overlay register's end, which
+  // page set sends after the page ended.
+  for (size_t i = 0; i + 1 < sent.size(); ++i) EXPECT_EQ(sent[i].page, 0u) << i;
   EXPECT_EQ(sent[first + 1].bytes.size(), commands.size() - 32765);
   EXPECT_EQ(sent[first].bytes + sent[first + 1].bytes, commands);
   // The start and end commands carry the overlay number of the table.
@@ -108,12 +110,19 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
   int32_t error = 0;
   ASSERT_EQ(foprintload("backdrpF.dll", 'F', &error, &handle), 0);
   handle.overlayNumber = 7;
-  uint8_t start[64] = {}, end[64] = {};
+  uint8_t start[64] = {}, end[64] = {}, call[64] = {}, register_end[64] = {};
   const uint32_t start_length = foprintove1(start, &handle) & 0xFFFF;
   const uint32_t end_length = foprintove0(end, &handle) & 0xFFFF;
+  // Page set calls the overlay with the page's copy count (0: the
+  // printer's own) and ends the overlay register.
+  const uint32_t call_length = foprintcovcm1(call, 0, &handle) & 0xFFFF;
+  const uint32_t register_end_length = foprintovcm0(register_end, &handle) & 0xFFFF;
   foprintdelete(&handle);
   EXPECT_EQ(sent[first - 1].bytes, std::string(reinterpret_cast<char*>(start), start_length));
   EXPECT_EQ(sent[first + 2].bytes, std::string(reinterpret_cast<char*>(end), end_length));
+  EXPECT_EQ(sent[first + 3].bytes, std::string(reinterpret_cast<char*>(call), call_length));
+  EXPECT_EQ(sent[first + 4].bytes, std::string(reinterpret_cast<char*>(register_end), register_end_length));
+  EXPECT_EQ(sent.size(), first + 5);
   expect_nothing_left();
 }
 
@@ -148,7 +157,8 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
       started |= e.bytes.size() == 32765;
       if (started) pieces.push_back(e.bytes.size());
     }
-    if (!pieces.empty()) pieces.pop_back();  // the overlay end command
+    // The overlay end command, and page set's overlay call and register end.
+    if (pieces.size() >= 3) pieces.resize(pieces.size() - 3);
     EXPECT_EQ(pieces, c.pieces);
     if (!record.empty()) fs::remove(record);
   }

@@ -125,6 +125,31 @@ TEST_F(PrintDialogStep, TheChosenPrinterSettingsAndPages) {
   expect_nothing_left();
 }
 
+// The preset record carries the session's current form: a landscape page
+// reaches the dialog and comes back with the printer the user keeps (the
+// copies are the dialog's own); without the preset the dialog sees the
+// printer's own record.
+TEST_F(PrintDialogStep, ThePresetCarriesTheSessionsForm) {
+  ScopedEnv answer("COBPLAT_PRINTER_ANSWER", "Alpha");
+  for (const uint8_t mode : {1 | formengine::kDialogPreset, 1}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Zqccm_ErrInit(&ctx_);
+    ctx_.log = session_->log;
+    settings() = {};
+    settings().chosen_printer = "Alpha";
+    settings().dlg_mode = mode;
+    settings().draw_mode = 1;
+    ditbl_->device.page.print_format = 2;
+    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    ASSERT_NE(dev, nullptr) << error_status();
+    ASSERT_NE(dev->devmode.record, nullptr);
+    const bool preset = (mode & formengine::kDialogPreset) != 0;
+    EXPECT_EQ(dev->devmode.record->orientation, preset ? 2 : 1);
+    EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0);
+    expect_nothing_left();
+  }
+}
+
 TEST_F(PrintDialogStep, NoPageNumbersWithAPreviewOrRecordedPages) {
   ScopedEnv answer("COBPLAT_PRINTER_ANSWER", "Alpha");
   ScopedEnv pages("COBPLAT_PRINT_PAGES_ANSWER", "3-5");

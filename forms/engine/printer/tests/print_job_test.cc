@@ -423,5 +423,84 @@ TEST_F(PrintJobTest, APreviewedJobStartsThePreviewOnItsPageFiles) {
   EXPECT_EQ(pages, "1\n");
 }
 
+// The printer of a job: the one its printer information names (PRTDRV),
+// else the print system's default one, silently; a named printer the print
+// system does not have, with no default to fall back on, fails the open
+// with the print system's "no printer" ("18"); a job naming none without a
+// default prints nowhere. The session's
+// dialog mode (ZELDDLG) reaches the open: "CAN" with the dialog cancelled
+// ends the job "9L", "Y" goes on with the session's printer.
+TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
+  struct Case {
+    bool gamma_default;
+    const char* prtdrv;
+    const char* dialog;
+    const char* open_status;  // null: the open succeeds
+    size_t jobs;
+  };
+  const Case cases[] = {
+      {false, "Gamma", nullptr, nullptr, 1}, {true, "Nowhere", nullptr, nullptr, 1},
+      {false, "Nowhere", nullptr, "18", 0},  {false, nullptr, nullptr, nullptr, 0},
+      {true, "Gamma", "CAN", "9L", 0},       {true, "Gamma", "Y", nullptr, 1},
+  };
+  testing_support::ScopedEnv answer("COBPLAT_PRINTER_ANSWER", "CANCEL");
+  size_t expected_jobs = 0;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    std::ofstream(dir_.file("printers")) << (c.gamma_default ? "Default" : "Dest")
+                                         << " Gamma device-uri=" << printers_->uri("Gamma") << "\n";
+    std::unique_ptr<testing_support::ScopedEnv> dialog;
+    if (c.dialog != nullptr) dialog = std::make_unique<testing_support::ScopedEnv>("ZELDDLG", c.dialog);
+    const std::string name = "choice" + std::to_string(n++);
+    const intptr_t handle =
+        open_job(std::string("PRTDIALG N\n") + (c.prtdrv != nullptr ? std::string("PRTDRV ") + c.prtdrv + "\n" : ""),
+                 name);
+    if (c.open_status != nullptr) {
+      EXPECT_EQ(handle, -1);
+      EXPECT_EQ(status(), c.open_status);
+      continue;
+    }
+    ASSERT_NE(handle, -1) << status();
+    EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+    EXPECT_EQ(close_job(handle), 0) << status();
+    expected_jobs += c.jobs;
+    const std::vector<ListedJob> listed = jobs();
+    ASSERT_EQ(listed.size(), expected_jobs);
+    if (c.jobs != 0) EXPECT_EQ(job_state(name), "completed");
+  }
+  // Falling back from the printer information's printer warns no one.
+  EXPECT_EQ(testing_support::command_output("cat " + dir_.file("events") + " 2>/dev/null | grep -c 'default printer'"),
+            "0\n");
+  EXPECT_TRUE(spool_empty());
+}
+
+// PRTIME!!! LV1 times the job's printer calls from the printer's open on:
+// one line each in the job's timing file, under its heading.
+TEST_F(PrintJobTest, ThePrinterCallsOfAJobTimed) {
+  const std::string timing_files = "cat $(find " + dir_.path().string() + " -path '*ZELDTIME*' -type f) 2>/dev/null";
+  intptr_t handle = open_job("PRTDIALG N\n", "untimed");
+  ASSERT_NE(handle, -1) << status();
+  EXPECT_EQ(page(handle), 0) << status();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  EXPECT_EQ(testing_support::command_output(timing_files), "");
+
+  handle = open_job("PRTDIALG N\nPRTIME!!! LV1\n", "timed");
+  ASSERT_NE(handle, -1) << status();
+  EXPECT_EQ(page(handle), 0) << status();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  const std::string lines = testing_support::command_output(timing_files);
+  EXPECT_EQ(lines.find("APIname,clocktime(s),localtime(s)\n"), 0u) << lines;
+  size_t at = 0;
+  // In the order the job makes them.
+  for (const char* call : {"\nOpenPrinter,", "\nGetPrinter,", "\nDocumentProperties,", "\nStartDoc,",
+                           "\nStartPage,", "\nEndPage,", "\nEndDoc,"}) {
+    at = lines.find(call, at);
+    EXPECT_NE(at, std::string::npos) << call << " in " << lines;
+    if (at == std::string::npos) break;
+  }
+  EXPECT_EQ(job_state("timed"), "completed");
+}
+
 }  // namespace
 }  // namespace engine_testing

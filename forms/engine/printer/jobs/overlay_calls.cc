@@ -1,0 +1,61 @@
+// The printer-command overlay of a page at its page set: the overlay call
+// before the page ends and the end of the overlay register after it, each
+// one command of the overlay plug-in sent through the pass-through escape.
+#include "forms/engine/printer/jobs/cycle_steps.h"
+
+#include <cstring>
+
+#include "forms/engine/printer/device_overlay.h"
+#include "forms/platform/api_members.h"
+
+namespace formengine {
+namespace {
+
+constexpr int32_t kPassThrough = 19;
+constexpr uint32_t kCommandBuffer = 4096;
+constexpr uint32_t kBuilderFailed = 0x8000;
+constexpr uint8_t kOverlayNumberOfFamily8 = 128;
+
+// Whether the page's overlay goes as printer commands and a command of the
+// bound plug-in is to follow it.
+OverlayDevice* command_overlay(const Ditbl* ditbl, WinDevtbl* dev, LoaderEntry entry) {
+  const uint8_t flags = ditbl->device.overlay_flags;
+  if ((flags & kOverlayDeferred) != 0 || ditbl->device.overlay_mode != kOvlCommands ||
+      (flags & (kOverlayLoad | kOverlayUnchanged)) == 0)
+    return nullptr;
+  OverlayDevice* ovl = dev->overlays;
+  return ovl != nullptr && ovl->loader_entries[entry] != nullptr && dev->passthrough != nullptr ? ovl : nullptr;
+}
+
+// The command the builder writes behind the buffer's length word, sent
+// when it wrote anything.
+template <typename Build>
+void send_built(Ditbl* ditbl, WinDevtbl* dev, OverlayDevice* ovl, Build build) {
+  std::memset(dev->passthrough, 0, kCommandBuffer);
+  ovl->plugin.overlayNumber = ditbl->prinf->device_type == 8 ? kOverlayNumberOfFamily8 : current_overlay(dev).number;
+  const uint32_t written = build(dev->passthrough + 2, &ovl->plugin);
+  if ((written & kBuilderFailed) != 0 || (written & 0xFFFF) == 0) return;
+  const auto length = static_cast<uint16_t>(written & 0xFFFF);
+  std::memcpy(dev->passthrough, &length, sizeof length);
+  uint32_t error = 0;
+  ExApi_Escape(dev->draw_dc, kPassThrough, length + 2, dev->passthrough, nullptr, &error);
+}
+
+}  // namespace
+
+void page_overlay_call(Ditbl* ditbl, WinDevtbl* dev) {
+  OverlayDevice* ovl = command_overlay(ditbl, dev, kFoPrintCovcm1);
+  if (ovl == nullptr) return;
+  const auto copies = static_cast<int32_t>(ditbl->device.page.copies & 0xFF);
+  send_built(ditbl, dev, ovl, [&](uint8_t* at, OverlayPluginHandle* handle) {
+    return OVERLAY_ENTRY(ovl, kFoPrintCovcm1, foprintcovcm1)(at, copies, handle);
+  });
+}
+
+void page_overlay_end(Ditbl* ditbl, WinDevtbl* dev) {
+  OverlayDevice* ovl = command_overlay(ditbl, dev, kFoPrintOvcm0);
+  if (ovl == nullptr) return;
+  send_built(ditbl, dev, ovl, OVERLAY_ENTRY(ovl, kFoPrintOvcm0, foprintovcm0));
+}
+
+}  // namespace formengine
