@@ -12,6 +12,7 @@
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/printer/media_files.h"
+#include "forms/engine/records/field_input.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/platform/files/file_services.h"
@@ -54,8 +55,9 @@ ImageFileDraw box_of(const Zelct* s, const media::PMedItem& item, const char* fi
 }
 
 // The picture file's name: the record's bytes at the item's place, or its
-// initial value when that part of the record is all zero bytes; trailing
-// blanks left out, in the system code. Empty when there is none.
+// initial value when that part of the record is all zero bytes and the
+// session's initial-value mode is on; trailing blanks left out, in the
+// system code. Empty when there is none.
 std::string picture_name(const Zelct* s, const media::PMedItem& item) {
   const auto* data = static_cast<const uint8_t*>(s->data);
   const uint32_t at = item.head.data_offset;
@@ -64,8 +66,10 @@ std::string picture_name(const Zelct* s, const media::PMedItem& item) {
     const size_t length = std::min<size_t>({item.head.length, s->record_length - at, kNameLimit});
     name.assign(reinterpret_cast<const char*>(data + at), length);
   }
-  if (name.find_first_not_of('\0') == std::string::npos && item.head.initial_value != nullptr)
-    name = reinterpret_cast<const char*>(item.head.initial_value);
+  // The initial value holds the field's length of bytes, not always closed
+  // by a zero byte.
+  if (name.find_first_not_of('\0') == std::string::npos)
+    name = initial_value_of(s, item.head).substr(0, kNameLimit);
   name.resize(std::strlen(name.c_str()));
   if (s->code_type == kKindUnicode && s->prinf->device_type != kTypeSia && !name.empty()) {
     std::string system(name.size() * 2 + 2, '\0');
