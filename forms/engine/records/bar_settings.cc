@@ -1,6 +1,8 @@
 // The bar code settings from the printer information's coded values.
 #include "forms/engine/records/bar_settings.h"
 
+#include "forms/engine/session/printer_keys.h"
+
 namespace formengine {
 namespace {
 
@@ -9,7 +11,6 @@ constexpr int kBarGap = 147;
 constexpr int kBarRatio = 148;
 constexpr int kBarQuietZone = 149;
 constexpr int kBarFnc1 = 159;
-constexpr int kRecordControlFirst = 173;
 constexpr int kBar128Length = 176;
 constexpr int kBarQrLength = 184;
 constexpr int kBarNoCheck128 = 225;
@@ -56,7 +57,7 @@ BarSettings bar_settings(const Zelct* s) {
   b.quiet_zone = static_cast<uint8_t>(code(kBarQuietZone) == 1 || code(kBarQuietZone) == 2 ? code(kBarQuietZone) : 0);
   b.no_check_128 = code(kBarNoCheck128) == 1;
   b.arrange_left = code(kBarArrangement) == 1;
-  b.record_control_first = code(kRecordControlFirst) == 1;
+  b.record_control_first = code(printerinfo_index::kReccntlprior) == 1;
   return b;
 }
 

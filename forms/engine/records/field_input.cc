@@ -8,6 +8,14 @@ namespace formengine {
 namespace {
 
 constexpr uint8_t kLiteral = 0x10;
+// Attribute byte 113: the trim mode in the low nibble, bit 7 not printed;
+// byte 123 bit 0 blank when zero; byte 179 a hidden field; byte 181 bit 1
+// keeps leading blanks.
+constexpr uint8_t kTrimBits = 0x0F;
+constexpr uint8_t kNotPrinted = 0x80;
+constexpr uint8_t kBlankWhenZero = 0x01;
+constexpr uint8_t kKeepLeadingBlanks = 0x02;
+constexpr uint8_t kFillFlags = 0x18;
 
 std::string_view record_bytes(const Zelct* s, const media::PMedItemHead& h) {
   const auto* data = static_cast<const char*>(s->data);
@@ -27,6 +35,19 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   if (in.field.constant && t.literal_text != nullptr) in.field.item_text = t.literal_text;
   else in.field.data = record_bytes(s, item.head);
   in.field.session_kind = s->code_type;
+  in.field.initial_value = initial_value_of(s, item.head);
+  in.field.initial_mode = !in.field.initial_value.empty();
+  in.field.trim_mode = static_cast<uint8_t>(t.attr113 & kTrimBits);
+  in.field.keep_leading_blanks = (t.attr181 & kKeepLeadingBlanks) != 0;
+  in.field.blank_when_zero = (t.attr123 & kBlankWhenZero) != 0;
+  in.no_print = (t.attr113 & kNotPrinted) != 0;
+  // Flag bits 3 and 4 of the item give it a fill character (byte 216),
+  // one byte in a session of single- and double-byte text.
+  if ((item.head.flags & kFillFlags) != 0 && s->code_type != kKindUnicode && t.fill != 0 && t.fill <= 0xFF) {
+    in.fill_mode = true;
+    in.fill_char = static_cast<char>(t.fill);
+  }
+  in.hidden = t.attr179 != 0;
   in.look.kind = in.field.kind;
   in.look.device_type = s->prinf->device_type;
   in.look.ucs2_session = s->code_type == kKindUnicode;
@@ -44,9 +65,18 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   return in;
 }
 
+std::string_view initial_value_of(const Zelct* s, const media::PMedItemHead& head) {
+  if (head.initial_value == nullptr || s->read_suppressed != 0) return {};
+  return {reinterpret_cast<const char*>(head.initial_value), head.length};
+}
+
 ValueState value_state(const Zelct* s) {
   ValueState state;
   state.numbering = s->numbering != 0 ? s->numbering : 1;
+  // A numbering field of this write took the number before the counter
+  // moved on: the write's other numbering fields print that number too.
+  state.numbering_used = s->records.numbering_used != 0;
+  if (state.numbering_used) state.numbering_value = state.numbering - 1;
   state.date.year = s->job_date.year;
   state.date.month = s->job_date.month;
   state.date.day = s->job_date.day;

@@ -10,5 +10,8 @@ namespace formengine {
 // length covers: a field that passes the record's end gets what is left.
 FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item);
 ValueState value_state(const Zelct* s);
+// The item's initial value (the field's length of bytes) while the
+// session's initial-value mode is on; empty otherwise or without one.
+std::string_view initial_value_of(const Zelct* s, const media::PMedItemHead& head);
 
 }  // namespace formengine

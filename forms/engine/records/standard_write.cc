@@ -120,6 +120,9 @@ using namespace formengine;
 extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_name) {
   RecordState& r = s->records;
   const bool check = s->checkpoint != 0;
+  // The write's numbering fields share the number the first one takes,
+  // also after a write that failed before its end.
+  r.numbering_used = 0;
   if (s->write_kind == kWritePlain) {
     s->adv_mode &= 0x000F;
     s->adv_count = 0;

@@ -34,15 +34,7 @@ class BarcodeWriters : public RecordsSession {
     // The first write loads the form.
     ASSERT_EQ(write("  ", "T", "F", "    ", "TEXT"), 0) << status();
   }
-  formengine::media::PMedItem* item(const char* name) {
-    formengine::media::PMACSTBL* t = session()->records.medium;
-    const size_t stride = formengine::media::item_record_size(formengine::media::kTableSelector0);
-    for (uint16_t i = 0; t != nullptr && i < t->item_counts[formengine::media::kTableSelector0]; ++i) {
-      auto* f = reinterpret_cast<formengine::media::PMedItem*>(t->items[formengine::media::kTableSelector0] + i * stride);
-      if (f->head.name[0] == name[0] && f->head.name[1] == ' ') return f;
-    }
-    return nullptr;
-  }
+  formengine::media::PMedItem* item(const char* name) { return field_item(name); }
   // B as an area bar code of `kind` over a field of `width` by `height`
   // (1/7200 inch).
   formengine::media::PMedItem* area_barcode(uint8_t kind, uint32_t width = 20000, uint32_t height = 5000) {

@@ -1,7 +1,9 @@
 // Image items of a form written by their record name into a PDF: the
-// picture file the record names drawn into the item's box, a blank name
-// drawing nothing, items whose source is none or both refused as the
-// job's warning, and nothing drawn where drawings are not.
+// picture file the record names drawn into the item's box by the item's
+// draw flags, a blank name drawing nothing, items whose source is none or
+// both refused as the job's warning, nothing drawn where drawings are not,
+// items under record control, and names found in the media folder.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -28,14 +30,22 @@ class ImageItems : public RecordsSession {
     const uint8_t* image = formengine::button_image(1, 0, &length);
     picture_ = dir_.file("picture.bmp");
     std::ofstream(picture_, std::ios::binary).write(reinterpret_cast<const char*>(image), length);
-    open_job();
+    open_job(settings());
   }
+  virtual std::string settings() const { return ""; }
   static std::string name_field(const std::string& name) {
     std::string data = name;
     data.resize(60, ' ');
     return data;
   }
+  // The item's bytes from 112 on, as the form left them.
+  uint8_t* tail() const { return session()->records.drawing->large; }
   std::string picture_;
+};
+
+class ImageItemsUnderRecordControl : public ImageItems {
+ protected:
+  std::string settings() const override { return "MEDIADIR " + dir_.path().string() + "\nRECCNTLPRIOR Y\n"; }
 };
 
 TEST_F(ImageItems, TheNamedPictureInTheItemsBox) {
@@ -95,6 +105,57 @@ TEST_F(ImageItems, NothingInPrintStatesOneAndTwo) {
   EXPECT_EQ(zqcvd000_vdwrt(&ctx, session(), session()->records.drawing), 0);
   session()->print_mode = 0;
   EXPECT_TRUE(recorded("fimg").empty());
+  finish();
+}
+
+TEST_F(ImageItems, DrawFlagsFromTheItem) {
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
+  // Bit 6 of byte 113 fills the box without keeping the aspect, bit 4
+  // centres the picture; every picture is scaled to the box.
+  struct Case {
+    uint8_t attribute;
+    const char* placed;
+  } cases[] = {{0x80, "fit=0 keep=0 centre=0,0"}, {0xC0, "fit=1 keep=0 centre=0,0"},
+               {0x90, "fit=0 keep=0 centre=1,1"}, {0xD0, "fit=1 keep=0 centre=1,1"}};
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    tail()[1] = c.attribute;
+    ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field(picture_)), 0) << status();
+    const auto drawn = recorded("fimg");
+    ASSERT_EQ(drawn.size(), ++seen);
+    EXPECT_NE(drawn.back().find(c.placed), std::string::npos) << int(c.attribute) << " " << drawn.back();
+  }
+  finish();
+}
+
+TEST_F(ImageItems, AnItemUnderRecordControlWaitsForRecordControlFirst) {
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
+  tail()[4] |= 0x01;
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field(picture_)), 0) << status();
+  EXPECT_TRUE(recorded("fimg").empty());
+  finish();
+}
+
+TEST_F(ImageItemsUnderRecordControl, DrawnFromTheMediaFolder) {
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
+  tail()[4] |= 0x01;
+  // A bare name is looked for in the media folder.
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("picture.bmp")), 0) << status();
+  const auto drawn = recorded("fimg");
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_NE(drawn[0].find("file=" + picture_), std::string::npos) << drawn[0];
+  // A picture that cannot be loaded fails the item; its error reports name
+  // the picture, a picture drawn leaves them naming the form.
+  ZqErrCtx ctx{};
+  std::snprintf(ctx.form_file, sizeof ctx.form_file, "F");
+  EXPECT_EQ(zqcvd012_onevd(&ctx, session(), session()->records.drawing), 0);
+  EXPECT_STREQ(ctx.form_file, "F");
+  write("  ", "PIC", "F", "    ", name_field("missing.bmp"));
+  EXPECT_NE(status(), "00");
+  EXPECT_EQ(recorded("fimg").size(), 2u);
+  ZqErrCtx failed{};
+  EXPECT_EQ(zqcvd012_onevd(&failed, session(), session()->records.drawing), -1);
+  EXPECT_STREQ(failed.form_file, "missing.bmp");
   finish();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/engine/media/medium_model.h"
 #include "forms/engine/media/tests/form_file_builder.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
 #include "testing/tree_paths.h"
@@ -65,6 +66,16 @@ class RecordsSession : public engine_testing::PdfSession {
     std::memcpy(forms::control_field(ctl_, at), padded.data(), width);
   }
   formengine::Zelct* session() const { return block(handle_); }
+  // The text item of the loaded form whose name is the one letter given.
+  formengine::media::PMedItem* field_item(const char* name) const {
+    formengine::media::PMACSTBL* t = session()->records.medium;
+    const size_t stride = formengine::media::item_record_size(formengine::media::kTableSelector0);
+    for (uint16_t i = 0; t != nullptr && i < t->item_counts[formengine::media::kTableSelector0]; ++i) {
+      auto* f = reinterpret_cast<formengine::media::PMedItem*>(t->items[formengine::media::kTableSelector0] + i * stride);
+      if (f->head.name[0] == name[0] && f->head.name[1] == ' ') return f;
+    }
+    return nullptr;
+  }
   void finish() {
     origin_x_ = device()->stream.origin[0];
     ASSERT_EQ(close_pdf(), 0) << status();
