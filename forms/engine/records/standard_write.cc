@@ -75,6 +75,11 @@ int32_t classify(ZqErrCtx* ctx, Zelct* s, const char* name) {
 int32_t checks(ZqErrCtx* ctx, Zelct* s, int32_t cls) {
   RecordState& r = s->records;
   if ((r.pos_unit & kUnitNoChecks) != 0 || (cls != kClassGroup && cls != kClassFirstPage)) return 0;
+  if (zqcdt200_SetUnderLimit(ctx, s) != 0) {
+    if (r.overflow_hit == 1) return 1;
+    r.overflow_hit = 1;
+    return -1;
+  }
   if (zqcdt020_ftdotchk(ctx, s) == 0) return 0;
   r.fit_carry = 0;
   return r.overflow_hit == 1 && s->checkpoint != 0 ? 1 : -1;

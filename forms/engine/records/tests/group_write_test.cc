@@ -196,5 +196,32 @@ TEST_F(Groups, CheckWritesTellTheFitAndLeaveTheSession) {
   EXPECT_NE(word(all, "L05"), nullptr);
 }
 
+// An under limit set for DET at the top of line 4 stops the group that
+// would end below it, a check write tells so, and its reset lifts it.
+TEST_F(Groups, UnderLimitStopsTheGroupBelowIt) {
+  set_padded(22, "LN", 2);
+  ASSERT_EQ(write("CT", "", "G", "ULMT", "DET     000004"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "P1  "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P003", "P3  "), 0) << "the group ends at the limit: " << status();
+  const formengine::Zelct* s = session();
+  ASSERT_EQ(write("CT", "DET", "G", "CHKP"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P004", "CHK "), 0) << status();
+  EXPECT_EQ(s->records.overflow_hit, 1);
+  EXPECT_EQ(write("PW", "DET", "G", "P004", "OVER"), -1);
+  EXPECT_EQ(status(), "62");
+  EXPECT_EQ(write("PW", "DET", "G", "A001", "OVER"), -1) << "a line below the third";
+  EXPECT_EQ(status(), "62");
+  ASSERT_EQ(write("  ", "HEAD", "G", "    ", "H1  "), 0) << "HEAD has no limit: " << status();
+  set_padded(22, "RS", 2);
+  ASSERT_EQ(write("CT", "", "G", "ULMT", "DET     "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "P5  "), 0) << status();
+  finish();
+  const std::vector<Word> all = words();
+  for (const char* text : {"P1", "P3", "H1", "P5"}) EXPECT_NE(word(all, text), nullptr) << text;
+  EXPECT_EQ(word(all, "CHK"), nullptr);
+  EXPECT_EQ(word(all, "OVER"), nullptr);
+  EXPECT_EQ(line_of(*word(all, "P3")), 2);
+}
+
 }  // namespace
 }  // namespace records_testing
