@@ -54,6 +54,9 @@ LineTable lines_of(const Zelct* s);
 const media::PMedPartition* group_partition(const Zelct* s);
 bool fixed_partition(const media::PMedPartition* part);
 uint32_t partition_overflow(const media::PMedPartition* part);
+// A page or block skip in a partitioned form: the print position at the
+// top of the group's partition, the device's offset at its origin.
+void enter_partition(Zelct* s);
 
 // The access table of the current form (null without one, or when the
 // form list holds something else).
@@ -100,6 +103,7 @@ int32_t zqcdt130_lndotpos(ZqErrCtx* ctx, formengine::Zelct* s, int32_t delta, in
 int32_t zqcdt131_colum(formengine::Zelct* s, int32_t x, int32_t pitch);
 int32_t zqcdt020_ftdotchk(ZqErrCtx* ctx, formengine::Zelct* s);
 int32_t zqcdt200_SetUnderLimit(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcdt220_PartitionInfo(ZqErrCtx* ctx, formengine::Zelct* s);
 int32_t zqccm201_chk(ZqErrCtx* ctx, formengine::Zelct* s, int32_t kind);
 int32_t zqccm203_mdchg(ZqErrCtx* ctx, formengine::Zelct* s, const char* name);
 // Ruled lines and boxes: of the whole medium (1: nothing drawn on this

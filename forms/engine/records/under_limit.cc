@@ -6,22 +6,6 @@
 #include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/records/records.h"
 
-namespace formengine {
-
-const media::PMedPartition* group_partition(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
-  if (c == nullptr || (c->form_kind & 0x80) == 0) return nullptr;
-  return s->records.cur_part;
-}
-
-bool fixed_partition(const media::PMedPartition* part) { return part != nullptr && (part->flags & 0x01) != 0; }
-
-uint32_t partition_overflow(const media::PMedPartition* part) {
-  return part != nullptr && part->after_block_skip != nullptr ? kPartitionFullBlock : kPartitionFull;
-}
-
-}  // namespace formengine
-
 using namespace formengine;
 
 extern "C" int32_t zqcdt200_SetUnderLimit(ZqErrCtx* ctx, Zelct* s) {
