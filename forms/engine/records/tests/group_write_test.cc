@@ -1,6 +1,8 @@
 // Groups of a form that lays out groups: a relative group in line units
 // placed by the advancing words of "PW" and by plain writes, an absolute
 // group in dot units, the guard lines, the page's end and check writes.
+#include <cstring>
+
 #include "forms/engine/records/tests/records_fixture.h"
 
 namespace records_testing {
@@ -221,6 +223,84 @@ TEST_F(Groups, UnderLimitStopsTheGroupBelowIt) {
   EXPECT_EQ(word(all, "CHK"), nullptr);
   EXPECT_EQ(word(all, "OVER"), nullptr);
   EXPECT_EQ(line_of(*word(all, "P3")), 2);
+}
+
+// DET made a group of a partition 20 lines down and 5 lines high: its
+// lines count from the partition's top, the partition's end is "6B" ("6C"
+// with a partition to go on in), the device gets the partition block
+// before the group, and a new page starts the group at the partition.
+TEST_F(Groups, GroupsOfAPartitionStandInIt) {
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
+  formengine::Zelct* s = session();
+  formengine::media::PMedPartition part{}, next{};
+  part.top = 20 * 1200;
+  part.limit = 5 * 1200;
+  s->records.cur_group->partition = &part;
+  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  form->form_kind |= 0x80;
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "PA1 "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P004", "PA4 "), 0) << status();
+  const uint8_t* block = s->work.partition;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 8), "DET     ");
+  int32_t values[3];
+  std::memcpy(values, block + 8, sizeof values);
+  EXPECT_EQ(values[0], 0) << "the partition's offset";
+  EXPECT_EQ(values[1], 23 * 1200) << "the top of its line";
+  EXPECT_EQ(values[2], 1200) << "its height";
+  EXPECT_EQ(write("PW", "DET", "G", "P006", "OVER"), -1);
+  EXPECT_EQ(status(), "6B");
+  part.after_block_skip = &next;
+  EXPECT_EQ(write("PW", "DET", "G", "P006", "OVER"), -1);
+  EXPECT_EQ(status(), "6C");
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "PA5 "), 0) << "the partition's last line: " << status();
+  ASSERT_EQ(write("PW", "DET", "G", "APAG", "AP  "), 0) << status();
+  s->records.cur_group->partition = nullptr;
+  form->form_kind &= 0x7F;
+  finish();
+  EXPECT_EQ(pages(), 2);
+  const std::vector<Word> all = words();
+  EXPECT_EQ(word(all, "OVER"), nullptr);
+  struct Expected { const char* text; int page; int32_t line; };
+  for (const Expected& e : std::initializer_list<Expected>{{"PA1", 1, 20}, {"PA4", 1, 23}, {"PA5", 1, 24}, {"AP", 2, 20}}) {
+    const Word* w = word(all, e.text);
+    ASSERT_NE(w, nullptr) << e.text;
+    EXPECT_EQ(w->page, e.page) << e.text;
+    EXPECT_EQ(line_of(*w), e.line) << e.text;
+  }
+}
+
+// ROW of a group break on a form of two blocks: the rows collected in the
+// first block print their merged value there when a block skip ends it,
+// and the row of the second block starts a run of its own.
+TEST_F(GroupWrite, BlockSkipPrintsTheCollectedValues) {
+  FormFileBuilder f = plain_form();
+  f.field({.name = "REGION", .line = 0, .column = 2, .width = 8, .length = 8,
+           .data_record = media_testing::member_data({.key = "RG", .layout = 0x20})})
+      .field({.name = "ITEM", .line = 0, .column = 12, .width = 8, .length = 8, .record_offset = 8});
+  f.group({.name = "ROW", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0, 1}});
+  form("B", f);
+  open_job();
+  set_padded(22, "  ", 2);
+  ASSERT_EQ(write("CT", "ROW", "B", "GRPS", std::string("\x02", 1) + std::string(15, '\0') + "RG"), 0) << status();
+  ASSERT_EQ(write("PW", "ROW", "B", "P003", "EAST    APPLE   "), 0) << status();
+  formengine::Zelct* s = session();
+  s->block = 1;
+  s->last_block = 2;
+  s->pages.form.block_sizes[0][0] = 40000;
+  s->pages.form.block_sizes[1][0] = 44188;
+  ASSERT_EQ(write("PW", "ROW", "B", "A001", "EAST    PEAR    "), 0) << status();
+  ASSERT_EQ(write("PW", "ROW", "B", "ABLK", "WEST    PLUM    "), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 1);
+  const std::vector<Word> all = words();
+  const Word* east = word(all, "EAST");
+  const Word* apple = word(all, "APPLE");
+  const Word* west = word(all, "WEST");
+  const Word* plum = word(all, "PLUM");
+  ASSERT_TRUE(east && apple && west && plum);
+  EXPECT_NEAR(units_y(*east) - units_y(*apple), 600, 2) << "the middle of the first block's two rows";
+  EXPECT_NEAR(units_y(*west), units_y(*plum), 2) << "the second block's row alone in its run";
+  EXPECT_GT(units_y(*plum), 40000);
 }
 
 }  // namespace
