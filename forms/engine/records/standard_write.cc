@@ -163,6 +163,12 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   if (pending_ruled_lines(ctx, s, kRoutine) != 0) return finish(-1);
   if (s->print_mode == 3 && zqcwr021_ainld(ctx, s) != 0) return finish(-1);
   if (write_by_class(ctx, s, cls) != 0) return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt101_grp"));
+  // A bookmark is taken by the output it precedes: one still waiting after
+  // the write had nothing to mark.
+  if (s->ditbl->control.bookmark.count != 0) {
+    set_error(ctx, result_code("9S", 0x3BB0), kRoutine);
+    return -1;
+  }
   if ((s->print_mode == 1 || s->print_mode == 2) && zqcwr207_dtwt(ctx, s) != 0) return -1;
   if (s->print_mode == 3 && zqcwr022_ainej(ctx, s) != 0) return -1;
   r.numbering_used = 0;
