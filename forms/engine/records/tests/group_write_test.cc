@@ -21,6 +21,14 @@ FormFileBuilder group_form() {
   return f;
 }
 
+// Blocks of 40,000 and 44,188 (the rest of the A4 page), the first current.
+void two_blocks(formengine::Zelct* s) {
+  s->block = 1;
+  s->last_block = 2;
+  s->pages.form.block_sizes[0][0] = 40000;
+  s->pages.form.block_sizes[1][0] = 44188;
+}
+
 class Groups : public GroupWrite {
  protected:
   void SetUp() override {
@@ -127,10 +135,7 @@ TEST_F(Groups, BlocksOfThePage) {
   ASSERT_EQ(write("PW", "DET", "G", "P003", "B1  "), 0) << status();
   formengine::Zelct* s = session();
   ASSERT_EQ(s->block, 0) << "the form has no block table of its own";
-  s->block = 1;
-  s->last_block = 2;
-  s->pages.form.block_sizes[0][0] = 40000;
-  s->pages.form.block_sizes[1][0] = 44188;
+  two_blocks(s);
   ASSERT_EQ(write("PW", "DET", "G", "ABLK", "B2  "), 0) << status();
   EXPECT_EQ(s->block, 2);
   ASSERT_EQ(write("PW", "DET", "G", "A002", "B2L2"), 0) << status();
@@ -284,10 +289,7 @@ TEST_F(GroupWrite, BlockSkipPrintsTheCollectedValues) {
   ASSERT_EQ(write("CT", "ROW", "B", "GRPS", std::string("\x02", 1) + std::string(15, '\0') + "RG"), 0) << status();
   ASSERT_EQ(write("PW", "ROW", "B", "P003", "EAST    APPLE   "), 0) << status();
   formengine::Zelct* s = session();
-  s->block = 1;
-  s->last_block = 2;
-  s->pages.form.block_sizes[0][0] = 40000;
-  s->pages.form.block_sizes[1][0] = 44188;
+  two_blocks(s);
   ASSERT_EQ(write("PW", "ROW", "B", "A001", "EAST    PEAR    "), 0) << status();
   ASSERT_EQ(write("PW", "ROW", "B", "ABLK", "WEST    PLUM    "), 0) << status();
   finish();
