@@ -18,6 +18,14 @@ int32_t block_skip(ZqErrCtx* ctx, Zelct* s, int32_t force) {
   return pending_ruled_lines(ctx, s, kRoutine);
 }
 
+// The partition whose top positions count from. Groups of a fixed
+// partition are placed as in a form without partitions: the device offset
+// that would place them inside it is not settled.
+const media::PMedPartition* floating_partition(const Zelct* s) {
+  const media::PMedPartition* part = group_partition(s);
+  return fixed_partition(part) ? nullptr : part;
+}
+
 // A page or block skip before the group: in a partitioned form the group
 // starts at its partition's top.
 int32_t skip_into_partition(ZqErrCtx* ctx, Zelct* s, bool page) {
@@ -27,7 +35,7 @@ int32_t skip_into_partition(ZqErrCtx* ctx, Zelct* s, bool page) {
   } else if (block_skip(ctx, s, 1) != 0) {
     return -1;
   }
-  enter_partition(s);
+  if (floating_partition(s) != nullptr) enter_partition(s);
   r.group_top = static_cast<int32_t>(r.line_pos);
   return 0;
 }
@@ -37,7 +45,7 @@ int32_t skip_into_partition(ZqErrCtx* ctx, Zelct* s, bool page) {
 int32_t place_in_lines(ZqErrCtx* ctx, Zelct* s, const LineTable& lines) {
   RecordState& r = s->records;
   const int32_t n = static_cast<int32_t>(s->adv_count);
-  const media::PMedPartition* part = group_partition(s);
+  const media::PMedPartition* part = floating_partition(s);
   r.group_limit = r.cur_group->height;
   switch (advancing(s)) {
     case kAdvLinesThenWrite: {
@@ -63,10 +71,10 @@ int32_t place_in_lines(ZqErrCtx* ctx, Zelct* s, const LineTable& lines) {
 
 int32_t place_in_dots(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
-  const media::PMedPartition* part = group_partition(s);
+  const media::PMedPartition* part = floating_partition(s);
   r.group_limit = r.cur_group->height;
   const int32_t top = r.cur_group->start + (part != nullptr ? part->top : 0);
-  if (advancing(s) == kAdvBlockThenWrite && part == nullptr && block_skip(ctx, s, 1) != 0) return -1;
+  if (advancing(s) == kAdvBlockThenWrite && group_partition(s) == nullptr && block_skip(ctx, s, 1) != 0) return -1;
   if (advancing(s) == kAdvPageThenWrite && skip_into_partition(ctx, s, true) != 0) return -1;
   r.group_top = top;
   return 0;
@@ -74,10 +82,8 @@ int32_t place_in_dots(ZqErrCtx* ctx, Zelct* s) {
 
 int32_t place_group(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
-  if (const media::PMedPartition* part = group_partition(s); part != nullptr) {
-    s->work.partition_offset = static_cast<int32_t>(s->page_base) + (fixed_partition(part) ? r.part_offset : part->origin);
-    r.group_limit = part->limit;
-  }
+  if (const media::PMedPartition* part = floating_partition(s); part != nullptr)
+    s->work.partition_offset = static_cast<int32_t>(s->page_base) + part->origin;
   if (s->print_mode == 2) {
     r.group_top = 0;
     return 0;
@@ -165,12 +171,12 @@ int32_t end_position(ZqErrCtx* ctx, Zelct* s) {
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt130_lndotpos");
   if (advancing(s) == kAdvWriteThenBlock) {
     if (block_skip(ctx, s, 0) != 0) return -1;
-    enter_partition(s);
+    if (floating_partition(s) != nullptr) enter_partition(s);
   }
   if (advancing(s) == kAdvWriteThenPage) {
     if (zqccm231_pgskp(ctx, s, 0) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm231_pgskp");
     r.line_pos = 0;
-    enter_partition(s);
+    if (floating_partition(s) != nullptr) enter_partition(s);
   }
   return 0;
 }
@@ -210,8 +216,6 @@ extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, group_figures ? "zqcwr110_fpksn" : "zqcdt150_PmdFieldEmphasis");
   if (s->prinf->device_type != kTypeXlsx) write_drawings(ctx, s);
   if (write_fields(ctx, s) != 0) return -1;
-  // The next group of a fixed partition goes below this one.
-  if (fixed_partition(part)) r.part_offset += r.cur_group->height;
   group_nodes_end(s, origin, r.cur_group->height + r.ovf_extra);
   if (end_position(ctx, s) != 0) return -1;
   return zqcwr207_dtwt(ctx, s);
