@@ -164,8 +164,10 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   if (s->print_mode == 3 && zqcwr021_ainld(ctx, s) != 0) return finish(-1);
   if (write_by_class(ctx, s, cls) != 0) return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt101_grp"));
   // A bookmark is taken by the output it precedes: one still waiting after
-  // the write had nothing to mark.
-  if (s->ditbl->control.bookmark.count != 0) {
+  // the write had nothing to mark. On a page that is not printed nothing
+  // could take it; it waits for a printed one.
+  const DeviceState& device = s->ditbl->device;
+  if (s->ditbl->control.bookmark.count != 0 && device.page_suppressed == 0 && device.out_off == 0) {
     set_error(ctx, result_code("9S", 0x3BB0), kRoutine);
     return -1;
   }
