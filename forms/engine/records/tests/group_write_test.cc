@@ -1,6 +1,7 @@
 // Groups of a form that lays out groups: a relative group in line units
 // placed by the advancing words of "PW" and by plain writes, an absolute
 // group in dot units, the guard lines, the page's end and check writes.
+#include <array>
 #include <cstring>
 
 #include "forms/engine/records/tests/records_fixture.h"
@@ -303,6 +304,40 @@ TEST_F(GroupWrite, BlockSkipPrintsTheCollectedValues) {
   EXPECT_NEAR(units_y(*east) - units_y(*apple), 600, 2) << "the middle of the first block's two rows";
   EXPECT_NEAR(units_y(*west), units_y(*plum), 2) << "the second block's row alone in its run";
   EXPECT_GT(units_y(*plum), 40000);
+}
+
+// DET in a partition 10 lines down and HEAD in one 30 lines down: a group
+// of another partition starts at its partition's top, a line-unit group
+// staying in its partition goes on from the print position.
+TEST_F(Groups, AGroupOfAnotherPartitionStartsAtItsTop) {
+  formengine::Zelct* s = session();
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
+  formengine::media::PMedGroup* det = s->records.cur_group;
+  ASSERT_EQ(write("  ", "HEAD", "G", "    ", "    "), 0) << status();
+  formengine::media::PMedGroup* head = s->records.cur_group;
+  formengine::media::PMedPartition upper{}, lower{};
+  upper.top = 10 * 1200;
+  lower.top = 30 * 1200;
+  upper.limit = lower.limit = 5 * 1200;
+  det->partition = &upper;
+  head->partition = &lower;
+  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  form->form_kind |= 0x80;
+  for (const auto& [access, name, word, text] : std::initializer_list<std::array<const char*, 4>>{
+           {"PW", "DET", "P005", "DA5 "}, {"  ", "HEAD", "    ", "HB  "}, {"  ", "DET", "    ", "DA  "},
+           {"PW", "DET", "A001", "D1  "}, {"PW", "DET", "A001", "D2  "}})
+    ASSERT_EQ(write(access, name, "G", word, text), 0) << text << status();
+  det->partition = head->partition = nullptr;
+  form->form_kind &= 0x7F;
+  finish();
+  EXPECT_EQ(pages(), 1);
+  const std::vector<Word> all = words();
+  struct Expected { const char* text; int32_t line; };
+  for (const Expected& e : std::initializer_list<Expected>{{"DA5", 14}, {"HB", 31}, {"DA", 10}, {"D1", 11}, {"D2", 12}}) {
+    const Word* w = word(all, e.text);
+    ASSERT_NE(w, nullptr) << e.text;
+    EXPECT_EQ(line_of(*w), e.line) << e.text;
+  }
 }
 
 }  // namespace
