@@ -7,6 +7,7 @@
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/merge/merge_control.h"
 #include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/xlsx_grid.h"
@@ -156,6 +157,8 @@ extern "C" int32_t zqccm231_pgskp(ZqErrCtx* ctx, Zelct* session, int32_t) {
   Ditbl* ditbl = session->ditbl;
   // Values collected for group breaks over rows of this page print on it.
   if (zqccm415_GrpsForceBreak(ctx, session) != 0) return failed(ctx, "zqccm231_pgskp", "zqccm415_GrpsForceBreak");
+  // Under limits of a partitioned form hold for their page.
+  if (partitioned(session)) zqccm408_UlmtSetAll(ditbl, 0, 0);
   session->adv_mode &= ~1u;
   if (append_end_of_line(ctx, session) != 0 || zqccm234_stmwt(ctx, session, 0) != 0)
     return failed(ctx, "zqccm231_pgskp", "zqccm234_stmwt");
@@ -221,6 +224,9 @@ extern "C" int32_t Zqccm_SkipPage(ZqErrCtx* ctx, Zelct* session) {
 
 extern "C" int32_t Zqccm_SkipBlock(ZqErrCtx* ctx, Zelct* session, int32_t force) {
   PageForm& form = session->pages.form;
+  // Values collected for group breaks over rows of this block print in it.
+  if (zqccm415_GrpsForceBreak(ctx, session) != 0) return failed(ctx, "Zqccm_SkipBlock", "zqccm415_GrpsForceBreak");
+  if (partitioned(session)) zqccm408_UlmtSetAll(session->ditbl, 0, 0);
   if (!partitioned(session) && session->block != 0 && session->block != session->last_block &&
       session->block <= kPageFormBlocks) {
     if (Zqccm_StmFlush(ctx, session) != 0) return failed(ctx, "Zqccm_SkipBlock", "zqfwr000_write");

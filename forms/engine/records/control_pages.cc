@@ -5,6 +5,7 @@
 
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/control_records.h"
+#include "forms/engine/records/records.h"
 #include "forms/engine/session/session_routines.h"
 
 namespace formengine {
@@ -16,16 +17,6 @@ constexpr uint32_t kOverlayNameMost = 519;
 constexpr uint32_t kOverlayNamesAt = 8;
 
 bool partitioned(const Zelct* s) { return (s->pages.form.flags & kFormPartitioned) != 0; }
-
-// A partitioned form with a current partition: the device work area, the
-// print position and the partition offset start at the partition.
-void enter_partition(Zelct* s) {
-  const media::PMedPartition* part = s->records.cur_part;
-  if (!partitioned(s) || part == nullptr) return;
-  s->work.partition_offset = static_cast<int32_t>(s->page_base) + part->origin;
-  s->records.line_pos = static_cast<uint32_t>(part->top);
-  s->records.part_offset = part->origin;
-}
 
 int32_t end_page(ZqErrCtx* ctx, Zelct* s, const char* name) {
   if (control_page_start(ctx, s, name) != 0) return -1;

@@ -1,5 +1,6 @@
 // The footing check of a standard write: whether the group ends above the
-// page's (or block's) lower limit, with the guard lines kept clear.
+// write's lower limit (an under limit, else the end of the page, of the
+// block or of the group's partition), with the guard lines kept clear.
 #include "forms/engine/records/records.h"
 
 namespace formengine {
@@ -28,6 +29,9 @@ bool group_span(ZqErrCtx* ctx, const Zelct* s, Span* span) {
   const int64_t height = r.cur_group->height;
   const bool in_lines = (r.pos_unit & kUnitLines) != 0, in_dots = (r.pos_unit & kUnitDots) != 0;
   auto lines_from = [&](int64_t a, int32_t count) { return lines.usable() ? lines.dots(a, count) : 0; };
+  // Positions from the top of the form lie in the group's partition.
+  const media::PMedPartition* part = group_partition(s);
+  const int64_t top = part != nullptr ? part->top : 0;
   if (s->write_kind == kWriteForward) {
     if (!group_layout(s)) return true;
     fail(ctx, kNoGroupLayout);
@@ -39,7 +43,7 @@ bool group_span(ZqErrCtx* ctx, const Zelct* s, Span* span) {
       fail(ctx, kNoUnit);
       return false;
     }
-    span->start = in_lines ? r.line_pos : r.cur_group->start;
+    span->start = in_lines ? r.line_pos : r.cur_group->start + top;
     span->end = span->start + height;
     span->check = true;
     return true;
@@ -51,13 +55,13 @@ bool group_span(ZqErrCtx* ctx, const Zelct* s, Span* span) {
     return false;
   }
   if (in_dots) {
-    span->start = r.cur_group->start;
+    span->start = r.cur_group->start + top;
   } else if (in_lines) {
     switch (advancing(s)) {
-      case kAdvPageThenWrite: case kAdvBlockThenWrite: span->start = 0; break;
+      case kAdvPageThenWrite: case kAdvBlockThenWrite: span->start = top; break;
       case kAdvWriteThenBlock: case kAdvWriteThenPage: case kAdvWriteThenLines: span->start = r.line_pos; break;
       case kAdvLinesThenWrite: span->start = r.line_pos + lines_from(r.line_pos, n); break;
-      case kAdvToLine: span->start = lines_from(0, n); break;
+      case kAdvToLine: span->start = lines_from(0, n) + top; break;
       case kAdvToDot: span->start = n; break;
       default: return true;
     }
@@ -72,6 +76,29 @@ bool group_span(ZqErrCtx* ctx, const Zelct* s, Span* span) {
   return true;
 }
 
+// A group in a fixed partition must end within the partition (or above
+// the write's lower limit); its start is its offset in the partition, or
+// in line units the print position in it.
+int32_t fixed_partition_check(ZqErrCtx* ctx, Zelct* s, const media::PMedPartition* part) {
+  RecordState& r = s->records;
+  int64_t start = r.part_offset;
+  if ((r.pos_unit & kUnitDots) != 0) start = int64_t{r.cur_group->start} + part->origin;
+  else if (advancing(s) == kAdvPageThenWrite || advancing(s) == kAdvBlockThenWrite) start = part->origin;
+  const int64_t end = start + r.cur_group->height;
+  const int64_t limit = r.limit_valid != 0 ? r.limit_set : int64_t{part->height} + part->origin;
+  if (end <= limit) return 0;
+  if (s->checkpoint != 0) {
+    r.overflow_hit = 1;
+    return -1;
+  }
+  return fail(ctx, partition_overflow(part));
+}
+
+uint32_t overflow_code(const Zelct* s, const media::PMedPartition* part) {
+  if (part != nullptr) return partition_overflow(part);
+  return s->block != 0 && s->block != s->last_block ? kBeyondBlock : kBeyondPage;
+}
+
 }  // namespace
 
 }  // namespace formengine
@@ -82,12 +109,18 @@ extern "C" int32_t zqcdt020_ftdotchk(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
   r.overflow_hit = 0;
   if (r.cur_group == nullptr) return 0;
+  const media::PMedPartition* part = group_partition(s);
+  if (fixed_partition(part)) return fixed_partition_check(ctx, s, part);
   Span span;
   if (!group_span(ctx, s, &span)) return -1;
   if (s->print_mode >= 2 && (advancing(s) == kAdvPageThenWrite || advancing(s) == kAdvWriteThenPage))
     return fail(ctx, kSheetAdvance);
   if (!span.check) return 0;
-  const int64_t limit = r.page_len;
+  // The write's lower limit, else the end of the page or of the group's
+  // partition.
+  const int64_t limit = r.limit_valid != 0 ? int64_t{r.limit_set}
+                        : part != nullptr  ? int64_t{part->top} + part->limit
+                                           : int64_t{r.page_len};
   const LineTable lines = lines_of(s);
   const bool guarded = (r.top_guard & 1) != 0 && s->prinf->device_type != kTypeSia && lines.usable();
   const int64_t guard = guarded ? lines.guard() : 0;
@@ -102,5 +135,5 @@ extern "C" int32_t zqcdt020_ftdotchk(ZqErrCtx* ctx, Zelct* s) {
     r.overflow_hit = 1;
     return -1;
   }
-  return fail(ctx, s->block != 0 && s->block != s->last_block ? kBeyondBlock : kBeyondPage);
+  return fail(ctx, overflow_code(s, part));
 }

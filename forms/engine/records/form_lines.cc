@@ -76,7 +76,11 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s) {
   free_lines(r);
   release_repeated_values(r);
   // Group nodes name the groups of the medium they were started on.
-  if (current_access_table(s) != r.medium) release_group_nodes(s);
+  if (current_access_table(s) != r.medium) {
+    release_group_nodes(s);
+    // The partition of the last group belongs to the medium left.
+    r.cur_part = nullptr;
+  }
   r.medium = current_access_table(s);
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);
   if (c == nullptr) return 0;

@@ -18,10 +18,34 @@ int32_t block_skip(ZqErrCtx* ctx, Zelct* s, int32_t force) {
   return pending_ruled_lines(ctx, s, kRoutine);
 }
 
-// The group's origin in line units.
+// The partition whose top positions count from. Groups of a fixed
+// partition are placed as in a form without partitions: the device offset
+// that would place them inside it is not settled.
+const media::PMedPartition* floating_partition(const Zelct* s) {
+  const media::PMedPartition* part = group_partition(s);
+  return fixed_partition(part) ? nullptr : part;
+}
+
+// A page or block skip before the group: in a partitioned form the group
+// starts at its partition's top.
+int32_t skip_into_partition(ZqErrCtx* ctx, Zelct* s, bool page) {
+  RecordState& r = s->records;
+  if (page) {
+    if (next_page(ctx, s, kRoutine) != 0) return -1;
+  } else if (block_skip(ctx, s, 1) != 0) {
+    return -1;
+  }
+  if (floating_partition(s) != nullptr) enter_partition(s);
+  r.group_top = static_cast<int32_t>(r.line_pos);
+  return 0;
+}
+
+// The group's origin in line units; in a partition, lines count from the
+// partition's top.
 int32_t place_in_lines(ZqErrCtx* ctx, Zelct* s, const LineTable& lines) {
   RecordState& r = s->records;
   const int32_t n = static_cast<int32_t>(s->adv_count);
+  const media::PMedPartition* part = floating_partition(s);
   r.group_limit = r.cur_group->height;
   switch (advancing(s)) {
     case kAdvLinesThenWrite: {
@@ -31,25 +55,35 @@ int32_t place_in_lines(ZqErrCtx* ctx, Zelct* s, const LineTable& lines) {
       r.group_top = static_cast<int32_t>(r.line_pos);
       return 0;
     }
-    case kAdvToLine: r.group_top = lines.usable() ? static_cast<int32_t>(lines.dots(0, n)) : 0; return 0;
+    case kAdvToLine:
+      r.group_top = lines.usable() ? static_cast<int32_t>(lines.dots(0, n)) : 0;
+      if (part != nullptr) {
+        r.group_top += part->top;
+        r.line_pos = static_cast<uint32_t>(part->top);
+      }
+      return 0;
     case kAdvToDot: r.group_top = n; return 0;
-    case kAdvBlockThenWrite: r.group_top = 0; return block_skip(ctx, s, 1);
-    case kAdvPageThenWrite: r.group_top = 0; return next_page(ctx, s, kRoutine);
+    case kAdvBlockThenWrite: r.group_top = 0; return skip_into_partition(ctx, s, false);
+    case kAdvPageThenWrite: r.group_top = 0; return skip_into_partition(ctx, s, true);
     default: r.group_top = static_cast<int32_t>(r.line_pos); return 0;
   }
 }
 
 int32_t place_in_dots(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
+  const media::PMedPartition* part = floating_partition(s);
   r.group_limit = r.cur_group->height;
-  r.group_top = r.cur_group->start;
-  if (advancing(s) == kAdvBlockThenWrite) return block_skip(ctx, s, 1);
-  if (advancing(s) == kAdvPageThenWrite) return next_page(ctx, s, kRoutine);
+  const int32_t top = r.cur_group->start + (part != nullptr ? part->top : 0);
+  if (advancing(s) == kAdvBlockThenWrite && group_partition(s) == nullptr && block_skip(ctx, s, 1) != 0) return -1;
+  if (advancing(s) == kAdvPageThenWrite && skip_into_partition(ctx, s, true) != 0) return -1;
+  r.group_top = top;
   return 0;
 }
 
 int32_t place_group(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
+  if (const media::PMedPartition* part = floating_partition(s); part != nullptr)
+    s->work.partition_offset = static_cast<int32_t>(s->page_base) + part->origin;
   if (s->print_mode == 2) {
     r.group_top = 0;
     return 0;
@@ -65,7 +99,9 @@ int32_t place_group(ZqErrCtx* ctx, Zelct* s) {
 int32_t reach_group(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
   const bool above = s->print_mode != 2 && (r.pos_unit & 0x0E) != 0 && r.group_top < static_cast<int64_t>(r.line_pos);
-  if (above && r.grp_reset == 0) {
+  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const bool partitioned = c != nullptr && (c->form_kind & 0x80) != 0;
+  if (above && r.grp_reset == 0 && !partitioned) {
     if (s->block != 0) {
       if (block_skip(ctx, s, 1) != 0) return -1;
       r.write_flags |= kWritePageWritten;
@@ -80,6 +116,7 @@ int32_t reach_group(ZqErrCtx* ctx, Zelct* s) {
 
 uint32_t overflow_code(const Zelct* s) {
   if (s->checkpoint != 0) return kFitFailed;
+  if (const media::PMedPartition* part = group_partition(s); part != nullptr) return partition_overflow(part);
   if (s->block != 0 && s->block != s->last_block) return kBeyondBlock;
   return kBeyondPage;
 }
@@ -132,10 +169,14 @@ int32_t end_position(ZqErrCtx* ctx, Zelct* s) {
   r.cur_field = nullptr;
   if (zqcdt130_lndotpos(ctx, s, static_cast<int32_t>(end - r.line_pos), 0) != 0)
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt130_lndotpos");
-  if (advancing(s) == kAdvWriteThenBlock) return block_skip(ctx, s, 0);
+  if (advancing(s) == kAdvWriteThenBlock) {
+    if (block_skip(ctx, s, 0) != 0) return -1;
+    if (floating_partition(s) != nullptr) enter_partition(s);
+  }
   if (advancing(s) == kAdvWriteThenPage) {
     if (zqccm231_pgskp(ctx, s, 0) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm231_pgskp");
     r.line_pos = 0;
+    if (floating_partition(s) != nullptr) enter_partition(s);
   }
   return 0;
 }
@@ -158,6 +199,9 @@ extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
   r.fit_carry = 0;
   if (place_group(ctx, s) != 0 || reach_group(ctx, s) != 0) return -1;
+  const media::PMedPartition* part = group_partition(s);
+  if (part != nullptr && zqcdt220_PartitionInfo(ctx, s) != 0)
+    return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt220_PartitionInfo");
   r.ovf_code = overflow_code(s);
   r.ovf_check = 0;
   r.ovf_extra = 0;

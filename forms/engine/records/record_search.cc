@@ -1,6 +1,7 @@
 // What a record name designates in the current form: a group, a field, a
 // drawing item or a reserved name; and the field kind of a field item.
 #include <cstring>
+#include <iterator>
 
 #include "forms/engine/media/medium_scan.h"
 #include "forms/engine/records/records.h"
@@ -33,12 +34,43 @@ uint8_t group_unit(const media::PMedGroup* g) {
   return (g->placement & kGroupRelative) != 0 ? kUnitLines : kUnitDots;
 }
 
+// Whether `part` is the group's partition or one its skips go on in.
+bool in_partition_chain(const media::PMedPartition* first, const media::PMedPartition* part) {
+  // Each partition names at most two more; the walk stops after a form's
+  // worth of steps should the chain close on itself.
+  const media::PMedPartition* queue[64];
+  size_t count = 0;
+  if (first != nullptr) queue[count++] = first;
+  for (size_t i = 0; i < count; ++i) {
+    if (queue[i] == part) return true;
+    for (const media::PMedPartition* next : {queue[i]->after_page_skip, queue[i]->after_block_skip})
+      if (next != nullptr && count < std::size(queue)) queue[count++] = next;
+  }
+  return false;
+}
+
+// A group of a partitioned form enters its partition unless, in line
+// units, the current partition is one of its chain: the print position
+// goes to the partition's top and the device's offset to its origin.
+void take_partition(Zelct* s, media::PMedGroup* g) {
+  RecordState& r = s->records;
+  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  if (c == nullptr || (c->form_kind & 0x80) == 0) {
+    r.cur_part = g->partition;
+    return;
+  }
+  if (r.cur_part == nullptr) s->page_base = static_cast<uint32_t>(s->work.partition_offset);
+  if ((r.pos_unit & kUnitLines) != 0 && r.cur_part != nullptr && in_partition_chain(g->partition, r.cur_part)) return;
+  r.cur_part = g->partition;
+  if (r.cur_part != nullptr && !fixed_partition(r.cur_part)) enter_partition(s);
+}
+
 void take_group(Zelct* s, media::PMedGroup* g) {
   RecordState& r = s->records;
   r.cur_group = g;
   r.field_kind = 0;
   r.pos_unit = group_layout(s) ? group_unit(g) : kUnitNone;
-  r.cur_part = g->partition;
+  take_partition(s, g);
 }
 
 constexpr int32_t kNotInForm = -100;

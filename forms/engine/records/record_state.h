@@ -91,6 +91,10 @@ struct RecordState {
   uint8_t snap_pos;                 // bit 1: field tops snap to device pixels
   uint8_t grp_reset;
   uint8_t pos_mode;                 // bit 0: positions are the device's own
+  // The lower limit of the current group write (`zqcdt200_SetUnderLimit`):
+  // valid while `limit_valid` is 1.
+  int32_t limit_set;
+  uint8_t limit_valid;
   // The overflow of a fit-checked group.
   uint32_t ovf_code;
   uint8_t ovf_check;

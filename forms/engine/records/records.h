@@ -37,6 +37,8 @@ inline constexpr uint32_t kNoUnit = 0x30903834;         // "84"
 inline constexpr uint32_t kNoGroupLayout = 0x30903835;  // "85"
 inline constexpr uint32_t kSheetAdvance = 0x30903833;   // "83"
 inline constexpr uint32_t kFitFailed = 0x30904930;      // "I0"
+inline constexpr uint32_t kPartitionFull = 0x30B03642;  // "6B"
+inline constexpr uint32_t kPartitionFullBlock = 0x30B03643;  // "6C"
 
 inline uint8_t advancing(const Zelct* s) { return static_cast<uint8_t>(s->adv_mode >> 8); }
 // Whether the current form lays out groups (form kind bits 0x48).
@@ -45,6 +47,16 @@ bool group_layout(const Zelct* s);
 int32_t page_length(const Zelct* s);
 // The current form's line table as the session keeps it.
 LineTable lines_of(const Zelct* s);
+
+// The partition of the current group in a partitioned form (else null),
+// whether it is fixed, and the overflow code of a group that does not fit
+// it ("6C" with a block-skip alternative, "6B" without).
+const media::PMedPartition* group_partition(const Zelct* s);
+bool fixed_partition(const media::PMedPartition* part);
+uint32_t partition_overflow(const media::PMedPartition* part);
+// A page or block skip in a partitioned form: the print position at the
+// top of the group's partition, the device's offset at its origin.
+void enter_partition(Zelct* s);
 
 // The access table of the current form (null without one, or when the
 // form list holds something else).
@@ -90,6 +102,8 @@ int32_t zqcdt120_line(ZqErrCtx* ctx, formengine::Zelct* s, int32_t field_pos, in
 int32_t zqcdt130_lndotpos(ZqErrCtx* ctx, formengine::Zelct* s, int32_t delta, int32_t mode);
 int32_t zqcdt131_colum(formengine::Zelct* s, int32_t x, int32_t pitch);
 int32_t zqcdt020_ftdotchk(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcdt200_SetUnderLimit(ZqErrCtx* ctx, formengine::Zelct* s);
+int32_t zqcdt220_PartitionInfo(ZqErrCtx* ctx, formengine::Zelct* s);
 int32_t zqccm201_chk(ZqErrCtx* ctx, formengine::Zelct* s, int32_t kind);
 int32_t zqccm203_mdchg(ZqErrCtx* ctx, formengine::Zelct* s, const char* name);
 // Ruled lines and boxes: of the whole medium (1: nothing drawn on this

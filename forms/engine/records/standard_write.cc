@@ -75,6 +75,11 @@ int32_t classify(ZqErrCtx* ctx, Zelct* s, const char* name) {
 int32_t checks(ZqErrCtx* ctx, Zelct* s, int32_t cls) {
   RecordState& r = s->records;
   if ((r.pos_unit & kUnitNoChecks) != 0 || (cls != kClassGroup && cls != kClassFirstPage)) return 0;
+  if (zqcdt200_SetUnderLimit(ctx, s) != 0) {
+    if (r.overflow_hit == 1) return 1;
+    r.overflow_hit = 1;
+    return -1;
+  }
   if (zqcdt020_ftdotchk(ctx, s) == 0) return 0;
   r.fit_carry = 0;
   return r.overflow_hit == 1 && s->checkpoint != 0 ? 1 : -1;
@@ -161,6 +166,14 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   if (pending_ruled_lines(ctx, s, kRoutine) != 0) return finish(-1);
   if (s->print_mode == 3 && zqcwr021_ainld(ctx, s) != 0) return finish(-1);
   if (write_by_class(ctx, s, cls) != 0) return finish(step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt101_grp"));
+  // A bookmark is taken by the output it precedes: one still waiting after
+  // the write had nothing to mark. On a page that is not printed nothing
+  // could take it; it waits for a printed one.
+  const DeviceState& device = s->ditbl->device;
+  if (s->ditbl->control.bookmark.count != 0 && device.page_suppressed == 0 && device.out_off == 0) {
+    set_error(ctx, result_code("9S", 0x3BB0), kRoutine);
+    return -1;
+  }
   if ((s->print_mode == 1 || s->print_mode == 2) && zqcwr207_dtwt(ctx, s) != 0) return -1;
   if (s->print_mode == 3 && zqcwr022_ainej(ctx, s) != 0) return -1;
   r.numbering_used = 0;

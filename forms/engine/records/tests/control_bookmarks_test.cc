@@ -68,6 +68,25 @@ TEST_F(ControlBookmarks, RefusalsAndTheWaitingBookmark) {
   EXPECT_EQ(recorded("olol").size(), 0u);
 }
 
+// A write that puts nothing out leaves the bookmark waiting and fails,
+// unless its page is not printed; the next output takes it.
+TEST_F(ControlBookmarks, AWriteWithoutOutputLeavesItWaiting) {
+  open_job();
+  ASSERT_EQ(write("  ", "A", "F", "    ", "ONE."), 0) << status();
+  ASSERT_EQ(bookmark("Images", 6), 0) << status();
+  ditbl()->device.page_suppressed = 1;
+  ASSERT_EQ(write("  ", "A", "F", "    ", "HID."), 0) << "a page not printed: " << status();
+  EXPECT_EQ(kept().count, 1);
+  ditbl()->device.page_suppressed = 0;
+  EXPECT_EQ(write("  ", "@ALLIM", "F", "    ", ""), -1);
+  EXPECT_EQ(status(), "9S");
+  EXPECT_EQ(detail(), 0x3BB0);
+  ASSERT_EQ(write("  ", "A", "F", "    ", "TWO."), 0) << status();
+  EXPECT_EQ(kept().count, 0);
+  finish();
+  EXPECT_EQ(outline_titles(), "Images\n");
+}
+
 // 600 bytes of UCS-2 are kept as 512 and marked cut; a surrogate pair
 // across the 512th byte is left out whole.
 TEST_F(ControlBookmarks, TextsCutAtAWholeUnit) {

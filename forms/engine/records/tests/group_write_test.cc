@@ -1,6 +1,9 @@
 // Groups of a form that lays out groups: a relative group in line units
 // placed by the advancing words of "PW" and by plain writes, an absolute
 // group in dot units, the guard lines, the page's end and check writes.
+#include <array>
+#include <cstring>
+
 #include "forms/engine/records/tests/records_fixture.h"
 
 namespace records_testing {
@@ -17,6 +20,14 @@ FormFileBuilder group_form() {
   f.group({.name = "DET", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0}});
   f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {1}});
   return f;
+}
+
+// Blocks of 40,000 and 44,188 (the rest of the A4 page), the first current.
+void two_blocks(formengine::Zelct* s) {
+  s->block = 1;
+  s->last_block = 2;
+  s->pages.form.block_sizes[0][0] = 40000;
+  s->pages.form.block_sizes[1][0] = 44188;
 }
 
 class Groups : public GroupWrite {
@@ -125,10 +136,7 @@ TEST_F(Groups, BlocksOfThePage) {
   ASSERT_EQ(write("PW", "DET", "G", "P003", "B1  "), 0) << status();
   formengine::Zelct* s = session();
   ASSERT_EQ(s->block, 0) << "the form has no block table of its own";
-  s->block = 1;
-  s->last_block = 2;
-  s->pages.form.block_sizes[0][0] = 40000;
-  s->pages.form.block_sizes[1][0] = 44188;
+  two_blocks(s);
   ASSERT_EQ(write("PW", "DET", "G", "ABLK", "B2  "), 0) << status();
   EXPECT_EQ(s->block, 2);
   ASSERT_EQ(write("PW", "DET", "G", "A002", "B2L2"), 0) << status();
@@ -194,6 +202,142 @@ TEST_F(Groups, CheckWritesTellTheFitAndLeaveTheSession) {
   EXPECT_EQ(word(all, "CHK"), nullptr) << "a check write prints nothing";
   EXPECT_EQ(word(all, "FLD"), nullptr);
   EXPECT_NE(word(all, "L05"), nullptr);
+}
+
+// An under limit set for DET at the top of line 4 stops the group that
+// would end below it, a check write tells so, and its reset lifts it.
+TEST_F(Groups, UnderLimitStopsTheGroupBelowIt) {
+  set_padded(22, "LN", 2);
+  ASSERT_EQ(write("CT", "", "G", "ULMT", "DET     000004"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "P1  "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P003", "P3  "), 0) << "the group ends at the limit: " << status();
+  const formengine::Zelct* s = session();
+  ASSERT_EQ(write("CT", "DET", "G", "CHKP"), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P004", "CHK "), 0) << status();
+  EXPECT_EQ(s->records.overflow_hit, 1);
+  EXPECT_EQ(write("PW", "DET", "G", "P004", "OVER"), -1);
+  EXPECT_EQ(status(), "62");
+  EXPECT_EQ(write("PW", "DET", "G", "A001", "OVER"), -1) << "a line below the third";
+  EXPECT_EQ(status(), "62");
+  ASSERT_EQ(write("  ", "HEAD", "G", "    ", "H1  "), 0) << "HEAD has no limit: " << status();
+  set_padded(22, "RS", 2);
+  ASSERT_EQ(write("CT", "", "G", "ULMT", "DET     "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "P5  "), 0) << status();
+  finish();
+  const std::vector<Word> all = words();
+  for (const char* text : {"P1", "P3", "H1", "P5"}) EXPECT_NE(word(all, text), nullptr) << text;
+  EXPECT_EQ(word(all, "CHK"), nullptr);
+  EXPECT_EQ(word(all, "OVER"), nullptr);
+  EXPECT_EQ(line_of(*word(all, "P3")), 2);
+}
+
+// DET made a group of a partition 20 lines down and 5 lines high: its
+// lines count from the partition's top, the partition's end is "6B" ("6C"
+// with a partition to go on in), the device gets the partition block
+// before the group, and a new page starts the group at the partition.
+TEST_F(Groups, GroupsOfAPartitionStandInIt) {
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
+  formengine::Zelct* s = session();
+  formengine::media::PMedPartition part{}, next{};
+  part.top = 20 * 1200;
+  part.limit = 5 * 1200;
+  s->records.cur_group->partition = &part;
+  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  form->form_kind |= 0x80;
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "PA1 "), 0) << status();
+  ASSERT_EQ(write("PW", "DET", "G", "P004", "PA4 "), 0) << status();
+  const uint8_t* block = s->work.partition;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), 8), "DET     ");
+  int32_t values[3];
+  std::memcpy(values, block + 8, sizeof values);
+  EXPECT_EQ(values[0], 0) << "the partition's offset";
+  EXPECT_EQ(values[1], 23 * 1200) << "the top of its line";
+  EXPECT_EQ(values[2], 1200) << "its height";
+  EXPECT_EQ(write("PW", "DET", "G", "P006", "OVER"), -1);
+  EXPECT_EQ(status(), "6B");
+  part.after_block_skip = &next;
+  EXPECT_EQ(write("PW", "DET", "G", "P006", "OVER"), -1);
+  EXPECT_EQ(status(), "6C");
+  ASSERT_EQ(write("PW", "DET", "G", "P005", "PA5 "), 0) << "the partition's last line: " << status();
+  ASSERT_EQ(write("PW", "DET", "G", "APAG", "AP  "), 0) << status();
+  s->records.cur_group->partition = nullptr;
+  form->form_kind &= 0x7F;
+  finish();
+  EXPECT_EQ(pages(), 2);
+  const std::vector<Word> all = words();
+  EXPECT_EQ(word(all, "OVER"), nullptr);
+  struct Expected { const char* text; int page; int32_t line; };
+  for (const Expected& e : std::initializer_list<Expected>{{"PA1", 1, 20}, {"PA4", 1, 23}, {"PA5", 1, 24}, {"AP", 2, 20}}) {
+    const Word* w = word(all, e.text);
+    ASSERT_NE(w, nullptr) << e.text;
+    EXPECT_EQ(w->page, e.page) << e.text;
+    EXPECT_EQ(line_of(*w), e.line) << e.text;
+  }
+}
+
+// ROW of a group break on a form of two blocks: the rows collected in the
+// first block print their merged value there when a block skip ends it,
+// and the row of the second block starts a run of its own.
+TEST_F(GroupWrite, BlockSkipPrintsTheCollectedValues) {
+  FormFileBuilder f = plain_form();
+  f.field({.name = "REGION", .line = 0, .column = 2, .width = 8, .length = 8,
+           .data_record = media_testing::member_data({.key = "RG", .layout = 0x20})})
+      .field({.name = "ITEM", .line = 0, .column = 12, .width = 8, .length = 8, .record_offset = 8});
+  f.group({.name = "ROW", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0, 1}});
+  form("B", f);
+  open_job();
+  set_padded(22, "  ", 2);
+  ASSERT_EQ(write("CT", "ROW", "B", "GRPS", std::string("\x02", 1) + std::string(15, '\0') + "RG"), 0) << status();
+  ASSERT_EQ(write("PW", "ROW", "B", "P003", "EAST    APPLE   "), 0) << status();
+  formengine::Zelct* s = session();
+  two_blocks(s);
+  ASSERT_EQ(write("PW", "ROW", "B", "A001", "EAST    PEAR    "), 0) << status();
+  ASSERT_EQ(write("PW", "ROW", "B", "ABLK", "WEST    PLUM    "), 0) << status();
+  finish();
+  EXPECT_EQ(pages(), 1);
+  const std::vector<Word> all = words();
+  const Word* east = word(all, "EAST");
+  const Word* apple = word(all, "APPLE");
+  const Word* west = word(all, "WEST");
+  const Word* plum = word(all, "PLUM");
+  ASSERT_TRUE(east && apple && west && plum);
+  EXPECT_NEAR(units_y(*east) - units_y(*apple), 600, 2) << "the middle of the first block's two rows";
+  EXPECT_NEAR(units_y(*west), units_y(*plum), 2) << "the second block's row alone in its run";
+  EXPECT_GT(units_y(*plum), 40000);
+}
+
+// DET in a partition 10 lines down and HEAD in one 30 lines down: a group
+// of another partition starts at its partition's top, a line-unit group
+// staying in its partition goes on from the print position.
+TEST_F(Groups, AGroupOfAnotherPartitionStartsAtItsTop) {
+  formengine::Zelct* s = session();
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
+  formengine::media::PMedGroup* det = s->records.cur_group;
+  ASSERT_EQ(write("  ", "HEAD", "G", "    ", "    "), 0) << status();
+  formengine::media::PMedGroup* head = s->records.cur_group;
+  formengine::media::PMedPartition upper{}, lower{};
+  upper.top = 10 * 1200;
+  lower.top = 30 * 1200;
+  upper.limit = lower.limit = 5 * 1200;
+  det->partition = &upper;
+  head->partition = &lower;
+  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  form->form_kind |= 0x80;
+  for (const auto& [access, name, word, text] : std::initializer_list<std::array<const char*, 4>>{
+           {"PW", "DET", "P005", "DA5 "}, {"  ", "HEAD", "    ", "HB  "}, {"  ", "DET", "    ", "DA  "},
+           {"PW", "DET", "A001", "D1  "}, {"PW", "DET", "A001", "D2  "}})
+    ASSERT_EQ(write(access, name, "G", word, text), 0) << text << status();
+  det->partition = head->partition = nullptr;
+  form->form_kind &= 0x7F;
+  finish();
+  EXPECT_EQ(pages(), 1);
+  const std::vector<Word> all = words();
+  struct Expected { const char* text; int32_t line; };
+  for (const Expected& e : std::initializer_list<Expected>{{"DA5", 14}, {"HB", 31}, {"DA", 10}, {"D1", 11}, {"D2", 12}}) {
+    const Word* w = word(all, e.text);
+    ASSERT_NE(w, nullptr) << e.text;
+    EXPECT_EQ(line_of(*w), e.line) << e.text;
+  }
 }
 
 }  // namespace
