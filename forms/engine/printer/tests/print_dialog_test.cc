@@ -38,6 +38,17 @@ class PrintDialogStep : public PrinterDeviceTest {
     if (common_dialogs_ != nullptr) dlclose(common_dialogs_);
   }
   const uint8_t* page_map() const { return session_->printer_info->page_map; }
+  // The device opened afresh on printer Alpha in the dialog mode given.
+  WinDevtbl* open_in_mode(uint8_t mode, uint8_t pre_mode = 0) {
+    Zqccm_ErrInit(&ctx_);
+    ctx_.log = session_->log;
+    settings() = {};
+    settings().chosen_printer = "Alpha";
+    settings().dlg_mode = mode;
+    settings().pre_mode = pre_mode;
+    settings().draw_mode = 1;
+    return zqfop_open(&ctx_, ditbl_);
+  }
 
   void* common_dialogs_ = nullptr;
   ScopedEnv system_{"COBPLAT_OS_VERSION", "5.1.2600"};
@@ -48,13 +59,7 @@ TEST_F(PrintDialogStep, CancelGoesOnInModeOneAndEndsTheJobInModeThree) {
   ScopedEnv cancel("COBPLAT_PRINTER_ANSWER", "CANCEL");
   // Preset or not, the records handed to the dialog are given back.
   for (uint8_t mode : {1, 3, 1 | 4, 3 | 4}) {
-    Zqccm_ErrInit(&ctx_);
-    ctx_.log = session_->log;
-    settings() = {};
-    settings().chosen_printer = "Alpha";
-    settings().dlg_mode = mode;
-    settings().draw_mode = 1;
-    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    WinDevtbl* dev = open_in_mode(mode);
     if ((mode & 2) == 0) {
       // The session's own printer with its own settings.
       ASSERT_NE(dev, nullptr) << error_status();
@@ -83,14 +88,7 @@ TEST_F(PrintDialogStep, ADialogThatFails) {
     bool opens;
   } cases[] = {{3, 0, false}, {3, 3, false}, {3, 1, true}, {3, 2, true}, {1, 0, true}};
   for (const Case& c : cases) {
-    Zqccm_ErrInit(&ctx_);
-    ctx_.log = session_->log;
-    settings() = {};
-    settings().chosen_printer = "Alpha";
-    settings().dlg_mode = c.mode;
-    settings().pre_mode = c.pre_mode;
-    settings().draw_mode = 1;
-    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    WinDevtbl* dev = open_in_mode(c.mode, c.pre_mode);
     if (!c.opens) {
       EXPECT_EQ(dev, nullptr) << int(c.mode) << " " << int(c.pre_mode);
       EXPECT_EQ(error_status(), "9L");
@@ -133,14 +131,8 @@ TEST_F(PrintDialogStep, ThePresetCarriesTheSessionsForm) {
   ScopedEnv answer("COBPLAT_PRINTER_ANSWER", "Alpha");
   for (const uint8_t mode : {1 | formengine::kDialogPreset, 1}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    Zqccm_ErrInit(&ctx_);
-    ctx_.log = session_->log;
-    settings() = {};
-    settings().chosen_printer = "Alpha";
-    settings().dlg_mode = mode;
-    settings().draw_mode = 1;
     ditbl_->device.page.print_format = 2;
-    WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+    WinDevtbl* dev = open_in_mode(mode);
     ASSERT_NE(dev, nullptr) << error_status();
     ASSERT_NE(dev->devmode.record, nullptr);
     const bool preset = (mode & formengine::kDialogPreset) != 0;
