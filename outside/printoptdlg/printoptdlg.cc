@@ -63,8 +63,10 @@ int32_t record_form(const char* file, gdi::Metafile** form) {
   int32_t error = 0;
   int32_t drawn = foprintload("backdrpG.dll", 'G', &error, &pass.handle);
   if (drawn == 0) {
+    // Drawn into a recording (flag 2), as the engine records a kept
+    // overlay.
     pass.handle.dc = recording;
-    pass.handle.flags = 1;
+    pass.handle.flags = 3;
     pass.handle.colourMode = 2;
     pass.handle.overlayNumber = 1;
     drawn = foprintgdi(&pass.handle, &pass.request);
