@@ -13,13 +13,26 @@ using platform::gdi::Metafile;
 struct DriverForms {
   std::mutex lock;
   std::map<uint32_t, std::shared_ptr<const Metafile>> kept;
-  std::map<const DeviceContext*, std::shared_ptr<const Metafile>> used;
+  std::map<const DeviceContext*, uint32_t> used;
   uint32_t last = 0;
 };
 
 DriverForms& forms() {
   static DriverForms all;
   return all;
+}
+
+// A form goes when the last context that printed it no longer does, so
+// that the jobs of a long-running program do not pile their forms up.
+// Called under the lock.
+void drop_use(const DeviceContext* dc) {
+  auto found = forms().used.find(dc);
+  if (found == forms().used.end()) return;
+  const uint32_t number = found->second;
+  forms().used.erase(found);
+  for (const auto& [context, used] : forms().used)
+    if (used == number) return;
+  forms().kept.erase(number);
 }
 
 }  // namespace
@@ -29,10 +42,11 @@ void attach_driver_form(DeviceContext* dc, const DevMode* record) {
   std::lock_guard<std::mutex> guard(forms().lock);
   auto found = forms().kept.find(record->driver_form);
   if (found == forms().kept.end()) {
-    forms().used.erase(dc);
+    drop_use(dc);
     return;
   }
-  forms().used[dc] = found->second;
+  if (auto used = forms().used.find(dc); used != forms().used.end() && used->second != record->driver_form) drop_use(dc);
+  forms().used[dc] = record->driver_form;
 }
 
 bool draw_driver_form(DeviceContext& dc) {
@@ -41,7 +55,7 @@ bool draw_driver_form(DeviceContext& dc) {
     std::lock_guard<std::mutex> guard(forms().lock);
     auto found = forms().used.find(&dc);
     if (found == forms().used.end()) return true;
-    form = found->second;
+    form = forms().kept.at(found->second);
   }
   // The form's frame (hundredths of a millimetre) in the page's pixels,
   // from the sheet's corner, whatever mapping the caller set.
@@ -64,7 +78,7 @@ bool draw_driver_form(DeviceContext& dc) {
 
 void forget_driver_form(DeviceContext* dc) {
   std::lock_guard<std::mutex> guard(forms().lock);
-  forms().used.erase(dc);
+  drop_use(dc);
 }
 
 }  // namespace printplatform
@@ -76,6 +90,6 @@ PRINTPLATFORM_API uint32_t ExDrv_KeepForm(platform::gdi::Metafile* form) {
   std::lock_guard<std::mutex> guard(all.lock);
   if (all.kept.size() >= printplatform::kMaxDriverForms) return 0;
   const uint32_t number = ++all.last;
-  all.kept.emplace(number, std::shared_ptr<const platform::gdi::Metafile>(owned.release()));
+  all.kept[number] = std::shared_ptr<const platform::gdi::Metafile>(owned.release());
   return number;
 }

@@ -13,7 +13,8 @@
 
 // Takes the recorded form over and gives its number for a settings record
 // (above 0); 0 when the form is null or no more forms can be kept, which
-// drops it.
+// drops it. The form is kept until the last context made or reset with it
+// is deleted.
 PRINTPLATFORM_API uint32_t ExDrv_KeepForm(platform::gdi::Metafile* form);
 
 namespace printplatform {

@@ -82,7 +82,8 @@ TEST_F(DocumentMembers, DocumentToAFile) {
 
 // The driver's form: a context made with a record naming a kept form prints
 // it under each page, from the sheet's corner at its own size; a reset
-// with a record naming none keeps it; an unknown number is no form.
+// with a record naming none keeps it; the form goes with the last context
+// that printed it; an unknown number is no form.
 TEST_F(DocumentMembers, ADriverFormPrintsUnderEachPage) {
   namespace gdi = platform::gdi;
   // An A4 form with a square from one inch to two inches of the corner.
@@ -142,6 +143,9 @@ TEST_F(DocumentMembers, ADriverFormPrintsUnderEachPage) {
     EXPECT_GT(grey(with_form, page, 60, 108), 192);    // left of it
     EXPECT_GT(grey(with_form, page, 108, 156), 192);   // below it
   }
+  // The form went with the last context that printed it.
+  const std::string gone = print(&record, "gone.pdf", false);
+  EXPECT_GT(grey(gone, 1, 108, 108), 192);
   record.driver_form = number + 1000;
   const std::string unknown = print(&record, "none.pdf", false);
   EXPECT_GT(grey(unknown, 1, 108, 108), 192);
