@@ -15,6 +15,7 @@
 #include "forms/platform/members/dialog_records.h"
 #include "forms/platform/members/driver_forms.h"
 #include "forms/platform/spooler_records.h"
+#include "testing/grey_pages.h"
 #include "testing/ipp_test_printers.h"
 #include "testing/local_processes.h"
 #include "testing/scoped_env.h"
@@ -98,20 +99,9 @@ TEST_F(DocumentMembers, ADriverFormPrintsUnderEachPage) {
   ASSERT_GT(number, 0u);
   EXPECT_EQ(ExDrv_KeepForm(nullptr), 0u);
 
-  // The grey level of a pixel of a page at 72 dpi (0 black, 255 paper).
+  // The grey of a pixel of a page at 72 dpi (0 black, 255 paper).
   auto grey = [&](const std::string& pdf, int page, int x, int y) {
-    const std::string prefix = folder_.file("page");
-    testing_support::command_output("pdftoppm -r 72 -gray -singlefile -f " + std::to_string(page) + " -l " +
-                                    std::to_string(page) + " '" + pdf + "' '" + prefix + "'");
-    std::ifstream in(prefix + ".pgm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, depth = 0;
-    in >> magic >> width >> height >> depth;
-    in.get();
-    std::vector<char> pixels(static_cast<size_t>(width) * height);
-    in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-    if (magic != "P5" || x >= width || y >= height) return -1;
-    return static_cast<int>(static_cast<unsigned char>(pixels[static_cast<size_t>(y) * width + x]));
+    return testing_support::grey_page(pdf, folder_.file("page"), page, 72).at(x, y);
   };
   auto print = [&](printplatform::DevMode* record, const char* file, bool reset) {
     void* dc = ExApi_CreateDC("WINSPOOL", "Alpha", nullptr, record, &error_);

@@ -20,6 +20,7 @@
 #include "forms/overlay/tests/command_rig.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "forms/platform/api_members.h"
+#include "testing/grey_pages.h"
 #include "testing/local_processes.h"
 #include "testing/pass_through_records.h"
 #include "platform/gdi/device_context.h"
@@ -253,27 +254,12 @@ TEST_F(OverlayCommandJob, TheDriverFormRoutePrintsTheOverlayUnderEachPage) {
   // sheet's corner, its lines 7 pixels wide; nothing inside or below it.
   for (int page : {1, 2}) {
     SCOPED_TRACE(page);
-    const std::string prefix = dir_.file("page");
-    testing_support::command_output("pdftoppm -r 72 -gray -singlefile -f " + std::to_string(page) + " -l " +
-                                    std::to_string(page) + " '" + pdf + "' '" + prefix + "'");
-    std::ifstream in(prefix + ".pgm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, depth = 0;
-    in >> magic >> width >> height >> depth;
-    in.get();
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height);
-    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    ASSERT_EQ(magic, "P5");
-    ASSERT_GT(width, 100);
-    ASSERT_GT(height, 100);
-    auto darkest = [&](int from, int to, int y) {
-      int dark = 255;
-      for (int x = from; x <= to; ++x) dark = std::min<int>(dark, pixels[static_cast<size_t>(y) * width + x]);
-      return dark;
-    };
-    EXPECT_LT(darkest(8, 16, 40), 128);
-    EXPECT_GT(darkest(20, 52, 40), 192);
-    EXPECT_GT(darkest(8, 60, 90), 192);
+    const testing_support::GreyPage grey = testing_support::grey_page(pdf, dir_.file("page"), page, 72);
+    ASSERT_GT(grey.width, 100);
+    const int side = grey.darkest_in_row(40, 8, 16);
+    EXPECT_TRUE(side >= 0 && side < 128) << side;
+    EXPECT_GT(grey.darkest_in_row(40, 20, 52), 192);
+    EXPECT_GT(grey.darkest_in_row(90, 8, 60), 192);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "forms/engine/printer/tests/barcode_symbols.h"
 #include "forms/engine/printer/tests/print_job_fixture.h"
 #include "forms/engine/records/print_tests/write_names.h"
+#include "testing/grey_pages.h"
 #include "testing/pdf_words.h"
 #include "testing/tree_paths.h"
 
@@ -94,24 +95,12 @@ class PrinterFormsJob : public PrintJobTest {
   // The numbers of the document's pages that have ink, from a 10 dpi
   // rendering of each.
   std::vector<int> inked_pages(const std::string& pdf) {
-    const std::string base = dir_.file("ink");
-    run("pdftoppm -r 10 -gray '" + pdf + "' '" + base + "'");
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-      if (entry.path().filename().string().rfind("ink-", 0) == 0) files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
+    std::smatch m;
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    const int count = std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1].str()) : 0;
     std::vector<int> inked;
-    for (size_t i = 0; i < files.size(); ++i) {
-      std::ifstream in(files[i], std::ios::binary);
-      std::string magic;
-      int width = 0, height = 0, depth = 0;
-      in >> magic >> width >> height >> depth;
-      in.get();
-      std::string pixels(static_cast<size_t>(width) * height, '\0');
-      in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-      if (std::any_of(pixels.begin(), pixels.end(), [](char p) { return static_cast<unsigned char>(p) < 128; }))
-        inked.push_back(static_cast<int>(i + 1));
-    }
+    for (int page = 1; page <= count; ++page)
+      if (testing_support::grey_page(pdf, dir_.file("ink"), page, 10).inked()) inked.push_back(page);
     return inked;
   }
   std::string data_;
