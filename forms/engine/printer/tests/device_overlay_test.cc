@@ -135,6 +135,23 @@ TEST_F(DeviceOverlay, DrawnModesMatchThePaintPluginDrawingTheFileAlone) {
   EXPECT_EQ(ctx_.primary.code, result_code("86", 0x02A0));
 }
 
+// An overlay 830 inches long is kept and replayed: its frame in
+// hundredths of a millimetre times 1,440 passes 32 bits on the way to
+// twips, so the place is reckoned in 64 bits.
+TEST_F(DeviceOverlay, AKeptMetafileOfAVeryLongOverlayIsReplayed) {
+  overlay_fixture::Bytes long_page = frame_file();
+  overlay_fixture::put16(long_page, 234, 85);  // 1/10 inch, used when no 1/1440-inch size is given
+  overlay_fixture::put16(long_page, 236, 8300);
+  overlay_fixture::put16(long_page, 243, 0);
+  overlay_fixture::put16(long_page, 245, 0);
+  overlay_fixture::write_file(folder_ + "/LONG.OVD", long_page);
+  name("LONG.OVD");
+  ASSERT_EQ(print_overlay(formengine::kOvlMetafile), 0) << error_status();
+  ASSERT_NE(dev_.overlays->set.kept_metafile, nullptr);
+  ditbl_->device.overlay_flags = formengine::kOverlayUnchanged;
+  EXPECT_EQ(zqfvd033_ovref(&ctx_, ditbl_, &dev_), 0) << error_status();
+}
+
 TEST_F(DeviceOverlay, AGroupPrintsItsFirstMember) {
   overlay_fixture::write_file(folder_ + "/MEMBER01", frame_file());
   overlay_fixture::write_file(folder_ + "/GROUP.OVD", overlay_fixture::group_file({"MEMBER01", "NOTTHERE"}));
