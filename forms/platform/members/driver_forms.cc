@@ -45,7 +45,8 @@ void attach_driver_form(DeviceContext* dc, const DevMode* record) {
     drop_use(dc);
     return;
   }
-  if (auto used = forms().used.find(dc); used != forms().used.end() && used->second != record->driver_form) drop_use(dc);
+  if (auto used = forms().used.find(dc); used != forms().used.end() && used->second != record->driver_form)
+    drop_use(dc);
   forms().used[dc] = record->driver_form;
 }
 
@@ -65,8 +66,9 @@ bool draw_driver_form(DeviceContext& dc) {
   using platform::gdi::DeviceCap;
   const int32_t left = -dc.device_cap(DeviceCap::kPhysicalOffsetX);
   const int32_t top = -dc.device_cap(DeviceCap::kPhysicalOffsetY);
-  const platform::gdi::Rect dest{left, top, left + pixels(form->frame_width(), dc.device_cap(DeviceCap::kPixelsPerInchX)),
-                                 top + pixels(form->frame_height(), dc.device_cap(DeviceCap::kPixelsPerInchY))};
+  const int32_t width = pixels(form->frame_width(), dc.device_cap(DeviceCap::kPixelsPerInchX));
+  const int32_t height = pixels(form->frame_height(), dc.device_cap(DeviceCap::kPixelsPerInchY));
+  const platform::gdi::Rect dest{left, top, left + width, top + height};
   if (dc.save() == 0) return false;
   dc.set_map_mode(platform::gdi::MapMode::kText);
   dc.set_window_origin({0, 0});

@@ -61,7 +61,8 @@ inline std::string zxing_field(const std::string& report, const std::string& fie
 }
 
 inline std::string read_back(const std::string& path, const Symbol& s, uint8_t rotation) {
-  if (*s.format == '\0') return reader_output("zbarimg -q --raw --nodbus -Sean2.enable -Sean5.enable " + path + " 2>/dev/null");
+  if (*s.format == '\0')
+    return reader_output("zbarimg -q --raw --nodbus -Sean2.enable -Sean5.enable " + path + " 2>/dev/null");
   std::string file = path;
   if (s.code == 220 && rotation != 0) {
     // ZXingReader finds MaxiCode symbols upright only: turned back first.
@@ -71,7 +72,8 @@ inline std::string read_back(const std::string& path, const Symbol& s, uint8_t r
   }
   // Without downscaling: this ZXingReader stops on an assertion when the
   // scaled copies of a tall linear symbol are read twice.
-  const std::string report = reader_output(std::string("ZXingReader -noscale -format ") + s.format + " " + file + " 2>/dev/null");
+  const std::string report =
+      reader_output(std::string("ZXingReader -noscale -format ") + s.format + " " + file + " 2>/dev/null");
   if (s.code == 9) return zxing_field(report, "Identifier") + " " + zxing_field(report, "Text");
   return zxing_field(report, "Text");
 }

@@ -106,7 +106,8 @@ TEST_F(PrinterBarcodeRender, PaymentFormIsSixtyMillimetresLong) {
   EXPECT_GE(first, 600);
   EXPECT_LT(last, 600 + (600 * 600 + 127) / 254);
   EXPECT_GT(last - first + 1, 1100);
-  const std::string read = reader_output("zbarimg -q --raw " + ::testing::TempDir() + "/printer_barcode_payment_form.png");
+  const std::string read =
+      reader_output("zbarimg -q --raw " + ::testing::TempDir() + "/printer_barcode_payment_form.png");
   EXPECT_EQ(read.substr(0, 43), item.data.substr(0, 43));
 }
 
