@@ -40,7 +40,7 @@ struct DevMode {
   uint32_t icm_intent;
   uint32_t media_type;
   uint32_t dither_type;
-  uint32_t reserved1;
+  uint32_t driver_form;        // the driver form library's form under every page (0: none)
   uint32_t reserved2;
   uint32_t panning_width;
   uint32_t panning_height;

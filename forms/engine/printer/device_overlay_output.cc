@@ -3,6 +3,7 @@
 // GDI pass (2, 4), printer command strings through the pass-through escape
 // (3); the replay of the kept metafile and the end of the previous page's
 // overlay.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +16,13 @@
 
 namespace formengine {
 namespace {
+
+// A side of a metafile's frame (hundredths of a millimetre) in twips from
+// `offset`, in 64 bits: an overlay's page of up to 6,553.5 inches passes
+// 32 bits in the product, not in the result.
+int32_t frame_place(int32_t offset, int32_t hundredths) {
+  return static_cast<int32_t>(int64_t{offset} + int64_t{hundredths} * 1440 / 2540);
+}
 
 constexpr int32_t kPassThrough = 19;
 constexpr uint32_t kCommandBuffer = 4096;
@@ -195,8 +203,8 @@ extern "C" int32_t zqfvd033_ovref(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
       if (ExApi_GetEnhMetaFileHeader(metafile, sizeof header, &header, &error) != 0) {
         const int32_t x = ditbl->device.physical_offset[0] / 5;
         const int32_t y = ditbl->device.physical_offset[1] / 5;
-        const platform::gdi::Rect place{x + header.frame.left * 1440 / 2540, y + header.frame.top * 1440 / 2540,
-                                        x + header.frame.right * 1440 / 2540, y + header.frame.bottom * 1440 / 2540};
+        const platform::gdi::Rect place{frame_place(x, header.frame.left), frame_place(y, header.frame.top),
+                                        frame_place(x, header.frame.right), frame_place(y, header.frame.bottom)};
         code = result_code("86", 0x02A2);
         label = "ExApi_PlayEnhMetaFile";
         ok = ExApi_PlayEnhMetaFile(dev->draw_dc, metafile, &place, &error) != 0;

@@ -9,6 +9,7 @@
 #include "forms/platform/call_rule.h"
 #include "forms/platform/error_numbers.h"
 #include "forms/platform/members/bitmap_state.h"
+#include "forms/platform/members/driver_forms.h"
 #include "forms/platform/members/printer_documents.h"
 #include "forms/platform/members/printer_setup.h"
 #include "platform/gdi/device_context.h"
@@ -53,6 +54,7 @@ DeviceContext* printer_context(const char* device, const printplatform::DevMode*
     return nullptr;
   }
   remember_printer(dc, name, setup.job);
+  attach_driver_form(dc, record);
   return dc;
 }
 
@@ -68,6 +70,7 @@ bool reset_printer_context(DeviceContext* dc, const printplatform::DevMode* reco
     set_call_error(kErrorInvalidParameter);
     return false;
   }
+  attach_driver_form(dc, record);
   return reset_job_options(*dc, setup.job) == 0;
 }
 
@@ -127,6 +130,7 @@ PRINTPLATFORM_API int32_t ExApi_DeleteDC(void* dc, uint32_t* error) {
       return 0;
     }
     forget_context(as_dc(dc));
+    forget_driver_form(as_dc(dc));
     forget_palette_selection(as_dc(dc));
     DeviceContext::destroy(as_dc(dc));
     return 1;
@@ -243,7 +247,13 @@ PRINTPLATFORM_API int32_t ExApi_StartPage(void* dc, uint32_t* error) {
       set_call_error(kErrorInvalidHandle);
       return 0;
     }
-    return as_dc(dc)->start_page() ? 1 : 0;
+    // A driver's form is printed under the page's drawing.
+    if (!as_dc(dc)->start_page()) return 0;
+    if (!draw_driver_form(*as_dc(dc))) {
+      set_call_error(kErrorInvalidParameter);
+      return 0;
+    }
+    return 1;
   });
 }
 

@@ -13,11 +13,15 @@
 
 #include "forms/platform/api_members.h"
 #include "forms/platform/members/dialog_records.h"
+#include "forms/platform/members/driver_forms.h"
 #include "forms/platform/spooler_records.h"
+#include "testing/grey_pages.h"
 #include "testing/ipp_test_printers.h"
 #include "testing/local_processes.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/objects.h"
 
 namespace {
 
@@ -75,6 +79,66 @@ TEST_F(DocumentMembers, DocumentToAFile) {
   const std::string text = testing_support::command_output("pdftotext " + output + " -");
   EXPECT_NE(text.find("PAGE-TWO"), std::string::npos) << text;
   EXPECT_TRUE(files_in(folder_.file("spool")).empty());
+}
+
+// The driver's form: a context made with a record naming a kept form prints
+// it under each page, from the sheet's corner at its own size; a reset
+// with a record naming none keeps it; the form goes with the last context
+// that printed it; an unknown number is no form.
+TEST_F(DocumentMembers, ADriverFormPrintsUnderEachPage) {
+  namespace gdi = platform::gdi;
+  // An A4 form with a square from one inch to two inches of the corner.
+  gdi::DeviceContext* reference = gdi::DeviceContext::create_image(1, 1, 600, 600);
+  gdi::DeviceContext* recording = gdi::create_framed_metafile_context(reference, 21000, 29700);
+  gdi::DeviceContext::destroy(reference);
+  ASSERT_NE(recording, nullptr);
+  gdi::Brush* black = gdi::create_solid_brush(gdi::kBlack);
+  recording->fill_rect({600, 600, 1200, 1200}, black);
+  gdi::delete_object(black);
+  const uint32_t number = ExDrv_KeepForm(gdi::close_metafile_context(recording));
+  ASSERT_GT(number, 0u);
+  EXPECT_EQ(ExDrv_KeepForm(nullptr), 0u);
+
+  // The grey of a pixel of a page at 72 dpi (0 black, 255 paper).
+  auto grey = [&](const std::string& pdf, int page, int x, int y) {
+    return testing_support::grey_page(pdf, folder_.file("page"), page, 72).at(x, y);
+  };
+  auto print = [&](printplatform::DevMode* record, const char* file, bool reset) {
+    void* dc = ExApi_CreateDC("WINSPOOL", "Alpha", nullptr, record, &error_);
+    EXPECT_NE(dc, nullptr) << error_;
+    const std::string output = folder_.file(file);
+    const DocInfoA info{sizeof(DocInfoA), "Form", output.c_str(), nullptr, 0};
+    EXPECT_GT(ExApi_StartDoc(dc, &info, &error_), 0);
+    for (int i = 0; i < 2; ++i) {
+      if (reset && i == 1) {
+        printplatform::DevMode plain{};
+        plain.size = sizeof plain;
+        EXPECT_EQ(ExApi_ResetDC(dc, &plain, &error_), dc);
+      }
+      EXPECT_EQ(ExApi_StartPage(dc, &error_), 1) << error_;
+      EXPECT_EQ(ExApi_EndPage(dc, &error_), 1) << error_;
+    }
+    EXPECT_EQ(ExApi_EndDoc(dc, &error_), 1);
+    ExApi_DeleteDC(dc, &error_);
+    return output;
+  };
+  printplatform::DevMode record{};
+  record.size = sizeof record;
+  record.driver_form = number;
+  const std::string with_form = print(&record, "form.pdf", true);
+  for (int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    const int inside = grey(with_form, page, 108, 108);
+    EXPECT_TRUE(inside >= 0 && inside < 64) << inside;
+    EXPECT_GT(grey(with_form, page, 60, 108), 192);    // left of it
+    EXPECT_GT(grey(with_form, page, 108, 156), 192);   // below it
+  }
+  // The form went with the last context that printed it.
+  const std::string gone = print(&record, "gone.pdf", false);
+  EXPECT_GT(grey(gone, 1, 108, 108), 192);
+  record.driver_form = number + 1000;
+  const std::string unknown = print(&record, "none.pdf", false);
+  EXPECT_GT(grey(unknown, 1, 108, 108), 192);
 }
 
 // A context made or reset with a settings record takes its paper and

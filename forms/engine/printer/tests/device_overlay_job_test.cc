@@ -3,6 +3,10 @@
 // through the pass-through escape, and found in the job's pass-through
 // record: the commands of the printer-command plug-in, the kind-1 area in
 // pieces of at most 32,765 bytes, each behind its own length word.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +15,13 @@
 
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/tests/frame_overlay.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/overlay/tests/command_rig.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "forms/platform/api_members.h"
+#include "testing/grey_pages.h"
+#include "testing/local_processes.h"
 #include "testing/pass_through_records.h"
 #include "platform/gdi/device_context.h"
 
@@ -63,6 +70,17 @@ class OverlayCommandJob : public PrinterDeviceTest {
     ditbl_->device.overlay_mode = formengine::kOvlCommands;
     ditbl_->device.overlay_flags = formengine::kOverlayLoad;
     return dev;
+  }
+  // The documents Gamma keeps of its jobs, oldest first.
+  std::vector<std::string> kept_documents() const {
+    std::vector<std::string> pdfs;
+    if (!fs::exists(printers_->spool("Gamma"))) return pdfs;
+    for (const auto& entry : fs::directory_iterator(printers_->spool("Gamma")))
+      if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path().string());
+    std::sort(pdfs.begin(), pdfs.end(), [](const std::string& a, const std::string& b) {
+      return std::stoi(fs::path(a).filename().string()) < std::stoi(fs::path(b).filename().string());
+    });
+    return pdfs;
   }
   std::string record_file() const {
     for (const auto& entry : fs::recursive_directory_iterator(dir_.file("spool")))
@@ -168,12 +186,7 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
 // page's overlay is drawn into it, and a page changing the merge's settings
 // record has the device's record brought in line.
 TEST_F(OverlayCommandJob, MergeRoutePagesRecordTheirOverlay) {
-  using overlay_fixture::words;
-  overlay_fixture::Picture frame;
-  frame.picture = overlay_fixture::concat({words({0x5382, 144}),
-                                           words({0x4168, 240, uint16_t(-240), 1200, uint16_t(-1500)}),
-                                           overlay_fixture::end_picture()});
-  overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", overlay_fixture::picture_file(frame));
+  overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", frame_file());
   const std::string work = dir_.file("work");
   fs::create_directories(work);
   testing_support::ScopedEnv folder("ZELDTMP", (work + "/").c_str());
@@ -210,6 +223,54 @@ TEST_F(OverlayCommandJob, MergeRoutePagesRecordTheirOverlay) {
   EXPECT_EQ(dev->copies[1].record->copies, 2);
   EXPECT_NE(dev->merge_dc, nullptr);
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+}
+
+
+// Printer family 9 of the command language "ESC": the overlay becomes the
+// driver's form through the driver form library once, and every page of
+// the job the printer keeps has the frame under it.
+TEST_F(OverlayCommandJob, TheDriverFormRoutePrintsTheOverlayUnderEachPage) {
+  overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", frame_file());
+  const size_t kept_before = kept_documents().size();
+  WinDevtbl* dev = open_with_overlay("FRAME.OVD");
+  ASSERT_NE(dev, nullptr) << error_status();
+  ditbl_->prinf->device_type = 9;
+  std::strcpy(settings().overlays.command_language, "ESC");
+  ditbl_->prinf->printer.overlay_flags = 0;
+  ditbl_->device.overlay_mode = formengine::kOvlDrawn;
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+    EXPECT_NE(ditbl_->prinf->printer.overlay_flags & formengine::kDriverFormSet, 0);
+    EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+    ditbl_->device.overlay_flags = formengine::kOverlayLoad;
+  }
+  // The library the device bound, as it recorded the calls.
+  void* library = dlopen("libprintoptdlg.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  using Record = const char* (*)();
+  auto record = reinterpret_cast<Record>(dlsym(library, "PrintOptDlgRecord"));
+  ASSERT_NE(record, nullptr);
+  const std::string calls = record();
+  dlclose(library);
+  EXPECT_EQ(calls.find("PoptSetFormOp(Gamma,"), calls.rfind("PoptSetFormOp(")) << calls;
+  EXPECT_NE(calls.find("/FRAME.OVD,"), std::string::npos) << calls;
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+
+  std::vector<std::string> kept;
+  for (int tries = 0; tries < 300 && (kept = kept_documents()).size() <= kept_before; ++tries) usleep(100000);
+  ASSERT_GT(kept.size(), kept_before);
+  const std::string pdf = kept.back();
+  // Both pages at 72 dpi: the frame's left side 12 pixels in from the
+  // sheet's corner, its lines 7 pixels wide; nothing inside or below it.
+  for (int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    const testing_support::GreyPage grey = testing_support::grey_page(pdf, dir_.file("page"), page, 72);
+    ASSERT_GT(grey.width, 100);
+    const int side = grey.darkest_in_row(40, 8, 16);
+    EXPECT_TRUE(side >= 0 && side < 128) << side;
+    EXPECT_GT(grey.darkest_in_row(40, 20, 52), 192);
+    EXPECT_GT(grey.darkest_in_row(90, 8, 60), 192);
+  }
 }
 
 }  // namespace

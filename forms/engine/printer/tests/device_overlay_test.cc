@@ -10,9 +10,11 @@
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
+#include "forms/engine/printer/tests/frame_overlay.h"
 #include "forms/overlay/loader/backdroploader.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "forms/overlay/tests/pass_handle.h"
+#include "testing/scoped_env.h"
 
 namespace engine_testing {
 namespace {
@@ -21,24 +23,6 @@ using formengine::result_code;
 constexpr int32_t kWidth = 1200;
 constexpr int32_t kHeight = 1400;
 constexpr uint32_t kPaper = 0xFFFFFF;
-
-// A frame an inch in from the overlay's origin, 5 inches wide and 7 high.
-overlay_fixture::Picture frame_overlay() {
-  using overlay_fixture::words;
-  overlay_fixture::Picture p;
-  p.picture =
-      overlay_fixture::concat({words({0x5382, 144}), words({0x4168, 240, uint16_t(-240), 1200, uint16_t(-1500)}),
-                               overlay_fixture::end_picture()});
-  return p;
-}
-
-// The frame's file, on a page of 8.5 by 11 inches.
-overlay_fixture::Bytes frame_file() {
-  overlay_fixture::Bytes file = overlay_fixture::picture_file(frame_overlay());
-  overlay_fixture::put16(file, 234, 85);
-  overlay_fixture::put16(file, 236, 110);
-  return file;
-}
 
 class DeviceOverlay : public DrawingDeviceTest {
  protected:
@@ -149,6 +133,23 @@ TEST_F(DeviceOverlay, DrawnModesMatchThePaintPluginDrawingTheFileAlone) {
   EXPECT_EQ(dev_.overlays->set.kept_metafile, nullptr);
   EXPECT_EQ(zqfvd033_ovref(&ctx_, ditbl_, &dev_), -1);
   EXPECT_EQ(ctx_.primary.code, result_code("86", 0x02A0));
+}
+
+// An overlay 830 inches long is kept and replayed: its frame in
+// hundredths of a millimetre times 1,440 passes 32 bits on the way to
+// twips, so the place is reckoned in 64 bits.
+TEST_F(DeviceOverlay, AKeptMetafileOfAVeryLongOverlayIsReplayed) {
+  overlay_fixture::Bytes long_page = frame_file();
+  overlay_fixture::put16(long_page, 234, 85);  // 1/10 inch, used when no 1/1440-inch size is given
+  overlay_fixture::put16(long_page, 236, 8300);
+  overlay_fixture::put16(long_page, 243, 0);
+  overlay_fixture::put16(long_page, 245, 0);
+  overlay_fixture::write_file(folder_ + "/LONG.OVD", long_page);
+  name("LONG.OVD");
+  ASSERT_EQ(print_overlay(formengine::kOvlMetafile), 0) << error_status();
+  ASSERT_NE(dev_.overlays->set.kept_metafile, nullptr);
+  ditbl_->device.overlay_flags = formengine::kOverlayUnchanged;
+  EXPECT_EQ(zqfvd033_ovref(&ctx_, ditbl_, &dev_), 0) << error_status();
 }
 
 TEST_F(DeviceOverlay, AGroupPrintsItsFirstMember) {
@@ -301,11 +302,18 @@ TEST_F(DeviceOverlay, DriverFormRouteReadsNoOverlay) {
   EXPECT_EQ(dev_.overlays, nullptr);
   EXPECT_EQ(ink(pixels()), 0u);
   // Drawn on the printer: the printer's context goes and the driver form
-  // library is bound; this system has none, which is a binding failure.
+  // library is bound; one that cannot be loaded is a binding failure, and
+  // a device without a printer has no settings for the library to read.
   settings().draw_mode = 1;
   dev_.draw_dc = dev_.printer_dc = nullptr;
+  {
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", "library_load:libprintoptdlg.so");
+    EXPECT_EQ(print_overlay(formengine::kOvlDrawn), -1);
+    EXPECT_EQ(ctx_.primary.code, result_code("9A", 0x02B3));
+  }
+  Zqccm_ErrInit(&ctx_);
   EXPECT_EQ(print_overlay(formengine::kOvlDrawn), -1);
-  EXPECT_EQ(ctx_.primary.code, result_code("9A", 0x02B3));
+  EXPECT_EQ(ctx_.primary.code, result_code("91", 0x12A6));
   // Once the form is set, later pages do nothing more.
   ditbl_->prinf->printer.overlay_flags |= formengine::kDriverFormSet;
   EXPECT_EQ(print_overlay(formengine::kOvlDrawn), 0);

@@ -137,5 +137,24 @@ TEST_F(DevmodeUpdate, ExplicitPaperModeForcesPortraitAndItsBin) {
   EXPECT_EQ(working_.paper_length, 0);
 }
 
+// Names of 64 bytes and more (the page keeps 64 without an end): a paper
+// or bin matches the driver's name that agrees in its first 63 bytes, and
+// nothing is read past the page's 64.
+TEST_F(DevmodeUpdate, LongNamesMatchInTheirFirst63Bytes) {
+  std::memset(paper_names_[2], 'P', 63);
+  std::memset(bin_names_[0], 'B', 63);
+  page().paper_size = 2;  // the first named paper
+  std::memset(page().paper_names[0], 'P', sizeof page().paper_names[0]);
+  page().paper_feed = 1;
+  std::memset(page().source_names[0], 'B', sizeof page().source_names[0]);
+  EXPECT_EQ(zqfpg_PaperByName(ditbl_, &dev_), 77);
+  EXPECT_EQ(zqfpg_BinByName(ditbl_, &dev_, 0), 14);
+  // A difference within the first 63 bytes is another name.
+  page().paper_names[0][62] = 'Q';
+  page().source_names[0][0] = 'Q';
+  EXPECT_EQ(zqfpg_PaperByName(ditbl_, &dev_), 0);
+  EXPECT_EQ(zqfpg_BinByName(ditbl_, &dev_, 0), 0);
+}
+
 }  // namespace
 }  // namespace engine_testing

@@ -13,8 +13,10 @@
 #include "forms/engine/pdf/tests/barcode_readers.h"
 #include "forms/engine/pdf/tests/raster.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
+#include "forms/engine/printer/tests/barcode_symbols.h"
 #include "forms/engine/printer/tests/print_job_fixture.h"
 #include "forms/engine/records/print_tests/write_names.h"
+#include "testing/grey_pages.h"
 #include "testing/pdf_words.h"
 #include "testing/tree_paths.h"
 
@@ -89,6 +91,17 @@ class PrinterFormsJob : public PrintJobTest {
     std::smatch m;
     const std::string info = run("pdfinfo '" + pdf + "'");
     return std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+ x [0-9.]+)")) ? m[1].str() : info;
+  }
+  // The numbers of the document's pages that have ink, from a 10 dpi
+  // rendering of each.
+  std::vector<int> inked_pages(const std::string& pdf) {
+    std::smatch m;
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    const int count = std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1].str()) : 0;
+    std::vector<int> inked;
+    for (int page = 1; page <= count; ++page)
+      if (testing_support::grey_page(pdf, dir_.file("ink"), page, 10).inked()) inked.push_back(page);
+    return inked;
   }
   std::string data_;
 };
@@ -235,6 +248,68 @@ TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
     if (first >= 0) top = std::min(top, first);
   }
   EXPECT_NEAR(top, dots(kPrintableCorner + 17 * kLine), dots(kLine) / 2);
+}
+
+// Every symbology as a form's bar code field at the four rotations, one
+// page each, through the print API: each page the printer kept, rasterised
+// at 600 dpi around the field, reads back as the field's data.
+TEST_F(PrinterFormsJob, EveryBarCodeFieldReadsBackAtEveryRotation) {
+  const intptr_t job = open_forms_job();
+  ASSERT_NE(job, -1) << status();
+  // The field's record holds 12 bytes of the data at most (the form
+  // loader cuts a structured text field's length to its text's 12), so
+  // longer data is replaced and ITF-14's 13 digits are left out.
+  std::vector<Symbol> symbols;
+  for (const Symbol& symbol : kSymbols) {
+    if (*symbol.add_on != '\0' || symbol.code == 7) continue;  // an add-on has no place in a field's record
+    Symbol shorter = symbol;
+    switch (symbol.code) {
+      case 198: shorter.data = shorter.expected = "Code 128 fld"; break;
+      case 9: shorter.data = "\xF0" "10ABC12345", shorter.expected = "]C1 10ABC12345"; break;
+      case 217: shorter.data = shorter.expected = "QR Code fld"; break;
+      case 219: shorter.data = shorter.expected = "PDF417 field"; break;
+      case 220: shorter.data = shorter.expected = "MaxiCode fld"; break;
+    }
+    symbols.push_back(shorter);
+  }
+  std::vector<std::pair<const Symbol*, uint8_t>> pages;
+  for (const Symbol& symbol : symbols) {
+    const bool matrix = symbol.code >= 216;
+    for (uint8_t rotation = 0; rotation < 4; ++rotation) {
+      // Structured text: type, flags, height and width, byte 6, rotation,
+      // the value at 8, the type's bytes from 10 (the level).
+      const uint16_t length = static_cast<uint16_t>(symbol.data.size());
+      const uint8_t level = symbol.code == 220 ? 4 : 15;
+      media_testing::FormFileBuilder f(0x8C, true, 60, 136);
+      f.field({.name = "BAR", .type = 0x2E, .line = 20, .column = 30, .width = uint16_t(matrix ? 13 : 30),
+               .length = length,
+               .text = {symbol.code, 0, 0, uint8_t(matrix ? 12 : 4), 0, uint8_t(matrix ? 13 : 30), 0, rotation, 0, 0,
+                        uint8_t(matrix ? level : 0), 0}});
+      f.group({.name = "CODES", .record = true, .start = 1, .height = 40, .fields = {0}});
+      const std::string form = "B" + std::to_string(symbol.code) + "R" + std::to_string(rotation);
+      ASSERT_GE(f.write(dir_.file("forms/" + form + ".pmd")), 0);
+      ASSERT_EQ(write(job, "  ", "CODES", "    ", symbol.data, form.c_str()), 0)
+          << symbol.name << " " << int(rotation) << " " << status() << " " << std::hex << code();
+      pages.emplace_back(&symbol, rotation);
+    }
+  }
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  // A form change starts a new sheet of the two-sided printer: the field
+  // pages are the pages with ink, in the order of the writes.
+  const std::vector<int> inked = inked_pages(pdf);
+  ASSERT_EQ(inked.size(), pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const auto& [symbol, rotation] = pages[i];
+    const std::string name = std::string(symbol->name) + "_" + std::to_string(rotation);
+    const std::string base = dir_.file(name);
+    // Eight inches by nine from the sheet's corner, around the field.
+    const std::string page = std::to_string(inked[i]);
+    run("pdftoppm -r 600 -png -singlefile -f " + page + " -l " + page + " -x 0 -y 0 -W 4800 -H 5400 '" + pdf +
+        "' '" + base + "'");
+    EXPECT_EQ(read_back(base + ".png", *symbol, rotation), symbol->expected) << name;
+  }
 }
 
 }  // namespace
