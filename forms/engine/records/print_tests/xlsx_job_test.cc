@@ -194,4 +194,20 @@ TEST_F(PrintJob, XlsxBookOfTheFormsFieldFormats) {
   EXPECT_NE(run("unzip -t '" + book + "'").find("No errors detected"), std::string::npos);
 }
 
+TEST_F(PrintJob, XlsxJobWithoutASheetKeepsTheEarlierBook) {
+  // A job that prints nothing completes no sheet: its book is discarded,
+  // the file of an earlier job stays as it was, and neither the trial at
+  // the open nor the discarded book leaves a file beside it.
+  const std::string book = dir_.file("empty.xlsx");
+  std::ofstream(book) << "earlier book";
+  const std::string info = book_info(dir_, "empty");
+  const auto before = std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator());
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info.c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  EXPECT_EQ(testing_support::read_file(book), "earlier book");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), before)
+      << run("ls -a '" + dir_.path().string() + "'");
+}
+
 }  // namespace
