@@ -35,6 +35,9 @@ struct FileField {
   // byte: 16, 28 or 48), named by the item entry's word 1 with bit 15;
   // none: empty. A field has a text or a data record, not both.
   std::vector<uint8_t> data_record{};
+  // The item record's word at 12: its character size by bit 13 (12
+  // point), 14 (9 point) or 15 (7 point); 0 the default size.
+  uint16_t size_word = 0;
 };
 
 // The 48-byte data record of a text field that is a group-break
@@ -264,6 +267,7 @@ class FormFileBuilder {
         std::vector<uint8_t> r(kItemRecordSize, 0);
         r[0] = kItemRecordSize;
         r[2] = f.type;
+        put16(r, 12, f.size_word);
         if ((f.type & 0x0F) == 14) put16(r, 20, text);  // a type-14 item's own text reference
         records.insert(records.end(), r.begin(), r.end());
       }

@@ -1,7 +1,9 @@
 // A job through printapi into an XLSX book on the XLSX library stand-in:
 // a form whose fields make each page's sheet grid, two pages of records,
 // and the book read back as a reader of the file format sees it (python3:
-// openpyxl when it is there, else the sheet XML out of the zip).
+// openpyxl when it is there, else the sheet XML out of the zip); a form of
+// fields of their own character sizes, a box and a filled box, their
+// cells' fonts, borders and fills read back with openpyxl.
 #include "forms/engine/records/print_tests/print_job_fixture.h"
 
 namespace {
@@ -80,6 +82,17 @@ std::string joined(const std::vector<std::string>& parts) {
   return out;
 }
 
+// The printer information of a book `name`.xlsx in `dir` on the stand-in
+// (cells placed on the grid), a cell of 960 across, custom cells of 144.
+std::string book_info(const testing_support::TempDir& dir, const std::string& name) {
+  std::ofstream(dir.file("book.env")) << "cells=1\n";
+  const std::string path = dir.file(name + ".ini");
+  std::ofstream(path) << "STREAM XLSX\nSTREAMENV " << dir.file("book.env") << "\nSTREAMFILE " << dir.file(name + ".xlsx")
+                      << "\nMEDCNT 4\nMEDDIR " << dir.file("forms")
+                      << "\nMEDSUF pmd\nXLSXBASEX!!! 960\nXLSXBASEY!!! 0\nXLSXCUSTX!!! 144\nXLSXCUSTY!!! 144\n";
+  return path;
+}
+
 TEST_F(PrintJob, XlsxBookOfTheFormsFields) {
   // One grid of the whole form (form kind 32): NAME at column 4 of line 1,
   // PRICE at column 40 of line 3, on 10 lines of 1,200 and 136 columns.
@@ -88,13 +101,8 @@ TEST_F(PrintJob, XlsxBookOfTheFormsFields) {
   f.field({.name = "NAME", .type = 0x22, .line = 1, .column = 4, .width = 6, .length = 6})
       .field({.name = "PRICE", .type = 0x22, .line = 3, .column = 40, .width = 6, .length = 6});
   ASSERT_GE(f.write(dir_.file("forms/SHEET.pmd")), 0);
-  std::ofstream(dir_.file("book.env")) << "cells=1\n";
   const std::string book = dir_.file("book.xlsx");
-  const std::string path = dir_.file("book.ini");
-  std::ofstream(path) << "STREAM XLSX\nSTREAMENV " << dir_.file("book.env") << "\nSTREAMFILE " << book
-                      << "\nMEDCNT 4\nMEDDIR " << dir_.file("forms")
-                      << "\nMEDSUF pmd\nXLSXBASEX!!! 960\nXLSXBASEY!!! 0\nXLSXCUSTX!!! 144\nXLSXCUSTY!!! 144\n";
-  const intptr_t job = ZelpOpen(&open_, &ctl_, path.c_str(), nullptr);
+  const intptr_t job = ZelpOpen(&open_, &ctl_, book_info(dir_, "book").c_str(), nullptr);
   ASSERT_NE(job, -1) << status();
   ASSERT_EQ(write(job, "  ", "NAME", "    ", "ALPHA", "SHEET"), 0) << status();
   ASSERT_EQ(write(job, "  ", "PRICE", "    ", "100", "SHEET"), 0) << status();
@@ -122,6 +130,84 @@ TEST_F(PrintJob, XlsxBookOfTheFormsFields) {
   // The sheet XML read straight out of the zip (no site packages, so no
   // openpyxl) says the same.
   EXPECT_EQ(run("/usr/bin/python3 -S '" + dir_.file("read.py") + "' '" + book + "'"), read);
+}
+
+TEST_F(PrintJob, XlsxBookOfTheFormsFieldFormats) {
+  // BIG of 12-point characters at column 4 of line 1, SMALL of 7-point at
+  // column 40 of line 3, PLAIN of the default size at column 80 of line 5;
+  // a box of 20 twips round columns 4 to 40 of lines 1 to 3 and a box
+  // filled solid from column 80 to 96 of lines 5 to 7.
+  FormFileBuilder f(0x8C, true, 10, 136);
+  f.header8(36, 0x40);
+  f.field({.name = "BIG", .type = 0x22, .line = 1, .column = 4, .width = 6, .length = 6, .size_word = 0x2000})
+      .field({.name = "SMALL", .type = 0x22, .line = 3, .column = 40, .width = 6, .length = 6, .size_word = 0x8000})
+      .field({.name = "PLAIN", .type = 0x22, .line = 5, .column = 80, .width = 6, .length = 6});
+  f.figure({.length = 16, .type = 0x10, .coordinates = {4, 1, 40, 3}, .width = 20})
+      .figure({.length = 16, .type = 0x10, .coordinates = {80, 5, 96, 7}, .width = 20, .fill = 0xF0});
+  ASSERT_GE(f.write(dir_.file("forms/FORMATS.pmd")), 0);
+  const std::string book = dir_.file("formats.xlsx");
+  const intptr_t job = ZelpOpen(&open_, &ctl_, book_info(dir_, "formats").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  for (const char* name : {"BIG", "SMALL", "PLAIN"}) ASSERT_EQ(write(job, "  ", name, "    ", "ABC", "FORMATS"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  // Per cell asked for: its text, font face and size, the styles of its
+  // left, right, top and bottom borders and its fill.
+  std::ofstream(dir_.file("formats.py"))
+      << "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+         "for ref in sys.argv[2:]:\n"
+         "  c = ws[ref]\n"
+         "  b = c.border\n"
+         "  sides = '/'.join(str(getattr(b, s).style) for s in ('left', 'right', 'top', 'bottom'))\n"
+         "  text = '%s %s %g' % (c.value, c.font.name, c.font.sz) if c.value is not None else '-'\n"
+         "  print(ref, text, sides, c.fill.patternType)\n";
+  const char* const cells[][2] = {
+      // Each field's size: 12 and 7 points of its size bits, 10.5 by default.
+      {"B1", "ABC \uff2d\uff33 \u660e\u671d 12 None/None/None/None None"},
+      {"G4", "ABC \uff2d\uff33 \u660e\u671d 7 None/None/None/None None"},
+      // The box's lines of 20 twips: its top edge below row 2, its sides
+      // on columns B and F, its bottom edge below row 4, nothing inside.
+      {"C2", "- None/None/None/medium None"},
+      {"E2", "- None/None/None/medium None"},
+      {"B3", "- medium/None/None/None None"},
+      {"F3", "- None/medium/None/None None"},
+      {"C3", "- None/None/None/None None"},
+      {"D4", "- None/None/None/medium None"},
+      // The filled box shades its cells and none beside or below them.
+      // Rows end a dot below their line, so the box's top edge at the
+      // bottom of line 5 reaches into row 6, PLAIN's cell; its right side
+      // at column 96 goes to the nearer edge of column O, its left.
+      {"M6", "ABC \uff2d\uff33 \u660e\u671d 10.5 medium/None/None/medium solid"},
+      {"M7", "- medium/None/None/None solid"},
+      {"N7", "- None/None/None/None solid"},
+      {"O7", "- medium/None/None/None solid"},
+      {"N8", "- None/None/None/medium solid"},
+      {"L7", "- None/None/None/None None"},
+      {"P7", "- None/None/None/None None"},
+      {"N9", "- None/None/None/None None"},
+  };
+  std::string refs, expected;
+  for (const auto& c : cells) {
+    refs += std::string(" ") + c[0];
+    expected += std::string(c[0]) + " " + c[1] + "\n";
+  }
+  EXPECT_EQ(run("/usr/bin/python3 '" + dir_.file("formats.py") + "' '" + book + "'" + refs), expected);
+  EXPECT_NE(run("unzip -t '" + book + "'").find("No errors detected"), std::string::npos);
+}
+
+TEST_F(PrintJob, XlsxJobWithoutASheetKeepsTheEarlierBook) {
+  // A job that prints nothing completes no sheet: its book is discarded,
+  // the file of an earlier job stays as it was, and neither the trial at
+  // the open nor the discarded book leaves a file beside it.
+  const std::string book = dir_.file("empty.xlsx");
+  std::ofstream(book) << "earlier book";
+  const std::string info = book_info(dir_, "empty");
+  const auto before = std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator());
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info.c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  EXPECT_EQ(testing_support::read_file(book), "earlier book");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), before)
+      << run("ls -a '" + dir_.path().string() + "'");
 }
 
 }  // namespace
