@@ -1,6 +1,7 @@
 // Section 11, the item texts: each text is converted once, in the order of
 // the offsets that address it, and every item list entry (or type-14 item
-// record) that addresses it gets its new offset and length.
+// record) that addresses it gets its new offset, and a plain text's entry
+// its new length.
 #include <new>
 #include <optional>
 #include <string>
@@ -155,8 +156,13 @@ int32_t fcconvtexts(const uint8_t* input, uint32_t length, WalkOutput* output, C
       flags |= result;
       new_length = static_cast<uint16_t>(output->produced - before);
     }
-    store16(ref.length_field, new_length, native);
-    if (new_length != old_length) flags |= kTextLengthChanged;
+    // A structured text has its layout's fixed size, and the entry's length
+    // stays the field's own (a bar code field's data length, say); only a
+    // plain text's length is the text's.
+    if (!structured(ref.type)) {
+      store16(ref.length_field, new_length, native);
+      if (new_length != old_length) flags |= kTextLengthChanged;
+    }
     have_previous = true;
     previous_offset = old_offset;
     previous_old_length = old_length;

@@ -135,7 +135,8 @@ TEST(FormFile, DrawingItemsInBothAddressings) {
 // Figures and a bar code field of a form file: the figure list's records
 // (led by their length byte) become the free figures and, through the
 // figure-group list, the figures of a group; a type-14 item with its
-// structured text becomes a selector-16 item.
+// structured text becomes a selector-16 item of the field's data length
+// (longer than the text).
 TEST(FormFile, FiguresAndABarCodeFieldInBothAddressings) {
   for (bool units : {true, false}) {
     SCOPED_TRACE(units ? "2-byte units" : "byte offsets");
@@ -146,7 +147,7 @@ TEST(FormFile, FiguresAndABarCodeFieldInBothAddressings) {
       FormFileBuilder form(0x8C, units);
       // Structured text: type 5, flags 0x21, height 3, width 20, rotation 1,
       // then its bytes 10 and 11.
-      form.field({.name = "CODE", .type = 0x2E, .line = 4, .column = 2, .width = 20, .length = 13,
+      form.field({.name = "CODE", .type = 0x2E, .line = 4, .column = 2, .width = 20, .length = 20,
                   .text = {5, 0x21, 0, 3, 0, 20, 0, 1, 0, 0, 'A', 'B'}});
       form.group({.name = "DE", .record = true, .start = 1, .height = 10, .fields = {0}, .first_figure = 1,
                   .figure_count = 2});
@@ -194,6 +195,7 @@ TEST(FormFile, FiguresAndABarCodeFieldInBothAddressings) {
       const PMedItem* code = m.item("CODE");
       ASSERT_NE(code, nullptr);
       EXPECT_EQ(code->head.kind, kItemSelector16);
+      EXPECT_EQ(code->head.length, 20);
       const PMedSelector16Tail& bar = code->selector16;
       EXPECT_EQ(bar.code, 5);
       EXPECT_EQ(bar.flags, 0x09);

@@ -256,21 +256,13 @@ TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
 TEST_F(PrinterFormsJob, EveryBarCodeFieldReadsBackAtEveryRotation) {
   const intptr_t job = open_forms_job();
   ASSERT_NE(job, -1) << status();
-  // The field's record holds 12 bytes of the data at most (the form
-  // loader cuts a structured text field's length to its text's 12), so
-  // longer data is replaced and ITF-14's 13 digits are left out.
+  // Each field's record holds the symbol's whole data; the Code 128 field
+  // takes 20 characters, more than its structured text's 12 bytes.
   std::vector<Symbol> symbols;
   for (const Symbol& symbol : kSymbols) {
-    if (*symbol.add_on != '\0' || symbol.code == 7) continue;  // an add-on has no place in a field's record
-    Symbol shorter = symbol;
-    switch (symbol.code) {
-      case 198: shorter.data = shorter.expected = "Code 128 fld"; break;
-      case 9: shorter.data = "\xF0" "10ABC12345", shorter.expected = "]C1 10ABC12345"; break;
-      case 217: shorter.data = shorter.expected = "QR Code fld"; break;
-      case 219: shorter.data = shorter.expected = "PDF417 field"; break;
-      case 220: shorter.data = shorter.expected = "MaxiCode fld"; break;
-    }
-    symbols.push_back(shorter);
+    if (*symbol.add_on != '\0') continue;  // an add-on has no place in a field's record
+    symbols.push_back(symbol);
+    if (symbol.code == 198) symbols.back().data = symbols.back().expected = "Code 128 bar code 20";
   }
   std::vector<std::pair<const Symbol*, uint8_t>> pages;
   for (const Symbol& symbol : symbols) {

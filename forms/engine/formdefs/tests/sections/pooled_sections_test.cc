@@ -99,16 +99,20 @@ TEST(PooledSectionsTest, UnaddressedTextBytesDisappear) {
 
 TEST(PooledSectionsTest, StructuredItemTextsTakeTheirLayout) {
   // Type 14 texts are L22, L23 or L24 by their first byte (other, 16, 24);
-  // type 7 items sharing a text take its new offset.
+  // type 7 items sharing a text take its new offset. The entries keep
+  // their fields' data lengths (20 bytes of a bar code's data), whatever
+  // the text's size, and no text length is reported changed.
   const struct { uint8_t first; uint32_t size; } cases[] = {{0, 12}, {16, 16}, {24, 24}};
   for (const auto& c : cases) {
     PoolRun pool(11);
-    pool.items({{14, kSection11, 0}, {7, kSection11 + 24, 6}, {7, kSection11 + 24, 6}});
+    pool.items({{14, kSection11, 20}, {7, kSection11 + 24, 9}, {7, kSection11 + 24, 9}});
     Bytes input(30, 0x00);
     input[0] = c.first;
     input[3] = 0x05;  // the int16 at +2, big-endian 5
-    ASSERT_EQ(pool.run(fccollecttexts, fcconvtexts, input), kTextLengthChanged) << int(c.first);
-    EXPECT_EQ(pool.entry(0, 10), c.size) << int(c.first);
+    ASSERT_EQ(pool.run(fccollecttexts, fcconvtexts, input), 0) << int(c.first);
+    EXPECT_EQ(pool.entry(0, 10), 20) << int(c.first);
+    EXPECT_EQ(pool.entry(1, 10), 9) << int(c.first);
+    EXPECT_EQ(pool.entry(2, 10), 9) << int(c.first);
     EXPECT_EQ(pool.buffer[2], 0x05) << int(c.first);  // swapped to little-endian
     EXPECT_EQ(pool.entry(1, 2), kNewSection11 + c.size) << int(c.first);
     EXPECT_EQ(pool.entry(2, 2), kNewSection11 + c.size) << int(c.first);
