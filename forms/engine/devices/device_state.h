@@ -114,6 +114,10 @@ struct PageSettings {
   uint8_t form_colours[16][4];
 };
 
+// The device classes of a session.
+inline constexpr uint8_t kClassImdPrinter = 1;       // a printer driven through the IMD library
+inline constexpr uint8_t kClassOrdinaryPrinter = 2;
+
 struct DeviceState {
   DeviceFamily* stream_family;    // null: the quiet family
   DeviceFamily* printer_family;

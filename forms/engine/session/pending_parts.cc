@@ -56,7 +56,12 @@ int32_t select_device(ZqErrCtx* ctx, Zelct* session) {
   const PrintInfTbl* info = session->printer_info;
   Ditbl* ditbl = session->ditbl;
   Prinf* prinf = session->prinf;
-  if (info->codes[printerinfo_index::kPrtacs] == kAccessImd) {
+  // The printer information's access "IMD" makes the session an
+  // identification printer's: its device opens through the IMD library,
+  // and a stream device refuses it at its open.
+  const bool identification = info->codes[printerinfo_index::kPrtacs] == kAccessImd;
+  ditbl->device.device_class = identification ? kClassImdPrinter : kClassOrdinaryPrinter;
+  if (identification) {
     const char* name = ExZqModGetName(session->module, kImdLibraryId);
     uint32_t error = 0;
     void* library = name != nullptr ? ExZqModLoad(name, &error) : nullptr;

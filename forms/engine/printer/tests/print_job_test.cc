@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "forms/engine/printer/tests/imd_stand_in.h"
 #include "forms/engine/printer/tests/print_job_fixture.h"
 #include "platform/ui/dialogs/dialog.h"
 
@@ -500,6 +501,27 @@ TEST_F(PrintJobTest, ThePrinterCallsOfAJobTimed) {
     if (at == std::string::npos) break;
   }
   EXPECT_EQ(job_state("timed"), "completed");
+}
+
+// A printer information with the access "IMD" makes the job an
+// identification printer's: the printer opens through the IMD library and
+// each page goes through the library's page cycle.
+TEST_F(PrintJobTest, AnIdentificationPrintersJobGoesThroughTheImdLibrary) {
+  ImdStandIn imd;
+  ASSERT_TRUE(imd.loaded());
+  const intptr_t handle = open_job("PRTDIALG N\nPRTACS IMD\n", "imd");
+  ASSERT_NE(handle, -1) << status();
+  EXPECT_EQ(imd.record().rfind("Impp_Open(0,Gamma,", 0), 0u) << imd.record();
+  imd.reset();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  // The first page sets the page output control; printing starts for each
+  // page ended before the next or at the close.
+  EXPECT_EQ(imd.record(),
+            "Impp_Poc(dc,1 0 0 0 36 1 1 0 0 1 0 0 0 0 65535 65535 65535);Impp_Start_print(dc);"
+            "Impp_Start_print(dc);Impp_Close(dc);");
+  // The library prints the sheets, not the spooler.
+  EXPECT_EQ(job_state("imd"), "");
 }
 
 }  // namespace

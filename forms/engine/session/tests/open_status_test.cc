@@ -57,6 +57,14 @@ TEST_F(OpenStatus, FailuresBeforeTheSessionExists) {
   }
 }
 
+// An identification printer's access on a stream device: the stream's
+// open refuses it.
+TEST_F(OpenStatus, AnIdentificationPrinterOnAStreamDevice) {
+  EXPECT_EQ(open_plain("PRTACS IMD\n" + document_stream("PDF")), -1);
+  EXPECT_EQ(status(), "10");
+  EXPECT_EQ(detail(), 0x0D10);
+}
+
 TEST_F(OpenStatus, UnicodeDataWhereItCanBePrinted) {
   testing_support::ScopedEnv version("COBPLAT_OS_VERSION", "9x:4.10");
   struct Case { std::string lines; uint32_t options; };
