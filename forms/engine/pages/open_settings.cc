@@ -46,6 +46,18 @@ uint32_t log_bits(const PrintInfTbl* info) {
   return bits;
 }
 
+// A log root from the environment collects the job's logs under it: the
+// folders kept, the job's size limit in MiB and the deletion mode go to
+// the log table with it.
+void take_log_collection(LogTbl* log, const EnvSettings& env) {
+  if (env.log_root == nullptr || env.log_root[0] == '\0') return;
+  log->log_root = env.log_root;
+  log->flags |= kLogCollectionMode;
+  log->folder_limit = env.log_folder_count;
+  log->job_limit_mib = env.log_file_size;
+  log->deletion_mode = env.log_delete_mode;
+}
+
 // The printer information's output options: OVLSTOP "N" lets a page go
 // on after a failed overlay or background pattern (the first error is kept
 // for the end of the job); MEDIAMODE chooses the resolution that sizes
@@ -101,7 +113,10 @@ extern "C" void Zqccm_LogSettings(Zelct* session, Ditbl* ditbl) {
   device.preview_mode = preview >= 1 && preview <= 4 ? static_cast<uint8_t>(preview - 1) : 0;
   if (stream_output(session) || info->codes[printerinfo_index::kInitrestraint] == 1 || info->codes[printerinfo_index::kPrtacs] == 1)
     device.preview_mode = 0;
-  if (session->log != nullptr && device.preview_mode == 0) session->log->flags |= log_bits(info);
+  if (session->log != nullptr && device.preview_mode == 0) {
+    session->log->flags |= log_bits(info);
+    take_log_collection(session->log, ditbl->env);
+  }
 }
 
 extern "C" void Zqccm_DevSettings(Zelct* session, Ditbl* ditbl) {

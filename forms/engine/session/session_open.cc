@@ -232,6 +232,9 @@ bool make_form_table(ZqErrCtx* ctx, Zelct* session, forms::ZelpOpenBlk* openblk)
 namespace formengine {
 
 void free_session(Zelct* session) {
+  // The log table may outlive the session: its log root is the session's.
+  if (session->log != nullptr && session->ditbl != nullptr && session->log->log_root == session->ditbl->env.log_root)
+    session->log->log_root = nullptr;
   medium_table_release(session);
   free_character_tables(session);
   if (session->close_printer_info != 0 && session->printer_info != nullptr) {

@@ -6,6 +6,7 @@
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/session_open.h"
 #include "forms/engine/session/tests/session_fixture.h"
+#include "testing/scoped_env.h"
 
 namespace engine_testing {
 namespace {
@@ -75,6 +76,29 @@ TEST_F(JobLogs, AFolderReplacedByALinkIsLeftAlone) {
   EXPECT_TRUE(fs::exists(elsewhere + "/precious"));
   EXPECT_TRUE(fs::exists(elsewhere + "/ZELDPEXECUTE"));
   EXPECT_TRUE(fs::is_symlink(folder_));
+}
+
+// A log root in the environment collects each job's logs under it, and an
+// open keeps at most ZELDLOGNUMP job folders there, deleting the oldest.
+using LogCollection = SessionTest;
+
+TEST_F(LogCollection, JobsKeepAtMostTheConfiguredFolders) {
+  const std::string root = dir_.file("root");
+  fs::create_directories(root);
+  testing_support::ScopedEnv root_setting("ZELDLOGROOT", root.c_str());
+  testing_support::ScopedEnv count_setting("ZELDLOGNUMP", "2");
+  for (int i = 0; i < 4; ++i) {
+    const intptr_t session = open_plain("ALLLOG!!! Y\n");
+    ASSERT_NE(session, -1) << status();
+    const LogTbl* log = block(session)->log;
+    EXPECT_NE(log->flags & 0x00800000u, 0u);
+    EXPECT_EQ(log->folder_limit, 2);
+    EXPECT_EQ(std::string(log->folder).rfind(root, 0), 0u) << log->folder;
+    EXPECT_EQ(close(session), 0) << status();
+    size_t folders = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(root) / "ZELDPLOG")) folders += entry.is_directory();
+    EXPECT_EQ(folders, std::min<size_t>(i + 1, 2)) << i;
+  }
 }
 
 }  // namespace
