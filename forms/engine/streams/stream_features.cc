@@ -8,7 +8,9 @@
 // - LW (and SIA, which declares the LW description): styles, both font
 //   kinds, rotation, line decorations, line kinds and colours are items of
 //   its text and line attributes; its page set-up carries duplex.
-// - XLSX: cell colours and the line kinds of cell borders.
+// - XLSX: emphasis gives the bold and italic cell fonts, codes 28 and 29
+//   the "@" vertical faces; cell colours and the line kinds of cell
+//   borders are drawn.
 // - XML writes records and draws nothing.
 #include "forms/engine/streams/stream_device.h"
 
@@ -30,7 +32,7 @@ constexpr DeviceFeatures kDevices[] = {
     {kTypePdf, kFeatureGraphic | kFeatureEmphasis | kFeatureOcrFont | kDrawnText | kDrawnBarcodes, 1},
     {kTypeLw, kLwFeatures, 1},
     {kTypeSia, kLwFeatures, 1},
-    {kTypeXlsx, kFeatureGraphic | kFeatureColour, 1},
+    {kTypeXlsx, kFeatureGraphic | kFeatureEmphasis | kFeatureRotation | kFeatureColour, 1},
     {kTypeXml, 0, 0},
 };
 

@@ -3,6 +3,9 @@
 // statuses of the library's results.
 #include <fstream>
 
+#include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/command_stream/stream_writer.h"
+
 #include "forms/engine/xlsx/tests/xlsx_fixture.h"
 
 namespace engine_testing {
@@ -40,6 +43,36 @@ TEST_F(XlsxSession, SheetPerPageWithStringsAndFonts) {
             "Sheet2 A1 two @\uff2d\uff33 \u660e\u671d 9.0 False True\n");
   EXPECT_NE(run("unzip -t '" + output() + "'").find("No errors detected"), std::string::npos);
   EXPECT_NE(run("xlsx2csv -a '" + output() + "'").find("Total"), std::string::npos);
+}
+
+TEST_F(XlsxSession, StreamEmphasisAndVerticalWritingReachTheCellFonts) {
+  ASSERT_NE(open_xlsx(), -1) << status();
+  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  // Each text of the command stream (code 99) after its emphasis (10) and
+  // half-width vertical writing (28); a plain line clears them again.
+  struct Line { const char* text; int32_t emphasis, vertical; };
+  const Line lines[] = {{"BOLD", 2, 0}, {"ITALIC", 1, 0}, {"UP", 0, 90}, {"BOTH", 2, 90}, {"PLAIN", 0, 0}};
+  formengine::Zelct* session = block(handle_);
+  int32_t y = 0;
+  for (const Line& l : lines) {
+    std::vector<uint8_t> stream;
+    for (const auto& [code, value] : {std::pair<uint8_t, int32_t>{10, l.emphasis}, {28, l.vertical}, {20, y}, {17, 0}})
+      formengine::put_value_record(stream, code, value);
+    formengine::put_counted_record(stream, 99, l.text, static_cast<uint32_t>(std::strlen(l.text)));
+    ASSERT_EQ(zqfwr000_write(ctx(), session->ditbl, &session->work, stream.data(), static_cast<uint32_t>(stream.size())),
+              0) << l.text << " " << failure();
+    y += 2400 * 5;
+  }
+  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(close_xlsx(), 0) << status();
+  EXPECT_EQ(read_book("ws = wb.worksheets[0]\n"
+                      "for c in sorted((c for row in ws.iter_rows() for c in row if c.value is not None), key=lambda c: c.row):\n"
+                      "  print(c.value, bool(c.font.b), bool(c.font.i), c.font.name)\n"),
+            "BOLD True False \uff2d\uff33 \u660e\u671d\n"
+            "ITALIC False True \uff2d\uff33 \u660e\u671d\n"
+            "UP False False @\uff2d\uff33 \u660e\u671d\n"
+            "BOTH True False @\uff2d\uff33 \u660e\u671d\n"
+            "PLAIN False False \uff2d\uff33 \u660e\u671d\n");
 }
 
 TEST_F(XlsxSession, TextRunsAndBreakMarks) {
