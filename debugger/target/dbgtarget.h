@@ -228,6 +228,7 @@ struct bpentry {
 enum : uint32_t { kBreakpointBuckets = 1013 };  // a prime: addresses spread evenly
 
 // A temporary breakpoint: the first run of a module's entry point.
+struct tmpbp_index;
 struct tmpbp {
   tmpbp* next;
   uint64_t module_base;
@@ -311,6 +312,7 @@ struct tgtstate {
   queued_event* queue_head;
   queued_event* queue_tail;
   tmpbp* temporaries;
+  tmpbp_index* temporary_index;  // the addresses of `temporaries`, for the planting's look-up
   int32_t exit_reached;
   int32_t report_first_chance;
   uint32_t tracer_thread;       // the only thread that may call the entries

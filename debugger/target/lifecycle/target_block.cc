@@ -6,6 +6,7 @@
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/threads/thread_list.h"
 #include "debugger/target/index/module_index.h"
+#include "debugger/target/memory/temporary_breakpoints.h"
 #include "debugger/target/modules/lmntxt_chain.h"
 #include "debugger/target/queries/name_arrays.h"
 #include "debugger/target/system/debuggee_process.h"
@@ -39,10 +40,7 @@ void tgt_free_target(dbginf* info) {
   if (info == nullptr) return;
   if (tgtstate* state = info->state; state != nullptr) {
     eng_del_allbrkpt(state);
-    while (tmpbp* temporary = state->temporaries) {
-      state->temporaries = temporary->next;
-      release(temporary);
-    }
+    tgt_free_temps(state);
     while (debuggee_block* block = state->blocks) {
       state->blocks = block->next;
       release(block);

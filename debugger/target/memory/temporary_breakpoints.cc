@@ -3,12 +3,21 @@
 #include <elf.h>
 
 #include <cstring>
+#include <new>
+#include <unordered_set>
 
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/event_loop.h"
 #include "debugger/target/exports/remote_exports.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/registers.h"
+
+// The addresses of the planted temporaries: a module's exports may name
+// very many addresses (or one many times), and a walk of the list for each
+// would make the planting quadratic.
+struct tmpbp_index {
+  std::unordered_set<uint64_t> addresses;
+};
 
 namespace dbgtarget {
 
@@ -33,22 +42,48 @@ bool has_code(int fd, uint64_t image_address, const Elf64_Ehdr& header) {
   return false;
 }
 
-void unlink_and_restore(tgtstate* state, tmpbp** link) {
+bool planted_at(const tgtstate* state, uint64_t address) {
+  return state->temporary_index != nullptr && state->temporary_index->addresses.count(address) != 0;
+}
+
+// Takes the entry out of the list and the index and frees it.
+void unlink(tgtstate* state, tmpbp** link) {
   tmpbp* entry = *link;
-  write_debuggee(state->memory_fd, entry->address, &entry->saved_byte, 1);
+  if (state->temporary_index != nullptr) state->temporary_index->addresses.erase(entry->address);
   *link = entry->next;
   release(entry);
+}
+
+void unlink_and_restore(tgtstate* state, tmpbp** link) {
+  write_debuggee(state->memory_fd, (*link)->address, &(*link)->saved_byte, 1);
+  unlink(state, link);
+}
+
+// Records the address in the index; false when memory is short.
+bool index_address(tgtstate* state, uint64_t address) {
+  try {
+    if (state->temporary_index == nullptr) state->temporary_index = new tmpbp_index;
+    state->temporary_index->addresses.insert(address);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace
 
 int32_t tgt_plant_temporary(tgtstate* state, uint64_t module_base, uint64_t address) {
-  if (*link_of(state, address) != nullptr) return kTgtOk;
+  if (planted_at(state, address)) return kTgtOk;
   uint8_t saved = 0;
   if (read_debuggee(state->memory_fd, address, &saved, 1) != Transfer::done) return kTgtOk;
   auto* entry = allocate_record<tmpbp>();
   if (entry == nullptr) return kTgtNoMemory;
+  if (!index_address(state, address)) {
+    release(entry);
+    return kTgtNoMemory;
+  }
   if (write_debuggee(state->memory_fd, address, &kBreakpointByte, 1) != Transfer::done) {
+    state->temporary_index->addresses.erase(address);
     release(entry);
     return kTgtOk;
   }
@@ -95,8 +130,7 @@ int32_t tgt_lift_temp(tgtstate* state, thrdinf* thread, uint64_t address, uint64
     return kTgtSystemCall;
   }
   *module_base = entry->module_base;
-  *link = entry->next;
-  release(entry);
+  unlink(state, link);
   if (!tgt_set_ip(thread, address)) {
     *detail = 22923;
     return kTgtSystemCall;
@@ -115,6 +149,12 @@ void tgt_lift_temps_of(tgtstate* state, uint64_t module_base) {
 
 void tgt_lift_all_temps(tgtstate* state) {
   while (state->temporaries != nullptr) unlink_and_restore(state, &state->temporaries);
+}
+
+void tgt_free_temps(tgtstate* state) {
+  while (state->temporaries != nullptr) unlink(state, &state->temporaries);
+  delete state->temporary_index;
+  state->temporary_index = nullptr;
 }
 
 }  // namespace dbgtarget

@@ -30,5 +30,8 @@ int32_t tgt_lift_temp(tgtstate* state, thrdinf* thread, uint64_t address, uint64
 // Lifts every temporary breakpoint of the module (failures ignored).
 void tgt_lift_temps_of(tgtstate* state, uint64_t module_base);
 void tgt_lift_all_temps(tgtstate* state);
+// Frees every temporary breakpoint record and the address index, restoring
+// nothing (the debuggee is gone or let go).
+void tgt_free_temps(tgtstate* state);
 
 }  // namespace dbgtarget
