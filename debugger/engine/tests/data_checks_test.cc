@@ -125,7 +125,7 @@ TEST_F(DataChecksTest, OneThreadsCheckStopsAtEachChangeOfItsState) {
   // The change is seen as PASSES is entered for pass 4 (a stop of reason
   // 11), reported again at the statement after it, and the thread's end
   // leaves the record nothing to examine.
-  EXPECT_THAT(check_stops({set.thread}),
+  EXPECT_THAT(first_worker_stops(check_stops({set.thread})),
               ElementsAre("event 11 at 1 A 4 -> 1:0:T1", "at 1 A 4 -> 1:0:T1", "event 15 -> 1:2:T1"));
 }
 
@@ -144,11 +144,17 @@ TEST_F(DataChecksTest, AllThreadsCheckFollowsTheThreads) {
   // each worker's record goes with its end.
   const std::vector<std::string> stops = check_stops({worker});
   const std::vector<std::string> entries = stop_entries(stops);
-  for (const char* entry : {"event 11 at 1 A 5: 1:1:main", "event 11 at 1 A 5: 1:1:T1", "at 1 A 5: 1:1:main",
-                            "at 1 A 5: 1:1:T1", "event 15: 1:2:T1", "event 11 at 2 A 1: 1:0:main",
-                            "event 11 at 2 A 1: 1:0:T2", "at 2 A 1: 1:0:main", "at 2 A 1: 1:0:T2",
-                            "event 11 at 2 A 5: 1:1:main", "event 11 at 2 A 5: 1:1:T2", "at 2 A 5: 1:1:main",
-                            "at 2 A 5: 1:1:T2"})
+  std::vector<std::string> wanted = {"event 11 at 1 A 5: 1:1:main", "event 11 at 1 A 5: 1:1:T1", "at 1 A 5: 1:1:main",
+                                     "at 1 A 5: 1:1:T1", "event 15: 1:2:T1", "event 11 at 2 A 5: 1:1:main",
+                                     "event 11 at 2 A 5: 1:1:T2", "at 2 A 5: 1:1:main", "at 2 A 5: 1:1:T2"};
+  // The check holds again with the second worker's first pass; when the
+  // first worker's end reaches the engine after that pass was stored (the
+  // join returns before the tracer takes the exit), the end's stop reports
+  // it instead.
+  if (!::testing::Value(entries, ::testing::Contains("event 15: 1:0:main")))
+    wanted.insert(wanted.end(), {"event 11 at 2 A 1: 1:0:main", "event 11 at 2 A 1: 1:0:T2", "at 2 A 1: 1:0:main",
+                                 "at 2 A 1: 1:0:T2"});
+  for (const std::string& entry : wanted)
     EXPECT_THAT(entries, ::testing::Contains(entry)) << ::testing::PrintToString(stops);
   // The main thread may be leaving already when the last worker's end is
   // reported; that worker's record is not examinable either way.

@@ -126,15 +126,9 @@ TEST_F(DataTracesTest, OneThreadsTraceStopsAtEachChangeTheLogShows) {
   EXPECT_EQ(set.data, "0");
   EXPECT_EQ(set.state, kTraceTaken);
   EXPECT_THAT(set.dts, IsEmpty());
-  // The first worker's end may reach the engine after the second worker
-  // has begun (the join returns before the tracer takes the exit); a stop
-  // of the second worker then finds the library's PASSNO changed under the
-  // first one's record and reports it. Those stops are not this test's.
-  std::vector<std::string> stops = trace_stops({set.thread});
-  std::erase_if(stops, [](const std::string& stop) {
-    return stop.rfind("at 2 ", 0) == 0 || stop.find(" at 2 ") != std::string::npos;
-  });
-  EXPECT_THAT(stops,
+  // Stops of the second worker that find PASSNO changed before the first
+  // worker's end reached the engine are not this test's.
+  EXPECT_THAT(first_worker_stops(trace_stops({set.thread})),
               ElementsAre("event 11 at 1 A 1 -> 1:0:T1=1", "at 1 A 1 -> 1:1:T1=1", "event 11 at 1 A 2 -> 1:0:T1=2",
                           "at 1 A 2 -> 1:1:T1=2", "event 11 at 1 A 3 -> 1:0:T1=3", "at 1 A 3 -> 1:1:T1=3",
                           "event 15 -> 1:2:T1=-"));

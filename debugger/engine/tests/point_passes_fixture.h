@@ -149,6 +149,17 @@ class PointPassesTest : public SessionTest {
     current_session() = session_;
     return thr_selected();
   }
+  // The first worker's end may reach the engine after the second worker
+  // has begun (the join returns before the tracer takes the exit): a stop
+  // of the second worker then finds the library's PASSNO changed under the
+  // first worker's record. Leaves out the stops made at the second
+  // worker's passes, for the tests of one worker's record.
+  static std::vector<std::string> first_worker_stops(std::vector<std::string> stops) {
+    std::erase_if(stops, [](const std::string& stop) {
+      return stop.rfind("at 2 ", 0) == 0 || stop.find(" at 2 ") != std::string::npos;
+    });
+    return stops;
+  }
   // Runs to the end: the line `describe` gives for each stop (none when it
   // answers an empty one), after the stop's kind and the pass being made
   // (none at a thread's end);
