@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "forms/platform/members/metric_lengths.h"
+
 namespace printplatform {
 namespace {
 
@@ -60,14 +62,11 @@ bool draw_driver_form(DeviceContext& dc) {
   }
   // The form's frame (hundredths of a millimetre) in the page's pixels,
   // from the sheet's corner, whatever mapping the caller set.
-  const auto pixels = [](int32_t hundredths, int32_t dpi) {
-    return static_cast<int32_t>((static_cast<int64_t>(hundredths) * dpi + 1270) / 2540);
-  };
   using platform::gdi::DeviceCap;
   const int32_t left = -dc.device_cap(DeviceCap::kPhysicalOffsetX);
   const int32_t top = -dc.device_cap(DeviceCap::kPhysicalOffsetY);
-  const int32_t width = pixels(form->frame_width(), dc.device_cap(DeviceCap::kPixelsPerInchX));
-  const int32_t height = pixels(form->frame_height(), dc.device_cap(DeviceCap::kPixelsPerInchY));
+  const int32_t width = hundredths_mm_to_pixels(form->frame_width(), dc.device_cap(DeviceCap::kPixelsPerInchX));
+  const int32_t height = hundredths_mm_to_pixels(form->frame_height(), dc.device_cap(DeviceCap::kPixelsPerInchY));
   const platform::gdi::Rect dest{left, top, left + width, top + height};
   if (dc.save() == 0) return false;
   dc.set_map_mode(platform::gdi::MapMode::kText);

@@ -14,6 +14,7 @@
 #include "forms/platform/api_members.h"
 #include "forms/platform/call_rule.h"
 #include "forms/platform/members/device_context_of.h"
+#include "forms/platform/members/metric_lengths.h"
 #include "platform/gdi/metafile.h"
 
 using namespace printplatform;
@@ -56,10 +57,6 @@ Metafile* metafile_of(void* handle) {
   if (recordings().live.count(metafile) != 0) return metafile;
   set_call_error(kErrorInvalidHandle);
   return nullptr;
-}
-
-int32_t pixels(int32_t hundredths_mm, int32_t dpi) {
-  return static_cast<int32_t>((static_cast<int64_t>(hundredths_mm) * dpi + 1270) / 2540);
 }
 
 DeviceContext* start_recording(DeviceContext* reference, int32_t width, int32_t height, const char* file) {
@@ -133,8 +130,8 @@ PRINTPLATFORM_API void* ExApi_CreateEnhMetaFile(void* reference, const char* fil
     int32_t width = ref->device_cap(DeviceCap::kWidthPixels);
     int32_t height = ref->device_cap(DeviceCap::kHeightPixels);
     if (frame != nullptr) {
-      width = pixels(frame->right - frame->left, ref->device_cap(DeviceCap::kPixelsPerInchX));
-      height = pixels(frame->bottom - frame->top, ref->device_cap(DeviceCap::kPixelsPerInchY));
+      width = hundredths_mm_to_pixels(frame->right - frame->left, ref->device_cap(DeviceCap::kPixelsPerInchX));
+      height = hundredths_mm_to_pixels(frame->bottom - frame->top, ref->device_cap(DeviceCap::kPixelsPerInchY));
     }
     DeviceContext* dc = start_recording(ref, width, height, file);
     DeviceContext::destroy(screen);

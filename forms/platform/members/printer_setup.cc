@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "forms/platform/error_numbers.h"
+#include "forms/platform/members/metric_lengths.h"
 #include "forms/platform/members/paper_codes.h"
 
 namespace printplatform {
@@ -14,10 +15,6 @@ constexpr int16_t kUserPaper = 256;
 constexpr int16_t kLandscape = 2;
 constexpr int32_t kMostResolution = 9600;
 constexpr int32_t kMostCopies = 9999;
-
-int32_t pixels(int32_t hundredths_mm, int32_t dpi) {
-  return static_cast<int32_t>((static_cast<int64_t>(hundredths_mm) * dpi + 1270) / 2540);
-}
 
 bool given(const DevMode& record, uint32_t field) { return (record.fields & field) != 0; }
 
@@ -105,12 +102,12 @@ uint32_t settings_setup(platform::print::PageDefaults defaults, const platform::
   platform::gdi::PrinterPage& page = setup.page;
   page.dpi_x = defaults.dpi_x;
   page.dpi_y = defaults.dpi_y;
-  page.sheet_width = pixels(sheet.width, page.dpi_x);
-  page.sheet_height = pixels(sheet.length, page.dpi_y);
-  page.offset_x = pixels(sheet.left, page.dpi_x);
-  page.offset_y = pixels(sheet.top, page.dpi_y);
-  page.printable_width = page.sheet_width - page.offset_x - pixels(sheet.right, page.dpi_x);
-  page.printable_height = page.sheet_height - page.offset_y - pixels(sheet.bottom, page.dpi_y);
+  page.sheet_width = hundredths_mm_to_pixels(sheet.width, page.dpi_x);
+  page.sheet_height = hundredths_mm_to_pixels(sheet.length, page.dpi_y);
+  page.offset_x = hundredths_mm_to_pixels(sheet.left, page.dpi_x);
+  page.offset_y = hundredths_mm_to_pixels(sheet.top, page.dpi_y);
+  page.printable_width = page.sheet_width - page.offset_x - hundredths_mm_to_pixels(sheet.right, page.dpi_x);
+  page.printable_height = page.sheet_height - page.offset_y - hundredths_mm_to_pixels(sheet.bottom, page.dpi_y);
   // A sheet no larger than its margins has nothing to print on.
   if (page.dpi_x <= 0 || page.dpi_y <= 0 || page.printable_width <= 0 || page.printable_height <= 0)
     return kErrorInvalidParameter;
