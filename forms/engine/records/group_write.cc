@@ -99,9 +99,7 @@ int32_t place_group(ZqErrCtx* ctx, Zelct* s) {
 int32_t reach_group(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
   const bool above = s->print_mode != 2 && (r.pos_unit & 0x0E) != 0 && r.group_top < static_cast<int64_t>(r.line_pos);
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
-  const bool partitioned = c != nullptr && (c->form_kind & 0x80) != 0;
-  if (above && r.grp_reset == 0 && !partitioned) {
+  if (above && r.grp_reset == 0 && !partitioned_form(s)) {
     if (s->block != 0) {
       if (block_skip(ctx, s, 1) != 0) return -1;
       r.write_flags |= kWritePageWritten;

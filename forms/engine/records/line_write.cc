@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kSource = "Zqcdtseq";
 constexpr const char* kRoutine = "zqcdt103_lndotwrt";
-constexpr uint8_t kPartitionedForm = 0x80;
 constexpr uint16_t kDefaultPitch = 1200;
 constexpr int32_t kFewestLines = 3;
 constexpr int32_t kDefaultLines = 66;
@@ -76,7 +75,7 @@ class LineWrite {
     const uint8_t* word = forms::control_field(*ctlrec, 18);
     if ((s_->options & kOptionPageControl) == 0 || s_->page_control == nullptr)
       return fail(ctx_, kLineWriteNotOpen, "zqcdt103_lndotwrt");
-    if (s_->block != 0 || partitioned_form()) return fail(ctx_, kLineWriteLayout, "zqcdt103_lndotwrt");
+    if (s_->block != 0 || partitioned_form(s_)) return fail(ctx_, kLineWriteLayout, "zqcdt103_lndotwrt");
     const uint8_t* line = nullptr;
     uint16_t length = 0;
     if (!line_bytes(data, s_->record_length, &line, &length))
@@ -103,11 +102,6 @@ class LineWrite {
   }
 
  private:
-  bool partitioned_form() const {
-    const auto* c = static_cast<const media::PMedConst*>(s_->current_form);
-    return c != nullptr && (c->form_kind & kPartitionedForm) != 0;
-  }
-
   // The form's lines; without a form, the page's lines of the session's
   // line pitch (the guard lines count from them).
   int32_t lines_for_writes() {

@@ -12,10 +12,13 @@
 
 namespace formengine {
 
-const media::PMedPartition* group_partition(const Zelct* s) {
+bool partitioned_form(const Zelct* s) {
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);
-  if (c == nullptr || (c->form_kind & 0x80) == 0) return nullptr;
-  return s->records.cur_part;
+  return c != nullptr && (c->form_kind & 0x80) != 0;
+}
+
+const media::PMedPartition* group_partition(const Zelct* s) {
+  return partitioned_form(s) ? s->records.cur_part : nullptr;
 }
 
 bool fixed_partition(const media::PMedPartition* part) { return part != nullptr && (part->flags & 0x01) != 0; }

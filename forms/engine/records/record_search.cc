@@ -54,8 +54,7 @@ bool in_partition_chain(const media::PMedPartition* first, const media::PMedPart
 // goes to the partition's top and the device's offset to its origin.
 void take_partition(Zelct* s, media::PMedGroup* g) {
   RecordState& r = s->records;
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
-  if (c == nullptr || (c->form_kind & 0x80) == 0) {
+  if (!partitioned_form(s)) {
     r.cur_part = g->partition;
     return;
   }

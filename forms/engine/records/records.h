@@ -48,6 +48,8 @@ int32_t page_length(const Zelct* s);
 // The current form's line table as the session keeps it.
 LineTable lines_of(const Zelct* s);
 
+// Whether the current form is partitioned (bit 7 of its form kind).
+bool partitioned_form(const Zelct* s);
 // The partition of the current group in a partitioned form (else null),
 // whether it is fixed, and the overflow code of a group that does not fit
 // it ("6C" with a block-skip alternative, "6B" without).
