@@ -123,6 +123,7 @@ void fill_parameters(Zelct* s) {
   x.option_byte = s->option_byte;
   x.conversion = (d->flags & kConversionOff) != 0 ? 0 : 1;
   x.byte_order = s->ucs2_little_endian != 0 ? 1 : 0;
+  x.space_handling = static_cast<uint8_t>(printerinfo_index::code(s->printer_info, printerinfo_index::kXmldelleadspace));
   x.initial_values = s->read_suppressed != 0 ? 1 : 0;
   x.open_option = (s->options & kOpenOptionMemory) != 0 ? 1 : 0;
   x.form_folder = s->form_folder;

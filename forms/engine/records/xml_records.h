@@ -26,6 +26,7 @@ struct XmlParameters {
   uint8_t conversion;              // 1 unless the conversion-off flag (0x2000) is set
   uint8_t byte_order;              // 1 little endian
   uint8_t reserved;
+  uint8_t space_handling;          // XMLDELLEADSPACE: 0 "Y", 1 "N"
   uint8_t initial_values;          // 1 when initial values are not read
   uint8_t open_option;             // 1 when opened with option 0x400000
   const char* form_folder;         // MEDDIR

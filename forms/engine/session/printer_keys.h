@@ -50,6 +50,7 @@ inline constexpr int kIntmedcode = 178;
 inline constexpr int kPrtpagedgt = 141;   // page-number digits: 3, 4 or 5
 inline constexpr int kPreview = 169;
 inline constexpr int kReccntlprior = 173;  // "Y" (coded 1): record control first
+inline constexpr int kXmldelleadspace = 222;  // "N" (coded 1): leading spaces of XML values kept
 inline constexpr int kUniqdate = 228;     // "Y": the job date is the fixed date of @ZEV_JOBDATE
 inline constexpr int kAlltimelog = 232;   // the observation setting: level, bit 4 API timing
 

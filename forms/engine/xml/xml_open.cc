@@ -109,7 +109,7 @@ extern "C" void zqxml_SetOpenParam(Ditbl* ditbl, Devxml* dev) {
   XmlOpenBlock& o = dev->open_block;
   o.file_name = x.file_given != 0 ? x.file_name : x.output_file;
   const uint8_t options[11] = {x.record_mode, x.fixed_value, x.session_code, x.device_code, x.option_byte,
-                               x.conversion,  x.byte_order,  x.reserved,     0,             x.initial_values,
+                               x.conversion,  x.byte_order,  x.reserved,     x.space_handling, x.initial_values,
                                x.open_option};
   std::memcpy(o.options, options, sizeof o.options);
   o.option_word = x.record_init;

@@ -8,6 +8,7 @@
 
 #include "forms/engine/devices/tests/recording_device.h"
 #include "forms/engine/records/xml_control.h"
+#include "forms/engine/xml/xml_device.h"
 #include "forms/engine/session/tests/session_fixture.h"
 
 namespace {
@@ -63,6 +64,18 @@ TEST_F(XmlSession, OpenFillsTheParameterBlock) {
   EXPECT_EQ(xml().record_init, 2);
   EXPECT_STREQ(xml().form_suffix, "pmd");
   EXPECT_EQ(xml().external_chars, 0);
+  EXPECT_EQ(xml().space_handling, 0) << "XMLDELLEADSPACE Y by default";
+}
+
+// The space-handling byte reaches the XML library as the open block's
+// option byte after the reserved one.
+TEST_F(XmlSession, LeadingSpacesSettingReachesTheOpenBlock) {
+  open_xml("XMLDELLEADSPACE N\n");
+  EXPECT_EQ(xml().space_handling, 1);
+  Devxml dev{};
+  zqxml_SetOpenParam(block(handle_)->ditbl, &dev);
+  EXPECT_EQ(dev.open_block.options[8], 1);
+  EXPECT_EQ(dev.open_block.options[7], 0);
 }
 
 TEST_F(XmlSession, AnEmptyStreamFileStillOpens) {
