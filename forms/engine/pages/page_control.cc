@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint8_t kPaperFeedManual = 3;
 constexpr uint8_t kFormKindSheet = 2;
+constexpr uint8_t kAdvanceWriteThenBlock = 0x40;  // high byte of the advancing mode
 
 int32_t failed(ZqErrCtx* ctx, const char* routine, const char* step) {
   ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, routine, ctx, step, 0);
@@ -238,5 +239,12 @@ extern "C" int32_t Zqccm_SkipBlock(ZqErrCtx* ctx, Zelct* session, int32_t force)
     session->vertical_position = 0;
     return 0;
   }
-  return end_and_start(ctx, session, force != 0, "Zqccm_SkipBlock");
+  if (end_and_start(ctx, session, force != 0, "Zqccm_SkipBlock") != 0) return -1;
+  // A write-then-new-block that ends the page of a partitioned form is
+  // reported as a write-then-new-page: the page-after-write switch the
+  // write leaves says so. The page is ended here, once; the switch ends
+  // nothing more.
+  if (partitioned(session) && force == 0 && (session->adv_mode >> 8) == kAdvanceWriteThenBlock)
+    session->page_after_pending = 1;
+  return 0;
 }

@@ -233,6 +233,7 @@ struct Zelct {
   uint32_t vertical_position;
   uint16_t line;                  // current line of the page, from 0
   uint8_t page_after_write;
+  uint8_t page_after_pending;     // the write's block skip ended the page
   uint8_t checkpoint;
   uint8_t no_form;
   uint8_t form_changed;

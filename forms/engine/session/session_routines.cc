@@ -127,6 +127,7 @@ extern "C" int32_t zqcrd000_read(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRe
   session->data = data;
   // Each call is a request of its own: the marks the last one left go.
   session->records.request_state = 0;
+  session->page_after_pending = 0;
   ZqLogTrc_Read(session, ctlrec, data);
   if (session->prinf->device_type == kTypeXml) {
     if (zqcxl000_read(ctx, session, ctlrec) != 0) return -1;
@@ -188,7 +189,8 @@ extern "C" int32_t zqcwr000_write(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlR
   store_position(ctlrec, session, true, session->line_position);
   session->first_write = 0;
   session->checkpoint = 0;
-  session->page_after_write = session->adv_mode == 0x1000 ? 1 : 0;
+  session->page_after_write = session->adv_mode == 0x1000 || session->page_after_pending != 0 ? 1 : 0;
+  session->page_after_pending = 0;
   return 0;
 }
 

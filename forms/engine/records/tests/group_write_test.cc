@@ -275,6 +275,40 @@ TEST_F(Groups, GroupsOfAPartitionStandInIt) {
   }
 }
 
+// DET in a partition without another to go on in: a write-then-new-block
+// ends the page, once, and the write reports that it did as a
+// write-then-new-page does; the next write is on the second page.
+TEST_F(Groups, AWriteThenNewBlockOfAPartitionEndsItsPageOnce) {
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
+  formengine::Zelct* s = session();
+  formengine::media::PMedPartition part{};
+  part.top = 20 * 1200;
+  part.limit = 5 * 1200;
+  s->records.cur_group->partition = &part;
+  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  form->form_kind |= 0x80;
+  s->pages.form.flags |= formengine::kFormPartitioned;   // as when the form became current
+  ASSERT_EQ(write("PW", "DET", "G", "BBLK", "BB  "), 0) << status();
+  EXPECT_EQ(s->page_after_write, 1);
+  EXPECT_EQ(s->ditbl->page_counter, 1u);
+  ASSERT_EQ(write("PW", "DET", "G", "P002", "NEXT"), 0) << status();
+  EXPECT_EQ(s->page_after_write, 0);
+  EXPECT_EQ(s->ditbl->page_counter, 1u);
+  s->records.cur_group->partition = nullptr;
+  form->form_kind &= 0x7F;
+  s->pages.form.flags &= ~formengine::kFormPartitioned;
+  finish();
+  EXPECT_EQ(pages(), 2);
+  const std::vector<Word> all = words();
+  struct Expected { const char* text; int page; int32_t line; };
+  for (const Expected& e : std::initializer_list<Expected>{{"BB", 1, 20}, {"NEXT", 2, 21}}) {
+    const Word* w = word(all, e.text);
+    ASSERT_NE(w, nullptr) << e.text;
+    EXPECT_EQ(w->page, e.page) << e.text;
+    EXPECT_EQ(line_of(*w), e.line) << e.text;
+  }
+}
+
 // ROW of a group break on a form of two blocks: the rows collected in the
 // first block print their merged value there when a block skip ends it,
 // and the row of the second block starts a run of its own.
