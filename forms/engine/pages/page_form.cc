@@ -3,8 +3,9 @@
 // feed (top three bits), 101 the paper code (low five bits, 32 a custom
 // size at 112 and 116), 102 the orientation (0, 1 or 255), 105 the binding
 // (low two bits); 96 the percentage; flags bits 12 and 13 leave the paper
-// to the printer information. The block sizes are the records' (they
-// come with the form's line table).
+// to the printer information. The form's font is its first face when that
+// names one. The block sizes are the records' (they come with the form's
+// line table).
 #include "forms/engine/pages/page_form.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@ namespace formengine {
 
 namespace {
 constexpr uint8_t kPartitionedKind = 0x80;
+const void* const kStandardFace = reinterpret_cast<const void*>(-1);
 }
 
 void take_page_form(PageForm& form, const media::PMedConst* constants) {
@@ -34,6 +36,11 @@ void take_page_form(PageForm& form, const media::PMedConst* constants) {
   form.binding = c.binding & 0x03;
   form.reduction = c.percentage <= 255 ? static_cast<uint8_t>(c.percentage) : 100;
   if (c.palette != nullptr) std::memcpy(form.colours, c.palette, sizeof form.colours);
+  // The loader keeps only face names that end within their value.
+  if (c.face1 != nullptr && c.face1 != kStandardFace) {
+    const auto* face = static_cast<const char*>(c.face1);
+    std::memcpy(form.font_name, face, strnlen(face, sizeof form.font_name - 1));
+  }
 }
 
 }  // namespace formengine

@@ -235,6 +235,27 @@ TEST_F(PageSettingsTest, FormSettings) {
   EXPECT_EQ(page().paper_feed, 9);
 }
 
+// The form's first face names the page's two fonts, cut to 31 bytes; the
+// standard face and a form without one leave the fonts as they were.
+TEST_F(PageSettingsTest, FormFontFromItsFirstFace) {
+  const std::string long_face(40, 'F');
+  struct Case { const void* face; const char* fonts; };
+  const Case cases[] = {{"Form Gothic", "Form Gothic"},
+                        {long_face.c_str(), "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
+                        {reinterpret_cast<const void*>(-1), "Earlier"},
+                        {nullptr, "Earlier"}};
+  for (const Case& c : cases) {
+    media::PMedConst constants{};
+    constants.face1 = c.face;
+    take_page_form(session_->pages.form, &constants);
+    std::strcpy(page().kanji_font, "Earlier");
+    std::strcpy(page().ank_font, "Earlier");
+    Zqccm_FormSettings(session_, ditbl_, kMergeForm);
+    EXPECT_STREQ(page().kanji_font, c.fonts);
+    EXPECT_STREQ(page().ank_font, c.fonts);
+  }
+}
+
 TEST_F(PageSettingsTest, PrinterInformationSettings) {
   start("PRTFORM LA\nUNLOAD S5\nOFFSET Y\nPRTMPOSX 254\nPRTMPOSY 127\nPAPERSIZEX 2100\nPAPERSIZEY 2970\n");
   session_->state = kStateWrite;
