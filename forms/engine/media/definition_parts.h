@@ -87,6 +87,10 @@ int64_t list_place(const DefinitionView& d, uint16_t entry, bool drawing);
 // `first`; their listed items get the area code and body number.
 std::optional<uint16_t> count_level2_groups(const DefinitionView& d);
 PartResult build_level2_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places, uint16_t first);
+// The figures of the group that holds the whole form's fields (constants
+// 240) of such a form take the area code and body number of the area each
+// lies in.
+void mark_field_group_figures(PMACSTBL* table, const DefinitionView& d);
 // The group kind a name gives in a report layout (RH 1 ... RF 7, any other
 // name 4); `body` receives nn of a "BODYnn" name, else 0.
 uint16_t report_kind(const char* name8);

@@ -289,6 +289,7 @@ PartResult build_groups(PMACSTBL* t, const DefinitionView& d, const ListPlaces& 
         }
     }
   }
+  mark_field_group_figures(t, d);
   count_groups_by_name(t, d);
   // A bodies form's fields are those of BODY01: their lengths make up the
   // record length of one body.

@@ -147,7 +147,7 @@ void bodies_layout(PMedConst* c, const DefinitionView& d) {
       c->counts[5] = d.h16(406);
       c->body_columns = h404 != 0 ? h402 : (h402 != 0 ? static_cast<uint16_t>(h400 / h402) : 0);
       c->body_rows = h404 != 0 ? (h402 != 0 ? static_cast<uint16_t>(h400 / h402) : 0) : h402;
-      c->bodies_flag = static_cast<uint8_t>(h404);
+      c->bodies_flag = h404 != 0 ? 1 : 0;   // its two bytes as they stand: set or clear
       c->counts[4] = static_cast<uint16_t>(d.h16(774) / 12);
       areas();
       break;

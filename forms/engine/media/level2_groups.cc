@@ -6,7 +6,10 @@
 // drawing item list; the entry at 2, as the group records name theirs).
 // Every listed item takes the area code and the body number of its group;
 // the groups are fixed on the areas of the form's body layout and take the
-// group figures that lie in their areas.
+// group figures that lie in their areas. The body area is a grid of equal
+// rows (its height shared out) and equal columns (the form's width shared
+// out), the bodies numbered across the rows when the bodies layout flag is
+// set, else down the columns.
 #include <algorithm>
 #include <cstring>
 
@@ -63,42 +66,85 @@ std::optional<std::vector<Level2Entry>> level2_entries(const DefinitionView& d) 
   return out;
 }
 
+// The body area's grid: a layout without rows and columns (layout 4)
+// stacks its bodies as rows; a grid too small for its bodies grows along
+// the direction they are numbered in, so that every body has a cell.
+struct BodyGrid {
+  int32_t rows = 1, columns = 1;
+  bool across = true;
+  int32_t row_height = 0;
+
+  explicit BodyGrid(const PMedConst& c) {
+    const int32_t bodies = c.bodies > 0 ? c.bodies : 1;
+    across = c.bodies_flag != 0;
+    if (c.body_rows == 0 || c.body_columns == 0) {
+      rows = bodies;
+    } else {
+      rows = c.body_rows;
+      columns = c.body_columns;
+      if (int64_t{rows} * columns < bodies) {
+        if (across) rows = (bodies + columns - 1) / columns;
+        else columns = (bodies + rows - 1) / rows;
+      }
+    }
+    row_height = c.body_height / rows;
+  }
+  // The row and column of body n (from 1).
+  int32_t row_of(uint16_t body) const { return across ? (body - 1) / columns : (body - 1) % rows; }
+  int32_t column_of(uint16_t body) const { return across ? (body - 1) % columns : (body - 1) / rows; }
+  // The body of a cell; 0 when no body has it.
+  uint16_t body_at(int32_t row, int32_t column, int32_t bodies) const {
+    const int64_t n = across ? int64_t{row} * columns + column + 1 : int64_t{column} * rows + row + 1;
+    return n <= bodies ? static_cast<uint16_t>(n) : 0;
+  }
+};
+
 // The area of the page a level-2 group takes, in 1/7200 inch (kept by the
-// position conversion): the head above the body area, body n the n-th of
-// the equal rows of the body area, the tail below it with one row's height.
+// position conversion): the head above the body area, a body its row of
+// the grid, the tail below the body area with one row's height.
 void place_area(PMedGroup& g, const PMedConst& c, uint16_t type, uint16_t body) {
-  const int32_t row = c.body_height / (c.bodies > 0 ? c.bodies : 1);
+  const BodyGrid grid(c);
   g.placement = 0;
   g.geometry_given = 1;
   switch (type) {
     case 1: g.start = 0, g.height = c.body_top; break;
-    case 2: g.start = c.body_top + (body - 1) * row, g.height = row; break;
-    default: g.start = c.body_top + c.body_height, g.height = row; break;
+    case 2: g.start = c.body_top + grid.row_of(body) * grid.row_height, g.height = grid.row_height; break;
+    default: g.start = c.body_top + c.body_height, g.height = grid.row_height; break;
   }
 }
 
-// The top of a figure in 1/7200 inch: as given in twips geometry; else the
-// figure stands on lines (times 10, counted from 0) and its top is where
-// the position conversion puts it, the bottom of its line less 1.
+// Where a figure lies: its top in 1/7200 inch (as given in twips geometry;
+// else the figure stands on lines, times 10 and counted from 0, and its
+// top is where the position conversion puts it, the bottom of its line
+// less 1), and its left edge as a share of the form's width.
+struct FigurePlace {
+  int32_t top;
+  int64_t left, width;
+};
+
 // `bottoms`: the lines' bottoms, empty in twips geometry.
-int32_t figure_top(const PMedFigure& f, const std::vector<int64_t>& bottoms) {
+FigurePlace figure_place(const PMedFigure& f, const PMedConst& c, const std::vector<int64_t>& bottoms) {
   const int32_t* xy = f.drawing.coordinates;
   const bool shape = f.head.kind == kFigureShape;
   const int32_t top = shape ? std::min(xy[1], xy[3]) : std::min(xy[0], xy[2]);
-  if (bottoms.empty()) return top;
+  const int64_t left = std::max(shape ? std::min(xy[0], xy[2]) : std::min(xy[1], xy[3]), 0);
+  if (bottoms.empty()) return {top, left, c.width};
   const size_t line = std::min<size_t>(static_cast<size_t>(std::max(top, 0) / 10 + 1), bottoms.size() - 1);
-  return static_cast<int32_t>(std::min<int64_t>(bottoms[line] - 1, INT32_MAX));
+  return {static_cast<int32_t>(std::min<int64_t>(bottoms[line] - 1, INT32_MAX)), left, int64_t{c.columns} * 10};
 }
 
-// Which area a figure lies in, by its top: 1 the head, 2 a body (its
-// number in `body`), 3 the tail.
-uint16_t figure_area(int32_t top, const PMedConst& c, uint16_t* body) {
-  const int32_t row = c.body_height / (c.bodies > 0 ? c.bodies : 1);
+// Which area a figure lies in: 1 the head, 2 a body (its number in
+// `body`), 3 the tail, 0 a cell of the grid that no body has.
+uint16_t figure_area(const FigurePlace& at, const PMedConst& c, uint16_t* body) {
+  const BodyGrid grid(c);
   *body = 0;
-  if (top < c.body_top) return 1;
-  if (top >= c.body_top + c.body_height || row <= 0) return 3;
-  *body = static_cast<uint16_t>((top - c.body_top) / row + 1);
-  return 2;
+  if (at.top < c.body_top) return 1;
+  if (at.top >= c.body_top + c.body_height || grid.row_height <= 0) return 3;
+  const int32_t row = std::min((at.top - c.body_top) / grid.row_height, grid.rows - 1);
+  const int32_t column =
+      at.width > 0 ? static_cast<int32_t>(std::min<int64_t>(at.left * grid.columns / at.width, grid.columns - 1)) : 0;
+  *body = grid.body_at(row, column, c.bodies > 0 ? c.bodies : 1);
+  return *body != 0 ? 2 : 0;
 }
 
 // The figures of the definition a level-2 group takes: without a
@@ -116,7 +162,7 @@ std::vector<PMedFigure> area_figures(const DefinitionView& d, const PMedConst& c
     PMedFigure f{};
     fill_figure(&f, d, record, c.level);
     uint16_t body = 0;
-    if (figure_area(figure_top(f, bottoms), c, &body) != type || (type == 2 && body != g.body_repeat)) continue;
+    if (figure_area(figure_place(f, c, bottoms), c, &body) != type || (type == 2 && body != g.body_repeat)) continue;
     if (twips) {
       int32_t* xy = f.drawing.coordinates;
       const int first = f.head.kind == kFigureShape ? 1 : 0;
@@ -183,6 +229,24 @@ PartResult build_level2_groups(PMACSTBL* t, const DefinitionView& d, const ListP
     }
   }
   return PartResult::kDone;
+}
+
+void mark_field_group_figures(PMACSTBL* t, const DefinitionView& d) {
+  const PMedConst& c = *t->constants;
+  if (!level2_form(d) || (c.flags & 2) == 0) return;
+  static constexpr uint8_t kAreaCodes[4] = {0, 128, 64, 32};
+  const std::vector<int64_t> bottoms = twips_geometry(d) ? std::vector<int64_t>{} : line_bottoms(t);
+  for (uint16_t i = 0; i < t->group_count; ++i) {
+    PMedGroup& g = t->groups[i];
+    if (g.level2_kind != 0 || std::memcmp(g.name, c.field_group, 8) != 0) continue;
+    for (uint16_t n = 0; n < g.figure_count; ++n) {
+      PMedFigure& f = g.figures[n];
+      uint16_t body = 0;
+      f.head.area_code = kAreaCodes[figure_area(figure_place(f, c, bottoms), c, &body)];
+      f.head.body_number = body;
+    }
+    return;
+  }
 }
 
 }  // namespace formengine::media

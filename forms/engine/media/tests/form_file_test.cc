@@ -418,3 +418,77 @@ TEST(FormFile, Level2HeadAndTailTheHeaderCounts) {
 
 }  // namespace
 }  // namespace media_testing
+
+namespace media_testing {
+namespace {
+
+// A bodies form of layout 3: four bodies on a grid of two rows (from 960
+// twips, 720 high) and two columns (halves of the form's width), numbered
+// across the rows (header 404 set) or down the columns, in twips geometry
+// and on lines and columns (the rows from line 4, three lines each). A
+// group line in each cell, in the head and in the tail: each level-2 group
+// takes those of its area; with a figure-group list the group that holds
+// the form's fields keeps them and marks each with the area code and body
+// number of where it lies.
+TEST(FormFile, Level2BodiesOnAGridOfRowsAndColumns) {
+  struct Figure { uint16_t y, x, line, column; uint8_t area; uint16_t across, down; };
+  const Figure figures[] = {{100, 1000, 0, 10, 128, 0, 0},   {1200, 1000, 5, 10, 64, 1, 1},
+                            {1200, 7000, 5, 100, 64, 2, 3},  {1900, 1000, 8, 10, 64, 3, 2},
+                            {1900, 7000, 8, 100, 64, 4, 4},  {2600, 1000, 11, 10, 32, 0, 0}};
+  for (const bool twips : {true, false}) {
+    for (const bool across : {true, false}) {
+      for (const bool field_group : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (twips ? "twips, " : "lines, ") << (across ? "across" : "down")
+                                        << (field_group ? ", field group" : ""));
+        testing_support::TempDir dir;
+        FormFileBuilder f(0x8C, true);
+        if (twips) f.twips(15840, 12240, 240);
+        f.header8(36, 0x08).header8(258, 3).header16(388, 960).header16(392, 1440).header16(400, 4);
+        f.header16(402, 2).header16(404, across ? 0x0100 : 0);
+        for (const Figure& g : figures) {
+          const uint16_t y = twips ? g.y : g.line, x = twips ? g.x : g.column;
+          f.figure({.flags = 0x04, .coordinates = {y, x, y, uint16_t(x + (twips ? 500 : 5))}});
+        }
+        f.field({.name = "QTY", .line = 0, .column = 1, .width = 4, .length = 4});
+        f.group({.name = "ALL", .first_figure = 0, .figure_count = field_group ? uint16_t(6) : uint16_t(0)});
+        f.level2({.type = 1, .name = "HEAD"});
+        for (const char* name : {"B001", "B002", "B003", "B004"}) f.level2({.type = 2, .name = name});
+        f.level2({.type = 3, .name = "TAIL"});
+        ASSERT_GE(f.write(dir.file("GRID.PMD")), 0);
+        FileMedium m(dir.file("GRID.PMD"));
+        ASSERT_NE(m.medium, nullptr) << m.error.kind << " " << m.error.detail;
+        ASSERT_EQ(m.medium->group_count, 7u);
+        // Bodies 1 to 4 start on the rows of their cells.
+        const int32_t starts[2][4] = {{4800, 4800, 8400, 8400}, {4800, 8400, 4800, 8400}};
+        for (uint16_t b = 1; b <= 4; ++b) {
+          const PMedGroup& g = m.medium->groups[1 + b];
+          EXPECT_EQ(g.body_repeat, b);
+          EXPECT_EQ(g.start, starts[across ? 0 : 1][b - 1]) << b;
+          EXPECT_EQ(g.height, 3600) << b;
+        }
+        EXPECT_EQ(m.medium->groups[6].start, (960 + 1440) * 5);
+        const PMedGroup& all = m.medium->groups[0];
+        for (size_t i = 0; i < 6; ++i) {
+          const Figure& fig = figures[i];
+          const uint16_t body = across ? fig.across : fig.down;
+          SCOPED_TRACE(i);
+          if (field_group) {
+            ASSERT_EQ(all.figure_count, 6u);
+            EXPECT_EQ(all.figures[i].head.area_code, fig.area);
+            EXPECT_EQ(all.figures[i].head.body_number, body);
+            continue;
+          }
+          // The group of its area holds it, and it alone.
+          const PMedGroup& g = m.medium->groups[fig.area == 128 ? 1 : fig.area == 32 ? 6 : 1 + body];
+          ASSERT_EQ(g.figure_count, 1u);
+          EXPECT_EQ(g.figures[0].head.area_code, fig.area);
+          EXPECT_EQ(g.figures[0].head.body_number, body);
+          if (twips) EXPECT_EQ(g.figures[0].drawing.coordinates[1], fig.x * 5);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace media_testing
