@@ -108,7 +108,13 @@ void place_area(PMedGroup& g, const PMedConst& c, uint16_t type, uint16_t body) 
   g.geometry_given = 1;
   switch (type) {
     case 1: g.start = 0, g.height = c.body_top; break;
-    case 2: g.start = c.body_top + grid.row_of(body) * grid.row_height, g.height = grid.row_height; break;
+    case 2: {
+      // A body past the grid (more bodies listed than counted) lies below it.
+      const int64_t start = int64_t{c.body_top} + int64_t{grid.row_of(body)} * grid.row_height;
+      g.start = static_cast<int32_t>(std::min<int64_t>(start, INT32_MAX));
+      g.height = grid.row_height;
+      break;
+    }
     default: g.start = c.body_top + c.body_height, g.height = grid.row_height; break;
   }
 }
