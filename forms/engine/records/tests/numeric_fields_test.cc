@@ -152,5 +152,27 @@ TEST_F(NumericFields, SpecialCharacterDefaultSignAndUnusableData) {
   EXPECT_EQ(printed_lines(words()), (std::vector<std::string>{"2026-12-29", "12,34", "-0042", "12X4"}));
 }
 
+// In a session of UCS-2 data (little-endian here) a numeric field's data
+// is edited as its digits are, and printed as UCS-2 again.
+class NumericFieldsOfUnicodeData : public NumericFields {
+ protected:
+  void SetUp() override {
+    openblk_.head[0] = 16;
+    openblk_.head[2] = 1;
+    NumericFields::SetUp();
+  }
+};
+
+TEST_F(NumericFieldsOfUnicodeData, EditedAsTheirDigits) {
+  std::string data;
+  for (char c : std::string("12345V")) data += std::string{c, '\0'};
+  write_numeric("A", data, [](PMedTextTail& t) {
+    t.attr_word118 = Z | T | S | fe::kEditTrailingSign;
+    t.attr117 = 2;
+  });
+  finish();
+  EXPECT_EQ(printed_lines(words()), (std::vector<std::string>{"1,234.56-"}));
+}
+
 }  // namespace
 }  // namespace records_testing
