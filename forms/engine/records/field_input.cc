@@ -16,6 +16,7 @@ constexpr uint8_t kNotPrinted = 0x80;
 constexpr uint8_t kBlankWhenZero = 0x01;
 constexpr uint8_t kKeepLeadingBlanks = 0x02;
 constexpr uint8_t kFillFlags = 0x18;
+constexpr uint8_t kPictureField = 0x80;
 
 // Edit flags that use the field's special character (item byte 208) as
 // the separator of their digit layout rather than as its decimal point.
@@ -72,6 +73,15 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   in.field.blank_when_zero = (t.attr123 & kBlankWhenZero) != 0;
   if (in.field.kind == kFieldNumeric) {
     in.field.numeric = numeric_attributes(s, t);
+    // A picture field (byte 114 bit 7) edits its date by the definition's
+    // picture text; in a session of UCS-2 data the picture, in the
+    // session's code, would not match the digits, and the field prints as
+    // a number.
+    if ((t.attr114 & kPictureField) != 0 && t.definition_text != nullptr && t.definition_text_length != 0 &&
+        s->code_type != kKindUnicode) {
+      in.field.date_picture = true;
+      in.field.item_text = {static_cast<const char*>(t.definition_text), t.definition_text_length};
+    }
     in.field.ebcdic = s->ebcdic != 0;
     if (s->code_type == kKindUnicode) in.field.ucs2_data = s->ucs2_little_endian == 1 ? 1 : 2;
   }
@@ -89,6 +99,7 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   CharAttributeSource chars;
   chars.kind = in.field.kind;
   chars.session_kind = s->code_type;
+  chars.numeric_text = in.field.date_picture || (in.field.numeric.flags & kEditCurrency) != 0;
   const uint16_t pitch = static_cast<uint16_t>(std::clamp(item.head.pitch, 0, 0xFFFF));
   chars.item_half_pitch = pitch;
   chars.item_full_pitch = static_cast<uint16_t>(pitch * 2);

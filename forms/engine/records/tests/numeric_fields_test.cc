@@ -4,6 +4,7 @@
 // digit layout's separator or the field's own decimal point. Each case is
 // one write of its own field, one below the other, read back from the PDF;
 // the cases a COBOL PICTURE can express are checked against GnuCOBOL.
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -150,6 +151,27 @@ TEST_F(NumericFields, SpecialCharacterDefaultSignAndUnusableData) {
   write_numeric("D", "12X4", [](PMedTextTail& t) { t.attr_word118 = Z | S; });
   finish();
   EXPECT_EQ(printed_lines(words()), (std::vector<std::string>{"2026-12-29", "12,34", "-0042", "12X4"}));
+}
+
+// A picture field edits its date by the definition's picture; a day that
+// is not in its month prints nothing; a field without its picture text
+// prints as a number.
+TEST_F(NumericFields, PictureFieldsEditTheirDate) {
+  static const char kPicture[] = "MMM DD, YYYY (WWW)";
+  auto picture = [](PMedTextTail& t) {
+    t.attr114 |= 0x80;
+    t.attr_word118 = 0;
+    t.definition_text = kPicture;
+    t.definition_text_length = static_cast<uint16_t>(std::strlen(kPicture));
+  };
+  write_numeric("A", "20261229", picture);
+  write_numeric("B", "20260230", picture);
+  write_numeric("C", "20261231", [&picture](PMedTextTail& t) {
+    picture(t);
+    t.definition_text_length = 0;
+  });
+  finish();
+  EXPECT_EQ(printed_lines(words()), (std::vector<std::string>{"Dec 29, 2026 (Tue)", "20261231"}));
 }
 
 // In a session of UCS-2 data (little-endian here) a numeric field's data
