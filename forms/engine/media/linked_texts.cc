@@ -1,6 +1,8 @@
 // Linked texts and definition texts of text fields, found through the
 // definition's text table by the item they refer to.
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "forms/engine/media/field_items.h"
 
@@ -49,6 +51,13 @@ int32_t linked_texts(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const
     if (bit(b1, 7)) text.attr_word118 |= 0x8000;
     if (bit(b1, 6)) text.attr_word118 |= 0x0010;
     text.definition_text = d.at(at + 4, 0);
+    // Byte 0 counts the text with its 4-byte head; the text area may be
+    // padded with zero bytes.
+    const uint32_t length = d.u8(at) > 4 ? d.u8(at) - 4u : 0u;
+    if (length != 0 && d.has(at + 4, length)) {
+      const std::string_view bytes(reinterpret_cast<const char*>(d.at(at + 4, length)), length);
+      text.definition_text_length = static_cast<uint16_t>(std::min<size_t>(bytes.find('\0'), length));
+    }
   }
   return 0;
 }

@@ -161,6 +161,7 @@ struct PMedTextTail {
   uint16_t value182, value184;
   uint8_t overflow_mode, overflow_value;
   const void* definition_text;
+  uint16_t definition_text_length;  // its bytes up to its first zero byte
   void* extension;           // the item's extension entry
   uint8_t text_mode;         // 1, 2 or 255
   uint16_t colour2;

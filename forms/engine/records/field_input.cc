@@ -16,6 +16,37 @@ constexpr uint8_t kNotPrinted = 0x80;
 constexpr uint8_t kBlankWhenZero = 0x01;
 constexpr uint8_t kKeepLeadingBlanks = 0x02;
 constexpr uint8_t kFillFlags = 0x18;
+constexpr uint8_t kPictureField = 0x80;
+
+// Edit flags that use the field's special character (item byte 208) as
+// the separator of their digit layout rather than as its decimal point.
+constexpr uint16_t kLayoutFlags = kEditGroup | kEditLayout224 | kEditLayout422 | kEditLayout222;
+
+// A character of the form or the item as the one byte numeric editing
+// works in: UCS-2 characters of a Unicode session count when they are
+// one byte wide; 0 for none.
+char edit_byte(uint16_t c) { return c != 0 && c <= 0xFF ? static_cast<char>(c) : '\0'; }
+
+// The edit attributes of a numeric field: its edit flags (word 118), its
+// decimal places (byte 117), its currency sign (212) and its special
+// character (208: the separator of a digit layout, else its own decimal
+// point); the form's decimal point and digit separator otherwise.
+NumericEdit numeric_attributes(const Zelct* s, const media::PMedTextTail& t) {
+  NumericEdit edit;
+  edit.flags = t.attr_word118;
+  edit.decimals = t.attr117;
+  const auto* form = static_cast<const media::PMedConst*>(s->current_form);
+  if (form != nullptr) {
+    if (const char c = edit_byte(form->decimal_point)) edit.decimal_char = c;
+    if (const char c = edit_byte(form->separator)) edit.thousands_char = c;
+  }
+  if (const char own = edit_byte(t.decimal_point)) {
+    if ((edit.flags & kLayoutFlags) != 0) edit.layout_separator = own;
+    else edit.decimal_char = own;
+  }
+  if (const char sign = edit_byte(t.currency)) edit.currency.assign(1, sign);
+  return edit;
+}
 
 std::string_view record_bytes(const Zelct* s, const media::PMedItemHead& h) {
   const auto* data = static_cast<const char*>(s->data);
@@ -40,6 +71,20 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   in.field.trim_mode = static_cast<uint8_t>(t.attr113 & kTrimBits);
   in.field.keep_leading_blanks = (t.attr181 & kKeepLeadingBlanks) != 0;
   in.field.blank_when_zero = (t.attr123 & kBlankWhenZero) != 0;
+  if (in.field.kind == kFieldNumeric) {
+    in.field.numeric = numeric_attributes(s, t);
+    // A picture field (byte 114 bit 7) edits its date by the definition's
+    // picture text; in a session of UCS-2 data the picture, in the
+    // session's code, would not match the digits, and the field prints as
+    // a number.
+    if ((t.attr114 & kPictureField) != 0 && t.definition_text != nullptr && t.definition_text_length != 0 &&
+        s->code_type != kKindUnicode) {
+      in.field.date_picture = true;
+      in.field.item_text = {static_cast<const char*>(t.definition_text), t.definition_text_length};
+    }
+    in.field.ebcdic = s->ebcdic != 0;
+    if (s->code_type == kKindUnicode) in.field.ucs2_data = s->ucs2_little_endian == 1 ? 1 : 2;
+  }
   in.no_print = (t.attr113 & kNotPrinted) != 0;
   // Flag bits 3 and 4 of the item give it a fill character (byte 216),
   // one byte in a session of single- and double-byte text.
@@ -54,6 +99,7 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   CharAttributeSource chars;
   chars.kind = in.field.kind;
   chars.session_kind = s->code_type;
+  chars.numeric_text = in.field.date_picture || (in.field.numeric.flags & kEditCurrency) != 0;
   const uint16_t pitch = static_cast<uint16_t>(std::clamp(item.head.pitch, 0, 0xFFFF));
   chars.item_half_pitch = pitch;
   chars.item_full_pitch = static_cast<uint16_t>(pitch * 2);

@@ -601,7 +601,7 @@ FormBuilder linked_text_form(uint16_t text_at) {
   b.section(528, entry);
   b.put16(776, 16);
   b.section(532, {5, 0, 0, 0, 'H', 'E', 'L', 'L', 'O'});
-  b.section(536, {0, 0xC0, 0, 0, 'X'});
+  b.section(536, {7, 0xC0, 0, 0, 'X', 'Y', 0});  // its length with the head, a zero byte of padding
   return b;
 }
 
@@ -615,7 +615,7 @@ TEST(LinkedTexts, FoundThroughTheTextTable) {
   EXPECT_NE(text.attr_word120 & 0x1000, 0);
   EXPECT_EQ(text.attr_word118 & 0x8010, 0x8010);
   ASSERT_NE(text.definition_text, nullptr);
-  EXPECT_EQ(*static_cast<const char*>(text.definition_text), 'X');
+  EXPECT_EQ(std::string(static_cast<const char*>(text.definition_text), text.definition_text_length), "XY");
   EXPECT_EQ(m.table->constants->counts[5], 1);  // 162
 }
 

@@ -8,6 +8,7 @@
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/pdf/tests/raster.h"
 #include "forms/engine/records/figure_commands.h"
+#include "forms/engine/records/records.h"
 #include "forms/engine/records/tests/records_fixture.h"
 
 namespace records_testing {
