@@ -434,7 +434,12 @@ cairo_t* DeviceContext::begin() {
       cairo_region_get_rectangle(clip_->native(), i, &r);
       cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     }
+    // Without antialiasing cairo snaps a clip to the surface's own units:
+    // on a page in points that moves the device pixels' edges by up to a
+    // point and cuts what lies along them. The clip keeps its exact edges.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     cairo_clip(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   }
   return cr;
 }

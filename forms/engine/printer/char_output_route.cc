@@ -70,36 +70,42 @@ bool same_codes(const ZqCharRun& run, const CharCtlTbl& table) {
 
 }  // namespace
 
-int32_t printer_char_info(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const PdfTextField& text, CharCtlTbl* table) {
-  if (!take_field(dev, text, *table)) return run_too_long(ctx, "zqfchr_charinfo", __LINE__);
-  ZqCharRun& run = dev->char_buffers->field;
-  for (int32_t i = 0; i < run.total; ++i) {
-    run.entries[i].measured = 0;
-    run.entries[i].width = 0;
+int32_t measure_field(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run) {
+  for (int32_t i = 0; i < run->total; ++i) {
+    run->entries[i].measured = 0;
+    run->entries[i].width = 0;
   }
-  zqfwr_CalcCharBox(ctx, ditbl, dev, &run, &dev->ank_attr, kClassAnk);
-  zqfwr_CalcCharBox(ctx, ditbl, dev, &run, &dev->kanji_attr, kClassKanji);
+  zqfwr_CalcCharBox(ctx, ditbl, dev, run, &dev->ank_attr, kClassAnk);
+  zqfwr_CalcCharBox(ctx, ditbl, dev, run, &dev->kanji_attr, kClassKanji);
+  // Characters turned a quarter are not measured: they are placed in their
+  // boxes, never centred in them.
   const bool quarter = dev->ank_attr.angle == 90 || dev->ank_attr.angle == 270 || dev->kanji_attr.angle == 90 ||
                        dev->kanji_attr.angle == 270;
   if (quarter) {
-    run.ank_font.no_centring = run.kanji_font.no_centring = 1;
+    run->ank_font.no_centring = run->kanji_font.no_centring = 1;
     return 0;
   }
-  const bool ank = run.ank_count > 0, jpn = run.jpn_count > 0;
+  const bool ank = run->ank_count > 0, jpn = run->jpn_count > 0;
   int32_t result = 0;
   if (ank && jpn) {
-    const bool ank_first = run.total > 0 && run.entries[0].kind == kRunDoubleByte;
-    result = ank_first ? zqfwr_SetAnkCharInfo(ctx, ditbl, dev, &run) : zqfwr_SetJpnCharInfo(ctx, ditbl, dev, &run);
+    const bool ank_first = run->total > 0 && run->entries[0].kind == kRunDoubleByte;
+    result = ank_first ? zqfwr_SetAnkCharInfo(ctx, ditbl, dev, run) : zqfwr_SetJpnCharInfo(ctx, ditbl, dev, run);
     if (result == 0)
-      result = ank_first ? zqfwr_SetJpnCharInfo(ctx, ditbl, dev, &run) : zqfwr_SetAnkCharInfo(ctx, ditbl, dev, &run);
+      result = ank_first ? zqfwr_SetJpnCharInfo(ctx, ditbl, dev, run) : zqfwr_SetAnkCharInfo(ctx, ditbl, dev, run);
   } else if (ank) {
-    result = zqfwr_SetAnkCharInfo(ctx, ditbl, dev, &run);
-    run.kanji_font = run.ank_font;
+    result = zqfwr_SetAnkCharInfo(ctx, ditbl, dev, run);
+    run->kanji_font = run->ank_font;
   } else if (jpn) {
-    result = zqfwr_SetJpnCharInfo(ctx, ditbl, dev, &run);
-    run.ank_font = run.kanji_font;
+    result = zqfwr_SetJpnCharInfo(ctx, ditbl, dev, run);
+    run->ank_font = run->kanji_font;
   }
-  if (result != 0) return -1;
+  return result != 0 ? -1 : 0;
+}
+
+int32_t printer_char_info(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const PdfTextField& text, CharCtlTbl* table) {
+  if (!take_field(dev, text, *table)) return run_too_long(ctx, "zqfchr_charinfo", __LINE__);
+  ZqCharRun& run = dev->char_buffers->field;
+  if (measure_field(ctx, ditbl, dev, &run) != 0) return -1;
   // What the layout places the characters by.
   for (int32_t i = 0; i < run.total; ++i)
     if (run.entries[i].measured != 0) table->entries[i].glyph_w = static_cast<uint32_t>(run.entries[i].width);

@@ -9,6 +9,10 @@
 
 namespace formengine {
 
+// Measures the characters of a field taken into the device's run: its
+// boxes, then each width class in its font (none for characters turned a
+// quarter); a class the field lacks takes the other's font facts.
+int32_t measure_field(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run);
 int32_t printer_char_info(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const PdfTextField& text, CharCtlTbl* table);
 int32_t printer_char_write(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const PdfTextField& text,
                            CharCtlTbl* table);

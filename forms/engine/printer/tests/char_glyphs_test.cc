@@ -2,6 +2,7 @@
 // through the complex-script stand-in: the glyph drawn is the one hb-shape
 // picks with the "jp90" or "jp04" feature of the same Noto CJK face.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,16 @@ class JisGlyphs : public CharOutputTest {
     uint32_t error = 0;
     ExApi_PatBlt(dc_, 0, 0, 1440, 720, 0x00FF0062, &error);  // WHITENESS
   }
-  // "葛" drawn with the glyph setting; what the image shows.
-  std::vector<uint32_t> drawn(uint8_t setting) {
+  // "葛" (its Shift JIS code, or the record's own code) drawn with the
+  // glyph setting at the pitch; what the image shows.
+  std::vector<uint32_t> drawn(uint8_t setting, int32_t pitch = 0, const char* code = "\x8A\x8B") {
     clear();
     ditbl_->env.jis_glyph = setting;
-    formengine::ZqCharRun& run = field("\x8A\x8B");
+    formengine::ZqCharRun& run = field("\x8A\x8B", pitch);
+    std::memcpy(entries_[0].code, code, 2);
     run.x = 1000;
     run.y = 500;
-    run.kanji_box = {0, 2000, 2000};
+    run.kanji_box = {pitch, 2000, 2000};
     EXPECT_EQ(zqfwr_CharWrite(&ctx_, ditbl_, &dev_, &run), 0) << std::hex << ctx_.primary.code;
     return pixels();
   }
@@ -87,6 +90,12 @@ TEST_F(JisGlyphs, TheGlyphsDrawnAreThoseHbShapePicks) {
   const std::vector<uint32_t> as_jp04 = drawn(2);
   EXPECT_EQ(as_jp04, reference(jp04));
   EXPECT_NE(as_jp90, as_jp04);
+  // One character of a fixed pitch takes the glyph form too; a Unicode
+  // record's code goes to the shaping as it is.
+  EXPECT_EQ(drawn(1, 2000), as_jp90);
+  session_->code_type = 16;
+  EXPECT_EQ(drawn(1, 0, "\x5B\x84"), as_jp90);
+  session_->code_type = 1;
   // Without the setting the character is drawn as text, its default form.
   EXPECT_NE(drawn(0), std::vector<uint32_t>(400 * 200, 0xFFFFFF));
 }

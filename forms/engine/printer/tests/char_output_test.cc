@@ -53,11 +53,20 @@ TEST_F(CharOutputTest, RunsAreDrawnWithTheirPitchInWholeUnits) {
   formengine::ZqCharRun& kanji = field("\x88\x9F\x88\xA0\x88\xA1", 1203);
   kanji.kanji_box = {1203, 1000, 1000};
   ASSERT_EQ(zqfwr_CharWrite(&ctx_, ditbl_, &dev_, &kanji), 0) << std::hex << ctx_.primary.code;
+  // One character of the pitch goes without advances: it moves by its
+  // face's width, as the same character of no pitch does.
+  for (int32_t pitch : {1203, 0}) {
+    formengine::ZqCharRun& one = field("A", pitch);
+    one.ank_box = {pitch, 500, 1000};
+    ASSERT_EQ(zqfwr_CharWrite(&ctx_, ditbl_, &dev_, &one), 0) << std::hex << ctx_.primary.code;
+  }
   const auto texts = spaced_texts(records());
-  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[0].advances, std::vector<int32_t>({240, 241, 240, 241, 241}));
   EXPECT_EQ(texts[0].x, 1440);
   EXPECT_EQ(texts[1].advances, std::vector<int32_t>({240, 241, 240}));
+  EXPECT_EQ(texts[2].advances, texts[3].advances);
+  EXPECT_NE(texts[2].advances, std::vector<int32_t>({240}));
 }
 
 TEST_F(CharOutputTest, CharacterBoxesBySizeFlagsScalesAndTurns) {
@@ -261,6 +270,37 @@ TEST_F(CharOutputTest, SingleByteWidthsOfAMixedField) {
 
 namespace engine_testing {
 namespace {
+
+// A field's measuring by its angles and width classes: characters turned a
+// quarter are not measured and never centred; a field of one class gives
+// the other class its font facts.
+TEST_F(CharOutputTest, FieldsAreMeasuredByTheirAnglesAndClasses) {
+  struct Case {
+    const char* text;
+    int16_t ank_angle, kanji_angle;
+    bool measured;
+    uint8_t no_centring;
+  } cases[] = {
+      {"A\x88\x9F", 90, 0, false, 1},  {"A\x88\x9F", 0, 270, false, 1},
+      {"A\x88\x9F", 0, 0, true, 0},    {"A\x88\x9F", 180, 180, true, 1},  // measured, not centred
+      {"AB", 0, 0, true, 0},           {"\x88\x9F\x88\xA0", 0, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " " << c.ank_angle << " " << c.kanji_angle);
+    formengine::ZqCharRun& run = field(c.text, 1000);
+    dev_.ank_attr.angle = c.ank_angle;
+    dev_.kanji_attr.angle = c.kanji_angle;
+    ASSERT_EQ(formengine::measure_field(&ctx_, ditbl_, &dev_, &run), 0) << std::hex << ctx_.primary.code;
+    for (const auto& e : entries_) EXPECT_EQ(e.measured, c.measured ? 1 : 0);
+    EXPECT_EQ(run.ank_font.no_centring, c.no_centring);
+    EXPECT_EQ(run.kanji_font.no_centring, c.no_centring);
+    // The boxes are made either way.
+    EXPECT_GT(run.kanji_box.height, 0);
+    if (run.ank_count == 0 || run.jpn_count == 0)
+      EXPECT_STREQ(run.ank_font.face, run.kanji_font.face);
+  }
+  EXPECT_STREQ(run_.ank_font.face, "IPAMincho");
+}
 
 // The layout's character control table through the device's two calls.
 TEST_F(CharOutputTest, TheLayoutsTableIsMeasuredAndWrittenRunByRun) {

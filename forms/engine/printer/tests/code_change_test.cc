@@ -49,6 +49,7 @@ TEST_F(CodeChange, TheAsciiHostCodesReopenTheirHandlesWithoutTheHostCodeLibrary)
   } cases[] = {{formengine::kOptionNoEbcdicLibrary, 4, true},
                {formengine::kOptionNoEbcdicLibrary, 5, true},
                {formengine::kOptionNoEbcdicLibrary, 3, false},
+               {formengine::kOptionNoEbcdicLibrary, 6, false},
                {0, 4, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << int{c.code} << " flags " << c.flags);

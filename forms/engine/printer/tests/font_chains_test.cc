@@ -91,6 +91,7 @@ TEST_F(FontChainsWithSpecialFaces, PlaneCharactersTakeTheirSpecialFacesOrFail) {
       {2, 0, 0, ansi("ＶＺ特殊１１２")},
       {4, 1, -1, ""},
       {9, 0, -1, ""},
+      {0, 0, -1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "plane " << int(c.plane) << " gothic " << int(c.gothic));

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <random>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,36 @@ TEST_F(PrinterBarcodeRender, BasicItemOfKind3IsSevenPixelModulesAndBarsOf432Pixe
   while (black(x, top - 1)) --top;
   while (black(x, bottom + 1)) ++bottom;
   EXPECT_EQ(bottom - top + 1, 432);
+}
+
+// The session's ratio reduced and the module width held to its narrow
+// term, as the bars come out: 2:6 draws 5 and 15 pixels (1:3 of 5), 2:5
+// holds the 5-pixel width to 4 and draws 4 and 10.
+TEST_F(PrinterBarcodeRender, SessionRatiosGiveTheNarrowAndWideBarsInPixels) {
+  const struct {
+    uint8_t narrow, wide;
+    std::set<int32_t> bars;
+  } rows[] = {{2, 6, {5, 15}}, {2, 5, {4, 10}}};
+  for (const auto& r : rows) {
+    settings().bars.ratio[0] = r.narrow;
+    settings().bars.ratio[1] = r.wide;
+    BasicBar item;
+    item.kind = 1;
+    item.flags = 0x02;  // no digits
+    item.data = "A123456B";
+    item.module_width = 60;  // 12/1440 inch: 5 pixels
+    draw(item.bytes(), false, "ratio_" + std::to_string(r.narrow) + "_" + std::to_string(r.wide));
+    std::set<int32_t> widths;
+    for (int32_t x = 0, run = 0; x < 3600; ++x) {
+      if (black(x, 700)) {
+        ++run;
+      } else if (run > 0) {
+        widths.insert(run);
+        run = 0;
+      }
+    }
+    EXPECT_EQ(widths, r.bars) << int(r.narrow) << ":" << int(r.wide);
+  }
 }
 
 TEST_F(PrinterBarcodeRender, PaymentFormIsSixtyMillimetresLong) {

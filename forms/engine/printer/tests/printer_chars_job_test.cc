@@ -297,6 +297,46 @@ TEST_F(PrinterCharacters, TheFacesOfEachChainStepAreTheDocumentsFonts) {
   EXPECT_NE(text.find("System"), std::string::npos) << text;
 }
 
+// Plane characters on the printed page: one of plane 3 without a special
+// face installed prints in the field's own double-byte face; planes 2 and
+// 4 have no face to fall back to and fail with "9J" 693, and the job goes
+// on.
+TEST_F(PrinterCharacters, PlaneCharactersFallBackOrFailOnThePage) {
+  WinDevtbl* dev = open_page();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  std::snprintf(dev->kanji_face, 512, "%s", "IPAGothic");
+  const auto write_plane = [&](uint8_t plane) {
+    formengine::ZqCharEntry e{};
+    const uint8_t code[4] = {0xFF, plane, 0x88, 0x9F};  // 亜 of the plane
+    std::memcpy(e.code, code, 4);
+    e.length = 4;
+    e.kind = formengine::kRunDoubleByte;
+    entries_.assign(1, e);
+    run_ = {};
+    run_.entries = entries_.data();
+    run_.total = run_.count = run_.jpn_count = 1;
+    run_.x = 7200;
+    run_.y = 7200 * plane;
+    run_.kanji_box = {0, 1000, box_height_};
+    Zqccm_ErrInit(&ctx_);
+    return zqfwr_CharWrite(&ctx_, ditbl_, dev, &run_);
+  };
+  ASSERT_EQ(write_plane(3), 0) << std::hex << ctx_.primary.code;
+  for (uint8_t plane : {2, 4}) {
+    EXPECT_EQ(write_plane(plane), -1) << int(plane);
+    EXPECT_EQ(error_status(), "9J") << int(plane);
+    EXPECT_EQ(error_detail(), 693) << int(plane);
+  }
+  Zqccm_ErrInit(&ctx_);
+  const std::string pdf = finish(dev);
+  ASSERT_FALSE(pdf.empty());
+  const std::string fonts = testing_support::command_output("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("IPAGothic"), std::string::npos) << fonts;
+  const std::vector<Word> found = words(pdf);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].text, "亜");
+}
+
 // A field the layout marks for the OCR face (half-width font kind 1) and
 // that names no face of its own prints in "OCR-B YJ 10cpi" at 12 points.
 TEST_F(PrinterCharacters, AnOcrFieldOfTheLayoutPrintsInTheOcrFace) {

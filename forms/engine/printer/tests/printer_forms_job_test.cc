@@ -257,10 +257,12 @@ TEST_F(PrinterFormsJob, EveryBarCodeFieldReadsBackAtEveryRotation) {
   const intptr_t job = open_forms_job();
   ASSERT_NE(job, -1) << status();
   // Each field's record holds the symbol's whole data; the Code 128 field
-  // takes 20 characters, more than its structured text's 12 bytes.
+  // takes 20 characters, more than its structured text's 12 bytes. The
+  // EAN field's add-on is the text field its structured text names (flag
+  // bit 7, the first text field by the value at 8), after the main data in
+  // the record.
   std::vector<Symbol> symbols;
   for (const Symbol& symbol : kSymbols) {
-    if (*symbol.add_on != '\0') continue;  // an add-on has no place in a field's record
     symbols.push_back(symbol);
     if (symbol.code == 198) symbols.back().data = symbols.back().expected = "Code 128 bar code 20";
   }
@@ -272,15 +274,20 @@ TEST_F(PrinterFormsJob, EveryBarCodeFieldReadsBackAtEveryRotation) {
       // the value at 8, the type's bytes from 10 (the level).
       const uint16_t length = static_cast<uint16_t>(symbol.data.size());
       const uint8_t level = symbol.code == 220 ? 4 : 15;
+      const std::string add_on = symbol.add_on;
       media_testing::FormFileBuilder f(0x8C, true, 60, 136);
       f.field({.name = "BAR", .type = 0x2E, .line = 20, .column = 30, .width = uint16_t(matrix ? 13 : 30),
                .length = length,
-               .text = {symbol.code, 0, 0, uint8_t(matrix ? 12 : 4), 0, uint8_t(matrix ? 13 : 30), 0, rotation, 0, 0,
-                        uint8_t(matrix ? level : 0), 0}});
-      f.group({.name = "CODES", .record = true, .start = 1, .height = 40, .fields = {0}});
+               .text = {symbol.code, uint8_t(add_on.empty() ? 0 : 0x80), 0, uint8_t(matrix ? 12 : 4), 0,
+                        uint8_t(matrix ? 13 : 30), 0, rotation, 0, 0, uint8_t(matrix ? level : 0), 0}});
+      if (!add_on.empty())
+        f.field({.name = "ADDON", .type = 0x22, .line = 2, .column = 2, .width = uint16_t(add_on.size()),
+                 .length = uint16_t(add_on.size()), .record_offset = length});
+      f.group({.name = "CODES", .record = true, .start = 1, .height = 40,
+               .fields = add_on.empty() ? std::vector<uint16_t>{0} : std::vector<uint16_t>{0, 1}});
       const std::string form = "B" + std::to_string(symbol.code) + "R" + std::to_string(rotation);
       ASSERT_GE(f.write(dir_.file("forms/" + form + ".pmd")), 0);
-      ASSERT_EQ(write(job, "  ", "CODES", "    ", symbol.data, form.c_str()), 0)
+      ASSERT_EQ(write(job, "  ", "CODES", "    ", symbol.data + add_on, form.c_str()), 0)
           << symbol.name << " " << int(rotation) << " " << status() << " " << std::hex << code();
       pages.emplace_back(&symbol, rotation);
     }
