@@ -111,6 +111,7 @@ TEST_F(ControlRecords, FailureTable) {
       {"IMAG", "  ", image_head + i32(3) + std::string(3, '\0'), "F", none, "42 0093"},
       {"IMAG", "  ", image_head + i32(3) + "   ", "F", none, "42 0092"},
       {"XCEL", "  ", long_cell, "", none, "26 3095"},
+      {"#MDT", "  ", "", "", none, "26 3096"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " " + c.expected);
