@@ -1,6 +1,9 @@
 // One field of a write at its line and column: the line decision, a new
 // page when the field lies above the print position, the line move, the
 // column and the field editor; and the write of every field of the form.
+#include <algorithm>
+#include <cstring>
+
 #include "forms/engine/media/medium_scan.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/field_input.h"
@@ -37,6 +40,39 @@ int32_t write_text(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
   return result;
 }
 
+// The field and its bytes of the record go into the error context, so
+// that a failure of its writers names them in the error report.
+void note_field(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
+  RecordState& r = s->records;
+  size_t n = 0;
+  while (n < sizeof f.head.name && f.head.name[n] != '\0' && f.head.name[n] != ' ') ++n;
+  std::memcpy(r.error_field, f.head.name, n);
+  r.error_field[n] = '\0';
+  ctx->primary.field = n != 0 ? r.error_field : nullptr;
+  const auto* data = static_cast<const uint8_t*>(s->data);
+  const uint32_t at = f.head.data_offset;
+  // A literal field has no bytes of the record.
+  const bool literal = f.head.kind == media::kItemText && (f.text.sub_kind & 0x10) != 0;
+  const bool inside = data != nullptr && !literal && at < s->record_length;
+  ctx->primary.data = inside ? data + at : nullptr;
+  ctx->primary.data_length = inside ? std::min<uint32_t>(f.head.length, s->record_length - at) : 0;
+}
+
+void forget_field(ZqErrCtx* ctx) {
+  ctx->primary.field = nullptr;
+  ctx->primary.data = nullptr;
+  ctx->primary.data_length = 0;
+}
+
+// A warning the field leaves keeps its name apart from the next field's.
+void keep_warning(ZqErrCtx* ctx, Zelct* s) {
+  const bool first = !has_kept(ctx);
+  Zqccm_ErrKeepFirst(ctx);
+  if (!first || ctx->kept.field != s->records.error_field) return;
+  std::memcpy(s->records.kept_field, s->records.error_field, sizeof s->records.kept_field);
+  ctx->kept.field = s->records.kept_field;
+}
+
 }  // namespace
 
 }  // namespace formengine
@@ -59,6 +95,7 @@ extern "C" int32_t zqcdt102_fld(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt130_lndotpos");
   const int32_t pitch = field_pitch(s);
   zqcdt131_colum(s, f->head.column, pitch);
+  note_field(ctx, s, *f);
   // Bar code fields print their text here; their bar codes are drawn by
   // the bar code writers.
   if (kind == kClassText || kind == kClassBarcode || kind == kClassAreaBarcode) {
@@ -70,7 +107,8 @@ extern "C" int32_t zqcdt102_fld(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
   const int32_t barcode = kind == kClassBarcode       ? zqcwr252_bcwrt(ctx, s)
                           : kind == kClassAreaBarcode ? zqcwr254_arbcd(ctx, s)
                                                       : 0;
-  if (barcode != 0) Zqccm_ErrKeepFirst(ctx);
+  if (barcode != 0) keep_warning(ctx, s);
+  forget_field(ctx);
   return 0;
 }
 

@@ -113,6 +113,11 @@ TEST_F(BarcodeWriters, AFailedBarCodeLeavesAWarningAndTheGroupPrints) {
   EXPECT_EQ(write("  ", "G", "F", "    ", "GRUP..........AB12"), -1);
   EXPECT_EQ(status(), "9K");
   EXPECT_EQ(detail(), 0x02B1);
+  // The report names the bar code field, not the text field written
+  // before it, and shows the field's bytes of the record.
+  const std::string message = ctx()->message;
+  EXPECT_EQ(message.substr(0, message.find('\n')), "1," + std::string(ctx()->form_file) + ",G       ,B") << message;
+  EXPECT_NE(message.find("475255502E2E2E2E2E2E2E2E2E2E41423132"), std::string::npos) << message;
   finish();
   EXPECT_TRUE(recorded("bcde").empty());
   EXPECT_NE(word(words(), "GRUP"), nullptr) << "the group's text field is printed";
