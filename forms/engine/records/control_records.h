@@ -79,8 +79,9 @@ int32_t zqcwr334_imgfile(ZqErrCtx* ctx, Zelct* s);
 int32_t control_cell_info(ZqErrCtx* ctx, Zelct* s);
 int32_t zqcwr330_bookmark(ZqErrCtx* ctx, Zelct* s);
 int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]);
-// The group of an 8-character name of a record: converted to the form's
-// code, found among the form's groups ("24" 0x3092 when not); `key` gets
+// The group of an 8-character name of a record, in the data code the
+// form's names are read in, found among the form's groups ("24" 0x3092
+// when not); `key` gets
 // the 6-character name the under-limit entry is kept by, `partition` the
 // group's partition in a partitioned form (else null).
 int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, media::PMedGroup** group,
