@@ -59,6 +59,12 @@ int32_t control_step_failed(ZqErrCtx* ctx, int line, const char* routine, const 
 // Record data converted to the system code (at most `room` bytes); false
 // when the conversion fails.
 bool control_to_system(Zelct* s, const uint8_t* source, size_t length, uint8_t* target, size_t room, size_t* produced);
+// A record's 8-byte name of a group or field in the code the form's names
+// are held in: forms are read with their names in the session's data
+// code, except in a UCS-2 session, whose forms keep single-byte names in
+// the system code. A UCS-2 name that cannot be converted keeps its bytes
+// (and names nothing).
+void name_in_form_code(Zelct* s, const uint8_t* name, char out[8]);
 // Merge control and page control of the page to come.
 int32_t control_page_start(ZqErrCtx* ctx, Zelct* s, const char* routine);
 

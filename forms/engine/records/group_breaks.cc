@@ -31,9 +31,7 @@ struct GroupRequest {
 int32_t group_check(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec, const char* routine, GroupRequest* out) {
   media::PMACSTBL* medium = current_access_table(s);
   if (medium == nullptr || !group_layout(s)) return control_failed(ctx, "32", 0x30B2, __LINE__, routine);
-  // The form's names are read in the session's data code: the group is
-  // looked up by the name as the record gives it.
-  std::memcpy(out->name, forms::control_field(*ctlrec, 2), 8);
+  name_in_form_code(s, forms::control_field(*ctlrec, 2), out->name);
   char search[9] = {};
   std::memcpy(search, out->name, 8);
   void* found = nullptr;

@@ -40,9 +40,9 @@ int32_t group_at(ZqErrCtx* ctx, Zelct* s, const ControlData& data, uint32_t offs
 
 int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, media::PMedGroup** group,
                             media::PMedPartition** partition) {
-  // The form's names are read in the session's data code: the name is
-  // looked up as the record gives it, as a write's record name is.
-  std::memcpy(key, name, kUpperLimitKey);
+  char in_form[8];
+  name_in_form_code(s, name, in_form);
+  std::memcpy(key, in_form, kUpperLimitKey);
   char search[9] = {};
   std::memcpy(search, key, kUpperLimitKey);
   std::memset(search + kUpperLimitKey, ' ', 2);
