@@ -6,6 +6,7 @@
 
 #include "forms/engine/media/medium_scan.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/control_records.h"
 #include "forms/engine/records/field_input.h"
 #include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
@@ -42,13 +43,32 @@ int32_t write_text(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
 
 // The field and its bytes of the record go into the error context, so
 // that a failure of its writers names them in the error report.
+// The form's names are held in the session's data code (in the system
+// code in a UCS-2 session); the report shows them in the system code,
+// without their trailing blanks.
+void report_name(Zelct* s, const char (&name)[6], char (&out)[8]) {
+  const auto* from = reinterpret_cast<const uint8_t*>(name);
+  size_t n = sizeof name;
+  uint8_t converted[32];
+  size_t produced = 0;
+  const uint8_t data_code = s->codes.record_out.from;
+  if (data_code != s->codes.system_out.from && data_code != kKindUnicode &&
+      control_to_system(s, from, n, converted, sizeof converted, &produced)) {
+    from = converted;
+    n = produced;
+  }
+  n = std::min(n, sizeof out - 1);
+  size_t length = 0;
+  while (length < n && from[length] != '\0') ++length;
+  while (length > 0 && from[length - 1] == ' ') --length;
+  std::memcpy(out, from, length);
+  out[length] = '\0';
+}
+
 void note_field(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
   RecordState& r = s->records;
-  size_t n = 0;
-  while (n < sizeof f.head.name && f.head.name[n] != '\0' && f.head.name[n] != ' ') ++n;
-  std::memcpy(r.error_field, f.head.name, n);
-  r.error_field[n] = '\0';
-  ctx->primary.field = n != 0 ? r.error_field : nullptr;
+  report_name(s, f.head.name, r.error_field);
+  ctx->primary.field = r.error_field[0] != '\0' ? r.error_field : nullptr;
   const auto* data = static_cast<const uint8_t*>(s->data);
   const uint32_t at = f.head.data_offset;
   // A literal field has no bytes of the record.
