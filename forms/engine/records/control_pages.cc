@@ -31,7 +31,16 @@ int32_t end_page(ZqErrCtx* ctx, Zelct* s, const char* name) {
 int32_t zqcwr305_ctpg(ZqErrCtx* ctx, Zelct* s) {
   constexpr const char* kName = "zqcwr305_ctpg";
   if (s->print_mode >= 2 && s->print_mode <= 4) return control_failed(ctx, "83", 0x3090, __LINE__, kName);
-  if (end_page(ctx, s, kName) != 0) return -1;
+  // While pages are merged onto sheets, the page end also ends the sheet
+  // being filled: it is written as it is, and the next page starts a new
+  // sheet. The mark holds for this page end only, so that the pages after
+  // it fill their sheets again.
+  MergeState& merge = s->ditbl->merge;
+  const bool sheet_ends = s->pages.merging != 0 && merge.sheet_end == 0;
+  if (sheet_ends) merge.sheet_end = 1;
+  const int32_t ended = end_page(ctx, s, kName);
+  if (sheet_ends) merge.sheet_end = 0;
+  if (ended != 0) return -1;
   enter_partition(s);
   if (s->checkpoint == 0 && s->ditbl->control.bookmark.count != 0)
     return control_failed(ctx, "9S", 0x3091, __LINE__, kName);

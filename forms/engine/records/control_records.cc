@@ -106,6 +106,11 @@ int32_t run(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
     case kCtlUms: case kCtlUs1: case kCtlUs2: return zqcwr303_ctuld(ctx, s);
     case kCtlLvp: return zqcwr304_ctlvp(ctx, s);
     case kCtlPage: return zqcwr305_ctpg(ctx, s);
+    // The form value of the record is 32 bits wide: it cannot hold the
+    // address of the caller's definition tables in this process, so no
+    // form is registered, and saying success would leave the next write of
+    // that form name failing for a reason the caller cannot see.
+    case kCtlMdt: return control_failed(ctx, "26", 0x3096, __LINE__, "zqcwr011_ctwt");
     case kCtlMdl: return delete_user_form(ctx, s, ctlrec);
     case kCtlNum: s->numbering = s->adv_count; return 0;
     case kCtlStp: s->merge_start = s->adv_count; return 0;

@@ -59,6 +59,12 @@ int32_t control_step_failed(ZqErrCtx* ctx, int line, const char* routine, const 
 // Record data converted to the system code (at most `room` bytes); false
 // when the conversion fails.
 bool control_to_system(Zelct* s, const uint8_t* source, size_t length, uint8_t* target, size_t room, size_t* produced);
+// A record's 8-byte name of a group or field in the code the form's names
+// are held in: forms are read with their names in the session's data
+// code, except in a UCS-2 session, whose forms keep single-byte names in
+// the system code. A UCS-2 name that cannot be converted keeps its bytes
+// (and names nothing).
+void name_in_form_code(Zelct* s, const uint8_t* name, char out[8]);
 // Merge control and page control of the page to come.
 int32_t control_page_start(ZqErrCtx* ctx, Zelct* s, const char* routine);
 
@@ -79,8 +85,9 @@ int32_t zqcwr334_imgfile(ZqErrCtx* ctx, Zelct* s);
 int32_t control_cell_info(ZqErrCtx* ctx, Zelct* s);
 int32_t zqcwr330_bookmark(ZqErrCtx* ctx, Zelct* s);
 int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]);
-// The group of an 8-character name of a record: converted to the form's
-// code, found among the form's groups ("24" 0x3092 when not); `key` gets
+// The group of an 8-character name of a record, in the data code the
+// form's names are read in, found among the form's groups ("24" 0x3092
+// when not); `key` gets
 // the 6-character name the under-limit entry is kept by, `partition` the
 // group's partition in a partitioned form (else null).
 int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, media::PMedGroup** group,

@@ -1,5 +1,6 @@
 // The control-word table of "CT" records, the bounded reads of their data
 // records and the helpers the control operations share.
+#include <algorithm>
 #include <cstring>
 
 #include "forms/engine/conversion/session_conversion.h"
@@ -109,6 +110,19 @@ bool control_to_system(Zelct* s, const uint8_t* source, size_t length, uint8_t* 
   *produced = 0;
   if (length == 0) return true;
   return zqfcd_callreccnv(s, kToSystem, 0, source, length, target, room, produced) == 0 && *produced <= room;
+}
+
+void name_in_form_code(Zelct* s, const uint8_t* name, char out[8]) {
+  std::memcpy(out, name, 8);
+  if (s->codes.record_out.from != kKindUnicode) return;
+  // Taken as character data: the conversion reads the name as UCS-2.
+  uint8_t converted[32] = {};
+  size_t produced = 0;
+  if (zqfcd_callreccnv(s, kToSystem, kModeCharControl, name, 8, converted, sizeof converted, &produced) != 0 ||
+      produced > sizeof converted)
+    return;
+  std::memset(out, ' ', 8);
+  std::memcpy(out, converted, std::min<size_t>(produced, 8));
 }
 
 int32_t control_page_start(ZqErrCtx* ctx, Zelct* s, const char* routine) {

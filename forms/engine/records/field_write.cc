@@ -1,8 +1,12 @@
 // One field of a write at its line and column: the line decision, a new
 // page when the field lies above the print position, the line move, the
 // column and the field editor; and the write of every field of the form.
+#include <algorithm>
+#include <cstring>
+
 #include "forms/engine/media/medium_scan.h"
 #include "forms/engine/pages/page_control.h"
+#include "forms/engine/records/control_records.h"
 #include "forms/engine/records/field_input.h"
 #include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
@@ -37,6 +41,58 @@ int32_t write_text(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
   return result;
 }
 
+// The field and its bytes of the record go into the error context, so
+// that a failure of its writers names them in the error report.
+// The form's names are held in the session's data code (in the system
+// code in a UCS-2 session); the report shows them in the system code,
+// without their trailing blanks.
+void report_name(Zelct* s, const char (&name)[6], char (&out)[8]) {
+  const auto* from = reinterpret_cast<const uint8_t*>(name);
+  size_t n = sizeof name;
+  uint8_t converted[32];
+  size_t produced = 0;
+  const uint8_t data_code = s->codes.record_out.from;
+  if (data_code != s->codes.system_out.from && data_code != kKindUnicode &&
+      control_to_system(s, from, n, converted, sizeof converted, &produced)) {
+    from = converted;
+    n = produced;
+  }
+  n = std::min(n, sizeof out - 1);
+  size_t length = 0;
+  while (length < n && from[length] != '\0') ++length;
+  while (length > 0 && from[length - 1] == ' ') --length;
+  std::memcpy(out, from, length);
+  out[length] = '\0';
+}
+
+void note_field(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
+  RecordState& r = s->records;
+  report_name(s, f.head.name, r.error_field);
+  ctx->primary.field = r.error_field[0] != '\0' ? r.error_field : nullptr;
+  const auto* data = static_cast<const uint8_t*>(s->data);
+  const uint32_t at = f.head.data_offset;
+  // A literal field has no bytes of the record.
+  const bool literal = f.head.kind == media::kItemText && (f.text.sub_kind & 0x10) != 0;
+  const bool inside = data != nullptr && !literal && at < s->record_length;
+  ctx->primary.data = inside ? data + at : nullptr;
+  ctx->primary.data_length = inside ? std::min<uint32_t>(f.head.length, s->record_length - at) : 0;
+}
+
+void forget_field(ZqErrCtx* ctx) {
+  ctx->primary.field = nullptr;
+  ctx->primary.data = nullptr;
+  ctx->primary.data_length = 0;
+}
+
+// A warning the field leaves keeps its name apart from the next field's.
+void keep_warning(ZqErrCtx* ctx, Zelct* s) {
+  const bool first = !has_kept(ctx);
+  Zqccm_ErrKeepFirst(ctx);
+  if (!first || ctx->kept.field != s->records.error_field) return;
+  std::memcpy(s->records.kept_field, s->records.error_field, sizeof s->records.kept_field);
+  ctx->kept.field = s->records.kept_field;
+}
+
 }  // namespace
 
 }  // namespace formengine
@@ -59,6 +115,7 @@ extern "C" int32_t zqcdt102_fld(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt130_lndotpos");
   const int32_t pitch = field_pitch(s);
   zqcdt131_colum(s, f->head.column, pitch);
+  note_field(ctx, s, *f);
   // Bar code fields print their text here; their bar codes are drawn by
   // the bar code writers.
   if (kind == kClassText || kind == kClassBarcode || kind == kClassAreaBarcode) {
@@ -70,7 +127,8 @@ extern "C" int32_t zqcdt102_fld(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
   const int32_t barcode = kind == kClassBarcode       ? zqcwr252_bcwrt(ctx, s)
                           : kind == kClassAreaBarcode ? zqcwr254_arbcd(ctx, s)
                                                       : 0;
-  if (barcode != 0) Zqccm_ErrKeepFirst(ctx);
+  if (barcode != 0) keep_warning(ctx, s);
+  forget_field(ctx);
   return 0;
 }
 

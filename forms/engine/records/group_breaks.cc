@@ -31,12 +31,7 @@ struct GroupRequest {
 int32_t group_check(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec, const char* routine, GroupRequest* out) {
   media::PMACSTBL* medium = current_access_table(s);
   if (medium == nullptr || !group_layout(s)) return control_failed(ctx, "32", 0x30B2, __LINE__, routine);
-  uint8_t converted[32] = {};
-  size_t produced = 0;
-  if (!control_to_system(s, forms::control_field(*ctlrec, 2), 8, converted, sizeof converted, &produced))
-    produced = 0;
-  std::memset(out->name, ' ', 8);
-  std::memcpy(out->name, converted, std::min<size_t>(produced, 8));
+  name_in_form_code(s, forms::control_field(*ctlrec, 2), out->name);
   char search[9] = {};
   std::memcpy(search, out->name, 8);
   void* found = nullptr;
@@ -48,7 +43,8 @@ int32_t group_check(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec, const ch
   const ControlData data(s);
   const uint32_t length = std::min<uint32_t>(data.byte(0), media::kMemberKey);
   if (length != 0 && data.has(kKeyOffset, length)) {
-    produced = 0;
+    uint8_t converted[32] = {};
+    size_t produced = 0;
     if (!control_to_system(s, data.at(kKeyOffset), length, converted, sizeof converted, &produced)) produced = 0;
     out->key_length = static_cast<uint8_t>(std::min<size_t>(produced, media::kMemberKey));
     std::memcpy(out->key, converted, out->key_length);

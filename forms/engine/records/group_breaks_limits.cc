@@ -40,11 +40,9 @@ int32_t group_at(ZqErrCtx* ctx, Zelct* s, const ControlData& data, uint32_t offs
 
 int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, media::PMedGroup** group,
                             media::PMedPartition** partition) {
-  uint8_t converted[32] = {};
-  size_t produced = 0;
-  if (!control_to_system(s, name, 8, converted, sizeof converted, &produced)) produced = 0;
-  std::memset(key, ' ', kUpperLimitKey);
-  std::memcpy(key, converted, produced < kUpperLimitKey ? produced : kUpperLimitKey);
+  char in_form[8];
+  name_in_form_code(s, name, in_form);
+  std::memcpy(key, in_form, kUpperLimitKey);
   char search[9] = {};
   std::memcpy(search, key, kUpperLimitKey);
   std::memset(search + kUpperLimitKey, ' ', 2);

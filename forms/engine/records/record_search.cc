@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "forms/engine/media/medium_scan.h"
+#include "forms/engine/records/control_records.h"
 #include "forms/engine/records/records.h"
 
 namespace formengine {
@@ -134,8 +135,10 @@ using namespace formengine;
 extern "C" int32_t zqcwr205_stchk(ZqErrCtx* ctx, Zelct* s, const char* record_name) {
   RecordState& r = s->records;
   if ((s->print_mode == 2 || s->print_mode == 4) && r.write_flags == 0) return fail(ctx, result_code("78", 0x3090), "zqcwr205_stchk");
-  std::memcpy(r.record_name, record_name, 8);
-  std::memcpy(ctx->record_name, record_name, 8);
+  char name[8];
+  name_in_form_code(s, reinterpret_cast<const uint8_t*>(record_name), name);
+  std::memcpy(r.record_name, name, 8);
+  std::memcpy(ctx->record_name, name, 8);
   ctx->record_name[8] = '\0';
   // The form list may have let the medium go since the form was taken.
   r.medium = current_access_table(s);
@@ -145,11 +148,11 @@ extern "C" int32_t zqcwr205_stchk(ZqErrCtx* ctx, Zelct* s, const char* record_na
   r.drawing = nullptr;
   // Without a current form only the reserved names are known.
   if (r.medium != nullptr) {
-    const int32_t found = search_form(ctx, s, record_name);
+    const int32_t found = search_form(ctx, s, name);
     if (found != kNotInForm) return found;
   }
   for (const Reserved& reserved : kReserved) {
-    if (std::memcmp(record_name, reserved.name, 6) != 0) continue;
+    if (std::memcmp(name, reserved.name, 6) != 0) continue;
     r.pos_unit = reserved.unit;
     if (reserved.result >= kClassAllImages && reserved.result <= kClassAllCa)
       r.field_kind = static_cast<uint8_t>(reserved.result);

@@ -124,6 +124,11 @@ struct RecordState {
   struct RepeatCell* repeat_cells;
   int32_t repeat_columns;
   int32_t repeat_lines;
+  // The name of the field being written, which the error context shows
+  // with its data when the write fails, and the name kept with a warning
+  // the field left (the next field's name goes into the first).
+  char error_field[8];
+  char kept_field[8];
   // The group nodes of group breaks (GRPS, GRPB); null until the first GRPS.
   struct GroupList* group_list;
 };

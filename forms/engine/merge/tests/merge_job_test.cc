@@ -21,28 +21,30 @@ class MergeJob : public PrintJobTest {
     const std::string info = testing_support::command_output("pdfinfo '" + file + "'");
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? m[1].str() : info;
   }
-  // A page of the job: a line written (an empty one, one line down), then
-  // the page's end.
-  int32_t line_page(intptr_t handle) {
-    char line[2] = {};
-    const uint32_t length = sizeof line;
+  // An empty line written, one line down.
+  int32_t line(intptr_t handle) {
+    char text[2] = {};
+    const uint32_t length = sizeof text;
     std::memcpy(forms::control_field(control_, 92), &length, 4);
     std::memcpy(forms::control_field(control_, 0), "  ", 2);
     std::memcpy(forms::control_field(control_, 18), "A001", 4);
-    if (ZelpLWrite(handle, &control_, line) != 0) return -1;
-    return page(handle);
+    return ZelpLWrite(handle, &control_, text);
   }
-  // The control word CAN: the job is cancelled.
-  int32_t cancel(intptr_t handle) {
+  // A page of the job: a line written, then the page's end.
+  int32_t line_page(intptr_t handle) { return line(handle) != 0 ? -1 : page(handle); }
+  // A control word without data and without a form.
+  int32_t control_word(intptr_t handle, const char* word) {
     char none[4] = {};
     const uint32_t length = 0;
     std::memcpy(forms::control_field(control_, 92), &length, 4);
     std::memcpy(forms::control_field(control_, 0), "CT", 2);
     std::memcpy(forms::control_field(control_, 2), "        ", 8);
     std::memcpy(forms::control_field(control_, 10), "        ", 8);
-    std::memcpy(forms::control_field(control_, 18), "CAN ", 4);
+    std::memcpy(forms::control_field(control_, 18), word, 4);
     return ZelpWrite(handle, &control_, none);
   }
+  // The control word CAN: the job is cancelled.
+  int32_t cancel(intptr_t handle) { return control_word(handle, "CAN "); }
   // The page files in the job's work folder.
   std::vector<std::string> page_files() const {
     std::vector<std::string> files;
@@ -128,6 +130,25 @@ TEST_F(MergeJob, ACancelledJobsCloseDeletesTheWaitingPages) {
   EXPECT_EQ(close_job(handle), 0) << status();
   EXPECT_TRUE(page_files().empty());
   EXPECT_TRUE(kept_documents().empty()) << "a cancelled job prints nothing";
+  expect_no_job_left();
+}
+
+// PAGE ends the sheet being filled as well as the page: the first sheet
+// holds two of its four cells, and the four pages after it fill the
+// second, the sheet end holding for that one page end only.
+TEST_F(MergeJob, PageWordEndsTheSheet) {
+  const intptr_t handle = open_job("PRTDIALG N\nCMPCTPRT Y\nCMPCTTYPE 4H\n");
+  ASSERT_NE(handle, -1) << status();
+  ASSERT_EQ(line_page(handle), 0) << status();
+  ASSERT_EQ(line(handle), 0) << status();
+  ASSERT_EQ(control_word(handle, "PAGE"), 0) << status() << std::hex << " " << code();
+  EXPECT_TRUE(page_files().empty()) << "the sheet was written";
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(line_page(handle), 0) << i << " " << status();
+  EXPECT_TRUE(page_files().empty()) << "a full sheet";
+  ASSERT_EQ(close_job(handle), 0) << status();
+  const std::vector<std::string> kept = kept_documents();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(sheets_of(kept[0]), "2");
   expect_no_job_left();
 }
 

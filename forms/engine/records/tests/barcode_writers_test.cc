@@ -113,9 +113,58 @@ TEST_F(BarcodeWriters, AFailedBarCodeLeavesAWarningAndTheGroupPrints) {
   EXPECT_EQ(write("  ", "G", "F", "    ", "GRUP..........AB12"), -1);
   EXPECT_EQ(status(), "9K");
   EXPECT_EQ(detail(), 0x02B1);
+  // The report names the bar code field, not the text field written
+  // before it, and shows the field's bytes of the record.
+  const std::string message = ctx()->message;
+  EXPECT_EQ(message.substr(0, message.find('\n')), "1," + std::string(ctx()->form_file) + ",G       ,B") << message;
+  EXPECT_NE(message.find("475255502E2E2E2E2E2E2E2E2E2E41423132"), std::string::npos) << message;
   finish();
   EXPECT_TRUE(recorded("bcde").empty());
   EXPECT_NE(word(words(), "GRUP"), nullptr) << "the group's text field is printed";
+}
+
+// In a UCS-2 session the record names are UCS-2 and the form's names stay
+// single-byte: the record name is converted to find the group, and the
+// report names the group and the failing field as the form does.
+TEST_F(BarcodeWriters, TheReportNamesTheFieldInTheSystemCode) {
+  FormFileBuilder f = plain_form();
+  f.field({.name = "BC", .type = 0x22, .line = 9, .column = 10, .width = 200, .length = 200});
+  f.group({.name = "GR", .record = true, .start = 1, .height = 20, .fields = {0}});
+  form("F", f);
+  openblk_.head[0] = 16;
+  openblk_.head[2] = 1;   // little-endian UCS-2
+  open_job("BARFNC2 00\n");
+  auto ucs2 = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += std::string{c, '\0'};
+    return out;
+  };
+  auto write_group = [&](const std::string& data) {
+    set_padded(0, "  ", 2);
+    std::memcpy(forms::control_field(ctl_, 2), ucs2("GR  ").data(), 8);
+    set_padded(10, "F", 8);
+    set_padded(18, "    ", 4);
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    std::memcpy(forms::control_field(ctl_, 92), &length, 4);
+    record_ = data;
+    return ZelpWriteLib(handle_, &ctl_, record_.data());
+  };
+  ASSERT_EQ(write_group(ucs2("1234")), 0) << status();   // the form is loaded
+  formengine::media::PMACSTBL* t = session()->records.medium;
+  ASSERT_NE(t, nullptr);
+  auto* bc = reinterpret_cast<formengine::media::PMedItem*>(t->items[formengine::media::kTableSelector0]);
+  ASSERT_EQ(std::string(bc->head.name, 4), "BC  ");
+  bc->head.kind = formengine::media::kItemSelector16;
+  std::memset(bc->large, 0, sizeof bc->large);
+  bc->large[0] = 9;
+  put32(bc->large + 4, 5000);
+  put32(bc->large + 8, 20000);
+  EXPECT_EQ(write_group(ucs2("AB12")), -1);
+  EXPECT_EQ(status(), "9K");
+  const std::string message = ctx()->message;
+  const std::string first = message.substr(0, message.find('\n'));
+  EXPECT_EQ(first.substr(first.find(',')), "," + std::string(ctx()->form_file) + ",GR      ,BC") << message;
+  finish();
 }
 
 TEST_F(BarcodeWriters, ConversionsKeepZerosAndFncCharacters) {

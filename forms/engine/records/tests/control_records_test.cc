@@ -111,6 +111,7 @@ TEST_F(ControlRecords, FailureTable) {
       {"IMAG", "  ", image_head + i32(3) + std::string(3, '\0'), "F", none, "42 0093"},
       {"IMAG", "  ", image_head + i32(3) + "   ", "F", none, "42 0092"},
       {"XCEL", "  ", long_cell, "", none, "26 3095"},
+      {"#MDT", "  ", "", "", none, "26 3096"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.word) + " " + c.expected);
@@ -456,6 +457,44 @@ TEST_F(ControlRecords, UnderLimits) {
   EXPECT_EQ(write("CT", "DET", "G", "GRPB", std::string("\x01", 1) + std::string(15, '\0') + "K"), -1);
   EXPECT_EQ(result(), "24 3090");
   finish();
+}
+
+// The group names of ULMT and GRPS are in the data's code: in a session of
+// EBCDIC data as the form's names are once the form is read, in a UCS-2
+// session converted to the form's single-byte names; the same names in
+// ASCII name no group.
+TEST_F(ControlRecords, GroupNamesInTheDataCode) {
+  FormFileBuilder f = plain_form();
+  f.field({.name = "D", .type = 0x22, .line = 0, .column = 2, .width = 4, .length = 4});
+  f.group({.name = "DET", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0}});
+  form("G", f);
+  const struct {
+    uint8_t code;
+    std::string name;
+  } sessions[] = {{4, "\xC4\xC5\xE3" + std::string(5, '\x40')}, {16, std::string("D\0E\0T\0 \0", 8)}};
+  for (const auto& c : sessions) {
+    SCOPED_TRACE(c.code);
+    openblk_.head[0] = c.code;
+    openblk_.head[2] = 1;   // UCS-2 little-endian
+    open_job();
+    EXPECT_EQ(ct("ULMT", "RS", c.name, "G"), 0) << result();
+    EXPECT_EQ(ct("ULMT", "RS", c.code == 16 ? std::string("DE", 2) : std::string("DET     "), "G"), -1);
+    EXPECT_EQ(result(), "24 3092");
+    set_padded(22, "  ", 2);
+    const std::string start = std::string("\x01", 1) + std::string(15, '\0') + "K";
+    set_padded(0, "CT", 2);
+    std::memcpy(forms::control_field(ctl_, 2), c.name.data(), 8);
+    set_padded(10, "G", 8);
+    set_padded(18, "GRPS", 4);
+    const uint32_t length = static_cast<uint32_t>(start.size());
+    std::memcpy(forms::control_field(ctl_, 92), &length, 4);
+    record_ = start;
+    EXPECT_EQ(ZelpWriteLib(handle_, &ctl_, record_.data()), -1);
+    EXPECT_EQ(result(), "24 30B1") << "the group is found; none of its fields is a member of that key";
+    EXPECT_EQ(write("CT", "DET", "G", "GRPS", start), -1);
+    EXPECT_EQ(result(), "24 30B0");
+    finish();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // its line and column, a field above the print position on a new page,
 // relative moves of "FW" through the line table, the page's end, the
 // reserved name of every field and the errors of the record search.
+#include <cstring>
+
 #include "forms/engine/records/records.h"
 #include "forms/engine/records/tests/records_fixture.h"
 
@@ -119,6 +121,32 @@ TEST_F(FieldPosition, EveryFieldAndTheRecordSearchErrors) {
   const std::vector<Word> all = words();
   for (const char* text : {"AAA", "BBBBB", "CCCC", "ZZZ", "Z"}) EXPECT_NE(word(all, text), nullptr) << text;
   EXPECT_EQ(pages(), 4) << "in the index's order C lies above B: each record takes two pages";
+}
+
+// In a session of EBCDIC data the record name is in the data's code as
+// well, as are the names of the form once it is read: the name finds its
+// field; the same name in ASCII names nothing.
+TEST_F(FieldPosition, RecordNamesInTheDataCode) {
+  form("F1", three_fields());
+  openblk_.head[0] = 4;
+  open_job();
+  auto write_named = [&](const std::string& name, const std::string& data) {
+    set_padded(0, "  ", 2);
+    std::memcpy(forms::control_field(ctl_, 2), name.data(), 8);
+    set_padded(10, "F1", 8);
+    set_padded(18, "    ", 4);
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    std::memcpy(forms::control_field(ctl_, 92), &length, 4);
+    record_ = data;
+    return ZelpWriteLib(handle_, &ctl_, record_.data());
+  };
+  const std::string ebcdic_a = "\xC1" + std::string(7, '\x40');
+  ASSERT_EQ(write_named(ebcdic_a, "\xC1\xC2\xC3"), 0) << status();
+  EXPECT_EQ(write_named("A       ", "\xC1\xC2\xC3"), -1);
+  EXPECT_EQ(status(), "24");
+  EXPECT_EQ(detail(), 0x2040);
+  finish();
+  EXPECT_EQ(words().size(), 1u) << "field A was written once";
 }
 
 TEST_F(FieldPosition, NoSheetLoadedInManualInsertion) {
