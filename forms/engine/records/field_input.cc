@@ -16,6 +16,8 @@ constexpr uint8_t kNotPrinted = 0x80;
 constexpr uint8_t kBlankWhenZero = 0x01;
 constexpr uint8_t kKeepLeadingBlanks = 0x02;
 constexpr uint8_t kFillFlags = 0x18;
+// Attribute byte 136: 2 lays the field out vertically.
+constexpr uint8_t kVerticalLayout = 2;
 
 std::string_view record_bytes(const Zelct* s, const media::PMedItemHead& h) {
   const auto* data = static_cast<const char*>(s->data);
@@ -51,6 +53,7 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   in.look.kind = in.field.kind;
   in.look.device_type = s->prinf->device_type;
   in.look.ucs2_session = s->code_type == kKindUnicode;
+  in.look.vertical = t.attr136 == kVerticalLayout;
   CharAttributeSource chars;
   chars.kind = in.field.kind;
   chars.session_kind = s->code_type;
