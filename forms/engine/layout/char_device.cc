@@ -69,8 +69,9 @@ int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCt
 int32_t device_char_write(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table) {
   // The XLSX device takes its own record; the others the text attributes.
   const PdfTextField text = text_attributes(ditbl, field);
-  const XlsxTextField cell = xlsx_text_record(field);
   const bool xlsx = ditbl->prinf->device_type == kTypeXlsx;
+  const XlsxTextField cell =
+      xlsx && ditbl->session != nullptr ? xlsx_text_record(ditbl->session->work, field) : XlsxTextField{};
   DeviceArgs args;
   args.data = xlsx ? static_cast<const void*>(&cell) : &text;
   args.length = xlsx ? sizeof cell : sizeof text;

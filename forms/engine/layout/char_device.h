@@ -10,8 +10,9 @@ namespace formengine {
 // The text attributes of the field as the devices take them with a
 // character information or character write.
 PdfTextField text_attributes(const Ditbl* ditbl, const CharField& field);
-// The record of an XLSX device's write of the field's run.
-XlsxTextField xlsx_text_record(const CharField& field);
+// The record of an XLSX device's write of the field's run (the character
+// class from the device work area).
+XlsxTextField xlsx_text_record(const DeviceWork& work, const CharField& field);
 // One device write of the table's current run at its position.
 int32_t device_char_write(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 

@@ -15,9 +15,10 @@ inline constexpr uint8_t kStyleSubscript = 0x02;
 inline constexpr uint8_t kStyleSuperscript = 0x04;
 inline constexpr uint8_t kStyleDoubleWidth = 0x10;
 inline constexpr uint8_t kStyleDoubleHeight = 0x20;
-// Emphasis bits of a width class.
-inline constexpr uint8_t kEmphasisBold = 0x01;
-inline constexpr uint8_t kEmphasisItalic = 0x02;
+// Emphasis bits of a width class, as the device command stream's emphasis
+// (code 10) sets them: 1 italic, 2 bold.
+inline constexpr uint8_t kEmphasisItalic = 0x01;
+inline constexpr uint8_t kEmphasisBold = 0x02;
 inline constexpr uint8_t kEmphasisSlant = 0x04;
 
 // What a field write asks of one width class.

@@ -16,10 +16,18 @@ namespace {
 constexpr uint8_t kLayoutOcr = 1;
 constexpr uint8_t kLayoutGothic = 3;
 
+// A class drawn at half size keeps no bold: vertical writing whose style
+// has 0x02, horizontal writing whose style has 0x04. (A bold option of the
+// session would keep it; no setting gives one.)
+bool bold_dropped(const PdfTextClass& cls) {
+  return (cls.style & (cls.vertical != 0 ? kStyleSubscript : kStyleSuperscript)) != 0;
+}
+
 CharAttrSet attr_of(const PdfTextClass& cls, uint32_t pitch, bool fixed_pitch) {
   CharAttrSet a{};
   a.size = static_cast<int16_t>(cls.size > 30000 ? 30000 : cls.size);
-  a.emphasis = static_cast<uint8_t>(((cls.emphasis & kEmphasisBold) != 0 ? kStyleBold : 0) |
+  const bool bold = (cls.emphasis & kEmphasisBold) != 0 && !bold_dropped(cls);
+  a.emphasis = static_cast<uint8_t>((bold ? kStyleBold : 0) |
                                     ((cls.emphasis & (kEmphasisItalic | kEmphasisSlant)) != 0 ? kStyleItalic : 0));
   a.size_flags = cls.style & (kSizeHalfWidth | kSizeHalfBoth | kSizeDoubleWidth | kSizeDoubleHeight);
   a.vertical = cls.vertical != 0 ? 1 : 0;

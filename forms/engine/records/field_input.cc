@@ -48,6 +48,9 @@ NumericEdit numeric_attributes(const Zelct* s, const media::PMedTextTail& t) {
   return edit;
 }
 
+// Attribute byte 136: 2 lays the field out vertically.
+constexpr uint8_t kVerticalLayout = 2;
+
 std::string_view record_bytes(const Zelct* s, const media::PMedItemHead& h) {
   const auto* data = static_cast<const char*>(s->data);
   const uint32_t length = s->record_length;
@@ -96,6 +99,7 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   in.look.kind = in.field.kind;
   in.look.device_type = s->prinf->device_type;
   in.look.ucs2_session = s->code_type == kKindUnicode;
+  in.look.vertical = t.attr136 == kVerticalLayout;
   CharAttributeSource chars;
   chars.kind = in.field.kind;
   chars.session_kind = s->code_type;

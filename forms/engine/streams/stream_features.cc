@@ -9,8 +9,9 @@
 //   kinds, rotation, line decorations, line kinds and colours are items of
 //   its text and line attributes; its page set-up carries duplex.
 // - XLSX: emphasis gives the bold and italic cell fonts, codes 28 and 29
-//   the "@" vertical faces; cell colours and the line kinds of cell
-//   borders are drawn.
+//   the "@" vertical faces, the full-width font kind 1 the Gothic face and
+//   the half-width one the OCR face; cell colours and the line kinds of
+//   cell borders are drawn.
 // - XML writes records and draws nothing.
 #include "forms/engine/streams/stream_device.h"
 
@@ -32,7 +33,8 @@ constexpr DeviceFeatures kDevices[] = {
     {kTypePdf, kFeatureGraphic | kFeatureEmphasis | kFeatureOcrFont | kDrawnText | kDrawnBarcodes, 1},
     {kTypeLw, kLwFeatures, 1},
     {kTypeSia, kLwFeatures, 1},
-    {kTypeXlsx, kFeatureGraphic | kFeatureEmphasis | kFeatureRotation | kFeatureColour, 1},
+    {kTypeXlsx, kFeatureGraphic | kFeatureEmphasis | kFeatureFontKind | kFeatureOcrFont | kFeatureRotation | kFeatureColour,
+     1},
     {kTypeXml, 0, 0},
 };
 

@@ -152,6 +152,27 @@ TEST_F(PdfText, VerticalFacesBoldAndItalic) {
   finish();
 }
 
+// The command stream's emphasis (code 10) gives 1 for italic and 2 for
+// bold: the entries of a face go regular, bold, italic, bold italic.
+TEST_F(PdfText, EmphasisValuesChooseTheStyleEntry) {
+  std::strcpy(device()->font_names[0], "");
+  std::strcpy(device()->font_names[1], "");
+  const auto chosen = [&](uint8_t emphasis) {
+    PdfTextField f = field();
+    f.full.emphasis = f.half.emphasis = emphasis;
+    formengine::zqpdf_SelectFont(ditbl(), device(), f);
+    return std::pair{device()->chosen[0], device()->chosen[1]};
+  };
+  const auto [half, full] = chosen(0);
+  ASSERT_GE(half, 0);
+  ASSERT_GE(full, 0);
+  const struct { uint8_t emphasis; int32_t step; } cases[] = {{1, 2}, {2, 1}, {3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.emphasis));
+    EXPECT_EQ(chosen(c.emphasis), std::pair(half + c.step, full + c.step));
+  }
+}
+
 TEST_F(PdfText, LongRunsGoOutInFurtherCalls) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += kKanji.substr(0, 2);

@@ -350,5 +350,34 @@ TEST_F(CharOutputTest, TheLayoutsTableIsMeasuredAndWrittenRunByRun) {
   EXPECT_EQ(status(), "21");
 }
 
+// The font styles of a field's classes: the command stream's emphasis 2
+// is bold and 1 italic; a half-size class loses its bold, vertical writing
+// by style 0x02 and horizontal writing by style 0x04.
+TEST_F(CharOutputTest, EmphasisGivesTheStylesAndHalfSizeDropsBold) {
+  formengine::CharCtlEntry cell{};
+  cell.code[0] = 'A';
+  cell.len = 1;
+  formengine::CharCtlTbl table{};
+  table.entries = &cell;
+  table.char_count = table.sb_count = 1;
+  std::snprintf(ank_face_, sizeof ank_face_, "%s", "DejaVu Sans");
+  const struct {
+    uint8_t emphasis, style, vertical, styles;  // styles: 1 italic, 2 bold
+  } cases[] = {{2, 0, 0, 2}, {1, 0, 0, 1}, {3, 0, 0, 3}, {3, 0x04, 0, 1}, {2, 0x02, 0, 2},
+               {3, 0x02, 1, 1}, {2, 0x04, 1, 2}, {2, 0x01, 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "emphasis " << int(c.emphasis) << " style " << int(c.style) << " vertical "
+                                    << int(c.vertical));
+    formengine::PdfTextField field{};
+    field.half.size = field.full.size = 100;
+    field.half.emphasis = field.full.emphasis = c.emphasis;
+    field.half.style = field.full.style = c.style;
+    field.half.vertical = field.full.vertical = c.vertical;
+    ASSERT_EQ(formengine::printer_char_info(&ctx_, ditbl_, &dev_, field, &table), 0) << std::hex << ctx_.primary.code;
+    EXPECT_EQ(dev_.ank_attr.emphasis, c.styles);
+    EXPECT_EQ(dev_.kanji_attr.emphasis, c.styles);
+  }
+}
+
 }  // namespace
 }  // namespace engine_testing

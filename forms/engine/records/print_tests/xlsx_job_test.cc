@@ -194,6 +194,28 @@ TEST_F(PrintJob, XlsxBookOfTheFormsFieldFormats) {
   EXPECT_NE(run("unzip -t '" + book + "'").find("No errors detected"), std::string::npos);
 }
 
+TEST_F(PrintJob, XlsxCellOfAVerticalFieldTakesTheVerticalFace) {
+  // UP is laid out vertically (bit 2 of its attribute record's byte 12),
+  // FLAT beside it is not; both are fields of either width, whose cells
+  // take the full-width class.
+  FormFileBuilder f(0x8C, true, 10, 136);
+  f.header8(36, 0x40);
+  f.field({.name = "UP", .type = 0x22, .line = 1, .column = 4, .width = 6, .length = 6, .size_word = 0x0004})
+      .field({.name = "FLAT", .type = 0x22, .line = 3, .column = 40, .width = 6, .length = 6});
+  ASSERT_GE(f.write(dir_.file("forms/TURNS.pmd")), 0);
+  const std::string book = dir_.file("turns.xlsx");
+  const intptr_t job = ZelpOpen(&open_, &ctl_, book_info(dir_, "turns").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  for (const char* name : {"UP", "FLAT"}) ASSERT_EQ(write(job, "  ", name, "    ", name, "TURNS"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  std::ofstream(dir_.file("faces.py"))
+      << "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+         "for c in sorted((c for row in ws.iter_rows() for c in row if c.value is not None), key=lambda c: c.row):\n"
+         "  print(c.value, c.font.name)\n";
+  EXPECT_EQ(run("/usr/bin/python3 '" + dir_.file("faces.py") + "' '" + book + "'"),
+            "UP @\uff2d\uff33 \u660e\u671d\nFLAT \uff2d\uff33 \u660e\u671d\n");
+}
+
 TEST_F(PrintJob, XlsxJobWithoutASheetKeepsTheEarlierBook) {
   // A job that prints nothing completes no sheet: its book is discarded,
   // the file of an earlier job stays as it was, and neither the trial at

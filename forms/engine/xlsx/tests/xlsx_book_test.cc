@@ -45,19 +45,33 @@ TEST_F(XlsxSession, SheetPerPageWithStringsAndFonts) {
   EXPECT_NE(run("xlsx2csv -a '" + output() + "'").find("Total"), std::string::npos);
 }
 
-TEST_F(XlsxSession, StreamEmphasisAndVerticalWritingReachTheCellFonts) {
+TEST_F(XlsxSession, StreamEmphasisFontKindsAndVerticalWritingReachTheCellFonts) {
   ASSERT_NE(open_xlsx(), -1) << status();
   ASSERT_EQ(route("zqstm_pgctl"), 0);
-  // Each text of the command stream (code 99) after its emphasis (10) and
-  // half-width vertical writing (28); a plain line clears them again.
-  struct Line { const char* text; int32_t emphasis, vertical; };
-  const Line lines[] = {{"BOLD", 2, 0}, {"ITALIC", 1, 0}, {"UP", 0, 90}, {"BOTH", 2, 90}, {"PLAIN", 0, 0}};
+  // Each text of the command stream (code 99) after its attributes: the
+  // emphasis (10: 2 bold, 1 italic), the full-width font kind (14: 1 for a
+  // bold field, Gothic), the half-width one (12: 1 OCR), vertical writing
+  // of the half-width (28) or full-width (29) class and the character
+  // class (8: 2 half-width only, 0 both, whose cell takes the full-width
+  // attributes). Every line starts from the field attributes' reset.
+  struct Line { const char* text; std::vector<std::pair<uint8_t, int32_t>> codes; };
+  const Line lines[] = {{"BOLD", {{10, 2}}},
+                        {"ITALIC", {{10, 1}}},
+                        {"UP", {{8, 2}, {28, 90}}},
+                        {"BOTH", {{8, 2}, {10, 2}, {28, 90}}},
+                        {"GOTHIC", {{14, 1}}},
+                        {"OCR", {{12, 1}}},
+                        {"MIXED", {{8, 0}, {29, 90}}},
+                        {"HALF", {{8, 2}, {29, 90}}},
+                        {"PLAIN", {}}};
   formengine::Zelct* session = block(handle_);
   int32_t y = 0;
   for (const Line& l : lines) {
     std::vector<uint8_t> stream;
-    for (const auto& [code, value] : {std::pair<uint8_t, int32_t>{10, l.emphasis}, {28, l.vertical}, {20, y}, {17, 0}})
+    for (const auto& [code, value] :
+         {std::pair<uint8_t, int32_t>{8, 0}, {10, 0}, {12, 0}, {14, 0}, {28, 0}, {29, 0}, {20, y}, {17, 0}})
       formengine::put_value_record(stream, code, value);
+    for (const auto& [code, value] : l.codes) formengine::put_value_record(stream, code, value);
     formengine::put_counted_record(stream, 99, l.text, static_cast<uint32_t>(std::strlen(l.text)));
     ASSERT_EQ(zqfwr000_write(ctx(), session->ditbl, &session->work, stream.data(), static_cast<uint32_t>(stream.size())),
               0) << l.text << " " << failure();
@@ -72,6 +86,10 @@ TEST_F(XlsxSession, StreamEmphasisAndVerticalWritingReachTheCellFonts) {
             "ITALIC False True \uff2d\uff33 \u660e\u671d\n"
             "UP False False @\uff2d\uff33 \u660e\u671d\n"
             "BOTH True False @\uff2d\uff33 \u660e\u671d\n"
+            "GOTHIC False False \uff2d\uff33 \u30b4\u30b7\u30c3\u30af\n"
+            "OCR False False \uff2d\uff33 \u30b4\u30b7\u30c3\u30af\n"
+            "MIXED False False @\uff2d\uff33 \u660e\u671d\n"
+            "HALF False False \uff2d\uff33 \u660e\u671d\n"
             "PLAIN False False \uff2d\uff33 \u660e\u671d\n");
 }
 
