@@ -72,8 +72,10 @@ class NumericFields : public RecordsSession {
                .column = 4, .width = 16, .length = 8});
     form("F", f);
     open_job();
-    ASSERT_EQ(write("  ", "A", "F", "    ", "        "), 0) << status();
+    ASSERT_EQ(write("  ", record_name("A"), "F", "    ", "        "), 0) << status();
   }
+  // A record name as the session takes it; UCS-2 sessions take UCS-2 names.
+  virtual std::string record_name(const char* name) const { return name; }
   // A write of field `name` as a numeric field of `data`, its item's edit
   // attributes as `change` leaves them.
   template <typename Change>
@@ -83,7 +85,7 @@ class NumericFields : public RecordsSession {
     item->text.sub_kind = static_cast<uint8_t>(fe::kFieldNumeric);
     item->head.length = static_cast<uint16_t>(data.size());
     change(item->text);
-    ASSERT_EQ(write("  ", name, "F", "    ", data), 0) << status();
+    ASSERT_EQ(write("  ", record_name(name), "F", "    ", data), 0) << status();
   }
 };
 
@@ -182,6 +184,13 @@ class NumericFieldsOfUnicodeData : public NumericFields {
     openblk_.head[0] = 16;
     openblk_.head[2] = 1;
     NumericFields::SetUp();
+  }
+  std::string record_name(const char* name) const override {
+    std::string padded(name);
+    padded.resize(4, ' ');
+    std::string out;
+    for (char c : padded) out += std::string{c, '\0'};
+    return out;
   }
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/engine/media/medium_model.h"
@@ -49,7 +50,7 @@ class RecordsSession : public engine_testing::PdfSession {
   }
   // A write: access code, record name, form, the advancing word and the
   // record's data.
-  int32_t write(const char* access, const char* record, const char* form_name, const char* word = "    ",
+  int32_t write(const char* access, std::string_view record, const char* form_name, const char* word = "    ",
                 const std::string& data = "") {
     set_padded(0, access, 2);
     set_padded(2, record, 8);
@@ -60,7 +61,7 @@ class RecordsSession : public engine_testing::PdfSession {
     record_ = data;
     return ZelpWriteLib(handle_, &ctl_, record_.data());
   }
-  void set_padded(size_t at, const char* text, size_t width) {
+  void set_padded(size_t at, std::string_view text, size_t width) {
     std::string padded(text);
     padded.resize(width, ' ');
     std::memcpy(forms::control_field(ctl_, at), padded.data(), width);
