@@ -1,7 +1,5 @@
 // The character control table of a field's text: its allocation in DITBL,
 // one entry per character and the metrics of the two width classes.
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -278,11 +276,8 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   table->sb_count = static_cast<uint32_t>(narrow);
   table->cur_x = field->fld_x;
   table->cur_y = field->fld_y;
-  // A width reaching past the largest coordinate is cut there, so the
-  // field's right edge and every position within it stay representable.
-  const int64_t right = std::clamp<int64_t>(int64_t{field->fld_x} + field->fld_width, INT32_MIN, INT32_MAX);
-  table->avail = field->fld_width < 0 ? 0 : static_cast<uint32_t>(right - field->fld_x);
-  table->end_x = static_cast<int32_t>(right);
+  table->avail = field->fld_width < 0 ? 0 : static_cast<uint32_t>(field->fld_width);
+  table->end_x = field->fld_x + field->fld_width;
   table->from_right = (field->align & kAlignRight) != 0 ? 1 : 0;
   const uint8_t placement = ditbl->layout.glyph_placement;
   table->cell_left = placement & 1;

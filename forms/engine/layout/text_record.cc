@@ -4,6 +4,7 @@
 // the single-line or rectangle placement, a plain text (7, 99) is filled
 // from the left and written. The record's data is converted to the output
 // code first (as character-control data), except on the SIA device.
+#include <algorithm>
 #include <vector>
 
 #include "forms/engine/conversion/record_conversion.h"
@@ -26,12 +27,18 @@ uint8_t line_flags(const DeviceWork& w) {
   return flags;
 }
 
+// Positions and widths beyond any page are held to a range whose sums with
+// the advances of a field's characters stay representable; such text falls
+// off the page as it would have.
+constexpr int32_t kFarthest = 1 << 30;
+
 CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t width) {
   CharField f{};
-  f.fld_x = x;
-  f.fld_y = w.vertical_position;
+  f.fld_x = std::clamp(x, -kFarthest, kFarthest);
+  width = std::clamp(width, -kFarthest, kFarthest);
+  f.fld_y = std::clamp(w.vertical_position, -kFarthest, kFarthest);
   f.fld_width = width;
-  f.fld_height = w.line_height;
+  f.fld_height = std::clamp(w.line_height, -kFarthest, kFarthest);
   f.fld_kind = w.fld_kind == 1 ? 1 : 2;
   // The text reaches the layout in the output code.
   const uint8_t output = ditbl->session->codes.record_out.to;

@@ -1,5 +1,7 @@
 // The routing of the engine's device routines to the routine of the
 // current stream device type.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -170,7 +172,8 @@ int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* r
       return -1;
     case Act::kPosition:
       if (device == nullptr) return 0;
-      device->position[0] = device->origin[0] + (std::string_view(routine) == "zqstm_hpa" ? args.value : 0);
+      device->position[0] = static_cast<int32_t>(std::clamp<int64_t>(
+          int64_t{device->origin[0]} + (std::string_view(routine) == "zqstm_hpa" ? args.value : 0), INT32_MIN, INT32_MAX));
       return 0;
     case Act::kRun: break;
   }
