@@ -118,9 +118,9 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
   while (first < sent.size() && sent[first].bytes.size() != 32765) ++first;
   ASSERT_LT(first + 4, sent.size());
   ASSERT_GT(first, 0u);
-  // Everything goes with the page but the overlay register's end, which
-  // page set sends after the page ended.
-  for (size_t i = 0; i + 1 < sent.size(); ++i) EXPECT_EQ(sent[i].page, 0u) << i;
+  // Everything goes with the page but the overlay register's ends, which
+  // page set sends after the page ended and the close once more.
+  for (size_t i = 0; i + 2 < sent.size(); ++i) EXPECT_EQ(sent[i].page, 0u) << i;
   EXPECT_EQ(sent[first + 1].bytes.size(), commands.size() - 32765);
   EXPECT_EQ(sent[first].bytes + sent[first + 1].bytes, commands);
   // The start and end commands carry the overlay number of the table.
@@ -140,7 +140,8 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
   EXPECT_EQ(sent[first + 2].bytes, std::string(reinterpret_cast<char*>(end), end_length));
   EXPECT_EQ(sent[first + 3].bytes, std::string(reinterpret_cast<char*>(call), call_length));
   EXPECT_EQ(sent[first + 4].bytes, std::string(reinterpret_cast<char*>(register_end), register_end_length));
-  EXPECT_EQ(sent.size(), first + 5);
+  EXPECT_EQ(sent[first + 5].bytes, std::string(reinterpret_cast<char*>(register_end), register_end_length));
+  EXPECT_EQ(sent.size(), first + 6);
   expect_nothing_left();
 }
 
@@ -175,8 +176,9 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
       started |= e.bytes.size() == 32765;
       if (started) pieces.push_back(e.bytes.size());
     }
-    // The overlay end command, and page set's overlay call and register end.
-    if (pieces.size() >= 3) pieces.resize(pieces.size() - 3);
+    // The overlay end command, page set's overlay call and register end,
+    // and the close's register end.
+    if (pieces.size() >= 4) pieces.resize(pieces.size() - 4);
     EXPECT_EQ(pieces, c.pieces);
     if (!record.empty()) fs::remove(record);
   }
