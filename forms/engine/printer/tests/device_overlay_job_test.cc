@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/frame_overlay.h"
@@ -230,7 +231,8 @@ TEST_F(OverlayCommandJob, MergeRoutePagesRecordTheirOverlay) {
 
 // Printer family 9 of the command language "ESC": the overlay becomes the
 // driver's form through the driver form library once, and every page of
-// the job the printer keeps has the frame under it.
+// the job the printer keeps has the frame under it, also the page of a new
+// job that a device change makes with a new printer context.
 TEST_F(OverlayCommandJob, TheDriverFormRoutePrintsTheOverlayUnderEachPage) {
   overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", frame_file());
   const size_t kept_before = kept_documents().size();
@@ -246,6 +248,9 @@ TEST_F(OverlayCommandJob, TheDriverFormRoutePrintsTheOverlayUnderEachPage) {
     EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
     ditbl_->device.overlay_flags = formengine::kOverlayLoad;
   }
+  ASSERT_EQ(zqfpg290_chgdeldc(&ctx_, ditbl_, dev), 0) << error_status();
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
   // The library the device bound, as it recorded the calls.
   void* library = dlopen("libprintoptdlg.so", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);
@@ -259,13 +264,14 @@ TEST_F(OverlayCommandJob, TheDriverFormRoutePrintsTheOverlayUnderEachPage) {
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
 
   std::vector<std::string> kept;
-  for (int tries = 0; tries < 300 && (kept = kept_documents()).size() <= kept_before; ++tries) usleep(100000);
-  ASSERT_GT(kept.size(), kept_before);
-  const std::string pdf = kept.back();
-  // Both pages at 72 dpi: the frame's left side 12 pixels in from the
+  for (int tries = 0; tries < 300 && (kept = kept_documents()).size() < kept_before + 2; ++tries) usleep(100000);
+  ASSERT_EQ(kept.size(), kept_before + 2);
+  // Every page at 72 dpi: the frame's left side 12 pixels in from the
   // sheet's corner, its lines 7 pixels wide; nothing inside or below it.
-  for (int page : {1, 2}) {
-    SCOPED_TRACE(page);
+  const std::pair<size_t, int> pages[] = {{0, 1}, {0, 2}, {1, 1}};
+  for (const auto& [job, page] : pages) {
+    SCOPED_TRACE(std::to_string(job) + "/" + std::to_string(page));
+    const std::string& pdf = kept[kept_before + job];
     const testing_support::GreyPage grey = testing_support::grey_page(pdf, dir_.file("page"), page, 72);
     ASSERT_GT(grey.width, 100);
     const int side = grey.darkest_in_row(40, 8, 16);
