@@ -27,9 +27,10 @@ const std::string& folder() {
     char pattern[] = "/tmp/job-settings-fuzz-XXXXXX";
     const std::string made = mkdtemp(pattern);
     setenv("ZELDTMP", made.c_str(), 1);
-    // No printer: the session keeps its quiet device, the settings are read.
-    std::ofstream(made + "/printers") << "";
+    // A local printer the session opens on, its jobs in the folder.
+    std::ofstream(made + "/printers") << "Default Office local-printer=yes\n";
     setenv("COBPLAT_PRINTERS", (made + "/printers").c_str(), 1);
+    setenv("COBPLAT_SPOOL_FOLDER", made.c_str(), 1);
     return made;
   }();
   return path;

@@ -44,18 +44,12 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   PrinterSettings& settings = settings_of(ditbl);
   // The device prints on the printer the printer information names
   // (PRTDRV), else on the print system's default one unless DEFPRINTER!!!
-  // is "N"; then its open fails. A session with neither a named nor a
-  // default printer keeps printing nowhere, as before the device was
-  // built; one that names a printer the print system does not have fails
-  // its open when there is no default printer to fall back on.
+  // is "N"; without either its open fails, so that a job is never taken
+  // and printed nowhere.
   read_text(session, "PRTDRV", settings.info_printer, sizeof settings.info_printer);
   settings.printer_flag = settings.info_printer[0] != '\0' ? 1 : 0;
   settings.no_default_printer = code(info, kDefprinter) == 1 ? 1 : 0;
-  char default_printer[kPrinterNameBuffer] = {};
-  uint32_t error = 0;
-  ExZqPrtGetDefault(default_printer, sizeof default_printer, &error);
-  if (default_printer[0] != '\0' || settings.info_printer[0] != '\0')
-    ditbl->device.printer_family = &printer_family();
+  ditbl->device.printer_family = &printer_family();
   // The printer's open already logs and tries its calls again as the job's
   // settings ask (both are taken again after the open).
   Zqccm_GetEnvSettings(session, ditbl);

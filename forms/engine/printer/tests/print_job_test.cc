@@ -427,11 +427,12 @@ TEST_F(PrintJobTest, APreviewedJobStartsThePreviewOnItsPageFiles) {
 // The printer of a job: the one its printer information names (PRTDRV),
 // else the print system's default one, silently; a named printer the print
 // system does not have, with no default to fall back on, fails the open
-// with the print system's "no printer" ("18"); a job naming none without a
-// default prints nowhere. DEFPRINTER!!! "N" keeps the job off the default
-// printer: the one named is still taken, else the open fails "C4". The
-// session's dialog mode (ZELDDLG) reaches the open: "CAN" with the dialog
-// cancelled ends the job "9L", "Y" goes on with the session's printer.
+// with the print system's "no printer" ("18"), as does a job naming none
+// without a default, which is never taken to print nowhere. DEFPRINTER!!!
+// "N" keeps the job off the default printer: the one named is still taken,
+// else the open fails "C4". The session's dialog mode (ZELDDLG) reaches the
+// open: "CAN" with the dialog cancelled ends the job "9L", "Y" goes on with
+// the session's printer.
 TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
   struct Case {
     bool gamma_default;
@@ -443,7 +444,7 @@ TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
   };
   const Case cases[] = {
       {false, "Gamma", nullptr, nullptr, 1}, {true, "Nowhere", nullptr, nullptr, 1},
-      {false, "Nowhere", nullptr, "18", 0},  {false, nullptr, nullptr, nullptr, 0},
+      {false, "Nowhere", nullptr, "18", 0},  {false, nullptr, nullptr, "18", 0},
       {true, "Gamma", "CAN", "9L", 0},       {true, "Gamma", "Y", nullptr, 1},
       {true, nullptr, nullptr, "C4", 0, "DEFPRINTER!!! N\n"},
       {false, "Gamma", nullptr, nullptr, 1, "DEFPRINTER!!! N\n"},

@@ -27,6 +27,10 @@ formengine::Zelct* traced_session() {
     char pattern[] = "/tmp/trace-fuzz-XXXXXX";
     const char* folder = mkdtemp(pattern);
     setenv("ZELDTMP", folder, 1);
+    // The session prints on a local printer, its jobs in the folder.
+    std::ofstream(std::string(folder) + "/printers") << "Default Office local-printer=yes\n";
+    setenv("COBPLAT_PRINTERS", (std::string(folder) + "/printers").c_str(), 1);
+    setenv("COBPLAT_SPOOL_FOLDER", folder, 1);
     const std::string file = std::string(folder) + "/printer.ini";
     std::ofstream(file) << "MEDCNT 2\n";
     static forms::ZelpOpenBlk openblk{};
