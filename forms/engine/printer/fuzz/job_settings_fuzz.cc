@@ -15,6 +15,7 @@
 
 #include "forms/engine/session/session_block.h"
 #include "forms/engine/session/session_entries.h"
+#include "testing/libraries_kept_loaded.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const std::string& folder() {
     std::ofstream(made + "/printers") << "Default Office local-printer=yes\n";
     setenv("COBPLAT_PRINTERS", (made + "/printers").c_str(), 1);
     setenv("COBPLAT_SPOOL_FOLDER", made.c_str(), 1);
+    testing_support::keep_code_libraries_loaded();
     return made;
   }();
   return path;
