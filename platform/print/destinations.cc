@@ -50,6 +50,16 @@ const cups_dest_t* find(const Destinations& all, std::string_view name) {
   return nullptr;
 }
 
+bool local_printer(std::string_view name) {
+  if (!os::setting("PRINTERS")) return false;
+  Destinations all;
+  load(all);
+  const cups_dest_t* dest = find(all, name);
+  if (dest == nullptr) return false;
+  const char* local = cupsGetOption("local-printer", dest->num_options, dest->options);
+  return local != nullptr && strcasecmp(local, "yes") == 0;
+}
+
 http_t* connect_destination(cups_dest_t* dest, bool* direct) {
   *direct = os::setting("PRINTERS").has_value();
   if (!*direct) return CUPS_HTTP_DEFAULT;

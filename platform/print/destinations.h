@@ -25,6 +25,10 @@ struct Destinations {
 void load(Destinations& out);
 // The destination of that name, the letters compared in either case.
 const cups_dest_t* find(const Destinations& all, std::string_view name);
+// A destination of the COBPLAT_PRINTERS file with the option
+// "local-printer=yes" is a printer of the test's own that answers for
+// itself, with no device to ask (printers.h).
+bool local_printer(std::string_view name);
 // A destination of the COBPLAT_PRINTERS file is asked at its own URI
 // (`*direct` set; null when it does not answer; the caller closes it); a
 // queue of the scheduler through the scheduler (CUPS_HTTP_DEFAULT).

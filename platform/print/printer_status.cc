@@ -72,6 +72,13 @@ const char* printer_uri(const cups_dest_t& dest, bool direct) {
 
 uint32_t read_status(const Printer& printer, PrinterStatus& status) {
   status = PrinterStatus{};
+  if (local_printer(printer.name)) {
+    status.document_formats = {"application/pdf"};
+    status.resolutions = {{600, 600}};
+    status.most_copies = 99;
+    status.landscape = true;
+    return 0;
+  }
   return with_connection(printer.name, [&](http_t* http, cups_dest_t* dest, bool direct) -> uint32_t {
     const char* uri = printer_uri(*dest, direct);
     if (uri == nullptr) return kErrorPrinterUnreachable;

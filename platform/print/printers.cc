@@ -229,7 +229,27 @@ void read_features(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, PrinterC
 
 }  // namespace
 
+namespace {
+
+constexpr int32_t kLocalDpi = 600;
+
+MediaSize local_paper() {
+  MediaSize a4;
+  standard_media_size("iso_a4_210x297mm", a4);
+  return a4;
+}
+
+}  // namespace
+
 uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults) {
+  if (local_printer(printer.name)) {
+    const MediaSize a4 = local_paper();
+    defaults.media = a4.keyword;
+    defaults.width = a4.width;
+    defaults.length = a4.length;
+    defaults.dpi_x = defaults.dpi_y = kLocalDpi;
+    return 0;
+  }
   return with_destination_info(printer, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
     read_defaults(http, dest, info, defaults);
     // A printer that names no page or resolution cannot be drawn on.
@@ -238,6 +258,12 @@ uint32_t read_page_defaults(const Printer& printer, PageDefaults& defaults) {
 }
 
 uint32_t read_capabilities(const Printer& printer, PrinterCapabilities& capabilities) {
+  if (local_printer(printer.name)) {
+    capabilities = PrinterCapabilities{};
+    capabilities.media.push_back(local_paper());
+    capabilities.orientation = capabilities.copies = capabilities.resolution = true;
+    return 0;
+  }
   return with_destination_info(printer, [&](http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
     capabilities.media.clear();
     int count = cupsGetDestMediaCount(http, dest, info, 0);

@@ -12,7 +12,12 @@
 // file ("Dest name option=value ..." and one "Default name ..." line). When
 // it is set, the printers are those of the file and nothing asks the
 // scheduler; a destination with an option "device-uri" is then asked for its
-// defaults directly at that URI (an IPP printer such as ippeveprinter).
+// defaults directly at that URI (an IPP printer such as ippeveprinter). A
+// destination of the file with the option "local-printer=yes" answers for
+// itself, for tests that need a printer but no print server: ISO A4 without
+// margins at 600 dpi, one side, monochrome, no paper sources, copies and
+// orientation taken, PDF documents; its jobs stay in the spool folder
+// unless they are sent to the print system.
 #pragma once
 
 #include <cstdint>

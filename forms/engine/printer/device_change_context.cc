@@ -92,6 +92,9 @@ extern "C" int32_t zqfpg291_chgresetdc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* d
 extern "C" int32_t zqfpg290_chgdeldc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   const bool printer = printer_route(ditbl);
   uint32_t error = 0;
+  // The old context goes once the new one is made: a driver's form goes
+  // with the last context that prints it, and the new one prints it too.
+  void* old_dc = nullptr;
   if (!printer) {
     if (zqfwr063_deldcemf(ctx, ditbl, dev, 0) != 0) return -1;
   } else if (dev->draw_dc != nullptr) {
@@ -106,12 +109,20 @@ extern "C" int32_t zqfpg290_chgdeldc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev
       ExApi_DestroyWindow(dev->abort_dialog, &error);
     dev->abort_dialog = nullptr;
     dev->dev_flags &= ~kDevAbortDialogShown;
-    ExApi_DeleteDC(dev->draw_dc, &error);
+    old_dc = dev->draw_dc;
     dev->draw_dc = dev->printer_dc = nullptr;
   }
-  if (set_resident_overlay(ctx, ditbl, dev, "zqfpg290_chgdeldc") != 0) return -1;
-  if (zqfpg340_intdv(ctx, ditbl, dev) != 0) return -1;
+  const auto drop_old = [&old_dc] {
+    uint32_t ignored = 0;
+    if (old_dc != nullptr) ExApi_DeleteDC(old_dc, &ignored);
+    old_dc = nullptr;
+  };
+  if (set_resident_overlay(ctx, ditbl, dev, "zqfpg290_chgdeldc") != 0 || zqfpg340_intdv(ctx, ditbl, dev) != 0) {
+    drop_old();
+    return -1;
+  }
   void* dc = ExApi_CreateDC(dev->driver_name, dev->printer_name, nullptr, dev->devmode.record, &error);
+  drop_old();
   if (dc == nullptr)
     return cycle_failed(ctx, result_code("21", 0x02B0), "zqfpg290_chgdeldc", "ExApi_CreateDC", __LINE__, error);
   dev->draw_dc = dev->printer_dc = dc;

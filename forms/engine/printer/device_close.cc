@@ -5,6 +5,7 @@
 #include "forms/engine/printer/char_output.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/preview_launch.h"
@@ -101,6 +102,9 @@ bool release_contexts(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
 
 int32_t close_body(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   bool ok = true;
+  // Overlays sent as printer commands end their register before the
+  // document ends.
+  closing_overlay_end(ditbl, dev);
   // A printer-resident overlay is cleared in the printer before it closes.
   if (ditbl->device.overlay_mode == kOvlResident && dev->overlays != nullptr && dev->overlays->resident != nullptr &&
       zqfvd036_devovlclr(ctx, dev) != 0)

@@ -54,6 +54,11 @@ int32_t apply_form(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, void* record) {
   ditbl->prinf->y_resolution = static_cast<uint16_t>(ExApi_GetDeviceCaps(dc, kLogPixelsY, &error));
   Zqccm_SesTblSet(ditbl->session_entry, kPrinterContextSlot, reinterpret_cast<uintptr_t>(dc));
   ditbl->prinf->printer.overlay_flags |= kDriverFormSet;
+  // The device's own records name the form too, so that a context made or
+  // reset with them later (a new job for the next page) prints it as well.
+  const uint32_t form = static_cast<const printplatform::DevMode*>(record)->driver_form;
+  for (printplatform::DevMode* own : {dev->devmode.record, dev->copies[0].record, dev->copies[1].record})
+    if (own != nullptr) own->driver_form = form;
   return 0;
 }
 

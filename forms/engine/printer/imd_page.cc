@@ -1,7 +1,9 @@
 // The page cycle of an identification printer: page control starts the
 // printing the previous page output control left pending, sets the page
 // output control when it changed and, with cut sheets from the feeder,
-// inserts a sheet and prepares the page; page set ejects it.
+// inserts a sheet and prepares the page with its overlay; page set ejects
+// it.
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
@@ -142,6 +144,13 @@ extern "C" int32_t zqfwr050_iminscom(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev
   zqfwr_SetMapping(ctx, ditbl, dev);
   // The page goes on without a default font when none can be made.
   if (dev->fonttbl != nullptr && dev->draw_dc != nullptr) zqfwr_SetDefaultFont(ditbl, dev);
+  // The page's overlay is read, then put out or replayed as on other
+  // printers' pages, unless it failed before or the dialog sends overlays
+  // as the printer's own commands.
+  if (zqfvd094_ovlent(ctx, ditbl, dev, 0) != 0)
+    return page_failed(ctx, "zqfwr050_iminscom", "zqfvd094_ovlent", __LINE__);
+  if ((ditbl->device.overlay_flags & kOverlayDeferred) != 0 || (settings_of(ditbl).dlg_mode & kDialogNoRanges) != 0)
+    return 0;
   if (zqfwr037_bkptn(ctx, ditbl, dev) != 0) return page_failed(ctx, "zqfwr050_iminscom", "zqfwr037_bkptn", __LINE__);
   return 0;
 }

@@ -351,6 +351,9 @@ PRINTPLATFORM_API int32_t ExApi_DocumentProperties(void*, void* printer, const c
       if (input->fields & kFieldCopies) settings.copies = input->copies;
       if (input->fields & kFieldDuplex) settings.duplex = input->duplex;
       if (input->fields & kFieldColor) settings.color = input->color;
+      // The driver's form goes with the record, as a driver's own part of
+      // it would.
+      settings.driver_form = input->driver_form;
     }
     if ((mode & kDmOutBuffer) && output != nullptr) *output = settings;
     return 1;

@@ -36,6 +36,34 @@ TEST(Printers, TheDestinationsFileGivesPrintersPortsFontsAndTheDefault) {
   EXPECT_NE(read_page_defaults(*printer_named("Alpha"), d), 0u);
 }
 
+// A local printer answers for itself, the others of the file are asked
+// at their own URI.
+TEST(Printers, ALocalPrinterAnswersForItself) {
+  testing_support::TempDir folder;
+  std::string path = folder.file("printers");
+  std::ofstream(path) << "Default Office local-printer=yes\nDest Alpha device-uri=ipp://localhost:1/ipp/print\n"
+                         "Dest Other local-printer=no\n";
+  testing_support::ScopedEnv env("COBPLAT_PRINTERS", path.c_str());
+  PageDefaults d;
+  ASSERT_EQ(read_page_defaults(*printer_named("office"), d), 0u);
+  EXPECT_EQ(d.media, "iso_a4_210x297mm");
+  EXPECT_EQ(d.width, 21000);
+  EXPECT_EQ(d.length, 29700);
+  EXPECT_EQ(d.dpi_x, 600);
+  EXPECT_EQ(d.dpi_y, 600);
+  PrinterCapabilities c;
+  ASSERT_EQ(read_capabilities(*printer_named("Office"), c), 0u);
+  ASSERT_EQ(c.media.size(), 1u);
+  EXPECT_EQ(c.media[0].keyword, "iso_a4_210x297mm");
+  EXPECT_TRUE(c.sources.empty());
+  EXPECT_FALSE(c.two_sided);
+  EXPECT_FALSE(c.color);
+  PrinterStatus s;
+  ASSERT_EQ(read_status(*printer_named("Office"), s), 0u);
+  EXPECT_EQ(s.document_formats, (std::vector<std::string>{"application/pdf"}));
+  for (const char* asked : {"Alpha", "Other"}) EXPECT_NE(read_page_defaults(*printer_named(asked), d), 0u) << asked;
+}
+
 TEST(Printers, DamagedRasterFontEntriesAreLeftOut) {
   struct Case {
     const char* value;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/engine/medium_list/form_access.h"
+#include "testing/local_printers.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -34,6 +35,7 @@ TEST(FormAccess, FoundThroughTheExports) {
   ASSERT_TRUE(open && close && change && constants && get_field && get_group && by_program && by_name);
 
   testing_support::TempDir dir;
+  const testing_support::LocalPrinters printers;
   fs::create_directories(dir.file("forms"));
   fs::copy_file(std::string(FORMDEFS_FIXTURES) + "/class0_v11_a.fdi", dir.file("forms/F1.pmd"));
   std::ofstream(dir.file("printer.ini")) << "MEDDIR " << dir.file("forms") << "\nMEDSUF pmd\n";

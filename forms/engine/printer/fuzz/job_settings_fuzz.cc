@@ -15,6 +15,7 @@
 
 #include "forms/engine/session/session_block.h"
 #include "forms/engine/session/session_entries.h"
+#include "testing/libraries_kept_loaded.h"
 
 namespace {
 
@@ -27,9 +28,11 @@ const std::string& folder() {
     char pattern[] = "/tmp/job-settings-fuzz-XXXXXX";
     const std::string made = mkdtemp(pattern);
     setenv("ZELDTMP", made.c_str(), 1);
-    // No printer: the session keeps its quiet device, the settings are read.
-    std::ofstream(made + "/printers") << "";
+    // A local printer the session opens on, its jobs in the folder.
+    std::ofstream(made + "/printers") << "Default Office local-printer=yes\n";
     setenv("COBPLAT_PRINTERS", (made + "/printers").c_str(), 1);
+    setenv("COBPLAT_SPOOL_FOLDER", made.c_str(), 1);
+    testing_support::keep_code_libraries_loaded();
     return made;
   }();
   return path;

@@ -44,5 +44,9 @@ inline void* page_context(const Ditbl* ditbl, const WinDevtbl* dev) {
 // overlay register after it.
 void page_overlay_call(Ditbl* ditbl, WinDevtbl* dev);
 void page_overlay_end(Ditbl* ditbl, WinDevtbl* dev);
+// At the close of a device whose overlays went as printer commands, the
+// plug-in's last end of the overlay register (overlay 1), before the
+// document ends.
+void closing_overlay_end(Ditbl* ditbl, WinDevtbl* dev);
 
 }  // namespace formengine

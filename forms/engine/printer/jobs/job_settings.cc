@@ -22,6 +22,7 @@ constexpr int kMetadc = 96;       // "DSP" (1): the page context's own resolutio
 constexpr int kContspool = 158;   // 1 "LV1", 2 "LV2", 0x23 "LVZ"
 constexpr int kExitpage = 207;    // the exit library's change request
 constexpr int kPrtime = 231;      // "LV1" (1): the printer calls are timed
+constexpr int kDefprinter = 167;  // "N" (coded 1): never the print system's default printer
 constexpr int32_t kCancelHidden = 1;
 constexpr int32_t kDrawOnPrinter = 0;
 constexpr int32_t kDisplayContext = 1;
@@ -42,16 +43,13 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   const PrintInfTbl* info = session->printer_info;
   PrinterSettings& settings = settings_of(ditbl);
   // The device prints on the printer the printer information names
-  // (PRTDRV) or on the print system's default one. A session with neither
-  // keeps printing nowhere, as before the device was built; one that names
-  // a printer the print system does not have fails its open when
-  // there is no default printer to fall back on.
+  // (PRTDRV), else on the print system's default one unless DEFPRINTER!!!
+  // is "N"; without either its open fails, so that a job is never taken
+  // and printed nowhere.
   read_text(session, "PRTDRV", settings.info_printer, sizeof settings.info_printer);
-  char default_printer[kPrinterNameBuffer] = {};
-  uint32_t error = 0;
-  ExZqPrtGetDefault(default_printer, sizeof default_printer, &error);
-  if (default_printer[0] != '\0' || settings.info_printer[0] != '\0')
-    ditbl->device.printer_family = &printer_family();
+  settings.printer_flag = settings.info_printer[0] != '\0' ? 1 : 0;
+  settings.no_default_printer = code(info, kDefprinter) == 1 ? 1 : 0;
+  ditbl->device.printer_family = &printer_family();
   // The printer's open already logs and tries its calls again as the job's
   // settings ask (both are taken again after the open).
   Zqccm_GetEnvSettings(session, ditbl);

@@ -1,6 +1,7 @@
 // The printer-command overlay of a page at its page set: the overlay call
 // before the page ends and the end of the overlay register after it, each
-// one command of the overlay plug-in sent through the pass-through escape.
+// one command of the overlay plug-in sent through the pass-through escape;
+// and the register's last end when the device closes.
 #include "forms/engine/printer/jobs/cycle_steps.h"
 
 #include <cstring>
@@ -27,12 +28,13 @@ OverlayDevice* command_overlay(const Ditbl* ditbl, WinDevtbl* dev, LoaderEntry e
   return ovl != nullptr && ovl->loader_entries[entry] != nullptr && dev->passthrough != nullptr ? ovl : nullptr;
 }
 
-// The command the builder writes behind the buffer's length word, sent
-// when it wrote anything.
+// The command the builder writes behind the buffer's length word for the
+// overlay `number` (always 128 on printer family 8), sent when it wrote
+// anything.
 template <typename Build>
-void send_built(Ditbl* ditbl, WinDevtbl* dev, OverlayDevice* ovl, Build build) {
+void send_built(Ditbl* ditbl, WinDevtbl* dev, OverlayDevice* ovl, uint8_t number, Build build) {
   std::memset(dev->passthrough, 0, kCommandBuffer);
-  ovl->plugin.overlayNumber = ditbl->prinf->device_type == 8 ? kOverlayNumberOfFamily8 : current_overlay(dev).number;
+  ovl->plugin.overlayNumber = ditbl->prinf->device_type == 8 ? kOverlayNumberOfFamily8 : number;
   const uint32_t written = build(dev->passthrough + 2, &ovl->plugin);
   if ((written & kBuilderFailed) != 0 || (written & 0xFFFF) == 0) return;
   const auto length = static_cast<uint16_t>(written & 0xFFFF);
@@ -47,7 +49,7 @@ void page_overlay_call(Ditbl* ditbl, WinDevtbl* dev) {
   OverlayDevice* ovl = command_overlay(ditbl, dev, kFoPrintCovcm1);
   if (ovl == nullptr) return;
   const auto copies = static_cast<int32_t>(ditbl->device.page.copies & 0xFF);
-  send_built(ditbl, dev, ovl, [&](uint8_t* at, OverlayPluginHandle* handle) {
+  send_built(ditbl, dev, ovl, current_overlay(dev).number, [&](uint8_t* at, OverlayPluginHandle* handle) {
     return OVERLAY_ENTRY(ovl, kFoPrintCovcm1, foprintcovcm1)(at, copies, handle);
   });
 }
@@ -55,7 +57,15 @@ void page_overlay_call(Ditbl* ditbl, WinDevtbl* dev) {
 void page_overlay_end(Ditbl* ditbl, WinDevtbl* dev) {
   OverlayDevice* ovl = command_overlay(ditbl, dev, kFoPrintOvcm0);
   if (ovl == nullptr) return;
-  send_built(ditbl, dev, ovl, OVERLAY_ENTRY(ovl, kFoPrintOvcm0, foprintovcm0));
+  send_built(ditbl, dev, ovl, current_overlay(dev).number, OVERLAY_ENTRY(ovl, kFoPrintOvcm0, foprintovcm0));
+}
+
+void closing_overlay_end(Ditbl* ditbl, WinDevtbl* dev) {
+  OverlayDevice* ovl = dev->overlays;
+  if (ditbl->device.overlay_mode != kOvlCommands || ovl == nullptr || ovl->plugin.module == nullptr ||
+      ovl->loader_entries[kFoPrintOvcm0] == nullptr || dev->passthrough == nullptr || dev->draw_dc == nullptr)
+    return;
+  send_built(ditbl, dev, ovl, 1, OVERLAY_ENTRY(ovl, kFoPrintOvcm0, foprintovcm0));
 }
 
 }  // namespace formengine

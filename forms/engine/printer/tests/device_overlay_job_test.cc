@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/frame_overlay.h"
@@ -118,9 +119,9 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
   while (first < sent.size() && sent[first].bytes.size() != 32765) ++first;
   ASSERT_LT(first + 4, sent.size());
   ASSERT_GT(first, 0u);
-  // Everything goes with the page but the overlay register's end, which
-  // page set sends after the page ended.
-  for (size_t i = 0; i + 1 < sent.size(); ++i) EXPECT_EQ(sent[i].page, 0u) << i;
+  // Everything goes with the page but the overlay register's ends, which
+  // page set sends after the page ended and the close once more.
+  for (size_t i = 0; i + 2 < sent.size(); ++i) EXPECT_EQ(sent[i].page, 0u) << i;
   EXPECT_EQ(sent[first + 1].bytes.size(), commands.size() - 32765);
   EXPECT_EQ(sent[first].bytes + sent[first + 1].bytes, commands);
   // The start and end commands carry the overlay number of the table.
@@ -140,7 +141,8 @@ TEST_F(OverlayCommandJob, TheKindOneAreaGoesOutInPiecesBehindTheirLengths) {
   EXPECT_EQ(sent[first + 2].bytes, std::string(reinterpret_cast<char*>(end), end_length));
   EXPECT_EQ(sent[first + 3].bytes, std::string(reinterpret_cast<char*>(call), call_length));
   EXPECT_EQ(sent[first + 4].bytes, std::string(reinterpret_cast<char*>(register_end), register_end_length));
-  EXPECT_EQ(sent.size(), first + 5);
+  EXPECT_EQ(sent[first + 5].bytes, std::string(reinterpret_cast<char*>(register_end), register_end_length));
+  EXPECT_EQ(sent.size(), first + 6);
   expect_nothing_left();
 }
 
@@ -175,8 +177,9 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
       started |= e.bytes.size() == 32765;
       if (started) pieces.push_back(e.bytes.size());
     }
-    // The overlay end command, and page set's overlay call and register end.
-    if (pieces.size() >= 3) pieces.resize(pieces.size() - 3);
+    // The overlay end command, page set's overlay call and register end,
+    // and the close's register end.
+    if (pieces.size() >= 4) pieces.resize(pieces.size() - 4);
     EXPECT_EQ(pieces, c.pieces);
     if (!record.empty()) fs::remove(record);
   }
@@ -228,7 +231,8 @@ TEST_F(OverlayCommandJob, MergeRoutePagesRecordTheirOverlay) {
 
 // Printer family 9 of the command language "ESC": the overlay becomes the
 // driver's form through the driver form library once, and every page of
-// the job the printer keeps has the frame under it.
+// the job the printer keeps has the frame under it, also the page of a new
+// job that a device change makes with a new printer context.
 TEST_F(OverlayCommandJob, TheDriverFormRoutePrintsTheOverlayUnderEachPage) {
   overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", frame_file());
   const size_t kept_before = kept_documents().size();
@@ -244,6 +248,9 @@ TEST_F(OverlayCommandJob, TheDriverFormRoutePrintsTheOverlayUnderEachPage) {
     EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
     ditbl_->device.overlay_flags = formengine::kOverlayLoad;
   }
+  ASSERT_EQ(zqfpg290_chgdeldc(&ctx_, ditbl_, dev), 0) << error_status();
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
   // The library the device bound, as it recorded the calls.
   void* library = dlopen("libprintoptdlg.so", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);
@@ -257,13 +264,14 @@ TEST_F(OverlayCommandJob, TheDriverFormRoutePrintsTheOverlayUnderEachPage) {
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
 
   std::vector<std::string> kept;
-  for (int tries = 0; tries < 300 && (kept = kept_documents()).size() <= kept_before; ++tries) usleep(100000);
-  ASSERT_GT(kept.size(), kept_before);
-  const std::string pdf = kept.back();
-  // Both pages at 72 dpi: the frame's left side 12 pixels in from the
+  for (int tries = 0; tries < 300 && (kept = kept_documents()).size() < kept_before + 2; ++tries) usleep(100000);
+  ASSERT_EQ(kept.size(), kept_before + 2);
+  // Every page at 72 dpi: the frame's left side 12 pixels in from the
   // sheet's corner, its lines 7 pixels wide; nothing inside or below it.
-  for (int page : {1, 2}) {
-    SCOPED_TRACE(page);
+  const std::pair<size_t, int> pages[] = {{0, 1}, {0, 2}, {1, 1}};
+  for (const auto& [job, page] : pages) {
+    SCOPED_TRACE(std::to_string(job) + "/" + std::to_string(page));
+    const std::string& pdf = kept[kept_before + job];
     const testing_support::GreyPage grey = testing_support::grey_page(pdf, dir_.file("page"), page, 72);
     ASSERT_GT(grey.width, 100);
     const int side = grey.darkest_in_row(40, 8, 16);

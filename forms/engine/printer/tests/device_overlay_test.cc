@@ -2,12 +2,13 @@
 // overlay drawn in modes 0, 2 and 4 against the paint plug-in drawing the
 // same file alone at the printable-area offset, a group drawn as its first
 // member, names that lead out of the overlay folders, tolerated errors
-// keeping the first, the printer overlay library's error values and the
-// background overlay.
+// keeping the first, the printer overlay library's error values, the
+// background overlay and the overlay of an identification printer's page.
 #include <filesystem>
 #include <string>
 
 #include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "forms/engine/printer/tests/frame_overlay.h"
@@ -317,6 +318,56 @@ TEST_F(DeviceOverlay, DriverFormRouteReadsNoOverlay) {
   // Once the form is set, later pages do nothing more.
   ditbl_->prinf->printer.overlay_flags |= formengine::kDriverFormSet;
   EXPECT_EQ(print_overlay(formengine::kOvlDrawn), 0);
+}
+
+// An identification printer's page preparation reads the page's overlay
+// and puts it out as other printers' pages do: drawn, recorded and then
+// replayed from the kept metafile; nothing without an overlay, while the
+// dialog sends overlays as printer commands, or after a tolerated failure,
+// which keeps its error; an untolerated one fails the page.
+TEST_F(DeviceOverlay, AnIdentificationPrintersPageCarriesTheOverlay) {
+  using namespace formengine;
+  const std::vector<uint32_t> alone = drawn_alone(folder_ + "/FRAME.OVD");
+  name("FRAME.OVD");
+  ditbl_->device.device_class = 1;
+  auto prepare = [&](uint8_t mode, uint8_t flags) {
+    page_image();
+    ditbl_->device.overlay_mode = mode;
+    ditbl_->device.overlay_flags = flags;
+    return zqfwr050_iminscom(&ctx_, ditbl_, &dev_);
+  };
+  struct Case {
+    uint8_t dialog;
+    uint8_t flags;
+    bool drawn;
+  } cases[] = {{0, kOverlayLoad, true}, {kDialogNoRanges, kOverlayLoad, false}, {0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.dialog) * 10 + c.flags);
+    settings().dlg_mode = c.dialog;
+    ASSERT_EQ(prepare(kOvlDrawn, c.flags), 0) << error_status();
+    if (c.drawn) EXPECT_EQ(differing(pixels(), alone), 0u);
+    else EXPECT_EQ(ink(pixels()), 0u);
+  }
+  settings().dlg_mode = 0;
+  release_overlay_device(&dev_);
+  ASSERT_EQ(prepare(kOvlMetafile, kOverlayLoad), 0) << error_status();
+  const std::vector<uint32_t> first = pixels();
+  EXPECT_LT(differing(first, alone), ink(alone) / 10);
+  ASSERT_EQ(prepare(kOvlMetafile, kOverlayUnchanged), 0) << error_status();
+  EXPECT_EQ(differing(pixels(), first), 0u);
+  release_overlay_device(&dev_);
+  name("NONE.OVD");
+  EXPECT_EQ(prepare(kOvlDrawn, kOverlayLoad), -1);
+  EXPECT_EQ(ctx_.primary.code, result_code("91", 0x12A0));
+  ditbl_->device.overlay_defer = 1;
+  EXPECT_EQ(prepare(kOvlDrawn, kOverlayLoad), 0) << error_status();
+  EXPECT_EQ(ditbl_->device.deferred_code, result_code("91", 0x12A0));
+  EXPECT_NE(ditbl_->device.overlay_flags & kOverlayDeferred, 0);
+  name("FRAME.OVD");
+  EXPECT_EQ(prepare(kOvlDrawn, kOverlayLoad | kOverlayDeferred), 0);
+  EXPECT_EQ(ink(pixels()), 0u);
+  ditbl_->device.overlay_defer = 0;
+  ditbl_->device.deferred_code = 0;
 }
 
 }  // namespace

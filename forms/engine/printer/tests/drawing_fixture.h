@@ -21,7 +21,7 @@ inline constexpr int32_t kTwipsMapping = 6;
 class DrawingDeviceTest : public SessionTest {
  protected:
   void SetUp() override {
-    handle_ = open_plain("");
+    handle_ = open_without_device();
     ASSERT_NE(handle_, -1) << status();
     session_ = block(handle_);
     ditbl_ = session_->ditbl;

@@ -20,7 +20,7 @@ class ImdTest : public engine_testing::SessionTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(imd_.loaded());
-    handle_ = open_plain("");
+    handle_ = open_without_device();
     ASSERT_NE(handle_, -1) << status();
     session_ = block(handle_);
     ditbl_ = session_->ditbl;

@@ -427,10 +427,12 @@ TEST_F(PrintJobTest, APreviewedJobStartsThePreviewOnItsPageFiles) {
 // The printer of a job: the one its printer information names (PRTDRV),
 // else the print system's default one, silently; a named printer the print
 // system does not have, with no default to fall back on, fails the open
-// with the print system's "no printer" ("18"); a job naming none without a
-// default prints nowhere. The session's
-// dialog mode (ZELDDLG) reaches the open: "CAN" with the dialog cancelled
-// ends the job "9L", "Y" goes on with the session's printer.
+// with the print system's "no printer" ("18"), as does a job naming none
+// without a default, which is never taken to print nowhere. DEFPRINTER!!!
+// "N" keeps the job off the default printer: the one named is still taken,
+// else the open fails "C4". The session's dialog mode (ZELDDLG) reaches the
+// open: "CAN" with the dialog cancelled ends the job "9L", "Y" goes on with
+// the session's printer.
 TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
   struct Case {
     bool gamma_default;
@@ -438,11 +440,14 @@ TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
     const char* dialog;
     const char* open_status;  // null: the open succeeds
     size_t jobs;
+    const char* more = "";    // further printer information lines
   };
   const Case cases[] = {
       {false, "Gamma", nullptr, nullptr, 1}, {true, "Nowhere", nullptr, nullptr, 1},
-      {false, "Nowhere", nullptr, "18", 0},  {false, nullptr, nullptr, nullptr, 0},
+      {false, "Nowhere", nullptr, "18", 0},  {false, nullptr, nullptr, "18", 0},
       {true, "Gamma", "CAN", "9L", 0},       {true, "Gamma", "Y", nullptr, 1},
+      {true, nullptr, nullptr, "C4", 0, "DEFPRINTER!!! N\n"},
+      {false, "Gamma", nullptr, nullptr, 1, "DEFPRINTER!!! N\n"},
   };
   testing_support::ScopedEnv answer("COBPLAT_PRINTER_ANSWER", "CANCEL");
   size_t expected_jobs = 0;
@@ -455,11 +460,13 @@ TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
     if (c.dialog != nullptr) dialog = std::make_unique<testing_support::ScopedEnv>("ZELDDLG", c.dialog);
     const std::string name = "choice" + std::to_string(n++);
     const intptr_t handle =
-        open_job(std::string("PRTDIALG N\n") + (c.prtdrv != nullptr ? std::string("PRTDRV ") + c.prtdrv + "\n" : ""),
+        open_job(std::string("PRTDIALG N\n") + (c.prtdrv != nullptr ? std::string("PRTDRV ") + c.prtdrv + "\n" : "") +
+                     c.more,
                  name);
     if (c.open_status != nullptr) {
       EXPECT_EQ(handle, -1);
       EXPECT_EQ(status(), c.open_status);
+      if (std::string(c.open_status) == "C4") EXPECT_EQ(code() >> 16, 0x0210u);
       continue;
     }
     ASSERT_NE(handle, -1) << status();

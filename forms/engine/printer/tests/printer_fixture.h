@@ -75,9 +75,11 @@ class PrinterDeviceTest : public SessionTest {
             {"Gamma", gamma_options()}},
         "ipptool");
     if (!printers_->available()) GTEST_SKIP() << "needs root, unshare, ippeveprinter, ipptool and avahi-daemon";
-    // The session is opened before the print system has a printer, so that
-    // it keeps no device of its own: the tests open and close the device.
-    handle_ = open_plain("");
+    // The session is opened on a local printer, which the printers of the
+    // tests then replace, and keeps no device of its own: the tests open
+    // and close their devices on the session's DITBL.
+    std::ofstream(dir_.file("printers")) << "Default Office local-printer=yes\n";
+    handle_ = open_without_device();
     ASSERT_NE(handle_, -1) << status();
     destinations(true);
     session_ = block(handle_);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "forms/engine/session/session_entries.h"
+#include "testing/libraries_kept_loaded.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ const std::string& info_file() {
     const char* folder = mkdtemp(pattern);
     setenv("ZELDTMP", folder, 1);
     setenv("COBPLAT_PRINT_RETRY_WAIT", "0", 1);
+    // The sessions print on a local printer, their jobs in the folder.
+    std::ofstream(std::string(folder) + "/printers") << "Default Office local-printer=yes\n";
+    setenv("COBPLAT_PRINTERS", (std::string(folder) + "/printers").c_str(), 1);
+    setenv("COBPLAT_SPOOL_FOLDER", folder, 1);
+    testing_support::keep_code_libraries_loaded();
     const std::string file = std::string(folder) + "/printer.ini";
     std::ofstream(file) << "MEDCNT 2\n";
     return file;

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/session/session_block.h"
 #include "forms/engine/session/session_entries.h"
+#include "testing/local_printers.h"
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -30,6 +32,19 @@ class SessionTest : public ::testing::Test {
     return ZelpOpenLib(&openblk_, &ctl_, file.c_str(), table, nullptr, pp);
   }
   intptr_t open_plain(const std::string& lines = "") { return open(info_file(lines)); }
+  // A session for tests that drive devices of their own on its DITBL: its
+  // own device, opened on the local printer, is closed at once.
+  intptr_t open_without_device(const std::string& lines = "") {
+    const intptr_t session = open_plain(lines);
+    if (session == -1) return session;
+    formengine::Zelct* opened = block(session);
+    ZqErrCtx ctx{};
+    ctx.log = opened->log;
+    ctx.module = opened->module;
+    zqfcl000_close(&ctx, opened->ditbl, opened->device_work);
+    opened->device_work = nullptr;
+    return session;
+  }
   // The printer information lines of a document stream ("PDF", "XLSX")
   // with its environment and output files in the test's folder.
   // The environment file is made empty (the PDF library's defaults) when
@@ -79,6 +94,8 @@ class SessionTest : public ::testing::Test {
   std::string events() const { return testing_support::read_file(dir_.file("events")); }
 
   testing_support::TempDir dir_;
+  // The sessions print on a local printer that needs no print server.
+  testing_support::LocalPrinters printers_of_sessions_;
   testing_support::ScopedEnv work_{"ZELDTMP", dir_.path().c_str()};
   testing_support::ScopedEnv events_{"COBPLAT_EVENTLOG_FILE", dir_.file("events").c_str()};
   testing_support::ScopedEnv retry_{"COBPLAT_PRINT_RETRY_WAIT", "0"};

@@ -197,17 +197,18 @@ class SessionEnvSettings : public engine_testing::SessionTest {};
 TEST_F(SessionEnvSettings, EachSessionReadsItsOwnEnvironment) {
   intptr_t first;
   {
-    testing_support::ScopedEnv dialog("ZELDDLG", "CAN");
+    // A dialog that cannot be shown here does not end the job in mode "Y".
+    testing_support::ScopedEnv dialog("ZELDDLG", "Y");
     testing_support::ScopedEnv date("@ZEV_JOBDATE", "2024.03.05");
     first = open_plain();
     ASSERT_EQ(status(), "00");
   }
-  testing_support::ScopedEnv dialog("ZELDDLG", "Y");
+  testing_support::ScopedEnv dialog("ZELDDLG", "N");
   const intptr_t second = open_plain();
   ASSERT_EQ(status(), "00");
-  EXPECT_EQ(block(first)->ditbl->env.dlg_mode, 3);
+  EXPECT_EQ(block(first)->ditbl->env.dlg_mode, 1);
   EXPECT_EQ(std::string(block(first)->ditbl->env.job_date, 8), "20240305");
-  EXPECT_EQ(block(second)->ditbl->env.dlg_mode, 1);
+  EXPECT_EQ(block(second)->ditbl->env.dlg_mode, 0);
   EXPECT_EQ(std::string(block(second)->ditbl->env.job_date, 8), std::string(8, '\0'));
   EXPECT_EQ(close(first), 0);
   EXPECT_EQ(close(second), 0);

@@ -17,6 +17,7 @@
 #include "forms/engine/session/session_block.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/trace/trace_writers.h"
+#include "testing/libraries_kept_loaded.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ formengine::Zelct* traced_session() {
     char pattern[] = "/tmp/trace-fuzz-XXXXXX";
     const char* folder = mkdtemp(pattern);
     setenv("ZELDTMP", folder, 1);
+    // The session prints on a local printer, its jobs in the folder.
+    std::ofstream(std::string(folder) + "/printers") << "Default Office local-printer=yes\n";
+    setenv("COBPLAT_PRINTERS", (std::string(folder) + "/printers").c_str(), 1);
+    setenv("COBPLAT_SPOOL_FOLDER", folder, 1);
+    testing_support::keep_code_libraries_loaded();
     const std::string file = std::string(folder) + "/printer.ini";
     std::ofstream(file) << "MEDCNT 2\n";
     static forms::ZelpOpenBlk openblk{};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/local_printers.h"
 #include "testing/local_processes.h"
 #include "testing/read_file.h"
 #include "testing/temp_dir.h"
@@ -41,6 +42,8 @@ class RoutingTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
+  // The engine's sessions print on a local printer.
+  testing_support::LocalPrinters printers_;
   std::string record_ = dir_.file("record");
   const std::string agents_ = std::string("COBPLAT_LIBRARY_PATH=") + AGENT_DIR;
 };
