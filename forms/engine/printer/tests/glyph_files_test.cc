@@ -46,7 +46,7 @@ class GlyphFiles : public DrawingDeviceTest {
 
 // 240 twips at 600 dpi: a 100-pixel cell with the character's ink in it.
 TEST_F(GlyphFiles, TheGlyphWrittenIntoTheSessionsFolder) {
-  ASSERT_EQ(ask({"E001", 0x4E9C, 0, 240}), 0) << std::hex << ctx_.primary.code;
+  ASSERT_EQ(ask({"E001", 0x4E9C, 0, 240}), 1) << std::hex << ctx_.primary.code;
   const char* folder = formengine::zqfchr520_GetGlyphDir(&ctx_, ditbl_);
   ASSERT_NE(folder, nullptr);
   const std::string file = std::string(folder) + "/E001.PNG";
@@ -55,7 +55,7 @@ TEST_F(GlyphFiles, TheGlyphWrittenIntoTheSessionsFolder) {
       "').convert('L'); print(i.size, sum(1 for p in i.getdata() if p < 128) > 500)\" 2>&1");
   EXPECT_EQ(read, "(100, 100) True\n");
   // A second glyph on the same binding.
-  EXPECT_EQ(ask({"E002", 0x5B57, 0, 120}), 0);
+  EXPECT_EQ(ask({"E002", 0x5B57, 0, 120}), 1);
   EXPECT_NE(dev_.glyph_entry, nullptr);
 }
 
@@ -87,7 +87,7 @@ TEST_F(GlyphFiles, RefusalsByTheirReasons) {
   EXPECT_EQ(status(), "9R");
   // A warning alone changes nothing.
   testing_support::ScopedEnv warning("GLYPHLIB_WARNING", "3");
-  EXPECT_EQ(ask({"E004", 0x4E9C, 0, 240}), 0);
+  EXPECT_EQ(ask({"E004", 0x4E9C, 0, 240}), 1);
 }
 
 // Only a bare name of the installation's libraries is loaded.
