@@ -64,21 +64,25 @@ uint32_t refusal_code(uint32_t reason) {
 int32_t make_field_glyphs(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const CharField& field, CharCtlTbl* table) {
   uint8_t* info = zqfchr511_GetGlyphInfoAddr(ctx, ditbl, field.web_gaiji, table->char_count);
   if (info == nullptr) return -1;
+  // The glyphs take the field's colour; the device's text keeps its own.
+  const uint8_t colour = dev->colour_index;
   dev->colour_index = field.colour;
   // The glyph's height in twips: the full-width height of the field.
   const int32_t height = static_cast<int32_t>(table->kanji_height / 5);
-  for (uint32_t i = 0; i < table->char_count; ++i) {
+  int32_t result = 0;
+  for (uint32_t i = 0; i < table->char_count && result == 0; ++i) {
     char name[5];
     web_glyph_name(field, table->entries[i], name);
     const GlyphCharacter character{name, web_glyph_code(field, table->entries[i]), i, height};
     const int32_t made = zqfchr_GetGlyphFile(ctx, ditbl, dev, &character);
     if (made < 0) {
       device_trace(ctx, "zqfchr_GetGlyphFile", "zqfchr_GetGlyphFile", __LINE__);
-      return -1;
+      result = -1;
     }
     info[i] = made == 1 ? 1 : 0;
   }
-  return 0;
+  dev->colour_index = colour;
+  return result;
 }
 
 void release_glyph_library(WinDevtbl* dev) {
