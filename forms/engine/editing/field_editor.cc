@@ -60,6 +60,8 @@ int32_t zqcwr213_flded(ZqErrCtx* ctx, Zelct* session, const FieldEditorInput& in
   std::vector<uint8_t> commands;
   if (colour != 0) put_value_record(commands, kColourCode, colour);
   FieldLook look = in.look;
+  // A link field in external-character mode prints web external characters.
+  look.link_external = in.link_field && in.external_characters;
   look.full_font = substituted_font(session->printer_info, look.full_font);
   const std::vector<uint8_t> field = field_commands(look, value, state);
   commands.insert(commands.end(), field.begin(), field.end());

@@ -3,6 +3,7 @@
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/char_device.h"
+#include "forms/engine/layout/web_glyphs.h"
 
 namespace formengine {
 namespace {
@@ -54,6 +55,8 @@ PdfTextField text_attributes(const Ditbl* ditbl, const CharField& field) {
 }
 
 int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table) {
+  // Web external characters are images: the device measures none of them.
+  if (field->web_gaiji != 0) return zqfchr005_webgaijiinfo(ctx, ditbl, field, table);
   const PdfTextField text = text_attributes(ditbl, *field);
   DeviceArgs args;
   args.data = &text;

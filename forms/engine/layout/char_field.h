@@ -63,6 +63,7 @@ struct CharField {
   uint8_t align;             // kAlign*
   uint8_t overflow_action;   // kOverflow*
   uint8_t run_at_once;
+  uint8_t web_gaiji;         // 1: web external characters, printed as their glyph images
   uint8_t rotation;          // quarter turns
   uint8_t rewriting;         // written again with its substitute characters
   int32_t last_start_x;

@@ -2,6 +2,7 @@
 // the overflow test and its actions, and `zqfchr100_devwrtmain`.
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/field_limits_calls.h"
+#include "forms/engine/layout/web_glyphs.h"
 
 namespace formengine {
 namespace {
@@ -222,6 +223,8 @@ int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const ui
   CharCtlTbl* table = zqfchr001_setcharctltbl(ctx, ditbl, field, text, length);
   if (table == nullptr) return -1;
   int32_t result = zqfchr100_devwrtmain(ctx, ditbl, field, table);
+  // The glyph files of web external characters served this write.
+  remove_field_glyphs(ditbl, *field, *table);
   if (result != 1) return result;
   // Written again in substitute characters, once.
   if (zqccm432_CreateSubstitute(ctx, ditbl, field_length != 0 ? field_length : length, field->fld_kind == 1) != 0)
@@ -232,6 +235,7 @@ int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const ui
   table = zqfchr001_setcharctltbl(ctx, ditbl, field, sub.buffer, sub.made);
   if (table == nullptr) return -1;
   result = zqfchr100_devwrtmain(ctx, ditbl, field, table);
+  remove_field_glyphs(ditbl, *field, *table);
   field->rewriting = 0;
   return result == 1 ? 0 : result;
 }

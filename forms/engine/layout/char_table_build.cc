@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/engine/layout/char_field.h"
+#include "forms/engine/layout/web_glyphs.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/text_services.h"
 
@@ -244,7 +245,8 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   }
   int32_t narrow = 0;
   int32_t wide = 0;
-  const uint32_t counted = character_count(ditbl, *field, text, length, &narrow, &wide);
+  const bool web = field->web_gaiji != 0;
+  uint32_t counted = web ? 0 : character_count(ditbl, *field, text, length, &narrow, &wide);
   // Extended Unicode (a Unicode session's output code) is laid out as
   // UCS-2 in the session's byte order.
   std::vector<uint8_t> units;
@@ -253,6 +255,8 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     text = units.data();
     length = static_cast<uint32_t>(units.size());
   }
+  // Web external characters are full-width characters of two bytes each.
+  if (web) counted = length / 2;
   // The characters are typed over a copy closed by zeros, so that a lead
   // byte or an escape cut off at the end is never read past the text.
   std::vector<uint8_t> padded(text, text + length);
@@ -299,24 +303,32 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   uint32_t n = 0;
   uint8_t shift = 0;
   for (uint32_t at = 0; at < length && n < counted;) {
-    const uint8_t type = ExZqStrCharType(ditbl->module, chars + at, 0, &shift, field->code_set);
+    const uint8_t type = web ? kTypeDouble : ExZqStrCharType(ditbl->module, chars + at, 0, &shift, field->code_set);
     uint8_t size = type & 0x0F;
     // An eight-byte escape of a four-byte character takes one entry.
     if ((type == kTypeWidePair || type == kTypeNarrowPair) && !ucs2_code_set(field->code_set)) size = 8;
     if (size == 0) size = 1;
     if (at + size > length) break;   // a character cut off at the end
     entry_of(*field, *table, padded.data() + at, type, size, space, &entries[n]);
+    if (web) entries[n].img |= kCharWebGaiji;
     if ((entries[n].img & kCharFourBytes) != 0) table->has_surrogates = 1;
     ++n;
     at += size;
   }
   table->char_count = table->run_count = n;
-  if (ucs2_code_set(field->code_set)) {
+  if (ucs2_code_set(field->code_set) || web) {
     table->db_count = 0;
     for (uint32_t i = 0; i < n; ++i) table->db_count += entries[i].wide;
     table->sb_count = n - table->db_count;
   }
-  if (zqfchr003_charinfo(ctx, ditbl, field, table) != 0) {
+  if (web) {
+    // A stream device is refused before any glyph is asked for.
+    if (zqfchr005_webgaijiinfo(ctx, ditbl, field, table) != 0 || prepare_web_glyphs(ctx, ditbl, field, table) != 0) {
+      remove_field_glyphs(ditbl, *field, *table);
+      layout_trace(ctx, __LINE__, "zqfchr001_setcharctltbl", "zqfchr005_webgaijiinfo");
+      return nullptr;
+    }
+  } else if (zqfchr003_charinfo(ctx, ditbl, field, table) != 0) {
     layout_trace(ctx, __LINE__, "zqfchr001_setcharctltbl", "zqfchr003_charinfo");
     return nullptr;
   }

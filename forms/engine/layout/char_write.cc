@@ -105,8 +105,10 @@ uint32_t unit_of(const CharField& field, const CharCtlEntry& e) {
   return field.code_set == printplatform::kCodeUcs2Little ? e.code[1] << 8 | e.code[0] : e.code[0] << 8 | e.code[1];
 }
 
-// A user-defined character of the session's glyph folder: written alone.
+// A web external character, or a user-defined character of the session's
+// glyph folder: written alone, as its image.
 bool own_glyph(const Ditbl* ditbl, const CharField& field, const CharCtlEntry& e) {
+  if ((e.img & kCharWebGaiji) != 0) return true;
   if (e.wide == 0 || ditbl->device.glyph_folder[0] == '\0') return false;
   const uint32_t code = unit_of(field, e);
   if (code > 0xFFFF) return false;

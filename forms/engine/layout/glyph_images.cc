@@ -4,15 +4,17 @@
 #include <cstring>
 
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/layout/web_glyphs.h"
 
 namespace formengine {
 namespace {
 
 constexpr int32_t kBitmapKind = 10;
+constexpr int32_t kPngKind = 15;
 
 int32_t zqfchr402_BitMapPrint(ZqErrCtx* ctx, Ditbl* ditbl, const GlyphImageDraw& draw) {
   void* work = ditbl->session != nullptr ? ditbl->session->device_work : nullptr;
-  if (zqfmd001_vdget(ctx, ditbl, work, draw.file, kBitmapKind) < 0) {
+  if (zqfmd001_vdget(ctx, ditbl, work, draw.file, draw.letter == 'a' ? kPngKind : kBitmapKind) < 0) {
     layout_trace(ctx, __LINE__, "zqfchr402_BitMapPrint", "zqfmd001_vdget");
     return -1;
   }
@@ -40,9 +42,15 @@ int32_t zqfchr400_GaijiBitMap(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, Cha
   const CharCtlEntry& e = table->entries[table->run_start];
   const int32_t x = table->cur_x - (e.advance == 0 ? e.dot_corr : 0) + char_cell_offset(*table);
   const int32_t y = char_piece_top(ditbl, *field, *table, 1);
-  if ((field->rotation & 3) == 0) {
+  const bool web = (e.img & kCharWebGaiji) != 0;
+  // A web external character whose glyph was not made draws nothing.
+  const uint32_t index = table->run_start;
+  const LayoutSettings& layout = ditbl->layout;
+  const bool made =
+      !web || (layout.glyph_info != nullptr && index < layout.glyph_info_size && layout.glyph_info[index] == 1);
+  if ((field->rotation & 3) == 0 && made) {
     char file[kDevicePath];
-    if (!glyph_image_file(ditbl, *field, code, file)) {
+    if (web ? !web_glyph_file(ditbl, *field, e, file) : !glyph_image_file(ditbl, *field, code, file)) {
       set_error(ctx, result_code("42", 0x12A0), "zqfchr400_GaijiBitMap");
       layout_trace(ctx, __LINE__, "zqfchr400_GaijiBitMap", "zqfchr400_GaijiBitMap");
       return -1;
@@ -50,7 +58,7 @@ int32_t zqfchr400_GaijiBitMap(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, Cha
     const DeviceWork* work = ditbl->session != nullptr ? &ditbl->session->work : nullptr;
     const int32_t ox = work != nullptr ? work->origin_x : 0;
     const int32_t oy = work != nullptr ? work->origin_y : 0;
-    const GlyphImageDraw draw{'A', file, x - ox, y - oy, x + static_cast<int32_t>(e.glyph_w) - ox,
+    const GlyphImageDraw draw{web ? 'a' : 'A', file, x - ox, y - oy, x + static_cast<int32_t>(e.glyph_w) - ox,
                               y + static_cast<int32_t>(table->kanji_height) - oy};
     ExZqModMediaLock();
     const int32_t result = zqfchr402_BitMapPrint(ctx, ditbl, draw);

@@ -1,7 +1,9 @@
-// User-defined characters drawn as images: a character whose code has its
-// bit in the session's bitmap is drawn from its bitmap file in the glyph
-// folder ("F040.BMP", "VF040.BMP" for a character turned by 90 degrees)
-// through the device's vector-data routines, in its cell.
+// Characters drawn as images through the device's vector-data routines, in
+// their cells: a user-defined character (its code has its bit in the
+// session's bitmap) from its bitmap file in the external character folder
+// ("F040.BMP", "VF040.BMP" for a character turned by 90 degrees), a web
+// external character from the PNG file the printer made for it in the
+// session's glyph folder ("4E9C.PNG").
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,8 @@ struct GlyphImageDraw {
 bool glyph_image_file(const Ditbl* ditbl, const CharField& field, uint32_t code, char* path);
 
 // Draws the table's current entry (`run_start`) as its image at the x of
-// `cur_x` and advances `cur_x` past it. A turned field draws nothing but
-// still advances. 0, or -1 when the image cannot be read or drawn.
+// `cur_x` and advances `cur_x` past it. A turned field, and a web external
+// character without its glyph file, draw nothing but still advance. 0, or -1 when the image cannot be read or drawn.
 int32_t zqfchr400_GaijiBitMap(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, uint32_t code);
 
 }  // namespace formengine

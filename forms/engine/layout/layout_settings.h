@@ -53,6 +53,11 @@ struct LayoutSettings {
   // The folder of the session's web external character glyphs (empty
   // until first needed; deleted at close).
   char glyph_dir[1040];
+  // One byte per character of the web external character field being
+  // written: 1 when the printer made its glyph file. Freed with the session.
+  void* glyph_info_handle;
+  uint8_t* glyph_info;
+  uint32_t glyph_info_size;
 };
 
 }  // namespace formengine

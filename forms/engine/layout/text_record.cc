@@ -11,6 +11,7 @@
 #include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/text_record.h"
+#include "forms/engine/layout/web_glyphs.h"
 #include "forms/engine/session/session_accessors.h"
 #include "forms/platform/text_services.h"
 
@@ -62,6 +63,9 @@ CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t w
   f.oy = w.origin_y;
   f.link_text = w.link_length != 0 ? w.link_text : nullptr;
   f.link_length = w.link_length;
+  // Code 102 marks a link field in external-character mode: its characters
+  // are web external characters.
+  f.web_gaiji = w.value102 == 1 ? 1 : 0;
   return f;
 }
 
@@ -94,6 +98,7 @@ int32_t layout_text_record(ZqErrCtx* ctx, Ditbl* ditbl, int32_t* x, const Device
     if (table == nullptr) return -1;
     left_fill(ditbl, f, table, 0);
     result = table->run_count > 0 ? zqfchr300_write(ctx, ditbl, &f, table) : 0;
+    remove_field_glyphs(ditbl, f, *table);
   }
   // The next text follows the written one; a link target served its text.
   if (result == 0) *x = f.fld_x;

@@ -5,6 +5,7 @@
 #include "forms/engine/printer/glyph_files.h"
 
 #include "forms/engine/layout/glyph_folder.h"
+#include "forms/engine/layout/web_glyphs.h"
 #include "forms/engine/printer/glyph_request.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/engine/printer/printer_steps.h"
@@ -60,6 +61,30 @@ uint32_t refusal_code(uint32_t reason) {
 
 }  // namespace
 
+int32_t make_field_glyphs(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const CharField& field, CharCtlTbl* table) {
+  uint8_t* info = zqfchr511_GetGlyphInfoAddr(ctx, ditbl, field.web_gaiji, table->char_count);
+  if (info == nullptr) return -1;
+  // The glyphs take the field's colour; the device's text keeps its own.
+  const uint8_t colour = dev->colour_index;
+  dev->colour_index = field.colour;
+  // The glyph's height in twips: the full-width height of the field.
+  const int32_t height = static_cast<int32_t>(table->kanji_height / 5);
+  int32_t result = 0;
+  for (uint32_t i = 0; i < table->char_count && result == 0; ++i) {
+    char name[5];
+    web_glyph_name(field, table->entries[i], name);
+    const GlyphCharacter character{name, web_glyph_code(field, table->entries[i]), i, height};
+    const int32_t made = zqfchr_GetGlyphFile(ctx, ditbl, dev, &character);
+    if (made < 0) {
+      device_trace(ctx, "zqfchr_GetGlyphFile", "zqfchr_GetGlyphFile", __LINE__);
+      result = -1;
+    }
+    info[i] = made == 1 ? 1 : 0;
+  }
+  dev->colour_index = colour;
+  return result;
+}
+
 void release_glyph_library(WinDevtbl* dev) {
   if (dev->glyph_library != nullptr) ExZqModUnload(dev->glyph_library);
   dev->glyph_library = nullptr;
@@ -92,7 +117,7 @@ extern "C" int32_t zqfchr_GetGlyphFile(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* d
   request.font = &font;
   const int32_t made = reinterpret_cast<GlyphEntry>(dev->glyph_entry)(&request);
   if (request.warning != 0) device_trace(ctx, kRoutine, "GlyphWarning", __LINE__, request.warning);
-  if (made != 0) return 0;
+  if (made != 0) return 1;
   const uint32_t code = refusal_code(request.reason);
   if (code == 0) {
     device_trace(ctx, kRoutine, "GlyphNothing", __LINE__, request.reason);

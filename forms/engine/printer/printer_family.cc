@@ -5,6 +5,7 @@
 #include "forms/engine/layout/text_record.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/char_output_route.h"
+#include "forms/engine/printer/glyph_files.h"
 #include "forms/engine/printer/imd_library.h"
 #include "forms/engine/printer/barcode_device.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
@@ -99,6 +100,9 @@ class PrinterFamily : public DeviceFamily {
       return name == "zqfchr_charinfo" ? printer_char_info(ctx, ditbl, dev, *text, ditbl->char_table)
                                        : printer_char_write(ctx, ditbl, dev, *text, ditbl->char_table);
     }
+    if (name == "zqfchr_GetGlyphFile" && dev != nullptr && ditbl->char_table != nullptr &&
+        args.length >= sizeof(CharField))
+      return make_field_glyphs(ctx, ditbl, dev, *static_cast<const CharField*>(args.data), ditbl->char_table);
     if (name.substr(0, 5) == "zqdmt") return merge_step(ctx, ditbl, dev, name, args);
     if (name == "zqfwr048_wrid")
       return zqfwr048_wrid(ctx, ditbl, dev, static_cast<const uint8_t*>(args.data), args.data != nullptr ? args.length : 0);

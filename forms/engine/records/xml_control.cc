@@ -75,6 +75,9 @@ void decide_external_state(Zelct* s) {
   }
   info_text(s, "CHARSETNAME!!!", value, sizeof value);
   x.external_state = complete && allowed_charset(value) ? kXmlExternalOn : kXmlExternalFailed;
+  // The device stream keeps the fields' web external character mark
+  // (code 102) only while the state is on.
+  s->ditbl->device.value_switch = x.external_state == kXmlExternalOn ? 1 : 0;
 }
 
 // Read and write need an allowed character set while external characters

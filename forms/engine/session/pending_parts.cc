@@ -9,6 +9,7 @@
 #include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/layout/glyph_folder.h"
 #include "forms/engine/layout/saved_info.h"
+#include "forms/engine/layout/web_glyphs.h"
 #include "forms/engine/medium/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/pages/page_form.h"
@@ -136,6 +137,7 @@ void free_character_tables(Zelct* session) {
   if (ditbl == nullptr) return;
   zqccm405_UlmtFree(ditbl);
   glyph_folder_delete(ditbl);
+  free_glyph_info(ditbl);
   overflow_free(ditbl);
   saved_info_free(ditbl);
   xlsx_grid_free(ditbl);

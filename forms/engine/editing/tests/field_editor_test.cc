@@ -29,6 +29,7 @@ class FieldEditor : public ::testing::Test {
     std::string text;
     std::vector<int32_t> colours;
     std::string full_font;   // with its zero
+    int32_t web_mark = 0;    // the last code 102: web external characters
   };
   Printed edit(const FieldEditorInput& input, ValueState& state) {
     Printed p{};
@@ -45,6 +46,7 @@ class FieldEditor : public ::testing::Test {
         p.text.assign(reinterpret_cast<const char*>(record.data), record.length);
       }
       if (record.code == 11) p.colours.push_back(record.value);
+      if (record.code == 102) p.web_mark = record.value;
       if (record.code == 91) p.full_font.assign(reinterpret_cast<const char*>(record.data), record.length);
       at += record.size;
     }
@@ -124,6 +126,9 @@ TEST_F(FieldEditor, LinkFieldsAndExternalCharacters) {
   EXPECT_EQ(printed.result, 0);
   EXPECT_EQ(printed.text, "ABC");
   EXPECT_EQ(state.link_target, std::string("xyz") + '\0');
+  EXPECT_EQ(printed.web_mark, 1) << "a link field in external-character mode";
+  link.external_characters = false;
+  EXPECT_EQ(edit(link, state).web_mark, 0);
 }
 
 TEST_F(FieldEditor, OutputDecisions) {

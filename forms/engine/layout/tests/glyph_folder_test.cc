@@ -69,3 +69,18 @@ TEST_F(GlyphFolder, UndefinedCharactersAreNoErrorWithZeldgaijierrorN) {
 }
 
 }  // namespace
+
+// A stream device cannot print web external characters: the field fails
+// with "9P" 0x0BB1 before a glyph is asked for or a character written.
+TEST_F(GlyphFolder, WebExternalCharactersAreRefusedOnAStreamDevice) {
+  const std::string text("\x4E\x9C\x5B\x57", 4);   // "亜字" in UCS-2
+  formengine::CharField f = field(7200, 7200, 21000);
+  f.code_set = 6;
+  f.web_gaiji = 1;
+  EXPECT_EQ(lay_out(f, text), -1);
+  ZqErrCtx* ctx = &block(handle_)->own_context;
+  EXPECT_EQ(formengine::status_of(ctx->primary.code), 0x3950) << "9P";
+  EXPECT_EQ(ctx->primary.code >> 16, 0x0BB1u);
+  EXPECT_EQ(ditbl()->layout.glyph_dir[0], '\0') << "no glyph folder";
+  EXPECT_TRUE(calls().empty());
+}

@@ -75,6 +75,21 @@ TEST_F(TextRecords, DataReachesTheLayoutInTheOutputCode) {
   EXPECT_EQ(texts(), expected);
 }
 
+// Code 102 marks a field of web external characters while the session's
+// external-character state is on: a stream device refuses it ("9P").
+TEST_F(TextRecords, TheWebExternalCharacterMarkTakesEffectOnlyWhileTheStateIsOn) {
+  for (const uint8_t on : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(on));
+    ditbl()->device.value_switch = on;
+    std::vector<uint8_t> stream = attributes(7200 + 2400 * on, 21000);
+    put_value_record(stream, 102, 1);
+    put_counted_record(stream, 31, kKan.data(), static_cast<uint32_t>(kKan.size()));
+    EXPECT_EQ(flush(stream), on != 0 ? -1 : 0);
+    EXPECT_EQ(formengine::status_of(ctx()->primary.code), on != 0 ? 0x3950 : formengine::kSuccess) << "9P";
+    EXPECT_EQ(calls().size(), 1u) << "only the field without the mark written";
+  }
+}
+
 // A Unicode session: its UCS-2 data is converted into extended Unicode for
 // the output, which the layout reads as UCS-2 again.
 using UnicodeTextRecords = InUnicode<TextRecords>;

@@ -2,12 +2,14 @@
 // (the stand-in drawing in IPA Gothic) writes a character's PNG into the
 // session's glyph folder, read back with Pillow; its refusals by reason,
 // the library unloaded after each; library names that are paths, missing
-// or without the entry never bound.
+// or without the entry never bound; a field's glyphs made, marked and
+// removed through the layout.
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "forms/engine/layout/glyph_folder.h"
+#include "forms/engine/layout/web_glyphs.h"
 #include "forms/engine/printer/glyph_files.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
@@ -46,7 +48,7 @@ class GlyphFiles : public DrawingDeviceTest {
 
 // 240 twips at 600 dpi: a 100-pixel cell with the character's ink in it.
 TEST_F(GlyphFiles, TheGlyphWrittenIntoTheSessionsFolder) {
-  ASSERT_EQ(ask({"E001", 0x4E9C, 0, 240}), 0) << std::hex << ctx_.primary.code;
+  ASSERT_EQ(ask({"E001", 0x4E9C, 0, 240}), 1) << std::hex << ctx_.primary.code;
   const char* folder = formengine::zqfchr520_GetGlyphDir(&ctx_, ditbl_);
   ASSERT_NE(folder, nullptr);
   const std::string file = std::string(folder) + "/E001.PNG";
@@ -55,7 +57,7 @@ TEST_F(GlyphFiles, TheGlyphWrittenIntoTheSessionsFolder) {
       "').convert('L'); print(i.size, sum(1 for p in i.getdata() if p < 128) > 500)\" 2>&1");
   EXPECT_EQ(read, "(100, 100) True\n");
   // A second glyph on the same binding.
-  EXPECT_EQ(ask({"E002", 0x5B57, 0, 120}), 0);
+  EXPECT_EQ(ask({"E002", 0x5B57, 0, 120}), 1);
   EXPECT_NE(dev_.glyph_entry, nullptr);
 }
 
@@ -87,7 +89,7 @@ TEST_F(GlyphFiles, RefusalsByTheirReasons) {
   EXPECT_EQ(status(), "9R");
   // A warning alone changes nothing.
   testing_support::ScopedEnv warning("GLYPHLIB_WARNING", "3");
-  EXPECT_EQ(ask({"E004", 0x4E9C, 0, 240}), 0);
+  EXPECT_EQ(ask({"E004", 0x4E9C, 0, 240}), 1);
 }
 
 // Only a bare name of the installation's libraries is loaded.
@@ -115,6 +117,66 @@ TEST_F(GlyphFiles, LibrariesThatAreNotBound) {
     EXPECT_EQ(detail(), c.detail);
     EXPECT_EQ(dev_.glyph_library, nullptr);
   }
+}
+
+// A field of web external characters through the layout on this device:
+// every character a full-width entry marked as an image with the
+// full-width metrics for both classes and no lines, its glyph file made
+// and marked; the files go with the field. A glyph the library refuses
+// fails the field with its code, and the glyphs made before it go too.
+TEST_F(GlyphFiles, AFieldsGlyphsMadeMarkedAndRemoved) {
+  ditbl_->device.printer_family = &formengine::printer_family();
+  session_->device_work = &dev_;
+  auto web_field = [] {
+    formengine::CharField f{};
+    f.fld_x = 7200;
+    f.fld_y = 7200;
+    f.fld_width = 72000;
+    f.fld_height = 1200;
+    f.fld_kind = 2;
+    f.code_set = printplatform::kCodeUcs2Big;
+    f.kanji_size = f.ank_size = 100;
+    f.kanji_pitch = 1000;
+    f.ank_pitch = 500;
+    f.web_gaiji = 1;
+    f.line_flags = formengine::kLineUnder | formengine::kLineStrike;
+    return f;
+  };
+  auto build = [&](formengine::CharField& f, const std::string& text) {
+    Zqccm_ErrInit(&ctx_);
+    ctx_.log = session_->log;
+    return formengine::zqfchr001_setcharctltbl(&ctx_, ditbl_, &f, reinterpret_cast<const uint8_t*>(text.data()),
+                                               static_cast<uint32_t>(text.size()));
+  };
+  formengine::CharField f = web_field();
+  // "亜", "A" and "字" in big-endian UCS-2: the "A" is a web character too.
+  formengine::CharCtlTbl* table = build(f, std::string("\x4E\x9C\x00\x41\x5B\x57", 6));
+  ASSERT_NE(table, nullptr) << std::hex << ctx_.primary.code;
+  ASSERT_EQ(table->char_count, 3u);
+  EXPECT_EQ(table->db_count, 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(table->entries[i].wide, 1) << i;
+    EXPECT_EQ(table->entries[i].img & formengine::kCharWebGaiji, formengine::kCharWebGaiji) << i;
+    EXPECT_EQ(table->entries[i].advance, 1000u) << i;
+    EXPECT_EQ(ditbl_->layout.glyph_info[i], 1) << i;
+  }
+  EXPECT_EQ(table->kanji_each + table->ank_each, 2);
+  EXPECT_EQ(table->ank_font_h, table->kanji_height);
+  EXPECT_EQ(table->ank_font_pitch, 1000u);
+  EXPECT_EQ(f.line_flags, 0) << "no underline or strike-out";
+  const std::string folder = ditbl_->layout.glyph_dir;
+  for (const char* name : {"4E9C.PNG", "0041.PNG", "5B57.PNG"})
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+  formengine::remove_field_glyphs(ditbl_, f, *table);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_EQ(ditbl_->layout.glyph_info[0], 0);
+  // The second character has no glyph (code 0): "9Q" from the library.
+  f = web_field();
+  EXPECT_EQ(build(f, std::string("\x4E\x9C\x00\x00\x5B\x57", 6)), nullptr);
+  EXPECT_EQ(status(), "9Q");
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the first glyph removed";
+  ditbl_->device.printer_family = nullptr;
+  session_->device_work = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/char_field.h"
+#include "forms/engine/layout/layout_settings.h"
 #include "forms/engine/printer/char_output.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/font_folder.h"
@@ -370,6 +371,76 @@ TEST_F(PrinterCharacters, WithoutTheComplexScriptLibraryTheDeviceOpensAndPrintsO
   const std::string pdf = finish(dev);
   ASSERT_FALSE(pdf.empty());
   EXPECT_NE(testing_support::command_output("pdftotext '" + pdf + "' -").find("亜"), std::string::npos);
+}
+
+// A field of web external characters on the page: each character's glyph,
+// made by the glyph library in the field's colour (basic colour 2, red),
+// is drawn in its cell, read back by pdftoppm as red pixels over the two
+// cells; a field turned a quarter draws none of its glyphs; the glyph
+// files are gone after each write.
+TEST_F(PrinterCharacters, WebExternalCharactersArePrintedAsTheirGlyphImages) {
+  std::snprintf(settings().glyph_library, sizeof settings().glyph_library, "%s", "glyphlib");
+  std::snprintf(settings().glyph_entry, sizeof settings().glyph_entry, "%s", "GlyphCtlProc");
+  WinDevtbl* dev = open_dispatched();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  const std::string text("\x4E\x9C\x5B\x57", 4);   // "亜字" in big-endian UCS-2
+  auto web_field = [&](int32_t y, uint8_t turns) {
+    formengine::CharField f{};
+    f.fld_x = 7200;
+    f.fld_y = y;
+    f.fld_width = 72000;
+    f.fld_height = 1200;
+    f.fld_kind = 1;
+    f.code_set = printplatform::kCodeUcs2Big;
+    f.kanji_size = f.ank_size = 100;
+    f.kanji_pitch = 1000;
+    f.ank_pitch = 500;
+    f.web_gaiji = 1;
+    f.colour = 2;
+    f.rotation = turns;
+    const int32_t result = formengine::write_field_text(&ctx_, ditbl_, &f, reinterpret_cast<const uint8_t*>(text.data()),
+                                                        static_cast<uint32_t>(text.size()));
+    EXPECT_EQ(f.fld_x, 7200 + 2000) << "past both characters";
+    return result;
+  };
+  ASSERT_EQ(web_field(14400, 0), 0) << std::hex << ctx_.primary.code;
+  const std::string folder = ditbl_->layout.glyph_dir;
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the field's glyph files removed";
+  ASSERT_EQ(web_field(43200, 1), 0) << std::hex << ctx_.primary.code;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  // "日" in the output font from the same x, as the device places text.
+  std::snprintf(dev->kanji_face, 512, "%s", "IPAGothic");
+  for (formengine::CharAttrSet* a : {&dev->ank_attr, &dev->kanji_attr}) *a = {};
+  dev->kanji_attr.size = 100;
+  ASSERT_EQ(write(dev, "\x93\xFA", 7200, 28800, 1000, true), 0) << std::hex << ctx_.primary.code;
+  session_->device_work = nullptr;
+  const std::string pdf = finish(dev);
+  ditbl_->device.printer_family = nullptr;
+  ASSERT_FALSE(pdf.empty());
+  std::map<std::string, Word> by_text;
+  for (const Word& w : words(pdf)) by_text[w.text] = w;
+  ASSERT_EQ(by_text.count("日"), 1u);
+  const double text_x = by_text["日"].x_min * 150 / 72;
+  const std::string page = dir_.file("page");
+  testing_support::command_output("pdftoppm -r 150 -png -singlefile '" + pdf + "' " + page);
+  // The box of the red pixels (red high, green and blue low) at 150 dpi.
+  const std::string red = testing_support::command_output(
+      "/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + page + ".png').convert('RGB'); "
+      "w, h = i.size; p = i.load(); "
+      "r = [(x, y) for y in range(h) for x in range(w) if p[x, y][0] > 160 and p[x, y][1] < 100 and p[x, y][2] < 100]; "
+      "print(len(r), min(x for x, y in r), max(x for x, y in r), min(y for x, y in r), max(y for x, y in r)) if r "
+      "else print(0)\" 2>&1");
+  int count = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  ASSERT_EQ(std::sscanf(red.c_str(), "%d %d %d %d %d", &count, &x0, &x1, &y0, &y1), 5) << red;
+  EXPECT_GT(count, 100) << red;
+  // Two cells of 1000 units (about 21 pixels) each, from the x of the
+  // text on, inside one line: the turned field further down adds none.
+  EXPECT_NEAR(x0, text_x, 4) << red << " text at " << text_x;
+  EXPECT_GT(x1 - x0, 28) << red;
+  EXPECT_LE(x1 - x0, 42) << red;
+  EXPECT_LE(y1 - y0, 21) << red;
+  EXPECT_LT(y1, 600) << red;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The external-character state the field editor is handed: decided by a
-// print session's first field from its printer information, once.
+// print session's first field from its printer information, once; the
+// device stream's switch for the web external character mark follows it.
 #include "forms/engine/records/tests/records_fixture.h"
 
 namespace records_testing {
@@ -28,6 +29,8 @@ TEST_F(ExternalCharacters, StateOfAPrintSessionsFields) {
     ASSERT_EQ(write("  ", "D", "G", "    ", "ABCD"), 0) << status();
     EXPECT_EQ(x.external_chars, c.external_chars);
     EXPECT_EQ(x.external_state, c.state);
+    // The stream keeps the fields' web external character mark only while on.
+    EXPECT_EQ(session()->ditbl->device.value_switch, c.state == formengine::kXmlExternalOn ? 1 : 0);
     finish();
   }
 }
