@@ -11,6 +11,9 @@ namespace {
 constexpr int kHalf = 0;
 constexpr int kFull = 1;
 constexpr int32_t kSecondFormEm = 1050;
+// The full-width font kind of a field that asks for the Gothic face (what a
+// bold field sends); the command stream leaves 1 or 2.
+constexpr uint8_t kFullGothic = 1;
 
 int32_t find_face(const PdfDevtbl* device, const char* name, bool vertical) {
   char wanted[kPdfFaceName + 1] = {};
@@ -33,7 +36,7 @@ int32_t role_face(const PdfDevtbl* device, int which, const PdfTextClass& cls) {
       default: return device->faces[vertical + kFaceHalfMincho];
     }
   }
-  return device->faces[vertical + (cls.font_kind == 3 ? kFaceFullGothic : kFaceFullMincho)];
+  return device->faces[vertical + (cls.font_kind == kFullGothic ? kFaceFullGothic : kFaceFullMincho)];
 }
 
 const PdfFont* chosen_font(const PdfDevtbl* device, int which) {

@@ -27,7 +27,7 @@ struct PdfTextClass {
   uint8_t style;            // kStyle*
   uint8_t emphasis;         // kEmphasis*
   uint8_t vertical;         // written vertically
-  uint8_t font_kind;        // half-width: 1 extended Gothic, 2 Mincho, 3 Gothic; full-width: 3 Gothic
+  uint8_t font_kind;        // half-width: 1 extended Gothic, 2 Mincho, 3 Gothic; full-width: 1 Gothic
   uint8_t factor_on;        // explicit enlargement
   uint16_t factor_w;        // percent
   uint16_t factor_h;

@@ -3,8 +3,9 @@
 // the stream device is chosen. A device keeps a record's attribute only
 // when it draws it:
 // - PDF: emphasis and styles choose the bold and italic faces, codes 28
-//   and 29 the vertical faces, half-width font kind 1 the OCR face; line
-//   decorations, every line kind and colours are drawn.
+//   and 29 the vertical faces, the full-width font kind 1 the Gothic face
+//   and the half-width kind 1 (kept as 1, the OCR kind) the extended
+//   Gothic one; line decorations, every line kind and colours are drawn.
 // - LW (and SIA, which declares the LW description): styles, both font
 //   kinds, rotation, line decorations, line kinds and colours are items of
 //   its text and line attributes; its page set-up carries duplex.
@@ -30,7 +31,8 @@ constexpr uint32_t kLwFeatures =
     kFeatureGraphic | kFeatureFontKind | kFeatureOcrFont | kDrawnText | kDrawnBarcodes | kFeatureDuplex;
 
 constexpr DeviceFeatures kDevices[] = {
-    {kTypePdf, kFeatureGraphic | kFeatureEmphasis | kFeatureOcrFont | kDrawnText | kDrawnBarcodes, 1},
+    {kTypePdf, kFeatureGraphic | kFeatureEmphasis | kFeatureFontKind | kFeatureOcrFont | kDrawnText | kDrawnBarcodes,
+     1},
     {kTypeLw, kLwFeatures, 1},
     {kTypeSia, kLwFeatures, 1},
     {kTypeXlsx, kFeatureGraphic | kFeatureEmphasis | kFeatureFontKind | kFeatureOcrFont | kFeatureRotation | kFeatureColour,

@@ -1,6 +1,8 @@
 // Text records of the device command stream flushed to the PDF device:
 // the field attributes the stream sets, the width it limits, the next
 // text following the last.
+#include <iterator>
+
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/layout/tests/layout_fixture.h"
@@ -88,6 +90,28 @@ TEST_F(TextRecords, TheWebExternalCharacterMarkTakesEffectOnlyWhileTheStateIsOn)
     EXPECT_EQ(formengine::status_of(ctx()->primary.code), on != 0 ? 0x3950 : formengine::kSuccess) << "9P";
     EXPECT_EQ(calls().size(), 1u) << "only the field without the mark written";
   }
+}
+
+// The full-width font kind (code 14) of a field's attributes: 1, what a
+// bold field sends, draws its full-width characters in the Gothic face; the
+// attribute reset's 0 and any other value keep the Mincho face.
+TEST_F(TextRecords, FullWidthFontKindOneDrawsInTheGothicFace) {
+  const int32_t kinds[] = {0, 1, 2};
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    std::vector<uint8_t> stream = attributes(7200 + 2400 * static_cast<int32_t>(i), 21000);
+    put_value_record(stream, 14, kinds[i]);
+    const std::string text = kKan + kJi;
+    put_counted_record(stream, 99, text.data(), static_cast<uint32_t>(text.size()));
+    ASSERT_EQ(flush(stream), 0) << status();
+  }
+  const auto written = recorded("moji2");
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_NE(value(written[1], "font"), value(written[0], "font"));
+  EXPECT_EQ(value(written[2], "font"), value(written[0], "font"));
+  finish();
+  const std::string fonts = run("pdffonts '" + output() + "'");
+  EXPECT_NE(fonts.find("IPAMincho"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("IPAGothic"), std::string::npos) << fonts;
 }
 
 // A Unicode session: its UCS-2 data is converted into extended Unicode for

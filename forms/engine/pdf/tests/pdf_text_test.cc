@@ -79,7 +79,8 @@ TEST_F(PdfText, RunsArePlacedAndEmbedTheirFaces) {
   Table mincho(kKanji + "AB", 7200, 7200);
   ASSERT_EQ(write(mincho, field()), 0) << status();
   PdfTextField gothic = field(210);
-  gothic.half.font_kind = gothic.full.font_kind = 3;
+  gothic.half.font_kind = 3;
+  gothic.full.font_kind = 1;
   Table second(kKanji, 7200, 14400);
   ASSERT_EQ(write(second, gothic), 0);
   Table ocr("AB12", 7200, 21600);
@@ -450,7 +451,7 @@ TEST_F(PdfSession, PrinterInformationFacesTakeTheirRoles) {
   EXPECT_EQ(faces[formengine::kFaceHalfGothic], 0) << "no KRNゴシック体 offered";
   PdfTextField f = field();
   f.half.vertical = 1;
-  f.full.font_kind = 3;
+  f.full.font_kind = 1;
   std::strcpy(device()->font_names[0], "NoSuchFace");
   std::strcpy(device()->font_names[1], "");
   formengine::zqpdf_SelectFont(ditbl(), device(), f);

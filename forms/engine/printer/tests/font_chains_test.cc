@@ -1,13 +1,14 @@
 // The font chains of the Windows printer device over font folders made for
 // each test (copies of installed fonts, some renamed with fontTools to the
-// OCR and special family names): the OCR face, the special faces of the
-// extra planes and their failure, the Gothic and Mincho chains down to the
-// printer's device fonts and the system font, and the two font-name
-// buffers of a failure.
+// OCR and special family names): the chains the field's font kinds choose,
+// the OCR face, the special faces of the extra planes and their failure,
+// the Gothic and Mincho chains down to the printer's device fonts and the
+// system font, and the two font-name buffers of a failure.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "forms/engine/printer/char_output_route.h"
 #include "forms/engine/printer/font_chains.h"
 #include "forms/engine/printer/tests/char_output_fixture.h"
 #include "forms/engine/printer/tests/font_folder.h"
@@ -107,6 +108,46 @@ TEST_F(FontChainsWithSpecialFaces, PlaneCharactersTakeTheirSpecialFacesOrFail) {
       EXPECT_EQ(status(), "9J");
       EXPECT_EQ(detail(), 693);
     }
+  }
+}
+
+// The font kinds as the command stream leaves them, through the layout's
+// call: the half-width kind 1 is the OCR face and 3 the Gothic chain; the
+// full-width kind 1 (a bold field's) the Gothic chain, 2 the Mincho one.
+TEST_F(FontChainsWithSpecialFaces, TheFieldsFontKindsChooseTheChains) {
+  formengine::ChainFaces& faces = settings().faces;
+  std::snprintf(faces.mincho_jpn, sizeof faces.mincho_jpn, "%s", "IPAMincho");
+  std::snprintf(faces.mincho_ank, sizeof faces.mincho_ank, "%s", "IPAMincho");
+  std::snprintf(faces.gothic_jpn, sizeof faces.gothic_jpn, "%s", "IPAGothic");
+  std::snprintf(faces.gothic_ank, sizeof faces.gothic_ank, "%s", "IPAGothic");
+  ank_face_[0] = kanji_face_[0] = '\0';
+  formengine::CharCtlEntry cells[2] = {};
+  cells[0].code[0] = 'A';
+  cells[0].len = 1;
+  cells[1].code[0] = 0x88;
+  cells[1].code[1] = 0x9F;
+  cells[1].len = 2;
+  cells[1].wide = 1;
+  formengine::CharCtlTbl table{};
+  table.entries = cells;
+  table.char_count = 2;
+  table.sb_count = table.db_count = 1;
+  const struct {
+    uint8_t half_kind, full_kind;
+    const char* ank_face;
+    const char* kanji_face;
+  } cases[] = {{0, 2, "IPAMincho", "IPAMincho"}, {0, 1, "IPAMincho", "IPAGothic"}, {1, 2, "OCR-B YJ 10cpi", "IPAMincho"},
+               {3, 1, "IPAGothic", "IPAGothic"}, {2, 2, "IPAMincho", "IPAMincho"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "half " << int(c.half_kind) << " full " << int(c.full_kind));
+    formengine::PdfTextField text{};
+    text.half.size = text.full.size = 100;
+    text.half.font_kind = c.half_kind;
+    text.full.font_kind = c.full_kind;
+    ASSERT_EQ(formengine::printer_char_info(&ctx_, ditbl_, &dev_, text, &table), 0) << std::hex << ctx_.primary.code;
+    const formengine::ZqCharRun& run = dev_.char_buffers->field;
+    EXPECT_STREQ(run.ank_font.face, c.ank_face);
+    EXPECT_STREQ(run.kanji_font.face, c.kanji_face);
   }
 }
 
