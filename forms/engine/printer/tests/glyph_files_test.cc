@@ -13,6 +13,7 @@
 #include "forms/engine/printer/glyph_files.h"
 #include "forms/engine/printer/printer_steps.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
+#include "forms/engine/printer/tests/web_glyph_field.h"
 #include "testing/local_processes.h"
 
 namespace engine_testing {
@@ -128,17 +129,7 @@ TEST_F(GlyphFiles, AFieldsGlyphsMadeMarkedAndRemoved) {
   ditbl_->device.printer_family = &formengine::printer_family();
   session_->device_work = &dev_;
   auto web_field = [] {
-    formengine::CharField f{};
-    f.fld_x = 7200;
-    f.fld_y = 7200;
-    f.fld_width = 72000;
-    f.fld_height = 1200;
-    f.fld_kind = 2;
-    f.code_set = printplatform::kCodeUcs2Big;
-    f.kanji_size = f.ank_size = 100;
-    f.kanji_pitch = 1000;
-    f.ank_pitch = 500;
-    f.web_gaiji = 1;
+    formengine::CharField f = engine_testing::web_glyph_field(7200, 2);
     f.line_flags = formengine::kLineUnder | formengine::kLineStrike;
     return f;
   };

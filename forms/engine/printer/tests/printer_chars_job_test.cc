@@ -16,6 +16,7 @@
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/font_folder.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
+#include "forms/engine/printer/tests/web_glyph_field.h"
 #include "testing/read_file.h"
 
 namespace engine_testing {
@@ -95,6 +96,17 @@ class PrinterCharacters : public PrinterDeviceTest {
     for (std::sregex_iterator it(out.begin(), out.end(), word), end; it != end; ++it)
       found.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
     return found;
+  }
+
+  // The words of a finished dispatched job's PDF by their text: the job's
+  // device work is let go before the finish and its printer family after.
+  std::map<std::string, Word> words_of_dispatched_job(WinDevtbl* dev, std::string* pdf) {
+    session_->device_work = nullptr;
+    *pdf = finish(dev);
+    ditbl_->device.printer_family = nullptr;
+    std::map<std::string, Word> by_text;
+    for (const Word& w : words(*pdf)) by_text[w.text] = w;
+    return by_text;
   }
 
   FontFolder fonts_;
@@ -214,12 +226,9 @@ TEST_F(PrinterCharacters, AFieldOfTheLayoutIsMeasuredAndPrintedThroughTheDispatc
   for (formengine::CharAttrSet* a : {&dev->ank_attr, &dev->kanji_attr}) *a = {};
   dev->ank_attr.size = 100;
   ASSERT_EQ(write(dev, "Z", 7200, 28800, 0), 0) << std::hex << ctx_.primary.code;
-  session_->device_work = nullptr;
-  const std::string pdf = finish(dev);
-  ditbl_->device.printer_family = nullptr;
+  std::string pdf;
+  std::map<std::string, Word> by_text = words_of_dispatched_job(dev, &pdf);
   ASSERT_FALSE(pdf.empty());
-  std::map<std::string, Word> by_text;
-  for (const Word& w : words(pdf)) by_text[w.text] = w;
   ASSERT_EQ(by_text.count("ABC"), 1u) << testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
   ASSERT_EQ(by_text.count("日本"), 1u);
   EXPECT_NEAR(by_text["ABC"].x_min, by_text["Z"].x_min, 0.5);
@@ -385,17 +394,7 @@ TEST_F(PrinterCharacters, WebExternalCharactersArePrintedAsTheirGlyphImages) {
   ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
   const std::string text("\x4E\x9C\x5B\x57", 4);   // "亜字" in big-endian UCS-2
   auto web_field = [&](int32_t y, uint8_t turns) {
-    formengine::CharField f{};
-    f.fld_x = 7200;
-    f.fld_y = y;
-    f.fld_width = 72000;
-    f.fld_height = 1200;
-    f.fld_kind = 1;
-    f.code_set = printplatform::kCodeUcs2Big;
-    f.kanji_size = f.ank_size = 100;
-    f.kanji_pitch = 1000;
-    f.ank_pitch = 500;
-    f.web_gaiji = 1;
+    formengine::CharField f = engine_testing::web_glyph_field(y, 1);
     f.colour = 2;
     f.rotation = turns;
     const int32_t result = formengine::write_field_text(&ctx_, ditbl_, &f, reinterpret_cast<const uint8_t*>(text.data()),
@@ -414,12 +413,9 @@ TEST_F(PrinterCharacters, WebExternalCharactersArePrintedAsTheirGlyphImages) {
   for (formengine::CharAttrSet* a : {&dev->ank_attr, &dev->kanji_attr}) *a = {};
   dev->kanji_attr.size = 100;
   ASSERT_EQ(write(dev, "\x93\xFA", 7200, 28800, 1000, true), 0) << std::hex << ctx_.primary.code;
-  session_->device_work = nullptr;
-  const std::string pdf = finish(dev);
-  ditbl_->device.printer_family = nullptr;
+  std::string pdf;
+  std::map<std::string, Word> by_text = words_of_dispatched_job(dev, &pdf);
   ASSERT_FALSE(pdf.empty());
-  std::map<std::string, Word> by_text;
-  for (const Word& w : words(pdf)) by_text[w.text] = w;
   ASSERT_EQ(by_text.count("日"), 1u);
   const double text_x = by_text["日"].x_min * 150 / 72;
   const std::string page = dir_.file("page");
