@@ -138,7 +138,8 @@ int32_t zqfvd_CreateOvlWindow(WinDevtbl* dev, const void* instance);
 intptr_t zqfvd_OvlWndProc(void* window, uint32_t message, uintptr_t first, intptr_t second);
 int32_t zqfvd_DevOvlPending(Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfvd040_bkovl(Ditbl* ditbl, WinDevtbl* dev, const char* file_name);
-// The end of the previous page's overlay: the kept metafile deleted, the
-// printer commands' overlay cleared (mode 3).
+// The end of the previous page's overlay, by the mode it was put out in
+// (the mode before a change of mode): the kept metafile deleted (mode 0),
+// the printer commands' overlay cleared (mode 3, not after a change).
 int32_t zqfvd095_ovlend(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 }

@@ -219,15 +219,28 @@ extern "C" int32_t zqfvd033_ovref(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   return overlay_failed(ctx, code, "zqfvd033_ovref", label, __LINE__, error);
 }
 
+// The overlay ended is the one the previous pages printed: on a page whose
+// overlay mode changed it was put out in the mode before the change, so
+// that mode decides what is ended. A printer-resident overlay is cleared
+// in the printer by its own library and a background pattern leaves
+// nothing behind. After a change of mode only a kept metafile is deleted:
+// no overlay of printer commands precedes a change (the mode sequence check
+// refuses one), and the new mode's overlay is not yet out. A kept metafile
+// goes also when the new mode is the printer-resident one, which would
+// otherwise hold it unplayed to the end of the job. The driver's form
+// route put no printer commands out, so it has none to clear.
 extern "C" int32_t zqfvd095_ovlend(ZqErrCtx*, Ditbl* ditbl, WinDevtbl* dev) {
   OverlayDevice* ovl = dev->overlays;
-  const uint8_t mode = ditbl->device.overlay_mode;
-  if (ovl == nullptr || mode == kOvlPattern || mode == kOvlPatternToo || mode == kOvlResident) return 0;
+  const bool changed = (ditbl->device.overlay_flags & kOverlayModeChanged) != 0;
+  const uint8_t ended = changed && dev->ovlctl != nullptr ? dev->ovlctl->previous_mode : ditbl->device.overlay_mode;
+  if (ovl == nullptr || ended == kOvlPattern || ended == kOvlPatternToo || ended == kOvlResident) return 0;
   uint32_t error = 0;
-  if (mode == kOvlMetafile && ovl->set.kept_metafile != nullptr) {
+  if (ended == kOvlMetafile && ovl->set.kept_metafile != nullptr) {
     ExApi_DeleteEnhMetaFile(ovl->set.kept_metafile, &error);
     ovl->set.kept_metafile = nullptr;
-  } else if (mode == kOvlCommands && ovl->loader != nullptr && (dev->dev_flags & kDevOverlayDone) != 0) {
+  } else if (!changed && ended == kOvlCommands && ovl->loader != nullptr && !driver_form_route(ditbl) &&
+             (dev->dev_flags & kDevOverlayDone) != 0) {
+    set_overlay_number(ditbl, dev);
     send_command(dev, OVERLAY_ENTRY(ovl, kFoPrintOvcl, foprintovcl));
   }
   dev->dev_flags &= ~kDevOverlayDone;

@@ -15,6 +15,7 @@
 #include "forms/overlay/loader/backdroploader.h"
 #include "forms/overlay/tests/overlay_fixture.h"
 #include "forms/overlay/tests/pass_handle.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "testing/scoped_env.h"
 
 namespace engine_testing {
@@ -134,6 +135,72 @@ TEST_F(DeviceOverlay, DrawnModesMatchThePaintPluginDrawingTheFileAlone) {
   EXPECT_EQ(dev_.overlays->set.kept_metafile, nullptr);
   EXPECT_EQ(zqfvd033_ovref(&ctx_, ditbl_, &dev_), -1);
   EXPECT_EQ(ctx_.primary.code, result_code("86", 0x02A0));
+}
+
+// The end of the previous pages' overlay at a page's entry, by the mode it
+// was put out in: the mode before the page's change of mode, else the
+// page's own. A printer-command overlay is cleared under the number of the
+// overlay (128 on printer family 8) when it was put out, except on the
+// driver's form route; a kept metafile is deleted, also when the new mode
+// is the printer-resident one; a background pattern and a printer-resident
+// overlay leave nothing to end here.
+TEST_F(DeviceOverlay, TheOverlayEndedIsThatOfThePreviousPagesMode) {
+  using namespace formengine;
+  ASSERT_EQ(zqfvd350_ovlld(&ctx_, &dev_), 0) << error_status();
+  OverlayDevice* ovl = dev_.overlays;
+  int32_t load_error = 0;
+  ASSERT_EQ(foprintload("backdroG.dll", 'F', &load_error, &ovl->plugin), 0);
+  using Text = const char* (*)();
+  const auto record = platform::os::find_entry<Text>(ovl->plugin.module, "BackdropPluginRecord");
+  const auto reset = platform::os::find_entry<void (*)()>(ovl->plugin.module, "BackdropPluginReset");
+  ASSERT_TRUE(record != nullptr && reset != nullptr);
+  ovlctl_.entries[0].number = 7;
+  struct Case {
+    uint8_t mode;
+    bool changed;
+    uint8_t before;  // the overlay control table's mode before a change
+    uint8_t family;
+    const char* language;
+    bool done;       // the previous overlay was put out
+    bool deleted;
+    const char* calls;
+    bool done_after;
+  } cases[] = {
+      {kOvlMetafile, false, kOvlResident, 1, "", true, true, "", false},
+      {kOvlCommands, false, kOvlMetafile, 1, "", true, false, "p_foprintovcl(7);", false},
+      {kOvlCommands, false, kOvlMetafile, 8, "", true, false, "p_foprintovcl(128);", false},
+      {kOvlCommands, false, kOvlMetafile, 1, "", false, false, "", false},
+      {kOvlCommands, false, kOvlMetafile, 9, "Eg3", true, false, "", false},
+      {kOvlResident, false, kOvlMetafile, 1, "", true, false, "", true},
+      {kOvlPatternToo, false, kOvlMetafile, 1, "", true, false, "", true},
+      {kOvlCommands, true, kOvlMetafile, 1, "", true, true, "", false},
+      {kOvlResident, true, kOvlMetafile, 1, "", true, true, "", false},
+      {kOvlMetafile, true, kOvlResident, 1, "", true, false, "", true},
+      {kOvlCommands, true, kOvlDrawnToo, 1, "", true, false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.changed ? " after " + std::to_string(c.before) : "") + " family " +
+                 std::to_string(c.family));
+    uint32_t error = 0;
+    void* recording = ExApi_CreateEnhMetaFile(dc_, nullptr, nullptr, nullptr, &error);
+    ASSERT_NE(recording, nullptr);
+    void* metafile = ExApi_CloseEnhMetaFile(recording, &error);
+    ASSERT_NE(metafile, nullptr);
+    ovl->set.kept_metafile = metafile;
+    ditbl_->device.overlay_mode = c.mode;
+    ditbl_->device.overlay_flags = kOverlayRelease | (c.changed ? kOverlayModeChanged : 0);
+    ovlctl_.previous_mode = c.before;
+    ditbl_->prinf->device_type = c.family;
+    std::strcpy(settings().overlays.command_language, c.language);
+    dev_.dev_flags = c.done ? kDevOverlayDone : 0;
+    reset();
+    EXPECT_EQ(zqfvd094_ovlent(&ctx_, ditbl_, &dev_, 0), 0);
+    EXPECT_EQ(ovl->set.kept_metafile == nullptr, c.deleted);
+    EXPECT_EQ(std::string(record()), c.calls);
+    EXPECT_EQ((dev_.dev_flags & kDevOverlayDone) != 0, c.done_after);
+    if (ovl->set.kept_metafile != nullptr) ExApi_DeleteEnhMetaFile(ovl->set.kept_metafile, &error);
+    ovl->set.kept_metafile = nullptr;
+  }
 }
 
 // An overlay 830 inches long is kept and replayed: its frame in
