@@ -1,4 +1,5 @@
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/font_lock.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -839,6 +840,7 @@ Extent DeviceContext::text_extent(std::string_view text) {
 }
 
 bool DeviceContext::text_out(Point p, std::string_view text) {
+  FontUse use;
   if (display_list_) display_list_->text_out(p, text);
   Point d = mapping_.to_device(p);
   cairo_t* cr = begin();
@@ -939,6 +941,7 @@ bool DeviceContext::start_page() {
 bool DeviceContext::end_page() { return end_page_status() == 0; }
 
 int DeviceContext::end_page_status() {
+  FontUse use;   // the page's fonts are written out
   if ((kind_ != Kind::kPdf && kind_ != Kind::kPrinter) || document_ended_) return EINVAL;
   if (text_writer_lost_) return EIO;
   if (text_writer_) {
@@ -958,6 +961,7 @@ bool DeviceContext::start_doc(DocumentSink sink) {
 }
 
 int DeviceContext::end_doc() {
+  FontUse use;
   if (kind_ != Kind::kPrinter || document_ended_) return EINVAL;
   // With the text writer cairo's surface was never drawn on: its (empty)
   // document is dropped and the writer's follows the pages already written.

@@ -86,6 +86,12 @@ Catalog& catalog() {
   return made;
 }
 
+}  // namespace
+
+void use_font_configuration() { catalog(); }
+
+namespace {
+
 struct Face {
   std::string name;
   bool japanese = false;

@@ -43,4 +43,10 @@ bool enumerate_fonts(const DeviceContext& dc, const std::string* face, const Fon
 // project's font configuration; empty when none does.
 std::string font_file_of(std::string_view face);
 
+// Makes the project's font configuration the process's current one now,
+// if it is not yet. Changing the current configuration frees the one other
+// threads may be drawing text with, so a program that starts such a thread
+// (the screen's toolkit) calls this first.
+void use_font_configuration();
+
 }  // namespace platform::gdi

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/font_lock.h"
 #include "platform/gdi/font_selection.h"
 
 namespace platform::gdi {
 
 bool DeviceContext::glyphs_out(Point p, const uint16_t* glyphs, int count, const int32_t* advances) {
+  FontUse use;
   if (count <= 0) return count == 0;
   if (glyphs == nullptr || display_list_) return false;
   // The glyphs' own advances are measured with the font as drawn.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/font_lock.h"
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/pdf_text_writer.h"
@@ -46,6 +47,7 @@ cairo_t* DeviceContext::begin_text_run(Point start, int32_t end_x, double& basel
 }
 
 bool DeviceContext::text_out_spaced(Point p, std::u16string_view text, const int32_t* advances) {
+  FontUse use;
   if (text.empty()) return true;
   if (advances == nullptr) return false;
   if (display_list_) display_list_->text_out_spaced(p, text, advances);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/font_lock.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/pdf_text_writer.h"
 #include "platform/gdi/unicode_text.h"
@@ -40,6 +41,7 @@ PdfTextFonts::Synthesis synthesis_of(const std::string& face, bool italic, bool 
 }  // namespace
 
 const DeviceContext::WriterFont* DeviceContext::writer_font(const Font::Description& f, int32_t device_height) {
+  FontUse use;
   bool bold = f.weight >= 600;
   for (const WriterFont& w : writer_fonts_) {
     if (w.device_height == device_height && w.italic == f.italic && w.bold == bold && w.face == f.face) return &w;
@@ -78,6 +80,7 @@ const DeviceContext::WriterFont* DeviceContext::selected_writer_font() {
 }
 
 bool DeviceContext::text_out_to_writer(const Point* starts, std::u16string_view text, const WriterFont* w) {
+  FontUse use;
   drawn_ = true;
   double baseline = (text_align_ & kTextAlignBottom) ? starts[0].y - w->descent : starts[0].y + w->ascent;
   std::vector<Rect> clip = clip_ ? clip_->rectangles() : std::vector<Rect>();

@@ -1,4 +1,5 @@
 #include "platform/gdi/text_metrics.h"
+#include "platform/gdi/font_lock.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -19,7 +20,7 @@ namespace {
 class SelectedFont {
  public:
   explicit SelectedFont(const DeviceContext& dc)
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)), cr_(cairo_create(surface_)) {
+      : use_(), surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)), cr_(cairo_create(surface_)) {
     const Font::Description& f = dc.font()->description;
     apply_font(cr_, f, dc.mapping().height_to_device(f.height));
   }
@@ -41,6 +42,7 @@ class SelectedFont {
   }
 
  private:
+  FontUse use_;   // first made, last let go
   cairo_surface_t* surface_;
   cairo_t* cr_;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/font_lock.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/unicode_text.h"
 
@@ -97,6 +98,7 @@ bool turned_in_vertical_writing(uint32_t c) {
 }
 
 bool DeviceContext::vertical_text_out(const Point* starts, std::u16string_view text) {
+  FontUse use;
   cairo_t* cr = begin();
   apply_font(cr, font_->description, mapping_.height_to_device(font_->description.height));
   cairo_font_extents_t fe;

@@ -14,9 +14,11 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font_catalog.h"
+#include "platform/gdi/font_lock.h"
 #include "platform/print/printers.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/gtk/screen_choice_dialog.h"
@@ -217,6 +219,34 @@ class GtkPresenter final : public ScreenPresenter {
   std::map<WindowHandle, std::unique_ptr<ShownWindow>> shown_;  // the loop's thread only
 };
 
+// The toolkit's loop on its own thread. Its handlers draw (the toolkit
+// renders text, the shown windows are painted through the drawing layer),
+// so each dispatch holds the drawing layer's font lock; the wait for events
+// does not.
+void run_loop() {
+  GMainContext* context = g_main_context_default();
+  std::vector<GPollFD> fds(16);
+  for (;;) {
+    if (!g_main_context_acquire(context)) {
+      g_main_context_iteration(context, TRUE);
+      continue;
+    }
+    gint priority = 0;
+    g_main_context_prepare(context, &priority);
+    gint timeout = -1;
+    gint count = 0;
+    while ((count = g_main_context_query(context, priority, &timeout, fds.data(), static_cast<gint>(fds.size()))) >
+           static_cast<gint>(fds.size()))
+      fds.resize(static_cast<size_t>(count));
+    g_main_context_get_poll_func(context)(fds.data(), static_cast<guint>(count), timeout);
+    if (g_main_context_check(context, priority, fds.data(), count)) {
+      platform::gdi::FontUse use;
+      g_main_context_dispatch(context);
+    }
+    g_main_context_release(context);
+  }
+}
+
 }  // namespace
 }  // namespace platform::ui::screen
 
@@ -228,6 +258,10 @@ extern "C" __attribute__((visibility("default"))) platform::ui::ScreenPresenter*
   setenv("GSK_RENDERER", "cairo", 0);
   // Nor is a GL driver loaded for a renderer that does not use it.
   setenv("GDK_DEBUG", "gl-disable", 0);
+  // The toolkit's thread draws its text with the font configuration that is
+  // current when it starts; the project's is made current first, since
+  // changing it later would free the one that thread is using.
+  platform::gdi::use_font_configuration();
   std::promise<bool> opened;
   std::future<bool> result = opened.get_future();
   std::thread([&opened] {
@@ -236,7 +270,7 @@ extern "C" __attribute__((visibility("default"))) platform::ui::ScreenPresenter*
       return;
     }
     opened.set_value(true);
-    for (;;) g_main_context_iteration(nullptr, TRUE);
+    platform::ui::screen::run_loop();
   }).detach();
   if (!result.get()) return nullptr;
   static auto* presenter = new platform::ui::screen::GtkPresenter();
