@@ -54,6 +54,13 @@ int32_t zqfwr018_ovsqchk(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work) {
   } else if (mode != block.previous_mode) {
     device.overlay_flags |= kOverlayModeChanged;
     block.mode_before = block.previous_mode;
+    // What the last page kept of an unchanged overlay (a metafile, the
+    // printer's copy) belongs to the mode it was put out in: in the new
+    // mode the overlay is put out again.
+    if ((device.overlay_flags & kOverlayUnchanged) != 0) {
+      device.overlay_flags &= ~kOverlayUnchanged;
+      device.overlay_flags |= kOverlayLoad;
+    }
   }
   block.previous_mode = mode;
   return 0;

@@ -177,6 +177,20 @@ TEST_F(DeviceControl, TheSameOverlayOnTheNextPageIsKept) {
   EXPECT_EQ(ditbl_->device.overlay_flags & kOverlayRelease, kOverlayRelease);
 }
 
+// The same overlay under another mode is put out again: what the last page
+// kept of it (a metafile, a printer's copy) was made in the old mode.
+TEST_F(DeviceControl, TheSameOverlayInAnotherModeIsPutOutAgain) {
+  overlays({"OVL1"});
+  ASSERT_EQ(page(0), 0);
+  ASSERT_EQ(page(0), 0);
+  EXPECT_EQ(ditbl_->device.overlay_flags & (kOverlayLoad | kOverlayUnchanged), kOverlayUnchanged);
+  ASSERT_EQ(page(3), 0);
+  EXPECT_EQ(ditbl_->device.overlay_flags & (kOverlayLoad | kOverlayUnchanged | kOverlayModeChanged),
+            kOverlayLoad | kOverlayModeChanged);
+  ASSERT_EQ(page(3), 0);
+  EXPECT_EQ(ditbl_->device.overlay_flags & (kOverlayLoad | kOverlayUnchanged | kOverlayModeChanged), kOverlayUnchanged);
+}
+
 TEST_F(DeviceControl, TheOverlayCacheFindsAndEvicts) {
   ditbl_->device.overlay_cache = 1;
   ditbl_->prinf->cache_capacity = 2;
