@@ -18,6 +18,14 @@ inline constexpr int32_t kNoWidthLimit = 412724;
 inline constexpr uint8_t kEmphasisBits = 0x03;
 inline constexpr uint8_t kLineDecorationMask = 0xDC;  // bits 2, 3, 4, 6, 7
 
+// The font kinds of codes 12 (half-width) and 14 (full-width) as the work
+// area keeps them: half-width 1 the OCR face (on PDF the extended Gothic
+// one) and 3 the Gothic face; full-width 1 the Gothic face (what a bold
+// field asks for), 2 the others.
+inline constexpr uint8_t kHalfKindOcr = 1;
+inline constexpr uint8_t kHalfKindGothic = 3;
+inline constexpr uint8_t kFullKindGothic = 1;
+
 // Work flags of the SIA stream device, set by line writes: bit 0 while the
 // caller's own line goes to the device, bit 2 once a line has gone.
 inline constexpr uint8_t kWorkLineInProgress = 0x01;

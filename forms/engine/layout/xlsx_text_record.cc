@@ -4,6 +4,7 @@
 // the cell format, since fields of one page differ. The field item is a
 // text cell: the number formats of numeric fields need the field blocks of
 // data sequencing.
+#include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/layout/char_device.h"
 
 namespace formengine {
@@ -12,10 +13,6 @@ namespace {
 constexpr uint8_t kRebuildFormat = 0x02;
 constexpr uint8_t kTextItem = 3;
 constexpr uint8_t kDecorationLines = kLineUnder | kLineThickUnder | kLineStrike | kLineDoubleStrike;
-// The font kinds of the device work area: full-width 1 is the Gothic face
-// a bold field asks for, half-width 1 the OCR face.
-constexpr uint8_t kFullGothic = 1;
-constexpr uint8_t kHalfOcr = 1;
 
 XlsxTextClass xlsx_class(uint32_t size, uint8_t emphasis, int32_t rotation) {
   XlsxTextClass cls{};
@@ -34,8 +31,8 @@ XlsxTextField xlsx_text_record(const DeviceWork& work, const CharField& field) {
   // characters only takes that class's attributes, one of both classes
   // (class 0) and one of full-width characters the full-width ones.
   text.class_word = work.fld_kind == 2 ? 2 : 1;
-  text.gothic = field.kanji_font_kind == kFullGothic ? 1 : 0;
-  text.ocr = field.ank_font_kind == kHalfOcr ? 1 : 0;
+  text.gothic = field.kanji_font_kind == kFullKindGothic ? 1 : 0;
+  text.ocr = field.ank_font_kind == kHalfKindOcr ? 1 : 0;
   text.align_flags = field.align;
   text.rotation = field.rotation & 3;
   text.decoration = field.line_flags & kDecorationLines;

@@ -2,6 +2,7 @@
 // layout.
 #include <cstring>
 
+#include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_text.h"
 
@@ -11,9 +12,6 @@ namespace {
 constexpr int kHalf = 0;
 constexpr int kFull = 1;
 constexpr int32_t kSecondFormEm = 1050;
-// The full-width font kind of a field that asks for the Gothic face (what a
-// bold field sends); the command stream leaves 1 or 2.
-constexpr uint8_t kFullGothic = 1;
 
 int32_t find_face(const PdfDevtbl* device, const char* name, bool vertical) {
   char wanted[kPdfFaceName + 1] = {};
@@ -31,12 +29,12 @@ int32_t role_face(const PdfDevtbl* device, int which, const PdfTextClass& cls) {
   const int vertical = cls.vertical != 0 ? kFaceVertical : 0;
   if (which == kHalf) {
     switch (cls.font_kind) {
-      case 1: return device->faces[cls.vertical != 0 ? kFaceVerticalExtendedGothic : kFaceHalfGothic];
-      case 3: return device->faces[vertical + kFaceHalfGothic];
+      case kHalfKindOcr: return device->faces[cls.vertical != 0 ? kFaceVerticalExtendedGothic : kFaceHalfGothic];
+      case kHalfKindGothic: return device->faces[vertical + kFaceHalfGothic];
       default: return device->faces[vertical + kFaceHalfMincho];
     }
   }
-  return device->faces[vertical + (cls.font_kind == kFullGothic ? kFaceFullGothic : kFaceFullMincho)];
+  return device->faces[vertical + (cls.font_kind == kFullKindGothic ? kFaceFullGothic : kFaceFullMincho)];
 }
 
 const PdfFont* chosen_font(const PdfDevtbl* device, int which) {

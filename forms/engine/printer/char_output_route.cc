@@ -6,19 +6,12 @@
 
 #include <cstring>
 
+#include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/printer/char_output.h"
 #include "forms/engine/printer/char_output_steps.h"
 
 namespace formengine {
 namespace {
-
-// The font kinds of the command stream the device's chains act on: the
-// half-width kind 1 is the OCR face and 3 the Gothic one; the full-width
-// kind 1 (what a bold field sends) asks for the Gothic faces, 2 for the
-// others.
-constexpr uint8_t kLayoutOcr = 1;
-constexpr uint8_t kLayoutGothic = 3;
-constexpr uint8_t kLayoutFullGothic = 1;
 
 // A class drawn at half size keeps no bold: vertical writing whose style
 // has 0x02, horizontal writing whose style has 0x04. (A bold option of the
@@ -50,8 +43,8 @@ bool take_field(WinDevtbl* dev, const PdfTextField& text, const CharCtlTbl& tabl
   dev->ank_attr = attr_of(text.half, table.ank_pitch, text.fixed_pitch != 0);
   dev->kanji_attr = attr_of(text.full, table.kanji_pitch, text.fixed_pitch != 0);
   const uint8_t half_kind = text.half.font_kind;
-  dev->field_font_kind = half_kind == kLayoutOcr || half_kind == kLayoutGothic ? half_kind : 0;
-  dev->field_gothic = text.full.font_kind == kLayoutFullGothic ? 1 : 0;
+  dev->field_font_kind = half_kind == kHalfKindOcr || half_kind == kHalfKindGothic ? half_kind : 0;
+  dev->field_gothic = text.full.font_kind == kFullKindGothic ? 1 : 0;
   dev->colour_index = text.colour;
   dev->rotation = text.rotation & 3;
   run.total = static_cast<int32_t>(table.char_count);

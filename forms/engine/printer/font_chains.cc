@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/engine/command_stream/device_work.h"
 #include "forms/engine/printer/printer_calls.h"
 #include "forms/platform/api_members.h"
 
 namespace formengine {
 namespace {
 
-constexpr uint8_t kFontKindOcr = 1;
-constexpr uint8_t kFontKindGothic = 3;
 constexpr int16_t kOcrSize = 120;
 constexpr int16_t kDefaultSize = 105;
 constexpr uint8_t kPlaneFallingBack = 3;
@@ -50,12 +49,12 @@ extern "C" int32_t zqfwr355_slakft(Ditbl* ditbl, WinDevtbl* dev, const ZqCharRun
   const ChainFaces& faces = faces_of(ditbl);
   request->face_kind = kClassOrdinary;
   if (try_face(ditbl, dev, dev->ank_face, request)) return 0;
-  if (dev->field_font_kind == kFontKindOcr) {
+  if (dev->field_font_kind == kHalfKindOcr) {
     request->face_kind = kClassOcr;
     if (dev->ank_face[0] == '\0') request->size = kOcrSize;
     if (try_face(ditbl, dev, "OCR-B YJ 10cpi", request) || try_face(ditbl, dev, "OCR-B YJ", request)) return 0;
   }
-  if (dev->field_font_kind == kFontKindGothic) {
+  if (dev->field_font_kind == kHalfKindGothic) {
     request->face_kind = kClassGothic;
     if (zqfwr351_Gothic(ditbl, dev, request) == 0) return 0;
   }
