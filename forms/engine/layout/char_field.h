@@ -188,6 +188,9 @@ void rotation_reference(const CharField& field, CharCtlTbl* table);
 // and the offset of the current entry's glyph in its cell.
 int32_t char_piece_top(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int mode);
 int32_t char_cell_offset(const CharCtlTbl& table);
+// The two bytes of an entry's code as one number, read in the field's byte
+// order (low byte first in little-endian UCS-2).
+uint32_t two_byte_code(const CharField& field, const CharCtlEntry& e);
 
 // Word wrap of the table's current line: true when its end moved back
 // to just after the blank before the word it would cut.

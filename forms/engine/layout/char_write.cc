@@ -45,6 +45,10 @@ int32_t char_piece_top(const Ditbl* ditbl, const CharField& field, const CharCtl
   }
 }
 
+uint32_t two_byte_code(const CharField& field, const CharCtlEntry& e) {
+  return field.code_set == printplatform::kCodeUcs2Little ? e.code[1] << 8 | e.code[0] : e.code[0] << 8 | e.code[1];
+}
+
 int32_t char_cell_offset(const CharCtlTbl& table) {
   const CharCtlEntry& e = table.entries[table.run_start];
   const int32_t a = static_cast<int32_t>(e.advance);
@@ -100,10 +104,7 @@ bool same_piece(const CharCtlEntry& a, const CharCtlEntry& b) {
 }
 
 // The two-byte code of a full-width entry in the session's byte order.
-uint32_t unit_of(const CharField& field, const CharCtlEntry& e) {
-  if (e.len != 2) return 0x10000;
-  return field.code_set == printplatform::kCodeUcs2Little ? e.code[1] << 8 | e.code[0] : e.code[0] << 8 | e.code[1];
-}
+uint32_t unit_of(const CharField& field, const CharCtlEntry& e) { return e.len != 2 ? 0x10000 : two_byte_code(field, e); }
 
 // A web external character, or a user-defined character of the session's
 // glyph folder: written alone, as its image.

@@ -79,12 +79,8 @@ int32_t prepare_web_glyphs(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCt
   return result < 0 ? -1 : 0;
 }
 
-uint32_t web_glyph_code(const CharField& field, const CharCtlEntry& e) {
-  return field.code_set == printplatform::kCodeUcs2Little ? e.code[1] << 8 | e.code[0] : e.code[0] << 8 | e.code[1];
-}
-
 void web_glyph_name(const CharField& field, const CharCtlEntry& entry, char* name) {
-  std::snprintf(name, 5, "%04X", web_glyph_code(field, entry) & 0xFFFF);
+  std::snprintf(name, 5, "%04X", two_byte_code(field, entry) & 0xFFFF);
 }
 
 bool web_glyph_file(const Ditbl* ditbl, const CharField& field, const CharCtlEntry& entry, char* path) {

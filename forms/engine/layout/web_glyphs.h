@@ -29,8 +29,6 @@ int32_t zqfchr005_webgaijiinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, Ch
 // in the buffer for their removal).
 int32_t prepare_web_glyphs(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 
-// The code of an entry, its two bytes read in the field's byte order.
-uint32_t web_glyph_code(const CharField& field, const CharCtlEntry& entry);
 // The glyph's name: the code as four upper-case hexadecimal digits (`name`
 // of 5 bytes); its file is the name and ".PNG".
 void web_glyph_name(const CharField& field, const CharCtlEntry& entry, char* name);

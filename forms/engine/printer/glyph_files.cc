@@ -73,7 +73,7 @@ int32_t make_field_glyphs(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const Cha
   for (uint32_t i = 0; i < table->char_count && result == 0; ++i) {
     char name[5];
     web_glyph_name(field, table->entries[i], name);
-    const GlyphCharacter character{name, web_glyph_code(field, table->entries[i]), i, height};
+    const GlyphCharacter character{name, two_byte_code(field, table->entries[i]), i, height};
     const int32_t made = zqfchr_GetGlyphFile(ctx, ditbl, dev, &character);
     if (made < 0) {
       device_trace(ctx, "zqfchr_GetGlyphFile", "zqfchr_GetGlyphFile", __LINE__);
