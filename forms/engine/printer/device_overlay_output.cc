@@ -10,6 +10,7 @@
 
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/overlay_command.h"
 #include "forms/platform/api_members.h"
 #include "forms/platform/members/drawing_records.h"
 #include "platform/gdi/metafile.h"
@@ -24,10 +25,7 @@ int32_t frame_place(int32_t offset, int32_t hundredths) {
   return static_cast<int32_t>(int64_t{offset} + int64_t{hundredths} * 1440 / 2540);
 }
 
-constexpr int32_t kPassThrough = 19;
-constexpr uint32_t kCommandBuffer = 4096;
 constexpr int32_t kHatchCapacity = 380;
-constexpr uint16_t kFailed16 = 0x8000;
 
 uint16_t length_word(const uint8_t* buffer) {
   uint16_t length = 0;
@@ -42,31 +40,17 @@ void add_length(uint8_t* buffer, uint32_t added) {
 // Hands the command buffer's length word and its bytes to the printer.
 void send(WinDevtbl* dev, const uint8_t* block) {
   uint32_t error = 0;
-  ExApi_Escape(dev->draw_dc, kPassThrough, length_word(block) + 2, block, nullptr, &error);
+  ExApi_Escape(dev->draw_dc, kPassThroughEscape, length_word(block) + 2, block, nullptr, &error);
 }
 void send_when_filled(WinDevtbl* dev) {
   if (length_word(dev->passthrough) != 0) send(dev, dev->passthrough);
 }
-void clear_buffer(WinDevtbl* dev) { std::memset(dev->passthrough, 0, kCommandBuffer); }
+void clear_buffer(WinDevtbl* dev) { std::memset(dev->passthrough, 0, kOverlayCommandBuffer); }
 
 void free_read_buffer(OverlayDevice* ovl) {
   std::free(ovl->set.read_buffer);
   ovl->set.read_buffer = nullptr;
   ovl->request.dataBuffer = nullptr;
-}
-
-// The overlay number of the overlay commands: 128 on printer family 8.
-void set_overlay_number(Ditbl* ditbl, WinDevtbl* dev) {
-  dev->overlays->plugin.overlayNumber = ditbl->prinf->device_type == 8 ? 128 : current_overlay(dev).number;
-}
-
-// A one-command builder's output appended and sent.
-template <typename Builder>
-void send_command(WinDevtbl* dev, Builder build) {
-  clear_buffer(dev);
-  const uint32_t written = build(dev->passthrough + 2, &dev->overlays->plugin);
-  if ((written & kFailed16) == 0) add_length(dev->passthrough, written & 0xFFFF);
-  send_when_filled(dev);
 }
 
 // The kind-1 areas in pieces of at most 32,765 bytes, each behind its own
@@ -105,12 +89,12 @@ void* kept_recording(void* recorded) {
 int32_t command_output(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   OverlayDevice* ovl = dev->overlays;
   const uint32_t dpi = OVERLAY_ENTRY(ovl, kFoGetDpi, foprint_getdpi)(&ovl->plugin, &ovl->request);
-  if ((dpi & kFailed16) != 0)
+  if ((dpi & kOverlayBuilderFailed) != 0)
     return overlay_failed(ctx, result_code("91", 0x12A2), "zqfvd032_ovget", "Foprint_getdpi", __LINE__, dpi & 0xFFFF);
   clear_buffer(dev);
   const uint32_t change = OVERLAY_ENTRY(ovl, kFoPrintDch, foprintdch)(
       dev->passthrough + 2 + length_word(dev->passthrough), static_cast<int32_t>(dpi & 0xFFFF), &ovl->plugin);
-  if ((change & kFailed16) == 0) add_length(dev->passthrough, change & 0xFFFF);
+  if ((change & kOverlayBuilderFailed) == 0) add_length(dev->passthrough, change & 0xFFFF);
   send_when_filled(dev);
   const int32_t converted = OVERLAY_ENTRY(ovl, kFoVdiToFm, fovditofm)(ovl->kind1_list, &ovl->plugin, &ovl->request);
   free_read_buffer(ovl);
@@ -123,11 +107,9 @@ int32_t command_output(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   (dev->passthrough + 2, kHatchCapacity, reinterpret_cast<uint8_t*>(&hatch), &ovl->plugin);
   add_length(dev->passthrough, hatch);
   send_when_filled(dev);
-  set_overlay_number(ditbl, dev);
-  send_command(dev, OVERLAY_ENTRY(ovl, kFoPrintOve1, foprintove1));
+  send_overlay_command(ditbl, dev, current_overlay(dev).number, OVERLAY_ENTRY(ovl, kFoPrintOve1, foprintove1));
   if (send_areas(ctx, dev) != 0) return -1;
-  set_overlay_number(ditbl, dev);
-  send_command(dev, OVERLAY_ENTRY(ovl, kFoPrintOve0, foprintove0));
+  send_overlay_command(ditbl, dev, current_overlay(dev).number, OVERLAY_ENTRY(ovl, kFoPrintOve0, foprintove0));
   return 0;
 }
 
@@ -240,8 +222,7 @@ extern "C" int32_t zqfvd095_ovlend(ZqErrCtx*, Ditbl* ditbl, WinDevtbl* dev) {
     ovl->set.kept_metafile = nullptr;
   } else if (!changed && ended == kOvlCommands && ovl->loader != nullptr && !driver_form_route(ditbl) &&
              (dev->dev_flags & kDevOverlayDone) != 0) {
-    set_overlay_number(ditbl, dev);
-    send_command(dev, OVERLAY_ENTRY(ovl, kFoPrintOvcl, foprintovcl));
+    send_overlay_command(ditbl, dev, current_overlay(dev).number, OVERLAY_ENTRY(ovl, kFoPrintOvcl, foprintovcl));
   }
   dev->dev_flags &= ~kDevOverlayDone;
   return 0;

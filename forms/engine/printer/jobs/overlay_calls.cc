@@ -4,18 +4,11 @@
 // and the register's last end when the device closes.
 #include "forms/engine/printer/jobs/cycle_steps.h"
 
-#include <cstring>
-
 #include "forms/engine/printer/device_overlay.h"
-#include "forms/platform/api_members.h"
+#include "forms/engine/printer/overlay_command.h"
 
 namespace formengine {
 namespace {
-
-constexpr int32_t kPassThrough = 19;
-constexpr uint32_t kCommandBuffer = 4096;
-constexpr uint32_t kBuilderFailed = 0x8000;
-constexpr uint8_t kOverlayNumberOfFamily8 = 128;
 
 // Whether the page's overlay goes as printer commands and a command of the
 // bound plug-in is to follow it.
@@ -28,28 +21,13 @@ OverlayDevice* command_overlay(const Ditbl* ditbl, WinDevtbl* dev, LoaderEntry e
   return ovl != nullptr && ovl->loader_entries[entry] != nullptr && dev->passthrough != nullptr ? ovl : nullptr;
 }
 
-// The command the builder writes behind the buffer's length word for the
-// overlay `number` (always 128 on printer family 8), sent when it wrote
-// anything.
-template <typename Build>
-void send_built(Ditbl* ditbl, WinDevtbl* dev, OverlayDevice* ovl, uint8_t number, Build build) {
-  std::memset(dev->passthrough, 0, kCommandBuffer);
-  ovl->plugin.overlayNumber = ditbl->prinf->device_type == 8 ? kOverlayNumberOfFamily8 : number;
-  const uint32_t written = build(dev->passthrough + 2, &ovl->plugin);
-  if ((written & kBuilderFailed) != 0 || (written & 0xFFFF) == 0) return;
-  const auto length = static_cast<uint16_t>(written & 0xFFFF);
-  std::memcpy(dev->passthrough, &length, sizeof length);
-  uint32_t error = 0;
-  ExApi_Escape(dev->draw_dc, kPassThrough, length + 2, dev->passthrough, nullptr, &error);
-}
-
 }  // namespace
 
 void page_overlay_call(Ditbl* ditbl, WinDevtbl* dev) {
   OverlayDevice* ovl = command_overlay(ditbl, dev, kFoPrintCovcm1);
   if (ovl == nullptr) return;
   const auto copies = static_cast<int32_t>(ditbl->device.page.copies & 0xFF);
-  send_built(ditbl, dev, ovl, current_overlay(dev).number, [&](uint8_t* at, OverlayPluginHandle* handle) {
+  send_overlay_command(ditbl, dev, current_overlay(dev).number, [&](uint8_t* at, OverlayPluginHandle* handle) {
     return OVERLAY_ENTRY(ovl, kFoPrintCovcm1, foprintcovcm1)(at, copies, handle);
   });
 }
@@ -57,7 +35,7 @@ void page_overlay_call(Ditbl* ditbl, WinDevtbl* dev) {
 void page_overlay_end(Ditbl* ditbl, WinDevtbl* dev) {
   OverlayDevice* ovl = command_overlay(ditbl, dev, kFoPrintOvcm0);
   if (ovl == nullptr) return;
-  send_built(ditbl, dev, ovl, current_overlay(dev).number, OVERLAY_ENTRY(ovl, kFoPrintOvcm0, foprintovcm0));
+  send_overlay_command(ditbl, dev, current_overlay(dev).number, OVERLAY_ENTRY(ovl, kFoPrintOvcm0, foprintovcm0));
 }
 
 void closing_overlay_end(Ditbl* ditbl, WinDevtbl* dev) {
@@ -65,7 +43,7 @@ void closing_overlay_end(Ditbl* ditbl, WinDevtbl* dev) {
   if (ditbl->device.overlay_mode != kOvlCommands || ovl == nullptr || ovl->plugin.module == nullptr ||
       ovl->loader_entries[kFoPrintOvcm0] == nullptr || dev->passthrough == nullptr || dev->draw_dc == nullptr)
     return;
-  send_built(ditbl, dev, ovl, 1, OVERLAY_ENTRY(ovl, kFoPrintOvcm0, foprintovcm0));
+  send_overlay_command(ditbl, dev, 1, OVERLAY_ENTRY(ovl, kFoPrintOvcm0, foprintovcm0));
 }
 
 }  // namespace formengine
