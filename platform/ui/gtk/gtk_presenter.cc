@@ -227,10 +227,8 @@ void run_loop() {
   GMainContext* context = g_main_context_default();
   std::vector<GPollFD> fds(16);
   for (;;) {
-    if (!g_main_context_acquire(context)) {
-      g_main_context_iteration(context, TRUE);
-      continue;
-    }
+    // Another thread may hold the loop for a moment (a call it runs there).
+    while (!g_main_context_acquire(context)) g_thread_yield();
     gint priority = 0;
     g_main_context_prepare(context, &priority);
     gint timeout = -1;
