@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -39,6 +40,16 @@ struct KillNotice {
   char record[kKillRecordLength];
   std::chrono::steady_clock::time_point at;
 };
+
+// A record's head as the writer tells it: the record's number in six
+// digits, seeded random digits and a tag character.
+inline std::string kill_record_head(int number, std::mt19937& random, char tag) {
+  char text[kKillRecordLength + 1];
+  unsigned first = static_cast<unsigned>(random());
+  unsigned second = static_cast<unsigned>(random() % 10000000);
+  std::snprintf(text, sizeof text, "%06d%010u%07u%c", number, first, second, tag);
+  return std::string(text, kKillRecordLength);
+}
 
 // In the writer: one notice to the parent; a broken pipe ends the writer.
 inline void tell_parent(int fd, char kind, char done, const std::string& record) {

@@ -1,11 +1,13 @@
 #include "files/manager/sequential/block_io.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "files/manager/os/devices.h"
 #include "files/manager/pool/buffer_pool.h"
+#include "files/manager/requests/clients.h"
 #include "files/manager/sequential/sequential_state.h"
 
 namespace filekeeper::sequential {
@@ -208,6 +210,26 @@ FmResultCode rewrite_bytes(uint64_t position, const uint8_t* bytes, uint32_t cou
     if (FmResultCode code = write_in_buffer(position + done, bytes + done, n, true); code != kFmOk) return code;
     done += n;
   }
+  return kFmOk;
+}
+
+FmResultCode write_tail_at_checkpoint() {
+  SequentialFile& state = file_state();
+  int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+  if (now - state.tail_written < int64_t{process_settings().checkpoint_ms} * 1000000) return kFmOk;
+  uint32_t block_length = this_file().block_length;
+  auto number = static_cast<uint32_t>(state.end_of_file / block_length);
+  auto in_block = static_cast<uint16_t>(state.end_of_file % block_length);
+  if (in_block != 0) {
+    uint8_t* data = nullptr;
+    if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+    FmResultCode code = os_write_at(this_file().os, uint64_t{number} * block_length, data, in_block);
+    give_back(data);
+    if (code != kFmOk) return code;
+  }
+  state.tail_written = now;
   return kFmOk;
 }
 

@@ -48,6 +48,13 @@ class ByteReader {
 // Writes `count` bytes at `position` through the file's buffers and moves
 // the end of file along when the bytes pass it (WRITE).
 FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count);
+// A blocked file held by this process alone keeps its last block in the
+// pool while full blocks go to the file as they fill. After each WRITE the
+// last block's bytes go to the file too, once the checkpoint interval
+// (SetCheckpointInterval; 0: every WRITE) has passed since they last did:
+// a killed process then loses at most the records of one interval, and
+// leaves at most a record cut at the file's end (torn_tail.h).
+FmResultCode write_tail_at_checkpoint();
 // Writes a record again where it stands (REWRITE): in a blocked file every
 // block the record touches is read before any is changed.
 FmResultCode rewrite_bytes(uint64_t position, const uint8_t* bytes, uint32_t count);

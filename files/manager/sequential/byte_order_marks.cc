@@ -32,13 +32,6 @@ MarkMode mark_mode() {
   return MarkMode::kOff;
 }
 
-std::span<const uint8_t> mark_of_code_set() {
-  uint8_t set = (this_file().record_format >> kFormatCodeSetShift) & 0x3F;
-  if (set == kCodeSetUtf8) return kUtf8Mark;
-  if (set == kCodeSetUcs2) return msb_first() ? std::span<const uint8_t>(kMsbMark) : kLsbMark;
-  return {};
-}
-
 bool starts_with(std::span<const uint8_t> head, std::span<const uint8_t> mark) {
   return head.size() >= mark.size() && std::memcmp(head.data(), mark.data(), mark.size()) == 0;
 }
@@ -50,6 +43,13 @@ FmResultCode write_mark(std::span<const uint8_t> mark) {
 }
 
 }  // namespace
+
+std::span<const uint8_t> mark_of_code_set() {
+  uint8_t set = (this_file().record_format >> kFormatCodeSetShift) & 0x3F;
+  if (set == kCodeSetUtf8) return kUtf8Mark;
+  if (set == kCodeSetUcs2) return msb_first() ? std::span<const uint8_t>(kMsbMark) : kLsbMark;
+  return {};
+}
 
 FmResultCode apply_byte_order_mark(uint32_t open_flags) {
   MarkMode mode = mark_mode();

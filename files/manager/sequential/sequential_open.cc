@@ -20,6 +20,7 @@
 #include "files/manager/requests/request_parameters.h"
 #include "files/manager/sequential/block_io.h"
 #include "files/manager/sequential/sequential_operations.h"
+#include "files/manager/sequential/torn_tail.h"
 
 namespace filekeeper::sequential {
 namespace {
@@ -293,6 +294,7 @@ void release_file_extras() {
   FmFile* file = current_file().file;
   if (file == nullptr || file->first_open != nullptr || file->second_area == nullptr) return;
   SequentialFile& state = file_state();
+  unmark_writing_session();
   if (state.device_buffer != nullptr) DEALLOCATE_MEMORY(state.device_buffer);
   state.device_buffer = nullptr;
 }
@@ -319,6 +321,9 @@ FmResultCode open_after_common(const Attributes& a, uint32_t result_flags) {
   }
   if (FmResultCode code = keep_open_attribute(open_state().attribute); code != kFmOk) return code;
   if (FmResultCode code = setup_buffers(); code != kFmOk) return code;
+  if (new_file && !a.empty_it) {
+    if (FmResultCode code = cut_torn_tail((a.flags & kFlagExtend) != 0); code != kFmOk) return code;
+  }
   if ((this_file().record_format & kFormatVariable) && !a.empty_it) {
     if (FmResultCode code = check_first_record(); code != kFmOk) return code;
   }
@@ -328,7 +333,10 @@ FmResultCode open_after_common(const Attributes& a, uint32_t result_flags) {
   if (a.empty_it) {
     if (FmResultCode code = full_sharing(); code != kFmOk) return code;
   }
-  if (file_state().form == kFormLine) return apply_byte_order_mark(a.flags);
+  if (file_state().form == kFormLine) {
+    if (FmResultCode code = apply_byte_order_mark(a.flags); code != kFmOk) return code;
+  }
+  mark_writing_session();
   return kFmOk;
 }
 
@@ -401,6 +409,8 @@ FmResultCode end_open(uint32_t options) {
                                             ? kFlushWrite
                                             : kFlushWrite | kFlushCommitIfWritten | kFlushCommit);
     if (result == kFmOk) result = flushed;
+    // The file may end inside a record: the next OPEN is to look.
+    if (flushed != kFmOk) file_state().keep_mark = true;
   }
   if (FmResultCode stored = stored_write_error(); result == kFmOk) result = stored;
   free_attribute_copy();

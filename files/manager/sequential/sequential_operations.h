@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "files/manager/sequential/sequential_state.h"
@@ -16,6 +17,8 @@ void install_record_slots(bool on);
 // The byte-order-mark step of a line file's OPEN (written for output,
 // checked or skipped otherwise), by `@ZEV_FILE_BOM_READ`.
 FmResultCode apply_byte_order_mark(uint32_t open_flags);
+// The byte-order mark of the file's code set (empty when it has none).
+std::span<const uint8_t> mark_of_code_set();
 
 // A character of the file's code set as it is stored (one byte, or a
 // UCS-2 unit in the file's byte order), appended to `out`.

@@ -213,6 +213,7 @@ FmResultCode write_values(void* record_area, std::optional<uint32_t> length, uin
   if (result == kFmOk) result = write_bytes(start, bytes.data(), static_cast<uint32_t>(bytes.size()));
   if (result == kFmOk) state.sub_pending = false;
   if (result == kFmOk && first_record) result = flush_blocks(kFlushCommit);
+  if (result == kFmOk && is_blocked() && !shared_with_others() && !is_device()) result = write_tail_at_checkpoint();
   if (result != kFmOk && !is_blocked() && !is_device()) state.end_of_file = start;
   open_state().position = state.end_of_file;
   drop_single_lock_of_request();

@@ -69,6 +69,13 @@ struct SequentialFile {
   uint8_t* device_buffer;
   uint32_t device_used;      // bytes of data in it
   uint32_t device_next;      // the first byte not yet read
+  // A blocked file held by this process alone: when its last block's bytes
+  // last went to the file (steady clock, ns).
+  int64_t tail_written;
+  // This process made the file's writing mark (torn_tail.h); kept at the
+  // last CLOSE when the file could not be written whole.
+  bool marked;
+  bool keep_mark;
 };
 
 struct SequentialOpen {

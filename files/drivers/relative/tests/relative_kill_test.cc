@@ -177,10 +177,7 @@ std::string whole_record(const std::string& head) {
 }
 
 std::string head_of(int number, std::mt19937& random) {
-  char text[kKillRecordLength + 1];
-  std::snprintf(text, sizeof text, "%06d%010u%07u%s", number, static_cast<unsigned>(random()),
-                static_cast<unsigned>(random() % 10000000), "A");
-  return std::string(text, kKillRecordLength);
+  return recdrivers_testing::kill_record_head(number, random, 'A');
 }
 
 // The writer: OPEN EXTEND (WRITE in sequence) or I-O (WRITE by number, now

@@ -3,6 +3,7 @@
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/open_files.h"
 #include "files/manager/sequential/tests/sequential_test_support.h"
+#include "files/manager/sequential/torn_tail.h"
 
 namespace filekeeper::sequential {
 namespace {
@@ -160,6 +161,97 @@ TEST_F(SequentialOpenTest, WritingOpenOfAFileWithDataLeavesItsStart) {
   file.flags |= kVariableFlag;
   EXPECT_EQ(open_file(file).result, 0x98u);
   EXPECT_EQ(contents(), "old\r\n");
+}
+
+std::string variable_record(const std::string& data) {
+  std::string length(4, '\0');
+  length[0] = static_cast<char>(data.size());
+  return length + data + length;
+}
+
+// A killed writer leaves the file ending inside a record. The first OPEN
+// in a process cuts it back to the last whole record when the writer's
+// mark says a session that held the file alone was killed (any form), or,
+// without a mark, when an OPEN for extension finds a variable-length
+// record that runs past the end. A tail no record of the file can be
+// (longer than a record, or damage inside the file) stays, and so does a
+// mark whose cut was not made.
+TEST_F(SequentialOpenTest, ATornTailIsCutAtOpen) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool marked;
+    SeqFile file;
+    std::string after;
+    bool mark_after = false;
+  };
+  const SeqFile line{.flags = kExtendFlags | kVariableFlag, .form = 1, .max_record = 10, .min_record = 0};
+  SeqFile line_exclusive = line;
+  line_exclusive.flags |= kFlagExclusive;
+  SeqFile line_input = line;
+  line_input.flags = kReadFlags | kVariableFlag;
+  SeqFile utf8 = line;
+  utf8.code_set = 6;
+  const SeqFile fixed{.flags = kReadFlags, .max_record = 4};
+  const SeqFile variable{.flags = kExtendFlags | kVariableFlag, .min_record = 1};
+  SeqFile variable_input = variable;
+  variable_input.flags = kReadFlags | kVariableFlag;
+  const std::string two = variable_record("AB") + variable_record("CDE");
+  const Case cases[] = {
+      {"a cut line, shared", "AB\r\nCD\r\nEF", true, line, "AB\r\nCD\r\n"},
+      {"a cut line, exclusive", "AB\r\nCD\r\nEF", true, line_exclusive, "AB\r\nCD\r\n"},
+      {"a cut line, input", "AB\r\nCD\r\nEF", true, line_input, "AB\r\nCD\r\n"},
+      {"a line ended by its CR", "AB\r\nCD\r", true, line, "AB\r\nCD\r"},
+      {"a line without its end and no mark", "AB\r\nCD", false, line, "AB\r\nCD"},
+      {"a cut first line after the mark", "\xEF\xBB\xBF" "ABC", true, utf8, "\xEF\xBB\xBF"},
+      {"more than a record after the last line end", "AB\r\n" + std::string(14, 'x'), true, line,
+       "AB\r\n" + std::string(14, 'x'), true},
+      {"a cut fixed record", "AAAABBBBCC", true, fixed, "AAAABBBB"},
+      {"a short fixed record and no mark", "AAAABBBBCC", false, fixed, "AAAABBBBCC"},
+      {"a variable record cut in its data", two + "\x05\0\0\0" "FG", false, variable, two},
+      {"a variable record cut in its header", two + std::string("\x05\0", 2), false, variable, two},
+      {"a cut variable record, input", two + "\x05\0\0\0" "FG", false, variable_input, two + "\x05\0\0\0" "FG"},
+      {"a cut variable record, input after the mark", two + "\x05\0\0\0" "FG", true, variable_input, two},
+      {"damage inside a variable file", variable_record("AB") + "\x05\0\0\0" "FG" + two + two, false, variable,
+       variable_record("AB") + "\x05\0\0\0" "FG" + two + two},
+  };
+  std::string log = scratch_.path("fm.log");
+  setenv("@ZEV_FILE_LOG", (log + ",4").c_str(), 1);
+  std::string mark = writing_mark_path(scratch_.path("data.seq"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file(c.bytes);
+    std::remove(log.c_str());
+    if (c.marked) {
+      put_file("process 1\n", "data.seq-writing");
+    } else {
+      std::remove(mark.c_str());
+    }
+    Answer answer = open_file(c.file);
+    EXPECT_EQ(answer.result, kFmOk) << std::hex << answer.result;
+    EXPECT_EQ(contents(), c.after);
+    bool logged = contents("fm.log").find("CutTornTail data.seq") != std::string::npos;
+    EXPECT_EQ(logged, c.after != c.bytes);
+    if (answer.result == kFmOk) EXPECT_EQ(close(client_, answer.file_id), kFmOk);
+    EXPECT_EQ(std::filesystem::exists(mark), c.mark_after);
+  }
+  unsetenv("@ZEV_FILE_LOG");
+}
+
+// A session that holds the file alone and may write it keeps a mark beside
+// it until its CLOSE; a shared session or a reader makes none.
+TEST_F(SequentialOpenTest, AnExclusiveWriterMarksTheFileUntilItsClose) {
+  std::string mark = writing_mark_path(scratch_.path("data.seq"));
+  uint32_t id = open_ok({.flags = kOutputFlags | kFlagExclusive});
+  EXPECT_TRUE(std::filesystem::exists(mark));
+  EXPECT_EQ(write(id, std::string(100, 'a')), kFmOk);
+  EXPECT_EQ(close(client_, id), kFmOk);
+  EXPECT_FALSE(std::filesystem::exists(mark));
+  for (uint32_t flags : {kExtendFlags, kReadFlags | kFlagExclusive}) {
+    id = open_ok({.flags = flags});
+    EXPECT_FALSE(std::filesystem::exists(mark)) << std::hex << flags;
+    EXPECT_EQ(close(client_, id), kFmOk);
+  }
 }
 
 }  // namespace
