@@ -173,6 +173,10 @@ void open_one(PCB* pcb, RCB* rcb, VWA* vwa, ACB* acb) {
     return;
   }
   if ((acb->state & (kStateConsole | kStateFailed)) == 0) acb->state |= kStateOpen;
+  // The handler's own success status ("05" for an absent OPTIONAL file,
+  // say) is the program's FILE STATUS; a later failure of the OPEN still
+  // reports its own.
+  if (called) copy_status_to_program(acb, false);
   HandlerCallBlock* call = call_block(acb);
   if (call->access_class == HANDLER_CLASS_RECORD) acb->served_type = HANDLER_CLASS_RECORD;
   if (const FileKind* kind = kind_by_code(acb->served_type)) std::memcpy(acb->reported_kind, kind->second, 4);

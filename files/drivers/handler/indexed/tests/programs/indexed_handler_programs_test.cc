@@ -181,7 +181,7 @@ TEST_F(IndexedHandlerProgramTest, OptionWordTwoByLockModeOptionalAndExtend) {
   spec.record_flags = kOptionalFile;
   spec.lock_mode = 1;
   IndexedProgram program(&area_, {spec});
-  ASSERT_EQ(program.open(kInputOutput), "00") << "made by the handler";
+  ASSERT_EQ(program.open(kInputOutput), "05") << "made by the handler, which answers 05";
   EXPECT_EQ(work_of(program)->keys[0].acb.options_2, 0x40000000u | 0x08000000u);
   EXPECT_EQ(work_of(program)->keys[1].acb.options_2, 0x40000000u);
   program.close();

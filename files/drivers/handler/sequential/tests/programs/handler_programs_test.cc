@@ -214,9 +214,12 @@ TEST_F(HandlerProgramTest, OpenAndCloseStatusesOfTheHandler) {
   } cases[] = {
       {"", "none.dat", 0, kOpenInput, "35", "42"},             // NON-FILE
       // An absent OPTIONAL file the handler answers with 35: open, the
-      // handler's own status shown; one it opens with 05: a success.
+      // handler's own status shown; one it opens with 05: a success whose
+      // status reaches the program, as the handler gave it.
       {"35", "none.dat", kOptional, kOpenInput, "35", "00"},
-      {"", "none.dat", kOptional, kOpenInput, "00", "00"},
+      {"", "none.dat", kOptional, kOpenInput, "05", "00"},
+      {"", "made.dat", kOptional, kOpenExtend, "05", "00"},
+      {"07", "here.dat", 0, kOpenInput, "07", "00"},
       {"", "here.dat", 0, kOpenInput, "00", "00"},
       {"39", "here.dat", 0, kOpenInput, "39", "42"},           // the handler's own status
       {"0030", "here.dat", 0, kOpenInput, "00", "30"},         // a CLOSE that fails
