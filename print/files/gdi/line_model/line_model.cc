@@ -7,6 +7,7 @@
 // numbers never index the FCB tables beyond their line count: a move past
 // the last line without an eject wraps the excess onto the page.
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/gdi/device_context.h"
@@ -355,6 +356,14 @@ bool binding_shift_applies(const GdiFileState* state) {
   if (!page_started(state)) number += (page->page_side_flags & PAGE_BLANK_FIRST) ? 2 : 1;
   return (number % 2 == 1) ? (page->page_side_flags & PAGE_SHIFT_ODD) != 0
                            : (page->page_side_flags & PAGE_SHIFT_EVEN) != 0;
+}
+
+int32_t sheet_shift(const GdiFileState* state) {
+  if (fcb_lines(state) && (state->write_flags & WRITE_ORIGIN_AT_CORNER)) return 0;
+  int64_t offset = std::max<int64_t>(state->physical_offset_y, 0);
+  int64_t sheet = state->printer_dc->device_cap(platform::gdi::DeviceCap::kPhysicalHeight);
+  int64_t over = offset + static_cast<int64_t>(state->page_length) - sheet;
+  return static_cast<int32_t>(std::clamp<int64_t>(over, 0, offset));
 }
 
 int32_t line_start_x(const GdiFileState* state) {

@@ -70,6 +70,13 @@ void set_accumulation_start(GdiFileState* state);
 int32_t move_line(PROGRAM_CONTROL_AREA* area, GdiFileState* state, const LineMove& move);
 // Whether the binding shift applies to the current (or next) page.
 bool binding_shift_applies(const GdiFileState* state);
+// How far up from where the page model puts them the lines are drawn: a
+// page longer than the sheet below the printable area's top (an 11-inch
+// form on a Letter sheet with a quarter-inch margin) is laid from higher
+// up, at most from the sheet's top edge, so that its last lines stay on
+// the sheet. 0 for a page that fits, and in FCB mode with the origin at
+// the paper corner, whose lines are measured from that edge already.
+int32_t sheet_shift(const GdiFileState* state);
 // x at the start of a line: the origin, less the physical offset (FCB mode,
 // origin at the paper corner) and the binding shift.
 int32_t line_start_x(const GdiFileState* state);

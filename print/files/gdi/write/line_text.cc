@@ -286,12 +286,21 @@ class LineDrawing : public RunSink {
       platform::os::set_last_error(platform::os::kErrorInvalidHandle);
       return kPrintSystemFailure;
     }
+    // A line the page puts at or below the sheet's bottom edge (a form
+    // longer than the sheet) cannot be printed: it is reported, not lost
+    // unseen.
+    int32_t y = state_->y - sheet_shift(state_);
+    if (int64_t{y} + state_->physical_offset_y >= dc->device_cap(platform::gdi::DeviceCap::kPhysicalHeight)) {
+      dc->select(previous);
+      platform::os::set_last_error(platform::os::kErrorInvalidParameter);
+      return kPrintSystemFailure;
+    }
     bool drawn = false;
     if (unicode_) {
-      drawn = dc->text_out_spaced({state_->x, state_->y}, wide, advances.data());
+      drawn = dc->text_out_spaced({state_->x, y}, wide, advances.data());
     } else {
       ansi_units(std::string_view(text).substr(0, advances.size()), advances.data(), units_, unit_advances_);
-      drawn = dc->text_out_spaced({state_->x, state_->y}, units_, unit_advances_.data());
+      drawn = dc->text_out_spaced({state_->x, y}, units_, unit_advances_.data());
     }
     dc->select(previous);
     if (!drawn) {

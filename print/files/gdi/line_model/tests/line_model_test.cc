@@ -31,6 +31,9 @@ class LineModelTest : public GdiWriteTest {
     int64_t rv = s->dpi_y;
     file_dpi_ = s->dpi_y;
     margin_ = s->physical_offset_y;
+    // The test printer's Letter sheet: its printable area begins a quarter
+    // inch down and is 10.5 inches tall.
+    EXPECT_EQ(margin_, rv / 4);
     top_aligned_ = (s->page_state->settings & PAGE_TEXT_TOP) != 0;
     for (const Step& step : steps) {
       SCOPED_TRACE(step.label);
@@ -52,8 +55,9 @@ class LineModelTest : public GdiWriteTest {
   }
   // Every drawn line is on its page at its position: the bottom of its
   // text cell (the top when top-aligned), within a device unit or two of
-  // font metrics rounding. The page is the sheet, the printable area (where
-  // y counts from) its top margin down.
+  // font metrics rounding. The 11-inch page is longer than the printable
+  // area (where device positions count from): it is laid from the sheet's
+  // top edge, so that its last lines stay on the sheet.
   void check_document(int64_t rv) {
     std::string pdf = document();
     ASSERT_FALSE(pdf.empty());
@@ -65,16 +69,21 @@ class LineModelTest : public GdiWriteTest {
     for (const Placed& p : lines_) {
       SCOPED_TRACE(p.text);
       auto found = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == p.text; });
-      // Past the sheet's bottom edge a line is cut off.
-      if (p.text.find("NOTDRAWN") != std::string::npos || p.text.find("OFFPAGE") != std::string::npos) {
+      if (p.text.find("NOTDRAWN") != std::string::npos) {
         EXPECT_EQ(found, words.end());
         continue;
       }
       ASSERT_NE(found, words.end());
       EXPECT_EQ(found->page, p.page);
       double edge = top_aligned_ ? found->y_min : found->y_max;
-      EXPECT_NEAR(edge * rv / 72.0 - margin_, p.y, 2.0);
+      EXPECT_NEAR(edge * rv / 72.0, p.y, 2.0);
     }
+  }
+  // The printer Alpha with text aligned to the top of its line, or the bottom.
+  std::string aligned_on_alpha(bool top) {
+    std::string info = information_file(top ? "top.ini" : "bottom.ini",
+                                        std::string("[PrintInformation]\nTextAlign=") + (top ? "TOP\n" : "BOTTOM\n"));
+    return "PRTNAME:Alpha,,INF(" + info + ")";
   }
   int64_t file_dpi_ = 0;
   int64_t margin_ = 0;
@@ -133,17 +142,14 @@ TEST_F(LineModelTest, TheBuiltInFcbMovesByCountAndChannelAndBringsExcessLinesOnt
   for (bool top : {false, true}) {
     SCOPED_TRACE(top ? "top-aligned" : "bottom-aligned");
     lines_.clear();
-    std::string info = information_file(top ? "top.ini" : "bottom.ini",
-                                        std::string("[PrintInformation]\nTextAlign=") + (top ? "TOP\n" : "BOTTOM\n"));
-    PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha,,INF(" + info + ")");
+    PrintFile file(ASSIGN_LITERAL, aligned_on_alpha(top));
     ASSERT_TRUE(open_on_alpha(file));
     std::vector<Step> steps = {
         {"after 0 lines: the channel-1 line", kAfter | kLines, 0, "P1L04", 4, fcb_line(4, top), 1},
         {"55 lines", kAfter | kLines, 56, "P1L60", 60, fcb_line(60, top), 1},
-        {"channel 9 below", kAfter | kChannel, 9, "P1L66OFFPAGE", 66, fcb_line(66, top), 1},
+        {"channel 9 below", kAfter | kChannel, 9, "P1L66", 66, fcb_line(66, top), 1},
         {"channel 10 above: eject", kAfter | kChannel, 10, "P2L52", 52, fcb_line(52, top), 2},
-        // Top-aligned, line 65 starts on the sheet; bottom-aligned it ends past its edge.
-        {"13 lines", kAfter | kLines, 13, top ? "P2L65" : "P2L65OFFPAGE", 65, fcb_line(65, top), 2},
+        {"13 lines", kAfter | kLines, 13, "P2L65", 65, fcb_line(65, top), 2},
         {"3 lines at 65: the excess", kAfter | kLines, 3, "P3L02", 2, fcb_line(2, top), 3},
         {"300 lines", kAfter | kLines, 300, "P4L38", 38, fcb_line(38, top), 4},
         {"positioning to channel 1: eject", kPositioning | kChannel, 1, "P4NOTDRAWN", 4, fcb_line(4, top), 4},
@@ -160,29 +166,73 @@ TEST_F(LineModelTest, TheBuiltInFcbMovesByCountAndChannelAndBringsExcessLinesOnt
 
 // A whole page of the built-in FCB, a line on every line from the
 // channel-1 line on: the 11-inch page is longer than the printable area
-// (10.5 inches, a quarter inch down the sheet), and every line on the sheet
-// is printed where the page model put it; only a line past the sheet's edge
-// is cut off.
+// (10.5 inches, a quarter inch down the sheet), and every line is printed on
+// the sheet where the page model put it, the last ones included.
 TEST_F(LineModelTest, EveryLineOfAFullPageOnTheSheetIsPrinted) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  for (bool top : {false, true}) {
+    SCOPED_TRACE(top ? "top-aligned" : "bottom-aligned");
+    lines_.clear();
+    PrintFile file(ASSIGN_LITERAL, aligned_on_alpha(top));
+    ASSERT_TRUE(open_on_alpha(file));
+    std::deque<std::string> texts;
+    std::vector<Step> steps;
+    for (uint32_t line = 4; line <= 66; ++line) {
+      texts.push_back("P1L" + std::to_string(line));
+      steps.push_back({texts.back().c_str(), kAfter | kLines, static_cast<uint16_t>(line == 4 ? 0 : 1),
+                       texts.back().c_str(), line, fcb_line(line, top), 1});
+    }
+    steps.push_back({"one more: eject", kAfter | kOneLine, 0, "P2L01", 1, fcb_line(1, top), 2});
+    play(file, steps);
+    EXPECT_EQ(close({&file}), 0);
+    check_document(file_dpi_);
+    for (const std::string& pdf : spooled()) std::remove(pdf.c_str());
+  }
+}
+
+// A report of 66-line pages written one line after the other: the page
+// model's pages do not fall on the report's (the first line is the
+// channel-1 line, the excess lines go on over the eject), and every line of
+// the report is on a sheet, once.
+TEST_F(LineModelTest, EveryLineOfASixtySixLineReportIsOnASheet) {
   NEED_PRINTERS_AND_PDF_TOOLS();
   PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
   ASSERT_TRUE(open_on_alpha(file));
-  std::deque<std::string> texts;
-  std::vector<Step> steps;
-  for (uint32_t line = 4; line <= 66; ++line) {
-    // Line 65 straddles the sheet's bottom edge: neither kept nor lost for sure.
-    if (line == 65) texts.push_back("P1L65STRADDLING");
-    else texts.push_back("P1L" + std::to_string(line) + (line == 66 ? "OFFPAGE" : ""));
-    steps.push_back({texts.back().c_str(), kAfter | kLines, static_cast<uint16_t>(line == 4 ? 0 : 1),
-                     texts.back().c_str(), line, fcb_line(line, false), 1});
+  std::vector<std::string> texts;
+  for (int page = 1; page <= 3; ++page) {
+    for (int line = 1; line <= 66; ++line) {
+      texts.push_back("PAGE" + std::to_string(page) + "LINE" + std::to_string(line));
+      write(file, texts.back(), kAfter | kLines, page == 1 && line == 1 ? 0 : 1);
+    }
   }
-  steps.push_back({"one more: eject", kAfter | kOneLine, 0, "P2L01", 1, fcb_line(1, false), 2});
-  play(file, steps);
+  EXPECT_TRUE(status_reports().empty());
   EXPECT_EQ(close({&file}), 0);
-  lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
-                              [](const Placed& p) { return p.text.find("STRADDLING") != std::string::npos; }),
-               lines_.end());
-  check_document(file_dpi_);
+  std::vector<PdfWord> words = pdf_words(document());
+  for (const std::string& text : texts) {
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; }), 1) << text;
+  }
+}
+
+// A form longer than the sheet (14 inches on the 11-inch Letter sheet) is
+// laid from the sheet's top edge too; a line at or below the sheet's bottom
+// edge cannot be printed, and each WRITE of one reports it (the drawing
+// failure, result 4) instead of losing it unseen.
+TEST_F(LineModelTest, ALineBelowTheSheetIsReported) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  ScopedEnv name("@DefaultFCB_Name", "LONG");
+  ScopedEnv fcb("LONG", "SIZE(140),LPI((6)),CH1(1)");
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
+  ASSERT_TRUE(open_on_alpha(file));
+  for (int line = 1; line <= 84; ++line) write(file, "L" + std::to_string(line), kAfter | kLines, line == 1 ? 0 : 1);
+  ASSERT_EQ(status_reports().size(), 84u - 66u) << "the lines below the sheet's 11 inches";
+  for (const auto& report : status_reports()) EXPECT_EQ(report.result, 4);
+  EXPECT_EQ(close({&file}), 0);
+  std::vector<PdfWord> words = pdf_words(document());
+  for (int line = 1; line <= 84; ++line) {
+    std::string text = "L" + std::to_string(line);
+    bool found = std::any_of(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
+    EXPECT_EQ(found, line <= 66) << text;
+  }
 }
 
 TEST_F(LineModelTest, AnFcbInLinesPerInchModeSpacesItsLinesAtSixEightAndTwelve) {
