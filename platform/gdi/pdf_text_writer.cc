@@ -312,7 +312,11 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     content_ += "BT\n";
     in_text_ = true;
   }
-  if (synthesis.bold && line_width_ != size / 24) {
+  // The glyphs kept from the runs before take the state they were drawn
+  // in: they go out before it changes.
+  bool width_changes = synthesis.bold && line_width_ != size / 24;
+  if (width_changes || mode != render_mode_) flush_glyphs();
+  if (width_changes) {
     line_width_ = size / 24;
     put(line_width_);
     content_ += " w\n";

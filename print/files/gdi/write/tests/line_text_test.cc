@@ -258,6 +258,64 @@ TEST_F(LineTextTest, FontTableRunsKeepTheirOwnStyles) {
   EXPECT_EQ(embedded[0], embedded[1]);
 }
 
+// A face without a bold file (the IPA faces behind ＭＳ 明朝 and ＭＳ ゴシック)
+// is made bold by stroking its outlines too: text render mode 2 for the
+// bold runs and only for them, whatever run comes before or after. A face
+// with a bold file (Courier New) is drawn from it, filled only. The mode
+// in force at each TJ of the page's content, in drawing order.
+TEST_F(LineTextTest, MadeBoldStrokesTheBoldRunsOnly) {
+  NEED_PRINTERS_AND_PDF_TOOLS();
+  const std::string mincho = "\x82\x6C\x82\x72 \x96\xBE\x92\xA9";              // ＭＳ 明朝 in Shift-JIS
+  const std::string gothic = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
+  const std::pair<std::string, const char*> faces[] = {
+      {mincho, "B"}, {gothic, ""}, {gothic, "B"}, {"Courier New", "B"}, {mincho, ""}};
+  std::string table;
+  for (int i = 0; i < 5; ++i) {
+    table += "[FONT-00" + std::to_string(i + 1) + "]\nFontName=" + faces[i].first + "\n";
+    if (*faces[i].second != '\0') table += std::string("Style=") + faces[i].second + "\n";
+  }
+  std::string fonts = information_file("fonts.ini", table);
+  auto from_table = [](int16_t number) {
+    CHARACTER_ATTRIBUTE_ENTRY e = ank(70, 0, number);
+    e.flags = 0x80;
+    return e;
+  };
+  auto line = [&](Description& d, std::initializer_list<int16_t> numbers) {
+    PRINT_ITEM_DESCRIPTOR* root = d.root(static_cast<uint32_t>(10 * numbers.size()));
+    uint32_t at = 0;
+    for (int16_t number : numbers) d.item(root, 10 * at++, 10, {from_table(number)});
+    return root;
+  };
+  auto modes_at_each_tj = [](const std::string& pdf) {
+    std::string plain = pdf + ".qdf";
+    command_output("qpdf --qdf --object-streams=disable '" + pdf + "' '" + plain + "'");
+    std::string text = testing_support::read_file(plain);
+    std::remove(plain.c_str());
+    std::vector<int> saved, modes;
+    int mode = 0;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string_view l(text.data() + start, end - start);
+      if (l == "q") saved.push_back(mode);
+      if (l == "Q" && !saved.empty()) mode = saved.back(), saved.pop_back();
+      if (l.size() > 3 && l.substr(l.size() - 3) == " Tr") mode = std::atoi(std::string(l).c_str());
+      if (!l.empty() && l[0] == '[' && l.substr(l.size() - 2) == "TJ") modes.push_back(mode);
+    }
+    return modes;
+  };
+  PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha,,FONT(" + fonts + ")");
+  ASSERT_TRUE(open_on_alpha(file));
+  Description each, three;
+  write_described(file, std::string(50, 'W'), line(each, {1, 2, 3, 4, 5}), 5);
+  write_described(file, std::string(30, 'W'), line(three, {1, 2, 3}), 3);
+  EXPECT_TRUE(status_reports().empty());
+  EXPECT_EQ(close({&file}), 0);
+  std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(modes_at_each_tj(pdf), (std::vector<int>{2, 0, 2, 0, 0, 2, 0, 2}));
+  std::remove(pdf.c_str());
+}
+
 TEST_F(LineTextTest, AnIndexOutsideTheAttributeTableFailsTheWriteWith97) {
   NEED_PRINTERS_AND_PDF_TOOLS();
   PrintFile file(ASSIGN_LITERAL, "PRTNAME:Alpha");
