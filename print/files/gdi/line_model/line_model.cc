@@ -362,7 +362,14 @@ int32_t sheet_shift(const GdiFileState* state) {
   if (fcb_lines(state) && (state->write_flags & WRITE_ORIGIN_AT_CORNER)) return 0;
   int64_t offset = std::max<int64_t>(state->physical_offset_y, 0);
   int64_t sheet = state->printer_dc->device_cap(platform::gdi::DeviceCap::kPhysicalHeight);
-  int64_t over = offset + static_cast<int64_t>(state->page_length) - sheet;
+  // The page length the page model has, or (for the overlay of a first
+  // page started before the model is set up) will have.
+  int64_t length = state->page_length;
+  if (length == 0) {
+    bool loaded = (state->write_flags & WRITE_FCB_LOADED) != 0;
+    length = rv(state) * (loaded ? state->fcb_form_length : kFixedFormTenths) / 10;
+  }
+  int64_t over = offset + length - sheet;
   return static_cast<int32_t>(std::clamp<int64_t>(over, 0, offset));
 }
 

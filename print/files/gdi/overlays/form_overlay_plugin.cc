@@ -114,12 +114,13 @@ int32_t read_overlay(const OverlayPass& p, OverlayReadRequest* request, std::str
   return foreadd33(1, p.handle, request) < 0 ? kPrintOverlayFailed : 0;
 }
 
-// Where the overlay is drawn: at the printable area's corner, or, with
-// OverlayPrintOffset VALID and positions counted from the paper corner, at
-// the origin, less the binding shift of the page.
+// Where the overlay is drawn: at the printable area's corner (raised with
+// the lines of a page longer than the sheet below it, sheet_shift), or,
+// with OverlayPrintOffset VALID and positions counted from the paper
+// corner, at the origin, less the binding shift of the page.
 void set_offsets(const OverlayPass& p) {
   GdiFileState* s = p.state;
-  int32_t x = 0, y = 0;
+  int32_t x = 0, y = -sheet_shift(s);
   if ((s->page_state->overlay_flags & 0x20) && (s->write_flags & WRITE_ORIGIN_AT_CORNER)) {
     x = s->origin_x - s->physical_offset_x;
     y = s->origin_y - s->physical_offset_y;

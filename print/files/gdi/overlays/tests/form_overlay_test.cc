@@ -166,6 +166,10 @@ TEST_F(FormOverlayTest, WithoutALetterThePluginDrawsTheOverlayOnEveryPage) {
   // The plug-in draws on the pages: the document is cairo's.
   EXPECT_NE(testing_support::read_file(document()).find("(cairo "), std::string::npos);
   EXPECT_EQ(g.count("p_foprintgdi("), 2u);
+  // Raised with the lines of the 11-inch page, which is laid from the
+  // Letter sheet's top edge: a quarter inch at the printer's 600 dpi, on the
+  // first page (started before the page model) as on the next.
+  EXPECT_EQ(g.count("KOL5ABCD.OVD,0,-150);"), 2u) << g.record();
   EXPECT_EQ(g.count("p_fogetreadsize(" + overlays_ + "\\KOL5ABCD.OVD)"), 2u) << g.record();
   EXPECT_TRUE(status_reports().empty());
 }
@@ -199,7 +203,9 @@ TEST_F(FormOverlayTest, LetterFSendsTheConvertedOverlayInPieces) {
   EXPECT_EQ(sent[6].data(), "\x1bQ0!l");
   EXPECT_EQ(sent[7].data(), "\x1bQ0!k");
   // The two pieces are one stream of commands: the pen, then the 1,900
-  // lines at the overlay's 240 dots per inch.
+  // lines at the overlay's 240 dots per inch, raised with the lines of the
+  // 11-inch page (laid from the Letter sheet's top edge) by a quarter inch,
+  // 150 dots of the printer's 600.
   std::string commands = sent[2].data() + sent[3].data();
   std::string path = folder_.file("commands.bin");
   std::ofstream(path, std::ios::binary) << commands;
@@ -209,8 +215,8 @@ TEST_F(FormOverlayTest, LetterFSendsTheConvertedOverlayInPieces) {
   for (std::string line; std::getline(listed, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 1u + 1900);
   EXPECT_EQ(lines[0], "Q s 1 1");
-  EXPECT_EQ(lines[1], "Q x 1 241 241 481 241");
-  EXPECT_EQ(lines.back(), "Q x 1 241 2140 481 2140");
+  EXPECT_EQ(lines[1], "Q x 1 241 91 481 91");
+  EXPECT_EQ(lines.back(), "Q x 1 241 1990 481 1990");
 }
 
 // A control record naming the overlay again starts a new document: its
