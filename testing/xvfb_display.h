@@ -1,10 +1,12 @@
 // A desktop of its own for a test program: Xvfb on a display number it
 // chooses itself (-displayfd), started once and named in DISPLAY for the
 // whole program (the window layer's presenter binds to the first display it
-// opens), with the screenshots and xdotool calls the tests make on it.
+// opens), with the screenshots and xdotool calls the tests make on it. The
+// server ends with the program, however the program ends.
 // Without Xvfb installed the tests skip (GTEST_SKIP with the reason).
 #pragma once
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -109,38 +111,84 @@ class XvfbDisplay {
   }
 
   ~XvfbDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    // Closing the lifeline ends the watcher, which stops the server.
+    if (lifeline_ >= 0) close(lifeline_);
+    if (watcher_ > 0) waitpid(watcher_, nullptr, 0);
   }
 
  private:
+  // The server runs under a watcher process that holds the read end of a
+  // lifeline pipe whose only write end this program keeps (close-on-exec,
+  // so programs a test runs do not hold it). However the program ends
+  // (return from main, exit() in a test, a failed assertion, a signal
+  // from CTest's time limit, even SIGKILL) the kernel closes that end, the
+  // watcher's read returns, and it stops the server and waits for it. No
+  // exit handler is needed, so the server outlives every thread of the
+  // program that may still talk to it.
   bool start() {
     if (!tools_installed()) return false;
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(pipe_ends[0]);
+    int display_pipe[2];
+    int lifeline[2];
+    if (pipe(display_pipe) != 0) return false;
+    if (pipe2(lifeline, O_CLOEXEC) != 0) {
+      close(display_pipe[0]);
+      close(display_pipe[1]);
+      return false;
+    }
+    const std::string fd = std::to_string(display_pipe[1]);
+    watcher_ = fork();
+    if (watcher_ == 0) {
+      close(display_pipe[0]);
+      close(lifeline[1]);
+      // The watcher and the server keep none of the program's other
+      // descriptors: a pipe a test reads to its end must not stay open in
+      // them.
+      unsigned low = static_cast<unsigned>(std::min(display_pipe[1], lifeline[0]));
+      unsigned high = static_cast<unsigned>(std::max(display_pipe[1], lifeline[0]));
+      if (low > 3) close_range(3, low - 1, 0);
+      if (high > low + 1) close_range(low + 1, high - 1, 0);
+      close_range(high + 1, ~0U, 0);
       int null = open("/dev/null", O_RDWR);
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
-      std::string fd = std::to_string(pipe_ends[1]);
-      // No key repeats: on a loaded machine xdotool's release of a key can
-      // come later than the repeat delay, and a repeated key moves a window
-      // one step further than the test pressed.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-r",
-             "-ardelay", "60000", "-arinterval", "60000", static_cast<char*>(nullptr));
-      _exit(127);
+      if (null > STDERR_FILENO) close(null);
+      // A process group of its own: a terminal's interrupt meant for the
+      // test program reaches the watcher through the lifeline, not both.
+      setpgid(0, 0);
+      pid_t server = fork();
+      if (server == 0) {
+        close(lifeline[0]);
+        // No key repeats: on a loaded machine xdotool's release of a key
+        // can come later than the repeat delay, and a repeated key moves a
+        // window one step further than the test pressed.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-r",
+               "-ardelay", "60000", "-arinterval", "60000", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      close(display_pipe[1]);
+      char byte;
+      while (read(lifeline[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      if (server > 0) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+      }
+      _exit(0);
     }
-    close(pipe_ends[1]);
+    close(lifeline[0]);
+    close(display_pipe[1]);
+    if (watcher_ < 0) {
+      close(lifeline[1]);
+      close(display_pipe[0]);
+      return false;
+    }
+    lifeline_ = lifeline[1];
     std::string number;
     char c;
-    while (read(pipe_ends[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipe_ends[0]);
-    if (pid_ < 0 || number.empty()) return false;
+    while (read(display_pipe[0], &c, 1) == 1 && c != '\n') number += c;
+    close(display_pipe[0]);
+    if (number.empty()) return false;
     name_ = ":" + number;
     setenv("DISPLAY", name_.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
@@ -152,7 +200,8 @@ class XvfbDisplay {
     return true;
   }
 
-  pid_t pid_ = -1;
+  pid_t watcher_ = -1;
+  int lifeline_ = -1;
   std::string name_;
 };
 
