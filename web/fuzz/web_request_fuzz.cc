@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(rest.begin(), rest.end(), exact.get());
   std::string_view body(exact.get(), rest.size());
   bool multipart = false;
-  std::string_view boundary;
+  std::string boundary;
   if (websub::multipart_boundary(request.variables["CONTENT_TYPE"], &multipart, &boundary)) {
     std::vector<websub::MultipartPart> parts;
     int32_t result = websub::split_multipart(body, boundary, &parts);

@@ -198,6 +198,53 @@ TEST_P(RequestIntakeTest, MultipartFieldsAndFilesAreKeptWithTheirBytes) {
   }
 }
 
+// The boundary as RFC 2046 and 7578 give it: a token or a quoted string,
+// other parameters before and after it, blanks or none around ";", in
+// the request's Content-Type and in each part's disposition.
+TEST_P(RequestIntakeTest, EveryFormOfTheBoundaryParameterIsRead) {
+  const std::string body =
+      "------x\r\nContent-Disposition: form-data;name=\"a\"\r\n\r\none\r\n"
+      "------x\r\nContent-Disposition:form-data ; name=\"b\"\r\n\r\ntwo\r\n"
+      "------x\r\nContent-Disposition: form-data; name=\"up\"; filename=\"a.txt\"\r\n"
+      "Content-Type: text/plain\r\n\r\nfile\r\n------x--\r\n";
+  for (const char* type : {"multipart/form-data; boundary=\"----x\"",
+                           "multipart/form-data; boundary=----x; charset=UTF-8",
+                           "multipart/form-data;boundary=----x",
+                           "Multipart/Form-Data ; charset=\"a;b\" ;Boundary = \"----x\"",
+                           "multipart/form-data; boundary=\"--\\--x\""}) {
+    SCOPED_TRACE(type);
+    WebProgram program(GetParam(), post(body, type));
+    as_program([&] {
+      ASSERT_EQ(program.library.init(&program.work), 0) << program.work.WBSUB_RESULT;
+      EXPECT_EQ(program.value("a"), "one");
+      EXPECT_EQ(program.value("b"), "two");
+      WBSUB_KEYED_LIST* files = program.work.WBSUB_WORK_ADDR->WBSUB_UPLOAD_INFO;
+      ASSERT_TRUE(files && files->first);
+      EXPECT_EQ(std::string(files->first->key, size_t(files->first->key_length)), "up");
+      EXPECT_EQ(program.library.free(&program.work), 0);
+    });
+  }
+  struct Case {
+    const char* type;
+    int32_t result;
+  } faults[] = {
+      {"multipart/form-data; boundary=\"other\"", WBSUB_MULTIPART_MALFORMED},  // not in the body
+      {"multipart/form-data; boundary=\"\"", WBSUB_MULTIPART_NO_BOUNDARY},
+      {"multipart/form-data; boundary=\"----x", WBSUB_MULTIPART_NO_BOUNDARY},  // no closing quote
+      {"multipart/form-data", WBSUB_MULTIPART_NO_BOUNDARY},
+      {"multipart/form-data; xboundary=----x", WBSUB_MULTIPART_NO_BOUNDARY},
+  };
+  for (const auto& c : faults) {
+    SCOPED_TRACE(c.type);
+    WebProgram program(GetParam(), post(body, c.type));
+    as_program([&] {
+      EXPECT_EQ(program.library.init(&program.work), -1);
+      EXPECT_EQ(program.work.WBSUB_RESULT, c.result);
+      EXPECT_EQ(program.library.free(&program.work), 0);
+    });
+  }
+}
+
 TEST_P(RequestIntakeTest, CookiesAreSplitAtSemicolonsAndCopiedEncodedForTheResponse) {
   HttpRequest request = get("a=1");
   request.cookie = "s=1; t=a%20b c";
