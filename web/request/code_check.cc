@@ -20,6 +20,10 @@ bool sjis_pair(uint8_t first, uint8_t second) {
 
 bool euc_pair(uint8_t first, uint8_t second) { return first >= 0x8E && second >= 0xA1 && second <= 0xFE; }
 
+// A single-byte character of every code set the check knows: the
+// printable ones and the tab and line ends of multi-line text.
+bool single_byte_text(uint8_t c) { return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\n' || c == '\r'; }
+
 int32_t walk(std::string_view text, DoubleByteTest pair) {
   bool double_byte = false, printable = false;
   for (size_t i = 0; i < text.size();) {
@@ -27,7 +31,7 @@ int32_t walk(std::string_view text, DoubleByteTest pair) {
     if (i + 1 < text.size() && pair(first, static_cast<uint8_t>(text[i + 1]))) {
       double_byte = true;
       i += 2;
-    } else if (first >= 0x20 && first <= 0x7E) {
+    } else if (single_byte_text(first)) {
       printable = true;
       ++i;
     } else {
@@ -43,7 +47,7 @@ int32_t first_character_is_sjis(std::string_view text, char in_code_choice) {
   if (text.empty()) return -1;
   auto first = static_cast<uint8_t>(text[0]);
   if (text.size() >= 2 && sjis_pair(first, static_cast<uint8_t>(text[1]))) return 0;
-  if (first >= 0x20 && first <= 0x7E) return 1;
+  if (single_byte_text(first)) return 1;
   if (in_code_choice == '3' && first >= 0xA1 && first <= 0xDF) return 0;
   return -1;
 }

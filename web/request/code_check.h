@@ -12,7 +12,7 @@
 namespace websub {
 
 // 1 printable text without double-byte characters, 0 text with them (or
-// empty), -1 a byte outside the code.
+// empty), -1 a byte outside the code. Tab, CR and LF count as printable.
 int32_t WBSUB_IS_SJIS(std::string_view text);
 int32_t WBSUB_IS_EUC(std::string_view text);
 

@@ -152,6 +152,30 @@ TEST_P(RequestIntakeTest, ShiftJisValuesAreCheckedAndCutAndUnicodeProgramsGetNat
   }, CODE_SET_UNICODE);
 }
 
+// A multi-line text area sends CR LF, and a tab may come with it: valid
+// in every input code set, under each server alike.
+TEST_P(RequestIntakeTest, LineEndsAndTabsAreTextOfEveryCodeSet) {
+  const std::string kanji = "\x93\xfa\x96\x7b";
+  struct Case {
+    const char* query;
+    std::string value;
+  } cases[] = {
+      {"t=line%0D%0Aline%09end", "line\r\nline\tend"},
+      {"t=%0D%0Aafter", "\r\nafter"},
+      {"t=%93%FA%0D%0A%96%7B", kanji.substr(0, 2) + "\r\n" + kanji.substr(2)},
+      {"t=%0A", "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    WebProgram program(GetParam(), post(c.query));
+    as_program([&] {
+      EXPECT_EQ(program.library.init(&program.work), 0) << program.work.WBSUB_RESULT;
+      EXPECT_EQ(program.value("t"), c.value);
+      EXPECT_EQ(program.library.free(&program.work), 0);
+    });
+  }
+}
+
 TEST_P(RequestIntakeTest, MultipartFieldsAndFilesAreKeptWithTheirBytes) {
   for (const std::string eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol.size());
