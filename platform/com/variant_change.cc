@@ -1,8 +1,11 @@
 // The change of a variant's type. Exact values (integers, Boolean,
 // currency, decimal, text) travel as a sign, a 128-bit magnitude and a
 // scale; floating-point values as a double.
+#include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -55,25 +58,31 @@ std::optional<Exact> from_integer(int64_t number) {
 }
 
 // A number in the C form: spaces, a sign, digits with one point, an
-// exponent, spaces.
-std::optional<Exact> parse(std::u16string_view text, Result* error) {
-  *error = kTypeMismatch;
+// exponent, spaces. `ascii` holds it without the spaces.
+struct NumberText {
+  bool negative = false;
+  std::string digits;  // without leading zeros
+  int fraction = 0;    // digits after the point
+  int exponent = 0;    // at most 1,000 either way
+  std::string ascii;
+};
+
+std::optional<NumberText> scan_number(std::u16string_view text) {
   size_t at = 0;
   auto skip_spaces = [&] {
     while (at < text.size() && (text[at] == u' ' || text[at] == u'\t')) ++at;
   };
   skip_spaces();
-  Exact value;
-  if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) value.negative = text[at++] == u'-';
-  std::string digits;
-  int fraction = 0;
+  NumberText number;
+  const size_t begin = at;
+  if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) number.negative = text[at++] == u'-';
   bool point = false, any_digit = false;
   for (; at < text.size(); ++at) {
     char16_t c = text[at];
     if (c >= u'0' && c <= u'9') {
       any_digit = true;
-      if (!digits.empty() || c != u'0') digits += static_cast<char>(c);
-      if (point) ++fraction;
+      if (!number.digits.empty() || c != u'0') number.digits += static_cast<char>(c);
+      if (point) ++number.fraction;
     } else if (c == u'.' && !point) {
       point = true;
     } else {
@@ -81,19 +90,49 @@ std::optional<Exact> parse(std::u16string_view text, Result* error) {
     }
   }
   if (!any_digit) return std::nullopt;
-  int exponent = 0;
   if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
     ++at;
     bool negative_exponent = false;
     if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) negative_exponent = text[at++] == u'-';
     if (at == text.size() || text[at] < u'0' || text[at] > u'9') return std::nullopt;
     for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-      if (exponent < 1000) exponent = exponent * 10 + (text[at] - u'0');
+      if (number.exponent < 1000) number.exponent = number.exponent * 10 + (text[at] - u'0');
     }
-    if (negative_exponent) exponent = -exponent;
+    if (negative_exponent) number.exponent = -number.exponent;
   }
+  const size_t end = at;
   skip_spaces();
   if (at != text.size()) return std::nullopt;
+  number.ascii.assign(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end));
+  return number;
+}
+
+// A text as a floating-point number, read in the C form whatever the
+// locale: nothing with kTypeMismatch for a text that is no number, or
+// kOverflow for one beyond the double's range (a value too small for it
+// becomes zero or the nearest subnormal).
+std::optional<double> float_of_text(std::u16string_view text, Result* error) {
+  *error = kTypeMismatch;
+  auto number = scan_number(text);
+  if (!number) return std::nullopt;
+  static const locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+  errno = 0;
+  double value = strtod_l(number->ascii.c_str(), nullptr, c_locale);
+  if (errno == ERANGE && std::isinf(value)) {
+    *error = kOverflow;
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<Exact> parse(std::u16string_view text, Result* error) {
+  *error = kTypeMismatch;
+  auto number = scan_number(text);
+  if (!number) return std::nullopt;
+  Exact value;
+  value.negative = number->negative;
+  std::string digits = std::move(number->digits);
+  const int fraction = number->fraction, exponent = number->exponent;
   int scale = fraction - exponent;
   *error = kOverflow;
   if (scale < 0) {
@@ -241,6 +280,10 @@ Result changed(const Variant& in, uint16_t type, Variant& result) {
     double number;
     if (in.type == kVtR8 || in.type == kVtR4) {
       number = in.type == kVtR4 ? in.r4 : in.r8;
+    } else if (in.type == kVtBstr) {
+      auto read = float_of_text(std::u16string_view(in.bstr ? in.bstr : u"", bstr_length(in.bstr)), &error);
+      if (!read) return error;
+      number = *read;
     } else {
       auto exact = exact_of(in, &error);
       if (!exact) return error;

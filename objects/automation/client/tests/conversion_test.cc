@@ -176,6 +176,40 @@ TEST_F(ConversionTest, NullAndErrorValuesIntoNumbers) {
   EXPECT_EQ(convert(OCNV_INTO_ITEM, binary_item(number), empty, 1), -1) << "an empty variant with the option";
 }
 
+// A text into a floating item is read as a floating number: values far
+// beyond the exact types' range, and what the conversion itself writes.
+TEST_F(ConversionTest, LargeNumbersInTextBecomeFloatingItems) {
+  struct Case {
+    std::u16string text;
+    double value;
+  } cases[] = {{u"1.5E+300", 1.5e300}, {u"1E+38", 1e38}, {u" -2.5e-310 ", -2.5e-310}, {u"1e-400", 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    double item = -1;
+    Variant text = bstr(c.text);
+    EXPECT_EQ(convert(OCNV_INTO_ITEM, raw_item(&item, ITEM_CODE_DOUBLE_FLOAT, 8), text), 0);
+    EXPECT_EQ(item, c.value);
+    variant_clear(text);
+  }
+  double large = 1.5e300;
+  Variant shown{};
+  shown.type = kVtBstr;
+  Variant value{};
+  value.type = kVtR8;
+  value.r8 = large;
+  ASSERT_EQ(change_type(shown, value, 0, kVtBstr), kOk);
+  double back = 0;
+  EXPECT_EQ(convert(OCNV_INTO_ITEM, raw_item(&back, ITEM_CODE_DOUBLE_FLOAT, 8), shown), 0) << "its own text reads back";
+  EXPECT_EQ(back, large);
+  variant_clear(shown);
+  float single = 0;
+  for (const char16_t* beyond : {u"1e39", u"1e400"}) {
+    Variant text = bstr(beyond);
+    EXPECT_EQ(convert(OCNV_INTO_ITEM, raw_item(&single, ITEM_CODE_SINGLE_FLOAT, 4), text), -1);
+    variant_clear(text);
+  }
+}
+
 TEST_F(ConversionTest, ArgumentListsOfCallsIntoCobolMethods) {
   int32_t number = 0;
   std::string text(6, '#');
