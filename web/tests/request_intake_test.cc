@@ -176,6 +176,34 @@ TEST_P(RequestIntakeTest, LineEndsAndTabsAreTextOfEveryCodeSet) {
   }
 }
 
+// A Shift-JIS program's input is taken as Shift-JIS or EUC by default,
+// so single bytes of X'A1' to X'DF' (half-width katakana, or UTF-8 read
+// as bytes) pair up as EUC kanji; @ZEV_WEB_IN_CODE=SJIS keeps them as
+// the Shift-JIS katakana they are, under each server alike.
+TEST_P(RequestIntakeTest, TheInputCodeSettingKeepsHalfWidthKatakana) {
+  struct Case {
+    const char* query;
+    std::string by_default, with_sjis;
+  } cases[] = {
+      {"k=%B1%B2", "\x89\x51", "\xB1\xB2"},             // ｱｲ; as EUC 渦
+      {"k=%C3%A9", "\x92\x48", "\xC3\xA9"},             // é in UTF-8; as EUC 潅
+      {"k=%B1%93%FA", "\xB1\x93\xFA", "\xB1\x93\xFA"},  // ｱ日: no EUC pair
+  };
+  for (const auto& c : cases) {
+    for (bool sjis : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.query << (sjis ? " with SJIS" : ""));
+      std::optional<testing_support::ScopedEnv> in_code;
+      if (sjis) in_code.emplace("@ZEV_WEB_IN_CODE", "SJIS");
+      WebProgram program(GetParam(), get(c.query));
+      as_program([&] {
+        program.library.init(&program.work);
+        EXPECT_EQ(program.value("k"), sjis ? c.with_sjis : c.by_default);
+        EXPECT_EQ(program.library.free(&program.work), 0);
+      });
+    }
+  }
+}
+
 TEST_P(RequestIntakeTest, MultipartFieldsAndFilesAreKeptWithTheirBytes) {
   for (const std::string eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol.size());
