@@ -250,8 +250,10 @@ TEST_P(TemplateOutputTest, RequestValuesNeverBecomeKeywords) {
   for (const std::string value : {"//COBOL_REPEAT//nosuch//COBOL_REPEAT//", "//COBOL_REPEAT//ROW//COBOL_REPEAT//",
                                   "//COBOL_REPEAT//", "x//COBOL_REPEAT_END//"}) {
     SCOPED_TRACE(value);
-    HttpRequest post{.method = "POST", .content_type = "application/x-www-form-urlencoded",
-                     .body = "user=" + value + "&row=1&row=2"};
+    HttpRequest post;
+    post.method = "POST";
+    post.content_type = "application/x-www-form-urlencoded";
+    post.body = "user=" + value + "&row=1&row=2";
     as_program([&] {
       WebProgram program(GetParam(), post);
       ASSERT_EQ(program.call("WBSUB_INIT"), 0);
