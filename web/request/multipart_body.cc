@@ -123,8 +123,12 @@ bool multipart_boundary(std::string_view content_type, bool* multipart, std::str
   // string, blanks allowed around each part.
   while (at < content_type.size() && content_type[at] == ';') {
     size_t name_at = skip_blanks(content_type, at + 1);
-    size_t equals = content_type.find('=', name_at);
+    size_t equals = content_type.find_first_of("=;", name_at);
     if (equals == std::string_view::npos) return false;
+    if (content_type[equals] == ';') {  // a parameter without a value
+      at = equals;
+      continue;
+    }
     std::string_view name = content_type.substr(name_at, equals - name_at);
     while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
     std::string value;

@@ -263,7 +263,8 @@ TEST_P(RequestIntakeTest, EveryFormOfTheBoundaryParameterIsRead) {
                            "multipart/form-data; boundary=----x; charset=UTF-8",
                            "multipart/form-data;boundary=----x",
                            "Multipart/Form-Data ; charset=\"a;b\" ;Boundary = \"----x\"",
-                           "multipart/form-data; boundary=\"--\\--x\""}) {
+                           "multipart/form-data; boundary=\"--\\--x\"",
+                           "multipart/form-data; odd; boundary=----x"}) {
     SCOPED_TRACE(type);
     WebProgram program(GetParam(), post(body, type));
     as_program([&] {
