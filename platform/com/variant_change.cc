@@ -77,10 +77,11 @@ struct IntegerType {
   size_t width;
 };
 constexpr IntegerType kIntegerTypes[] = {
-    {kVtI1, INT8_MIN, INT8_MAX, 1},       {kVtUi1, 0, UINT8_MAX, 1},    {kVtI2, INT16_MIN, INT16_MAX, 2},
-    {kVtUi2, 0, UINT16_MAX, 2},           {kVtI4, INT32_MIN, INT32_MAX, 4}, {kVtInt, INT32_MIN, INT32_MAX, 4},
-    {kVtUi4, 0, UINT32_MAX, 4},           {kVtUint, 0, UINT32_MAX, 4},  {kVtI8, INT64_MIN, INT64_MAX, 8},
-    {kVtUi8, 0, UINT64_MAX, 8},
+    {kVtI1, INT8_MIN, INT8_MAX, 1},       {kVtUi1, 0, UINT8_MAX, 1},
+    {kVtI2, INT16_MIN, INT16_MAX, 2},     {kVtUi2, 0, UINT16_MAX, 2},
+    {kVtI4, INT32_MIN, INT32_MAX, 4},     {kVtUi4, 0, UINT32_MAX, 4},
+    {kVtInt, INT32_MIN, INT32_MAX, 4},    {kVtUint, 0, UINT32_MAX, 4},
+    {kVtI8, INT64_MIN, INT64_MAX, 8},     {kVtUi8, 0, UINT64_MAX, 8},
 };
 
 const IntegerType* integer_type(uint16_t type) {
