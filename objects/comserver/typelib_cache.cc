@@ -1,6 +1,7 @@
 #include "objects/comserver/typelib_cache.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "objects/comserver/com_records.h"
@@ -17,6 +18,15 @@ void* process_memory(PCB* pcb, uint32_t size) {
   void* block = nullptr;
   pcb->vector.QTR1MEMO(pcb, MEM_ALLOCATE_ZEROED | MEM_NULL_ON_EXHAUSTION, &block, size);
   return block;
+}
+
+// Guards a node's library from its replacement to its release: a lookup
+// adds its reference under it, so a replaced library is never released
+// between a lookup's load and its reference. Taken in every thread mode,
+// since COM clients call in on threads of their own.
+std::mutex& library_lock() {
+  static std::mutex lock;
+  return lock;
 }
 
 std::atomic<TypeLibNode*>& chain_of(TYPELIB_CACHE& cache, const Guid& id) { return cache.chains[id.bytes[0] & 0x7F]; }
@@ -52,7 +62,12 @@ int32_t register_type_library(PCB* pcb, const Guid& id, TypeLib* library) {
        node = node->next.load(std::memory_order_acquire)) {
     if (std::memcmp(node->id->bytes, id.bytes, sizeof id.bytes) == 0) {
       library->add_ref();
-      TypeLib* old = node->library.exchange(library, std::memory_order_acq_rel);
+      TypeLib* old = nullptr;
+      {
+        std::lock_guard held(library_lock());
+        old = node->library.exchange(library, std::memory_order_acq_rel);
+      }
+      // No lookup can reach the old library any more.
       if (old != nullptr) old->release();
       return 0;
     }
@@ -77,6 +92,7 @@ int32_t find_type_library(PCB* pcb, const Guid& id, TypeLib** out) {
   for (TypeLibNode* node = chain_of(*cache, id).load(std::memory_order_acquire); node != nullptr;
        node = node->next.load(std::memory_order_acquire)) {
     if (std::memcmp(node->id->bytes, id.bytes, sizeof id.bytes) == 0) {
+      std::lock_guard held(library_lock());
       TypeLib* library = node->library.load(std::memory_order_acquire);
       library->add_ref();
       *out = library;

@@ -1,9 +1,12 @@
 // The per-process cache of the type library each registered class
 // identifier is described by (pcb->typelib_cache): 128 chains chosen by the
 // identifier's first byte, new nodes at the end. Writers hold process lock
-// 40 in a multithread run; readers take no lock, so each node is published
-// whole (its fields written before a release store of the link to it, read
-// after an acquire load). The cache lives until the process ends.
+// 40 in a multithread run; readers walk the chains without it, so each node
+// is published whole (its fields written before a release store of the
+// link to it, read after an acquire load). A node's library is replaced,
+// and a lookup takes its reference, under the cache's own library lock, so
+// a lookup never holds a library that a replacement released. The cache
+// lives until the process ends.
 #pragma once
 
 #include <atomic>

@@ -67,11 +67,17 @@ struct Variant {
   uint16_t type;
   uint16_t reserved[3];
   union {
+    int8_t i1;
+    uint8_t ui1;
     int16_t i2;
-    int32_t i4;
+    uint16_t ui2;
+    int32_t i4;    // also kVtInt
+    uint32_t ui4;  // also kVtUint
     int64_t i8;
+    uint64_t ui8;
     float r4;
     double r8;
+    double date;   // days from 1899-12-30, the time of day as the fraction (variant_date.h)
     int64_t cy;  // currency: the value times 10,000
     Bstr bstr;
     int16_t boolean;
@@ -104,8 +110,11 @@ void variant_clear(Variant& variant);
 // the type cannot hold), kOutOfMemory. Numbers are read and written in the
 // C form ("." as the point, no grouping), whatever the locale; a value
 // with more fraction digits than the type keeps is rounded half to even.
-// `out` may be `in`; it is written only on success. Flags are accepted
-// and not used.
+// The integers of every width and sign, Boolean, currency, decimal, the
+// floating types, dates and text convert into each other: a date is its
+// number of days as a number and its text of variant_date.h as a text;
+// True into an unsigned type is its value of all bits set. `out` may be
+// `in`; it is written only on success. Flags are accepted and not used.
 Result change_type(Variant& out, const Variant& in, uint16_t flags, uint16_t type);
 
 }  // namespace platform::com

@@ -113,7 +113,6 @@ constexpr Binding kCgi{
     .tag = "COBOL CGI WORKAREA",
     .context_required = false,
     .has_process_block = false,
-    .reads_in_code = true,
     .new_log_needs_exact_one = false,
     .severity_option = "@ZEV_CGI_SEVERITY",
     .logfile_option = "@ZEV_CGI_LOGFILE",

@@ -26,7 +26,6 @@ struct Binding {
   const char* tag;                // ID_HEADER, blank-padded to 24
   bool context_required;          // ISAPI, NSAPI: WBSUB_SERVER_CONTEXT must be set; CGI: must be null
   bool has_process_block;         // server forms serve many requests in one process
-  bool reads_in_code;             // @ZEV_WEB_IN_CODE is read (ISAPI, CGI)
   bool new_log_needs_exact_one;   // NSAPI: only process code system 1 makes a UTF-16 log
   const char* severity_option;    // trace level option
   const char* logfile_option;     // trace file option

@@ -162,10 +162,10 @@ int32_t init_request(WBSUB_WORK_AREA* work) {
     return init_error_end(work, WBSUB_RUNTIME_INFO_MISSING);
   }
   fill_new_area(work, area, heap, kind);
-  if (binding.reads_in_code) {
-    auto in_code = platform::os::get_environment("@ZEV_WEB_IN_CODE");
-    area->in_code_choice = in_code && *in_code == "SJIS" ? '3' : 'X';
-  }
+  // Every form reads it: a site whose forms send half-width katakana says
+  // so here, whichever server runs the program.
+  auto in_code = platform::os::get_environment("@ZEV_WEB_IN_CODE");
+  area->in_code_choice = in_code && *in_code == "SJIS" ? '3' : 'X';
   area->output_code = area->default_item_kind;
   if (kind == 1) {
     char out_code = WBSUB_OUT_CODE();

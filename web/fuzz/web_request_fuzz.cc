@@ -84,13 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(rest.begin(), rest.end(), exact.get());
   std::string_view body(exact.get(), rest.size());
   bool multipart = false;
-  std::string_view boundary;
+  std::string boundary;
   if (websub::multipart_boundary(request.variables["CONTENT_TYPE"], &multipart, &boundary)) {
     std::vector<websub::MultipartPart> parts;
     int32_t result = websub::split_multipart(body, boundary, &parts);
     if (result != 0 && result != WBSUB_MULTIPART_MALFORMED) std::abort();
     for (const auto& part : parts) {
-      if (part.data.data() < body.data() || part.data.data() + part.data.size() > body.data() + body.size()) {
+      // An empty part's data may be a view of no place at all.
+      if (!part.data.empty() &&
+          (part.data.data() < body.data() || part.data.data() + part.data.size() > body.data() + body.size())) {
         std::abort();
       }
     }

@@ -181,7 +181,6 @@ constexpr Binding kNsapi{
     .tag = "COBOL NSAPI WORKAREA",
     .context_required = true,
     .has_process_block = true,
-    .reads_in_code = false,
     .new_log_needs_exact_one = true,
     .severity_option = "@ZEV_SAF_SEVERITY",
     .logfile_option = "@ZEV_SAF_LOGFILE",

@@ -13,6 +13,8 @@ namespace {
 
 using DoubleByteTest = bool (*)(uint8_t first, uint8_t second);
 
+bool half_width_katakana(uint8_t c) { return c >= 0xA1 && c <= 0xDF; }
+
 bool sjis_pair(uint8_t first, uint8_t second) {
   return ((first >= 0x81 && first <= 0x9F) || (first >= 0xE0 && first <= 0xFC)) &&
          ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFC));
@@ -20,14 +22,23 @@ bool sjis_pair(uint8_t first, uint8_t second) {
 
 bool euc_pair(uint8_t first, uint8_t second) { return first >= 0x8E && second >= 0xA1 && second <= 0xFE; }
 
-int32_t walk(std::string_view text, DoubleByteTest pair) {
+// A single-byte character of every code set the check knows: the
+// printable ones and the tab and line ends of multi-line text.
+bool single_byte_text(uint8_t c) { return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\n' || c == '\r'; }
+
+// `katakana`: half-width katakana bytes are characters of the code (and,
+// like double-byte ones, mark the text as of it).
+int32_t walk(std::string_view text, DoubleByteTest pair, bool katakana = false) {
   bool double_byte = false, printable = false;
   for (size_t i = 0; i < text.size();) {
     auto first = static_cast<uint8_t>(text[i]);
     if (i + 1 < text.size() && pair(first, static_cast<uint8_t>(text[i + 1]))) {
       double_byte = true;
       i += 2;
-    } else if (first >= 0x20 && first <= 0x7E) {
+    } else if (katakana && half_width_katakana(first)) {
+      double_byte = true;
+      ++i;
+    } else if (single_byte_text(first)) {
       printable = true;
       ++i;
     } else {
@@ -43,14 +54,16 @@ int32_t first_character_is_sjis(std::string_view text, char in_code_choice) {
   if (text.empty()) return -1;
   auto first = static_cast<uint8_t>(text[0]);
   if (text.size() >= 2 && sjis_pair(first, static_cast<uint8_t>(text[1]))) return 0;
-  if (first >= 0x20 && first <= 0x7E) return 1;
-  if (in_code_choice == '3' && first >= 0xA1 && first <= 0xDF) return 0;
+  if (single_byte_text(first)) return 1;
+  if (in_code_choice == '3' && half_width_katakana(first)) return 0;
   return -1;
 }
 
 }  // namespace
 
-int32_t WBSUB_IS_SJIS(std::string_view text) { return walk(text, &sjis_pair); }
+int32_t WBSUB_IS_SJIS(std::string_view text, bool half_width_katakana) {
+  return walk(text, &sjis_pair, half_width_katakana);
+}
 int32_t WBSUB_IS_EUC(std::string_view text) { return walk(text, &euc_pair); }
 
 int32_t WBSUB_DECODED_PARA_ICONV(WBSUB_WORK_AREA* work, std::string_view text, std::string* output, bool* cut) {
@@ -76,7 +89,8 @@ int32_t WBSUB_DECODED_PARA_ICONV(WBSUB_WORK_AREA* work, std::string_view text, s
     for (int32_t i = 0; i < count && test == -1; ++i) {
       const WBSUB_CODESET_ENTRY& entry = area->IN_CODESET[i];
       bool sjis = std::strcmp(entry.iconv_para, "SJIS") == 0;
-      test = sjis ? (cgi ? first_character_is_sjis(text, area->in_code_choice) : WBSUB_IS_SJIS(text))
+      test = sjis ? (cgi ? first_character_is_sjis(text, area->in_code_choice)
+                         : WBSUB_IS_SJIS(text, area->in_code_choice == '3'))
                   : WBSUB_IS_EUC(text);
       chosen = &entry;
     }

@@ -12,8 +12,10 @@
 namespace websub {
 
 // 1 printable text without double-byte characters, 0 text with them (or
-// empty), -1 a byte outside the code.
-int32_t WBSUB_IS_SJIS(std::string_view text);
+// empty), -1 a byte outside the code. Tab, CR and LF count as printable.
+// With `half_width_katakana` (@ZEV_WEB_IN_CODE=SJIS) the bytes X'A1' to
+// X'DF' are Shift-JIS characters too.
+int32_t WBSUB_IS_SJIS(std::string_view text, bool half_width_katakana = false);
 int32_t WBSUB_IS_EUC(std::string_view text);
 
 inline constexpr size_t kParameterRoom = 1024;  // a Shift-JIS program's names and values

@@ -20,6 +20,32 @@ size_t find_nocase(std::string_view text, std::string_view pattern, size_t from 
   return it == text.end() ? std::string_view::npos : static_cast<size_t>(it - text.begin());
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+size_t skip_blanks(std::string_view text, size_t at) {
+  while (at < text.size() && is_blank(text[at])) ++at;
+  return at;
+}
+
+// A parameter's value from `at`: a quoted string (a backslash takes the
+// next character as it is) or a token running to a blank or ";". The
+// place behind it, or npos for a quoted string without its closing quote.
+size_t read_parameter_value(std::string_view text, size_t at, std::string* value) {
+  value->clear();
+  if (at < text.size() && text[at] == '"') {
+    for (size_t i = at + 1; i < text.size(); ++i) {
+      if (text[i] == '"') return i + 1;
+      if (text[i] == '\\' && i + 1 < text.size()) ++i;
+      value->push_back(text[i]);
+    }
+    return std::string_view::npos;
+  }
+  size_t end = at;
+  while (end < text.size() && text[end] != ';' && !is_blank(text[end])) ++end;
+  value->assign(text.substr(at, end - at));
+  return end;
+}
+
 std::string_view capped(std::string_view text) { return text.substr(0, kHeaderTextRoom); }
 
 // The quoted text after `keyword` and a quote in `line` from `from`; npos
@@ -36,13 +62,25 @@ std::string_view quoted_after(std::string_view line, std::string_view keyword, s
   return line.substr(open + 1, close - open - 1);
 }
 
+// Where the parameters of a "Content-Disposition: form-data;" line begin
+// (blanks allowed after the colon and around the semicolon), or npos.
+size_t form_data_parameters(std::string_view line) {
+  constexpr std::string_view kHeader = "Content-Disposition:", kKind = "form-data";
+  size_t at = find_nocase(line, kHeader);
+  if (at == std::string_view::npos) return at;
+  at = skip_blanks(line, at + kHeader.size());
+  if (find_nocase(line.substr(at, kKind.size()), kKind) != 0) return std::string_view::npos;
+  at = skip_blanks(line, at + kKind.size());
+  return at < line.size() && line[at] == ';' ? at + 1 : std::string_view::npos;
+}
+
 // Reads the headers of one part (from `headers` to `data_end`) into `part`.
 int32_t read_part(std::string_view body, std::string_view terminator, size_t headers, size_t data_end,
                   MultipartPart* part) {
   std::string_view rest = body.substr(headers, data_end - headers);
   size_t line_end = rest.find(terminator);
   std::string_view line = rest.substr(0, line_end);
-  size_t disposition = find_nocase(line, "Content-Disposition: form-data; ");
+  size_t disposition = form_data_parameters(line);
   if (disposition == std::string_view::npos) return WBSUB_MULTIPART_MALFORMED;
   size_t name_end = 0;
   part->name = capped(quoted_after(line, "name=", disposition, &name_end));
@@ -75,14 +113,34 @@ int32_t read_part(std::string_view body, std::string_view terminator, size_t hea
 
 }  // namespace
 
-bool multipart_boundary(std::string_view content_type, bool* multipart, std::string_view* boundary) {
-  size_t kind = find_nocase(content_type, "multipart/form-data; ");
-  *multipart = kind != std::string_view::npos;
+bool multipart_boundary(std::string_view content_type, bool* multipart, std::string* boundary) {
+  constexpr std::string_view kKind = "multipart/form-data";
+  size_t kind = find_nocase(content_type, kKind);
+  size_t at = kind == std::string_view::npos ? kind : skip_blanks(content_type, kind + kKind.size());
+  *multipart = at != std::string_view::npos && (at == content_type.size() || content_type[at] == ';');
   if (!*multipart) return false;
-  size_t at = find_nocase(content_type, "boundary=", kind);
-  if (at == std::string_view::npos) return false;
-  *boundary = content_type.substr(at + 9);
-  return !boundary->empty();
+  // The parameters: "; attribute=value", the value a token or a quoted
+  // string, blanks allowed around each part.
+  while (at < content_type.size() && content_type[at] == ';') {
+    size_t name_at = skip_blanks(content_type, at + 1);
+    size_t equals = content_type.find_first_of("=;", name_at);
+    if (equals == std::string_view::npos) return false;
+    if (content_type[equals] == ';') {  // a parameter without a value
+      at = equals;
+      continue;
+    }
+    std::string_view name = content_type.substr(name_at, equals - name_at);
+    while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
+    std::string value;
+    at = read_parameter_value(content_type, skip_blanks(content_type, equals + 1), &value);
+    if (at == std::string_view::npos) return false;
+    if (name.size() == 8 && find_nocase(name, "boundary") == 0) {
+      *boundary = std::move(value);
+      return !boundary->empty();
+    }
+    at = skip_blanks(content_type, at);
+  }
+  return false;
 }
 
 int32_t split_multipart(std::string_view body, std::string_view boundary, std::vector<MultipartPart>* parts) {
@@ -92,6 +150,8 @@ int32_t split_multipart(std::string_view body, std::string_view boundary, std::v
   size_t run_length = (run == std::string_view::npos ? body.size() : run) - first;
   if (run_length > 5) return WBSUB_MULTIPART_MALFORMED;
   std::string_view terminator = body.substr(first, run_length);
+  // A body that never names its boundary is no form, not an empty one.
+  if (body.find(boundary) == std::string_view::npos) return WBSUB_MULTIPART_MALFORMED;
   size_t position = 0;
   while (true) {
     size_t at = body.find(boundary, position);

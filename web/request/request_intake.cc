@@ -64,7 +64,7 @@ int32_t parse_body(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, std::string
   bool type_read = read_server_variable(work, current_binding().names.content_type, kContentTypeRoom,
                                         &content_type) == 0;
   bool multipart = false;
-  std::string_view boundary;
+  std::string boundary;
   if (type_read && multipart_boundary(content_type, &multipart, &boundary)) {
     if (method != "POST") return fail_with(work, WBSUB_MULTIPART_NOT_POST);
     return store_multipart(work, area, body, boundary, seen);

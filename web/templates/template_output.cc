@@ -57,6 +57,12 @@ std::string keyword(std::string_view text, bool ucs2) {
   return out;
 }
 
+// A place in a line: its first unit and its size, in bytes.
+struct Span {
+  size_t at, size;
+};
+using Spans = std::vector<Span>;
+
 class TemplateWriter {
  public:
   TemplateWriter(WBSUB_WORK_AREA* work, WBSUB_INTERNAL_AREA* area, const Variant& variant, bool utf16_template,
@@ -141,12 +147,20 @@ class TemplateWriter {
     return 0;
   }
 
-  // The next place of `pattern` at a unit boundary, or npos.
-  size_t find(const std::string& text, const std::string& pattern, size_t from) const {
+  // The next place of `pattern` at a unit boundary, or npos. A place that
+  // overlaps one of `values` (text put in for a keyword) is no keyword.
+  size_t find(const std::string& text, const std::string& pattern, size_t from, const Spans* values = nullptr) const {
     for (size_t at = text.find(pattern, from); at != std::string::npos; at = text.find(pattern, at + 1)) {
-      if (at % unit_ == 0) return at;
+      if (at % unit_ == 0 && !(values && overlaps(*values, at, pattern.size()))) return at;
     }
     return std::string::npos;
+  }
+
+  static bool overlaps(const Spans& values, size_t at, size_t size) {
+    for (const Span& value : values) {
+      if (at < value.at + value.size && value.at < at + size) return true;
+    }
+    return false;
   }
 
   // Appends `piece` when the replaced line has room for it: the capacity is
@@ -170,16 +184,20 @@ class TemplateWriter {
 
   // Replaces every pair of `key` around a name with what `value_of` gives
   // for the name and its place among the line's keywords (false: 6105 with
-  // the trace `missing`).
+  // the trace `missing`). Keywords are looked for in the template's own
+  // text only, never in `values` (the places of `line` that earlier
+  // replacements filled); `filled` receives the places of `out` that this
+  // one fills.
   template <typename Lookup>
   int32_t replace(const std::string& line, const std::string& key, std::string* out, long number, Lookup&& value_of,
-                  const char* missing) {
+                  const char* missing, const Spans* values = nullptr, Spans* filled = nullptr) {
     out->clear();
+    if (filled) filled->clear();
     size_t at = 0, slot = 0;
-    for (size_t open; (open = find(line, key, at)) != std::string::npos; ++slot) {
+    for (size_t open; (open = find(line, key, at, values)) != std::string::npos; ++slot) {
       if (append(out, std::string_view(line).substr(at, open - at), number) != 0) return -1;
       const size_t name_at = open + key.size();
-      const size_t close = find(line, key, name_at);
+      const size_t close = find(line, key, name_at, values);
       if (close == std::string::npos || close == name_at) return error(WBSUB_KEYWORD_UNCLOSED, number, missing);
       const std::string_view name = std::string_view(line).substr(name_at, close - name_at);
       if (name.size() / unit_ > variant_.longest_name) {
@@ -193,13 +211,14 @@ class TemplateWriter {
       }
       std::string_view value;
       if (!value_of(name, slot, &value)) return error(WBSUB_KEYWORD_UNKNOWN, number, missing);
+      if (filled && !value.empty()) filled->push_back({out->size(), value.size()});
       if (append(out, value, number) != 0) return -1;
       at = close + key.size();
     }
     return append(out, std::string_view(line).substr(at), number);
   }
 
-  int32_t replace_conversion(const std::string& line, std::string* out, long number) {
+  int32_t replace_conversion(const std::string& line, std::string* out, long number, Spans* filled = nullptr) {
     return replace(
         line, cobol_, out, number,
         [this](std::string_view name, size_t, std::string_view* value) {
@@ -210,15 +229,15 @@ class TemplateWriter {
           if (entry) *value = std::string_view(entry->value, size_t(entry->value_length));
           return entry != nullptr;
         },
-        "Error occured at line ");
+        "Error occured at line ", nullptr, filled);
   }
 
   // A block line's names are looked up at its first repetition and kept
   // in `names` (by their place in the line) for the others.
-  int32_t replace_repeat(const std::string& line, int32_t repetition, std::string* out, long number, int32_t* most,
-                         std::vector<const RepeatName*>* names) {
+  int32_t replace_repeat(const std::string& line, const Spans& values, int32_t repetition, std::string* out,
+                         long number, int32_t* most, std::vector<const RepeatName*>* names) {
     const auto* table = static_cast<const RepeatTable*>(area_->WBSUB_REPEAT_TABLE);
-    if (table == nullptr && find(line, repeat_, 0) != std::string::npos) {
+    if (table == nullptr && find(line, repeat_, 0, &values) != std::string::npos) {
       return error(WBSUB_KEYWORD_UNKNOWN, number);
     }
     return replace(
@@ -232,7 +251,7 @@ class TemplateWriter {
           if (count > *most) *most = count;
           return found;
         },
-        "Error occurd at line ");
+        "Error occurd at line ", &values);
   }
 
   // Drops one final line feed and a carriage return before it.
@@ -246,7 +265,8 @@ class TemplateWriter {
   }
 
   struct KeptLine {
-    std::string text;
+    std::string text;  // after the //COBOL// replacement
+    Spans values;      // the places of `text` that conversion data filled
     long number;
     std::vector<const RepeatName*> names;
   };
@@ -267,11 +287,14 @@ class TemplateWriter {
         advance(read);
         break;
       }
-      KeptLine block_line{"", line_number_, {}};
-      if (replace_conversion(working, &block_line.text, line_number_) != 0) return -1;
+      KeptLine block_line{"", {}, line_number_, {}};
+      if (replace_conversion(working, &block_line.text, line_number_, &block_line.values) != 0) return -1;
       std::string first;
       int32_t most = 0;
-      if (replace_repeat(block_line.text, 1, &first, line_number_, &most, &block_line.names) != 0) return -1;
+      if (replace_repeat(block_line.text, block_line.values, 1, &first, line_number_, &most, &block_line.names) !=
+          0) {
+        return -1;
+      }
       if (most > repetitions) repetitions = most;
       if (write_line(first, line_number_, "Error occurd at line ") != 0) return -1;
       kept.push_back(std::move(block_line));
@@ -281,7 +304,10 @@ class TemplateWriter {
     for (int32_t r = 2; r <= repetitions; ++r) {
       for (KeptLine& block_line : kept) {
         int32_t most = 0;
-        if (replace_repeat(block_line.text, r, &out, block_line.number, &most, &block_line.names) != 0) return -1;
+        if (replace_repeat(block_line.text, block_line.values, r, &out, block_line.number, &most,
+                           &block_line.names) != 0) {
+          return -1;
+        }
         if (write_line(out, block_line.number, "Error occurd at line ") != 0) return -1;
       }
     }

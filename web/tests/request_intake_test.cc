@@ -152,6 +152,58 @@ TEST_P(RequestIntakeTest, ShiftJisValuesAreCheckedAndCutAndUnicodeProgramsGetNat
   }, CODE_SET_UNICODE);
 }
 
+// A multi-line text area sends CR LF, and a tab may come with it: valid
+// in every input code set, under each server alike.
+TEST_P(RequestIntakeTest, LineEndsAndTabsAreTextOfEveryCodeSet) {
+  const std::string kanji = "\x93\xfa\x96\x7b";
+  struct Case {
+    const char* query;
+    std::string value;
+  } cases[] = {
+      {"t=line%0D%0Aline%09end", "line\r\nline\tend"},
+      {"t=%0D%0Aafter", "\r\nafter"},
+      {"t=%93%FA%0D%0A%96%7B", kanji.substr(0, 2) + "\r\n" + kanji.substr(2)},
+      {"t=%0A", "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    WebProgram program(GetParam(), post(c.query));
+    as_program([&] {
+      EXPECT_EQ(program.library.init(&program.work), 0) << program.work.WBSUB_RESULT;
+      EXPECT_EQ(program.value("t"), c.value);
+      EXPECT_EQ(program.library.free(&program.work), 0);
+    });
+  }
+}
+
+// A Shift-JIS program's input is taken as Shift-JIS or EUC by default,
+// so single bytes of X'A1' to X'DF' (half-width katakana, or UTF-8 read
+// as bytes) pair up as EUC kanji; @ZEV_WEB_IN_CODE=SJIS keeps them as
+// the Shift-JIS katakana they are, under each server alike.
+TEST_P(RequestIntakeTest, TheInputCodeSettingKeepsHalfWidthKatakana) {
+  struct Case {
+    const char* query;
+    std::string by_default, with_sjis;
+  } cases[] = {
+      {"k=%B1%B2", "\x89\x51", "\xB1\xB2"},             // ｱｲ; as EUC 渦
+      {"k=%C3%A9", "\x92\x48", "\xC3\xA9"},             // é in UTF-8; as EUC 潅
+      {"k=%B1%93%FA", "\xB1\x93\xFA", "\xB1\x93\xFA"},  // ｱ日: no EUC pair
+  };
+  for (const auto& c : cases) {
+    for (bool sjis : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.query << (sjis ? " with SJIS" : ""));
+      std::optional<testing_support::ScopedEnv> in_code;
+      if (sjis) in_code.emplace("@ZEV_WEB_IN_CODE", "SJIS");
+      WebProgram program(GetParam(), get(c.query));
+      as_program([&] {
+        program.library.init(&program.work);
+        EXPECT_EQ(program.value("k"), sjis ? c.with_sjis : c.by_default);
+        EXPECT_EQ(program.library.free(&program.work), 0);
+      });
+    }
+  }
+}
+
 TEST_P(RequestIntakeTest, MultipartFieldsAndFilesAreKeptWithTheirBytes) {
   for (const std::string eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol.size());
@@ -190,6 +242,54 @@ TEST_P(RequestIntakeTest, MultipartFieldsAndFilesAreKeptWithTheirBytes) {
     request.method = c.method;
     if (c.method == "GET") request.query = "a=1";
     WebProgram program(GetParam(), request);
+    as_program([&] {
+      EXPECT_EQ(program.library.init(&program.work), -1);
+      EXPECT_EQ(program.work.WBSUB_RESULT, c.result);
+      EXPECT_EQ(program.library.free(&program.work), 0);
+    });
+  }
+}
+
+// The boundary as RFC 2046 and 7578 give it: a token or a quoted string,
+// other parameters before and after it, blanks or none around ";", in
+// the request's Content-Type and in each part's disposition.
+TEST_P(RequestIntakeTest, EveryFormOfTheBoundaryParameterIsRead) {
+  const std::string body =
+      "------x\r\nContent-Disposition: form-data;name=\"a\"\r\n\r\none\r\n"
+      "------x\r\nContent-Disposition:form-data ; name=\"b\"\r\n\r\ntwo\r\n"
+      "------x\r\nContent-Disposition: form-data; name=\"up\"; filename=\"a.txt\"\r\n"
+      "Content-Type: text/plain\r\n\r\nfile\r\n------x--\r\n";
+  for (const char* type : {"multipart/form-data; boundary=\"----x\"",
+                           "multipart/form-data; boundary=----x; charset=UTF-8",
+                           "multipart/form-data;boundary=----x",
+                           "Multipart/Form-Data ; charset=\"a;b\" ;Boundary = \"----x\"",
+                           "multipart/form-data; boundary=\"--\\--x\"",
+                           "multipart/form-data; odd; boundary=----x"}) {
+    SCOPED_TRACE(type);
+    WebProgram program(GetParam(), post(body, type));
+    as_program([&] {
+      ASSERT_EQ(program.library.init(&program.work), 0) << program.work.WBSUB_RESULT;
+      EXPECT_EQ(program.value("a"), "one");
+      EXPECT_EQ(program.value("b"), "two");
+      WBSUB_KEYED_LIST* files = program.work.WBSUB_WORK_ADDR->WBSUB_UPLOAD_INFO;
+      ASSERT_TRUE(files && files->first);
+      EXPECT_EQ(std::string(files->first->key, size_t(files->first->key_length)), "up");
+      EXPECT_EQ(program.library.free(&program.work), 0);
+    });
+  }
+  struct Case {
+    const char* type;
+    int32_t result;
+  } faults[] = {
+      {"multipart/form-data; boundary=\"other\"", WBSUB_MULTIPART_MALFORMED},  // not in the body
+      {"multipart/form-data; boundary=\"\"", WBSUB_MULTIPART_NO_BOUNDARY},
+      {"multipart/form-data; boundary=\"----x", WBSUB_MULTIPART_NO_BOUNDARY},  // no closing quote
+      {"multipart/form-data", WBSUB_MULTIPART_NO_BOUNDARY},
+      {"multipart/form-data; xboundary=----x", WBSUB_MULTIPART_NO_BOUNDARY},
+  };
+  for (const auto& c : faults) {
+    SCOPED_TRACE(c.type);
+    WebProgram program(GetParam(), post(body, c.type));
     as_program([&] {
       EXPECT_EQ(program.library.init(&program.work), -1);
       EXPECT_EQ(program.work.WBSUB_RESULT, c.result);

@@ -206,13 +206,13 @@ TEST_P(RequestLifecycleTest, UnicodeProgramTakesItsOutputCodeFromTheOption) {
   }
 }
 
-TEST_P(RequestLifecycleTest, InCodeChoiceFollowsTheOptionWhereTheBindingReadsIt) {
+TEST_P(RequestLifecycleTest, InCodeChoiceFollowsTheOptionInEveryForm) {
   for (const char* value : {"SJIS", "sjis"}) {
     testing_support::ScopedEnv in_code("@ZEV_WEB_IN_CODE", value);
     Request request(GetParam());
     as_program([&] {
       ASSERT_EQ(request.library.init(&request.work), 0);
-      char expected = GetParam() == Form::kNsapi ? '\0' : std::string(value) == "SJIS" ? '3' : 'X';
+      char expected = std::string(value) == "SJIS" ? '3' : 'X';
       EXPECT_EQ(request.work.WBSUB_WORK_ADDR->in_code_choice, expected) << value;
       EXPECT_EQ(request.library.free(&request.work), 0);
     });

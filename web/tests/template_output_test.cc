@@ -241,6 +241,38 @@ TEST_P(TemplateOutputTest, TemplatesAsTheirBodiesMustRead) {
   }
 }
 
+// A visitor's value that holds a template keyword is written as it
+// stands: keywords are read in the template's own text only.
+TEST_P(TemplateOutputTest, RequestValuesNeverBecomeKeywords) {
+  std::string path = write_template("<p>before</p>\n//COBOL_REPEAT_START//\n"
+                                    "<li>//COBOL//USER//COBOL// //COBOL_REPEAT//ROW//COBOL_REPEAT//</li>\n"
+                                    "//COBOL_REPEAT_END//\n<p>after</p>\n");
+  for (const std::string value : {"//COBOL_REPEAT//nosuch//COBOL_REPEAT//", "//COBOL_REPEAT//ROW//COBOL_REPEAT//",
+                                  "//COBOL_REPEAT//", "x//COBOL_REPEAT_END//"}) {
+    SCOPED_TRACE(value);
+    HttpRequest post;
+    post.method = "POST";
+    post.content_type = "application/x-www-form-urlencoded";
+    post.body = "user=" + value + "&row=1&row=2";
+    as_program([&] {
+      WebProgram program(GetParam(), post);
+      ASSERT_EQ(program.call("WBSUB_INIT"), 0);
+      std::optional<std::string> user = program.value("user");
+      ASSERT_EQ(user, value);
+      EXPECT_EQ(set(program, "WBSUB_SET_CNV_XX", "USER", *user, '\0', '1').result, 0);
+      for (int32_t row = 1; row <= 2; ++row) {
+        set(program, "WBSUB_SET_REPEAT_XX", "ROW", *program.value("row", row));
+      }
+      Call call = put_html(program, path);
+      EXPECT_EQ(call.result, 0);
+      EXPECT_EQ(call.code, 0);
+      program.call("WBSUB_FREE");
+      EXPECT_EQ(body(program), "<p>before</p>\r\n<li>" + value + " 1</li>\r\n<li>" + value +
+                                   " 2</li>\r\n<p>after</p>\r\n");
+    });
+  }
+}
+
 TEST_P(TemplateOutputTest, MissingTemplateFailsAfterTheHeader) {
   as_program([&] {
     WebProgram program(GetParam(), HttpRequest{});

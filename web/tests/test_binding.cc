@@ -33,7 +33,6 @@ constexpr Binding kUnit{
     .tag = "COBOL ISAPI WORKAREA",
     .context_required = true,
     .has_process_block = true,
-    .reads_in_code = true,
     .new_log_needs_exact_one = false,
     .severity_option = "@ZEV_ISAPI_SEVERITY",
     .logfile_option = "@ZEV_ISAPI_LOGFILE",

@@ -115,19 +115,18 @@ int16_t store_digits(const char* digits, bool negative, const CONVERSION_OPERAND
 }
 
 int16_t integer_to_decimal(const CONVERSION_OPERAND& source, const CONVERSION_OPERAND& target) {
-  int32_t value;
+  int32_t word;
   if (source.kind == kInteger16) {
     int16_t narrow;
     std::memcpy(&narrow, source.data, sizeof narrow);
-    value = narrow;
+    word = narrow;
   } else {
-    std::memcpy(&value, source.data, sizeof value);
+    std::memcpy(&word, source.data, sizeof word);
   }
+  int64_t value = word;  // wide enough for the magnitude of -2147483648
   bool negative = value < 0;
   if (!is_signed_kind(target.kind) && negative) {
-    // The absolute value; -2147483648 has none in 32 bits and reads as its
-    // last digits.
-    value = value == INT32_MIN ? INT32_MAX : -value;
+    value = -value;
     negative = false;
   }
   auto number = DecimalWorkNumber::parse_fixed(static_cast<int32_t>(target.digits), target.scale);

@@ -137,9 +137,9 @@ DecimalWorkNumber& DecimalWorkNumber::assign_aligned(const DecimalWorkNumber& ot
   return *this;
 }
 
-DecimalWorkNumber& DecimalWorkNumber::from_integer(int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+DecimalWorkNumber& DecimalWorkNumber::from_integer(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
   DecimalWorkNumber read = parse_free(text);
   if (read.status_ != 0) {
     status_ = read.status_;

@@ -26,7 +26,7 @@ class DecimalWorkNumber {
   DecimalWorkNumber& assign_aligned(const DecimalWorkNumber& other);
   // Takes the integer's value; a failed reading becomes the status and
   // leaves the value as it was.
-  DecimalWorkNumber& from_integer(int32_t value);
+  DecimalWorkNumber& from_integer(int64_t value);
   // The value truncated towards zero, saturating at the 32-bit limits.
   int32_t to_integer() const;
   // The digit string without its sign (every zone 3).

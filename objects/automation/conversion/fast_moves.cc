@@ -127,7 +127,7 @@ int16_t integer_into_decimal(const CONVERSION_OPERAND& source, const CONVERSION_
   }
   bool negative = value < 0;
   if (negative && !is_signed_kind(target.kind)) {
-    value = value == INT32_MIN ? INT32_MAX : -value;
+    value = -value;  // 64 bits hold the magnitude of -2147483648
     negative = false;
   }
   uint64_t magnitude = negative ? static_cast<uint64_t>(-value) : static_cast<uint64_t>(value);

@@ -43,6 +43,14 @@ com::Variant by_reference(uint16_t type, void* to) {
   v.pointer = to;
   return v;
 }
+// A variant of `type` holding the bytes of `value`.
+template <typename Value>
+com::Variant held_value(uint16_t type, Value value) {
+  com::Variant v{};
+  v.type = type;
+  std::memcpy(v.bytes, &value, sizeof value);
+  return v;
+}
 std::u16string text_of(com::Bstr text) { return text == nullptr ? u"" : std::u16string(text, com::bstr_length(text)); }
 
 class MemberCallsTest : public classroot_testing::ClassrootTest {
@@ -359,14 +367,36 @@ namespace {
 // points, the old text freed). A reference the item cannot take, or one
 // that points nowhere, is refused with the argument's number and nothing
 // is called.
+// A client's dates and small or unsigned integers reach a COBOL method as
+// their values (a date as its days); one its item cannot hold fails.
+TEST_F(MemberCallsTest, DatesAndSmallOrUnsignedIntegersAsArguments) {
+  with_account([](com::Dispatch* account) {
+    struct Case {
+      const char* what;
+      com::Variant value;
+      com::Result result;
+      int32_t balance;
+    } cases[] = {
+        {"i1", held_value(com::kVtI1, int8_t{-3}), com::kOk, -3},
+        {"ui1", held_value(com::kVtUi1, uint8_t{200}), com::kOk, 197},
+        {"ui2", held_value(com::kVtUi2, uint16_t{60000}), com::kOk, 60197},
+        {"ui4", held_value(com::kVtUi4, uint32_t{100000}), com::kOk, 160197},
+        {"int", held_value(com::kVtInt, int32_t{-197}), com::kOk, 160000},
+        {"uint", held_value(com::kVtUint, uint32_t{1}), com::kOk, 160001},
+        {"a date of 2024-02-29 12:00, rounded to its day", held_value(com::kVtDate, 45351.5), com::kOk, 205353},
+        {"ui4 beyond S9(9)", held_value(com::kVtUi4, uint32_t{4000000000u}), com::kTypeMismatch, 205353},
+    };
+    for (Case& c : cases) {
+      Outcome deposited = call(account, kDeposit, com::kCallMethod, Arguments{{c.value}});
+      EXPECT_EQ(deposited.result, c.result) << c.what;
+      Outcome balance = call(account, kBalance, com::kCallPropertyGet);
+      EXPECT_EQ(balance.value.i4, c.balance) << c.what;
+    }
+  });
+}
+
 TEST_F(MemberCallsTest, ByReferenceArgumentsOfEachType) {
   with_account([](com::Dispatch* account) {
-    auto of = [](uint16_t type, auto value) {
-      com::Variant v{};
-      v.type = type;
-      std::memcpy(v.bytes, &value, sizeof value);
-      return v;
-    };
     com::Variant five_decimal{};
     com::Decimal five{};
     five.low = 5;
@@ -381,18 +411,26 @@ TEST_F(MemberCallsTest, ByReferenceArgumentsOfEachType) {
       int32_t given = 7;  // the argument afterwards, as a word
     };
     Case cases[] = {
-        {"i2", of(com::kVtI2, int16_t{5})},
-        {"r4", of(com::kVtR4, 5.0f)},
-        {"r8", of(com::kVtR8, 5.0)},
-        {"currency", of(com::kVtCy, int64_t{50000})},
-        {"i8", of(com::kVtI8, int64_t{5})},
-        {"text", of(com::kVtBstr, com::bstr_allocate(u"5"))},
-        {"Boolean: true is -1, and 7 comes back true", of(com::kVtBool, int16_t{-1}), Points::kValue, com::kOk, -1,
-         -1},
+        {"i2", held_value(com::kVtI2, int16_t{5})},
+        {"r4", held_value(com::kVtR4, 5.0f)},
+        {"r8", held_value(com::kVtR8, 5.0)},
+        {"currency", held_value(com::kVtCy, int64_t{50000})},
+        {"i8", held_value(com::kVtI8, int64_t{5})},
+        {"i1", held_value(com::kVtI1, int8_t{5})},
+        {"ui1", held_value(com::kVtUi1, uint8_t{5})},
+        {"ui2", held_value(com::kVtUi2, uint16_t{5})},
+        {"ui4", held_value(com::kVtUi4, uint32_t{5})},
+        {"int", held_value(com::kVtInt, int32_t{5})},
+        {"uint", held_value(com::kVtUint, uint32_t{5})},
+        {"a date: its days", held_value(com::kVtDate, 5.0)},
+        {"text", held_value(com::kVtBstr, com::bstr_allocate(u"5"))},
+        {"Boolean: true is -1, and 7 comes back true", held_value(com::kVtBool, int16_t{-1}), Points::kValue,
+         com::kOk, -1, -1},
         {"decimal", five_decimal, Points::kWhole},
-        {"variant", of(com::kVtI4, int32_t{5}), Points::kVariant},
-        {"an object", of(com::kVtDispatch, static_cast<void*>(nullptr)), Points::kValue, com::kTypeMismatch, 0, 0},
-        {"a reference to nothing", of(com::kVtI4, int32_t{0}), Points::kNowhere, com::kTypeMismatch, 0, 0},
+        {"variant", held_value(com::kVtI4, int32_t{5}), Points::kVariant},
+        {"an object", held_value(com::kVtDispatch, static_cast<void*>(nullptr)), Points::kValue, com::kTypeMismatch,
+         0, 0},
+        {"a reference to nothing", held_value(com::kVtI4, int32_t{0}), Points::kNowhere, com::kTypeMismatch, 0, 0},
     };
     for (Case& c : cases) {
       int32_t second = 7;

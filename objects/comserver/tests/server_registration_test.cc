@@ -4,8 +4,10 @@
 // class objects. Every case ends with no live record.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "objects/classroot/tests/played_program.h"
 #include "objects/comserver/server_objects.h"
@@ -102,6 +104,33 @@ TEST_F(ServerRegistrationTest, ClassObjectsOfRegisteredClassesOnly) {
     EXPECT_EQ(out->release(), 0u);
     EXPECT_EQ(factory.header->count, count);
     EXPECT_EQ(comserver::live_records(pcb), 0u);
+  });
+}
+
+// A client asks for class objects on a thread of its own while the
+// library registers its classes again: every lookup holds a live type
+// library (the sanitizer build reports any use of a released one).
+TEST_F(ServerRegistrationTest, ClassObjectsWhileTheClassesAreRegisteredAgain) {
+  as_program([](PlayedProgram& program) {
+    ASSERT_EQ(fixture_start(), 1);
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> failures{0};
+    auto client = [&] {
+      while (!done.load()) {
+        com::Unknown* out = nullptr;
+        if (DllGetClassObject(&kSubclassClass, &com::kClassFactoryId, reinterpret_cast<void**>(&out)) != com::kOk) {
+          ++failures;
+          continue;
+        }
+        out->release();
+      }
+    };
+    std::thread clients[] = {std::thread(client), std::thread(client), std::thread(client)};
+    for (int round = 0; round < 10000; ++round) EXPECT_EQ(fixture_start(), 1);
+    done = true;
+    for (std::thread& running : clients) running.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(comserver::live_records(program.area->pcb), 0u);
   });
 }
 

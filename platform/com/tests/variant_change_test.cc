@@ -102,6 +102,34 @@ TEST(VariantChangeTest, TextsThatAreNoValueAndValuesTooLarge) {
   }
 }
 
+TEST(VariantChangeTest, TextsBecomeFloatingNumbersAsFloatingNumbers) {
+  struct Case {
+    std::u16string text;
+    uint16_t type;
+    Result result;
+    double value;
+  } cases[] = {
+      {u"1.5E+300", kVtR8, kOk, 1.5e300},       {u"1e38", kVtR8, kOk, 1e38},
+      {u"-1.7e308", kVtR8, kOk, -1.7e308},
+      {u"0.1", kVtR8, kOk, 0.1},                {u"4.9e-324", kVtR8, kOk, 4.9e-324},
+      {u"1e-400", kVtR8, kOk, 0.0},             {u"1e309", kVtR8, kOverflow, 0},
+      {u"3.4e38", kVtR4, kOk, double(3.4e38f)}, {u"1e39", kVtR4, kOverflow, 0},
+      {u"1,5", kVtR8, kTypeMismatch, 0},        {u"1e", kVtR8, kTypeMismatch, 0},
+      {u"inf", kVtR8, kTypeMismatch, 0},        {u"0x10", kVtR8, kTypeMismatch, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    Trip trip = from_text(c.text, c.type);
+    ASSERT_EQ(trip.result, c.result);
+    if (c.result != kOk) continue;
+    EXPECT_EQ(c.type == kVtR4 ? double(trip.value.r4) : trip.value.r8, c.value);
+    if (c.type == kVtR8) {
+      Trip back = from_text(shown(trip.value), kVtR8);
+      EXPECT_EQ(back.result, kOk) << "its text reads back";
+    }
+  }
+}
+
 TEST(VariantChangeTest, NumbersAndTheirLimits) {
   Variant v;
   variant_init(v);

@@ -83,6 +83,36 @@ TEST_F(ArrayTest, TextAndVariantElements) {
   release(variants);
 }
 
+// An array of dates takes and gives text, numbers of days and doubles.
+TEST_F(ArrayTest, DateElements) {
+  OBJECT_REFERENCE dates{};
+  ASSERT_EQ(make(dates, {kVtDate, 1, 3}), "");
+  std::string text = "2024-02-29 12:30:00";
+  int32_t first = 1, second = 2, third = 3, days = 36526;
+  double moment = 45351.25;
+  Invoke set_text("SET-DATA", {text_item(text), binary_item(first)}, std::nullopt, dates.header);
+  EXPECT_EQ(array(set_text), "");
+  Invoke set_days("SET-DATA", {binary_item(days), binary_item(second)}, std::nullopt, dates.header);
+  EXPECT_EQ(array(set_days), "");
+  Invoke set_double("SET-DATA", {raw_item(&moment, ITEM_CODE_DOUBLE_FLOAT, 8), binary_item(third)}, std::nullopt,
+                    dates.header);
+  EXPECT_EQ(array(set_double), "");
+
+  std::string got(20, '#');
+  Invoke get_first("GET-DATA", {binary_item(first)}, text_item(got), dates.header);
+  EXPECT_EQ(array(get_first), "");
+  EXPECT_EQ(got, "2024-02-29 12:30:00 ");
+  Invoke get_second("GET-DATA", {binary_item(second)}, text_item(got), dates.header);
+  EXPECT_EQ(array(get_second), "");
+  EXPECT_EQ(got, "2000-01-01          ") << "midnight shows the date alone";
+  double read = 0;
+  Invoke get_third("GET-DATA", {binary_item(third)}, raw_item(&read, ITEM_CODE_DOUBLE_FLOAT, 8), dates.header);
+  EXPECT_EQ(array(get_third), "");
+  EXPECT_EQ(read, 45351.25);
+  EXPECT_EQ(ask(dates, "GET-DATA", {first}), 45352) << "the days, rounded half to even";
+  release(dates);
+}
+
 TEST_F(ArrayTest, BadCountsIndexesAndDimensions) {
   OBJECT_REFERENCE array{};
   ASSERT_EQ(make(array, {kVtI4, 1, 3}), "");

@@ -176,6 +176,97 @@ TEST_F(ConversionTest, NullAndErrorValuesIntoNumbers) {
   EXPECT_EQ(convert(OCNV_INTO_ITEM, binary_item(number), empty, 1), -1) << "an empty variant with the option";
 }
 
+// A text into a floating item is read as a floating number: values far
+// beyond the exact types' range, and what the conversion itself writes.
+TEST_F(ConversionTest, LargeNumbersInTextBecomeFloatingItems) {
+  struct Case {
+    std::u16string text;
+    double value;
+  } cases[] = {{u"1.5E+300", 1.5e300}, {u"1E+38", 1e38}, {u" -2.5e-310 ", -2.5e-310}, {u"1e-400", 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    double item = -1;
+    Variant text = bstr(c.text);
+    EXPECT_EQ(convert(OCNV_INTO_ITEM, raw_item(&item, ITEM_CODE_DOUBLE_FLOAT, 8), text), 0);
+    EXPECT_EQ(item, c.value);
+    variant_clear(text);
+  }
+  double large = 1.5e300;
+  Variant shown{};
+  shown.type = kVtBstr;
+  Variant value{};
+  value.type = kVtR8;
+  value.r8 = large;
+  ASSERT_EQ(change_type(shown, value, 0, kVtBstr), kOk);
+  double back = 0;
+  EXPECT_EQ(convert(OCNV_INTO_ITEM, raw_item(&back, ITEM_CODE_DOUBLE_FLOAT, 8), shown), 0) << "its own text reads back";
+  EXPECT_EQ(back, large);
+  variant_clear(shown);
+  float single = 0;
+  for (const char16_t* beyond : {u"1e39", u"1e400"}) {
+    Variant text = bstr(beyond);
+    EXPECT_EQ(convert(OCNV_INTO_ITEM, raw_item(&single, ITEM_CODE_SINGLE_FLOAT, 4), text), -1);
+    variant_clear(text);
+  }
+}
+
+// Results and bound parameters of dates and of small or unsigned
+// integers: each item takes its own type's form of the value.
+TEST_F(ConversionTest, DatesAndSmallOrUnsignedIntegersIntoItemsAndBack) {
+  auto of = [](uint16_t type, auto value) {
+    Variant v{};
+    v.type = type;
+    std::memcpy(v.bytes, &value, sizeof value);
+    return v;
+  };
+  Variant date = of(kVtDate, 45351.75);
+  std::string text(20, '#');
+  EXPECT_EQ(convert(OCNV_INTO_ITEM, text_item(text), date), 0);
+  EXPECT_EQ(text, "2024-02-29 18:00:00 ");
+  int32_t number = 0;
+  EXPECT_EQ(convert(OCNV_INTO_ITEM, binary_item(number), date), 0);
+  EXPECT_EQ(number, 45352);
+  double value = 0;
+  EXPECT_EQ(convert(OCNV_INTO_ITEM, raw_item(&value, ITEM_CODE_DOUBLE_FLOAT, 8), date), 0);
+  EXPECT_EQ(value, 45351.75);
+  struct Case {
+    Variant source;
+    intptr_t result;
+    int32_t stored;
+  } integers[] = {
+      {of(kVtUi1, uint8_t{255}), 0, 255},           {of(kVtI1, int8_t{-128}), 0, -128},
+      {of(kVtUi2, uint16_t{65535}), 0, 65535},      {of(kVtUi4, uint32_t{2147483647u}), 0, 2147483647},
+      {of(kVtUi4, uint32_t{2147483648u}), -1, 0},   {of(kVtInt, int32_t{-5}), 0, -5},
+      {of(kVtUint, uint32_t{4294967295u}), -1, 0},
+  };
+  for (auto& c : integers) {
+    SCOPED_TRACE(c.source.type);
+    number = 0;
+    EXPECT_EQ(convert(OCNV_INTO_ITEM, binary_item(number), c.source), c.result);
+    EXPECT_EQ(number, c.stored);
+  }
+
+  // Bound parameters declared as these types.
+  std::string when = "1900-03-01 06:00";
+  Variant bound = of(kVtDate, 0.0);
+  EXPECT_EQ(convert(OCNV_INTO_PRESET_VARIANT, text_item(when), bound), 0);
+  EXPECT_EQ(bound.type, kVtDate);
+  EXPECT_EQ(bound.date, 61.25);
+  int32_t small = 200;
+  Variant byte = of(kVtUi1, uint8_t{0});
+  EXPECT_EQ(convert(OCNV_INTO_PRESET_VARIANT, binary_item(small), byte), 0);
+  EXPECT_EQ(byte.ui1, 200);
+  small = 256;
+  EXPECT_EQ(convert(OCNV_INTO_PRESET_VARIANT, binary_item(small), byte), -1) << "beyond a byte";
+  uint16_t word = 0;
+  Variant by_reference{};
+  by_reference.type = kVtUi2 | kVtByRef;
+  by_reference.pointer = &word;
+  small = 40000;
+  EXPECT_EQ(convert(OCNV_INTO_PRESET_VARIANT, binary_item(small), by_reference), 0);
+  EXPECT_EQ(word, 40000);
+}
+
 TEST_F(ConversionTest, ArgumentListsOfCallsIntoCobolMethods) {
   int32_t number = 0;
   std::string text(6, '#');

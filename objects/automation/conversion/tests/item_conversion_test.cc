@@ -167,6 +167,33 @@ TEST(ItemConversionTest, VariantsIntoNumericItems) {
   EXPECT_EQ(zoned_money.bytes, zoned_bytes("01250", '-'));
 }
 
+// An unsigned item takes the absolute value, also of the most negative
+// 32-bit value, whose magnitude no 32-bit word holds.
+TEST(ItemConversionTest, TheMostNegativeIntegerIntoUnsignedItems) {
+  struct Case {
+    const char* name;
+    TestItem target;
+    Bytes stored;
+  } cases[] = {
+      {"zoned", item(ITEM_CODE_ZONED, false, 10, 0, Bytes(10)), zoned_bytes("2147483648")},
+      {"zoned, fewer digits", item(ITEM_CODE_ZONED, false, 4, 0, Bytes(4)), zoned_bytes("3648")},
+      {"zoned with a fraction", item(ITEM_CODE_ZONED, false, 12, 2, Bytes(12)), zoned_bytes("214748364800")},
+      {"packed", item(ITEM_CODE_PACKED, false, 11, 0, Bytes(6)), Bytes{0x02, 0x14, 0x74, 0x83, 0x64, 0x8F}},
+      {"big-endian binary", item(ITEM_CODE_BINARY, false, 10, 0, Bytes(8)),
+       Bytes{0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00}},
+      {"machine-order binary", item(ITEM_CODE_NATIVE_BINARY, false, 10, 0, Bytes(8)),
+       Bytes{0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Variant lowest = typed(kVtI4);
+    lowest.i4 = INT32_MIN;
+    auto ref = c.target.ref();
+    EXPECT_EQ(variant_to_item(&lowest, &ref), 0);
+    EXPECT_EQ(c.target.bytes, c.stored);
+  }
+}
+
 TEST(ItemConversionTest, FailuresLeaveItemAndVariantAlone) {
   TestItem wide_binary = item(ITEM_CODE_NATIVE_BINARY, true, 19, 0, Bytes(8, 0x11));
   auto ref = wide_binary.ref();
