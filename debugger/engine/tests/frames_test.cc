@@ -8,6 +8,7 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/frame_fixture.h"
+#include "debugger/engine/tests/query_units.h"
 
 namespace debugengine::testing {
 namespace {
@@ -240,18 +241,10 @@ TEST_F(FramesTest, ARebuildLeavesFramesThatAreThere) {
 // the one whose paragraph is on the thread's stack.
 TEST_F(FramesTest, TheCallStackLeadsTheClassSearch) {
   auto class_unit = [](const std::string& name) {
-    auto program = [](int16_t id, const char* text, uint8_t kind, int8_t depth) {
-      qdi::Program p;
-      p.record_kind = kind;
-      p.id = id;
-      p.name = text;
-      p.depth = depth;
-      return p;
-    };
     qdi::Unit unit;
     unit.language = "OOCOBOL    ";
-    unit.programs = {program(1, "CLS", 11, 0), program(2, "CLS", 23, 1), program(3, "FACTORY", 24, 2),
-                     program(4, "OBJECT", 25, 2)};
+    unit.programs = {program(11, 1, 0, "CLS"), program(23, 2, 1, "CLS"), program(24, 3, 2, "FACTORY"),
+                     program(25, 4, 2, "OBJECT")};
     unit.sections.push_back({1,
                              {qdi::start(1), qdi::start(2), qdi::start(3), qdi::end(3), qdi::start(4), qdi::end(4),
                               qdi::end(2), qdi::end(1)}});
