@@ -46,9 +46,21 @@ function(cobrt_test name)
   if(NOT T_SEPARATE_SOURCES)
     cobrt_test_batches(${name} sources ${T_SOURCES})
   endif()
-  add_executable(${name} ${sources})
+  # What the program's main needs to run its cases as CTest does when the
+  # program is run whole by hand (testing/test_main.cc).
+  set(per_case false)
+  if(T_PROCESS_PER_CASE)
+    set(per_case true)
+  endif()
+  set(options_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_program_options.cc)
+  file(CONFIGURE OUTPUT ${options_source} CONTENT
+"#include \"testing/test_program.h\"
+const TestProgramOptions cobrt_test_program = {\"${T_UNPRIVILEGED}\", \"${COBRT_TEST_USER}\",
+                                               \"${PROJECT_SOURCE_DIR}/testing/run_unprivileged\", ${per_case}};
+")
+  add_executable(${name} ${sources} ${options_source})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main pthread)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest test_main pthread)
   set_property(TARGET ${name} PROPERTY COBRT_TEST ON)
   if(COBRT_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)

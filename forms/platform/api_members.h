@@ -60,6 +60,11 @@ inline constexpr uint32_t kHeapZeroMemory = 8;
 // Internal text members: UTF-16 drawing and measuring, and extents.
 int32_t ExApi_ExtTextOutW(void* dc, int32_t x, int32_t y, uint32_t options, const platform::gdi::Rect* rect,
                           const char16_t* text, uint32_t count, const int32_t* dx, uint32_t* error);
+// One unlocked, unretried drawing of ExApi_ExtTextOutW's text (1 drawn, 0
+// not, the thread's call error set), for members that make their own
+// attempts around it.
+int32_t wide_text_out(void* dc, int32_t x, int32_t y, uint32_t options, const platform::gdi::Rect* rect,
+                      const char16_t* text, uint32_t count, const int32_t* dx);
 int32_t ExApi_GetCharWidthW(void* dc, uint32_t first, uint32_t last, int32_t* buffer, uint32_t* error);
 int32_t ExApi_GetCharWidth32W(void* dc, uint32_t first, uint32_t last, int32_t* buffer, uint32_t* error);
 int32_t ExApi_GetTextExtentExPoint(void* dc, const char* text, int32_t count, int32_t most, int32_t* fit,

@@ -219,14 +219,29 @@ NETFETCHBASE_API void* VuxCreateFileAsFile(const char* source, uint32_t access, 
                              nullptr, nullptr);
   bool copied = copy != nullptr;
   char chunk[65536];
-  uint32_t got = 0;
-  while (copied && VuxReadFile(handle, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-    uint32_t put = 0;
-    copied = VuxWriteFile(copy, chunk, got, &put, nullptr) != 0 && put == got;
+  // Only a read of nothing ends the source; a failed read fails the copy.
+  for (uint32_t got = 0; copied; ) {
+    if (VuxReadFile(handle, chunk, sizeof chunk, &got, nullptr) == 0) {
+      copied = false;
+    } else if (got == 0) {
+      break;
+    } else {
+      uint32_t put = 0;
+      copied = VuxWriteFile(copy, chunk, got, &put, nullptr) != 0 && put == got;
+    }
   }
-  if (copy != nullptr) copied = VuxCloseHandle(copy) != 0 && copied;
-  if (!copied || VuxSetFilePointer(handle, 0, nullptr, 0) == kFailed) {
-    const uint32_t reason = platform::os::last_error();
+  uint32_t reason = copied ? 0 : platform::os::last_error();
+  if (copy != nullptr && VuxCloseHandle(copy) == 0 && copied) {
+    copied = false;
+    reason = platform::os::last_error();
+  }
+  if (copied && VuxSetFilePointer(handle, 0, nullptr, 0) == kFailed) {
+    copied = false;
+    reason = platform::os::last_error();
+  }
+  if (!copied) {
+    // No partial copy stays behind to be taken for the source.
+    if (copy != nullptr) VuxDeleteFile(target);
     VuxCloseHandle(handle);
     platform::os::set_last_error(reason);
     return nullptr;

@@ -100,7 +100,7 @@ int opr_resolve_in(parsed_cmd* cmd) {
   in->name_index = 1;
   if (in->kind == kQualObject || in->kind == kQualFactory) {
     prg_node* part = nullptr;
-    switch (prg_find_class(in->name, in->kind == kQualFactory ? 1 : 0, &part)) {
+    switch (prg_find_class(search_thread(cmd), in->name, in->kind == kQualFactory ? 1 : 0, &part)) {
       case 0:
         if (!opr_part_has_data(part)) return refuse_text(69, in);
         in->program = part;

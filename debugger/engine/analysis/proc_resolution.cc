@@ -62,7 +62,7 @@ int program_and_nested(prog_qual* entry) {
 
 int class_part(const parsed_cmd* cmd, prog_qual* entry) {
   prg_node* part = nullptr;
-  switch (prg_find_class(entry->name, entry->kind == kQualFactory ? 1 : 0, &part)) {
+  switch (prg_find_class(opr_selected_thread(), entry->name, entry->kind == kQualFactory ? 1 : 0, &part)) {
     case 0:
       if (!opr_part_has_data(part)) {
         switch (cmd->code) {

@@ -87,7 +87,7 @@ class resolution {
     if (svc_copy_name(parts_->ref->name, kWorkPool, &name) != 0) return 100;
     if (rec_find_repository(owner, 1, kWorkPool, &name) == 100) return 100;
     prg_node* program = nullptr;
-    const int found = prg_find_class(name, 1, &program);
+    const int found = prg_find_class(0, name, 1, &program);
     if (found == 100 || found == 5) {
       nam_free(name);
       if (found == 100) return 100;

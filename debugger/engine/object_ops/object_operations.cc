@@ -84,7 +84,7 @@ class object_operation {
     if (const int status = left_side(node, &left); status != 0) return status;
     if (left.value->class_name == nullptr) return cnv_hand_back(message_, kObjectNull, 1, nullptr, opr_name_node(node->left));
     prg_node* cls = nullptr;
-    switch (prg_find_class(left.value->class_name, left.factory, &cls)) {
+    switch (prg_find_class(0, left.value->class_name, left.factory, &cls)) {
       case 0: break;
       case 5:
         if (node->right != nullptr && opr_name_node(node->right) != nullptr)
@@ -168,7 +168,7 @@ class object_operation {
       return *message_ == nullptr ? 100 : 1;
     }
     prg_node* cls = nullptr;
-    switch (prg_find_class(class_name, left->factory, &cls)) {
+    switch (prg_find_class(0, class_name, left->factory, &cls)) {
       case 0: break;
       case 5:
         *message_ = opr_text_message(kClassNotLoaded, name_bytes(class_name), class_name->length);

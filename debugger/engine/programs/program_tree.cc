@@ -311,8 +311,8 @@ int prg_find_by_name(uint32_t thread, const name_record* first, const name_recor
   return prg_is_class_kind(key.first_match) ? kClassWithoutSecond : kProgramWithoutSecond;
 }
 
-int prg_find_class(const name_record* class_name, int factory, prg_node** found) {
-  int result = prg_find_by_name(class_name, nullptr, 0x8, found);
+int prg_find_class(uint32_t thread, const name_record* class_name, int factory, prg_node** found) {
+  int result = prg_find_by_name(thread, class_name, nullptr, 0x8, found);
   if (result == kNameNotFound) return kNoSuchClass;
   if (result == kNameShortOfMemory) return result;
   if (result != kNameFound) svc_abort(11300);
@@ -321,7 +321,7 @@ int prg_find_class(const name_record* class_name, int factory, prg_node** found)
   const char* word = factory != 0 ? kFactory : kObject;
   name_record* paragraph = svc_make_name(static_cast<uint16_t>(std::strlen(word)), 0, word, 0);
   if (paragraph == nullptr) return kNameShortOfMemory;
-  result = prg_find_by_name(class_name, paragraph, factory != 0 ? 0x20 : 0x80, found);
+  result = prg_find_by_name(thread, class_name, paragraph, factory != 0 ? 0x20 : 0x80, found);
   nam_free(paragraph);
   if (result == kNameFound || result == kNameShortOfMemory) return result;
   if (result == kClassWithoutSecond) return kNoSuchParagraph;

@@ -112,8 +112,10 @@ int prg_find_by_name(uint32_t thread, const name_record* first, const name_recor
                      prg_node** found);
 // The same for the selected thread.
 int prg_find_by_name(const name_record* first, const name_record* second, uint32_t mask, prg_node** found);
-// The FACTORY (factory != 0) or OBJECT paragraph of a class: 0, 5 no such
-// class, 8 no such paragraph, 100. Internal errors 11300, 11301.
-int prg_find_class(const name_record* class_name, int factory, prg_node** found);
+// The FACTORY (factory != 0) or OBJECT paragraph of a class, searched along
+// the call stack of `thread` (0: the selected thread) as prg_find_by_name
+// does: 0, 5 no such class, 8 no such paragraph, 100. Internal errors
+// 11300, 11301.
+int prg_find_class(uint32_t thread, const name_record* class_name, int factory, prg_node** found);
 
 }  // namespace debugengine

@@ -105,7 +105,7 @@ int16_t class_data(const char* class_name, uint16_t sections, const char* data_n
     return 1;
   }
   prg_node* part = nullptr;
-  switch (prg_find_class(name, qry_reference_kind(found.item) == kRefFactoryOf ? 1 : 0, &part)) {
+  switch (prg_find_class(0, name, qry_reference_kind(found.item) == kRefFactoryOf ? 1 : 0, &part)) {
     case 0: break;
     case 5: return refuse_class(class_name);
     case 8: case 9: return 0;

@@ -74,7 +74,7 @@ int search(const program_name_record* record, uint32_t thread, uint32_t program_
   else if (form <= 1)
     result = prg_find_by_name(thread, first, second, kClassOrMethod, found);
   else
-    result = prg_find_class(first, form == 2 ? 1 : 0, found);
+    result = prg_find_class(thread, first, form == 2 ? 1 : 0, found);
   if (first != nullptr) nam_free(first);
   if (second != nullptr) nam_free(second);
   return result;

@@ -4,6 +4,7 @@
 #include "debugger/engine/runtime_notices/debuggee_texts.h"
 #include "debugger/engine/runtime_notices/notice_records.h"
 #include "debugger/engine/runtime_notices/runtime_notices.h"
+#include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/target/target_calls.h"
@@ -36,26 +37,39 @@ bool read_record(uint64_t address, T* record) {
   return rtq_read_debuggee(address, record, sizeof *record);
 }
 
-// A message's UTF-8 text in the ANSI code page; empty when unreadable.
+// A record behind the head, or the field's internal error.
+template <typename T>
+void read_field(uint64_t address, T* record, uint16_t unreadable) {
+  if (!read_record(address, record)) svc_abort(unreadable);
+}
+
+// A text behind the head, or the field's internal error.
+char* read_text(const void* address, uint16_t pool, uint16_t unreadable) {
+  char* text = rtq_read_text(reinterpret_cast<uintptr_t>(address), pool);
+  if (text == nullptr) svc_abort(unreadable);
+  return text;
+}
+
+// A message's UTF-8 text in the ANSI code page.
 rtq_message* message_of(const DEBUG_MESSAGE_ENTRY& entry) {
-  char* utf8 = rtq_read_text(reinterpret_cast<uintptr_t>(entry.text), 0);
+  char* utf8 = read_text(entry.text, 0, kUnreadableMessageText);
   char* ansi = nullptr;
-  if (utf8 != nullptr && svc_convert_codepage(kUtf8ToAnsi, utf8, &ansi, nullptr) != 0) leave_call(-3);
+  if (svc_convert_codepage(kUtf8ToAnsi, utf8, &ansi, nullptr) != 0) leave_call(-3);
   rtq_message* message = rtq_make_message(kHeldPool, entry.number, entry.severity, ansi);
   if (ansi != nullptr) svc_free(ansi);
-  if (utf8 != nullptr) svc_free(utf8);
+  svc_free(utf8);
   return message;
 }
 
 uint16_t messages(uint64_t address, uint64_t* value, void** data) {
   DEBUG_MESSAGE_NOTICE notice{};
-  if (!read_record(address, &notice)) return kMessages;
+  read_field(address, &notice, kUnreadableMessageRecord);
   *value = notice.value;
   rtq_message* chain = nullptr;
   const auto entries = reinterpret_cast<uintptr_t>(notice.entries);
   for (uint16_t i = 0; i < notice.count; ++i) {
     DEBUG_MESSAGE_ENTRY entry{};
-    if (!read_record(entries + i * sizeof entry, &entry)) break;
+    read_field(entries + i * sizeof entry, &entry, kUnreadableMessageEntry);
     rtq_append_message(&chain, message_of(entry));
   }
   *data = chain;
@@ -64,18 +78,19 @@ uint16_t messages(uint64_t address, uint64_t* value, void** data) {
 
 uint16_t driver_text(uint64_t address, uint64_t* value, void** data) {
   DEBUG_DRIVER_TEXT notice{};
-  if (!read_record(address, &notice)) return kDriverText;
+  read_field(address, &notice, kUnreadableDriverRecord);
   *value = notice.value;
-  *data = rtq_read_text(reinterpret_cast<uintptr_t>(notice.text), kHeldPool);
+  *data = read_text(notice.text, kHeldPool, kUnreadableDriverText);
   return kDriverText;
 }
 
 uint16_t report(uint64_t address, uint64_t* value, void** data) {
   DEBUG_PROGRAM_REPORT notice{};
-  if (!read_record(address, &notice)) return kReport;
+  read_field(address, &notice, kUnreadableReportRecord);
   *value = notice.return_address;
   uint8_t block[kReportBlockSize];
-  if (rtq_read_debuggee(notice.word, block, sizeof block)) *data = rtq_copy_block(block, kHeldPool);
+  if (!rtq_read_debuggee(notice.word, block, sizeof block)) svc_abort(kUnreadableReportBlock);
+  *data = rtq_copy_block(block, kHeldPool);
   return kReport;
 }
 
@@ -83,14 +98,16 @@ bool has_text(uint16_t code) { return (code >= 50 && code <= 54) || code == 59; 
 
 uint16_t exception(uint64_t address, uint64_t* value, void** data) {
   EXCEPTION_NOTICE notice{};
-  if (!read_record(address, &notice)) return kException;
+  read_field(address, &notice, kUnreadableException);
   *value = notice.return_address;
   if (notice.kind == 1) {
     *data = rtq_make_exception(kHeldPool, kExceptionObject, 0, nullptr);
   } else if (notice.kind == 0) {
-    char* text = has_text(notice.index) ? rtq_read_text(reinterpret_cast<uintptr_t>(notice.name), 0) : nullptr;
+    char* text = has_text(notice.index) ? read_text(notice.name, 0, kUnreadableException) : nullptr;
     *data = rtq_make_exception(kHeldPool, kExceptionWithCode, notice.index, text);
     if (text != nullptr) svc_free(text);
+  } else {
+    svc_abort(kUnknownExceptionKind);
   }
   return kException;
 }

@@ -2,11 +2,13 @@
 // merge of hidden frames, the call position rule, the current position,
 // the holder's misuses and the drops on thread events.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/tests/frame_fixture.h"
+#include "debugger/engine/tests/query_units.h"
 
 namespace debugengine::testing {
 namespace {
@@ -232,6 +234,46 @@ TEST_F(FramesTest, ARebuildLeavesFramesThatAreThere) {
   EXPECT_EQ(result, 1);
   EXPECT_THAT(list(), ElementsAre(kept));
   EXPECT_EQ(call([&] { frm_build_stack(99); }), 0);  // a thread without a list
+}
+
+// A class's FACTORY and OBJECT paragraphs are searched along the thread's
+// call stack first, as programs are: of two classes CLS in two modules,
+// the one whose paragraph is on the thread's stack.
+TEST_F(FramesTest, TheCallStackLeadsTheClassSearch) {
+  auto class_unit = [](const std::string& name) {
+    qdi::Unit unit;
+    unit.language = "OOCOBOL    ";
+    unit.programs = {program(11, 1, 0, "CLS"), program(23, 2, 1, "CLS"), program(24, 3, 2, "FACTORY"),
+                     program(25, 4, 2, "OBJECT")};
+    unit.sections.push_back({1,
+                             {qdi::start(1), qdi::start(2), qdi::start(3), qdi::end(3), qdi::start(4), qdi::end(4),
+                              qdi::end(2), qdi::end(1)}});
+    unit.option_text = name;
+    unit.address_descriptor = name + ".rodata";
+    return unit;
+  };
+  auto object_of = [](prg_node* root) {
+    prg_node* factory = root != nullptr && root->first_child != nullptr ? root->first_child->first_child : nullptr;
+    return factory != nullptr ? factory->next : nullptr;
+  };
+  prg_node* objects[] = {object_of(adopt(class_unit("CLSA"), "libclsa.so")),
+                         object_of(adopt(class_unit("CLSB"), "libclsb.so"))};
+  ASSERT_NE(objects[0], nullptr);
+  ASSERT_NE(objects[1], nullptr);
+  name_record* cls = nullptr;
+  call([&] { cls = svc_make_name(3, 0, "CLS", 3); });
+  auto find = [&] {
+    prg_node* found = nullptr;
+    EXPECT_EQ(call([&] { EXPECT_EQ(prg_find_class(kThread, cls, 0, &found), kNameFound); }), 0);
+    return found;
+  };
+  prg_node* by_modules = find();
+  ASSERT_TRUE(by_modules == objects[0] || by_modules == objects[1]);
+  prg_node* on_stack = by_modules == objects[0] ? objects[1] : objects[0];
+  frames({frame(on_stack)});
+  EXPECT_EQ(find(), on_stack);
+  frames({});
+  EXPECT_EQ(find(), by_modules);
 }
 
 // A unit of another module holding the same programs.

@@ -170,18 +170,18 @@ TEST_F(NameSearchTest, ResultsFollowTheMatchRules) {
 TEST_F(NameSearchTest, ClassParagraphsAndOwners) {
   prg_node* found = nullptr;
   int result = -1;
-  call([&] { result = prg_find_class(name("SHAPE"), 1, &found); });
+  call([&] { result = prg_find_class(0, name("SHAPE"), 1, &found); });
   EXPECT_EQ(result, kNameFound);
   EXPECT_EQ(found, factory_);
-  call([&] { result = prg_find_class(name("SHAPE"), 0, &found); });
+  call([&] { result = prg_find_class(0, name("SHAPE"), 0, &found); });
   EXPECT_EQ(found, object_);
-  call([&] { result = prg_find_class(name("CIRCLE"), 0, &found); });
+  call([&] { result = prg_find_class(0, name("CIRCLE"), 0, &found); });
   EXPECT_EQ(result, kNoSuchClass);
   // A class without an OBJECT paragraph.
   prg_node* root = node(nullptr, kCompilationUnit, "BARE");
   node(node(root, kClass, "BARE"), kFactory, "FACTORY");
   module("LIBC", {root});
-  call([&] { result = prg_find_class(name("BARE"), 0, &found); });
+  call([&] { result = prg_find_class(0, name("BARE"), 0, &found); });
   EXPECT_EQ(result, kNoSuchParagraph);
 
   prg_node* owner = nullptr;

@@ -1,12 +1,15 @@
 // The runtime's notifications as a front end sees them: a program in a run
 // unit hands QTR7LKTC messages, object exceptions, a driver text and a
-// program report, then damaged records; each sound one arrives in the
-// stop event as the caller's own copy.
+// program report, each of which arrives in the stop event as the caller's
+// own copy; a damaged one ends the call with the internal error of the
+// field that cannot be read.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "debugger/engine/runtime_notices/notice_records.h"
+#include "debugger/engine/runtime_notices/runtime_notices.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/session_fixture.h"
 
@@ -15,9 +18,9 @@ namespace {
 
 class RuntimeNoticesTest : public SessionTest {
  protected:
-  int16_t start_notices() {
+  int16_t start_notices(const char* damage = "") {
     program_ = ENGINE_NOTICES_DEBUGGEE;
-    return DBQ_STRT(nullptr, program_.c_str(), "", nullptr, &control_, 0, 0, front_end::allocate, 0,
+    return DBQ_STRT(nullptr, program_.c_str(), damage, nullptr, &control_, 0, 0, front_end::allocate, 0,
                     front_end::message, run_control_front_end::prompt, &conversions_, &session_, &ccd_, &lid_,
                     &process_id_, &tlt_);
   }
@@ -56,8 +59,7 @@ TEST_F(RuntimeNoticesTest, EachNotificationArrivesInTheStopEventAsTheCallersCopy
   std::vector<int> types;
   for (const EVT& evt : seen) types.push_back(evt.type);
   ASSERT_EQ(types, (std::vector<int>{kEvtNotice, kEvtNoticeException, kEvtNoticeException, kEvtNoticeException,
-                                     kEvtNoticeText, kEvtNoticeBlock, kEvtNoticeText, kEvtNoticeText, kEvtNoticeText,
-                                     kEvtNotice}))
+                                     kEvtNoticeText, kEvtNoticeBlock}))
       << "the unknown code is no stop";
 
   // Messages in array order, texts in the ANSI code page (932).
@@ -98,13 +100,48 @@ TEST_F(RuntimeNoticesTest, EachNotificationArrivesInTheStopEventAsTheCallersCopy
   EXPECT_TRUE(caller_owns(block));
   for (int i = 0; i < 112; ++i) ASSERT_EQ(block[i], i) << "the report's block as it is";
 
-  // Damage: a text that runs into an unmapped page, one past the bound of
-  // 64 KiB, a text and an entry array behind pointers that lead nowhere:
-  // the stop without its data.
-  for (int i : {6, 7, 8}) EXPECT_STREQ(seen[i].notice_text, "") << i;
-  EXPECT_EQ(seen[9].notice_data, nullptr);
   EXPECT_TRUE(internal_errors().empty());
 }
+
+// Each field behind a readable head that cannot be read, and an exception
+// kind no sender uses, ends the call with its own internal error.
+struct Damage {
+  const char* name;
+  uintptr_t error;
+};
+
+class DamagedNoticesTest : public RuntimeNoticesTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedNoticesTest, EndTheCallWithTheErrorOfTheirField) {
+  ASSERT_EQ(start_notices(GetParam().name), 0);
+  reported_stop stop;
+  for (int i = 0; i < 100; ++i) {
+    stop = run();
+    if (stop.result != 0 || stop.evt.type == kEvtProcessEnded) break;
+  }
+  EXPECT_EQ(stop.result, -1);
+  const std::vector<uintptr_t> errors = internal_errors();
+  EXPECT_NE(std::find(errors.begin(), errors.end(), GetParam().error), errors.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DamagedNoticesTest,
+    ::testing::Values(Damage{"message-record", kUnreadableMessageRecord},
+                      Damage{"message-entry", kUnreadableMessageEntry}, Damage{"message-text", kUnreadableMessageText},
+                      Damage{"driver-record", kUnreadableDriverRecord}, Damage{"driver-text", kUnreadableDriverText},
+                      Damage{"driver-text-into-a-gap", kUnreadableDriverText},
+                      Damage{"driver-text-too-long", kUnreadableDriverText},
+                      Damage{"report-record", kUnreadableReportRecord},
+                      Damage{"report-block", kUnreadableReportBlock},
+                      Damage{"exception-record", kUnreadableException},
+                      Damage{"exception-text", kUnreadableException},
+                      Damage{"exception-kind", kUnknownExceptionKind}),
+    [](const ::testing::TestParamInfo<Damage>& info) {
+      std::string name = info.param.name;
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace debugengine::testing

@@ -140,9 +140,12 @@ extern "C" int32_t zqdmt221_mtprtwrt(ZqErrCtx* ctx, MergeState* s, void* dc, uin
   const int32_t page_h = static_cast<int32_t>((int64_t{header.frame.bottom} + 1) * 7200 / 2540);
   const MergeCell& c = s->cell_list[cell];
   const MediaRect area{c.left + s->origin[0], c.top + s->origin[1], c.right + s->origin[0], c.bottom + s->origin[1]};
+  // Each merge bit gives its own placement bit: the page is fitted to its
+  // cell with its aspect kept only when both say so; without the own-size
+  // bit it fills the cell.
   uint32_t flags = 0;
-  if ((s->flags & kMergeNoAspect) == 0) flags = kPlaceOwnSize | kPlaceKeepAspect;
-  else if ((s->flags & kMergeOwnSize) != 0) flags = kPlaceOwnSize;
+  if ((s->flags & kMergeOwnSize) != 0) flags |= kPlaceOwnSize;
+  if ((s->flags & kMergeNoAspect) == 0) flags |= kPlaceKeepAspect;
   MediaRect place{};
   MediaRect source{};
   place_picture(page_w, page_h, area, flags, place, source);

@@ -152,5 +152,7 @@ extern "C" int32_t zqcrd020_bcctl(ZqErrCtx* ctx, Zelct* s) {
   uint32_t length = 0;
   uint8_t* field = field_bytes(s, f->head, &length);
   if (field == nullptr) return report_fit(ctx, s, read.length == 0, kRoutine);
-  return report_fit(ctx, s, place_bar_code(read, read.kind, field, length), kRoutine);
+  // The device is asked for kind 3 as kind 2, but only a kind-2 field
+  // takes one byte more than its length.
+  return report_fit(ctx, s, place_bar_code(read, kind, field, length), kRoutine);
 }

@@ -75,11 +75,11 @@ PRINTPLATFORM_API int32_t ExApi_ScriptTextOut(void* dc, void*, int32_t x, int32_
                                               const uint16_t* glyphs, int32_t glyph_count, const int32_t*,
                                               const int32_t*, const void*, void*, uint32_t* error) {
   Rule rule = legacy("ExApi_ScriptTextOut", FailureTest::kMinusOne);
+  // Each attempt draws once: the drawing's own member would wait out error
+  // 8 inside every attempt of this one.
   return wrapped_call(rule, error, [&]() -> int32_t {
-    uint32_t inner = 0;
-    const int32_t drawn = ExApi_ExtTextOutW(dc, x, y, kGlyphIndexes, clip, reinterpret_cast<const char16_t*>(glyphs),
-                                            static_cast<uint32_t>(glyph_count < 0 ? 0 : glyph_count), nullptr, &inner);
-    set_call_error(inner);
+    const int32_t drawn = wide_text_out(dc, x, y, kGlyphIndexes, clip, reinterpret_cast<const char16_t*>(glyphs),
+                                        static_cast<uint32_t>(glyph_count < 0 ? 0 : glyph_count), nullptr);
     return drawn != 0 ? 0 : -1;
   });
 }

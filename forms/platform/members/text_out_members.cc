@@ -106,16 +106,20 @@ PRINTPLATFORM_API int32_t ExApi_ExtTextOut(void* dc, int32_t x, int32_t y, uint3
 
 namespace printplatform {
 
+int32_t wide_text_out(void* dc, int32_t x, int32_t y, uint32_t options, const Rect* rect, const char16_t* text,
+                      uint32_t count, const int32_t* dx) {
+  return on_dc<int32_t>(dc, 0, [&](DeviceContext& c) -> int32_t {
+    if (!text_given(text, count)) return 0;
+    std::vector<int32_t> advances;
+    if (dx != nullptr) advances.assign(dx, dx + count);
+    return draw_text(c, x, y, options, rect, std::u16string_view(text, count), std::move(advances));
+  });
+}
+
 int32_t ExApi_ExtTextOutW(void* dc, int32_t x, int32_t y, uint32_t options, const Rect* rect,
                           const char16_t* text, uint32_t count, const int32_t* dx, uint32_t* error) {
-  return wrapped_call(legacy("ExApi_ExtTextOutW", FailureTest::kNotTrue), error, [&] {
-    return on_dc<int32_t>(dc, 0, [&](DeviceContext& c) -> int32_t {
-      if (!text_given(text, count)) return 0;
-      std::vector<int32_t> advances;
-      if (dx != nullptr) advances.assign(dx, dx + count);
-      return draw_text(c, x, y, options, rect, std::u16string_view(text, count), std::move(advances));
-    });
-  });
+  return wrapped_call(legacy("ExApi_ExtTextOutW", FailureTest::kNotTrue), error,
+                      [&] { return wide_text_out(dc, x, y, options, rect, text, count, dx); });
 }
 
 }  // namespace printplatform

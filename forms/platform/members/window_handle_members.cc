@@ -17,8 +17,6 @@ namespace {
 
 constexpr uint32_t kPeekRemove = 1;
 
-
-
 // Size, place, parent and menu are the presenter's business; the window
 // takes its class, title and style.
 void* create(const char* class_name, const char* title, uint32_t style, const void* instance) {
@@ -37,16 +35,14 @@ PRINTPLATFORM_API void* ExApi_CreateWindowEx(uint32_t, const char* class_name, c
 }
 
 // CreateWindowEx with extended style 0.
-PRINTPLATFORM_API void* ExApi_CreateWindow(const char* class_name, const char* title, uint32_t style, int32_t x,
-                                           int32_t y, int32_t width, int32_t height, void* parent, void* menu,
-                                           const void* instance, void* parameter, uint32_t* error) {
-  return wrapped_call(always("ExApi_CreateWindow", FailureTest::kZero), error, [&] {
-    uint32_t inner = 0;
-    void* window = ExApi_CreateWindowEx(0, class_name, title, style, x, y, width, height, parent, menu, instance,
-                                        parameter, &inner);
-    set_call_error(inner);
-    return window;
-  });
+PRINTPLATFORM_API void* ExApi_CreateWindow(const char* class_name, const char* title, uint32_t style, int32_t,
+                                           int32_t, int32_t, int32_t, void*, void*, const void* instance, void*,
+                                           uint32_t* error) {
+  // Its own attempts create the window directly: calling the retrying
+  // ExApi_CreateWindowEx in each would make 61 of its attempts inside each
+  // of these, holding the lock through its waits.
+  return wrapped_call(always("ExApi_CreateWindow", FailureTest::kZero), error,
+                      [&] { return create(class_name, title, style, instance); });
 }
 
 PRINTPLATFORM_API int32_t ExApi_DestroyWindow(void* window, uint32_t* error) {

@@ -1,5 +1,6 @@
 // The contract of the ExApi_ members: the error word, the attempts made per
 // failure test while error 8 lasts, and the API lock on the legacy platform.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -271,6 +272,55 @@ TEST_F(CallRule, WhichMembersTryAgain) {
     } else {
       EXPECT_EQ(error, 8u) << c.member << " was tried again";
     }
+  }
+}
+
+// A member that does another member's work makes only its own attempts:
+// the inner member's attempts (and so its waits, which a caller would sit
+// through inside every attempt of the outer one, under its lock) are never
+// made. A fault of the inner member's next 61 attempts is left whole by the
+// outer call, and the inner member then meets all of it.
+TEST_F(CallRule, NoMemberRetriesInsideTheAttemptsOfAnother) {
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&ExZqModOpen), &info), 0);
+  const uint16_t glyphs[] = {36, 37};
+  struct Case {
+    const char* inner;
+    std::function<bool()> outer;  // succeeded
+    std::function<uint32_t()> inner_call;  // its error word
+  } cases[] = {
+      {"ExApi_CreateWindowEx",
+       [&] {
+         uint32_t error = 0;
+         void* window = ExApi_CreateWindow("PrintDlgEx-Window", "", 0, 0, 0, 0, 0, nullptr, nullptr, info.dli_fbase,
+                                           nullptr, &error);
+         if (window != nullptr) ExApi_DestroyWindow(window, nullptr);
+         return window != nullptr;
+       },
+       [&] {
+         return error_of([&](uint32_t* e) {
+           if (void* window = ExApi_CreateWindowEx(0, "PrintDlgEx-Window", "", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                                   info.dli_fbase, nullptr, e))
+             ExApi_DestroyWindow(window, nullptr);
+         });
+       }},
+      {"ExApi_ExtTextOutW",
+       [&] {
+         return ExApi_ScriptTextOut(image_, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0, glyphs, 2, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr) == 0;
+       },
+       [&] {
+         using TextOutW = int32_t (*)(void*, int32_t, int32_t, uint32_t, const platform::gdi::Rect*,
+                                      const char16_t*, uint32_t, const int32_t*, uint32_t*);
+         auto text_out = reinterpret_cast<TextOutW>(ExZqProbeInternalMember("ExApi_ExtTextOutW"));
+         return error_of([&](uint32_t* e) { text_out(image_, 0, 0, 0, nullptr, u"AB", 2, nullptr, e); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inner);
+    testing_support::ScopedEnv fault("COBPLAT_FAULT", (std::string("exapi:") + c.inner + "=61").c_str());
+    EXPECT_TRUE(c.outer());
+    EXPECT_EQ(c.inner_call(), 8u);
   }
 }
 

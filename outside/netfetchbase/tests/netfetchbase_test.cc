@@ -80,4 +80,19 @@ TEST(NetfetchBase, UrlIntoALocalFile) {
   EXPECT_EQ(VuxCloseHandle(file), 1);
 }
 
+// A source whose read fails (the process's own memory file fails its
+// first read, at address 0, with EIO) fails the copy: no handle, the
+// system's reason, and no copy left behind.
+TEST(NetfetchBase, AFailedReadOfTheSourceFailsTheCopy) {
+  testing_support::TempDir folder;
+  VuxPara block{};
+  const std::string copy = folder.file("copy.txt");
+  void* file = VuxCreateFileAsFile("/proc/self/mem", kRead, 3, nullptr, kOpenExisting, 0, nullptr, &block,
+                                   copy.c_str());
+  EXPECT_EQ(file, nullptr);
+  if (file != nullptr) VuxCloseHandle(file);
+  EXPECT_NE(platform::os::last_error(), 0u);
+  EXPECT_EQ(VuxAccess(copy.c_str(), 0), -1);
+}
+
 }  // namespace

@@ -248,10 +248,11 @@ TEST_F(MergeTest, FourA4PagesOnOneA3SheetInReadingOrderAndDownTheColumns) {
   }
 }
 
-TEST_F(MergeTest, PagesKeepTheirAspectUnlessTheFlagSaysNot) {
+TEST_F(MergeTest, PagesKeepTheirAspectOnlyWhenTheFlagsSaySo) {
   if (std::system("command -v pdftotext >/dev/null") != 0) GTEST_SKIP() << "needs pdftotext";
-  // One wide cell: an A4 page kept in proportion is as high as the cell,
-  // a stretched one as wide.
+  // One wide cell: an A4 page kept in proportion (the own-size bit with
+  // the aspect bit clear) is as high as the cell; without the own-size bit
+  // it fills the cell, whatever the aspect bit says.
   auto width_of_word = [&](uint16_t flags) {
     zqdmt_mtfree(&state_);
     state_.mode = 0;
@@ -269,11 +270,13 @@ TEST_F(MergeTest, PagesKeepTheirAspectUnlessTheFlagSaysNot) {
     EXPECT_TRUE(std::regex_search(boxes, m, std::regex("xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"")));
     return m.size() == 3 ? std::stod(m[2]) - std::stod(m[1]) : 0.0;
   };
-  const double kept = width_of_word(0);
-  const double stretched = width_of_word(kMergeNoAspect);
+  const double kept = width_of_word(kMergeOwnSize);
   ASSERT_GT(kept, 0);
   // The cell is twice as wide as high; the page is 0.707 as wide as high.
-  EXPECT_NEAR(stretched / kept, 2.0 / 0.7071, 0.3);
+  for (uint16_t flags : {uint16_t{0}, kMergeNoAspect}) {
+    SCOPED_TRACE(flags);
+    EXPECT_NEAR(width_of_word(flags) / kept, 2.0 / 0.7071, 0.3);
+  }
 }
 
 TEST_F(MergeTest, PageFilesAreTheOwnersAndGoneAfterAFailedWrite) {

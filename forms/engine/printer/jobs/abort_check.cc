@@ -2,6 +2,7 @@
 // pages, the message pump at the end of every page, and the check every
 // device operation makes before it draws.
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/jobs/printer_retry.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_table.h"
 #include "forms/platform/api_members.h"
@@ -45,12 +46,14 @@ extern "C" void zqfwr_PumpMessages(WinDevtbl* dev) {
   }
 }
 
-// A cancel discards the open page with the job: the page is not ended, so
-// that no half page is printed, and the print system's job is cancelled.
+// A cancel ends the page open on the printer (so that the print system's
+// page is closed as it was begun) and then cancels the print system's job,
+// which discards its pages, that one included.
 extern "C" int32_t zqfwr360_brkchk(Ditbl* ditbl, WinDevtbl* dev) {
   if ((ditbl->flags & kOptionAbortDialog) == 0) return 0;
   if (dev->user_cancel != 0) {
     uint32_t error = 0;
+    if (settings_of(ditbl).draw_mode == kRoutePrinter) zqfpg391_endpage(dev->printer_dc, ditbl, dev);
     if ((dev->dev_flags & kDevDocumentStarted) != 0) ExApi_AbortDoc(dev->printer_dc, &error);
     dev->dev_flags &= ~kDevPageStarted;
     dev->user_cancel = 0;

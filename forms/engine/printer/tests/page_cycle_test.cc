@@ -10,6 +10,7 @@
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_table.h"
 #include "forms/platform/api_members.h"
+#include "platform/gdi/device_context.h"
 #include "platform/ui/windows/window.h"
 
 namespace engine_testing {
@@ -149,9 +150,9 @@ TEST_F(PageCycle, PrinterErrorsByOperation) {
   }
 }
 
-// A cancel found by the abort check discards the open page with the job;
-// the job stays aborted for every later page control. Without the dialog
-// no cancel is looked at.
+// A cancel found by the abort check ends the open page and then discards
+// the job; the job stays aborted for every later page control. Without the
+// dialog no cancel is looked at.
 TEST_F(PageCycle, TheAbortCheckAndProcedure) {
   WinDevtbl* dev = open_on("Gamma");
   ASSERT_NE(dev, nullptr);
@@ -166,7 +167,11 @@ TEST_F(PageCycle, TheAbortCheckAndProcedure) {
   dev->user_cancel = 1;
   EXPECT_EQ(zqfcm301_abprc(dev->printer_dc, 0), 0);
   EXPECT_TRUE(platform::ui::look_at_next_message().has_value());
+  ASSERT_NE(dev->dev_flags & formengine::kDevPageStarted, 0u);
+  auto* printer = static_cast<platform::gdi::DeviceContext*>(dev->printer_dc);
+  const int ended = printer->pages_ended();
   EXPECT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), -1);
+  EXPECT_EQ(printer->pages_ended(), ended + 1) << "the open page is ended before the job is cancelled";
   EXPECT_EQ(ctx_.primary.code, 0x12b43932u) << std::hex << ctx_.primary.code;
   EXPECT_EQ(dev->dev_flags & formengine::kDevPageStarted, 0u);
   EXPECT_NE(dev->dev_flags & formengine::kDevJobAborted, 0u);

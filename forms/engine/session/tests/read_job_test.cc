@@ -44,6 +44,11 @@ class ReadingFamily : public DeviceFamily {
 
 class ReadJob : public RecordsSession {
  protected:
+  static std::vector<uint8_t> bar_code_data(uint8_t code) {
+    std::vector<uint8_t> record(16, 0);
+    record[0] = code;
+    return record;
+  }
   // ID (an alphanumeric identification), NUM (a numeric one), BAR (a bar
   // code) and TXT (printed text) on one form.
   void SetUp() override {
@@ -52,7 +57,12 @@ class ReadJob : public RecordsSession {
     f.field({.name = "ID", .type = 0x19, .line = 2, .column = 1, .width = 5, .length = 5})
         .field({.name = "NUM", .type = 0x18, .line = 3, .column = 1, .width = 5, .length = 5, .record_offset = 5})
         .field({.name = "BAR", .type = 0x17, .line = 4, .column = 1, .width = 4, .length = 4, .record_offset = 10})
-        .field({.name = "TXT", .type = 0x22, .line = 5, .column = 1, .width = 3, .length = 3, .record_offset = 14});
+        .field({.name = "TXT", .type = 0x22, .line = 5, .column = 1, .width = 3, .length = 3, .record_offset = 14})
+        // Bar codes of kinds 2 and 3 (their data records' codes 0xB2, 0xB3).
+        .field({.name = "BAR2", .type = 0x17, .line = 6, .column = 1, .width = 2, .length = 2, .record_offset = 17,
+                .data_record = bar_code_data(0xB2)})
+        .field({.name = "BAR3", .type = 0x17, .line = 7, .column = 1, .width = 2, .length = 2, .record_offset = 19,
+                .data_record = bar_code_data(0xB3)});
     form("F1", f);
     open_job();
     ditbl()->prinf->capabilities |= kCapIdRead | kCapBarcodeRead;
@@ -131,6 +141,11 @@ TEST_F(ReadJob, ValuesLandInTheirFields) {
       {"NUM", "123456", "47", "xxxxx23456xxxxxxxxxxx", 'E'},
       {"BAR", "WXYZ", "00", "xxxxxxxxxxWXYZxxxxxxx", ' '},
       {"BAR", "WXYZ1", "47", "xxxxxxxxxxWXYZxxxxxxx", 'E'},
+      // A kind-2 bar code may be one byte longer than its field; kind 3,
+      // though sent to the device as kind 2, may not.
+      {"BAR2", "PQR", "00", "xxxxxxxxxxxxxxxxxPQxx", ' '},
+      {"BAR3", "PQ", "00", "xxxxxxxxxxxxxxxxxxxPQ", ' '},
+      {"BAR3", "PQR", "47", "xxxxxxxxxxxxxxxxxxxPQ", 'E'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.record) + " " + c.answer);
