@@ -50,6 +50,16 @@ BatchRun run_batch(const std::string& environment, const std::string& lines = "A
           testing_support::read_file(dir.file("err"))};
 }
 
+// Piped input is the program's input whatever the console setting says:
+// no window waits for keys that cannot come.
+TEST(BatchSessionTest, PipedInputIsReadWhateverTheConsoleSettingSays) {
+  for (const char* setting : {"HEADLESS", "TERMINAL", "SCREEN"}) {
+    BatchRun run = run_batch(std::string("COBPLAT_CONSOLE=") + setting);
+    EXPECT_EQ(run.status, 0) << setting << ": 124 is the timeout\n" << run.errors;
+    EXPECT_EQ(run.output, "FIRST=ABC  \nSECOND=XYZ  \nAT END=[     ]\n") << setting;
+  }
+}
+
 // The runtime's messages (the ACCEPT prompt among them) are in the user's
 // language, from the locale unless the setting names one, and reach a
 // UTF-8 locale's standard error in UTF-8.
