@@ -18,7 +18,10 @@
 
 constexpr size_t kEntries = std::max(std::size(english_texts), std::size(japanese_texts));
 
-COBPLAT_RESOURCE COBPLAT_TEXT_RESOURCE cobplat_string_table[kEntries] = {};
+// Declared as every resource table is, then defined: the table is filled
+// when the library is loaded, so it cannot be const.
+COBPLAT_RESOURCE COBPLAT_TEXT_RESOURCE cobplat_string_table[kEntries];
+COBPLAT_TEXT_RESOURCE cobplat_string_table[kEntries] = {};
 
 namespace {
 
