@@ -1,11 +1,5 @@
-# The installed language of the runtime's texts and of the file utility's
-# messages: COBRT_LANGUAGE, E (English) or J (Japanese). Every folder that
-# builds texts of both languages reads it from here.
-set(COBRT_LANGUAGE E CACHE STRING "The installed language of the runtime's texts: E (English) or J (Japanese)")
-set_property(CACHE COBRT_LANGUAGE PROPERTY STRINGS E J)
-if(NOT COBRT_LANGUAGE MATCHES "^[EJ]$")
-  message(FATAL_ERROR "COBRT_LANGUAGE must be E or J, not ${COBRT_LANGUAGE}")
-endif()
+# The texts of both languages are built and installed; a process chooses
+# its language when it runs (platform/os/settings/message_language.h).
 
 # A text source in UTF-8 whose strings its callers read as ANSI text (code
 # page 932): the copy `output` in the build folder holds them in that code

@@ -6,6 +6,7 @@
 
 #include "platform/os/codepages/charset_converter.h"
 #include "platform/os/codepages/user_locale.h"
+#include "platform/os/settings/message_language.h"
 
 namespace javaclassgen {
 
@@ -41,7 +42,7 @@ std::string_view message_text(LauncherMessage message, bool japanese) {
   return japanese ? texts.japanese : texts.english;
 }
 
-bool japanese_user() { return platform::os::user_language() == "ja"; }
+bool japanese_user() { return platform::os::japanese_messages(); }
 
 void show_message(LauncherMessage message) {
   std::string_view text = message_text(message, japanese_user());

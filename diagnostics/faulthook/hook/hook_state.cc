@@ -8,6 +8,7 @@
 
 #include "diagnostics/faulthook/fault_info_layout.h"
 #include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/settings/message_language.h"
 
 extern char** environ;
 
@@ -28,14 +29,6 @@ void read_program_path(StartContext& start) {
   start.program_path[size + 2] = '\0';
 }
 
-bool japanese_locale() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return std::strncmp(value, "ja", 2) == 0;
-  }
-  return false;
-}
-
 }  // namespace
 
 HookState& hook_state() {
@@ -54,7 +47,7 @@ const std::string& own_folder() {
 
 void prepare_start(HookState& state) {
   read_program_path(state.start);
-  state.start.japanese = japanese_locale();
+  state.start.japanese = platform::os::japanese_messages();
   prepare_service_road(state.start.service);
   state.start.service.ymk = RTSMode.code_set == 2;
   // The child gets an environment of its own: changing this process's

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/settings/registry.h"
@@ -36,6 +38,18 @@ class HookHost {
   // of its own, without the built-in tools beside it).
   void use_library(const std::string& path) { library_ = path; }
   std::string record() const { return testing_support::read_file(record_file()); }
+  // The record once its last line is `last`: a tool the remote debugging
+  // server started is no child of the run and may still be writing when the
+  // run ends (at most half a minute, for a tool that never gets there).
+  std::string record_ending_with(const std::string& last) const {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string seen = record();
+    while (!seen.ends_with(last + "\n") && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      seen = record();
+    }
+    return seen;
+  }
 
   // Registers the probe as tool `name`, run in `mode`, with the given times.
   void register_probe(const std::string& name, const std::string& mode, uint32_t response, uint32_t interval,

@@ -128,7 +128,8 @@ TEST(FaultHookRemoteStartTest, AToolThatNeverSignalsEndsTheWaitWithIntervalTimeZ
   std::string address = "127.0.0.1:" + std::to_string(server.listening_port());
   HostRun run = host.run({"umessage"}, {{"@ZEV_JUSTINTIME_DEBUG", setting_for(address, "SILENT")}});
   EXPECT_EQ(message_of(run), "MSG 773\n") << run.output;
-  EXPECT_EQ(host.record(), "started remote-silent codetype=\nhook answered 0 64\n");
+  // The hook's wait ran out while the tool, answered, went on by itself.
+  EXPECT_EQ(host.record_ending_with("hook answered 0 64"), "started remote-silent codetype=\nhook answered 0 64\n");
 }
 
 }  // namespace

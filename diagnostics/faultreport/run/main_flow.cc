@@ -17,7 +17,7 @@
 #include "diagnostics/faultreport/support/program_heap.h"
 #include "diagnostics/faultreport/support/text_conversion.h"
 #include "diagnostics/faultreport/support/work_pools.h"
-#include "platform/os/codepages/user_locale.h"
+#include "platform/os/settings/message_language.h"
 #include "platform/os/errors/system_error.h"
 #include "platform/os/processes/os_version.h"
 #include "platform/os/threads/inherited_event.h"
@@ -33,7 +33,7 @@ void read_system(ReportState& state) {
   state.platform = version->nt_family ? 1 : 2;
   state.major_version = version->major;
   state.minor_version = version->minor;
-  state.language = platform::os::user_language() == "ja" ? kLanguageJapanese : kLanguageEnglish;
+  state.language = platform::os::japanese_messages() ? kLanguageJapanese : kLanguageEnglish;
   state.title = title_text(state.language);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/tools/services/services.h"
+#include "platform/os/codepages/user_locale.h"
 #include "platform/os/libraries/dynamic_library.h"
 #include "platform/os/messages/message_box.h"
 #include "platform/os/messages/message_box_flags.h"
@@ -104,12 +105,14 @@ int32_t show(UtilityContext* context, int32_t id, uint32_t style, const std::str
     store_area_text_within(text, context->callerMessageArea, limit);
     return 0;
   }
+  // The texts are ANSI (the program's code): the user reads them in the
+  // user's code set, the desktop in UTF-8.
   if (context != nullptr && context->messageBoxFlag == 0) {
-    std::fputs(text.c_str(), stderr);
+    std::fputs(platform::os::user_text_from_ansi(text).c_str(), stderr);
     return 0;
   }
   uint32_t icon = is_information_message(id) ? platform::os::kBoxIconInformation : platform::os::kBoxIconExclamation;
-  platform::os::BoxAnswer answer = platform::os::message_box(
+  platform::os::BoxAnswer answer = platform::os::ansi_message_box(
       text, caption_text(kMessageCaption),
       platform::os::box_style_from_flags(platform::os::kBoxTaskModal | icon | style));
   return static_cast<int32_t>(answer);

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/os/codepages/charset_converter.h"
+#include "testing/scoped_env.h"
 #include "testing/string_tables.h"
+#include "testing/temp_dir.h"
 #include "testing/tree_paths.h"
 
 namespace {
@@ -57,6 +59,26 @@ TEST_F(MessageLanguagesTest, BothLanguagesHoldTheSameMessages) {
   for (const auto& [id, text] : testing_support::string_table(english_)) english_ids.insert(id);
   for (const auto& [id, text] : testing_support::string_table(japanese_)) japanese_ids.insert(id);
   EXPECT_EQ(english_ids, japanese_ids);
+}
+
+// The library the utility loads by name holds the user's language.
+TEST_F(MessageLanguagesTest, TheLoadedLibraryHoldsTheUsersLanguage) {
+  testing_support::TempDir store;
+  testing_support::ScopedEnv machine("COBPLAT_REGISTRY_MACHINE", store.path().c_str());
+  struct Case {
+    const char* locale;
+    const char* setting;
+    platform::os::LibraryHandle expected;
+  } cases[] = {{"ja_JP.UTF-8", nullptr, japanese_}, {"C", nullptr, english_}, {"ja_JP.UTF-8", "E", english_},
+               {"C", "J", japanese_}};
+  for (const Case& c : cases) {
+    testing_support::ScopedEnv all("LC_ALL", c.locale);
+    testing_support::ScopedEnv setting("COBPLAT_LANGUAGE", c.setting);
+    platform::os::LibraryHandle chosen = platform::os::load_library(testing_support::built(FILETOOLMSG_FILE));
+    ASSERT_NE(chosen, nullptr) << platform::os::last_library_error();
+    EXPECT_EQ(testing_support::string_table(chosen), testing_support::string_table(c.expected)) << c.locale;
+    platform::os::free_library(chosen);
+  }
 }
 
 }  // namespace

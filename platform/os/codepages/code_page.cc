@@ -105,4 +105,10 @@ std::u16string utf16_from_bytes(std::string_view bytes, bool big_endian) {
   return wide;
 }
 
+std::string ansi_to_utf8_or_same(std::string_view text) {
+  std::optional<std::u16string> wide = ansi_to_utf16(text);
+  std::optional<std::string> utf8 = wide ? utf16_to_utf8(*wide) : std::nullopt;
+  return utf8 ? *utf8 : std::string(text);
+}
+
 }  // namespace platform::os

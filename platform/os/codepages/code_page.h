@@ -26,6 +26,8 @@ std::optional<std::string> utf8_to_ansi(std::string_view text);
 // of a text that is not valid UTF-8, becomes `default_character`.
 std::string utf8_to_ansi_with_default(std::string_view text, char default_character);
 std::optional<std::u16string> utf8_to_utf16(std::string_view text);
+// ANSI to UTF-8; a text that is not valid ANSI comes out as it went in.
+std::string ansi_to_utf8_or_same(std::string_view text);
 std::optional<std::string> utf16_to_utf8(std::u16string_view text);
 
 // The 16-bit characters of national data kept in the given byte order (an

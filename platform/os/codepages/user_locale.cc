@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "platform/os/codepages/charset_converter.h"
+#include "platform/os/codepages/code_page.h"
 #include "platform/os/processes/environment.h"
 
 namespace platform::os {
@@ -35,5 +37,16 @@ std::string user_code_set() {
   if (code_set.empty() || code_set == "ANSI_X3.4-1968") return "UTF-8";
   return code_set;
 }
+
+std::string user_text_from_utf8(std::string_view text) {
+  std::string code_set = user_code_set();
+  if (code_set == "UTF-8") return std::string(text);
+  CharsetConverter converter((code_set + "//TRANSLIT").c_str(), "UTF-8");
+  std::optional<std::string> converted;
+  if (converter.valid()) converted = converter.convert_all(text);
+  return converted ? *converted : std::string(text);
+}
+
+std::string user_text_from_ansi(std::string_view text) { return user_text_from_utf8(ansi_to_utf8_or_same(text)); }
 
 }  // namespace platform::os

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform::os {
 
@@ -18,5 +19,13 @@ std::string user_language();
 // and for the "C" and "POSIX" locales, whose ASCII is a part of UTF-8 and
 // where Linux file names beyond ASCII are UTF-8 all the same.
 std::string user_code_set();
+
+// Text that the process writes for the user to read (on a terminal, the
+// standard streams) in the user's code set, from UTF-8 or from the ANSI
+// code page. A character the user's code set lacks becomes its nearest
+// form or '?'; a text that is not valid in its own code comes out as it
+// went in.
+std::string user_text_from_utf8(std::string_view text);
+std::string user_text_from_ansi(std::string_view text);
 
 }  // namespace platform::os

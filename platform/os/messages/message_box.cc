@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/user_locale.h"
 #include "platform/os/settings/settings.h"
 
 namespace platform::os {
@@ -102,8 +104,9 @@ std::string line_feed_breaks(std::string_view text) {
 }
 
 BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle style) {
-  std::string shown = line_feed_breaks(text);
-  std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(caption.size()), caption.data(),
+  std::string shown = user_text_from_utf8(line_feed_breaks(text));
+  std::string caption_shown = user_text_from_utf8(caption);
+  std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(caption_shown.size()), caption_shown.data(),
                static_cast<int>(shown.size()), shown.data());
   if (auto path = setting("MSGBOX_FILE"); path && !path->empty()) {
     if (std::FILE* file = std::fopen(path->c_str(), "a")) {
@@ -115,6 +118,10 @@ BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle 
     }
   }
   return chosen_answer(text, caption, style);
+}
+
+BoxAnswer ansi_message_box(std::string_view text, std::string_view caption, BoxStyle style) {
+  return message_box(ansi_to_utf8_or_same(text), ansi_to_utf8_or_same(caption), style);
 }
 
 void set_box_presenter(BoxPresenter presenter) { box_presenter.store(presenter); }

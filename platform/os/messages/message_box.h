@@ -8,6 +8,8 @@
 // name and leaves the rest in the variable.
 // With a desktop (a box presenter installed by the window layer) a box no
 // setting answers is shown there and answered by the person's click.
+// Texts are UTF-8; the line on standard error is in the user's code set
+// (user_locale.h), the message file's line as given.
 #pragma once
 
 #include <optional>
@@ -27,6 +29,9 @@ struct BoxStyle {
 };
 
 BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle style);
+// The same for texts in the ANSI code page (the program's code), which the
+// box shows converted.
+BoxAnswer ansi_message_box(std::string_view text, std::string_view caption, BoxStyle style);
 
 // Shows a box on a desktop and waits for the answer; nothing when there is
 // no desktop to show it on (the box then takes its first button).

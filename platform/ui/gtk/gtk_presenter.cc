@@ -3,11 +3,15 @@
 // thread owns it. The layer's threads only record which windows changed
 // (under `mutex_`) and wake the loop; the loop reads the windows' state and
 // keeps one ShownWindow per visible top-level window. A message box waits
-// on its own thread only.
+// on its own thread only. The loop's thread is stopped and joined before the
+// process's exit handlers run: the toolkit and X would otherwise work on
+// while the process takes its libraries down.
 #include <gtk/gtk.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <map>
 #include <memory>
@@ -35,6 +39,10 @@ namespace {
 // The class of the desktop window, which is never shown.
 constexpr char16_t kDesktopClass[] = u"#32769";
 
+// Set when the process ends; the loop leaves at its next turn, and what
+// would wait for it answers at once as a closed window would.
+std::atomic<bool> loop_stopped{false};
+
 class GtkPresenter final : public ScreenPresenter {
  public:
   void window_changed(WindowHandle window) override { schedule(window); }
@@ -45,12 +53,13 @@ class GtkPresenter final : public ScreenPresenter {
     return asked_on_loop<platform::os::BoxAnswer>(
         [text = std::string(text), caption = std::string(caption), style](auto answered) {
           show_message_box(text, caption, style, std::move(answered));
-        });
+        },
+        closing_answer(style.buttons));
   }
 
   std::optional<std::string> file_dialog(const ScreenFileRequest& request) override {
     return asked_on_loop<std::optional<std::string>>(
-        [request](auto answered) { show_file_dialog(request, std::move(answered)); });
+        [request](auto answered) { show_file_dialog(request, std::move(answered)); }, std::nullopt);
   }
 
   std::optional<ScreenFontAnswer> font_dialog(const ScreenFontRequest& request) override {
@@ -82,6 +91,7 @@ class GtkPresenter final : public ScreenPresenter {
   }
 
   std::optional<Rect> shown_place(WindowHandle window) override {
+    if (loop_stopped.load()) return std::nullopt;
     struct Query {
       GtkPresenter* presenter;
       WindowHandle window;
@@ -98,9 +108,11 @@ class GtkPresenter final : public ScreenPresenter {
 
  private:
   // Shows a dialog on the loop's thread (`show` gets the callback its
-  // answer goes to) and waits on the calling thread for the answer.
+  // answer goes to) and waits on the calling thread for the answer;
+  // `closed` once the loop has stopped.
   template <typename Answer>
-  static Answer asked_on_loop(std::function<void(std::function<void(Answer)>)> show) {
+  static Answer asked_on_loop(std::function<void(std::function<void(Answer)>)> show, Answer closed) {
+    if (loop_stopped.load()) return closed;
     struct Request {
       std::function<void(std::function<void(Answer)>)> show;
       std::promise<Answer> answer;
@@ -120,7 +132,7 @@ class GtkPresenter final : public ScreenPresenter {
 
   static std::optional<ChoiceAnswer> choice_on_loop(const ChoiceDialog& dialog) {
     return asked_on_loop<std::optional<ChoiceAnswer>>(
-        [dialog](auto answered) { show_choice_dialog(dialog, std::move(answered)); });
+        [dialog](auto answered) { show_choice_dialog(dialog, std::move(answered)); }, std::nullopt);
   }
 
   // The faces the drawing layer offers a screen (96 pixels to the inch),
@@ -222,11 +234,11 @@ class GtkPresenter final : public ScreenPresenter {
 // The toolkit's loop on its own thread. Its handlers draw (the toolkit
 // renders text, the shown windows are painted through the drawing layer),
 // so each dispatch holds the drawing layer's font lock; the wait for events
-// does not.
+// does not. It runs until the process ends (stop_loop).
 void run_loop() {
   GMainContext* context = g_main_context_default();
   std::vector<GPollFD> fds(16);
-  for (;;) {
+  while (!loop_stopped.load()) {
     // Another thread may hold the loop for a moment (a call it runs there).
     while (!g_main_context_acquire(context)) g_thread_yield();
     gint priority = 0;
@@ -243,6 +255,34 @@ void run_loop() {
     }
     g_main_context_release(context);
   }
+}
+
+// The toolkit on the display. A display server busy with other clients can
+// refuse a connection for a moment (its queue of connections full): the
+// display is asked for again a few times before the process takes it that
+// there is none.
+bool open_display() {
+  if (gtk_init_check()) return true;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The toolkit itself is set up by then; only its display is missing.
+    if (GdkDisplay* display = gdk_display_open(nullptr)) {
+      gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::thread* loop_thread = nullptr;  // left for the process: its end joins it
+
+// An exit handler, registered once the loop runs: it runs before the exit
+// handlers registered earlier (the libraries' own, X's among them). A
+// thread that ends the process from the loop itself leaves it be.
+void stop_loop() {
+  if (loop_stopped.exchange(true) || loop_thread->get_id() == std::this_thread::get_id()) return;
+  g_main_context_wakeup(g_main_context_default());
+  loop_thread->join();
 }
 
 }  // namespace
@@ -262,15 +302,20 @@ extern "C" __attribute__((visibility("default"))) platform::ui::ScreenPresenter*
   platform::gdi::use_font_configuration();
   std::promise<bool> opened;
   std::future<bool> result = opened.get_future();
-  std::thread([&opened] {
-    if (!gtk_init_check()) {
+  using platform::ui::screen::loop_thread;
+  loop_thread = new std::thread([&opened] {
+    if (!platform::ui::screen::open_display()) {
       opened.set_value(false);
       return;
     }
     opened.set_value(true);
     platform::ui::screen::run_loop();
-  }).detach();
-  if (!result.get()) return nullptr;
+  });
+  if (!result.get()) {
+    loop_thread->join();
+    return nullptr;
+  }
+  atexit(&platform::ui::screen::stop_loop);
   static auto* presenter = new platform::ui::screen::GtkPresenter();
   return presenter;
 }

@@ -52,15 +52,19 @@ struct ButtonChoice {
 
 }  // namespace
 
+BoxAnswer closing_answer(BoxButtons buttons) {
+  std::vector<BoxButton> offered = buttons_of(buttons);
+  for (const BoxButton& button : offered)
+    if (button.answer == BoxAnswer::kCancel) return BoxAnswer::kCancel;
+  return offered.back().answer;
+}
+
 void show_message_box(std::string_view text, std::string_view caption, platform::os::BoxStyle style,
                       std::function<void(BoxAnswer)> answered) {
   auto* box = new ShownBox();
   box->answered = std::move(answered);
   std::vector<BoxButton> buttons = buttons_of(style.buttons);
-  // Closing the box answers Cancel where it has one, else its last button.
-  box->on_close = buttons.back().answer;
-  for (const BoxButton& button : buttons)
-    if (button.answer == BoxAnswer::kCancel) box->on_close = BoxAnswer::kCancel;
+  box->on_close = closing_answer(style.buttons);
 
   box->window = gtk_window_new();
   gtk_window_set_title(GTK_WINDOW(box->window), std::string(caption).c_str());

@@ -15,4 +15,8 @@ namespace platform::ui::screen {
 void show_message_box(std::string_view text, std::string_view caption, platform::os::BoxStyle style,
                       std::function<void(platform::os::BoxAnswer)> answered);
 
+// What closing a box of these buttons answers: Cancel where it has one, else
+// its last button.
+platform::os::BoxAnswer closing_answer(platform::os::BoxButtons buttons);
+
 }  // namespace platform::ui::screen

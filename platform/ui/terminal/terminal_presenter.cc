@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -150,18 +151,26 @@ void read_terminal(int32_t milliseconds) {
   translate_keys(window);
 }
 
+// Standard input that is a pipe or a file holds the run's input: a person
+// cannot type into it, so no window waits for keys instead.
+bool input_is_data() {
+  struct stat input{};
+  return fstat(STDIN_FILENO, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode));
+}
+
 bool terminal_wanted() { return console_showing() == ConsoleShowing::kTerminal; }
 
 }  // namespace
 
 ConsoleShowing console_showing() {
+  if (input_is_data()) return ConsoleShowing::kNowhere;
   const char* setting = getenv("COBPLAT_CONSOLE");
   WindowShowing showing = window_showing_setting();
   if (showing == WindowShowing::kHeadless) return ConsoleShowing::kWindowState;
-  // A pipeline's console stays its standard streams, desktop or not.
+  // A program started on a terminal keeps its console there; the desktop
+  // shows it when the setting asks for it.
   bool asked_for_screen = setting != nullptr && std::strcmp(setting, "SCREEN") == 0;
-  if (showing == WindowShowing::kScreen && (asked_for_screen || isatty(STDIN_FILENO) == 1) &&
-      start_screen_presenter() != nullptr)
+  if (showing == WindowShowing::kScreen && asked_for_screen && start_screen_presenter() != nullptr)
     return ConsoleShowing::kScreen;
   if (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) return ConsoleShowing::kTerminal;
   return ConsoleShowing::kNowhere;

@@ -17,13 +17,13 @@ void stop_presenting(WindowHandle window);
 // The terminal's columns and rows when windows are shown there.
 bool terminal_size(int* columns, int* rows);
 
-// Where a console window the process makes can be seen: on the desktop
-// (a display opens, COBPLAT_CONSOLE does not keep windows off it, and
-// standard input is a terminal or COBPLAT_CONSOLE says "SCREEN"), on its
-// terminal (standard input and output are both terminals), only as the
-// window layer's state (COBPLAT_CONSOLE set to "HEADLESS": tests drive it),
-// or nowhere (a batch run under cron or in a pipeline), where the console
-// is the standard streams instead.
+// Where a console window the process makes can be seen: nowhere when
+// standard input is a pipe or a file, whatever COBPLAT_CONSOLE says (a
+// batch run under cron or in a pipeline, whose console is the standard
+// streams instead); else only as the window layer's state (COBPLAT_CONSOLE
+// set to "HEADLESS": tests drive it), on the desktop (COBPLAT_CONSOLE set
+// to "SCREEN" and a display opens), on its terminal (standard input and
+// output are both terminals), or nowhere.
 enum class ConsoleShowing { kScreen, kTerminal, kWindowState, kNowhere };
 ConsoleShowing console_showing();
 

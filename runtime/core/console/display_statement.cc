@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/user_locale.h"
+#include "platform/os/settings/settings.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/console/standard_streams.h"
 #include "runtime/core/console/statement_operands.h"
@@ -36,6 +38,13 @@ struct Statement {
   bool no_advancing() const { return (descriptor->target & DISPLAY_NO_ADVANCING) != 0; }
   OperandBytes operand(int32_t i) const { return operand_bytes(list->operands[i]); }
 };
+
+// COBPLAT_DISPLAY_CONVERT=YES: DISPLAY UPON CONSOLE on the system console
+// (standard output) is converted from the program's code to the user's code
+// set; without it the bytes go out as the program wrote them.
+bool display_in_user_code_set() {
+  return platform::os::setting("DISPLAY_CONVERT").value_or("") == "YES";
+}
 
 // ANSI text of an operand, for the system console and ANSI targets.
 std::string ansi_text(const Statement& s, OperandBytes operand) {
@@ -95,6 +104,7 @@ void display_on_console(const Statement& s) {
     bool wide = false;
     if (system_console) {
       data = ansi_text(s, operand);
+      if (display_in_user_code_set()) data = platform::os::user_text_from_ansi(data);
     } else if (s.text() == ProgramText::kMaker && operand.national) {
       data = framed_national(operand.bytes);
     } else {

@@ -9,6 +9,7 @@
 
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/errors/system_error.h"
+#include "platform/os/codepages/user_locale.h"
 #include "platform/ui/terminal/system_console.h"
 #include "runtime/core/console/console_support.h"
 #include "runtime/core/core_internal.h"
@@ -146,7 +147,8 @@ int32_t read_line(PCB* pcb, CONSOLE_REQUEST* request) {
 void close_console(PCB* pcb) {
   if ((pcb->stream_flags & PCB_STREAM_CONSOLE_ALLOCATED) == 0) return;
   if (pcb->run_flags & PCB_RUN_WIN_CLOSE_MSG) {
-    std::string question = runtime_text(pcb, kCloseQuestion, 128) + "[Enter]" + std::string(kLineEnd);
+    std::string question =
+        platform::os::user_text_from_utf8(runtime_text(pcb, kCloseQuestion, 128)) + "[Enter]" + std::string(kLineEnd);
     int error = platform::ui::standard_handle(StandardStream::kError);
     int input = platform::ui::standard_handle(StandardStream::kInput);
     if (error >= 0 && platform::ui::write_handle(error, question.data(), static_cast<uint32_t>(question.size())) &&

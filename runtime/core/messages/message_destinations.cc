@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/codepages/user_locale.h"
 #include "platform/os/messages/message_box.h"
 #include "runtime/core/debugger/debugger_requests.h"
 #include "runtime/core/messages/message_service.h"
@@ -58,7 +59,7 @@ void show_box(PCB* pcb, const FormedMessage& message, platform::os::BoxIcon icon
   platform::os::BoxStyle style;
   style.icon = icon;
   style.topmost = pcb->not_nt_family == 0;
-  platform::os::message_box(to_ansi_with_default(message.stamped(), '?'), "COBOL", style);
+  platform::os::message_box(to_utf8(message.stamped()), "COBOL", style);
 }
 
 // Takes a process lock with a try in a multithread run: false only when
@@ -194,8 +195,9 @@ void show_on_console_or_box(const MessageCall& call, const FormedMessage& messag
       abnormal_end(pcb, 0, 9999);
     }
     if (filter_message(pcb, message, u"@ZEV_MESS_LEVEL_CONSOLE") != FilterResult::kPass) return;
-    // Lines on standard error end in a line feed alone, as Linux tools expect.
-    std::string text = platform::os::line_feed_breaks(to_ansi_with_default(message.stamped(), '?'));
+    // Lines on standard error end in a line feed alone, as Linux tools
+    // expect, in the user's code set.
+    std::string text = platform::os::user_text_from_utf8(platform::os::line_feed_breaks(to_utf8(message.stamped())));
     if (message.line_end) text += '\n';
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);

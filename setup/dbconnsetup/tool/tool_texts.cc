@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/os/codepages/user_locale.h"
+#include "platform/os/settings/message_language.h"
 
 namespace dbconnsetup {
 namespace {
@@ -99,7 +99,7 @@ constexpr Text kTexts[] = {
 
 }  // namespace
 
-bool japanese_user() { return platform::os::user_language() == "ja"; }
+bool japanese_user() { return platform::os::japanese_messages(); }
 
 std::string_view tool_text(uint32_t id) {
   auto found = std::find_if(std::begin(kTexts), std::end(kTexts), [id](const Text& text) { return text.id == id; });

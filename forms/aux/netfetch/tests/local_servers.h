@@ -47,24 +47,34 @@ inline uint16_t free_port() { return static_cast<uint16_t>(testing_support::free
 
 class LocalServer {
  public:
-  // A server that prints its port as its first line.
+  // A server that prints its port as its first line, alone or as "... port
+  // N ..." (python3's http.server on port 0, run unbuffered): the line comes
+  // once it listens, so nothing waits for a time.
   explicit LocalServer(const std::vector<std::string>& command) {
     int out[2];
     if (pipe(out) != 0) return;
     start(command, out[1]);
     close(out[1]);
     std::string line;
-    pollfd wait{out[0], POLLIN, 0};
     char c;
-    while (poll(&wait, 1, 15000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
     close(out[0]);
-    port_ = static_cast<uint16_t>(std::atoi(line.c_str()));
+    size_t named = line.find(" port ");
+    port_ = static_cast<uint16_t>(std::atoi(line.c_str() + (named == std::string::npos ? 0 : named + 6)));
   }
-  // A server told its port, ready once it accepts connections.
+  // A server told its port, ready once it accepts connections: waited for
+  // however long its start takes on a loaded machine, unless it ends first
+  // (the port taken, say).
   LocalServer(const std::vector<std::string>& command, uint16_t port) : port_(port) {
     start(command, -1);
-    for (int tries = 0; tries < 300 && !testing_support::loopback_port_accepts(port); ++tries)
+    while (pid_ > 0 && !testing_support::loopback_port_accepts(port)) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;
@@ -98,12 +108,12 @@ class LocalServer {
   uint16_t port_ = 0;
 };
 
-// python3's HTTP server over a folder, on a free loopback port.
-inline LocalServer folder_server(const std::string& folder) {
-  const uint16_t port = free_port();
-  return LocalServer({kPython, "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder, std::to_string(port)},
-                     port);
+// python3's HTTP server over a folder, on a loopback port the system
+// chooses, which it tells once it listens.
+inline std::vector<std::string> folder_server_command(const std::string& folder) {
+  return {kPython, "-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder, "0"};
 }
+inline LocalServer folder_server(const std::string& folder) { return LocalServer(folder_server_command(folder)); }
 
 // The scripted HTTP server (servers/scripted_http.py), one per test program.
 inline LocalServer& scripted_server() {

@@ -17,11 +17,7 @@ class UrlFiles : public Entries {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(folder_.file("site"));
-    const uint16_t port = netfetch_testing::free_port();
-    server_ = std::make_unique<LocalServer>(
-        std::vector<std::string>{netfetch_testing::kPython, "-m", "http.server", "--bind", "127.0.0.1",
-                                 "--directory", folder_.file("site"), std::to_string(port)},
-        port);
+    server_ = std::make_unique<LocalServer>(netfetch_testing::folder_server_command(folder_.file("site")));
   }
   std::string serve(const std::string& name, const std::string& content) {
     put("site/" + name, content);

@@ -34,7 +34,13 @@ dbus-daemon --config-file="$dir/bus.conf" --fork --print-pid > "$dir/bus.pid" ||
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/bus"
 avahi-daemon -f "$dir/avahi.conf" --no-drop-root --no-chroot --no-rlimits > "$dir/avahi.log" 2>&1 &
 echo $! > "$dir/avahi.pid"
-sleep 0.5
+# The printers register with Avahi: it is waited for until it owns its name
+# on the bus, however long its start takes on a loaded machine.
+until dbus-send --bus="$DBUS_SYSTEM_BUS_ADDRESS" --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Avahi 2> /dev/null | grep -q "boolean true"; do
+  kill -0 "$(cat "$dir/avahi.pid")" 2> /dev/null || { echo failed; kill "$(cat "$dir/bus.pid")"; exit 1; }
+  sleep 0.05
+done
 pids=""
 stop_all() {
   # shellcheck disable=SC2086
@@ -69,13 +75,13 @@ for printer in "$@"; do
   # shellcheck disable=SC2086
   ippeveprinter -k $jobs $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
   pids="$pids $!"
+  echo $! > "$dir/printer-$port.pid"
 done
+# Each printer is waited for until it answers, or until it has ended.
 for printer in "$@"; do
   port=${printer%%:*}
-  tries=0
   until ipptool -q "ipp://localhost:$port/ipp/print" get-printer-attributes.test > /dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && { echo failed; stop_all; exit 1; }
+    kill -0 "$(cat "$dir/printer-$port.pid")" 2> /dev/null || { echo failed; stop_all; exit 1; }
     sleep 0.1
   done
 done

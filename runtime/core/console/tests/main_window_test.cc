@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,8 +42,10 @@ class MainWindowTest : public CoreTest {
     });
     QTR1TCPE(pcb_);
   }
-  // The console window stays the window layer's state, as tests drive it.
+  // The console window stays the window layer's state, as tests drive it;
+  // piped input (a caller's pipe) would be the run's console instead.
   ScopedEnv headless_{"COBPLAT_CONSOLE", "HEADLESS"};
+  RedirectedInput no_input_{open("/dev/null", O_RDONLY)};
   static std::vector<platform::ui::WindowHandle> main_windows() {
     return platform::ui::windows_of_class(u"LEDGERMainWindowClassOfQRVAN85");
   }

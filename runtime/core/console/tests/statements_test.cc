@@ -84,6 +84,17 @@ TEST_F(StatementsTest, AUnicodeProgramsOperandsReachTheSystemConsoleInAnsi) {
   EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {std::string("\0A\0B", 4)}, 0x1), "AB\n");
 }
 
+// The program's own data reach standard output as it wrote them; the
+// setting converts them to the user's code set.
+TEST_F(StatementsTest, DisplayedShiftJisStaysAsWrittenUnlessTheSettingAsksForTheLocalesCode) {
+  ScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
+  const std::string shift_jis = "\x93\xFA\x96\x7B";  // 日本
+  EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {shift_jis}), shift_jis + "\n");
+  ScopedEnv convert("COBPLAT_DISPLAY_CONVERT", "YES");
+  EXPECT_EQ(displayed(DISPLAY_UPON_CONSOLE, {"A", shift_jis}), "A日本\n");
+  EXPECT_EQ(displayed(DISPLAY_UPON_SYSOUT, {shift_jis}), "日本\n");
+}
+
 TEST_F(StatementsTest, DisplayUponASysoutFileFillsBuffersAndConvertsToTheFilesCodeSet) {
   std::string path = dir_.file("report.txt");
   ScopedEnv assignment("REPORT", path.c_str());

@@ -10,6 +10,7 @@
 #include "testing/read_file.h"
 #include "testing/temp_dir.h"
 #include "testing/tree_paths.h"
+#include "testing/xvfb_display.h"
 
 namespace {
 
@@ -25,16 +26,16 @@ std::string run(const std::string& command) {
 }
 
 // A console window shown on a real terminal: the session program runs in
-// tmux, the test types into it and reads the screen.
-TEST(TerminalSessionTest, TheConsoleWindowIsShownOnTheTerminalAndTakesTypedLines) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+// tmux with `environment` (env's arguments) besides no COBPLAT_CONSOLE, the
+// test types into it and reads the screen.
+void type_on_the_terminal(const std::string& environment) {
   testing_support::TempDir dir;
   std::string socket = "cobrt-console-" + std::to_string(platform::os::process_id());
   std::string tmux = "tmux -u -L " + socket + " ";
   std::string answer = dir.file("answer");
   std::string program = testing_support::built(CONSOLE_SESSION_FILE);
-  ASSERT_EQ(std::system((tmux + "new-session -d -x 90 -y 30 -s console 'env -u COBPLAT_CONSOLE -u DISPLAY -u WAYLAND_DISPLAY @WinCloseMsg=OFF " +
-                         program + " " + answer + "; sleep 30'")
+  ASSERT_EQ(std::system((tmux + "new-session -d -x 90 -y 30 -s console 'env -u COBPLAT_CONSOLE " + environment +
+                         " @WinCloseMsg=OFF " + program + " " + answer + "; sleep 30'")
                             .c_str()),
             0);
   auto screen = [&] { return run(tmux + "capture-pane -p -t console"); };
@@ -55,6 +56,22 @@ TEST(TerminalSessionTest, TheConsoleWindowIsShownOnTheTerminalAndTakesTypedLines
       << greeted;
   // The program's code is the ANSI code page (Shift-JIS).
   EXPECT_EQ(testing_support::read_file(answer), "Ada Lovelace \x93\xFA\x96\x7B");
+}
+
+bool tmux_installed() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TEST(TerminalSessionTest, TheConsoleWindowIsShownOnTheTerminalAndTakesTypedLines) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+  type_on_the_terminal("-u DISPLAY -u WAYLAND_DISPLAY");
+}
+
+// A program started on a terminal keeps its console there with a desktop
+// at hand too (COBPLAT_CONSOLE=SCREEN would ask for the desktop).
+TEST(TerminalSessionTest, WithADesktopTheConsoleStaysOnTheTerminal) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+  SKIP_WITHOUT_XVFB(display);
+  // Should the toolkit load after all, its caches are no leaks of the run.
+  type_on_the_terminal("-u WAYLAND_DISPLAY DISPLAY=" + display->name() + " ASAN_OPTIONS=detect_leaks=0");
 }
 
 }  // namespace

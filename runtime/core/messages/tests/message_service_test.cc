@@ -278,6 +278,31 @@ TEST_F(MessageServiceTest, SystemConsoleGetsTheTextOnStandardError) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// The runtime's texts reach standard error in the user's code set and the
+// box (the desktop's text) in UTF-8, from the program's Shift-JIS inserts.
+TEST_F(MessageServiceTest, JapaneseTextIsInTheLocalesCodeOnStandardErrorAndUtf8InTheBox) {
+  ScopedEnv shorten("@ZEV_SHORTEN_MESSAGE", "YES");
+  const char* shift_jis = "\x93\xFA\x96\x7B";  // 日本
+  struct Case {
+    const char* locale;
+    std::string standard_error;
+  } cases[] = {{"ja_JP.UTF-8", "QTR9998 日本        \n"},
+               {"C", "QTR9998 日本        \n"},
+               {"ja_JP.EUC-JP", "QTR9998 \xC6\xFC\xCB\xDC        \n"}};
+  for (const Case& c : cases) {
+    ScopedEnv locale("LC_ALL", c.locale);
+    pcb_->run_flags |= PCB_RUN_SYSTEM_CONSOLE;
+    testing::internal::CaptureStderr();
+    QTR1MESS(pcb_, 9998, 1, 1, shift_jis);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.standard_error) << c.locale;
+    pcb_->run_flags &= static_cast<uint8_t>(~PCB_RUN_SYSTEM_CONSOLE);
+    testing::internal::CaptureStderr();
+    QTR1MESS(pcb_, 9998, 1, 1, shift_jis);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[COBOL] " + c.standard_error) << c.locale;
+    EXPECT_EQ(last_box_text(), "QTR9998 日本        ") << c.locale;
+  }
+}
+
 using MessageServiceDeathTest = MessageServiceTest;
 
 // A thread that ended while it wrote to standard error abandoned lock 51:

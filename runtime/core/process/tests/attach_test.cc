@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os/libraries/dynamic_library.h"
+#include "platform/os/settings/registry.h"
 #include "runtime/core/runcore.h"
 #include "testing/child_exit.h"
 #include "testing/read_file.h"
@@ -128,13 +129,42 @@ void install_runcore_copy(const TempDir& dir, bool with_language_settings = true
   }
 }
 
-TEST(AttachTest, LoadsTheInstalledLanguage) {
-  LoadedRuncore runcore;
-  PCB* pcb = runcore.pcb();
-  EXPECT_STREQ(pcb->language_suffix, "E");
-  EXPECT_EQ(pcb->language_number, 1);
-  EXPECT_EQ(pcb->language_id, 0x0409u);
-  for (void* library : pcb->language_library) EXPECT_NE(library, nullptr);
+// Both languages are installed; the run takes the user's: COBPLAT_LANGUAGE,
+// else the settings store's LANGUAGE, else the locale.
+TEST(AttachTest, LoadsTheUsersLanguage) {
+  struct Case {
+    const char* locale;
+    const char* setting;
+    const char* stored;
+    const char* suffix;
+  } cases[] = {
+      {"C", nullptr, nullptr, "E"},           {"ja_JP.UTF-8", nullptr, nullptr, "J"},
+      {"en_US.UTF-8", nullptr, nullptr, "E"}, {"ja_JP.UTF-8", "E", nullptr, "E"},
+      {"C", "J", nullptr, "J"},               {"C", nullptr, "J", "J"},
+      {"ja_JP.UTF-8", nullptr, "E", "E"},     {"C", "E", "J", "E"},
+  };
+  for (const Case& c : cases) {
+    TempDir store;
+    ScopedEnv machine("COBPLAT_REGISTRY_MACHINE", store.path().c_str());
+    if (c.stored != nullptr) {
+      platform::os::RegistryKey key;
+      ASSERT_EQ(platform::os::create_key(platform::os::registry_root(platform::os::RegistryRoot::kLocalMachine),
+                                         "SOFTWARE\\KARNELL\\COBOL", platform::os::KeyAccess::kReadWrite, key, nullptr),
+                platform::os::RegistryResult::kSuccess);
+      ASSERT_EQ(platform::os::set_value(key, "LANGUAGE", platform::os::kValueString, std::string(c.stored) + '\0'),
+                platform::os::RegistryResult::kSuccess);
+    }
+    ScopedEnv all("LC_ALL", c.locale);
+    ScopedEnv setting("COBPLAT_LANGUAGE", c.setting);
+    LoadedRuncore runcore;
+    PCB* pcb = runcore.pcb();
+    bool japanese = std::string(c.suffix) == "J";
+    EXPECT_STREQ(pcb->language_suffix, c.suffix) << c.locale << " " << (c.setting ? c.setting : "-") << " "
+                                                 << (c.stored ? c.stored : "-");
+    EXPECT_EQ(pcb->language_number, japanese ? 0 : 1);
+    EXPECT_EQ(pcb->language_id, japanese ? 0x0411u : 0x0409u);
+    for (void* library : pcb->language_library) EXPECT_NE(library, nullptr);
+  }
 }
 
 TEST(AttachDeathTest, MissingLanguageResourcesEndTheProcessAtAttach) {
