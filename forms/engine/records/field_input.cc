@@ -105,8 +105,10 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   chars.session_kind = s->code_type;
   chars.numeric_text = in.field.date_picture || (in.field.numeric.flags & kEditCurrency) != 0;
   const uint16_t pitch = static_cast<uint16_t>(std::clamp(item.head.pitch, 0, 0xFFFF));
+  // The item's one pitch is that of a half-width character; the character
+  // attributes make the full-width pitch twice it.
   chars.item_half_pitch = pitch;
-  chars.item_full_pitch = static_cast<uint16_t>(pitch * 2);
+  chars.item_full_pitch = pitch;
   chars.item_full_size = chars.item_half_size = t.size;
   in.look.chars = char_attributes(chars);
   in.look.col_pitch = s->records.col_pitch != 0 ? s->records.col_pitch : 720;

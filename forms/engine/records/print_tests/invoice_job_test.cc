@@ -1,0 +1,102 @@
+// An invoice through printapi, printed in a session of country 1 (a Linux
+// machine's defaults: LANG=C.UTF-8, no COBPLAT_COUNTRY) and of country 81:
+// a Shift-JIS heading, a text field of 10 columns given 30 characters,
+// edited amounts with a minus option. The words are read back with
+// pdftotext -bbox, the cells of the XLSX book with an XML parse.
+#include "forms/engine/records/print_tests/print_job_fixture.h"
+
+namespace {
+
+using media_testing::FileField;
+using media_testing::FormFileBuilder;
+using print_testing::PrintJob;
+
+// A numeric field's 32-byte attribute record: edit flags (word 8),
+// decimal places (byte 11) and the minus option (byte 24, read with edit
+// flag 0x1000).
+std::vector<uint8_t> numeric_record(uint16_t flags, uint8_t decimals, uint8_t minus) {
+  std::vector<uint8_t> r(32, 0);
+  r[8] = static_cast<uint8_t>(flags >> 8), r[9] = static_cast<uint8_t>(flags);
+  r[11] = decimals;
+  r[24] = minus;
+  return r;
+}
+
+constexpr uint16_t kZeroSuppressed = 0x8000, kThousands = 0x4000, kSigned = 0x1000;
+
+// 株式会社テスト 御中 in Shift-JIS.
+const std::string kHeading = "\x8a\x94\x8e\xae\x89\xef\x8e\xd0\x83\x65\x83\x58\x83\x67 \x8c\xe4\x92\x86";
+
+class InvoiceJob : public PrintJob, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    PrintJob::SetUp();
+    FormFileBuilder f(0x8C, true, 66, 136);
+    const uint16_t amount_flags = kZeroSuppressed | kThousands | kSigned;
+    f.field({.name = "HEAD", .type = 0x22, .line = 0, .column = 10, .width = 24, .length = 24})
+        .field({.name = "ITEM", .type = 0x22, .line = 0, .column = 2, .width = 10, .length = 30})
+        .field({.name = "AMOUNT", .type = 0x21, .line = 0, .column = 39, .width = 13, .length = 9,
+                .record_offset = 30, .record = numeric_record(amount_flags, 2, 1)})
+        .field({.name = "SUM", .type = 0x21, .line = 0, .column = 40, .width = 12, .length = 9,
+                .record = numeric_record(amount_flags, 0, 0)});
+    f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {0}});
+    f.group({.name = "DETAIL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {1, 2}});
+    f.group({.name = "TOTAL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {3}});
+    ASSERT_GE(f.write(dir_.file("forms/BILL.pmd")), 0);
+  }
+  bool japan() const { return std::string(GetParam()) == "81"; }
+
+  // The invoice's records: the heading, three details, the total.
+  void print(const std::string& out, const std::string& more = "") {
+    const intptr_t job = ZelpOpen(&open_, &ctl_, info(out, more).c_str(), nullptr);
+    ASSERT_NE(job, -1) << status();
+    std::string heading = kHeading;
+    heading.resize(24, ' ');
+    ASSERT_EQ(write(job, "  ", "HEAD", "    ", heading, "BILL"), 0) << status();
+    for (const std::string& detail : {pad("APPLE", 30) + "000012345", pad("PEAR", 30) + "00038230P",
+                                      pad("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", 30) + "000000300"}) {
+      ASSERT_EQ(write(job, "PW", "DETAIL", "A001", detail, "BILL"), 0) << status();
+      statuses_.push_back(status());
+    }
+    ASSERT_EQ(write(job, "PW", "TOTAL", "A001", "000037035", "BILL"), 0) << status();
+    ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  }
+  static std::string pad(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+  }
+  // The column (from 0, 1/10 inch) where a word of half-width glyphs starts.
+  static double column(const Word& w) { return (w.x * 100 - 1417 - (720 - 525) / 2.0) / 720; }
+
+  // Country 1 is what a Linux machine gives without settings.
+  testing_support::ScopedEnv country_{"COBPLAT_COUNTRY", GetParam() == std::string("1") ? nullptr : GetParam()};
+  testing_support::ScopedEnv lang_{"LANG", "C.UTF-8"};
+  testing_support::ScopedEnv all_{"LC_ALL", nullptr};
+  testing_support::ScopedEnv ctype_{"LC_CTYPE", nullptr};
+  std::vector<std::string> statuses_;
+};
+
+TEST_P(InvoiceJob, PdfWords) {
+  ASSERT_NO_FATAL_FAILURE(print("bill.pdf"));
+  const std::string lines = words("bill.pdf");
+  SCOPED_TRACE(lines);
+  // Blank positions print as blanks: no half of a double-byte blank.
+  EXPECT_EQ(lines.find('@'), std::string::npos);
+  EXPECT_EQ(lines.find('?'), std::string::npos);
+  // The heading's ideographs, each two columns wide.
+  const Word company = word(lines, "株式会社テスト"), onchu = word(lines, "御中");
+  ASSERT_EQ(company.page, 1);
+  ASSERT_EQ(onchu.page, 1);
+  EXPECT_NEAR((onchu.x - company.x) * 100, 15 * 720, 50);
+  // Amounts end at their field's right edge (column 52): nine digits with
+  // two decimal places, separators and a sign take 13 columns, without
+  // decimal places 12.
+  EXPECT_NEAR(column(word(lines, "123.45")), 52 - 6, 0.1);
+  EXPECT_NEAR(column(word(lines, "3.00")), 52 - 4, 0.1);
+  EXPECT_NEAR(column(word(lines, "37,035")), 52 - 6, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, InvoiceJob, ::testing::Values("1", "81"),
+                         [](const auto& info) { return std::string("Country") + info.param; });
+
+}  // namespace
