@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/engine/conversion/record_conversion.h"
+#include "forms/engine/layout/char_field.h"
 
 namespace formengine {
 namespace {
@@ -113,6 +114,10 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   in.look.chars = char_attributes(chars);
   in.look.col_pitch = s->records.col_pitch != 0 ? s->records.col_pitch : 720;
   in.field_width = static_cast<uint32_t>(std::max(item.head.width, 0));
+  // The text is laid out in the item's width; an edited number stands
+  // at the field's right edge and keeps its last digits when too long.
+  in.look.width = static_cast<int32_t>(in.field_width);
+  if (in.field.kind == kFieldNumeric) in.look.align = kAlignRight;
   in.pitch = pitch;
   return in;
 }

@@ -12,13 +12,15 @@ using media_testing::FormFileBuilder;
 using print_testing::PrintJob;
 
 // A numeric field's 32-byte attribute record: edit flags (word 8),
-// decimal places (byte 11) and the minus option (byte 24, read with edit
-// flag 0x1000).
-std::vector<uint8_t> numeric_record(uint16_t flags, uint8_t decimals, uint8_t minus) {
+// decimal places (byte 11), the minus option (byte 24, read with edit
+// flag 0x1000) with its text (byte 26 bytes from 28).
+std::vector<uint8_t> numeric_record(uint16_t flags, uint8_t decimals, uint8_t minus, const std::string& text = "") {
   std::vector<uint8_t> r(32, 0);
   r[8] = static_cast<uint8_t>(flags >> 8), r[9] = static_cast<uint8_t>(flags);
   r[11] = decimals;
   r[24] = minus;
+  r[26] = static_cast<uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), r.begin() + 28);
   return r;
 }
 
@@ -37,8 +39,8 @@ class InvoiceJob : public PrintJob, public ::testing::WithParamInterface<const c
         .field({.name = "ITEM", .type = 0x22, .line = 0, .column = 2, .width = 10, .length = 30})
         .field({.name = "AMOUNT", .type = 0x21, .line = 0, .column = 39, .width = 13, .length = 9,
                 .record_offset = 30, .record = numeric_record(amount_flags, 2, 1)})
-        .field({.name = "SUM", .type = 0x21, .line = 0, .column = 40, .width = 12, .length = 9,
-                .record = numeric_record(amount_flags, 0, 0)});
+        .field({.name = "SUM", .type = 0x21, .line = 0, .column = 39, .width = 13, .length = 9,
+                .record = numeric_record(amount_flags, 0, 255, "CR")});
     f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {0}});
     f.group({.name = "DETAIL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {1, 2}});
     f.group({.name = "TOTAL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {3}});
@@ -55,10 +57,12 @@ class InvoiceJob : public PrintJob, public ::testing::WithParamInterface<const c
     ASSERT_EQ(write(job, "  ", "HEAD", "    ", heading, "BILL"), 0) << status();
     for (const std::string& detail : {pad("APPLE", 30) + "000012345", pad("PEAR", 30) + "00038230P",
                                       pad("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", 30) + "000000300"}) {
-      ASSERT_EQ(write(job, "PW", "DETAIL", "A001", detail, "BILL"), 0) << status();
+      // A field that does not fit is the write's warning: -1 and its status.
+      const int32_t result = write(job, "PW", "DETAIL", "A001", detail, "BILL");
       statuses_.push_back(status());
+      ASSERT_EQ(result, status() == "00" ? 0 : -1) << status();
     }
-    ASSERT_EQ(write(job, "PW", "TOTAL", "A001", "000037035", "BILL"), 0) << status();
+    ASSERT_EQ(write(job, "PW", "TOTAL", "A001", "00003703U", "BILL"), 0) << status();
     ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
   }
   static std::string pad(std::string text, size_t width) {
@@ -90,10 +94,41 @@ TEST_P(InvoiceJob, PdfWords) {
   EXPECT_NEAR((onchu.x - company.x) * 100, 15 * 720, 50);
   // Amounts end at their field's right edge (column 52): nine digits with
   // two decimal places, separators and a sign take 13 columns, without
-  // decimal places 12.
+  // decimal places but with a minus text of two characters too.
   EXPECT_NEAR(column(word(lines, "123.45")), 52 - 6, 0.1);
   EXPECT_NEAR(column(word(lines, "3.00")), 52 - 4, 0.1);
-  EXPECT_NEAR(column(word(lines, "37,035")), 52 - 6, 0.1);
+  EXPECT_NEAR(column(word(lines, "-37,035")), 52 - 7, 0.1);
+}
+
+// A text of 30 characters in a field of 10 columns: cut to the field by
+// default, with a warning, shrunk into it, or replaced by substitutes as
+// the printer information asks.
+TEST_P(InvoiceJob, TextWithinItsField) {
+  struct Case {
+    const char* settings;
+    const char* word;     // what the field shows
+    double last_column;   // where its last glyph ends at the most
+    const char* status;   // of the write of the long text
+  } cases[] = {
+      {"", "ABCDEFGHIJ", 12, "00"},
+      {"OVERFLOWWARNING Y\n", "ABCDEFGHIJ", 12, "6D"},
+      {"AREAOVERFLOW C\n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", 12, "6D"},
+      {"AREAOVERFLOW S\n", "##########", 12, "6D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    statuses_.clear();
+    ASSERT_NO_FATAL_FAILURE(print("text.pdf", c.settings));
+    const std::string lines = words("text.pdf");
+    const Word w = word(lines, c.word);
+    EXPECT_EQ(w.page, 1) << lines;
+    EXPECT_NEAR(column(w), 2, 0.1) << lines;
+    const size_t end = lines.find("xMax=\"", lines.find(std::string(">") + c.word + "<") - 120);
+    EXPECT_LE((std::stod(lines.substr(end + 6)) * 100 - 1417) / 720, c.last_column + 0.01) << lines;
+    ASSERT_EQ(statuses_.size(), 3u);
+    EXPECT_EQ(statuses_[2], c.status);
+    EXPECT_EQ(statuses_[0], "00");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, InvoiceJob, ::testing::Values("1", "81"),
