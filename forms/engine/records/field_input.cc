@@ -1,6 +1,7 @@
 #include "forms/engine/records/field_input.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/layout/char_field.h"
@@ -28,10 +29,16 @@ constexpr uint16_t kLayoutFlags = kEditGroup | kEditLayout224 | kEditLayout422 |
 // one byte wide; 0 for none.
 char edit_byte(uint16_t c) { return c != 0 && c <= 0xFF ? static_cast<char>(c) : '\0'; }
 
+// The white and black up-pointing triangles of the minus options 1 and 2
+// in EUC.
+constexpr const char* kEucMinusMarks[2] = {"\xA2\xA4", "\xA2\xA5"};
+
 // The edit attributes of a numeric field: its edit flags (word 118), its
-// decimal places (byte 117), its currency sign (212) and its special
+// decimal places (byte 117), its currency sign (212), its special
 // character (208: the separator of a digit layout, else its own decimal
-// point); the form's decimal point and digit separator otherwise.
+// point) and its minus option (197) with its minus text (200); the form's
+// decimal point and digit separator otherwise. A session of UCS-2 data
+// edits its numbers as bytes: its minus marks are left to the sign.
 NumericEdit numeric_attributes(const Zelct* s, const media::PMedTextTail& t) {
   NumericEdit edit;
   edit.flags = t.attr_word118;
@@ -46,6 +53,12 @@ NumericEdit numeric_attributes(const Zelct* s, const media::PMedTextTail& t) {
     else edit.decimal_char = own;
   }
   if (const char sign = edit_byte(t.currency)) edit.currency.assign(1, sign);
+  if (s->code_type != kKindUnicode && (t.text_mode == 1 || t.text_mode == 2 || t.text_mode == 255)) {
+    edit.minus_option = t.text_mode;
+    edit.minus_text.assign(t.text, strnlen(t.text, sizeof t.text));
+    if (is_euc_kind(s->code_type))
+      for (int i = 0; i < 2; ++i) edit.minus_marks[i] = kEucMinusMarks[i];
+  }
   return edit;
 }
 

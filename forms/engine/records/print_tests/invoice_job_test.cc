@@ -97,7 +97,13 @@ TEST_P(InvoiceJob, PdfWords) {
   // decimal places but with a minus text of two characters too.
   EXPECT_NEAR(column(word(lines, "123.45")), 52 - 6, 0.1);
   EXPECT_NEAR(column(word(lines, "3.00")), 52 - 4, 0.1);
-  EXPECT_NEAR(column(word(lines, "-37,035")), 52 - 7, 0.1);
+  EXPECT_NEAR(column(word(lines, "CR37,035")), 52 - 8, 0.1);
+  // A credit shows the field's minus option: the white triangle; the
+  // total its minus text.
+  const Word credit = word(lines, "3,823.00"), mark = word(lines, "△");
+  EXPECT_EQ(mark.page, 1);
+  EXPECT_NEAR((credit.x - mark.x) * 100, 1440 - (1440 - 1050) / 2.0 + (720 - 525) / 2.0, 1);
+  EXPECT_NEAR(column(credit), 52 - 8, 0.1);
 }
 
 // A text of 30 characters in a field of 10 columns: cut to the field by
