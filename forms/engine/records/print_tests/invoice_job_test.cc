@@ -137,6 +137,43 @@ TEST_P(InvoiceJob, TextWithinItsField) {
   }
 }
 
+// Every cell's text of a book, from its sheet XML and shared strings.
+constexpr const char* kCellTexts = R"(import sys, zipfile, re
+import xml.etree.ElementTree as ET
+ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+z = zipfile.ZipFile(sys.argv[1])
+shared = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    shared = [''.join(t.text or '' for t in si.iter(ns + 't')) for si in ET.fromstring(z.read('xl/sharedStrings.xml'))]
+for name in sorted(n for n in z.namelist() if re.match(r'xl/worksheets/sheet\d+\.xml$', n)):
+    for c in ET.fromstring(z.read(name)).iter(ns + 'c'):
+        v = c.find(ns + 'v')
+        inline = c.find(ns + 'is')
+        if inline is not None: print(''.join(t.text or '' for t in inline.iter(ns + 't')))
+        elif v is not None: print(shared[int(v.text)] if c.get('t') == 's' else v.text)
+)";
+
+// The book's cells hold the invoice's texts as Unicode: the heading's
+// ideographs, not its Shift-JIS bytes taken for UTF-16 units.
+TEST_P(InvoiceJob, XlsxCells) {
+  std::ofstream(dir_.file("book.env")) << "cells=1\n";
+  const std::string path = dir_.file("book.ini");
+  std::ofstream(path) << "STREAM XLSX\nSTREAMENV " << dir_.file("book.env") << "\nSTREAMFILE " << dir_.file("bill.xlsx")
+                      << "\nMEDCNT 4\nMEDDIR " << dir_.file("forms") << "\nMEDSUF pmd\n";
+  const intptr_t job = ZelpOpen(&open_, &ctl_, path.c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  std::string heading = kHeading;
+  heading.resize(24, ' ');
+  ASSERT_EQ(write(job, "  ", "HEAD", "    ", heading, "BILL"), 0) << status();
+  ASSERT_EQ(write(job, "PW", "DETAIL", "A001", pad("APPLE", 30) + "000012345", "BILL"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  std::ofstream(dir_.file("cells.py")) << kCellTexts;
+  const std::string cells = run("/usr/bin/python3 -S '" + dir_.file("cells.py") + "' '" + dir_.file("bill.xlsx") + "'");
+  // The heading's full-width and half-width runs.
+  EXPECT_NE(cells.find("株式会社テスト\n 御中\n"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("APPLE\n"), std::string::npos) << cells;
+}
+
 INSTANTIATE_TEST_SUITE_P(Countries, InvoiceJob, ::testing::Values("1", "81"),
                          [](const auto& info) { return std::string("Country") + info.param; });
 
