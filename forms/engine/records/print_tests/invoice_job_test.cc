@@ -40,10 +40,12 @@ class InvoiceJob : public PrintJob, public ::testing::WithParamInterface<const c
         .field({.name = "AMOUNT", .type = 0x21, .line = 0, .column = 39, .width = 13, .length = 9,
                 .record_offset = 30, .record = numeric_record(amount_flags, 2, 1)})
         .field({.name = "SUM", .type = 0x21, .line = 0, .column = 39, .width = 13, .length = 9,
-                .record = numeric_record(amount_flags, 0, 255, "CR")});
+                .record = numeric_record(amount_flags, 0, 255, "CR")})
+        .field({.name = "NOTE", .type = 0x23, .line = 0, .column = 2, .width = 10, .length = 30});
     f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {0}});
     f.group({.name = "DETAIL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {1, 2}});
     f.group({.name = "TOTAL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {3}});
+    f.group({.name = "REMARK", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {4}});
     ASSERT_GE(f.write(dir_.file("forms/BILL.pmd")), 0);
   }
   bool japan() const { return std::string(GetParam()) == "81"; }
@@ -135,6 +137,23 @@ TEST_P(InvoiceJob, TextWithinItsField) {
     EXPECT_EQ(statuses_[2], c.status);
     EXPECT_EQ(statuses_[0], "00");
   }
+}
+
+// Fifteen full-width characters in a field of 10 columns: the five that
+// fit, two columns each.
+TEST_P(InvoiceJob, FullWidthTextWithinItsField) {
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("note.pdf").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  std::string note;
+  for (const uint8_t cell : {0xA0, 0xA2, 0xA4, 0xA6, 0xA8, 0xA9, 0xAB, 0xAD, 0xAF, 0xB1, 0xB3, 0xB5, 0xB7, 0xB9, 0xBB})
+    note += std::string{'\x82', static_cast<char>(cell)};
+  ASSERT_EQ(write(job, "PW", "REMARK", "A001", note, "BILL"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  const std::string lines = words("note.pdf");
+  const Word w = word(lines, "あいうえお");
+  EXPECT_EQ(w.page, 1) << lines;
+  EXPECT_NEAR((w.x * 100 - 1417) / 720, 2, 0.5) << lines;
+  EXPECT_EQ(lines.find("か"), std::string::npos) << lines;
 }
 
 // Every cell's text of a book, from its sheet XML and shared strings.
