@@ -191,6 +191,9 @@ TEST_P(InvoiceJob, XlsxCells) {
   // The heading's full-width and half-width runs.
   EXPECT_NE(cells.find("株式会社テスト\n 御中\n"), std::string::npos) << cells;
   EXPECT_NE(cells.find("APPLE\n"), std::string::npos) << cells;
+  // The amount's leading blanks: in Japan pairs of them are ideographic
+  // spaces, in a country without a double-byte blank they stay blanks.
+  EXPECT_NE(cells.find(japan() ? "\n\u3000\u3000\u3000 123.45\n" : "\n       123.45\n"), std::string::npos) << cells;
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, InvoiceJob, ::testing::Values("1", "81"),
