@@ -17,6 +17,7 @@
 #include "platform/gdi/image_pixels.h"
 #include "platform/gdi/pdf_text_writer.h"
 #include "platform/gdi/pixel_shape.h"
+#include "platform/gdi/turned_text.h"
 #include "platform/os/settings/settings.h"
 
 namespace platform::gdi {
@@ -853,7 +854,7 @@ bool DeviceContext::text_out(Point p, std::string_view text) {
   cairo_text_extents(cr, s.c_str(), &te);
   cairo_translate(cr, d.x, d.y);
   // Escapement is counter-clockwise on the page; y points down here.
-  cairo_rotate(cr, -double(f.escapement) * M_PI / 1800.0);  // any escapement, the smallest too
+  cairo_rotate(cr, -escapement_angle(f));  // any escapement, the smallest too
   if (background_opaque_) {
     set_color(cr, background_color_);
     cairo_rectangle(cr, 0, 0, te.x_advance, fe.ascent + fe.descent);

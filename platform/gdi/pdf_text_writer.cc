@@ -294,7 +294,7 @@ void TextPdfWriter::end_text() {
 // output makes them for the same glyphs, so that a reader places every
 // glyph where it placed cairo's.
 void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyph_t* glyphs,
-                              const uint32_t* characters, int count, const std::vector<Rect>& clip) {
+                              const uint32_t* characters, int count, const std::vector<Rect>& clip, double angle) {
   if (count <= 0) return;
   page_drawn_ = true;
   Color before = color_;
@@ -325,14 +325,28 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     content_ += mode == 2 ? "2 Tr\n" : "0 Tr\n";
     render_mode_ = mode;
   }
-  if (new_object || size != text_size_) {
+  // The baseline's direction in device units (y down) and the glyphs'
+  // up, for the text matrix of a turned text.
+  const double cosine = std::cos(angle), sine = std::sin(angle);
+  if (new_object || size != text_size_ || angle != text_angle_) {
     flush_glyphs();
     text_size_ = size;
+    text_angle_ = angle;
     text_x_ = glyphs[0].x * device_scale_;
     text_y_ = glyphs[0].y * device_scale_;
-    put(size);
-    content_ += " 0 0 ";
-    put(-size);
+    if (angle == 0) {
+      put(size);
+      content_ += " 0 0 ";
+      put(-size);
+    } else {
+      put(size * cosine);
+      content_ += ' ';
+      put(-size * sine);
+      content_ += ' ';
+      put(-size * sine);
+      content_ += ' ';
+      put(-size * cosine);
+    }
     content_ += ' ';
     put(text_x_);
     content_ += ' ';
@@ -362,8 +376,10 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
       new_object = false;
     }
     double gx = glyphs[i].x * device_scale_, gy = glyphs[i].y * device_scale_;
-    double y = gy == text_y_ ? 0 : -(gy - text_y_) / size;
-    double x = (gx - text_x_) / size;
+    // The place in ems along the (turned) baseline and across it.
+    const double dx = gx - text_x_, dy = gy - text_y_;
+    double y = angle == 0 ? (gy == text_y_ ? 0 : -dy / size) : -(dx * sine + dy * cosine) / size;
+    double x = angle == 0 ? dx / size : (dx * cosine - dy * sine) / size;
     // A move of the text position for another line, and where the pen
     // would run more than 10 ems from where the glyphs' own advances put it.
     if (std::fabs(x - buffer_x_) > 10 || std::fabs(y - cur_y_) > 0.001) {
@@ -386,6 +402,7 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
     d.font = font;
     d.color = color;
     d.glyphs.assign(glyphs, glyphs + count);
+    d.angle = angle;
     d.clip = clip;
     drawings_.push_back(std::move(d));
   }
@@ -506,7 +523,19 @@ void TextPdfWriter::replay_page(cairo_t* cr) const {
       cairo_fill(cr);
     } else {
       cairo_set_scaled_font(cr, d.font);
-      cairo_show_glyphs(cr, d.glyphs.data(), static_cast<int>(d.glyphs.size()));
+      if (d.angle == 0) {
+        cairo_show_glyphs(cr, d.glyphs.data(), static_cast<int>(d.glyphs.size()));
+      } else {
+        // Each glyph turned about its place.
+        for (cairo_glyph_t g : d.glyphs) {
+          cairo_save(cr);
+          cairo_translate(cr, g.x, g.y);
+          cairo_rotate(cr, -d.angle);
+          g.x = g.y = 0;
+          cairo_show_glyphs(cr, &g, 1);
+          cairo_restore(cr);
+        }
+      }
     }
     cairo_restore(cr);
   }

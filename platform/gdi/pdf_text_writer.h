@@ -42,9 +42,11 @@ class TextPdfWriter : public PdfObjectSink {
   void set_page(Page page) { page_ = page; }
   // Characters at the places of `glyphs` (device units, y down), whose
   // glyph numbers are filled in here from the font; `clip`: device
-  // rectangles the drawing stays in (none: no clipping).
+  // rectangles the drawing stays in (none: no clipping). `angle`
+  // (radians, counter-clockwise on the page) turns the glyphs about their
+  // places; the places then lie along the turned baseline.
   void show_text(cairo_scaled_font_t* font, Color color, cairo_glyph_t* glyphs, const uint32_t* characters,
-                 int count, const std::vector<Rect>& clip);
+                 int count, const std::vector<Rect>& clip, double angle = 0);
   void fill_rect(double x, double y, double width, double height, Color color, const std::vector<Rect>& clip);
   // The page's objects, appended to `out`.
   void end_page(std::string& out);
@@ -77,6 +79,7 @@ class TextPdfWriter : public PdfObjectSink {
     cairo_scaled_font_t* font = nullptr;  // null: a rectangle
     Color color = 0;
     std::vector<cairo_glyph_t> glyphs;
+    double angle = 0;
     double box[4] = {0, 0, 0, 0};
     std::vector<Rect> clip;
   };
@@ -113,6 +116,7 @@ class TextPdfWriter : public PdfObjectSink {
   // points), the pen and the glyphs not yet written, all in ems.
   bool in_text_ = false;
   double text_size_ = 0;
+  double text_angle_ = 0;
   double text_x_ = 0;
   double text_y_ = 0;
   double cur_x_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/gdi/device_context.h"
@@ -11,6 +12,7 @@
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/pdf_text_writer.h"
+#include "platform/gdi/turned_text.h"
 #include "platform/gdi/unicode_text.h"
 
 namespace platform::gdi {
@@ -33,6 +35,13 @@ void to_utf8(std::u16string_view text, std::string& out, std::vector<size_t>& un
 cairo_t* DeviceContext::begin_text_run(Point start, int32_t end_x, double& baseline) {
   cairo_t* cr = begin();
   const Font::Description& f = font_->description;
+  // A font's escapement turns the run about its start: the glyphs and the
+  // advances between them lie along the turned baseline.
+  if (f.escapement != 0) {
+    cairo_translate(cr, start.x, start.y);
+    cairo_rotate(cr, -escapement_angle(f));
+    cairo_translate(cr, -start.x, -start.y);
+  }
   apply_font(cr, f, mapping_.height_to_device(f.height));
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);

@@ -5,12 +5,14 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font_lock.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/pdf_text_writer.h"
+#include "platform/gdi/turned_text.h"
 #include "platform/gdi/unicode_text.h"
 
 namespace platform::gdi {
@@ -84,7 +86,7 @@ bool DeviceContext::text_out_to_writer(const Point* starts, std::u16string_view 
   drawn_ = true;
   double baseline = (text_align_ & kTextAlignBottom) ? starts[0].y - w->descent : starts[0].y + w->ascent;
   std::vector<Rect> clip = clip_ ? clip_->rectangles() : std::vector<Rect>();
-  if (background_opaque_) {
+  if (background_opaque_ && font_->description.escapement == 0) {
     double top = (text_align_ & kTextAlignBottom) ? starts[0].y - w->ascent - w->descent : starts[0].y;
     text_writer_->fill_rect(starts[0].x, top, starts[text.size()].x - starts[0].x, w->ascent + w->descent,
                             background_color_, clip);
@@ -97,13 +99,19 @@ bool DeviceContext::text_out_to_writer(const Point* starts, std::u16string_view 
   if (characters.size() < text.size()) characters.resize(text.size());
   cairo_glyph_t* glyph = glyphs.data();
   uint32_t* character = characters.data();
+  // A turned text: each place turned about the start, onto the turned
+  // baseline (escapement counter-clockwise on the page, y down here).
+  const double angle = escapement_angle(font_->description);
+  const double cosine = std::cos(angle), sine = std::sin(angle);
   for (size_t i = 0; i < text.size();) {
     size_t first = i;
     *character++ = next_character(text, i);
-    *glyph++ = {0, static_cast<double>(starts[first].x), baseline};
+    const double dx = starts[first].x - starts[0].x, dy = baseline - starts[0].y;
+    *glyph++ = {0, angle == 0 ? static_cast<double>(starts[first].x) : starts[0].x + dx * cosine + dy * sine,
+                angle == 0 ? baseline : starts[0].y - dx * sine + dy * cosine};
   }
   text_writer_->show_text(w->font, text_color_, glyphs.data(), characters.data(),
-                          static_cast<int>(character - characters.data()), clip);
+                          static_cast<int>(character - characters.data()), clip, angle);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "forms/engine/conversion/session_codes.h"
 
 #include "forms/engine/session/session_accessors.h"
+#include "forms/platform/text_services.h"
 
 namespace formengine {
 
@@ -16,6 +17,12 @@ void setup_session_codes(Zelct* session) {
   kinds.ucs2_little_endian = session->ucs2_little_endian;
   kinds.byte_order = Zqccm_GetOutByteOrder(session);
   setup_code_conversions(&session->codes, kinds);
+  // A country without a double-byte blank (its double space is two single
+  // blanks, as in country 1) keeps the blanks of character data single:
+  // an ASCII record prints its own blanks, not ideographic spaces.
+  uint8_t first = 0, second = 0;
+  if (session->module != nullptr) ExZqEnvGetDoubleSpace(session->module, &first, &second, printplatform::kCodeShiftJis);
+  if (first == ' ' && second == ' ') session->codes.keep_blank_pairs = 1;
 }
 
 }  // namespace formengine

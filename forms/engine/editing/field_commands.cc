@@ -78,7 +78,8 @@ std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& 
   if (look.link_external) w.value(102, 1);
   w.value(103, look.char_layout);
   if (look.has_spacing) w.value(98, look.spacing[0] | look.spacing[1] << 8);
-  w.values({{76, look.line_spacing}, {5, look.decoration}, {6, look.attribute_word}, {48, look.cell_kind}});
+  w.values({{76, look.line_spacing}, {5, look.decoration}, {6, look.width}, {4, look.align},
+            {48, look.cell_kind}});
   if (value.link) w.text(108, state.link_target);
   if (state.fixed_width) w.value(109, 1);
   w.value(8, look.chars.char_class);

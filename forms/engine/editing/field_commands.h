@@ -36,7 +36,12 @@ struct FieldLook {
   uint8_t spacing[2] = {0, 0};
   uint8_t line_spacing = 0;
   int32_t decoration = 0;
-  int32_t attribute_word = 0;
+  // The field's width (1/7200 inch) that its text must fit, command 6;
+  // 0 does not limit it.
+  int32_t width = 0;
+  // How the text is placed in that width (the layout's alignment bits:
+  // 0x01 from the right ...), command 4.
+  int32_t align = 0;
   int32_t cell_kind = 0;
 };
 

@@ -29,6 +29,17 @@ int32_t open_field_lists(ZqErrCtx* ctx, Zelct* session) {
   const OverflowChars chars{reinterpret_cast<const uint8_t*>(overflow), read_value(session->printer_info, "PADANK", overflow),
                             reinterpret_cast<const uint8_t*>(substitute),
                             read_value(session->printer_info, "PADKANJI", substitute)};
+  // "OVERFLOWWARNING" Y reports a field whose text does not fit with a
+  // warning; "AREAOVERFLOW" C shrinks such a text, S prints the field's
+  // substitutes, E fails the write; D (the default) leaves the text cut.
+  char setting[printerinfo::kListEntrySize];
+  if (read_value(session->printer_info, "OVERFLOWWARNING", setting) != 0 && setting[0] == 'Y')
+    ditbl->layout.overflow_report = 1;
+  if (read_value(session->printer_info, "AREAOVERFLOW", setting) != 0) {
+    if (setting[0] == 'C') ditbl->layout.area_overflow = kOverflowShrink;
+    if (setting[0] == 'S') ditbl->layout.area_overflow = kOverflowSubstitute;
+    if (setting[0] == 'E') ditbl->layout.overflow_report = ditbl->layout.overflow_error = 1;
+  }
   return zqccm420_OflowInit(ctx, ditbl, chars);
 }
 

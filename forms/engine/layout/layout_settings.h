@@ -27,6 +27,7 @@ struct LayoutSettings {
   uint8_t overflow_report;   // the session reports overflows
   uint8_t overflow_error;    // overflows are errors (call trace at once)
   uint8_t overflow_information; // overflows are reported as information ("I1")
+  uint8_t area_overflow;     // every field's overflow action ("AREAOVERFLOW")
   uint8_t page_skipped;      // the current page is not printed
   uint32_t overflow_count;   // fields that overflowed in the record
   uint8_t justify_wrapped;   // wrapped lines justified without their trailing blanks

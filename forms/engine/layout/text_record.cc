@@ -39,6 +39,10 @@ CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t w
   width = std::clamp(width, -kFarthest, kFarthest);
   f.fld_y = std::clamp(w.vertical_position, -kFarthest, kFarthest);
   f.fld_width = width;
+  // The field's alignment (code 4) and what the session does with a text
+  // that does not fit.
+  f.align = static_cast<uint8_t>(w.value4 & (kAlignRight | kAlignAuto | kAlignCentre | kAlignEqual | kAlignJustify));
+  f.overflow_action = ditbl->layout.area_overflow;
   f.fld_height = std::clamp(w.line_height, -kFarthest, kFarthest);
   f.fld_kind = w.fld_kind == 1 ? 1 : 2;
   // The text reaches the layout in the output code.

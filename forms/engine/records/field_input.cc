@@ -1,8 +1,10 @@
 #include "forms/engine/records/field_input.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "forms/engine/conversion/record_conversion.h"
+#include "forms/engine/layout/char_field.h"
 
 namespace formengine {
 namespace {
@@ -27,10 +29,16 @@ constexpr uint16_t kLayoutFlags = kEditGroup | kEditLayout224 | kEditLayout422 |
 // one byte wide; 0 for none.
 char edit_byte(uint16_t c) { return c != 0 && c <= 0xFF ? static_cast<char>(c) : '\0'; }
 
+// The white and black up-pointing triangles of the minus options 1 and 2
+// in EUC.
+constexpr const char* kEucMinusMarks[2] = {"\xA2\xA4", "\xA2\xA5"};
+
 // The edit attributes of a numeric field: its edit flags (word 118), its
-// decimal places (byte 117), its currency sign (212) and its special
+// decimal places (byte 117), its currency sign (212), its special
 // character (208: the separator of a digit layout, else its own decimal
-// point); the form's decimal point and digit separator otherwise.
+// point) and its minus option (197) with its minus text (200); the form's
+// decimal point and digit separator otherwise. A session of UCS-2 data
+// edits its numbers as bytes: its minus marks are left to the sign.
 NumericEdit numeric_attributes(const Zelct* s, const media::PMedTextTail& t) {
   NumericEdit edit;
   edit.flags = t.attr_word118;
@@ -45,6 +53,12 @@ NumericEdit numeric_attributes(const Zelct* s, const media::PMedTextTail& t) {
     else edit.decimal_char = own;
   }
   if (const char sign = edit_byte(t.currency)) edit.currency.assign(1, sign);
+  if (s->code_type != kKindUnicode && (t.text_mode == 1 || t.text_mode == 2 || t.text_mode == 255)) {
+    edit.minus_option = t.text_mode;
+    edit.minus_text.assign(t.text, strnlen(t.text, sizeof t.text));
+    if (is_euc_kind(s->code_type))
+      for (int i = 0; i < 2; ++i) edit.minus_marks[i] = kEucMinusMarks[i];
+  }
   return edit;
 }
 
@@ -105,12 +119,18 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   chars.session_kind = s->code_type;
   chars.numeric_text = in.field.date_picture || (in.field.numeric.flags & kEditCurrency) != 0;
   const uint16_t pitch = static_cast<uint16_t>(std::clamp(item.head.pitch, 0, 0xFFFF));
+  // The item's one pitch is that of a half-width character; the character
+  // attributes make the full-width pitch twice it.
   chars.item_half_pitch = pitch;
-  chars.item_full_pitch = static_cast<uint16_t>(pitch * 2);
+  chars.item_full_pitch = pitch;
   chars.item_full_size = chars.item_half_size = t.size;
   in.look.chars = char_attributes(chars);
   in.look.col_pitch = s->records.col_pitch != 0 ? s->records.col_pitch : 720;
   in.field_width = static_cast<uint32_t>(std::max(item.head.width, 0));
+  // The text is laid out in the item's width; an edited number stands
+  // at the field's right edge and keeps its last digits when too long.
+  in.look.width = static_cast<int32_t>(in.field_width);
+  if (in.field.kind == kFieldNumeric) in.look.align = kAlignRight;
   in.pitch = pitch;
   return in;
 }

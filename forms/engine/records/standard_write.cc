@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
@@ -177,7 +178,9 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
   if ((s->print_mode == 1 || s->print_mode == 2) && zqcwr207_dtwt(ctx, s) != 0) return -1;
   if (s->print_mode == 3 && zqcwr022_ainej(ctx, s) != 0) return -1;
   r.numbering_used = 0;
-  return 0;
+  // A field of the record that did not fit is the record's warning (or
+  // error, as the session treats overflows); its mark in the record is set.
+  return overflow_record_end(ctx, s->ditbl);
 }
 
 extern "C" int32_t zqcwr207_dtwt(ZqErrCtx* ctx, Zelct* s) {

@@ -3,6 +3,8 @@
 // face, emphasis, size, decoration and colour of the field's class.
 #include <cstring>
 
+#include "forms/engine/conversion/record_conversion.h"
+#include "forms/engine/session/session_accessors.h"
 #include "forms/engine/xlsx/xlsx_device.h"
 
 namespace formengine {
@@ -79,19 +81,29 @@ int32_t vertical(uint8_t rotation, uint8_t a, uint8_t mode) {
   return one ? 2 : 1;
 }
 
+// Text of code set `code` in UTF-16 big-endian: the bytes written, of
+// which the first `room` count; 0 when it cannot be converted. `out` has
+// room for the whole conversion and its terminator.
+uint32_t utf16_big(const Ditbl* ditbl, uint8_t code, const uint8_t* text, uint32_t length, uint8_t* out,
+                   uint32_t room) {
+  ZqCodConvRequest request{};
+  request.source_code = code;
+  request.target_code = printplatform::kCodeUcs2Big;
+  request.source = text;
+  request.source_length = length;
+  request.target = out;
+  if (ExZqCodStrConv(ditbl->module, &request) != 0) return 0;
+  return request.produced < room ? request.produced : room;
+}
+
 // A face name of the session's code in UTF-16 big-endian after `used`
 // bytes of the font-name buffer: the bytes added.
 uint32_t converted_face(const Ditbl* ditbl, const char* face, uint8_t* buffer, uint32_t used) {
   const uint8_t code = ditbl->session->code_type;
   uint8_t converted[4 * kCharFontName + 8] = {};
-  ZqCodConvRequest request{};
-  request.source_code = code == 2 ? printplatform::kCodeEuc : code == 16 ? printplatform::kCodeUtf8 : 0;
-  request.target_code = printplatform::kCodeUcs2Big;
-  request.source = reinterpret_cast<const uint8_t*>(face);
-  request.source_length = static_cast<uint32_t>(strnlen(face, kCharFontName));
-  request.target = converted;
-  if (ExZqCodStrConv(ditbl->module, &request) != 0) return 0;
-  uint32_t produced = request.produced < sizeof converted ? request.produced : sizeof converted;
+  const uint8_t source = code == 2 ? printplatform::kCodeEuc : code == 16 ? printplatform::kCodeUtf8 : 0;
+  uint32_t produced = utf16_big(ditbl, source, reinterpret_cast<const uint8_t*>(face),
+                                static_cast<uint32_t>(strnlen(face, kCharFontName)), converted, sizeof converted);
   if (produced > kXlsxFontNameSize - used) produced = kXlsxFontNameSize - used;
   std::memcpy(buffer + used, converted, produced);
   return produced;
@@ -161,21 +173,34 @@ void zqxlsx_CellFormat(Ditbl* ditbl, XlsxDevtbl* device, const XlsxTextField& fi
   device->format_flags = field.format_flags;
 }
 
-bool zqxlsx_Text(const CharCtlTbl* table, XlsxDevtbl* device, uint32_t* length, bool little_endian) {
+bool zqxlsx_Text(const Ditbl* ditbl, const CharCtlTbl* table, XlsxDevtbl* device, uint32_t* length) {
+  const SessionCodes& codes = ditbl->session->codes;
+  const bool ucs2 = codes.record_out.to == kKindUnicode;
+  const bool little_endian = codes.ucs2_byte_order != 0;
+  const uint8_t code = Zqccm_ConvCodeToId(codes.record_out.to);
   uint32_t used = 0;
   for (uint32_t at = 0; at < table->run_count; ++at) {
     const CharCtlEntry& entry = table->entries[table->run_start + at];
     const bool mark = (entry.cls & kCharLineBreak) != 0;
     const bool character = !mark || (table->keep_breaks & 0x01) != 0;
-    const uint32_t needed = (character ? 2u : 0u) + (mark ? 2u : 0u);
-    if (used + needed > kXlsxTextSize) return false;
-    if (character) {
-      // UTF-16 big-endian: a one-byte code after a zero byte, the units
-      // of a little-endian session turned.
+    // The character in UTF-16 big-endian: of a UCS-2 session a one-byte
+    // code after a zero byte, the units of a little-endian session turned;
+    // of other output codes converted, "_" when it has no Unicode form.
+    // (Room for the conversion's terminator too.)
+    uint8_t units[16] = {0, '_'};
+    uint32_t n = 0;
+    if (character && ucs2) {
       const bool one = entry.len == 1;
-      device->text[used++] = one ? 0 : entry.code[little_endian ? 1 : 0];
-      device->text[used++] = one ? entry.code[0] : entry.code[little_endian ? 0 : 1];
+      units[0] = one ? 0 : entry.code[little_endian ? 1 : 0];
+      units[1] = one ? entry.code[0] : entry.code[little_endian ? 0 : 1];
+      n = 2;
+    } else if (character) {
+      n = utf16_big(ditbl, code, entry.code, entry.len, units, 4);
+      if (n == 0) units[0] = 0, units[1] = '_', n = 2;
     }
+    if (used + n + (mark ? 2u : 0u) > kXlsxTextSize) return false;
+    std::memcpy(device->text + used, units, n);
+    used += n;
     if (mark) {
       device->text[used++] = 0x00;
       device->text[used++] = 0x0A;
@@ -194,7 +219,7 @@ extern "C" int32_t zqxlsx_write(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device,
   zqxlsx_CellFormat(ditbl, device, field);
   uint32_t length = 0;
   // A text past the text buffer is refused whole: no cell is cut short.
-  if (!zqxlsx_Text(table, device, &length, ditbl->session->codes.ucs2_byte_order != 0))
+  if (!zqxlsx_Text(ditbl, table, device, &length))
     return xlsx_failure(ctx, XlsxOp::kOutString, 0, kXlsxMojix, __FILE__, __LINE__);
   if (length == 0) return 0;
   const XlsxString text{2, static_cast<int32_t>(length), device->text};

@@ -147,7 +147,7 @@ Entry xlsx_entry(const XlsxDevtbl* device, XlsxEntry entry) {
 // The cell format of a write (rebuilt when the format flags ask for it)
 // and its text: false when the text does not fit the text buffer.
 void zqxlsx_CellFormat(Ditbl* ditbl, XlsxDevtbl* device, const XlsxTextField& field);
-bool zqxlsx_Text(const CharCtlTbl* table, XlsxDevtbl* device, uint32_t* length, bool little_endian);
+bool zqxlsx_Text(const Ditbl* ditbl, const CharCtlTbl* table, XlsxDevtbl* device, uint32_t* length);
 
 // The red, green, blue, 0 of a colour index of the session's table.
 void xlsx_colour(const Ditbl* ditbl, uint32_t index, uint8_t* rgb0);

@@ -1,6 +1,6 @@
 #include "forms/platform/codesets/direct_paths.h"
+#include "platform/os/codepages/code_page_table.h"
 
-#include "forms/platform/codesets/code_page_table.h"
 
 namespace printplatform {
 namespace {
@@ -15,23 +15,16 @@ bool continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 bool direct_system_to_utf8(const uint8_t* source, size_t length, Output out, Counts& counts) {
   if (length == 0 || length > kLongestDirect || out.room != kUnbounded) return false;
-  const CodePageTable& table = system_code_page();
+  const platform::os::CodePageTable& table = platform::os::system_code_page();
   uint8_t* at = out.bytes;
   for (size_t in = 0; in < length;) {
     const uint8_t b = source[in];
-    uint16_t u;
     if (b < 0x80 && !table.lead[b] && table.single[b] < 0x80) {
       *at++ = static_cast<uint8_t>(table.single[b]);
       ++in;
       continue;
     }
-    if (table.lead[b] && in + 1 < length) {
-      u = table.pair[b][source[in + 1]];
-      in += 2;
-    } else {
-      u = table.lead[b] ? CodePageTable::kUnmapped : table.single[b];
-      ++in;
-    }
+    const uint16_t u = platform::os::next_unit(table, source, length, &in);
     if (u < 0x80) {
       *at++ = static_cast<uint8_t>(u);
     } else if (u < 0x800) {
@@ -52,7 +45,7 @@ bool direct_system_to_utf8(const uint8_t* source, size_t length, Output out, Cou
 
 bool direct_utf8_to_system(const uint8_t* source, size_t length, Output out, Counts& counts) {
   if (length == 0 || length > kLongestDirect || out.room != kUnbounded) return false;
-  const CodePageTable& table = system_code_page();
+  const platform::os::CodePageTable& table = platform::os::system_code_page();
   uint8_t* at = out.bytes;
   for (size_t in = 0; in < length;) {
     const uint8_t b = source[in];
@@ -71,7 +64,7 @@ bool direct_utf8_to_system(const uint8_t* source, size_t length, Output out, Cou
       return false;
     }
     const uint16_t code = table.bytes[u];
-    if (code == CodePageTable::kNone) return false;
+    if (code == platform::os::CodePageTable::kNone) return false;
     if (code > 0xFF) {
       at[0] = static_cast<uint8_t>(code >> 8);
       at[1] = static_cast<uint8_t>(code);

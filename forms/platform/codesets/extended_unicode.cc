@@ -1,10 +1,10 @@
 // Extended Unicode: ASCII as single bytes, every other UCS-2 unit as a
 // four-byte escape (0xFF, kind, two bytes) whose kind also tells the
 // character's width, a surrogate pair as two escapes.
-#include "forms/platform/codesets/code_page_table.h"
 #include "forms/platform/codesets/conversion_leaves.h"
 #include "forms/platform/strings/character_class.h"
 #include "forms/platform/text_services.h"
+#include "platform/os/codepages/code_page_table.h"
 
 namespace printplatform {
 namespace {
@@ -70,7 +70,7 @@ int32_t ucs2_to_extended(ExZqTbl* context, const uint8_t* source, size_t length,
 int32_t extended_to_ucs2(ExZqTbl* context, const uint8_t* source, size_t length, bool native, Output out,
                          Counts& counts) {
   counts = {};
-  const CodePageTable& table = system_code_page();
+  const platform::os::CodePageTable& table = platform::os::system_code_page();
   size_t in = 0, written = 0;
   int32_t result = 0;
   while (in < length) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "forms/platform/codesets/code_page_table.h"
 #include "forms/platform/codesets/conversion_leaves.h"
+#include "platform/os/codepages/code_page_table.h"
 
 namespace printplatform {
 namespace {
@@ -30,22 +30,13 @@ const uint8_t* native_copy(uint8_t* area, const uint8_t* source, size_t length) 
 int32_t system_to_ucs2(const uint8_t* source, size_t length, bool native, Output out, Counts& counts) {
   counts = {};
   if (length == 0) return 0;
-  const CodePageTable& table = system_code_page();
+  const platform::os::CodePageTable& table = platform::os::system_code_page();
   const size_t most = std::min(kMostCharacters, out.room == kUnbounded ? kMostCharacters : (out.room - 2) / 2);
   size_t characters = 0;
   uint8_t* at = out.bytes;
   for (size_t in = 0; in < length; ++characters) {
     if (characters == most) return kNothingProduced;
-    const uint8_t b = source[in];
-    uint16_t unit;
-    if (table.lead[b] && in + 1 < length) {
-      unit = table.pair[b][source[in + 1]];
-      in += 2;
-    } else {
-      unit = table.lead[b] ? CodePageTable::kUnmapped : table.single[b];
-      ++in;
-    }
-    put_unit(at, unit, native);
+    put_unit(at, platform::os::next_unit(table, source, length, &in), native);
     at += 2;
   }
   at[0] = at[1] = 0;
@@ -61,7 +52,7 @@ int32_t ucs2_to_system(const uint8_t* source, size_t length, bool native, Substi
                        Counts& counts) {
   counts = {};
   if (length == 0) return 0;
-  const CodePageTable& table = system_code_page();
+  const platform::os::CodePageTable& table = platform::os::system_code_page();
   const size_t units = length / 2;
   if (units == 0) return kNothingProduced;
   static const uint8_t kQuestion = '?';
@@ -75,9 +66,9 @@ int32_t ucs2_to_system(const uint8_t* source, size_t length, bool native, Substi
   bool defaulted = false;
   for (size_t i = 0; i < units; ++i) {
     const uint16_t code = table.bytes[get_unit(source + 2 * i, native)];
-    const size_t size = code == CodePageTable::kNone ? fallback_length : code > 0xFF ? 2 : 1;
+    const size_t size = code == platform::os::CodePageTable::kNone ? fallback_length : code > 0xFF ? 2 : 1;
     if (checked && static_cast<size_t>(at - out.bytes) + size > limit) return kNothingProduced;
-    if (code == CodePageTable::kNone) {
+    if (code == platform::os::CodePageTable::kNone) {
       defaulted = true;
       std::memcpy(at, fallback, fallback_length);
     } else if (code > 0xFF) {

@@ -1,7 +1,7 @@
 // ExZqStrCharType: the class and length of one character of any code set.
 #include "forms/platform/strings/character_class.h"
 
-#include "forms/aux/charwidths/charwidths.h"
+#include "platform/os/codepages/lead_bytes.h"
 #include "forms/platform/text_services.h"
 
 namespace printplatform {
@@ -25,7 +25,7 @@ uint8_t escape_type(uint8_t kind) {
 
 uint8_t system_code_type(const ExZqTbl* context, const Reader& at, size_t left) {
   const uint8_t lead = at[0];
-  if (lead != 0xFF) return MdwGetCharType(&lead) == 2 ? kTypeDouble : kTypeSingle;
+  if (lead != 0xFF) return system_byte_class(lead) == 2 ? kTypeDouble : kTypeSingle;
   const uint8_t kind = at[1];
   if ((kind & 0x20) != 0 && (kind & 0x0F) == 4 && left >= 8) {
     const uint8_t pair[4] = {at[2], at[3], at[6], at[7]};
@@ -90,6 +90,11 @@ uint8_t utf8_type(const Reader& at) {
 }
 
 }  // namespace
+
+int32_t system_byte_class(uint8_t byte) {
+  if (byte < 0x20) return 0;
+  return platform::os::ansi_lead_byte(byte) ? 2 : 1;
+}
 
 uint8_t classify(const ExZqTbl* context, const uint8_t* text, size_t left, uint8_t mode, uint8_t* shift_state,
                  uint8_t code_set) {

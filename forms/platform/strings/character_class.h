@@ -31,6 +31,13 @@ inline uint8_t system_type(const ExZqTbl* context, const uint8_t* text, size_t l
   return classify(context, text, left, 0, nullptr, 0);
 }
 
+// The class of a byte of the system code set: 0 below 0x20, 2 a lead byte
+// of a double-byte character, else 1. The system code set is the ANSI code
+// page (COBPLAT_ANSI_CODEPAGE): its lead bytes, not the country's, tell
+// how long a character is, so that text in Shift-JIS is read as Shift-JIS
+// whatever country the system names.
+int32_t system_byte_class(uint8_t byte);
+
 // Width of a character: kind 0 a system-code byte, kind 12 a surrogate
 // pair in native order, any other kind a UCS-2 unit in native order.
 int32_t character_width(const ExZqTbl* context, const uint8_t* character, uint8_t kind);

@@ -1,8 +1,8 @@
 // Counting the characters of a text, narrow and wide by byte class or by
 // the Unicode width of each character.
-#include "forms/platform/codesets/code_page_table.h"
 #include "forms/platform/strings/text_walk.h"
 #include "forms/platform/text_services.h"
+#include "platform/os/codepages/code_page_table.h"
 
 using namespace printplatform;
 
@@ -17,7 +17,7 @@ uint16_t unit_of(const uint8_t* at, uint8_t type) {
     if (nibble == 3) return static_cast<uint16_t>(at[3] << 8);
     return static_cast<uint16_t>(at[2] | at[3] << 8);
   }
-  const CodePageTable& table = system_code_page();
+  const platform::os::CodePageTable& table = platform::os::system_code_page();
   return type_length(type) == 2 ? table.pair[at[0]][at[1]] : table.single[at[0]];
 }
 

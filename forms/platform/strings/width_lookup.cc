@@ -1,6 +1,5 @@
 // The width lookup: one bit of the context's current bitmap, or of the
 // current bitmap of a supplementary plane.
-#include "forms/aux/charwidths/charwidths.h"
 #include "forms/platform/strings/character_class.h"
 
 namespace printplatform {
@@ -20,7 +19,7 @@ bool unit_is_wide(const ExZqTbl* context, uint16_t unit) {
 }
 
 int32_t character_width(const ExZqTbl* context, const uint8_t* character, uint8_t kind) {
-  if (kind == kWidthKindSystem) return MdwGetCharType(character);
+  if (kind == kWidthKindSystem) return system_byte_class(character[0]);
   if (kind == kWidthKindPair) {
     const uint16_t high = native_unit(character), low = native_unit(character + 2);
     const uint32_t plane = ((high & 0x3C0u) >> 6) + 1;

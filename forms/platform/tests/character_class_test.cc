@@ -21,7 +21,7 @@ TEST_F(CharacterClass, EveryCodeSet) {
     uint8_t code_set;
     uint8_t type;
   } rows[] = {
-      // System code: lead bytes of the country, four-byte escapes.
+      // System code: lead bytes of the ANSI code page, four-byte escapes.
       {{'A'}, 0, 0x11},
       {{0x05}, 0, 0x11},
       {{0x82, 0xA0}, 0, 0x22},
@@ -99,6 +99,29 @@ TEST_F(CharacterClass, WidthLookup) {
   EXPECT_EQ(ExZqUniGetWidth(context(), &control, 0), 0);
   EXPECT_EQ(ExZqUniGetWidth(context(), &lead, 0), 2);
   EXPECT_EQ(ExZqUniGetWidth(context(), &single, 0), 1);
+}
+
+// The system code's characters are as long as the ANSI code page says,
+// whatever the country: Shift-JIS text in a country-1 session keeps its
+// double-byte characters; a single-byte code page has none.
+TEST_F(CharacterClass, SystemCodeFollowsTheCodePageNotTheCountry) {
+  struct Case {
+    const char* country;
+    const char* code_page;
+    uint8_t lead_type;
+  } cases[] = {{"1", "932", 0x22}, {"86", "932", 0x22}, {"81", "1252", 0x11}, {"1", "1252", 0x11}};
+  for (const Case& c : cases) {
+    testing_support::ScopedEnv country("COBPLAT_COUNTRY", c.country), page("COBPLAT_ANSI_CODEPAGE", c.code_page);
+    charwidths::MdwCountryInfo info{};
+    MdwGetCountryInfo(&info);
+    const uint8_t lead = 0x81;
+    EXPECT_EQ(type_of(context(), {0x81, 0x40}, 0), c.lead_type) << c.country << " " << c.code_page;
+    EXPECT_EQ(type_of(context(), {0x8A, 0x94}, 0), c.lead_type) << c.country << " " << c.code_page;
+    EXPECT_EQ(ExZqUniGetWidth(context(), &lead, 0), c.lead_type == 0x22 ? 2 : 1);
+    EXPECT_EQ(type_of(context(), {0xB1}, 0), 0x11);
+  }
+  charwidths::MdwCountryInfo info{};
+  MdwGetCountryInfo(&info);
 }
 
 TEST_F(CharacterClass, YmkShiftStateAndModes) {

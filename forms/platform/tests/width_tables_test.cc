@@ -59,25 +59,46 @@ TEST(BuiltinWidths, ContextStartsWithBitmapOneAndModesSelectTheOthers) {
   }
 }
 
-// Bitmap 2 is exactly the wide, full-width and ambiguous characters of
-// Python's unicodedata.
-TEST(BuiltinWidths, BitmapTwoIsTheEastAsianWideFullAndAmbiguousCharacters) {
+// Against Python's unicodedata: bitmap 2 is exactly the wide, full-width
+// and ambiguous characters of East Asian width together with the blocks
+// that are double width whole; bitmaps 1 and 3 (modes 1 and 4) hold every
+// CJK unified ideograph of 0x3400 to 0x9FFF, those code page 932 lacks
+// (U+4E02) too.
+TEST(BuiltinWidths, BitmapsAgainstTheEastAsianWidths) {
   const std::string listed = testing_support::command_output(
       "/usr/bin/python3 -c \"import unicodedata as u; print(u.unidata_version); "
-      "print(''.join('1' if u.east_asian_width(chr(c)) in 'WFA' else '0' for c in range(65536)))\"");
-  const size_t line_end = listed.find('\n');
-  ASSERT_NE(line_end, std::string::npos);
-  const std::string bits = listed.substr(line_end + 1, 65536);
-  ASSERT_EQ(bits.size(), 65536u);
-  auto context = open_context();
-  ExZqUniCharWidthComCrt(context.get(), nullptr, 2);
-  std::vector<uint32_t> differing;
-  for (uint32_t code = 0; code < 65536; ++code) {
-    if (wide(context->default_bitmap, code) != (bits[code] == '1')) differing.push_back(code);
+      "print(''.join('1' if u.east_asian_width(chr(c)) in 'WFA' else '0' for c in range(65536))); "
+      "print(''.join('1' if u.name(chr(c), '').startswith('CJK UNIFIED IDEOGRAPH') and "
+      "u.east_asian_width(chr(c)) == 'W' else '0' for c in range(65536)))\"");
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = listed.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(listed.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 3u) << listed;
+  ASSERT_EQ(lines[1].size(), 65536u);
+  ASSERT_EQ(lines[2].size(), 65536u);
+  const std::vector<std::pair<uint32_t, uint32_t>> whole = {{0x1100, 0x1159}, {0x2E80, 0x303E}, {0x3040, 0x4DBF},
+                                                            {0x4E00, 0xD7FF}, {0xE000, 0xFAFF}, {0xFE30, 0xFE6F},
+                                                            {0xFF01, 0xFF60}, {0xFFE0, 0xFFE6}};
+  auto in_whole = [&](uint32_t code) {
+    for (auto [first, last] : whole)
+      if (code >= first && code <= last) return true;
+    return false;
+  };
+  for (const uint8_t mode : {1, 2, 4}) {
+    auto context = open_context();
+    ExZqUniCharWidthComCrt(context.get(), nullptr, mode);
+    std::vector<uint32_t> differing;
+    for (uint32_t code = 0; code < 65536; ++code) {
+      const bool is_wide = wide(context->default_bitmap, code);
+      if (mode == 2 ? is_wide != (lines[1][code] == '1' || in_whole(code)) : lines[2][code] == '1' && !is_wide)
+        differing.push_back(code);
+    }
+    EXPECT_TRUE(differing.empty()) << "mode " << int(mode) << ": " << differing.size()
+                                   << " codes differ from Unicode " << lines[0] << ", the first U+" << std::hex
+                                   << (differing.empty() ? 0 : differing[0]) << " (run generate_builtin_widths.py)";
+    const uint8_t unit[2] = {0x02, 0x4E};
+    EXPECT_EQ(ExZqUniGetWidth(context.get(), unit, 2), 2) << "mode " << int(mode);
   }
-  EXPECT_TRUE(differing.empty()) << differing.size() << " codes differ from Unicode " << listed.substr(0, line_end)
-                                 << ", the first U+" << std::hex << (differing.empty() ? 0 : differing[0])
-                                 << " (run generate_builtin_widths.py)";
 }
 
 // The common override changes only the 32-bit words whose mask is not zero,

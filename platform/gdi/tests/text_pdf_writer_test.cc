@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -233,6 +234,65 @@ TEST(TextPdfWriter, ReadsAsCairosDocumentOfTheSameText) {
 // Drawing other than spaced text on the first page hands the page to cairo:
 // the document is cairo's; after a page has ended it cannot, and the page
 // end and the document end fail.
+// The places of the characters of a word as `pdftotext -bbox` reads them:
+// the middle of each character's box, in points.
+struct Spot {
+  double x, y;
+};
+std::vector<Spot> character_spots(const std::string& words) {
+  std::vector<Spot> spots;
+  for (size_t at = 0; (at = words.find("<word ", at)) != std::string::npos; ++at) {
+    auto value = [&](const char* name) { return std::stod(words.substr(words.find(name, at) + std::strlen(name))); };
+    const double x0 = value("xMin=\""), x1 = value("xMax=\""), y0 = value("yMin=\""), y1 = value("yMax=\"");
+    const size_t text = words.find('>', at) + 1;
+    const size_t n = words.find('<', text) - text;
+    // A turned word is one box: its characters share it evenly along the
+    // longer side.
+    for (size_t i = 0; i < n; ++i) {
+      const double f = (i + 0.5) / static_cast<double>(n);
+      spots.push_back(x1 - x0 >= y1 - y0 ? Spot{x0 + f * (x1 - x0), (y0 + y1) / 2} : Spot{(x0 + x1) / 2, y0 + f * (y1 - y0)});
+    }
+  }
+  return spots;
+}
+
+// A font's escapement turns spaced text: each character one advance on
+// along the turned baseline, with the text writer and with cairo alike.
+TEST(TextPdfWriter, TurnedTextRunsAlongItsTurnedBaseline) {
+  if (!have_pdf_tools()) GTEST_SKIP() << "poppler-utils, qpdf or ImageMagick missing";
+  struct Turn {
+    int32_t escapement;
+    double dx, dy;  // points from one character to the next
+  } turns[] = {{0, 14.4, 0}, {900, 0, -14.4}, {1800, -14.4, 0}, {2700, 0, 14.4}};
+  for (const Turn& t : turns) {
+    for (const bool writer : {true, false}) {
+      SCOPED_TRACE(std::to_string(t.escapement) + (writer ? " writer" : " cairo"));
+      const TempPdf pdf(document(writer, [&](DeviceContext& dc) {
+        Font::Description d;
+        d.face = "DejaVu Sans Mono";
+        d.height = -100;
+        d.weight = 400;
+        d.escapement = d.orientation = t.escapement;
+        Font* font = create_font(d);
+        Object* previous = dc.select(font);
+        const std::u16string text = u"ABCD";
+        std::vector<int32_t> advances(text.size(), 120);
+        EXPECT_TRUE(dc.text_out_spaced({2000, 3000}, text, advances.data()));
+        dc.select(previous);
+        delete_object(font);
+        dc.end_page();
+      }));
+      const std::string words = read(pdf).words;
+      const std::vector<Spot> spots = character_spots(words);
+      ASSERT_EQ(spots.size(), 4u) << words;
+      for (size_t i = 1; i < spots.size(); ++i) {
+        EXPECT_NEAR(spots[i].x - spots[i - 1].x, t.dx, 1.5) << words;
+        EXPECT_NEAR(spots[i].y - spots[i - 1].y, t.dy, 1.5) << words;
+      }
+    }
+  }
+}
+
 TEST(TextPdfWriter, OtherDrawingOnTheFirstPageLeavesTheDocumentToCairo) {
   if (!have_pdf_tools()) GTEST_SKIP() << "poppler-utils, qpdf or ImageMagick missing";
   Face face{"Liberation Mono", 58, 400};

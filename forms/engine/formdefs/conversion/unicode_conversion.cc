@@ -1,9 +1,7 @@
 // Shift JIS text to UCS-2 through the ANSI code page (932 by default).
-#include <string_view>
-
 #include "forms/engine/formdefs/conversion/text_writer.h"
 #include "forms/engine/formdefs/formdefs.h"
-#include "platform/os/codepages/code_page.h"
+#include "platform/os/codepages/code_page_table.h"
 
 using namespace formdefs;
 
@@ -19,14 +17,17 @@ FORMDEFS_API int32_t sjistoucs2(const uint8_t* source, uint32_t length, uint8_t*
     return out.put(source, length) ? 0 : kInvalidSource;
   }
   if (form != kDoubleText && form != kMixedText) return kInvalidSource;
-  const auto text = platform::os::ansi_to_utf16(std::string_view(reinterpret_cast<const char*>(source), length));
-  if (!text || text->empty() || text->size() > capacity / 2) return kInvalidSource;
+  // Bytes read as the platform reads the ANSI code page: a pair or a lead
+  // byte without a character is its default character, not a failure.
+  const platform::os::CodePageTable& table = platform::os::system_code_page();
   const bool big_endian = byte_order == 9;
-  for (size_t i = 0; i < text->size(); ++i) {
-    const char16_t unit = (*text)[i];
-    target[2 * i] = static_cast<uint8_t>(big_endian ? unit >> 8 : unit);
-    target[2 * i + 1] = static_cast<uint8_t>(big_endian ? unit : unit >> 8);
+  size_t characters = 0;
+  for (size_t at = 0; at < length; ++characters) {
+    if (2 * characters + 2 > capacity) return kInvalidSource;
+    const uint16_t unit = platform::os::next_unit(table, source, length, &at);
+    target[2 * characters] = static_cast<uint8_t>(big_endian ? unit >> 8 : unit);
+    target[2 * characters + 1] = static_cast<uint8_t>(big_endian ? unit : unit >> 8);
   }
-  if (produced != nullptr) *produced = static_cast<uint32_t>(2 * text->size());
+  if (produced != nullptr) *produced = static_cast<uint32_t>(2 * characters);
   return 0;
 }

@@ -38,6 +38,10 @@ struct FileField {
   // The item record's word at 12: its character size by bit 13 (12
   // point), 14 (9 point) or 15 (7 point); 0 the default size.
   uint16_t size_word = 0;
+  // The whole item record when the test gives one (24 or 32 bytes: edit
+  // flags, decimal places, a minus option ...); its length byte, type and
+  // size word are still set from the fields above.
+  std::vector<uint8_t> record{};
 };
 
 // The 48-byte data record of a text field that is a group-break
@@ -206,7 +210,7 @@ class FormFileBuilder {
     if (!fields_.empty()) {
       s[7] = std::vector<uint8_t>(8 * fields_.size() + 2);
       s[9] = std::vector<uint8_t>(16 * fields_.size() + 2);
-      s[10] = std::vector<uint8_t>(kItemRecordSize * fields_.size() + 2);
+      s[10] = std::vector<uint8_t>(item_records_size() + 2);
     }
     if (records()) s[12] = std::vector<uint8_t>(group_records_size());
     if (text_size() > 0) s[11] = std::vector<uint8_t>(text_size() + 2);
@@ -248,7 +252,7 @@ class FormFileBuilder {
       std::vector<uint8_t> names, items, records, texts, data_records;
       for (size_t i = 0; i < fields_.size(); ++i) {
         const FileField& f = fields_[i];
-        const uint32_t item = 16 * static_cast<uint32_t>(i), record = kItemRecordSize * static_cast<uint32_t>(i);
+        const uint32_t item = 16 * static_cast<uint32_t>(i), record = static_cast<uint32_t>(records.size());
         append_name(names, f.name);
         append16(names, static_cast<uint16_t>(0x8000 | (units_ ? item / 2 : at[9] + item)));
         append16(items, static_cast<uint16_t>(units_ ? record : at[10] + record));
@@ -264,8 +268,9 @@ class FormFileBuilder {
         }
         for (uint16_t w : {text, f.line, f.column, f.width, f.length, f.record_offset, f.sequence})
           append16(items, w);
-        std::vector<uint8_t> r(kItemRecordSize, 0);
-        r[0] = kItemRecordSize;
+        std::vector<uint8_t> r = f.record;
+        if (r.empty()) r.resize(kItemRecordSize, 0);
+        r[0] = static_cast<uint8_t>(r.size());
         r[2] = f.type;
         put16(r, 12, f.size_word);
         if ((f.type & 0x0F) == 14) put16(r, 20, text);  // a type-14 item's own text reference
@@ -320,6 +325,11 @@ class FormFileBuilder {
       }
     }
     return out;
+  }
+  uint32_t item_records_size() const {
+    uint32_t size = 0;
+    for (const FileField& f : fields_) size += f.record.empty() ? kItemRecordSize : static_cast<uint32_t>(f.record.size());
+    return size;
   }
   uint32_t data_record_size() const {
     uint32_t size = 0;

@@ -163,11 +163,9 @@ TEST_F(PrinterCharacters, OriginsOfThePageRotationsWithAndWithoutTopAlignment) {
   for (const Word& w : words(pdf)) by_letter[w.text] = w;
   ASSERT_EQ(by_letter.size(), 8u) << testing_support::command_output("pdftotext -bbox-layout '" + pdf + "' -");
   // The flag moves each run by 3 inches down (216 points); without it the
-  // origin is the box height (20 points) on along the rotation's down: a
-  // quarter turn moves it right (rotation 1) or left (3), not down. (Along
-  // y the bottom alignment adds the cell height, which the drawing layer
-  // takes along the page's y whatever the rotation, so only the quarter
-  // turns' x is compared.)
+  // run stands the box height (20 points) less its cell height on along
+  // the rotation's down, the characters being turned with the page: down
+  // the page on rotation 0, right on 1 (a quarter turn), up on 2, left on 3.
   double d[4][2];
   for (int r = 0; r < 4; ++r) {
     const Word& clear = by_letter[std::string(1, letters[0][r])];
@@ -175,12 +173,46 @@ TEST_F(PrinterCharacters, OriginsOfThePageRotationsWithAndWithoutTopAlignment) {
     d[r][0] = clear.x_min - set.x_min;
     d[r][1] = clear.y_min - (set.y_min - 216);
   }
-  EXPECT_NEAR(d[0][0], 0, 0.5);
-  EXPECT_NEAR(d[1][0], 20, 0.5);
-  EXPECT_NEAR(d[2][0], 0, 0.5);
-  EXPECT_NEAR(d[3][0], -20, 0.5);
-  EXPECT_NEAR(d[1][1], d[3][1], 0.5);
-  EXPECT_GT(d[0][1], 4.0);   // rotation 0: the box height less the cell height down
+  const double on = d[0][1];
+  EXPECT_GT(on, 4.0);
+  EXPECT_LT(on, 20.0);
+  const double expected[4][2] = {{0, on}, {on, 0}, {0, -on}, {-on, 0}};
+  for (int r = 0; r < 4; ++r) {
+    EXPECT_NEAR(d[r][0], expected[r][0], 0.5) << "rotation " << r;
+    EXPECT_NEAR(d[r][1], expected[r][1], 0.5) << "rotation " << r;
+  }
+}
+
+// A run on a turned page is drawn turned: on page rotation 1 the
+// characters climb the page one pitch (0.2 inch) apart, on rotation 2 they
+// run right to left, instead of standing upright side by side.
+TEST_F(PrinterCharacters, TurnedPagesTurnTheCharactersAndTheirAdvances) {
+  WinDevtbl* dev = open_page();
+  ASSERT_NE(dev, nullptr) << std::hex << ctx_.primary.code;
+  std::snprintf(dev->ank_face, 512, "%s", "IPAGothic");
+  struct Turn {
+    uint8_t rotation;
+    const char* text;
+    double dx, dy;  // points from one character's box to the next
+  } turns[] = {{0, "ABCD", 14.4, 0}, {1, "EFGH", 0, -14.4}, {2, "IJKL", -14.4, 0}};
+  for (const Turn& t : turns) {
+    dev->rotation = t.rotation;
+    ASSERT_EQ(write(dev, t.text, 36000, 36000 + 14400 * t.rotation, 1440), 0) << std::hex << ctx_.primary.code;
+  }
+  const std::string pdf = finish(dev);
+  ASSERT_FALSE(pdf.empty());
+  const std::string out = testing_support::command_output("pdftotext -bbox '" + pdf + "' -");
+  // Each character a word of its own (the pitch leaves gaps between them).
+  std::map<std::string, Word> by_text;
+  for (const Word& w : words(pdf)) by_text[w.text] = w;
+  for (const Turn& t : turns) {
+    for (int i = 1; i < 4; ++i) {
+      const std::string last(1, t.text[i - 1]), next(1, t.text[i]);
+      ASSERT_EQ(by_text.count(last) + by_text.count(next), 2u) << out;
+      EXPECT_NEAR(by_text[next].x_min - by_text[last].x_min, t.dx, 0.1) << next << out;
+      EXPECT_NEAR(by_text[next].y_min - by_text[last].y_min, t.dy, 0.1) << next << out;
+    }
+  }
 }
 
 // A field laid out by the character layout reaches the printer through

@@ -67,9 +67,11 @@ class NumericFields : public RecordsSession {
   void SetUp() override {
     RecordsSession::SetUp();
     FormFileBuilder f = plain_form();
+    // Fields of 20 columns: the widest value, a date edited by a picture
+    // of 18 characters, fits.
     for (uint16_t i = 0; i < kCount; ++i)
       f.field({.name = std::string(1, static_cast<char>('A' + i)), .type = 0x22, .line = static_cast<uint16_t>(2 + 2 * i),
-               .column = 4, .width = 16, .length = 8});
+               .column = 4, .width = 20, .length = 8});
     form("F", f);
     open_job();
     ASSERT_EQ(write("  ", record_name("A"), "F", "    ", "        "), 0) << status();

@@ -51,9 +51,12 @@ class XlsxSession : public SessionTest {
     const char status[3] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF), 0};
     return std::string(status) + " " + std::to_string(code >> 16);
   }
-  // A field write of a text (UTF-16 code units) at a position.
+  // A field write of a text (UTF-16 code units) at a position: the
+  // characters of a session whose output is UCS-2 (big-endian).
   int32_t write(const std::u16string& text, int32_t x, int32_t y, const formengine::XlsxTextField& field,
                 uint8_t keep_breaks = 0, const std::vector<uint32_t>& breaks = {}) {
+    ditbl()->session->codes.record_out.to = formengine::kKindUnicode;
+    ditbl()->session->codes.ucs2_byte_order = 0;
     std::vector<formengine::CharCtlEntry> entries(text.size());
     for (size_t at = 0; at < text.size(); ++at) {
       entries[at].code[0] = static_cast<uint8_t>(text[at] >> 8);

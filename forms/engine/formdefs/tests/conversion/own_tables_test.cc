@@ -2,12 +2,14 @@
 // the library stand-in alone (method 1), the own tables (method 2) and the
 // library first (method 3): every path gives the same bytes.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 #include <vector>
 
 #include "forms/engine/formdefs/tests/conversion/converter_runner.h"
 #include "outside/iconvbridge/ymk_tables.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -220,6 +222,43 @@ TEST(YmkToJisTest, CodesAndSubstitutions) {
     EXPECT_EQ(ymktojis2(nullptr, &jis, substitution, method, &context), -1);
     miconv_relase(&context);
   }
+}
+
+// Every pair of a lead byte of code page 932 converts to one character as
+// the platform's code-page conversion reads it: glibc's character where it
+// has one, else the default character U+30FB (never a failure), so that
+// 0x85 0x40, unassigned, is U+30FB. A lead byte at the end is U+30FB too.
+TEST(SjisToUcs2Test, EveryDoubleBytePairGivesOneCharacter) {
+  testing_support::ScopedEnv page("COBPLAT_ANSI_CODEPAGE", "932");
+  iconv_t glibc = iconv_open("UTF-16BE", "CP932");
+  ASSERT_NE(glibc, reinterpret_cast<iconv_t>(-1));
+  size_t defaulted = 0;
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead >= 0xA0 && lead <= 0xDF) continue;
+    for (int second = 0x40; second <= 0xFC; ++second) {
+      uint8_t source[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(second)};
+      uint8_t target[8] = {}, reference[8] = {};
+      uint32_t produced = 0;
+      ASSERT_EQ(sjistoucs2(source, 2, target, 8, &produced, kMixed, nullptr, nullptr, 9), 0) << lead << " " << second;
+      ASSERT_EQ(produced, 2u) << lead << " " << second;
+      char* in = reinterpret_cast<char*>(source);
+      char* out = reinterpret_cast<char*>(reference);
+      size_t in_left = 2, out_left = sizeof reference;
+      iconv(glibc, nullptr, nullptr, nullptr, nullptr);
+      const bool mapped = iconv(glibc, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1) && out_left == 6;
+      if (!mapped) reference[0] = 0x30, reference[1] = 0xFB, ++defaulted;
+      EXPECT_EQ(std::memcmp(target, reference, 2), 0) << std::hex << lead << " " << second;
+    }
+  }
+  iconv_close(glibc);
+  EXPECT_GT(defaulted, 0u);
+  const uint8_t unassigned[] = {0x85, 0x40}, cut[] = {0x41, 0x88};
+  uint8_t target[8] = {};
+  uint32_t produced = 0;
+  EXPECT_EQ(sjistoucs2(unassigned, 2, target, 8, &produced, kDouble, nullptr, nullptr, 12), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(target), produced), std::string("\xFB\x30", 2));
+  EXPECT_EQ(sjistoucs2(cut, 2, target, 8, &produced, kMixed, nullptr, nullptr, 9), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(target), produced), std::string("\x00\x41\x30\xFB", 4));
 }
 
 TEST(SjisToUcs2Test, BothByteOrdersAndTheCapacity) {

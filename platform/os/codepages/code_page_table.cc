@@ -1,4 +1,4 @@
-#include "forms/platform/codesets/code_page_table.h"
+#include "platform/os/codepages/code_page_table.h"
 
 #include <memory>
 #include <mutex>
@@ -8,17 +8,17 @@
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/codepages/lead_bytes.h"
 
-namespace printplatform {
+namespace platform::os {
 namespace {
 
 // The one UTF-16 unit the bytes convert to, or kUnmapped.
-uint16_t unit_of(platform::os::CharsetConverter& decoder, const char* input, size_t length) {
+uint16_t unit_of(CharsetConverter& decoder, const char* input, size_t length) {
   decoder.reset();
   char output[8];
   const char* in = input;
   char* out = output;
   size_t in_left = length, out_left = sizeof output;
-  if (decoder.convert(in, in_left, out, out_left) != platform::os::CharsetConverter::Status::kDone ||
+  if (decoder.convert(in, in_left, out, out_left) != CharsetConverter::Status::kDone ||
       sizeof output - out_left != 2) {
     return CodePageTable::kUnmapped;
   }
@@ -26,14 +26,14 @@ uint16_t unit_of(platform::os::CharsetConverter& decoder, const char* input, siz
 }
 
 // The code's bytes for one unit, or kNone.
-uint16_t bytes_of(platform::os::CharsetConverter& encoder, uint16_t unit) {
+uint16_t bytes_of(CharsetConverter& encoder, uint16_t unit) {
   encoder.reset();
   const char input[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
   uint8_t output[8];
   const char* in = input;
   char* out = reinterpret_cast<char*>(output);
   size_t in_left = 2, out_left = sizeof output;
-  if (encoder.convert(in, in_left, out, out_left) != platform::os::CharsetConverter::Status::kDone) {
+  if (encoder.convert(in, in_left, out, out_left) != CharsetConverter::Status::kDone) {
     return CodePageTable::kNone;
   }
   const size_t written = sizeof output - out_left;
@@ -57,11 +57,11 @@ void add_platform_single_bytes(CodePageTable& table) {
 
 std::unique_ptr<CodePageTable> build() {
   auto table = std::make_unique<CodePageTable>();
-  const std::string charset = platform::os::code_page_charset(platform::os::ansi_code_page());
-  platform::os::CharsetConverter decoder("UTF-16LE", charset.c_str());
-  platform::os::CharsetConverter encoder(charset.c_str(), "UTF-16LE");
+  const std::string charset = code_page_charset(ansi_code_page());
+  CharsetConverter decoder("UTF-16LE", charset.c_str());
+  CharsetConverter encoder(charset.c_str(), "UTF-16LE");
   for (int b = 0; b < 256; ++b) {
-    table->lead[b] = platform::os::ansi_lead_byte(static_cast<unsigned char>(b));
+    table->lead[b] = ansi_lead_byte(static_cast<unsigned char>(b));
     const char byte = static_cast<char>(b);
     table->single[b] = decoder.valid() ? unit_of(decoder, &byte, 1) : static_cast<uint16_t>(b);
     for (int second = 0; second < 256; ++second) {
@@ -77,7 +77,7 @@ std::unique_ptr<CodePageTable> build() {
                                                        : CodePageTable::kNone;
   }
   table->bytes[0] = 0;
-  if (platform::os::ansi_code_page() == 932) add_platform_single_bytes(*table);
+  if (ansi_code_page() == 932) add_platform_single_bytes(*table);
   return table;
 }
 
@@ -90,4 +90,4 @@ const CodePageTable& system_code_page() {
   return *table;
 }
 
-}  // namespace printplatform
+}  // namespace platform::os
