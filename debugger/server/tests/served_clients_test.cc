@@ -1,9 +1,13 @@
 // Which connections the real server serves: clients that come back to back,
-// each ending its connection at once.
+// each ending its connection at once, and loopback clients by the user who
+// owns their socket.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "debugger/server/tests/server_fixtures.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -63,6 +68,55 @@ TEST(ServedClients, ClientsThatComeBackToBackAreAllServed) {
   for (std::thread& client : clients) client.join();
   for (int count : served) EXPECT_EQ(count, kRounds);
   EXPECT_FALSE(server.ended());
+}
+
+// One exchange from a process of another user (`name`): whether it was served.
+bool exchanged_as(const char* name, uint16_t port) {
+  const passwd* user = getpwnam(name);
+  if (user == nullptr) return false;
+  const uid_t uid = user->pw_uid;
+  const gid_t gid = user->pw_gid;
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) _exit(2);
+    _exit(exchanged_once(port) ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return false;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << status;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+constexpr const char* kOtherUser = "cobrt-test";
+
+TEST(ServedClients, ALoopbackClientOfAnotherUserIsServedOnlyWhenItsGroupIsNamed) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's client needs the superuser to start it";
+  {
+    running_server server({"-f"});
+    const uint16_t port = server.listening_port();
+    EXPECT_TRUE(exchanged_once(port));
+    EXPECT_FALSE(exchanged_as(kOtherUser, port));
+    EXPECT_TRUE(exchanged_once(port));
+  }
+  {
+    // Behind a host list that admits this machine the owner still counts.
+    running_server server({"-f", "-h", "127.0.0.1"});
+    const uint16_t port = server.listening_port();
+    EXPECT_FALSE(exchanged_as(kOtherUser, port));
+    EXPECT_TRUE(exchanged_once(port));
+  }
+  {
+    testing_support::ScopedEnv groups("@ZEV_REMOTEDEBUG_GROUPS", "nogroup, cobrt-test");
+    running_server server({"-f"});
+    EXPECT_TRUE(exchanged_as(kOtherUser, server.listening_port()));
+  }
+  {
+    testing_support::ScopedEnv groups("@ZEV_REMOTEDEBUG_GROUPS", "no-such-group-here");
+    running_server server({"-f"});
+    EXPECT_EQ(server.rest(), "The group was not found.'no-such-group-here'.\n");
+    int status = server.wait_for_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  }
 }
 
 }  // namespace
