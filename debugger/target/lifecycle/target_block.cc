@@ -14,6 +14,18 @@
 
 namespace dbgtarget {
 
+namespace {
+
+// The debuggees the calling thread drives: dbgalloc's clean-up releases the
+// thread's blocks, so it runs only once the thread's last one has ended.
+thread_local uint32_t sessions_on_thread = 0;
+
+}  // namespace
+
+void tgt_clean_up_memory() {
+  if (sessions_on_thread == 0) dbgalloc_clean_up();
+}
+
 dbginf* tgt_new_target(uint32_t process_id) {
   auto* info = allocate_record<dbginf>();
   auto* state = info == nullptr ? nullptr : allocate_record<tgtstate>();
@@ -33,6 +45,7 @@ dbginf* tgt_new_target(uint32_t process_id) {
     release(info);
     return nullptr;
   }
+  ++sessions_on_thread;
   return info;
 }
 
@@ -57,7 +70,8 @@ void tgt_free_target(dbginf* info) {
   free_lmntxt_array(info->lmntxtpp, info->loadno);
   free_name_arrays(info);
   release(info);
-  dbgalloc_clean_up();
+  if (sessions_on_thread > 0) --sessions_on_thread;
+  tgt_clean_up_memory();
 }
 
 }  // namespace dbgtarget

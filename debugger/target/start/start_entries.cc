@@ -19,7 +19,6 @@
 #include "debugger/target/start/program_file.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/thread_list.h"
-#include "outside/dbgalloc/dbgalloc.h"
 #include "platform/os/threads/event.h"
 
 using namespace dbgtarget;
@@ -184,7 +183,7 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   char** environment = arguments == nullptr ? nullptr : tgt_debuggee_environment();
   if (environment == nullptr) {
     tgt_free_vector(arguments);
-    dbgalloc_clean_up();
+    tgt_clean_up_memory();
     return kTgtNoMemory;
   }
   uint32_t process_id = 0;
@@ -193,7 +192,7 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   tgt_free_vector(arguments);
   tgt_free_vector(environment);
   if (started != DebuggeeStart::started) {
-    dbgalloc_clean_up();
+    tgt_clean_up_memory();
     if (started == DebuggeeStart::exec_failed) return exec_result(error);
     return error == ENOMEM || error == EAGAIN ? kTgtNoSystemMemory : kTgtStartFailed;
   }
@@ -247,7 +246,7 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
   dbginf* info = tgt_new_target(process_id);
   if (info == nullptr) {
     give_up_attached(nullptr, seized, seized_count);
-    dbgalloc_clean_up();
+    tgt_clean_up_memory();
     return kTgtNoMemory;
   }
   tgtstate* state = info->state;

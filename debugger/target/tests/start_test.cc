@@ -140,6 +140,44 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
   EXPECT_EQ(dbqrexec(debuggee().c_str(), nullptr, 1, nullptr, nullptr, &info, &detail), kTgtBadArgument);
 }
 
+// Two debuggees driven from two threads of one process: the end of one
+// session, and a failed start beside it, free only their own blocks while
+// the other session goes on.
+TEST(Start, TwoSessionsInOneProcessEachFreeOnlyWhatTheyOwn) {
+  const std::string closed = own_temporary("dbgtarget_closed_second");
+  {
+    std::ifstream from(debuggee(), std::ios::binary);
+    std::ofstream(closed, std::ios::binary) << from.rdbuf();
+  }
+  chmod(closed.c_str(), 0644);
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  Started first("loop 3");
+  ASSERT_EQ(first.result(), 0) << first.detail();
+  ASSERT_EQ(first.plant(hit_me), 0);
+  ASSERT_EQ(first.cont(), 0);
+  ASSERT_EQ(first.event().type, kEventBreakpoint);
+  std::thread([&closed] {
+    dbginf* refused = nullptr;
+    int32_t detail = 0;
+    EXPECT_EQ(dbqrexec(closed.c_str(), nullptr, 0, nullptr, nullptr, &refused, &detail), kTgtStartFailed);
+    dbginf* info = nullptr;
+    ASSERT_EQ(dbqrexec(debuggee().c_str(), "loop 1", 0, nullptr, nullptr, &info, &detail), 0);
+    while (dbqrcont(info, 0, 0, &detail) == 0 && info->brk.type != kEventProcessEnded) {
+    }
+    EXPECT_EQ(info->brk.type, kEventProcessEnded);
+    EXPECT_EQ(dbqrquit(info, &detail), 0);
+  }).join();
+  std::remove(closed.c_str());
+  // The first session's blocks are all still its own.
+  for (int hit = 1; hit < 3; ++hit) {
+    ASSERT_EQ(first.cont(), 0);
+    ASSERT_EQ(first.event().type, kEventBreakpoint);
+    EXPECT_STREQ(first.event().brakeldmnamep, "dbgdebuggee");
+  }
+  EXPECT_EQ(first.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(first.event().exitcode, 7u);
+}
+
 // The test program spinning in a process group of its own, started by
 // this test without ptrace; it has come to its loop once it says so.
 std::string status_line(pid_t process, const std::string& key) {
