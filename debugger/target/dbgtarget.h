@@ -326,6 +326,9 @@ struct tgtstate {
   uint64_t debug_address;       // its r_debug
   debuggee_block* blocks;       // what dbqrmalc mapped and dbqrmfre has not unmapped
   int32_t long_wait_ms;         // the limit of the long wait (10 s; tests shorten it)
+  int32_t terminal;             // the debugger's terminal a started debuggee shares, -1 none
+  int32_t debugger_group;       // the debugger's process group, the terminal's owner at stops
+  int32_t terminal_given;       // 1 while the debuggee's group holds the terminal
 };
 
 // A procedure run: the routine at prgminaddr called with prmtsize bytes of

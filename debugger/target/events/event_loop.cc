@@ -7,6 +7,7 @@
 #include "debugger/target/events/exception_box.h"
 #include "debugger/target/events/interrupt.h"
 #include "debugger/target/events/linker_hook.h"
+#include "debugger/target/events/shared_terminal.h"
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/index/module_index.h"
 #include "debugger/target/memory/breakpoints.h"
@@ -135,7 +136,7 @@ Handled on_signal(Loop& loop, const debug_event& event) {
   tgtstate* state = info->state;
   if (event.first_chance) {
     state->continue_mode = 1;
-    if (!state->report_first_chance) {
+    if (!state->report_first_chance && !tgt_stopped_for_terminal(state, event.exception)) {
       // The signal goes to the debuggee's own handler.
       // A limited long wait keeps its limit.
       if (loop.wait_mode != kWaitLong) loop.wait_mode = loop.wait_mode != kWaitForever ? kWaitPolled : kWaitForever;
@@ -433,11 +434,10 @@ int32_t tgt_step_over(dbginf* info, thrdinf* thread, uint64_t address, int32_t* 
 
 using namespace dbgtarget;
 
-extern "C" int32_t dbqrcont(dbginf* info, int32_t no_step_over, int32_t report_first_chance, int32_t* detail) {
-  if (info == nullptr || detail == nullptr || info->state == nullptr) return kTgtBadArgument;
+namespace {
+
+int32_t continue_debuggee(dbginf* info, int32_t no_step_over, int32_t report_first_chance, int32_t* detail) {
   tgtstate* state = info->state;
-  if (!called_by_tracer(state)) return kTgtWrongState;
-  if (!state->alive) return kTgtBadArgument;
   state->current_at_continue = info->brk.dwDBGThreadId;
   state->report_first_chance = report_first_chance;
   const ctlinf* control = info->control;
@@ -471,4 +471,17 @@ extern "C" int32_t dbqrcont(dbginf* info, int32_t no_step_over, int32_t report_f
   }
   if (state->continue_mode == 2) state->continue_mode = 0;
   return tgt_wait_events(info, kWaitPolled, kForContinue, detail);
+}
+
+}  // namespace
+
+extern "C" int32_t dbqrcont(dbginf* info, int32_t no_step_over, int32_t report_first_chance, int32_t* detail) {
+  if (info == nullptr || detail == nullptr || info->state == nullptr) return kTgtBadArgument;
+  tgtstate* state = info->state;
+  if (!called_by_tracer(state)) return kTgtWrongState;
+  if (!state->alive) return kTgtBadArgument;
+  tgt_give_terminal(state);
+  int32_t result = continue_debuggee(info, no_step_over, report_first_chance, detail);
+  tgt_take_terminal(state);
+  return result;
 }

@@ -39,6 +39,7 @@ dbginf* tgt_new_target(uint32_t process_id) {
   state->tracer_thread = calling_thread();
   state->alive = process_id == 0 ? 0 : 1;
   state->long_wait_ms = 10000;
+  state->terminal = -1;
   state->memory_fd = process_id == 0 ? -1 : open_debuggee_memory(process_id);
   if (process_id != 0 && state->memory_fd < 0) {
     release(state);

@@ -9,6 +9,7 @@
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/linker_hook.h"
+#include "debugger/target/events/shared_terminal.h"
 #include "debugger/target/exports/forwarders.h"
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/lifecycle/target_block.h"
@@ -203,6 +204,7 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   }
   tgtstate* state = info->state;
   state->process_group = static_cast<int32_t>(process_id);
+  tgt_share_terminal(state);
   int32_t result = add_thread(info, process_id, false);
   follow_debuggee_forks(process_id);
   state->program_directory = result == 0 ? copy_text(directory) : nullptr;

@@ -12,6 +12,7 @@
 #include "platform/os/debuggee/debuggee_program_access.h"
 #include "platform/os/debuggee/debuggee_program.h"
 #include "platform/os/debuggee/debuggee_start.h"
+#include "platform/os/debuggee/debuggee_terminal.h"
 #include "platform/os/debuggee/debuggee_threads.h"
 #include "platform/os/debuggee/image_file.h"
 
@@ -53,6 +54,9 @@ using platform::os::resume_debuggee_thread;
 using platform::os::seize_debuggee_thread;
 using platform::os::set_debuggee_registers;
 using platform::os::start_debuggee;
+using platform::os::foreground_terminal;
+using platform::os::own_process_group;
+using platform::os::set_terminal_group;
 using platform::os::step_debuggee_thread;
 using platform::os::wait_debuggee_stop;
 
