@@ -1,5 +1,8 @@
 #include "debugger/target/events/event_loop.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/emulated_steps.h"
@@ -28,12 +31,19 @@ constexpr uint8_t kBreakpointByte = 0xCC;
 
 enum class Handled { wait_on, taken, restart, failed };
 
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kPollInterval{100};
+
 struct Loop {
   dbginf* info;
   int32_t wait_mode;
   int32_t purpose;
   int32_t* detail;
   int32_t result = 0;
+  // When the poll routine is asked next: every 100 ms of a polled wait,
+  // however many events the loop takes meanwhile (on Linux each signal of
+  // the debuggee is one).
+  Clock::time_point next_poll = Clock::now() + kPollInterval;
 };
 
 Handled fail(Loop& loop, int32_t detail) {
@@ -267,12 +277,24 @@ int32_t wait_one(Loop& loop, debug_event& event, int32_t& value) {
   const ctlinf* control = info->control;
   if (mode == kWaitPolled && (control == nullptr || control->run_mode != kRunInterruptible || control->poll == nullptr))
     mode = kWaitForever;
-  int32_t slice = mode == kWaitForever ? -1 : mode == kWaitLong ? state->long_wait_ms : 100;
   if (mode < kWaitForever || mode > kWaitLong) {
     *loop.detail = 20419;
     return kTgtSystemCall;
   }
   for (;;) {
+    int32_t slice = mode == kWaitForever ? -1 : mode == kWaitLong ? state->long_wait_ms : 100;
+    if (mode == kWaitPolled) {
+      const Clock::time_point now = Clock::now();
+      if (now >= loop.next_poll) {
+        loop.next_poll = now + kPollInterval;
+        if (control->poll() != 0 && state->alive && !state->exit_reached) {
+          int32_t interrupted = tgt_interrupt(info, loop.detail);
+          if (interrupted != kInterruptImpossible) return interrupted;
+        }
+      }
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(loop.next_poll - Clock::now()).count();
+      slice = static_cast<int32_t>(std::max<int64_t>(1, left));
+    }
     int32_t queued = 0;
     switch (tgt_next_event(info, slice, &event, &value, &queued)) {
       case NextEvent::got:
@@ -288,10 +310,6 @@ int32_t wait_one(Loop& loop, debug_event& event, int32_t& value) {
     }
     if (mode == kWaitOnce) return kWaitTimedOut;
     if (mode == kWaitLong) return kWaitTimedOutLong;
-    if (control->poll() != 0 && state->alive && !state->exit_reached) {
-      int32_t interrupted = tgt_interrupt(info, loop.detail);
-      if (interrupted != kInterruptImpossible) return interrupted;
-    }
   }
 }
 

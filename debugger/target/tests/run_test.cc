@@ -364,6 +364,20 @@ TEST(Run, ThePollRoutineInterruptsARunningProgram) {
   EXPECT_EQ(started.event().type, kEventInterrupt);
 }
 
+// A 1 kHz timer signal comes far more often than every 100 ms, and every
+// signal is an event the loop takes and passes on: the poll is asked all
+// the same, and its interrupt stops the program.
+TEST(Run, AProgramTakingASignalEveryMillisecondIsStillInterrupted) {
+  ctlinf control{nullptr, kRunInterruptible, poll_after_some};
+  polls_left = 0;
+  Started started("timer", &control);
+  ASSERT_EQ(started.result(), 0);
+  polls_left = 3;
+  ASSERT_EQ(started.cont(), 0);
+  EXPECT_EQ(started.event().type, kEventInterrupt);
+  EXPECT_EQ(polls_left, 0u);
+}
+
 // The first thread ends alone (pthread_exit) while another spins on: the
 // program is not ending, so the poll routine still interrupts it, naming
 // the thread that runs, and the quit ends it.
