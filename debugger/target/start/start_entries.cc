@@ -18,6 +18,7 @@
 #include "debugger/target/modules/module_registration.h"
 #include "debugger/target/start/command_line.h"
 #include "debugger/target/start/program_file.h"
+#include "debugger/target/start/thread_seizure.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/thread_list.h"
 #include "platform/os/threads/event.h"
@@ -27,7 +28,6 @@ using namespace dbgtarget;
 namespace {
 
 constexpr size_t kPathSize = 4096;
-constexpr int kMostThreads = 1024;
 
 int32_t fail(int32_t* detail, int32_t code) {
   *detail = code;
@@ -148,9 +148,11 @@ void give_up_started(dbginf* info, uint32_t process_id) {
 
 // A failed attach leaves the process as it found it, running: its code
 // as it was, every thread let go with the signal it was stopped for.
-void give_up_attached(dbginf* info, const uint32_t* seized, int count) {
+void give_up_attached(dbginf* info, seized_threads& seized) {
   if (info == nullptr) {
-    for (int i = 0; i < count; ++i) release_debuggee_thread(seized[i]);
+    for (int i = 0; i < seized.count; ++i) release_debuggee_thread(seized.ids[i]);
+    tgt_free_seized(seized);
+    tgt_clean_up_memory();
     return;
   }
   tgtstate* state = info->state;
@@ -158,13 +160,14 @@ void give_up_attached(dbginf* info, const uint32_t* seized, int count) {
   tgt_lift_all_temps(state);
   tgt_lift_linker_hook(state);
   tgt_stop_others(info, 0);
-  for (int i = 0; i < count; ++i) {
-    const tracee* traced = tgt_tracee(state, seized[i]);
+  for (int i = 0; i < seized.count; ++i) {
+    const tracee* traced = tgt_tracee(state, seized.ids[i]);
     if (traced == nullptr || traced->running)
-      release_debuggee_thread(seized[i]);
+      release_debuggee_thread(seized.ids[i]);
     else
-      detach_debuggee_thread(seized[i], traced->signal);
+      detach_debuggee_thread(seized.ids[i], traced->signal);
   }
+  tgt_free_seized(seized);
   tgt_free_target(info);
 }
 
@@ -224,47 +227,38 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
 extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, const char* const* vector,
                             ctlinf* control, dbginf** out, int32_t* detail) {
   if (bad_start_arguments(count, vector, out, detail)) return kTgtBadArgument;
-  // Every thread is seized; threads made meanwhile are traced by their
-  // creators' seizure, and a new look finds those made before it.
-  uint32_t seized[kMostThreads];
-  int seized_count = 0;
-  for (bool more = true; more;) {
-    more = false;
-    uint32_t found[kMostThreads];
-    int listed = debuggee_thread_ids(process_id, found, kMostThreads);
-    if (listed <= 0 && seized_count == 0) return kTgtAttachRefused;
-    for (int i = 0; i < listed; ++i) {
-      bool known = false;
-      for (int j = 0; j < seized_count && !known; ++j) known = seized[j] == found[i];
-      if (known || seized_count == kMostThreads) continue;
-      if (!seize_debuggee_thread(found[i])) {
-        if (seized_count == 0) return kTgtAttachRefused;
-        continue;
-      }
-      seized[seized_count++] = found[i];
-      more = true;
-    }
+  // Every thread is seized, however many, also those made meanwhile.
+  seized_threads seized;
+  switch (tgt_seize_all_threads(process_id, seized)) {
+    case Seizure::done: break;
+    case Seizure::refused:
+      tgt_free_seized(seized);
+      tgt_clean_up_memory();
+      return kTgtAttachRefused;
+    case Seizure::no_memory:
+      give_up_attached(nullptr, seized);
+      return kTgtNoMemory;
   }
   dbginf* info = tgt_new_target(process_id);
   if (info == nullptr) {
-    give_up_attached(nullptr, seized, seized_count);
-    tgt_clean_up_memory();
+    give_up_attached(nullptr, seized);
     return kTgtNoMemory;
   }
   tgtstate* state = info->state;
   state->process_group = static_cast<int32_t>(getpgid(static_cast<pid_t>(process_id)));
   state->start_point = debuggee_aux_value(process_id, AT_ENTRY);
   int32_t result = add_thread(info, process_id, true);
-  for (int i = 0; i < seized_count && result == 0; ++i)
-    if (seized[i] != process_id) result = add_thread(info, seized[i], true);
+  for (int i = 0; i < seized.count && result == 0; ++i)
+    if (seized.ids[i] != process_id) result = add_thread(info, seized.ids[i], true);
   if (result == 0) result = tgt_stop_others(info, 0);
   for (uint32_t i = 0; result == 0 && i < state->tracee_room; ++i)
     if (state->tracees[i].thread_id != 0) follow_debuggee_forks(state->tracees[i].thread_id);
   if (result == 0) result = settle(info, control);
   if (result != 0) {
-    give_up_attached(info, seized, seized_count);
+    give_up_attached(info, seized);
     return result;
   }
+  tgt_free_seized(seized);
   info->brk.type = kEventNone;
   info->brk.dwDBGThreadId = info->threads->dwDBGThreadId;
   info->brk.system_thread_id = info->threads->dwSysThreadId;

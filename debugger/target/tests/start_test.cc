@@ -245,6 +245,33 @@ TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
   EXPECT_EQ(dbqractv(nullptr, 0x7FFFFFF0u, 0, nullptr, nullptr, &info, &detail), kTgtAttachRefused);
 }
 
+// More threads than any fixed table holds: every one is seized, and a
+// breakpoint they all pass stops the program instead of killing it with
+// SIGTRAP (gdb sees all 1,101 threads and stops).
+TEST(Attach, SeizesEveryThreadOfAProcessOfMoreThan1024) {
+  pid_t child = spinning_child(debuggee(), "many-threads", "1100");
+  ASSERT_GT(child, 0);
+  dbgalloc_reset_counters();
+  dbginf* info = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &info, &detail), 0);
+  EXPECT_EQ(info->state->tracee_count, 1101u);
+  uint32_t listed = 0;
+  for (const thrdinf* thread = info->threads; thread != nullptr; thread = thread->next) ++listed;
+  EXPECT_EQ(listed, 1101u);
+  addrinf where{};
+  where.addrs = debuggee_symbol("hit_me");
+  ASSERT_EQ(dbqrsbrk(info, 0, &where, &detail), 0);
+  ASSERT_EQ(dbqrcont(info, 0, 0, &detail), 0);
+  EXPECT_EQ(info->brk.type, kEventBreakpoint);
+  EXPECT_EQ(info->brk.brakeaddrs, where.addrs);
+  EXPECT_EQ(dbqrquit(info, &detail), 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
+  EXPECT_EQ(dbgalloc_counters().bad_frees, 0u);
+}
+
 TEST(Entries, CalledFromAnotherThreadAnswerWrongState) {
   Started started("loop 1");
   ASSERT_EQ(started.result(), 0);
