@@ -329,6 +329,7 @@ struct tgtstate {
   int32_t terminal;             // the debugger's terminal a started debuggee shares, -1 none
   int32_t debugger_group;       // the debugger's process group, the terminal's owner at stops
   int32_t terminal_given;       // 1 while the debuggee's group holds the terminal
+  int32_t vfork_lifts;          // vfork children running in the debuggee's memory, breakpoints lifted
 };
 
 // A procedure run: the routine at prgminaddr called with prmtsize bytes of

@@ -27,7 +27,6 @@ namespace dbgtarget {
 
 namespace {
 
-constexpr uint8_t kBreakpointByte = 0xCC;
 
 enum class Handled { wait_on, taken, restart, failed };
 

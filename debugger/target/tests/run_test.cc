@@ -212,6 +212,26 @@ TEST(Run, AForkedChildRunsWithoutTheBreakpoints) {
   EXPECT_EQ(started.event().exitcode, 5u);
 }
 
+// system() runs the shell in a child of vfork, in the program's own
+// memory until its execve: with a breakpoint on libc's execve, which the
+// child passes, three "exit 3" still give 9 (gdb: 9), and the program's
+// own hit after them is reported: the breakpoints came back after each.
+TEST(Run, AVforkChildPassesTheProgramsBreakpointsUnharmed) {
+  Started started("system 3");
+  ASSERT_EQ(started.result(), 0);
+  const lmentry* libc = tgt_find_module(started.info()->state, "libc.so.6");
+  ASSERT_NE(libc, nullptr);
+  const uint64_t execve_at =
+      libc->load_base + nm_value(std::string(libc->directory) + libc->file_name, "execve", true);
+  ASSERT_EQ(started.plant(execve_at), 0);
+  ASSERT_EQ(started.plant(debuggee_symbol("hit_me")), 0);
+  ASSERT_EQ(started.cont(), 0);
+  EXPECT_EQ(started.event().type, kEventBreakpoint);
+  EXPECT_EQ(started.event().brakeaddrs, debuggee_symbol("hit_me"));
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 9u);
+}
+
 TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
   struct Case {
     const char* what;
