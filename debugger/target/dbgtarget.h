@@ -381,3 +381,9 @@ DBGTARGET_EXPORT int32_t dbqrmfre(dbginf* info, uint64_t address, int32_t* detai
 // Ends the debugging of the debuggee: a process still there is killed,
 // and every block of the library is freed.
 DBGTARGET_EXPORT int32_t dbqrquit(dbginf* info, int32_t* detail);
+// Ends the debugging of an attached debuggee without ending it: every
+// breakpoint byte is lifted, every thread let go with the signal it was
+// stopped for, and every block of the library is freed; the process runs
+// on untraced. 0; -1 an argument is null; -33 another thread than the
+// tracer's.
+DBGTARGET_EXPORT int32_t dbqrdtch(dbginf* info, int32_t* detail);

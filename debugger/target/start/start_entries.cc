@@ -12,6 +12,7 @@
 #include "debugger/target/events/shared_terminal.h"
 #include "debugger/target/exports/forwarders.h"
 #include "debugger/target/events/tracees.h"
+#include "debugger/target/lifecycle/process_release.h"
 #include "debugger/target/lifecycle/target_block.h"
 #include "debugger/target/procedures/program_end.h"
 #include "debugger/target/memory/temporary_breakpoints.h"
@@ -36,6 +37,18 @@ int32_t fail(int32_t* detail, int32_t code) {
 
 bool bad_start_arguments(int32_t count, const char* const* vector, dbginf** out, int32_t* detail) {
   return out == nullptr || detail == nullptr || count < 0 || (count > 0 && vector == nullptr);
+}
+
+// The detail of a refused attach names the reason (see the README).
+int32_t refusal_detail(uint32_t process_id) {
+  switch (ptrace_refusal(process_id)) {
+    case PtraceRefusal::other_tracer: return 22840;
+    case PtraceRefusal::ptrace_scope: return 22841;
+    case PtraceRefusal::capability: return 22842;
+    case PtraceRefusal::gone: return 22843;
+    case PtraceRefusal::unknown: break;
+  }
+  return 22844;
 }
 
 int32_t exec_result(int error) {
@@ -155,18 +168,10 @@ void give_up_attached(dbginf* info, seized_threads& seized) {
     tgt_clean_up_memory();
     return;
   }
-  tgtstate* state = info->state;
-  eng_del_allbrkpt(state);
-  tgt_lift_all_temps(state);
-  tgt_lift_linker_hook(state);
-  tgt_stop_others(info, 0);
-  for (int i = 0; i < seized.count; ++i) {
-    const tracee* traced = tgt_tracee(state, seized.ids[i]);
-    if (traced == nullptr || traced->running)
-      release_debuggee_thread(seized.ids[i]);
-    else
-      detach_debuggee_thread(seized.ids[i], traced->signal);
-  }
+  tgt_let_process_go(info);
+  // A thread seized but not yet listed is let go as well.
+  for (int i = 0; i < seized.count; ++i)
+    if (tgt_tracee(info->state, seized.ids[i]) == nullptr) release_debuggee_thread(seized.ids[i]);
   tgt_free_seized(seized);
   tgt_free_target(info);
 }
@@ -198,6 +203,8 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   if (started != DebuggeeStart::started) {
     tgt_clean_up_memory();
     if (started == DebuggeeStart::exec_failed) return exec_result(error);
+    // The system refused to trace even the debugger's own child.
+    if (error == EPERM) *detail = yama_ptrace_scope() >= 3 ? 20841 : 20844;
     return error == ENOMEM || error == EAGAIN ? kTgtNoSystemMemory : kTgtStartFailed;
   }
   dbginf* info = tgt_new_target(process_id);
@@ -232,6 +239,7 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
   switch (tgt_seize_all_threads(process_id, seized)) {
     case Seizure::done: break;
     case Seizure::refused:
+      *detail = refusal_detail(process_id);
       tgt_free_seized(seized);
       tgt_clean_up_memory();
       return kTgtAttachRefused;
@@ -274,6 +282,14 @@ extern "C" int32_t dbqrquit(dbginf* info, int32_t* detail) {
   tgt_end_program(info, detail);
   close_debuggee_memory(info->state->memory_fd);
   info->state->memory_fd = -1;
+  tgt_free_target(info);
+  return kTgtOk;
+}
+
+extern "C" int32_t dbqrdtch(dbginf* info, int32_t* detail) {
+  if (info == nullptr || detail == nullptr || info->state == nullptr) return kTgtBadArgument;
+  if (!called_by_tracer(info->state)) return kTgtWrongState;
+  if (info->state->alive) tgt_let_process_go(info);
   tgt_free_target(info);
   return kTgtOk;
 }

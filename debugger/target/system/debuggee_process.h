@@ -15,6 +15,7 @@
 #include "platform/os/debuggee/debuggee_terminal.h"
 #include "platform/os/debuggee/debuggee_threads.h"
 #include "platform/os/debuggee/image_file.h"
+#include "platform/os/debuggee/ptrace_refusal.h"
 
 namespace dbgtarget {
 
@@ -59,6 +60,10 @@ using platform::os::own_process_group;
 using platform::os::set_terminal_group;
 using platform::os::step_debuggee_thread;
 using platform::os::wait_debuggee_stop;
+
+using platform::os::PtraceRefusal;
+using platform::os::ptrace_refusal;
+using platform::os::yama_ptrace_scope;
 
 using platform::os::close_image_file;
 using platform::os::open_image_file;

@@ -272,6 +272,70 @@ TEST(Attach, SeizesEveryThreadOfAProcessOfMoreThan1024) {
   EXPECT_EQ(dbgalloc_counters().bad_frees, 0u);
 }
 
+// A detach lets the attached process run on untraced, its threads past
+// the breakpoint they stood at or were about to report, and the program's
+// bytes as they were: a second attach finds it running and whole.
+TEST(Attach, ADetachLetsTheProcessRunOnUntraced) {
+  pid_t child = spinning_child(debuggee(), "many-threads", "4");
+  ASSERT_GT(child, 0);
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    dbgalloc_reset_counters();
+    dbginf* info = nullptr;
+    int32_t detail = 0;
+    ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &info, &detail), 0);
+    addrinf where{};
+    where.addrs = hit_me;
+    ASSERT_EQ(dbqrsbrk(info, 0, &where, &detail), 0);
+    for (int hit = 0; hit < 3; ++hit) {
+      ASSERT_EQ(dbqrcont(info, 0, 0, &detail), 0);
+      ASSERT_EQ(info->brk.type, kEventBreakpoint);
+    }
+    if (round == 1) {
+      EXPECT_EQ(dbqrquit(info, &detail), 0);
+      break;
+    }
+    EXPECT_EQ(dbqrdtch(info, &detail), 0);
+    EXPECT_EQ(status_line(child, "TracerPid:"), "TracerPid:\t0");
+    EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
+  }
+  // Ended by the quit (which collects the end), never by a SIGTRAP of its own.
+  EXPECT_EQ(status_line(child, "State:"), "");
+}
+
+// A process that another debugger traces already: the attach is refused
+// and its detail names the other tracer.
+TEST(Attach, ARefusedAttachNamesTheOtherTracer) {
+  pid_t child = spinning_child(debuggee());
+  ASSERT_GT(child, 0);
+  dbginf* first = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &first, &detail), 0);
+  int32_t refused_detail = 0;
+  std::thread([&] {
+    dbginf* second = nullptr;
+    EXPECT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &second, &refused_detail),
+              kTgtAttachRefused);
+  }).join();
+  EXPECT_EQ(refused_detail, 22840);
+  EXPECT_EQ(dbqrquit(first, &detail), 0);
+  waitpid(child, nullptr, 0);
+  dbginf* none = nullptr;
+  EXPECT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &none, &detail), kTgtAttachRefused);
+  EXPECT_EQ(detail, 22843);
+}
+
+// An ordinary user may not trace another user's process (here the first
+// process of the system, the superuser's): run as the test user.
+TEST(Attach, AnotherUsersProcessNeedsTheCapability) {
+  ASSERT_NE(geteuid(), 0u) << "runs as the unprivileged test user";
+  dbginf* info = nullptr;
+  int32_t detail = 0;
+  EXPECT_EQ(dbqractv(nullptr, 1, 0, nullptr, nullptr, &info, &detail), kTgtAttachRefused);
+  EXPECT_EQ(detail, 22842);
+}
+
 TEST(Entries, CalledFromAnotherThreadAnswerWrongState) {
   Started started("loop 1");
   ASSERT_EQ(started.result(), 0);
