@@ -74,13 +74,14 @@ __asm__(".globl guarded_push\n.type guarded_push, @function\nguarded_push:\n"
         "mov %rax, %rsp\nret\n");
 __attribute__((noinline, used)) long proc_segv(void) { return *(volatile long*)16; }
 
-/* Makes a thread that ends at once, and returns 43: a procedure run that
-   meets the thread's creation goes on to the routine's return. */
+/* Makes a thread that ends at once (once it may run), and returns 43: a
+   procedure run that meets the thread's creation goes on to the routine's
+   return. */
 static void* ending_worker(void* unused) { return unused; }
 __attribute__((noinline, used)) long proc_makes_thread(void) {
   pthread_t made;
   if (pthread_create(&made, NULL, ending_worker, NULL) != 0) return 1;
-  pthread_join(made, NULL);
+  pthread_detach(made);
   return 43;
 }
 
