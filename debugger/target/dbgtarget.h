@@ -246,6 +246,7 @@ enum : uint32_t {
   kDebugExitProcess = 5,
   kDebugLoadModule = 6,
   kDebugUnloadModule = 7,
+  kDebugExecProgram = 8,  // the process executed a new program (execve)
 };
 // Exception codes besides signal numbers.
 enum : uint32_t { kExceptionBreakpoint = 0x80000003u, kExceptionSingleStep = 0x80000004u };
@@ -330,6 +331,7 @@ struct tgtstate {
   int32_t debugger_group;       // the debugger's process group, the terminal's owner at stops
   int32_t terminal_given;       // 1 while the debuggee's group holds the terminal
   int32_t vfork_lifts;          // vfork children running in the debuggee's memory, breakpoints lifted
+  int32_t exec_pending;         // 1 from an execve until the new program stands at its entry point
 };
 
 // A procedure run: the routine at prgminaddr called with prmtsize bytes of

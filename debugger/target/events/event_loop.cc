@@ -10,6 +10,7 @@
 #include "debugger/target/events/exception_box.h"
 #include "debugger/target/events/interrupt.h"
 #include "debugger/target/events/linker_hook.h"
+#include "debugger/target/events/program_replaced.h"
 #include "debugger/target/events/shared_terminal.h"
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/index/module_index.h"
@@ -111,10 +112,14 @@ Handled on_breakpoint(Loop& loop, const debug_event& event) {
     return Handled::wait_on;
   }
   uint64_t module_base = 0;
+  const bool exec_entry = tgt_is_exec_entry(state, at);
   switch (int32_t lifted = tgt_lift_temp(state, thread, at, &module_base, loop.detail)) {
     case 0:
       tgt_lift_temps_of(state, module_base);
-      return Handled::wait_on;
+      if (!exec_entry) return Handled::wait_on;
+      // The new program of an execve stands at its entry point.
+      if (int32_t reached = tgt_program_entry_reached(info, thread); reached != 0) return fail_with(loop, reached);
+      return loop.purpose == kForContinue ? Handled::taken : Handled::wait_on;
     case kNoBreakpointThere: break;
     default: return fail_with(loop, lifted);
   }
@@ -246,6 +251,13 @@ Handled on_module_unloaded(Loop& loop, const debug_event& event) {
   return Handled::taken;
 }
 
+Handled on_program_replaced(Loop& loop) {
+  dbginf* info = loop.info;
+  if (int32_t replaced = tgt_program_replaced(info, loop.detail); replaced != 0) return fail_with(loop, replaced);
+  if (loop.purpose != kForContinue || info->brk.type != kEventModuleUnloaded) return Handled::wait_on;
+  return Handled::taken;
+}
+
 Handled handle(Loop& loop, const debug_event& event, int32_t value) {
   switch (event.code) {
     case kDebugException: return on_exception(loop, event);
@@ -255,6 +267,7 @@ Handled handle(Loop& loop, const debug_event& event, int32_t value) {
     case kDebugLoadModule: return on_module_loaded(loop, event);
     case kDebugUnloadModule: return on_module_unloaded(loop, event);
     case kDebugCreateProcess: return Handled::wait_on;
+    case kDebugExecProgram: return on_program_replaced(loop);
     default: return fail(loop, 20430);
   }
 }

@@ -183,7 +183,10 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       // which the debugger does not keep.
       if (expected) return Outcome::stopped;
       break;
-    case PTRACE_EVENT_EXEC: break;
+    case PTRACE_EVENT_EXEC:
+      // A new program in the process: the old image's modules are gone.
+      event.code = kDebugExecProgram;
+      return Outcome::event;
     case 0:
       traced->stepping = 0;
       make_exception(state, traced, signal, event);

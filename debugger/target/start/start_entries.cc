@@ -18,6 +18,7 @@
 #include "debugger/target/memory/temporary_breakpoints.h"
 #include "debugger/target/modules/module_registration.h"
 #include "debugger/target/start/command_line.h"
+#include "debugger/target/start/program_entry.h"
 #include "debugger/target/start/program_file.h"
 #include "debugger/target/start/thread_seizure.h"
 #include "debugger/target/system/debuggee_process.h"
@@ -69,23 +70,6 @@ int32_t add_thread(dbginf* info, uint32_t thread_id, bool running) {
   if (entry == nullptr) return kTgtNoMemory;
   tgt_insert_thread(info, entry);
   return kTgtOk;
-}
-
-// The temporary breakpoint on the program's entry point, from the auxiliary
-// vector (the ELF header lies before the program headers).
-int32_t plant_program_entry(tgtstate* state, int32_t* detail) {
-  const uint64_t entry = debuggee_aux_value(state->process_id, AT_ENTRY);
-  const uint64_t headers = debuggee_aux_value(state->process_id, AT_PHDR);
-  if (entry == 0) return fail(detail, 20829);
-  state->start_point = entry;
-  Elf64_Ehdr header{};
-  const uint64_t image = headers - sizeof header;
-  if (headers > sizeof header && read_debuggee(state->memory_fd, image, &header, sizeof header) == Transfer::done &&
-      header.e_phoff == sizeof header && header.e_entry != 0 && header.e_entry <= entry) {
-    if (tgt_plant_entry(state, entry - header.e_entry, image) != 0) return kTgtNoMemory;
-  }
-  if (state->temporaries == nullptr && tgt_plant_temporary(state, 0, entry) != 0) return kTgtNoMemory;
-  return state->temporaries == nullptr ? fail(detail, 20830) : kTgtOk;
 }
 
 // Runs the new program to its entry point: 0 there, or the failure.
@@ -219,7 +203,7 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   follow_debuggee_forks(process_id);
   state->program_directory = result == 0 ? copy_text(directory) : nullptr;
   if (result == 0 && state->program_directory == nullptr) result = kTgtNoMemory;
-  if (result == 0) result = plant_program_entry(state, detail);
+  if (result == 0) result = tgt_plant_program_entry(state, detail);
   if (result == 0) result = run_to_entry(info, detail);
   if (result == 0) result = settle(info, control);
   if (result != 0) {

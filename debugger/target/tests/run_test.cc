@@ -232,6 +232,40 @@ TEST(Run, AVforkChildPassesTheProgramsBreakpointsUnharmed) {
   EXPECT_EQ(started.event().exitcode, 9u);
 }
 
+// An execve ends the old image's modules and loads the new program's:
+// both are reported, the new image's list as a start gives it, and a
+// breakpoint planted in it at its load is hit (the program executes
+// itself as "loop 2": gdb stops there twice too).
+TEST(Run, AnExecveIsReportedAsTheOldModulesEndAndTheNewOnesLoad) {
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  Started started("exec " + debuggee());
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(hit_me), 0);
+  ASSERT_EQ(started.cont(), 0);
+  ASSERT_EQ(started.event().type, kEventBreakpoint);
+  ASSERT_EQ(started.cont(), 0);
+  ASSERT_EQ(started.event().type, kEventModuleUnloaded);
+  std::set<std::string> ended;
+  for (uint32_t i = 0; i < started.info()->loadno; ++i) ended.insert(started.info()->lmntxtpp[i]->loadname);
+  EXPECT_TRUE(ended.count("dbgdebuggee") && ended.count("libc.so.6")) << testing::PrintToString(ended);
+  ASSERT_EQ(started.cont(), 0);
+  ASSERT_EQ(started.event().type, kEventModuleLoaded);
+  std::set<std::string> loaded;
+  for (uint32_t i = 0; i < started.info()->loadno; ++i) loaded.insert(started.info()->lmntxtpp[i]->loadname);
+  EXPECT_TRUE(loaded.count("dbgdebuggee") && loaded.count("libc.so.6")) << testing::PrintToString(loaded);
+  // The old breakpoint went with the old image: nothing of it is written
+  // into the new one, and it is planted anew.
+  EXPECT_NE(byte_at(started.info(), hit_me), 0xCC);
+  ASSERT_EQ(started.plant(hit_me), 0);
+  for (int hit = 0; hit < 2; ++hit) {
+    ASSERT_EQ(started.cont(), 0);
+    ASSERT_EQ(started.event().type, kEventBreakpoint);
+    EXPECT_EQ(started.event().brakeaddrs, hit_me);
+  }
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 7u);
+}
+
 TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
   struct Case {
     const char* what;
