@@ -330,6 +330,7 @@ struct tgtstate {
   int32_t terminal;             // the debugger's terminal a started debuggee shares, -1 none
   int32_t debugger_group;       // the debugger's process group, the terminal's owner at stops
   int32_t terminal_given;       // 1 while the debuggee's group holds the terminal
+  void* terminal_modes;         // the debugger's and the debuggee's terminal modes (events/shared_terminal.cc)
   int32_t vfork_lifts;          // vfork children running in the debuggee's memory, breakpoints lifted
   int32_t exec_pending;         // 1 from an execve until the new program stands at its entry point
 };

@@ -2,7 +2,8 @@
 // in a process group of its own, which holds the terminal's foreground
 // while the debuggee runs, and the debugger takes it back at each stop, so
 // that the debuggee's reads and writes of the terminal never stop it with
-// SIGTTIN or SIGTTOU. A debugger without a terminal in the foreground has
+// SIGTTIN or SIGTTOU; each side has its own terminal modes for its turn.
+// A debugger without a terminal in the foreground has
 // none to share: a debuggee that reads or sets its terminal then takes
 // SIGTTIN or SIGTTOU, which is always reported, so that the continue
 // returns and says so instead of letting the debuggee retry for ever.

@@ -63,6 +63,7 @@ void tgt_free_target(dbginf* info) {
     tgt_free_tracees(state);
     tgt_free_modules(state);
     release(state->program_directory);
+    release(state->terminal_modes);
     close_debuggee_memory(state->memory_fd);
     release(state);
   }

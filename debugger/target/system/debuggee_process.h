@@ -57,7 +57,9 @@ using platform::os::set_debuggee_registers;
 using platform::os::start_debuggee;
 using platform::os::foreground_terminal;
 using platform::os::own_process_group;
+using platform::os::read_terminal_modes;
 using platform::os::set_terminal_group;
+using platform::os::write_terminal_modes;
 using platform::os::step_debuggee_thread;
 using platform::os::wait_debuggee_stop;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 namespace platform::os {
 
@@ -15,12 +16,18 @@ namespace platform::os {
 int foreground_terminal();
 
 // Makes `group` the terminal's foreground group. Works from a background
-// group too: SIGTTOU, which the system sends a background caller, is held
-// off for the calling thread meanwhile. False when the system refuses it
-// (the group is gone).
+// group too, as does write_terminal_modes: SIGTTOU, which the system sends
+// a background caller, is held off for the calling thread meanwhile. False
+// when the system refuses it (the group is gone).
 bool set_terminal_group(int terminal, pid_t group);
 
 // The calling process's own process group.
 pid_t own_process_group();
+
+// The terminal's modes (echo, line editing, ...), which the debugger and
+// the program each keep for their own turns, as gdb keeps them. False when
+// they cannot be read or set.
+bool read_terminal_modes(int terminal, termios& modes);
+bool write_terminal_modes(int terminal, const termios& modes);
 
 }  // namespace platform::os

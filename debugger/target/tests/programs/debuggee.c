@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #define MARK __attribute__((noinline, used)) void
@@ -243,6 +244,17 @@ int main(int count, char** arguments) {
     int times = count > 2 ? atoi(arguments[2]) : 1;
     for (int i = 0; i < times; ++i) hit_me(1);
     return 7;
+  }
+  if (strcmp(what, "quiet-terminal") == 0) {
+    /* Switches the terminal's echo off, passes hit_me, and says by its
+       exit code whether the echo is still off (20) or not (21). */
+    struct termios modes;
+    if (tcgetattr(0, &modes) != 0) return 1;
+    modes.c_lflag &= ~(tcflag_t)ECHO;
+    if (tcsetattr(0, TCSANOW, &modes) != 0) return 2;
+    hit_me(1);
+    if (tcgetattr(0, &modes) != 0) return 3;
+    return (modes.c_lflag & ECHO) ? 21 : 20;
   }
   if (strcmp(what, "read-terminal") == 0) {
     /* The byte read from standard input is the exit code. */
