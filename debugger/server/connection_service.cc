@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "debugger/server/peer_owner.h"
 #include "debugger/server/server_options.h"
 #include "platform/os/processes/environment.h"
 
@@ -29,13 +30,23 @@ bool first_frame_begins(uint32_t socket, uint32_t milliseconds) {
   }
 }
 
-void connection_thread(server_state& state, uint32_t socket) {
-  uint8_t allowed = 0;  // a peer whose address cannot be read is refused
-  if (!state.hosts) {
-    allowed = 1;
-  } else {
-    Manage_Safety(socket, state.hosts, &allowed);
+// A peer whose address or owner cannot be read is refused.
+bool admitted(const server_state& state, uint32_t socket) {
+  const int descriptor = static_cast<int>(socket);
+  if (peer_on_loopback(descriptor)) {
+    std::optional<uid_t> owner = loopback_peer_owner(descriptor);
+    if (!owner || !state.users.trusts(*owner)) return false;
+  } else if (!state.hosts) {
+    return false;
   }
+  if (!state.hosts) return true;
+  uint8_t allowed = 0;
+  Manage_Safety(socket, state.hosts, &allowed);
+  return allowed != 0;
+}
+
+void connection_thread(server_state& state, uint32_t socket) {
+  const bool allowed = admitted(state, socket);
   if (allowed && first_frame_begins(socket, state.first_frame_ms)) Manage_RemoteCall(state.listening, socket);
   // After a worker start this closes only this process's descriptor.
   Socket_Close(socket);
@@ -47,6 +58,10 @@ void connection_thread(server_state& state, uint32_t socket) {
 void read_server_limits(server_state& state) {
   state.most_clients = positive_setting("@ZEV_REMOTEDEBUG_MAXCLIENTS", kDefaultMostClients);
   state.first_frame_ms = positive_setting("@ZEV_REMOTEDEBUG_FIRSTFRAMETIME", kDefaultFirstFrameMs);
+}
+
+bool names_admitted_peers(const host_list* hosts) {
+  return hosts != nullptr && !hosts->allow_all && hosts->allow_count > 0;
 }
 
 bool serve_on_thread(server_state& state, uint32_t socket) {

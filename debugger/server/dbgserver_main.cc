@@ -1,7 +1,9 @@
 // dbgserver: the remote debugging server. It listens on a TCP port (on
-// 127.0.0.1 and ::1 alone unless a host list names whom it admits), checks
-// each peer against the host list, and serves each connection on a thread
-// of its own until the client has the worker take the connection over.
+// 127.0.0.1 and ::1 alone unless a host list names whom it admits), serves
+// a peer on this machine only when the peer's socket belongs to its own
+// user or a trusted group, checks each other peer against the host list,
+// and serves each connection on a thread of its own until the client has
+// the worker take the connection over.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,6 +73,12 @@ int main(int argc, char** argv) {
   }
   const server_options& options = *parsed.options;
   read_server_limits(state);
+  read_users users = read_trusted_users();
+  if (!users.users) {
+    say("The group was not found.'" + users.unknown_group + "'.\n");
+    return 1;
+  }
+  state.users = *users.users;
 
   if (int16_t initialized = Manage_Init(kServerModeWord, kServerVersionWord); initialized != 0) return initialized;
   char address[1025] = {};
@@ -78,19 +86,16 @@ int main(int argc, char** argv) {
     say("The IP address was not found.");
     return 1;
   }
-  // Without a host list the server admits this machine alone.
-  const bool loopback_only = !options.host_list_file && !options.host;
+  // The host list is read first: unless it names whom it admits, the
+  // server listens on loopback alone.
+  if (!load_host_list(options, state.hosts)) return 0;
+  const bool loopback_only = !names_admitted_peers(state.hosts);
   uint16_t port = 0;
   if (open_listeners(options, loopback_only, port, state.listening) != 0) {
     char* text = nullptr;
     uint32_t code = 0;
     GetERRInfo(&code, nullptr, nullptr, &text);
     say(std::string(text ? text : "") + "\n");
-    return 0;
-  }
-  if (!load_host_list(options, state.hosts)) {
-    Socket_ServerClose(state.listening);
-    Socket_ServerFree(state.listening);
     return 0;
   }
   say(std::string(loopback_only ? "127.0.0.1" : address) + ":" + std::to_string(port) + "\n");

@@ -246,6 +246,7 @@ enum : uint32_t {
   kDebugExitProcess = 5,
   kDebugLoadModule = 6,
   kDebugUnloadModule = 7,
+  kDebugExecProgram = 8,  // the process executed a new program (execve)
 };
 // Exception codes besides signal numbers.
 enum : uint32_t { kExceptionBreakpoint = 0x80000003u, kExceptionSingleStep = 0x80000004u };
@@ -326,6 +327,12 @@ struct tgtstate {
   uint64_t debug_address;       // its r_debug
   debuggee_block* blocks;       // what dbqrmalc mapped and dbqrmfre has not unmapped
   int32_t long_wait_ms;         // the limit of the long wait (10 s; tests shorten it)
+  int32_t terminal;             // the debugger's terminal a started debuggee shares, -1 none
+  int32_t debugger_group;       // the debugger's process group, the terminal's owner at stops
+  int32_t terminal_given;       // 1 while the debuggee's group holds the terminal
+  void* terminal_modes;         // the debugger's and the debuggee's terminal modes (events/shared_terminal.cc)
+  int32_t vfork_lifts;          // vfork children running in the debuggee's memory, breakpoints lifted
+  int32_t exec_pending;         // 1 from an execve until the new program stands at its entry point
 };
 
 // A procedure run: the routine at prgminaddr called with prmtsize bytes of
@@ -377,3 +384,9 @@ DBGTARGET_EXPORT int32_t dbqrmfre(dbginf* info, uint64_t address, int32_t* detai
 // Ends the debugging of the debuggee: a process still there is killed,
 // and every block of the library is freed.
 DBGTARGET_EXPORT int32_t dbqrquit(dbginf* info, int32_t* detail);
+// Ends the debugging of an attached debuggee without ending it: every
+// breakpoint byte is lifted, every thread let go with the signal it was
+// stopped for, and every block of the library is freed; the process runs
+// on untraced. 0; -1 an argument is null; -33 another thread than the
+// tracer's.
+DBGTARGET_EXPORT int32_t dbqrdtch(dbginf* info, int32_t* detail);

@@ -19,8 +19,10 @@ __attribute__((visibility("default"))) void* dbgalloc_allocate(uint32_t size, co
 // and left alone.
 __attribute__((visibility("default"))) void dbgalloc_free(void* block);
 
-// Releases every block still live; called after the target layer has freed
-// its blocks one by one, so a block released here was leaked.
+// Releases every block still live that the calling thread allocated; called
+// after the target layer has freed a debuggee's blocks one by one, so a
+// block released here was leaked. Blocks of other threads (another
+// debuggee's) stay. Every operation is safe from any thread.
 __attribute__((visibility("default"))) void dbgalloc_clean_up();
 
 // Test controls: the live blocks, the bad frees and the blocks clean-up had

@@ -70,8 +70,12 @@ void eng_quit_target() {
   dbq_session* session = current_session();
   if (session->dbginf == nullptr) return;
   int32_t detail = 0;
-  const int32_t result =
-      traced(kQuitTrace, detail, kNoTrace, [&] { return dbqrquit(session->dbginf, &detail); }, kNoTrace);
+  // An attach asked to detach at the end lets the process run on.
+  const start_request* request = session->start_request;
+  const bool detaching = request != nullptr && request->process_id != 0 && request->detach != 0;
+  const int32_t result = traced(
+      kQuitTrace, detail, kNoTrace,
+      [&] { return detaching ? dbqrdtch(session->dbginf, &detail) : dbqrquit(session->dbginf, &detail); }, kNoTrace);
   map_result(kQuitResults, result, detail);
   // The addresses name places in a process that is gone: a later start
   // without the runtime must not take its breakpoints for runtime notices.

@@ -57,7 +57,7 @@ int16_t create_layer(uint32_t mode_word, uint16_t version_word) {
   state->frame_limit = limits.frame_limit;
   state->frame_time_ms = limits.frame_time_ms;
   try {
-    state->threads.push_back(tdi_entry{platform::os::thread_id(), {}, {}, {}});
+    state->threads.push_back(tdi_entry{platform::os::thread_id(), {}, {}, {}, {}});
   } catch (const std::bad_alloc&) {
     delete state;
     return -2;
@@ -88,7 +88,7 @@ int16_t find_thread_entry(uint32_t key, tdi_entry** entry) {
     }
   }
   try {
-    state->threads.push_back(tdi_entry{key, {}, {}, {}});
+    state->threads.push_back(tdi_entry{key, {}, {}, {}, {}});
   } catch (const std::bad_alloc&) {
     record_net_error_code(ENOMEM, "Common_GetTDIBasePtr", "malloc");
     return -2;

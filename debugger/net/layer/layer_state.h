@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace dbgnet {
 
@@ -52,6 +53,11 @@ struct tdi_entry {
   std::map<uint32_t, packet_entry> packets;  // by number, ascending
   std::list<socket_entry> sockets;           // under table_lock
   started_process last_started;              // under table_lock
+  // Connections the transport ended (shut down and closed) on this thread
+  // after a failed send or receive, which the thread's own Socket_Close
+  // must not close again: the number may by then belong to another
+  // connection. Under table_lock.
+  std::vector<uint32_t> ended;
 };
 
 struct layer_state {

@@ -20,6 +20,7 @@ DBGNET_EXPORT int16_t Socket_Shutdown(uint32_t socket, uint16_t how) {
 
 DBGNET_EXPORT int16_t Socket_Close(uint32_t socket) {
   if (layer() && !own_thread_entry()) return -1;
+  if (ended_by_transport(socket)) return 0;
   if (!close_and_forget(socket)) {
     record_net_error("Socket_Close", "closesocket");
     return 1;

@@ -1,5 +1,6 @@
 #include "debugger/net/transport/socket_records.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -11,6 +12,8 @@
 namespace dbgnet {
 
 namespace {
+
+void forget_ended(tdi_entry& entry, uint32_t socket) { std::erase(entry.ended, socket); }
 
 }  // namespace
 
@@ -30,7 +33,27 @@ bool close_and_forget(uint32_t socket) {
 
 void end_connection(uint32_t socket) {
   platform::net::shutdown_socket(static_cast<int>(socket), 2);
-  close_and_forget(socket);
+  if (!close_and_forget(socket)) return;
+  layer_state* state = layer();
+  tdi_entry* own = state ? own_thread_entry() : nullptr;
+  if (!own) return;
+  std::lock_guard guard(state->table_lock);
+  forget_ended(*own, socket);
+  try {
+    own->ended.push_back(socket);
+  } catch (const std::bad_alloc&) {
+    // Without the note a later Socket_Close of the number closes it again.
+  }
+}
+
+bool ended_by_transport(uint32_t socket) {
+  layer_state* state = layer();
+  tdi_entry* own = state ? own_thread_entry() : nullptr;
+  if (!own) return false;
+  std::lock_guard guard(state->table_lock);
+  const size_t before = own->ended.size();
+  forget_ended(*own, socket);
+  return own->ended.size() != before;
 }
 
 void mark_handed_over(uint32_t socket) {
@@ -57,6 +80,7 @@ DBGNET_EXPORT int16_t Socket_SetSocketHandleInfo(uint8_t kind, uint32_t socket, 
     if (Socket_GetPeerName(socket, &length, &text) == 0) peer.assign(text, length);
   }
   std::lock_guard guard(state->table_lock);
+  forget_ended(*own, socket);
   try {
     own->sockets.push_back(socket_entry{kind, socket, std::move(peer)});
   } catch (const std::bad_alloc&) {

@@ -14,8 +14,15 @@ namespace dbgnet {
 // fails (errno set).
 bool close_and_forget(uint32_t socket);
 
-// Ends a connection after a failure: shutdown of both directions, close.
+// Ends a connection after a failure: shutdown of both directions, close;
+// the calling thread notes the number as ended (see ended_by_transport).
 void end_connection(uint32_t socket);
+
+// Whether the transport ended this connection on the calling thread since
+// the thread last registered the number; the note is used up. The thread
+// that was told its connection is closed then closes nothing: by now the
+// system may have handed the number to the next accepted client.
+bool ended_by_transport(uint32_t socket);
 
 // Marks the calling thread's record of the socket as handed over (kind 0),
 // so that the exit clean-up closes it without shutting the connection down.

@@ -286,6 +286,15 @@ TEST_F(ServerSession, ListensOnLoopbackAloneUnlessAHostListNamesPeers) {
     running_server server({"-f", "-s", hosts});
     EXPECT_EQ(listeners(server.listening_port()), "0.0.0.0:[::]:");
   }
+  {
+    // A list that admits everyone names no one: loopback alone.
+    const std::string hosts = folder_.file("all-hosts");
+    std::ofstream(hosts) << "ALLOW=ALL\n";
+    running_server server({"-f", "-s", hosts});
+    uint16_t port = server.listening_port();
+    EXPECT_EQ(server.port_line(), "127.0.0.1:" + std::to_string(port) + "\n");
+    EXPECT_EQ(listeners(port), "127.0.0.1:[::1]:");
+  }
 }
 
 TEST_F(ServerSession, FirstFreePortSkipsATakenOne) {

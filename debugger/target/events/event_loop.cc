@@ -1,5 +1,8 @@
 #include "debugger/target/events/event_loop.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/emulated_steps.h"
@@ -7,6 +10,8 @@
 #include "debugger/target/events/exception_box.h"
 #include "debugger/target/events/interrupt.h"
 #include "debugger/target/events/linker_hook.h"
+#include "debugger/target/events/program_replaced.h"
+#include "debugger/target/events/shared_terminal.h"
 #include "debugger/target/events/tracees.h"
 #include "debugger/target/index/module_index.h"
 #include "debugger/target/memory/breakpoints.h"
@@ -23,9 +28,11 @@ namespace dbgtarget {
 
 namespace {
 
-constexpr uint8_t kBreakpointByte = 0xCC;
 
 enum class Handled { wait_on, taken, restart, failed };
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kPollInterval{100};
 
 struct Loop {
   dbginf* info;
@@ -33,6 +40,10 @@ struct Loop {
   int32_t purpose;
   int32_t* detail;
   int32_t result = 0;
+  // When the poll routine is asked next: every 100 ms of a polled wait,
+  // however many events the loop takes meanwhile (on Linux each signal of
+  // the debuggee is one).
+  Clock::time_point next_poll = Clock::now() + kPollInterval;
 };
 
 Handled fail(Loop& loop, int32_t detail) {
@@ -101,10 +112,14 @@ Handled on_breakpoint(Loop& loop, const debug_event& event) {
     return Handled::wait_on;
   }
   uint64_t module_base = 0;
+  const bool exec_entry = tgt_is_exec_entry(state, at);
   switch (int32_t lifted = tgt_lift_temp(state, thread, at, &module_base, loop.detail)) {
     case 0:
       tgt_lift_temps_of(state, module_base);
-      return Handled::wait_on;
+      if (!exec_entry) return Handled::wait_on;
+      // The new program of an execve stands at its entry point.
+      if (int32_t reached = tgt_program_entry_reached(info, thread); reached != 0) return fail_with(loop, reached);
+      return loop.purpose == kForContinue ? Handled::taken : Handled::wait_on;
     case kNoBreakpointThere: break;
     default: return fail_with(loop, lifted);
   }
@@ -135,7 +150,7 @@ Handled on_signal(Loop& loop, const debug_event& event) {
   tgtstate* state = info->state;
   if (event.first_chance) {
     state->continue_mode = 1;
-    if (!state->report_first_chance) {
+    if (!state->report_first_chance && !tgt_stopped_for_terminal(state, event.exception)) {
       // The signal goes to the debuggee's own handler.
       // A limited long wait keeps its limit.
       if (loop.wait_mode != kWaitLong) loop.wait_mode = loop.wait_mode != kWaitForever ? kWaitPolled : kWaitForever;
@@ -236,6 +251,13 @@ Handled on_module_unloaded(Loop& loop, const debug_event& event) {
   return Handled::taken;
 }
 
+Handled on_program_replaced(Loop& loop) {
+  dbginf* info = loop.info;
+  if (int32_t replaced = tgt_program_replaced(info, loop.detail); replaced != 0) return fail_with(loop, replaced);
+  if (loop.purpose != kForContinue || info->brk.type != kEventModuleUnloaded) return Handled::wait_on;
+  return Handled::taken;
+}
+
 Handled handle(Loop& loop, const debug_event& event, int32_t value) {
   switch (event.code) {
     case kDebugException: return on_exception(loop, event);
@@ -245,6 +267,7 @@ Handled handle(Loop& loop, const debug_event& event, int32_t value) {
     case kDebugLoadModule: return on_module_loaded(loop, event);
     case kDebugUnloadModule: return on_module_unloaded(loop, event);
     case kDebugCreateProcess: return Handled::wait_on;
+    case kDebugExecProgram: return on_program_replaced(loop);
     default: return fail(loop, 20430);
   }
 }
@@ -266,12 +289,24 @@ int32_t wait_one(Loop& loop, debug_event& event, int32_t& value) {
   const ctlinf* control = info->control;
   if (mode == kWaitPolled && (control == nullptr || control->run_mode != kRunInterruptible || control->poll == nullptr))
     mode = kWaitForever;
-  int32_t slice = mode == kWaitForever ? -1 : mode == kWaitLong ? state->long_wait_ms : 100;
   if (mode < kWaitForever || mode > kWaitLong) {
     *loop.detail = 20419;
     return kTgtSystemCall;
   }
   for (;;) {
+    int32_t slice = mode == kWaitForever ? -1 : mode == kWaitLong ? state->long_wait_ms : 100;
+    if (mode == kWaitPolled) {
+      const Clock::time_point now = Clock::now();
+      if (now >= loop.next_poll) {
+        loop.next_poll = now + kPollInterval;
+        if (control->poll() != 0 && state->alive && !state->exit_reached) {
+          int32_t interrupted = tgt_interrupt(info, loop.detail);
+          if (interrupted != kInterruptImpossible) return interrupted;
+        }
+      }
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(loop.next_poll - Clock::now()).count();
+      slice = static_cast<int32_t>(std::max<int64_t>(1, left));
+    }
     int32_t queued = 0;
     switch (tgt_next_event(info, slice, &event, &value, &queued)) {
       case NextEvent::got:
@@ -287,10 +322,6 @@ int32_t wait_one(Loop& loop, debug_event& event, int32_t& value) {
     }
     if (mode == kWaitOnce) return kWaitTimedOut;
     if (mode == kWaitLong) return kWaitTimedOutLong;
-    if (control->poll() != 0 && state->alive && !state->exit_reached) {
-      int32_t interrupted = tgt_interrupt(info, loop.detail);
-      if (interrupted != kInterruptImpossible) return interrupted;
-    }
   }
 }
 
@@ -433,11 +464,10 @@ int32_t tgt_step_over(dbginf* info, thrdinf* thread, uint64_t address, int32_t* 
 
 using namespace dbgtarget;
 
-extern "C" int32_t dbqrcont(dbginf* info, int32_t no_step_over, int32_t report_first_chance, int32_t* detail) {
-  if (info == nullptr || detail == nullptr || info->state == nullptr) return kTgtBadArgument;
+namespace {
+
+int32_t continue_debuggee(dbginf* info, int32_t no_step_over, int32_t report_first_chance, int32_t* detail) {
   tgtstate* state = info->state;
-  if (!called_by_tracer(state)) return kTgtWrongState;
-  if (!state->alive) return kTgtBadArgument;
   state->current_at_continue = info->brk.dwDBGThreadId;
   state->report_first_chance = report_first_chance;
   const ctlinf* control = info->control;
@@ -471,4 +501,17 @@ extern "C" int32_t dbqrcont(dbginf* info, int32_t no_step_over, int32_t report_f
   }
   if (state->continue_mode == 2) state->continue_mode = 0;
   return tgt_wait_events(info, kWaitPolled, kForContinue, detail);
+}
+
+}  // namespace
+
+extern "C" int32_t dbqrcont(dbginf* info, int32_t no_step_over, int32_t report_first_chance, int32_t* detail) {
+  if (info == nullptr || detail == nullptr || info->state == nullptr) return kTgtBadArgument;
+  tgtstate* state = info->state;
+  if (!called_by_tracer(state)) return kTgtWrongState;
+  if (!state->alive) return kTgtBadArgument;
+  tgt_give_terminal(state);
+  int32_t result = continue_debuggee(info, no_step_over, report_first_chance, detail);
+  tgt_take_terminal(state);
+  return result;
 }

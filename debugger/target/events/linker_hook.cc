@@ -6,6 +6,7 @@
 
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/event_queue.h"
+#include "debugger/target/memory/breakpoints.h"
 #include "debugger/target/modules/link_map.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/registers.h"
@@ -14,7 +15,6 @@ namespace dbgtarget {
 
 namespace {
 
-constexpr uint8_t kBreakpointByte = 0xCC;
 
 bool module_at(const tgtstate* state, uint64_t load_base) {
   for (const lmentry* module = state->modules; module != nullptr; module = module->next)

@@ -170,12 +170,23 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
         tgt_let_forked_child_go(state, static_cast<uint32_t>(child));
       break;
     }
+    case PTRACE_EVENT_VFORK: {
+      // A child in the debuggee's own memory: the breakpoints are lifted
+      // until the thread reports the vfork done.
+      if (uint64_t child = 0; debuggee_event_message(stop.thread_id, child) && child != 0)
+        tgt_let_vforked_child_go(state, static_cast<uint32_t>(child));
+      break;
+    }
+    case PTRACE_EVENT_VFORK_DONE: tgt_replant_after_vfork(state); break;
     case PTRACE_EVENT_STOP:
       // The stop the library asked for, or a stop of the whole group,
       // which the debugger does not keep.
       if (expected) return Outcome::stopped;
       break;
-    case PTRACE_EVENT_EXEC: break;
+    case PTRACE_EVENT_EXEC:
+      // A new program in the process: the old image's modules are gone.
+      event.code = kDebugExecProgram;
+      return Outcome::event;
     case 0:
       traced->stepping = 0;
       make_exception(state, traced, signal, event);

@@ -14,6 +14,18 @@
 
 namespace dbgtarget {
 
+namespace {
+
+// The debuggees the calling thread drives: dbgalloc's clean-up releases the
+// thread's blocks, so it runs only once the thread's last one has ended.
+thread_local uint32_t sessions_on_thread = 0;
+
+}  // namespace
+
+void tgt_clean_up_memory() {
+  if (sessions_on_thread == 0) dbgalloc_clean_up();
+}
+
 dbginf* tgt_new_target(uint32_t process_id) {
   auto* info = allocate_record<dbginf>();
   auto* state = info == nullptr ? nullptr : allocate_record<tgtstate>();
@@ -27,12 +39,14 @@ dbginf* tgt_new_target(uint32_t process_id) {
   state->tracer_thread = calling_thread();
   state->alive = process_id == 0 ? 0 : 1;
   state->long_wait_ms = 10000;
+  state->terminal = -1;
   state->memory_fd = process_id == 0 ? -1 : open_debuggee_memory(process_id);
   if (process_id != 0 && state->memory_fd < 0) {
     release(state);
     release(info);
     return nullptr;
   }
+  ++sessions_on_thread;
   return info;
 }
 
@@ -49,6 +63,7 @@ void tgt_free_target(dbginf* info) {
     tgt_free_tracees(state);
     tgt_free_modules(state);
     release(state->program_directory);
+    release(state->terminal_modes);
     close_debuggee_memory(state->memory_fd);
     release(state);
   }
@@ -57,7 +72,8 @@ void tgt_free_target(dbginf* info) {
   free_lmntxt_array(info->lmntxtpp, info->loadno);
   free_name_arrays(info);
   release(info);
-  dbgalloc_clean_up();
+  if (sessions_on_thread > 0) --sessions_on_thread;
+  tgt_clean_up_memory();
 }
 
 }  // namespace dbgtarget

@@ -19,4 +19,8 @@ dbginf* tgt_new_target(uint32_t process_id);
 // lets dbgalloc clean up. The debuggee itself is left as it is.
 void tgt_free_target(dbginf* info);
 
+// Lets dbgalloc release what the calling thread left, when the thread
+// drives no other debuggee: after a failed start, and at each end.
+void tgt_clean_up_memory();
+
 }  // namespace dbgtarget

@@ -10,7 +10,6 @@ namespace dbgtarget {
 
 namespace {
 
-constexpr uint8_t kBreakpointByte = 0xCC;
 
 bpentry** bucket_of(tgtstate* state, uint64_t address) { return &state->breakpoints[address % kBreakpointBuckets]; }
 

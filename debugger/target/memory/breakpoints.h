@@ -10,6 +10,9 @@
 
 namespace dbgtarget {
 
+// The breakpoint instruction (int3).
+inline constexpr uint8_t kBreakpointByte = 0xCC;
+
 // Plants at `address` for the module `owner` (or none): 0, kTgtAlreadyPlanted,
 // kTgtNoMemory, or kTgtSystemCall with detail 20300 (the byte cannot be
 // read) or 20301 (cannot be written, or read-only data). A failed plant

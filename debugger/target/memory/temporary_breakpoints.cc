@@ -9,6 +9,7 @@
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/event_loop.h"
 #include "debugger/target/exports/remote_exports.h"
+#include "debugger/target/memory/breakpoints.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/registers.h"
 
@@ -23,7 +24,6 @@ namespace dbgtarget {
 
 namespace {
 
-constexpr uint8_t kBreakpointByte = 0xCC;
 
 tmpbp** link_of(tgtstate* state, uint64_t address) {
   tmpbp** link = &state->temporaries;

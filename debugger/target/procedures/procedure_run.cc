@@ -125,6 +125,16 @@ Ending wait_return(dbginf* info, const thrdinf* thread, uint64_t return_address,
       }
       return Ending::ended;
     }
+    if (event.code == kDebugCreateThread) {
+      // A thread the routine made: its creation waits in the queue for the
+      // event loop, the thread stopped until then, and the routine goes on.
+      if (tgt_queue_event(state, event, 0) != kTgtOk) {
+        *detail = 21843;
+        return Ending::failed;
+      }
+      if (traced != nullptr) traced->held = 1;
+      continue;
+    }
     if (event.code == kDebugLoadModule || event.code == kDebugUnloadModule) {
       if (tgt_queue_event(state, event, 0) != kTgtOk) {
         *detail = 21843;

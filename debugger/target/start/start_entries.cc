@@ -9,17 +9,20 @@
 #include "debugger/target/common/calling_thread.h"
 #include "debugger/target/common/target_memory.h"
 #include "debugger/target/events/linker_hook.h"
+#include "debugger/target/events/shared_terminal.h"
 #include "debugger/target/exports/forwarders.h"
 #include "debugger/target/events/tracees.h"
+#include "debugger/target/lifecycle/process_release.h"
 #include "debugger/target/lifecycle/target_block.h"
 #include "debugger/target/procedures/program_end.h"
 #include "debugger/target/memory/temporary_breakpoints.h"
 #include "debugger/target/modules/module_registration.h"
 #include "debugger/target/start/command_line.h"
+#include "debugger/target/start/program_entry.h"
 #include "debugger/target/start/program_file.h"
+#include "debugger/target/start/thread_seizure.h"
 #include "debugger/target/system/debuggee_process.h"
 #include "debugger/target/threads/thread_list.h"
-#include "outside/dbgalloc/dbgalloc.h"
 #include "platform/os/threads/event.h"
 
 using namespace dbgtarget;
@@ -27,7 +30,6 @@ using namespace dbgtarget;
 namespace {
 
 constexpr size_t kPathSize = 4096;
-constexpr int kMostThreads = 1024;
 
 int32_t fail(int32_t* detail, int32_t code) {
   *detail = code;
@@ -36,6 +38,18 @@ int32_t fail(int32_t* detail, int32_t code) {
 
 bool bad_start_arguments(int32_t count, const char* const* vector, dbginf** out, int32_t* detail) {
   return out == nullptr || detail == nullptr || count < 0 || (count > 0 && vector == nullptr);
+}
+
+// The detail of a refused attach names the reason (see the README).
+int32_t refusal_detail(uint32_t process_id) {
+  switch (ptrace_refusal(process_id)) {
+    case PtraceRefusal::other_tracer: return 22840;
+    case PtraceRefusal::ptrace_scope: return 22841;
+    case PtraceRefusal::capability: return 22842;
+    case PtraceRefusal::gone: return 22843;
+    case PtraceRefusal::unknown: break;
+  }
+  return 22844;
 }
 
 int32_t exec_result(int error) {
@@ -56,23 +70,6 @@ int32_t add_thread(dbginf* info, uint32_t thread_id, bool running) {
   if (entry == nullptr) return kTgtNoMemory;
   tgt_insert_thread(info, entry);
   return kTgtOk;
-}
-
-// The temporary breakpoint on the program's entry point, from the auxiliary
-// vector (the ELF header lies before the program headers).
-int32_t plant_program_entry(tgtstate* state, int32_t* detail) {
-  const uint64_t entry = debuggee_aux_value(state->process_id, AT_ENTRY);
-  const uint64_t headers = debuggee_aux_value(state->process_id, AT_PHDR);
-  if (entry == 0) return fail(detail, 20829);
-  state->start_point = entry;
-  Elf64_Ehdr header{};
-  const uint64_t image = headers - sizeof header;
-  if (headers > sizeof header && read_debuggee(state->memory_fd, image, &header, sizeof header) == Transfer::done &&
-      header.e_phoff == sizeof header && header.e_entry != 0 && header.e_entry <= entry) {
-    if (tgt_plant_entry(state, entry - header.e_entry, image) != 0) return kTgtNoMemory;
-  }
-  if (state->temporaries == nullptr && tgt_plant_temporary(state, 0, entry) != 0) return kTgtNoMemory;
-  return state->temporaries == nullptr ? fail(detail, 20830) : kTgtOk;
 }
 
 // Runs the new program to its entry point: 0 there, or the failure.
@@ -148,23 +145,18 @@ void give_up_started(dbginf* info, uint32_t process_id) {
 
 // A failed attach leaves the process as it found it, running: its code
 // as it was, every thread let go with the signal it was stopped for.
-void give_up_attached(dbginf* info, const uint32_t* seized, int count) {
+void give_up_attached(dbginf* info, seized_threads& seized) {
   if (info == nullptr) {
-    for (int i = 0; i < count; ++i) release_debuggee_thread(seized[i]);
+    for (int i = 0; i < seized.count; ++i) release_debuggee_thread(seized.ids[i]);
+    tgt_free_seized(seized);
+    tgt_clean_up_memory();
     return;
   }
-  tgtstate* state = info->state;
-  eng_del_allbrkpt(state);
-  tgt_lift_all_temps(state);
-  tgt_lift_linker_hook(state);
-  tgt_stop_others(info, 0);
-  for (int i = 0; i < count; ++i) {
-    const tracee* traced = tgt_tracee(state, seized[i]);
-    if (traced == nullptr || traced->running)
-      release_debuggee_thread(seized[i]);
-    else
-      detach_debuggee_thread(seized[i], traced->signal);
-  }
+  tgt_let_process_go(info);
+  // A thread seized but not yet listed is let go as well.
+  for (int i = 0; i < seized.count; ++i)
+    if (tgt_tracee(info->state, seized.ids[i]) == nullptr) release_debuggee_thread(seized.ids[i]);
+  tgt_free_seized(seized);
   tgt_free_target(info);
 }
 
@@ -184,7 +176,7 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   char** environment = arguments == nullptr ? nullptr : tgt_debuggee_environment();
   if (environment == nullptr) {
     tgt_free_vector(arguments);
-    dbgalloc_clean_up();
+    tgt_clean_up_memory();
     return kTgtNoMemory;
   }
   uint32_t process_id = 0;
@@ -193,8 +185,10 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   tgt_free_vector(arguments);
   tgt_free_vector(environment);
   if (started != DebuggeeStart::started) {
-    dbgalloc_clean_up();
+    tgt_clean_up_memory();
     if (started == DebuggeeStart::exec_failed) return exec_result(error);
+    // The system refused to trace even the debugger's own child.
+    if (error == EPERM) *detail = yama_ptrace_scope() >= 3 ? 20841 : 20844;
     return error == ENOMEM || error == EAGAIN ? kTgtNoSystemMemory : kTgtStartFailed;
   }
   dbginf* info = tgt_new_target(process_id);
@@ -204,11 +198,12 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
   }
   tgtstate* state = info->state;
   state->process_group = static_cast<int32_t>(process_id);
+  tgt_share_terminal(state);
   int32_t result = add_thread(info, process_id, false);
   follow_debuggee_forks(process_id);
   state->program_directory = result == 0 ? copy_text(directory) : nullptr;
   if (result == 0 && state->program_directory == nullptr) result = kTgtNoMemory;
-  if (result == 0) result = plant_program_entry(state, detail);
+  if (result == 0) result = tgt_plant_program_entry(state, detail);
   if (result == 0) result = run_to_entry(info, detail);
   if (result == 0) result = settle(info, control);
   if (result != 0) {
@@ -223,47 +218,39 @@ extern "C" int32_t dbqrexec(const char* LoadName, const char* Parmp, int32_t cou
 extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, const char* const* vector,
                             ctlinf* control, dbginf** out, int32_t* detail) {
   if (bad_start_arguments(count, vector, out, detail)) return kTgtBadArgument;
-  // Every thread is seized; threads made meanwhile are traced by their
-  // creators' seizure, and a new look finds those made before it.
-  uint32_t seized[kMostThreads];
-  int seized_count = 0;
-  for (bool more = true; more;) {
-    more = false;
-    uint32_t found[kMostThreads];
-    int listed = debuggee_thread_ids(process_id, found, kMostThreads);
-    if (listed <= 0 && seized_count == 0) return kTgtAttachRefused;
-    for (int i = 0; i < listed; ++i) {
-      bool known = false;
-      for (int j = 0; j < seized_count && !known; ++j) known = seized[j] == found[i];
-      if (known || seized_count == kMostThreads) continue;
-      if (!seize_debuggee_thread(found[i])) {
-        if (seized_count == 0) return kTgtAttachRefused;
-        continue;
-      }
-      seized[seized_count++] = found[i];
-      more = true;
-    }
+  // Every thread is seized, however many, also those made meanwhile.
+  seized_threads seized;
+  switch (tgt_seize_all_threads(process_id, seized)) {
+    case Seizure::done: break;
+    case Seizure::refused:
+      *detail = refusal_detail(process_id);
+      tgt_free_seized(seized);
+      tgt_clean_up_memory();
+      return kTgtAttachRefused;
+    case Seizure::no_memory:
+      give_up_attached(nullptr, seized);
+      return kTgtNoMemory;
   }
   dbginf* info = tgt_new_target(process_id);
   if (info == nullptr) {
-    give_up_attached(nullptr, seized, seized_count);
-    dbgalloc_clean_up();
+    give_up_attached(nullptr, seized);
     return kTgtNoMemory;
   }
   tgtstate* state = info->state;
   state->process_group = static_cast<int32_t>(getpgid(static_cast<pid_t>(process_id)));
   state->start_point = debuggee_aux_value(process_id, AT_ENTRY);
   int32_t result = add_thread(info, process_id, true);
-  for (int i = 0; i < seized_count && result == 0; ++i)
-    if (seized[i] != process_id) result = add_thread(info, seized[i], true);
+  for (int i = 0; i < seized.count && result == 0; ++i)
+    if (seized.ids[i] != process_id) result = add_thread(info, seized.ids[i], true);
   if (result == 0) result = tgt_stop_others(info, 0);
   for (uint32_t i = 0; result == 0 && i < state->tracee_room; ++i)
     if (state->tracees[i].thread_id != 0) follow_debuggee_forks(state->tracees[i].thread_id);
   if (result == 0) result = settle(info, control);
   if (result != 0) {
-    give_up_attached(info, seized, seized_count);
+    give_up_attached(info, seized);
     return result;
   }
+  tgt_free_seized(seized);
   info->brk.type = kEventNone;
   info->brk.dwDBGThreadId = info->threads->dwDBGThreadId;
   info->brk.system_thread_id = info->threads->dwSysThreadId;
@@ -279,6 +266,14 @@ extern "C" int32_t dbqrquit(dbginf* info, int32_t* detail) {
   tgt_end_program(info, detail);
   close_debuggee_memory(info->state->memory_fd);
   info->state->memory_fd = -1;
+  tgt_free_target(info);
+  return kTgtOk;
+}
+
+extern "C" int32_t dbqrdtch(dbginf* info, int32_t* detail) {
+  if (info == nullptr || detail == nullptr || info->state == nullptr) return kTgtBadArgument;
+  if (!called_by_tracer(info->state)) return kTgtWrongState;
+  if (info->state->alive) tgt_let_process_go(info);
   tgt_free_target(info);
   return kTgtOk;
 }

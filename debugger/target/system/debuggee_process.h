@@ -12,8 +12,10 @@
 #include "platform/os/debuggee/debuggee_program_access.h"
 #include "platform/os/debuggee/debuggee_program.h"
 #include "platform/os/debuggee/debuggee_start.h"
+#include "platform/os/debuggee/debuggee_terminal.h"
 #include "platform/os/debuggee/debuggee_threads.h"
 #include "platform/os/debuggee/image_file.h"
+#include "platform/os/debuggee/ptrace_refusal.h"
 
 namespace dbgtarget {
 
@@ -53,8 +55,17 @@ using platform::os::resume_debuggee_thread;
 using platform::os::seize_debuggee_thread;
 using platform::os::set_debuggee_registers;
 using platform::os::start_debuggee;
+using platform::os::foreground_terminal;
+using platform::os::own_process_group;
+using platform::os::read_terminal_modes;
+using platform::os::set_terminal_group;
+using platform::os::write_terminal_modes;
 using platform::os::step_debuggee_thread;
 using platform::os::wait_debuggee_stop;
+
+using platform::os::PtraceRefusal;
+using platform::os::ptrace_refusal;
+using platform::os::yama_ptrace_scope;
 
 using platform::os::close_image_file;
 using platform::os::open_image_file;

@@ -130,6 +130,23 @@ TEST_F(ProcedureRun, PlantedAndOwnBreakpointsInsideTheRoutineDoNotEndTheRun) {
   expect_goes_on_as_before();
 }
 
+// A routine that makes a thread: the creation waits for the event loop,
+// which reports it at the next continue, and the run goes on to its return.
+TEST_F(ProcedureRun, AThreadTheRoutineMakesIsReportedAfterTheRun) {
+  const std::vector<uint64_t> before = registers();
+  uint64_t result = 0;
+  ASSERT_EQ(call("proc_makes_thread", {}, &result), 0) << detail_;
+  EXPECT_EQ(result, 43u);
+  EXPECT_EQ(registers(), before);
+  std::vector<int32_t> seen = started_->run_to(kEventBreakpoint);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), kEventThreadCreated);
+  EXPECT_EQ(seen.back(), kEventBreakpoint);
+  EXPECT_EQ(started_->event().brakeaddrs, hit_me_);
+  EXPECT_EQ(started_->run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started_->event().exitcode, 7u);
+}
+
 TEST_F(ProcedureRun, AFatalSignalGivesEndedWithTheThreadPutBack) {
   const std::vector<uint64_t> before = registers();
   uint64_t result = 0;

@@ -212,6 +212,60 @@ TEST(Run, AForkedChildRunsWithoutTheBreakpoints) {
   EXPECT_EQ(started.event().exitcode, 5u);
 }
 
+// system() runs the shell in a child of vfork, in the program's own
+// memory until its execve: with a breakpoint on libc's execve, which the
+// child passes, three "exit 3" still give 9 (gdb: 9), and the program's
+// own hit after them is reported: the breakpoints came back after each.
+TEST(Run, AVforkChildPassesTheProgramsBreakpointsUnharmed) {
+  Started started("system 3");
+  ASSERT_EQ(started.result(), 0);
+  const lmentry* libc = tgt_find_module(started.info()->state, "libc.so.6");
+  ASSERT_NE(libc, nullptr);
+  const uint64_t execve_at =
+      libc->load_base + nm_value(std::string(libc->directory) + libc->file_name, "execve", true);
+  ASSERT_EQ(started.plant(execve_at), 0);
+  ASSERT_EQ(started.plant(debuggee_symbol("hit_me")), 0);
+  ASSERT_EQ(started.cont(), 0);
+  EXPECT_EQ(started.event().type, kEventBreakpoint);
+  EXPECT_EQ(started.event().brakeaddrs, debuggee_symbol("hit_me"));
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 9u);
+}
+
+// An execve ends the old image's modules and loads the new program's:
+// both are reported, the new image's list as a start gives it, and a
+// breakpoint planted in it at its load is hit (the program executes
+// itself as "loop 2": gdb stops there twice too).
+TEST(Run, AnExecveIsReportedAsTheOldModulesEndAndTheNewOnesLoad) {
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  Started started("exec " + debuggee());
+  ASSERT_EQ(started.result(), 0);
+  ASSERT_EQ(started.plant(hit_me), 0);
+  ASSERT_EQ(started.cont(), 0);
+  ASSERT_EQ(started.event().type, kEventBreakpoint);
+  ASSERT_EQ(started.cont(), 0);
+  ASSERT_EQ(started.event().type, kEventModuleUnloaded);
+  std::set<std::string> ended;
+  for (uint32_t i = 0; i < started.info()->loadno; ++i) ended.insert(started.info()->lmntxtpp[i]->loadname);
+  EXPECT_TRUE(ended.count("dbgdebuggee") && ended.count("libc.so.6")) << testing::PrintToString(ended);
+  ASSERT_EQ(started.cont(), 0);
+  ASSERT_EQ(started.event().type, kEventModuleLoaded);
+  std::set<std::string> loaded;
+  for (uint32_t i = 0; i < started.info()->loadno; ++i) loaded.insert(started.info()->lmntxtpp[i]->loadname);
+  EXPECT_TRUE(loaded.count("dbgdebuggee") && loaded.count("libc.so.6")) << testing::PrintToString(loaded);
+  // The old breakpoint went with the old image: nothing of it is written
+  // into the new one, and it is planted anew.
+  EXPECT_NE(byte_at(started.info(), hit_me), 0xCC);
+  ASSERT_EQ(started.plant(hit_me), 0);
+  for (int hit = 0; hit < 2; ++hit) {
+    ASSERT_EQ(started.cont(), 0);
+    ASSERT_EQ(started.event().type, kEventBreakpoint);
+    EXPECT_EQ(started.event().brakeaddrs, hit_me);
+  }
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 7u);
+}
+
 TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
   struct Case {
     const char* what;
@@ -362,6 +416,20 @@ TEST(Run, ThePollRoutineInterruptsARunningProgram) {
   // Asked again before the program runs: reported at once, not resumed.
   ASSERT_EQ(started.cont(), 0);
   EXPECT_EQ(started.event().type, kEventInterrupt);
+}
+
+// A 1 kHz timer signal comes far more often than every 100 ms, and every
+// signal is an event the loop takes and passes on: the poll is asked all
+// the same, and its interrupt stops the program.
+TEST(Run, AProgramTakingASignalEveryMillisecondIsStillInterrupted) {
+  ctlinf control{nullptr, kRunInterruptible, poll_after_some};
+  polls_left = 0;
+  Started started("timer", &control);
+  ASSERT_EQ(started.result(), 0);
+  polls_left = 3;
+  ASSERT_EQ(started.cont(), 0);
+  EXPECT_EQ(started.event().type, kEventInterrupt);
+  EXPECT_EQ(polls_left, 0u);
 }
 
 // The first thread ends alone (pthread_exit) while another spins on: the

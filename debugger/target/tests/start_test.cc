@@ -140,6 +140,44 @@ TEST(Start, RefusalsAndFailuresLeaveNothingBehind) {
   EXPECT_EQ(dbqrexec(debuggee().c_str(), nullptr, 1, nullptr, nullptr, &info, &detail), kTgtBadArgument);
 }
 
+// Two debuggees driven from two threads of one process: the end of one
+// session, and a failed start beside it, free only their own blocks while
+// the other session goes on.
+TEST(Start, TwoSessionsInOneProcessEachFreeOnlyWhatTheyOwn) {
+  const std::string closed = own_temporary("dbgtarget_closed_second");
+  {
+    std::ifstream from(debuggee(), std::ios::binary);
+    std::ofstream(closed, std::ios::binary) << from.rdbuf();
+  }
+  chmod(closed.c_str(), 0644);
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  Started first("loop 3");
+  ASSERT_EQ(first.result(), 0) << first.detail();
+  ASSERT_EQ(first.plant(hit_me), 0);
+  ASSERT_EQ(first.cont(), 0);
+  ASSERT_EQ(first.event().type, kEventBreakpoint);
+  std::thread([&closed] {
+    dbginf* refused = nullptr;
+    int32_t detail = 0;
+    EXPECT_EQ(dbqrexec(closed.c_str(), nullptr, 0, nullptr, nullptr, &refused, &detail), kTgtStartFailed);
+    dbginf* info = nullptr;
+    ASSERT_EQ(dbqrexec(debuggee().c_str(), "loop 1", 0, nullptr, nullptr, &info, &detail), 0);
+    while (dbqrcont(info, 0, 0, &detail) == 0 && info->brk.type != kEventProcessEnded) {
+    }
+    EXPECT_EQ(info->brk.type, kEventProcessEnded);
+    EXPECT_EQ(dbqrquit(info, &detail), 0);
+  }).join();
+  std::remove(closed.c_str());
+  // The first session's blocks are all still its own.
+  for (int hit = 1; hit < 3; ++hit) {
+    ASSERT_EQ(first.cont(), 0);
+    ASSERT_EQ(first.event().type, kEventBreakpoint);
+    EXPECT_STREQ(first.event().brakeldmnamep, "dbgdebuggee");
+  }
+  EXPECT_EQ(first.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(first.event().exitcode, 7u);
+}
+
 // The test program spinning in a process group of its own, started by
 // this test without ptrace; it has come to its loop once it says so.
 std::string status_line(pid_t process, const std::string& key) {
@@ -205,6 +243,97 @@ TEST(Attach, ReturnsWithTheProcessStoppedAndTheEventSetOnlyWhenDone) {
   waitpid(child, &status, WNOHANG);
   EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
   EXPECT_EQ(dbqractv(nullptr, 0x7FFFFFF0u, 0, nullptr, nullptr, &info, &detail), kTgtAttachRefused);
+}
+
+// More threads than any fixed table holds: every one is seized, and a
+// breakpoint they all pass stops the program instead of killing it with
+// SIGTRAP (gdb sees all 1,101 threads and stops).
+TEST(Attach, SeizesEveryThreadOfAProcessOfMoreThan1024) {
+  pid_t child = spinning_child(debuggee(), "many-threads", "1100");
+  ASSERT_GT(child, 0);
+  dbgalloc_reset_counters();
+  dbginf* info = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &info, &detail), 0);
+  EXPECT_EQ(info->state->tracee_count, 1101u);
+  uint32_t listed = 0;
+  for (const thrdinf* thread = info->threads; thread != nullptr; thread = thread->next) ++listed;
+  EXPECT_EQ(listed, 1101u);
+  addrinf where{};
+  where.addrs = debuggee_symbol("hit_me");
+  ASSERT_EQ(dbqrsbrk(info, 0, &where, &detail), 0);
+  ASSERT_EQ(dbqrcont(info, 0, 0, &detail), 0);
+  EXPECT_EQ(info->brk.type, kEventBreakpoint);
+  EXPECT_EQ(info->brk.brakeaddrs, where.addrs);
+  EXPECT_EQ(dbqrquit(info, &detail), 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
+  EXPECT_EQ(dbgalloc_counters().bad_frees, 0u);
+}
+
+// A detach lets the attached process run on untraced, its threads past
+// the breakpoint they stood at or were about to report, and the program's
+// bytes as they were: a second attach finds it running and whole.
+TEST(Attach, ADetachLetsTheProcessRunOnUntraced) {
+  pid_t child = spinning_child(debuggee(), "many-threads", "4");
+  ASSERT_GT(child, 0);
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    dbgalloc_reset_counters();
+    dbginf* info = nullptr;
+    int32_t detail = 0;
+    ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &info, &detail), 0);
+    addrinf where{};
+    where.addrs = hit_me;
+    ASSERT_EQ(dbqrsbrk(info, 0, &where, &detail), 0);
+    for (int hit = 0; hit < 3; ++hit) {
+      ASSERT_EQ(dbqrcont(info, 0, 0, &detail), 0);
+      ASSERT_EQ(info->brk.type, kEventBreakpoint);
+    }
+    if (round == 1) {
+      EXPECT_EQ(dbqrquit(info, &detail), 0);
+      break;
+    }
+    EXPECT_EQ(dbqrdtch(info, &detail), 0);
+    EXPECT_EQ(status_line(child, "TracerPid:"), "TracerPid:\t0");
+    EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
+  }
+  // Ended by the quit (which collects the end), never by a SIGTRAP of its own.
+  EXPECT_EQ(status_line(child, "State:"), "");
+}
+
+// A process that another debugger traces already: the attach is refused
+// and its detail names the other tracer.
+TEST(Attach, ARefusedAttachNamesTheOtherTracer) {
+  pid_t child = spinning_child(debuggee());
+  ASSERT_GT(child, 0);
+  dbginf* first = nullptr;
+  int32_t detail = 0;
+  ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &first, &detail), 0);
+  int32_t refused_detail = 0;
+  std::thread([&] {
+    dbginf* second = nullptr;
+    EXPECT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &second, &refused_detail),
+              kTgtAttachRefused);
+  }).join();
+  EXPECT_EQ(refused_detail, 22840);
+  EXPECT_EQ(dbqrquit(first, &detail), 0);
+  waitpid(child, nullptr, 0);
+  dbginf* none = nullptr;
+  EXPECT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &none, &detail), kTgtAttachRefused);
+  EXPECT_EQ(detail, 22843);
+}
+
+// An ordinary user may not trace another user's process (here the first
+// process of the system, the superuser's): run as the test user.
+TEST(Attach, AnotherUsersProcessNeedsTheCapability) {
+  ASSERT_NE(geteuid(), 0u) << "runs as the unprivileged test user";
+  dbginf* info = nullptr;
+  int32_t detail = 0;
+  EXPECT_EQ(dbqractv(nullptr, 1, 0, nullptr, nullptr, &info, &detail), kTgtAttachRefused);
+  EXPECT_EQ(detail, 22842);
 }
 
 TEST(Entries, CalledFromAnotherThreadAnswerWrongState) {

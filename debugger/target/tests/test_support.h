@@ -103,14 +103,14 @@ inline uint64_t mapped_base(pid_t pid, const std::string& file_name) {
 
 // `program` (the target tests' program) started with "spin" in a process
 // group of its own, once it says that it runs; -1 when it does not.
-inline pid_t spinning_child(const std::string& program) {
+inline pid_t spinning_child(const std::string& program, const char* what = "spin", const char* value = nullptr) {
   int said[2];
   if (pipe(said) != 0) return -1;
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
     dup2(said[1], 1);
-    execl(program.c_str(), "dbgdebuggee", "spin", static_cast<char*>(nullptr));
+    execl(program.c_str(), "dbgdebuggee", what, value, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(said[1]);

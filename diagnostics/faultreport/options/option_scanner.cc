@@ -30,6 +30,19 @@ OptionEntry* match_option(std::u16string_view text, size_t at, std::span<OptionE
   return nullptr;
 }
 
+// Whether a switch stands at `at`, where a value may begin. On Linux a
+// value that is an absolute path is a path: a word that begins with '/' is
+// a switch there only when it is one whole, without text glued to it, so
+// that folders such as /tmp, /srv, /opt, /etc and /run are never taken for
+// the switches /t, /s, /o, /e and /r.
+bool switch_in_value_place(std::u16string_view text, size_t at, std::span<OptionEntry> table) {
+  size_t length = 0;
+  if (match_option(text, at, table, &length) == nullptr) return false;
+  if (text[at] != u'/') return true;
+  const size_t end = at + length;
+  return end == text.size() || is_blank(text[end]);
+}
+
 bool keeps_first_value(const OptionEntry& entry) { return entry.found != 0 && (entry.kind & kLaterValueWins) == 0; }
 
 void take_empty(OptionEntry& entry) {
@@ -102,8 +115,7 @@ ScanResult scan_options(std::u16string_view text, std::span<OptionEntry> table) 
       continue;
     }
     size_t value_at = skip_blanks(text, rest);
-    size_t ignored = 0;
-    bool switch_follows = value_at < text.size() && match_option(text, value_at, table, &ignored) != nullptr;
+    bool switch_follows = value_at < text.size() && switch_in_value_place(text, value_at, table);
     if (value_at == text.size() || switch_follows) {
       if (kind == kValueRequired) {
         return fault_at(ScanFault::kMissingValue, switch_start, run_to_blank(text, switch_start));

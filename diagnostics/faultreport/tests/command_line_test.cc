@@ -24,8 +24,8 @@ struct SmallTable {
   char16_t r[5] = {};
   char16_t l[5] = {};
   std::vector<OptionEntry> entries{
-      {{u"-p", u"-P"}, kValueRequired, 0, 5, p},
-      {{u"-r"}, kValueRequired | kLaterValueWins, 0, 5, r},
+      {{u"-p", u"-P", u"/p"}, kValueRequired, 0, 5, p},
+      {{u"-r", u"/r"}, kValueRequired | kLaterValueWins, 0, 5, r},
       {{u"-!a"}, kSwitchOnly, 0, 1, nullptr},
       {{u"-l"}, kValueOptional | kLaterValueWins, 0, 5, l},
   };
@@ -47,6 +47,9 @@ TEST(OptionScannerTest, FaultCodesNameTheirWords) {
       {u"-r \"ab cd\" -p1", ScanFault::kValueTooLong, u"\"ab cd\""},
       {u"-r \"ab c -p 1", ScanFault::kUnclosedQuote, u"\"ab c -p 1"},
       {u"  -p1 -!a -l", ScanFault::kEnd, u""},
+      // A switch written with '/' alone, in a value's place, is the switch.
+      {u"-r /p 1", ScanFault::kMissingValue, u"-r"},
+      {u"-r/p", ScanFault::kMissingValue, u"-r/p"},
   };
   for (const Case& c : cases) {
     SmallTable table;
@@ -67,6 +70,20 @@ TEST(OptionScannerTest, ValuesGluedQuotedRepeatedAndAtCapacity) {
   SmallTable spaced;
   EXPECT_EQ(scan_options(u"-p 1234", spaced.entries).fault, ScanFault::kEnd);
   EXPECT_EQ(std::u16string(spaced.p), u"1234");  // capacity 5: four characters fit
+}
+
+// An absolute path in a value's place is a path, even where it begins
+// with a switch's '/' spelling (/run begins with /r, /p1 with /p).
+TEST(OptionScannerTest, AnAbsolutePathValueIsAPath) {
+  SmallTable table;
+  EXPECT_EQ(scan_options(u"-p /p1 -r /run -l /r/x", table.entries).fault, ScanFault::kEnd);
+  EXPECT_EQ(std::u16string(table.p), u"/p1");
+  EXPECT_EQ(std::u16string(table.r), u"/run");
+  EXPECT_EQ(std::u16string(table.l), u"/r/x");
+  SmallTable glued;
+  EXPECT_EQ(scan_options(u"-r/run /p 12", glued.entries).fault, ScanFault::kEnd);
+  EXPECT_EQ(std::u16string(glued.r), u"/run");
+  EXPECT_EQ(std::u16string(glued.p), u"12");
 }
 
 TEST(OptionScannerTest, HeapRefusalDuringTheScanIsAShortage) {
@@ -137,6 +154,18 @@ TEST_F(SwitchValuesTest, ValuesFollowTheirRules) {
     EXPECT_EQ(state.stack_dump_size, c.stack) << c.arguments;
   }
   EXPECT_NE(boxes().find("'maybe'"), std::string::npos);
+}
+
+// Report folders under /tmp, /srv, /opt, /etc and /run, written as they
+// come from the fault hook (its quotes are gone by then).
+TEST_F(SwitchValuesTest, ReportFoldersOfTheSystemsFoldersAreTaken) {
+  for (const std::string folder : {"/tmp/reports", "/srv/r", "/opt/r", "/etc/r", "/run/r"}) {
+    ReportState state = run("-p 1 -e 2 -!a -w 10,4 -r " + folder + " -t 3");
+    EXPECT_EQ(state.report_folder, folder);
+    state = run("-p 1 -e 2 -!a -w 10,4 -r \"" + folder + "\" -t 3");
+    EXPECT_EQ(state.report_folder, folder);
+  }
+  EXPECT_EQ(boxes().find("INVALID"), std::string::npos) << boxes();
 }
 
 TEST_F(SwitchValuesTest, ModesAndChannels) {

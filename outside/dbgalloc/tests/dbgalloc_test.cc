@@ -3,6 +3,8 @@
 // left, and the fault setting refuses allocations after the ones allowed.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "outside/dbgalloc/dbgalloc.h"
 
 TEST(Dbgalloc, CountsLiveBlocksBadFreesAndWhatCleanUpReleased) {
@@ -36,4 +38,21 @@ TEST(Dbgalloc, FaultSettingRefusesAfterTheAllowedAllocations) {
   EXPECT_NE(again, nullptr);
   dbgalloc_free(first);
   dbgalloc_free(again);
+}
+
+TEST(Dbgalloc, CleanUpReleasesTheCallingThreadsBlocksAlone) {
+  dbgalloc_clean_up();
+  dbgalloc_reset_counters();
+  void* own = dbgalloc_allocate(8, "$*");
+  void* other = nullptr;
+  std::thread([&other] {
+    other = dbgalloc_allocate(8, "$*");
+    dbgalloc_clean_up();  // the thread's block goes, the main thread's stays
+  }).join();
+  EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 1u);
+  EXPECT_EQ(dbgalloc_counters().live_blocks, 1u);
+  dbgalloc_free(own);
+  EXPECT_EQ(dbgalloc_counters().bad_frees, 0u);
+  dbgalloc_free(other);
+  EXPECT_EQ(dbgalloc_counters().bad_frees, 1u);
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include "platform/os/debuggee/debuggee_threads.h"
 
@@ -113,8 +114,14 @@ DebuggeeStart start_debuggee(const char* path, char* const* arguments, char* con
 bool terminate_debuggee(uint32_t process_id) { return kill(static_cast<pid_t>(process_id), SIGTERM) == 0; }
 
 void kill_debuggee(uint32_t process_id) {
-  uint32_t threads[256];
-  int count = debuggee_thread_ids(process_id, threads, 256);
+  // Every thread, however many: each one's end must be collected.
+  std::vector<uint32_t> threads(256);
+  int count = 0;
+  for (;;) {
+    count = debuggee_thread_ids(process_id, threads.data(), static_cast<int>(threads.size()));
+    if (count < static_cast<int>(threads.size())) break;
+    threads.resize(threads.size() * 2);
+  }
   kill(static_cast<pid_t>(process_id), SIGKILL);
   // Every thread reports its end to the tracer, the first one last; on
   // the way each stops once more where it is about to end. A thread may

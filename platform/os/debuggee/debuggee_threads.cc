@@ -44,7 +44,7 @@ bool seize_debuggee_thread(uint32_t thread_id) {
 }
 
 bool follow_debuggee_forks(uint32_t thread_id) {
-  return traced(ptrace(PTRACE_SETOPTIONS, thread_id, nullptr, as_data(kTraceOptions | PTRACE_O_TRACEFORK)));
+  return traced(ptrace(PTRACE_SETOPTIONS, thread_id, nullptr, as_data(kTraceOptions | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_TRACEVFORKDONE)));
 }
 
 bool interrupt_debuggee_thread(uint32_t thread_id) {

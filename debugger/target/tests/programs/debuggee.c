@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #define MARK __attribute__((noinline, used)) void
@@ -72,6 +74,73 @@ __asm__(".globl guarded_push\n.type guarded_push, @function\nguarded_push:\n"
         ".globl guarded_push_at\nguarded_push_at: push %rbx\n"
         "mov %rax, %rsp\nret\n");
 __attribute__((noinline, used)) long proc_segv(void) { return *(volatile long*)16; }
+
+/* Makes a thread that ends at once (once it may run), and returns 43: a
+   procedure run that meets the thread's creation goes on to the routine's
+   return. */
+static void* ending_worker(void* unused) { return unused; }
+__attribute__((noinline, used)) long proc_makes_thread(void) {
+  pthread_t made;
+  if (pthread_create(&made, NULL, ending_worker, NULL) != 0) return 1;
+  pthread_detach(made);
+  return 43;
+}
+
+/* Threads that sleep a little and pass hit_me, for ever. */
+static void* ticking_worker(void* unused) {
+  (void)unused;
+  for (;;) {
+    usleep(10000);
+    hit_me(0);
+  }
+  return NULL;
+}
+
+static int run_many_threads(int how_many) {
+  for (int i = 0; i < how_many; ++i) {
+    pthread_t made;
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    pthread_attr_setstacksize(&small, 64 * 1024);
+    if (pthread_create(&made, &small, ticking_worker, NULL) != 0) return 1;
+    pthread_attr_destroy(&small);
+  }
+  ssize_t said = write(1, "spinning\n", 9);
+  (void)said;
+  for (;;) pause();
+}
+
+/* A 1 kHz timer signal, handled, while the program spins. */
+static volatile int ticks;
+static void tick(int signal) {
+  (void)signal;
+  ++ticks;
+}
+
+static void run_timer(void) {
+  struct sigaction handling;
+  memset(&handling, 0, sizeof handling);
+  handling.sa_handler = tick;
+  handling.sa_flags = SA_RESTART;
+  sigaction(SIGALRM, &handling, NULL);
+  struct itimerval every_millisecond = {{0, 1000}, {0, 1000}};
+  setitimer(ITIMER_REAL, &every_millisecond, NULL);
+  ssize_t said = write(1, "spinning\n", 9);
+  (void)said;
+  for (;;) counter++;
+}
+
+/* Runs the shell's "exit 3" through system() `times` times: the sum of
+   the exit codes. */
+static int run_system(int times) {
+  int sum = 0;
+  for (int i = 0; i < times; ++i) {
+    int status = system("exit 3");
+    sum += WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+  }
+  hit_me(1);
+  return sum;
+}
 
 static const char* volatile atexit_file;
 static void write_atexit_file(void) {
@@ -175,6 +244,32 @@ int main(int count, char** arguments) {
     int times = count > 2 ? atoi(arguments[2]) : 1;
     for (int i = 0; i < times; ++i) hit_me(1);
     return 7;
+  }
+  if (strcmp(what, "quiet-terminal") == 0) {
+    /* Switches the terminal's echo off, passes hit_me, and says by its
+       exit code whether the echo is still off (20) or not (21). */
+    struct termios modes;
+    if (tcgetattr(0, &modes) != 0) return 1;
+    modes.c_lflag &= ~(tcflag_t)ECHO;
+    if (tcsetattr(0, TCSANOW, &modes) != 0) return 2;
+    hit_me(1);
+    if (tcgetattr(0, &modes) != 0) return 3;
+    return (modes.c_lflag & ECHO) ? 21 : 20;
+  }
+  if (strcmp(what, "read-terminal") == 0) {
+    /* The byte read from standard input is the exit code. */
+    char byte = 0;
+    return read(0, &byte, 1) == 1 ? byte : 1;
+  }
+  if (strcmp(what, "many-threads") == 0) return run_many_threads(count > 2 ? atoi(arguments[2]) : 1);
+  if (strcmp(what, "timer") == 0) run_timer();
+  if (strcmp(what, "system") == 0) return run_system(count > 2 ? atoi(arguments[2]) : 1);
+  if (strcmp(what, "exec") == 0 && count > 2) {
+    /* Becomes the program named, as "loop 2". */
+    hit_me(1);
+    char* const again[] = {arguments[2], "loop", "2", NULL};
+    execv(arguments[2], again);
+    return 99;
   }
   if (strcmp(what, "threads") == 0) return run_threads();
   if (strcmp(what, "hits") == 0) return run_hits();
