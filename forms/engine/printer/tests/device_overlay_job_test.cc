@@ -229,6 +229,37 @@ TEST_F(OverlayCommandJob, MergeRoutePagesRecordTheirOverlay) {
 }
 
 
+// An overlay drawn by the overlay library's draw pass on the printer's
+// context stands where its file puts it on the sheet, not moved by the
+// printer's unprintable margin: the frame's left side 240 twips (12 pixels
+// at 72 dpi) from the sheet's edge, its top 240 twips from the top.
+TEST_F(OverlayCommandJob, ADrawnOverlayStandsAtItsSheetPosition) {
+  overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", frame_file());
+  const size_t kept_before = kept_documents().size();
+  WinDevtbl* dev = open_with_overlay("FRAME.OVD");
+  ASSERT_NE(dev, nullptr) << error_status();
+  ditbl_->prinf->printer.overlay_flags = 0;
+  ditbl_->device.overlay_mode = formengine::kOvlDrawn;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+  std::vector<std::string> kept;
+  for (int tries = 0; tries < 300 && (kept = kept_documents()).size() < kept_before + 1; ++tries) usleep(100000);
+  ASSERT_EQ(kept.size(), kept_before + 1);
+  const testing_support::GreyPage grey = testing_support::grey_page(kept.back(), dir_.file("page"), 1, 72);
+  ASSERT_GT(grey.width, 100);
+  // The left side across row 40, nothing between it and the right side.
+  const int side = grey.darkest_in_row(40, 8, 16);
+  EXPECT_TRUE(side >= 0 && side < 128) << side;
+  EXPECT_GT(grey.darkest_in_row(40, 18, 52), 192);
+  // The top side down column 40 (rows 8 to 16), nothing above it.
+  int top = 255;
+  for (int y = 8; y <= 16; ++y) top = std::min(top, grey.darkest_in_row(y, 38, 42));
+  EXPECT_LT(top, 128);
+  EXPECT_GT(grey.darkest_in_row(4, 20, 52), 192);
+  expect_nothing_left();
+}
+
 // Printer family 9 of the command language "ESC": the overlay becomes the
 // driver's form through the driver form library once, and every page of
 // the job the printer keeps has the frame under it, also the page of a new
