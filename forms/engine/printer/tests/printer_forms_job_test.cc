@@ -301,6 +301,38 @@ TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
   EXPECT_NEAR(top, dots(kPrintableCorner + 17 * kLine), dots(kLine) / 2);
 }
 
+// An ITF-14 with its ITF-6 add-on and no module width given is fitted to
+// its field (3 inches, 1,800 dots of the 600 dpi printer): both parts stand
+// inside the field and read back.
+TEST_F(PrinterFormsJob, AnItfWithItsAddOnFitsItsField) {
+  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  f.field({.name = "BAR", .type = 0x2E, .line = 10, .column = 10, .width = 30, .length = 13,
+           .text = {7, 0x80, 0, 6, 0, 30, 0, 0, 0, 0, 0, 0}})
+      .field({.name = "ADDON", .type = 0x22, .line = 2, .column = 2, .width = 6, .length = 6, .record_offset = 13});
+  f.group({.name = "CODES", .record = true, .start = 1, .height = 40, .fields = {0, 1}});
+  ASSERT_GE(f.write(dir_.file("forms/ITF.pmd")), 0);
+  const intptr_t job = open_forms_job();
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(write(job, "  ", "CODES", "    ", "1234567890123123457", "ITF"), 0) << status() << " " << std::hex
+                                                                                  << code();
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  const std::string png = rendered_page(pdf);
+  EXPECT_EQ(reader_output("zbarimg -q --raw --nodbus -Sdisable -Si25.enable -Si25.min-length=6 " + png +
+                          " 2>/dev/null | LC_ALL=C sort | tr '\\n' ' '"),
+            "12345678901231 123457 ");
+  // Nothing of the symbols right of the field (columns 10 to 40), the
+  // printable corner's quarter inch in from the sheet.
+  const Raster r = render_page(pdf, dir_.file("itf"));
+  const auto dots = [](int32_t units) { return units * kRasterDpi / 7200; };
+  const int field_top = dots(kPrintableCorner + 11 * kLine), field_bottom = dots(kPrintableCorner + 17 * kLine);
+  int beyond = 0;
+  for (int x = dots(kPrintableCorner + 40 * kColumn) + 2; x < r.width; ++x)
+    beyond += r.first_dark_in_column(x, field_top, field_bottom) >= 0;
+  EXPECT_EQ(beyond, 0);
+}
+
 // Every symbology as a form's bar code field at the four rotations, one
 // page each, through the print API: each page the printer kept, rasterised
 // at 600 dpi around the field, reads back as the field's data.
