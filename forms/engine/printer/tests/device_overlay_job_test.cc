@@ -16,6 +16,7 @@
 #include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/overlay_command.h"
 #include "forms/engine/printer/tests/frame_overlay.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/overlay/tests/command_rig.h"
@@ -183,6 +184,36 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
     EXPECT_EQ(pieces, c.pieces);
     if (!record.empty()) fs::remove(record);
   }
+}
+
+// A command entry the plug-in lacks: the loader answers 0xFFF8, a failed
+// builder, and nothing goes to the printer (not 65,528 bytes of the
+// buffer); a builder that wrote its bytes sends them behind their length.
+TEST_F(OverlayCommandJob, AMissingCommandEntrySendsNothing) {
+  WinDevtbl* dev = open_with_overlay("NONE.OVD");
+  ASSERT_NE(dev, nullptr) << error_status();
+  ASSERT_EQ(zqfvd350_ovlld(&ctx_, dev), 0);
+  OverlayPluginHandle& plugin = dev->overlays->plugin;
+  ASSERT_EQ(plugin.module, nullptr);  // no plug-in bound: every entry is missing
+  uint8_t out[8];
+  EXPECT_EQ(foprintove1(out, &plugin), 0xFFF8u);
+  // A page of its own, without the overlay.
+  ditbl_->device.overlay_flags = 0;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  const std::string before = record_file();
+  const size_t sent_before = before.empty() ? 0 : testing_support::pass_through_records(before).size();
+  formengine::send_overlay_command(ditbl_, dev, 7, foprintove1);
+  const std::string after_missing = record_file();
+  EXPECT_EQ(after_missing.empty() ? 0 : testing_support::pass_through_records(after_missing).size(), sent_before);
+  formengine::send_overlay_command(ditbl_, dev, 7, [](uint8_t* at, OverlayPluginHandle*) {
+    std::memcpy(at, "ABC", 3);
+    return 3u;
+  });
+  const std::vector<Escape> sent = testing_support::pass_through_records(record_file());
+  ASSERT_EQ(sent.size(), sent_before + 1);
+  EXPECT_EQ(sent.back().bytes, "ABC");
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
 }
 
 // On the merge route each page is recorded into a temporary metafile: the
