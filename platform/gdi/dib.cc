@@ -96,7 +96,8 @@ class RowDecoder {
 // turns) or, after a 0, the end of a row (0), of the picture (1), a move
 // right and up (2, then the two distances) or that many indexes as they
 // are (3 and more, padded to 16 bits). Pixels no run reaches keep index 0.
-// False when the runs leave the picture or the bytes end before its end.
+// False when the runs leave the picture (its rows with their padding) or
+// the bytes end before its end.
 bool expand_runs(const uint8_t* in, size_t size, const DibLayout& l, std::vector<uint8_t>& out) {
   // The runs say nothing of the picture's size, so a header may name any:
   // a picture of more pixels than this is refused rather than expanded.
@@ -104,11 +105,15 @@ bool expand_runs(const uint8_t* in, size_t size, const DibLayout& l, std::vector
   if (size_t(l.width) * size_t(l.height) > kLargestExpansion) return false;
   out.assign(size_t(l.width) * size_t(l.height), 0);
   bool four = l.bit_count == 4;
+  // Writers may run a row on to its padded width (ImageMagick does): the
+  // pixels of the padding are dropped, runs beyond it are refused.
+  const int64_t padded = int64_t(l.stride) * 8 / l.bit_count;
   int64_t x = 0, y = 0;
   size_t at = 0;
   auto put = [&](uint8_t index) {
-    if (x >= l.width || y >= l.height) return false;
-    out[size_t(y) * size_t(l.width) + size_t(x++)] = index;
+    if (x >= padded || y >= l.height) return false;
+    if (x < l.width) out[size_t(y) * size_t(l.width) + size_t(x)] = index;
+    ++x;
     return true;
   };
   auto nibble = [&](uint8_t v, int i) { return four ? uint8_t(i % 2 == 0 ? v >> 4 : v & 0xF) : v; };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/logs/event_log.h"
 #include "platform/os/settings/settings.h"
 #include "platform/print/destinations.h"
 #include "platform/print/job_requests.h"
@@ -121,10 +122,31 @@ int write_passed_through(const std::string& side_file, int out, size_t* bytes) {
   return error;
 }
 
-// The job's own request, answered: 0, or kJobCancelled when the printer
-// refused or cancelled it (a busy printer answers 0 and IPP_STATUS_ERROR_BUSY).
+// No answer at all: the printer went away (the print system's client
+// reports a request it could not send or whose answer never came so).
+bool unanswered(ipp_status_t answer) {
+  return answer == IPP_STATUS_ERROR_INTERNAL || answer == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
+// The job's own request, answered: 0, EHOSTUNREACH when no answer came, or
+// kJobCancelled when the printer refused or cancelled it (a busy printer
+// answers 0 and IPP_STATUS_ERROR_BUSY).
 int refused(ipp_status_t answer) {
+  if (unanswered(answer)) return EHOSTUNREACH;
   return answer > IPP_STATUS_OK_EVENTS_COMPLETE && answer != IPP_STATUS_ERROR_BUSY ? kJobCancelled : 0;
+}
+
+// A document the printer could not be given stays in the spool folder, and
+// the event log says where, so that it can be printed again.
+void report_kept_document(const std::string& printer, const std::string& title, const std::string& path) {
+  const std::string text = "The printer \"" + printer + "\" could not be reached. The document \"" + title +
+                           "\" is kept in \"" + path + "\" so that it can be printed again.";
+  const std::string_view strings[] = {text};
+  os::EventRecord event;
+  event.source = "cobrt print jobs";
+  event.type = os::EventType::kError;
+  event.strings = strings;
+  os::report_event(event);
 }
 
 }  // namespace
@@ -150,8 +172,11 @@ int PrintJob::send_document(PrinterLink& link, int fd, const char* format) {
   ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
   int result = 0;
   ipp_status_t answer = link.send_with_document(request, fd, &result, nullptr);
-  // A job that exists can only be refused now: it was cancelled or aborted.
-  return result != 0 ? result : answer > IPP_STATUS_OK_EVENTS_COMPLETE ? kJobCancelled : 0;
+  if (result != 0) return result;
+  // A job that exists can only be refused now (it was cancelled or
+  // aborted), unless no answer came at all.
+  if (unanswered(answer)) return EHOSTUNREACH;
+  return answer > IPP_STATUS_OK_EVENTS_COMPLETE ? kJobCancelled : 0;
 }
 
 int PrintJob::reach_printer(PrinterLink& link) {
@@ -206,8 +231,7 @@ int PrintJob::start() {
   if (job_id_ != 0 || answer == IPP_STATUS_ERROR_BUSY) return 0;
   // No answer at all: the printer went away between the connection and
   // the request.
-  return answer == IPP_STATUS_ERROR_INTERNAL || answer == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? EHOSTUNREACH
-                                                                                                : kJobCancelled;
+  return unanswered(answer) ? EHOSTUNREACH : kJobCancelled;
 }
 
 std::string spool_folder() {
@@ -262,6 +286,7 @@ int PrintJob::finish() {
   if (error == 0 && (job_id_ != 0 || jobs_go_to_print_system())) {
     error = send_to_print_system();
     if (error == 0) unlink(path_.c_str());
+    if (error == EHOSTUNREACH) report_kept_document(printer_.name, title_, path_);
   }
   if (error != 0) cancel_held_job();
   return error;

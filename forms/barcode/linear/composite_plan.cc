@@ -110,20 +110,29 @@ uint16_t fit_itf(Hdc dc, CompositePlan& p, int64_t along) {
     int64_t u = std::max<int64_t>(1, (along - f) / t);
     int64_t widths[2] = {u * main.narrow, u * add_on.narrow};
     // Quiet zones below the minimum become the minimum: a device length in F
-    // in place of their units in T.
+    // in place of their units in T. The units taken off are those the zones
+    // were counted with, whether or not the quiet zones count in module
+    // widths (bit 6): taking the module width in pixels off a count of
+    // units left a unit too large, and the symbol then ran past the
+    // rectangle and took the add-on's place.
     const ItfShape* shapes[2] = {&main, &add_on};
-    const BarCodeRequest* requests[2] = {&p.main, &p.add_on};
     for (int i = 0; i < 2; ++i) {
       if (least <= widths[i] * 10) continue;
       bool bars_only = shapes[i]->bars_only;
       f += bars_only ? least : 2 * least;
-      int64_t unit = (requests[i]->flags & kFlagQuietZonesCount) ? widths[i] : main.narrow;
-      t -= unit * (bars_only ? 10 : 20);
+      t -= int64_t(main.narrow) * (bars_only ? 10 : 20);
     }
-    // The subtraction can take T to 0 or below: no module width fits then.
     if (t < 1) return kErrLayout;
     u = std::max<int64_t>(1, (along - f) / t);
     if (u * main.narrow > 0x7FFFFFFF || u * add_on.narrow > 0x7FFFFFFF) return kErrLayout;
+    // Quiet zones that outgrow the minimum at the new unit are longer than
+    // F counted them: the unit shrinks until both symbols and the gap fit.
+    auto total = [&](int64_t unit) {
+      int64_t gap = p.gap_given ? p.gap : 10 * unit * main.narrow;
+      return itf_length(main, unit * main.narrow, least, true) + gap +
+             itf_length(add_on, unit * add_on.narrow, least, true);
+    };
+    while (u > 1 && total(u) > along) --u;
     p.main.module_width = int32_t(u * main.narrow);
     p.add_on.module_width = int32_t(u * add_on.narrow);
     if (p.main.module_width < 1 || p.add_on.module_width < 1) return kErrLayout;

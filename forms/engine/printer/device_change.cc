@@ -14,18 +14,23 @@ constexpr int32_t kOneSide = 1;
 constexpr int32_t kLongEdge = 2;
 constexpr int32_t kShortEdge = 3;
 
-// The side state after a page of the request: a page in duplex lands on
-// the side it asks for, a one-sided page on a fresh sheet; a blank page
-// goes out first when the previous page leaves the sheet on the wrong side.
+// The side state after a page of the request: a page in duplex that asks
+// for the back side lands there, any other duplex page on the side that
+// follows the previous page, a one-sided page on a fresh sheet; a blank
+// page goes out first when the previous page leaves the sheet on the wrong
+// side. The duplex request without the back side (0x201) is what every
+// page of a two-sided form asks (the long-edge kind): taken as the front
+// of a new sheet, it would put a blank back side after every page.
 void follow_page(WinDevtbl* dev, bool duplex, bool back) {
   const bool was_duplex = (dev->duplex_side & kSideDuplex) != 0;
   const bool was_back = (dev->duplex_side & kSideBack) != 0;
+  const bool after_front = was_duplex && !was_back;
   bool blank = false;
-  if (duplex && was_duplex) blank = back == was_back;
-  else if (duplex) blank = back;
-  else blank = was_duplex && !was_back;
+  if (duplex && back) blank = !after_front;
+  else if (!duplex) blank = after_front;
+  const bool lands_back = duplex && (back || after_front);
   if (blank) dev->dev_flags |= kDevBlankPagePending;
-  dev->duplex_side = static_cast<uint8_t>((duplex ? kSideDuplex : 0) | (duplex && back ? kSideBack : 0));
+  dev->duplex_side = static_cast<uint8_t>((duplex ? kSideDuplex : 0) | (lands_back ? kSideBack : 0));
 }
 
 int32_t skip_page(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {

@@ -2,6 +2,7 @@
 // brought in line with the page; a change, or a printer-resident overlay
 // to set or end, changes the device within the job or with a new one as
 // "CONTSPOOL" allows; then the origin and the page's overlay entry.
+#include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/log_entries/device_entries.h"
 #include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/device_overlay.h"
@@ -29,6 +30,16 @@ int32_t change_device(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint32_t chan
   return 0;
 }
 
+// The printer's unprintable margin as the page's context has it: the
+// overlays, whose positions count from the sheet's corner, are drawn that
+// much up and to the left of the context's origin (the printable area's
+// corner), and a printer that counts the page's positions from the sheet
+// has its origin moved by it (the page set-up).
+void take_physical_offset(Ditbl* ditbl, WinDevtbl* dev) {
+  int32_t x = 0, y = 0;
+  if (dev->printer_dc != nullptr) Zqcdv_GetPhysOffset(ditbl, dev->printer_dc, &x, &y);
+}
+
 }  // namespace
 }  // namespace formengine
 
@@ -42,6 +53,7 @@ extern "C" int32_t zqfpg261_pgdoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (early_overlay && zqfvd094_ovlent(ctx, ditbl, dev, 1) != 0) return step_failed(ctx, "zqfvd094_ovlent", __LINE__);
   const bool dialog_settings = (dev->dev_flags & kDevDialogRanges) != 0;
   if ((ditbl->prinf->printer.overlay_flags & kDriverFormSet) != 0 || settings.metadc_display != 0 || dialog_settings) {
+    take_physical_offset(ditbl, dev);
     zqfwr_OriginAdjust(ditbl, dev);
     if ((settings.metadc_display != 0 || dialog_settings) && zqfwr055_dspctl(ctx, ditbl, dev) != 0)
       return step_failed(ctx, "zqfwr055_dspctl", __LINE__);
@@ -56,6 +68,7 @@ extern "C" int32_t zqfpg261_pgdoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   } else if (settings.draw_mode == kRoutePageFiles && next_page_metafile(ctx, ditbl, dev) != 0) {
     return step_failed(ctx, "zqfwr064_opnemf", __LINE__);
   }
+  take_physical_offset(ditbl, dev);
   zqfwr_OriginAdjust(ditbl, dev);
   if (!early_overlay && zqfvd094_ovlent(ctx, ditbl, dev, 0) != 0) return step_failed(ctx, "zqfvd094_ovlent", __LINE__);
   return 0;

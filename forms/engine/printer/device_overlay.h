@@ -110,7 +110,8 @@ bool driver_form_route(const Ditbl* ditbl);
 // name that is not a plain file name or is not found.
 int32_t find_overlay_file(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, size_t limit, char* found,
                           uint32_t code, const char* routine, int32_t line);
-// The printable-area offset of the device (1/7200 inch) in dots.
+// Where the sheet's corner lies from the printable area's (the device's
+// origin), in dots; 0 for overlays sent as printer commands.
 void origin_dots(const Ditbl* ditbl, int16_t* x, int16_t* y);
 // The overlay control table takes the page's overlay selection of the
 // engine core: the overlays the page prints (their whole names from the

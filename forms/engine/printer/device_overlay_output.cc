@@ -183,8 +183,9 @@ extern "C" int32_t zqfvd033_ovref(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
     if (size != 0) {
       code = result_code("86", 0x02A1);
       if (ExApi_GetEnhMetaFileHeader(metafile, sizeof header, &header, &error) != 0) {
-        const int32_t x = ditbl->device.physical_offset[0] / 5;
-        const int32_t y = ditbl->device.physical_offset[1] / 5;
+        // Placed from the sheet's corner, as the overlay is drawn.
+        const int32_t x = -ditbl->device.physical_offset[0] / 5;
+        const int32_t y = -ditbl->device.physical_offset[1] / 5;
         const platform::gdi::Rect place{frame_place(x, header.frame.left), frame_place(y, header.frame.top),
                                         frame_place(x, header.frame.right), frame_place(y, header.frame.bottom)};
         code = result_code("86", 0x02A2);

@@ -59,10 +59,17 @@ bool plain_overlay_name(const char* name, size_t limit) {
   return text.find_first_of("/\\") == std::string_view::npos && text.find("..") == std::string_view::npos;
 }
 
+// The sheet's corner from the context's origin, which is the printable
+// area's corner: the printer's unprintable margin up and to the left. An
+// overlay sent as the printer's own commands is placed by the printer (0).
 void origin_dots(const Ditbl* ditbl, int16_t* x, int16_t* y) {
   const DeviceState& device = ditbl->device;
-  *x = static_cast<int16_t>(int64_t{device.physical_offset[0]} * ditbl->prinf->x_resolution / 7200);
-  *y = static_cast<int16_t>(int64_t{device.physical_offset[1]} * ditbl->prinf->y_resolution / 7200);
+  if (device.overlay_mode == kOvlCommands) {
+    *x = *y = 0;
+    return;
+  }
+  *x = static_cast<int16_t>(-int64_t{device.physical_offset[0]} * ditbl->prinf->x_resolution / 7200);
+  *y = static_cast<int16_t>(-int64_t{device.physical_offset[1]} * ditbl->prinf->y_resolution / 7200);
 }
 
 void fill_page_handle(Ditbl* ditbl, WinDevtbl* dev, OverlayPluginHandle* handle) {

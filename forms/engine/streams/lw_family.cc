@@ -2,6 +2,7 @@
 // them; the other names go on to the XLSX, XML and PDF devices' families.
 #include <string_view>
 
+#include "forms/engine/layout/text_record.h"
 #include "forms/engine/pdf/pdf_device.h"
 #include "forms/engine/pdf/pdf_media.h"
 #include "forms/engine/streams/lw_draw.h"
@@ -17,9 +18,14 @@ class LwFamily : public DeviceFamily {
   int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
     const std::string_view name = routine;
     auto* device = static_cast<Devtbl*>(work);
-    if (device == nullptr || device->library == nullptr || ditbl->prinf->device_type != kTypeLw ||
-        name.substr(0, 6) != "zqlwk_")
+    if (device == nullptr || device->library == nullptr || ditbl->prinf->device_type != kTypeLw)
       return next_.run(ctx, ditbl, work, routine, args);
+    // The text records of the command stream go through the character
+    // layout from the device's current position; its runs come back as
+    // "zqlwk_write".
+    if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")
+      return layout_text_record(ctx, ditbl, &device->position[0], args, name == "zqfchr100_devwrtmain");
+    if (name.substr(0, 6) != "zqlwk_") return next_.run(ctx, ditbl, work, routine, args);
     const auto* bytes = static_cast<const uint8_t*>(args.data);
     if (name == "zqlwk_write") return zqlwk_write(ctx, ditbl, device, ditbl->char_table);
     if (name == "zqlwk_ksn") return bytes != nullptr && args.length >= 64 ? zqlwk_ksn(ctx, ditbl, device, bytes) : 0;

@@ -28,7 +28,12 @@ int32_t walk_bitmap(const ElementWalk& w) {
   OverlayImageInfo& info = w.images->bitmap;
   if (fordbmpimg(w.cursor, w.remaining, &info, kPassUnit, &out, w.state) != 0) return kOverlayPastData;
   int32_t type = info.formatWord & 0xFFFF;
-  if (type == kImageTypeDib) return static_cast<int16_t>(DrawDibElement(w.context->dc, first, second, info));
+  if (type == kImageTypeDib) {
+    // An image that cannot be drawn fails itself, not the figures after it.
+    const int16_t drawn = static_cast<int16_t>(DrawDibElement(w.context->dc, first, second, info));
+    if (drawn < 0 && w.images->failed_image == 0) w.images->failed_image = drawn;
+    return kOverlayOk;
+  }
   if (type == kImageTypeNotDrawn && (w.context->optionFlags & kOptionRefuseType6) != 0) return kRefusedType6;
   return kOverlayOk;
 }

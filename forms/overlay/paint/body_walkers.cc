@@ -231,7 +231,7 @@ int32_t walk_g_form(const BodyWalk& b) {
   });
   *b.cursor = pass.cursor;
   *b.remaining = pass.remaining;
-  return result;
+  return result == 0 ? images.failed_image : result;
 }
 
 }  // namespace backdrop::paint

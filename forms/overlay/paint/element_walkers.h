@@ -41,6 +41,9 @@ struct ImageRecords {
   OverlayRasterImage raster;
   OverlayImageInfo bitmap;
   uint8_t* buffer;
+  // A bitmap image could not be drawn: the walk goes on with the figures
+  // after it and reports the image's failure at its end.
+  int32_t failed_image;
 };
 // The records a walk starts with: all zero, the G form's bitmap of type 1
 // in printer colour 7.

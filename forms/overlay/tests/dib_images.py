@@ -5,7 +5,8 @@ dib_images.py dib BITS WIDTH HEIGHT OUT.dib
     writes a packed DIB (no file header) of a test pattern: 1, 8, 24 and 32
     bits as Pillow writes BMP files, 4 bits, 16 bits (5-6-5 bit fields) and
     "24td" (24 bits, top-down), "rle8" and "rle4" (run-length rows)
-    made here.
+    made here, "rle4pad" (run-length rows run on to the padded row width,
+    as ImageMagick writes its 8-bit ones).
 dib_images.py expect IN.dib WIDTH HEIGHT OUT.png
     Pillow's reading of the DIB, resized to WIDTH x HEIGHT by nearest pixel.
 dib_images.py raster WIDTH HEIGHT DOTS.bin WIDTH2 HEIGHT2 OUT.png
@@ -77,10 +78,11 @@ def top_down(width, height):
     return head + rows(height, stride, row, top_down=True)
 
 
-def run_length(width, height, four):
+def run_length(width, height, four, pad=False):
     """Rows of runs: even rows runs of equal indexes, odd rows absolute runs
     (8 bits only: Pillow 9 reads 4-bit absolute runs otherwise than their
-    format says; the drawing layer's tests hold those)."""
+    format says; the drawing layer's tests hold those); with `pad` each row
+    ends with a run of index 1 over its padding."""
     colours = 16 if four else 40
     palette = [((i * 53) % 256, (i * 97) % 256, (i * 31) % 256) for i in range(colours)]
     table = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in palette)
@@ -101,6 +103,9 @@ def run_length(width, height, four):
                     n += 1
                 data += bytes([n, (row[x] << 4 | row[x]) if four else row[x]])
             x += n
+        padding = (((width * (4 if four else 8) + 31) // 32) * 32) // (4 if four else 8) - width
+        if pad and padding:
+            data += bytes([padding, 0x11 if four else 1])
         data += bytes([0, 0])
     data += bytes([0, 1])
     head = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4 if four else 8, 2 if four else 1,
@@ -124,8 +129,8 @@ def make(bits, width, height):
         return sixteen_bit(width, height)
     if bits == "24td":
         return top_down(width, height)
-    if bits in ("rle8", "rle4"):
-        return run_length(width, height, bits == "rle4")
+    if bits in ("rle8", "rle4", "rle4pad"):
+        return run_length(width, height, bits != "rle8", bits == "rle4pad")
     raise SystemExit("unknown kind " + bits)
 
 

@@ -89,6 +89,40 @@ TEST(OverlayImages, DibsOfEveryBitCountLookAsPillowReadsThem) {
   }
 }
 
+// Run-length rows that run on to the padded row width, as ImageMagick
+// writes its 8-bit pictures (and a 4-bit one made so): drawn as ImageMagick
+// and Pillow read them, the figure after the image drawn too.
+TEST(OverlayImages, RunLengthRowsToThePaddedWidth) {
+  require_tools();
+  for (const char* kind : {"rle8 by ImageMagick", "rle4pad"}) {
+    SCOPED_TRACE(kind);
+    testing_support::TempDir dir;
+    std::string dib = dir.file("image.dib"), expected = dir.file("expected.png"), drawn = dir.file("drawn.png");
+    if (std::string(kind) == "rle4pad") {
+      command_output(helper() + " dib rle4pad 23 9 " + dib);
+    } else {
+      const std::string bmp = dir.file("image.bmp");
+      command_output("convert -size 23x9 gradient:red-blue -fill green -draw 'rectangle 3,2 17,5' -type Palette "
+                     "-colors 8 -compress RLE BMP3:'" + bmp + "'");
+      ASSERT_EQ(std::stoi(command_output("od -An -tu4 -j30 -N4 '" + bmp + "'")), 1) << "not RLE8";
+      command_output("tail -c +15 '" + bmp + "' > '" + dib + "'");
+      // ImageMagick's own reading is Pillow's.
+      command_output("convert '" + bmp + "' '" + dir.file("magick.png") + "'");
+      command_output(helper() + " expect " + dib + " 23 9 " + expected);
+      EXPECT_EQ(command_output("compare -metric AE '" + dir.file("magick.png") + "' '" + expected + "' null: 2>&1"),
+                "0");
+    }
+    command_output(helper() + " expect " + dib + " 50 20 " + expected);
+    PassRig rig;
+    Bytes picture = bitmap(kOrigin, kOrigin, kOrigin - 1 + units_for(50), kOrigin - 1 + units_for(20),
+                           file_bytes(dib));
+    ASSERT_EQ(rig.print(overlay_of(2, cat({picture, line(2400, 2400, 2600, 2400, 24)}))), 0);
+    ASSERT_TRUE(rig.dc()->save_png(drawn));
+    EXPECT_EQ(differing(drawn, kPixel0, kPixel0, 50, 20, expected, dir), "0");
+    EXPECT_TRUE(rig.ink(2500, 2410));
+  }
+}
+
 // A printer's page: the PDF rasterised by poppler's cairo renderer equals
 // Pillow's picture. (Its Splash renderer, pdftoppm, resamples images where
 // source pixels meet, even one to one.)
@@ -108,8 +142,9 @@ TEST(OverlayImages, DibOnAPdfPageRasterisedByPoppler) {
 }
 
 // Types other than a DIB: 6 refused when option bit 5 asks, others passed
-// with the figures after them drawn; a DIB the decoder refuses fails the
-// pass.
+// with the figures after them drawn; a DIB the decoder refuses (its end is
+// not known) fails the pass there; one that cannot be drawn fails the pass
+// too, but the figures after it are drawn all the same.
 TEST(OverlayImages, BitmapTypesAndRefusedDibs) {
   Bytes data(64, 0x55);
   Bytes after = line(2400, 2400, 2600, 2400, 24);
@@ -124,15 +159,16 @@ TEST(OverlayImages, BitmapTypesAndRefusedDibs) {
       {"type 6 refused", bitmap(100, 100, 200, 200, data, {0xF5}), 0x20, -16},
       {"bit count 2", bitmap(100, 100, 200, 200, cat({Bytes{40, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0},
                                                         Bytes(24, 0), Bytes(8, 0)})), 0, -1},
+      {"JPEG bits", bitmap(100, 100, 200, 200, cat({Bytes{40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 4, 0, 0, 0,
+                                                          4, 0, 0, 0},
+                                                    Bytes(16, 0), Bytes(4, 0)})), 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PassRig rig;
     rig.handle.flags = c.flags;
     EXPECT_EQ(rig.print(overlay_of(2, cat({c.element, after}))), c.result);
-    if (c.result == 0) {
-      EXPECT_TRUE(rig.ink(2500, 2410));
-    }
+    EXPECT_EQ(rig.ink(2500, 2410), c.result == 0 || std::string(c.what) == "JPEG bits");
   }
 }
 

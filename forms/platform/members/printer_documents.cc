@@ -77,8 +77,8 @@ std::atomic<int32_t> last_number{0};
 
 void set_errno_error(int error) { set_call_error(platform::os::windows_error_from_errno(error)); }
 
-// The error of a job the print system would not make: its printer out of
-// reach, named by no destination, or refusing the job.
+// The error of a job the print system would not make or take: its printer
+// out of reach, named by no destination, or refusing the job.
 uint32_t job_start_error(int refused) {
   switch (refused) {
     case EHOSTUNREACH: return kErrorRpcServerUnavailable;
@@ -129,15 +129,16 @@ bool open_job(const platform::print::Printer& printer, Document& document) {
 }
 
 // Ends the document's print job with what was written of it: 0, or -1
-// with the call error set.
+// with the call error set. A printer out of reach leaves the document in
+// the spool folder (the print job has said where in the event log).
 int32_t finish_job(Document& document) {
   const int finished = document.job->finish();
   if (finished == 0) return 0;
-  remove_spool_files(*document.job);
+  if (finished != EHOSTUNREACH) remove_spool_files(*document.job);
   if (finished == platform::print::kJobCancelled) {
     set_call_error(kErrorCancelled);
   } else {
-    set_errno_error(finished);
+    set_call_error(job_start_error(finished));
   }
   return -1;
 }

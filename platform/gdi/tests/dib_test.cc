@@ -137,7 +137,7 @@ TEST(Dib, RefusedWholeAndNothingDrawn) {
       {"rows past the bytes held", cut},       {"header of 12 bytes", small_header},
       {"width 0", no_width},                   {"bit count 2", dib(4, 2, kBlackWhite, {0, 0, 0, 0})},
       {"run-length compression of 24 bits", dib(2, 24, {}, {0, 0, 0, 0, 0, 0, 0, 0}, 1)},
-      {"runs past the row", dib(2, 8, kBlackWhite, {3, 1, 0, 1}, 1)},
+      {"runs past the padded row", dib(2, 8, kBlackWhite, {5, 1, 0, 1}, 1)},
       {"runs ending early", dib(2, 8, kBlackWhite, {2, 1}, 1)},
       {"runs of a picture too large to expand", huge_runs},
       {"JPEG", dib(2, 24, {}, {0, 0, 0, 0, 0, 0, 0, 0}, 4)},

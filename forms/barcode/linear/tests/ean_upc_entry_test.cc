@@ -253,19 +253,22 @@ TEST(EanUpcEntries, CompositeChoicesAndFaults) {
   EXPECT_EQ(run_command("zbarimg -q --set i25.min-length=6 '" + path + "' | sort | tr '\\n' ' '"),
             "I2/5:12345678901231 I2/5:123457 ");
   // At 1200 dpi quiet zones of ten modules of 8 pixels are below a tenth of
-  // an inch. With flag bit 6 the refit takes 20 module widths (pixels) per
-  // symbol off the count of units, which leaves none: 17, not a division by
-  // zero or below. Without bit 6 it takes 20 units each and draws.
+  // an inch. The refit takes their 20 units per symbol off the count of
+  // units, with flag bit 6 too (the quiet zones counted in module widths),
+  // and both symbols fit the rectangle.
   auto fine = white_page(2100, 300, 1200);
   for (uint32_t quiet : {uint32_t(kFlagQuietZonesCount), 0u}) {
     MultiBarCodeOptions itf{};
     itf.main.flags = quiet;
     BarCodeRect wide{10, 10, 10 + 1 + 8 * 248, 290};
+    const BarCodeRect given = wide;
     e = 0;
     int32_t drawn =
         FMultiBarCodeDraw(fine.get(), &wide, kTypeItf14, "12345678901231123457", &itf, &e);
-    EXPECT_EQ(drawn, quiet ? 0 : 1) << quiet;
-    EXPECT_EQ(e, quiet ? 17 : 0) << quiet;
+    EXPECT_EQ(drawn, 1) << quiet;
+    EXPECT_EQ(e, 0) << quiet;
+    EXPECT_GE(wide.left, given.left) << quiet;
+    EXPECT_LE(wide.right, given.right) << quiet;
   }
   // The composite's memory block comes from a platform heap.
   setenv("COBPLAT_FAULT", "heap_allocate", 1);

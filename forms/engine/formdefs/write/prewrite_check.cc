@@ -72,7 +72,8 @@ int32_t fcprewrite(FormDefRequest* request, FormDefContext* tables, FormDefError
   }
   if ((attributes & kAttributeDirectory) != 0) return refuse(error, -208);
   if ((attributes & (kAttributeHidden | kAttributeSystem)) != 0) return refuse(error, -225);
-  if (!platform::os::may_read_and_write(platform::os::native_path(request->name))) return refuse(error, -318);
+  const std::string path = platform::os::native_path(request->name);
+  if (platform::os::read_only_file(path) || !platform::os::may_read_and_write(path)) return refuse(error, -318);
   return existing_file(request, tables, error);
 }
 

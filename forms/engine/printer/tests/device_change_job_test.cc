@@ -4,10 +4,10 @@
 // new one as "CONTSPOOL" says; the jobs read back with ipptool.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -36,41 +36,44 @@ class DeviceChangeJob : public PrinterDeviceTest {
     return zqfop_open(&ctx_, ditbl_);
   }
   // Gamma's completed jobs after job `after`, oldest first: their copies,
-  // sides, media, source and orientation, then the size of each page of the
-  // document the printer kept (pdfinfo, in points: "595x842"). `after`
-  // becomes the last job's number.
+  // sides, media, source and orientation as Get-Job-Attributes answers for
+  // each job, then the size of each page of the document the printer kept
+  // (pdfinfo, in points: "595x842"). `after` becomes the last job's number.
   std::vector<std::string> gamma_jobs_after(int* after, size_t wanted) {
-    std::ofstream(dir_.file("attrs.test"))
+    std::ofstream(dir_.file("jobs.test"))
         << "{\n NAME \"Get-Jobs\"\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
            " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
            " ATTR uri printer-uri $uri\n ATTR keyword which-jobs completed\n"
-           " ATTR keyword requested-attributes job-id,copies,sides,media,media-source,orientation-requested\n"
+           " ATTR keyword requested-attributes job-id\n STATUS successful-ok\n}\n";
+    std::ofstream(dir_.file("attrs.test"))
+        << "{\n NAME \"Get-Job-Attributes\"\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
+           " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+           " ATTR uri printer-uri $uri\n ATTR integer job-id $job\n"
+           " ATTR keyword requested-attributes copies,sides,media,media-source,orientation-requested\n"
            " STATUS successful-ok\n}\n";
-    std::map<int, std::string> jobs;
+    std::vector<int> ids;
     for (int tries = 0; tries < 300; ++tries) {
       const std::string out =
-          testing_support::command_output("ipptool -tv " + printers_->uri("Gamma") + " " + dir_.file("attrs.test"));
-      jobs.clear();
-      // ipptool ends each job's attributes with its job-id.
-      std::regex job("(?:separator --|status-code)([^]*?)job-id \\(integer\\) = (\\d+)");
-      for (std::sregex_iterator it(out.begin(), out.end(), job), end; it != end; ++it) {
-        const std::string block = (*it)[1];
-        const int id = std::stoi((*it)[2]);
-        if (id <= *after) continue;
-        auto value = [&](const char* name) {
-          std::smatch m;
-          return std::regex_search(block, m, std::regex(std::string(name) + " \\([a-z]+\\) = (\\S+)")) ? m[1].str()
-                                                                                                      : "-";
-        };
-        jobs[id] = value("copies") + " " + value("sides") + " " + value("media") + " " + value("media-source") + " " +
-                   value("orientation-requested") + " " + page_sizes((*it)[2]);
-      }
-      if (jobs.size() >= wanted) break;
+          testing_support::command_output("ipptool -tv " + printers_->uri("Gamma") + " " + dir_.file("jobs.test"));
+      ids.clear();
+      std::regex job("job-id \\(integer\\) = (\\d+)");
+      for (std::sregex_iterator it(out.begin(), out.end(), job), end; it != end; ++it)
+        if (const int id = std::stoi((*it)[1]); id > *after) ids.push_back(id);
+      if (ids.size() >= wanted) break;
       usleep(100000);
     }
+    std::sort(ids.begin(), ids.end());
     std::vector<std::string> settings;
-    for (const auto& [id, text] : jobs) {
-      settings.push_back(text);
+    for (int id : ids) {
+      const std::string block = testing_support::command_output("ipptool -tv -d job=" + std::to_string(id) + " " +
+                                                                printers_->uri("Gamma") + " " + dir_.file("attrs.test"));
+      auto value = [&](const char* name) {
+        std::smatch m;
+        return std::regex_search(block, m, std::regex(std::string(name) + " \\([a-z]+\\) = (\\S+)")) ? m[1].str()
+                                                                                                    : "-";
+      };
+      settings.push_back(value("copies") + " " + value("sides") + " " + value("media") + " " + value("media-source") +
+                         " " + value("orientation-requested") + " " + page_sizes(std::to_string(id)));
       *after = id;
     }
     return settings;

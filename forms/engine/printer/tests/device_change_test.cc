@@ -25,7 +25,8 @@ TEST_F(DeviceChange, TheSideOfEachPage) {
     bool blank;
   } cases[] = {
       {kSideDuplex, kBack, kSideDuplex | kSideBack, false},
-      {kSideDuplex, kFront, kSideDuplex, true},
+      // A duplex page that asks for no back side follows on the back.
+      {kSideDuplex, kFront, kSideDuplex | kSideBack, false},
       {kSideDuplex | kSideBack, kFront, kSideDuplex, false},
       {kSideDuplex | kSideBack, kBack, kSideDuplex | kSideBack, true},
       {kSideDuplex, kSimplex, 0, true},

@@ -16,6 +16,7 @@
 #include "forms/engine/printer/device_change.h"
 #include "forms/engine/printer/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
+#include "forms/engine/printer/overlay_command.h"
 #include "forms/engine/printer/tests/frame_overlay.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/overlay/tests/command_rig.h"
@@ -185,6 +186,36 @@ TEST_F(OverlayCommandJob, FortyThousandBytesGoAsTwoPiecesAndAnAreaOverrunIsRefus
   }
 }
 
+// A command entry the plug-in lacks: the loader answers 0xFFF8, a failed
+// builder, and nothing goes to the printer (not 65,528 bytes of the
+// buffer); a builder that wrote its bytes sends them behind their length.
+TEST_F(OverlayCommandJob, AMissingCommandEntrySendsNothing) {
+  WinDevtbl* dev = open_with_overlay("NONE.OVD");
+  ASSERT_NE(dev, nullptr) << error_status();
+  ASSERT_EQ(zqfvd350_ovlld(&ctx_, dev), 0);
+  OverlayPluginHandle& plugin = dev->overlays->plugin;
+  ASSERT_EQ(plugin.module, nullptr);  // no plug-in bound: every entry is missing
+  uint8_t out[8];
+  EXPECT_EQ(foprintove1(out, &plugin), 0xFFF8u);
+  // A page of its own, without the overlay.
+  ditbl_->device.overlay_flags = 0;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  const std::string before = record_file();
+  const size_t sent_before = before.empty() ? 0 : testing_support::pass_through_records(before).size();
+  formengine::send_overlay_command(ditbl_, dev, 7, foprintove1);
+  const std::string after_missing = record_file();
+  EXPECT_EQ(after_missing.empty() ? 0 : testing_support::pass_through_records(after_missing).size(), sent_before);
+  formengine::send_overlay_command(ditbl_, dev, 7, [](uint8_t* at, OverlayPluginHandle*) {
+    std::memcpy(at, "ABC", 3);
+    return 3u;
+  });
+  const std::vector<Escape> sent = testing_support::pass_through_records(record_file());
+  ASSERT_EQ(sent.size(), sent_before + 1);
+  EXPECT_EQ(sent.back().bytes, "ABC");
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+}
+
 // On the merge route each page is recorded into a temporary metafile: the
 // page's overlay is drawn into it, and a page changing the merge's settings
 // record has the device's record brought in line.
@@ -228,6 +259,37 @@ TEST_F(OverlayCommandJob, MergeRoutePagesRecordTheirOverlay) {
   EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
 }
 
+
+// An overlay drawn by the overlay library's draw pass on the printer's
+// context stands where its file puts it on the sheet, not moved by the
+// printer's unprintable margin: the frame's left side 240 twips (12 pixels
+// at 72 dpi) from the sheet's edge, its top 240 twips from the top.
+TEST_F(OverlayCommandJob, ADrawnOverlayStandsAtItsSheetPosition) {
+  overlay_fixture::write_file(dir_.file("ovl") + "/FRAME.OVD", frame_file());
+  const size_t kept_before = kept_documents().size();
+  WinDevtbl* dev = open_with_overlay("FRAME.OVD");
+  ASSERT_NE(dev, nullptr) << error_status();
+  ditbl_->prinf->printer.overlay_flags = 0;
+  ditbl_->device.overlay_mode = formengine::kOvlDrawn;
+  ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfwr032_pgset(&ctx_, ditbl_, dev), 0) << error_status();
+  EXPECT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();
+  std::vector<std::string> kept;
+  for (int tries = 0; tries < 300 && (kept = kept_documents()).size() < kept_before + 1; ++tries) usleep(100000);
+  ASSERT_EQ(kept.size(), kept_before + 1);
+  const testing_support::GreyPage grey = testing_support::grey_page(kept.back(), dir_.file("page"), 1, 72);
+  ASSERT_GT(grey.width, 100);
+  // The left side across row 40, nothing between it and the right side.
+  const int side = grey.darkest_in_row(40, 8, 16);
+  EXPECT_TRUE(side >= 0 && side < 128) << side;
+  EXPECT_GT(grey.darkest_in_row(40, 18, 52), 192);
+  // The top side down column 40 (rows 8 to 16), nothing above it.
+  int top = 255;
+  for (int y = 8; y <= 16; ++y) top = std::min(top, grey.darkest_in_row(y, 38, 42));
+  EXPECT_LT(top, 128);
+  EXPECT_GT(grey.darkest_in_row(4, 20, 52), 192);
+  expect_nothing_left();
+}
 
 // Printer family 9 of the command language "ESC": the overlay becomes the
 // driver's form through the driver form library once, and every page of

@@ -70,8 +70,9 @@ class DeviceOverlay : public DrawingDeviceTest {
     int32_t error = 0;
     EXPECT_EQ(foprintload("backdrpG.dll", 'G', &error, &pass.handle), 0);
     pass.handle.dc = dc_;
-    pass.handle.originX = 50;
-    pass.handle.originY = 100;
+    // The sheet's corner, left of and above the printable area's.
+    pass.handle.originX = -50;
+    pass.handle.originY = -100;
     pass.handle.flags = 1;
     pass.handle.colourMode = 2;
     pass.handle.overlayNumber = 1;

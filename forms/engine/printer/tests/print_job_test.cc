@@ -179,6 +179,30 @@ TEST_F(PrintJobTest, APrinterGoneAtTheDocumentsStart) {
   EXPECT_TRUE(spool_empty());
 }
 
+// A printer that goes away after the job's first page: the later pages
+// are spooled, the close fails with the code of a printer out of reach
+// ("97", as at a document's start), and the event log says that the
+// printer could not be reached (not that the user cancelled) and names
+// the spooled document, which is kept to be printed again.
+TEST_F(PrintJobTest, APrinterGoneInTheMiddleOfTheJob) {
+  const intptr_t handle = open_job("PRTDIALG N\nRETRYTIMES!!! 1\nRETRYINTVL!!! 1\n", "middle");
+  ASSERT_NE(handle, -1) << status();
+  ASSERT_EQ(page(handle), 0) << status() << std::hex << code();
+  printers_->stop();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(page(handle), 0) << status() << std::hex << code();
+  EXPECT_EQ(close_job(handle), -1);
+  EXPECT_EQ(status(), "97");
+  const std::string events = testing_support::read_file(dir_.file("events"));
+  EXPECT_EQ(events.find("cancelled by the user"), std::string::npos) << events;
+  EXPECT_NE(events.find("could not be reached"), std::string::npos) << events;
+  std::vector<std::string> spooled;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.file("spool")))
+    if (entry.path().extension() == ".pdf") spooled.push_back(entry.path().string());
+  ASSERT_EQ(spooled.size(), 1u);
+  EXPECT_NE(events.find(spooled[0]), std::string::npos) << events;
+  EXPECT_EQ(pdf_pages(spooled[0]), "3");
+}
+
 // The abort dialog shows with the document, and a press on its cancel
 // button (the message a click sends) ends the job: the page being printed
 // fails "92" 0x12B6, every later page "92" 0x12B4, and the print system's job

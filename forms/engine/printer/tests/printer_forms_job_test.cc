@@ -42,9 +42,11 @@ class PrinterFormsJob : public PrintJobTest {
     media_testing::FormFileBuilder f(0x8C, true, 66, 136);
     f.field({.name = "TITLE", .type = 0x22, .line = 0, .column = 10, .width = 7, .length = 7})
         .field({.name = "ITEM", .type = 0x22, .line = 0, .column = 2, .width = 6, .length = 6})
-        .field({.name = "AMOUNT", .type = 0x22, .line = 0, .column = 40, .width = 6, .length = 6, .record_offset = 6});
+        .field({.name = "AMOUNT", .type = 0x22, .line = 0, .column = 40, .width = 6, .length = 6, .record_offset = 6})
+        .field({.name = "SUM", .type = 0x22, .line = 0, .column = 40, .width = 6, .length = 6});
     f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {0}});
     f.group({.name = "DETAIL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {1, 2}});
+    f.group({.name = "TOTAL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {3}});
     ASSERT_GE(f.write(dir_.file("forms/INVOICE.pmd")), 0);
     // LOGO's picture is named by the record's 40 bytes.
     media_testing::FormFileBuilder pictures(0x8C, true, 66, 136);
@@ -103,8 +105,57 @@ class PrinterFormsJob : public PrintJobTest {
       if (testing_support::grey_page(pdf, dir_.file("ink"), page, 10).inked()) inked.push_back(page);
     return inked;
   }
+  // The words on each page of the document, page by page.
+  static std::vector<int> words_per_page(const std::string& pdf) {
+    std::vector<int> counts;
+    std::istringstream lines(words(pdf));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("<page") != std::string::npos) counts.push_back(0);
+      else if (!counts.empty()) ++counts.back();
+    }
+    return counts;
+  }
   std::string data_;
 };
+
+// The same invoice job on the printer and on the PDF device gives the same
+// pages with the same words: a detail that no longer fits starts one new
+// page, a total written with a page advance ("APAG") one more, and no empty
+// sheet comes between them.
+TEST_F(PrinterFormsJob, PageBreaksGiveOnePageOnEveryDevice) {
+  std::ofstream(dir_.file("stream.env")) << "";
+  struct Job {
+    int details;
+    bool total;
+  };
+  for (const Job& j : {Job{70, false}, Job{10, true}}) {
+    SCOPED_TRACE(j.details);
+    std::vector<std::vector<int>> pages;
+    for (const bool printer : {true, false}) {
+      const std::string pdf_file = dir_.file("job.pdf");
+      std::filesystem::remove(pdf_file);
+      const intptr_t job = open_forms_job(
+          printer ? "" : "STREAM PDF\nSTREAMENV " + dir_.file("stream.env") + "\nSTREAMFILE " + pdf_file + "\n");
+      ASSERT_NE(job, -1) << status();
+      ASSERT_EQ(write(job, "  ", "HEAD", "    ", "INVOICE"), 0) << status();
+      // Thirty details to a page: the first of each back at line 5, above
+      // the last one, which starts the next page.
+      for (int i = 0; i < j.details; ++i)
+        ASSERT_EQ(write(job, "PW", "DETAIL", i % 30 == 0 ? "P005" : "A001", "ITEM" + std::to_string(i % 10) + " 10"), 0)
+            << i << " " << status() << " " << std::hex << code();
+      if (j.total) ASSERT_EQ(write(job, "PW", "TOTAL", "APAG", "163"), 0) << status();
+      ASSERT_EQ(close_job(job), 0) << status();
+      const std::string pdf = printer ? document() : pdf_file;
+      ASSERT_FALSE(pdf.empty());
+      pages.push_back(words_per_page(pdf));
+      if (printer) std::filesystem::remove(pdf);
+    }
+    EXPECT_EQ(pages[0], pages[1]);
+    EXPECT_EQ(pages[1].size(), j.total ? 2u : 3u) << ::testing::PrintToString(pages[1]);
+    for (int count : pages[0]) EXPECT_GT(count, 0) << ::testing::PrintToString(pages[0]);
+  }
+  expect_no_job_left();
+}
 
 // The form's texts reach the printer at their lines and columns: a line of
 // 1/6 inch, a column of 1/10 inch, from the printable area's corner; the
@@ -248,6 +299,38 @@ TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
     if (first >= 0) top = std::min(top, first);
   }
   EXPECT_NEAR(top, dots(kPrintableCorner + 17 * kLine), dots(kLine) / 2);
+}
+
+// An ITF-14 with its ITF-6 add-on and no module width given is fitted to
+// its field (3 inches, 1,800 dots of the 600 dpi printer): both parts stand
+// inside the field and read back.
+TEST_F(PrinterFormsJob, AnItfWithItsAddOnFitsItsField) {
+  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  f.field({.name = "BAR", .type = 0x2E, .line = 10, .column = 10, .width = 30, .length = 13,
+           .text = {7, 0x80, 0, 6, 0, 30, 0, 0, 0, 0, 0, 0}})
+      .field({.name = "ADDON", .type = 0x22, .line = 2, .column = 2, .width = 6, .length = 6, .record_offset = 13});
+  f.group({.name = "CODES", .record = true, .start = 1, .height = 40, .fields = {0, 1}});
+  ASSERT_GE(f.write(dir_.file("forms/ITF.pmd")), 0);
+  const intptr_t job = open_forms_job();
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(write(job, "  ", "CODES", "    ", "1234567890123123457", "ITF"), 0) << status() << " " << std::hex
+                                                                                  << code();
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  const std::string png = rendered_page(pdf);
+  EXPECT_EQ(reader_output("zbarimg -q --raw --nodbus -Sdisable -Si25.enable -Si25.min-length=6 " + png +
+                          " 2>/dev/null | LC_ALL=C sort | tr '\\n' ' '"),
+            "12345678901231 123457 ");
+  // Nothing of the symbols right of the field (columns 10 to 40), the
+  // printable corner's quarter inch in from the sheet.
+  const Raster r = render_page(pdf, dir_.file("itf"));
+  const auto dots = [](int32_t units) { return units * kRasterDpi / 7200; };
+  const int field_top = dots(kPrintableCorner + 11 * kLine), field_bottom = dots(kPrintableCorner + 17 * kLine);
+  int beyond = 0;
+  for (int x = dots(kPrintableCorner + 40 * kColumn) + 2; x < r.width; ++x)
+    beyond += r.first_dark_in_column(x, field_top, field_bottom) >= 0;
+  EXPECT_EQ(beyond, 0);
 }
 
 // Every symbology as a form's bar code field at the four rotations, one

@@ -155,6 +155,26 @@ TEST(WriteEntryPermissionTest, AReadOnlyFileIsNeverReplaced) {
   }
 }
 
+// A file no one may write is read-only for the superuser too, who may
+// write it all the same: its mode bits say so, not what access() grants.
+TEST(WriteEntryTest, AFileWithoutWriteBitsIsReadOnlyForEveryUser) {
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    Written w;
+    put_file(w.path, kOld);
+    ASSERT_EQ(chmod(w.path.c_str(), mode), 0);
+    w.blocks.request.flags = 1;
+    EXPECT_EQ(w.write(), -318);
+    EXPECT_EQ(file_bytes(w.path), kOld);
+  }
+  // A write bit for anyone leaves it to the permissions of the writer.
+  Written w;
+  put_file(w.path, kOld);
+  ASSERT_EQ(chmod(w.path.c_str(), 0644), 0);
+  w.blocks.request.flags = 1;
+  EXPECT_EQ(w.write(), 0);
+}
+
 TEST(WriteEntryTest, RefusedCodeKindsAndImagesTouchNothing) {
   struct Case {
     uint8_t target, file_kind, state;
