@@ -102,10 +102,14 @@ TEST_F(JavaReportTest, EveryCodeHasItsLineInBothLanguages) {
     if (japanese) language.emplace("LANG", "ja_JP.UTF-8");
     as_program([&](JavaProgram& program) {
       auto expect_report = [&](int32_t given, const CodeText& texts) {
+        // The object's text is in the program's code; the line on the
+        // standard error stream is in the locale's (UTF-8).
+        const std::string shown =
+            "Animal: " + (japanese ? texts.japanese + texts.japanese_advice : texts.english + texts.english_advice);
         std::string text = "Animal: " + (japanese ? shift_jis(texts.japanese + texts.japanese_advice)
                                                   : texts.english + texts.english_advice);
         Report made = report(program, given);
-        EXPECT_EQ(made.written, line(text)) << given << japanese;
+        EXPECT_EQ(made.written, line(shown)) << given << japanese;
         EXPECT_EQ(made.item, texts.code) << given;
         EXPECT_EQ(made.code, -texts.code) << given;
         EXPECT_EQ(made.message.second, static_cast<int32_t>(text.size())) << given;
@@ -123,8 +127,9 @@ TEST_F(JavaReportTest, AJavaExceptionIsReportedWithItsTextWhichTheObjectCarries)
   for (bool japanese : {false, true}) {
     std::optional<testing_support::ScopedEnv> language;
     if (japanese) language.emplace("LANG", "ja_JP.UTF-8");
-    std::string fixed = japanese ? shift_jis(": Java VMがエラーを検出しました。エラーの原因を取り除いてください。")
-                                 : ": Java VM detected an error.  Remove the error cause. ";
+    const std::string shown_fixed = japanese ? ": Java VMがエラーを検出しました。エラーの原因を取り除いてください。"
+                                             : ": Java VM detected an error.  Remove the error cause. ";
+    std::string fixed = japanese ? shift_jis(shown_fixed) : shown_fixed;
     std::string written;
     as_program([&](JavaProgram& program) {
       // The process's VM is made once; a second JVM-INIT asks for another.
@@ -149,7 +154,7 @@ TEST_F(JavaReportTest, AJavaExceptionIsReportedWithItsTextWhichTheObjectCarries)
       EXPECT_EQ(name_length, 6);
       program.release(error);
     });
-    EXPECT_EQ(written, line("Animal" + fixed + "(java.lang.NullPointerException)")) << japanese;
+    EXPECT_EQ(written, line("Animal" + shown_fixed + "(java.lang.NullPointerException)")) << japanese;
   }
 }
 
@@ -157,16 +162,17 @@ TEST_F(JavaReportTest, CodeMinusOneWithoutExceptionIsAVmErrorWithoutDetail) {
   for (bool japanese : {false, true}) {
     std::optional<testing_support::ScopedEnv> language;
     if (japanese) language.emplace("LANG", "ja_JP.UTF-8");
-    std::string text =
-        "Animal" + (japanese ? shift_jis(": Java VMがエラーを検出しました。エラーの原因を取り除いてください。(補足情報なし)")
-                             : ": Java VM detected an error.  Remove the error cause. "
-                               "(exception name:  supplementary information)");
+    const std::string shown =
+        "Animal" + std::string(japanese ? ": Java VMがエラーを検出しました。エラーの原因を取り除いてください。(補足情報なし)"
+                                        : ": Java VM detected an error.  Remove the error cause. "
+                                          "(exception name:  supplementary information)");
+    std::string text = japanese ? "Animal" + shift_jis(shown.substr(6)) : shown;
     as_program([&](JavaProgram& program) {
       if (!japanese) {
         ASSERT_TRUE(object_units::is_null(program.call(program.control, "JVM-INIT", Receiving{})));
       }
       Report made = report(program, -1);
-      EXPECT_EQ(made.written, line(text));
+      EXPECT_EQ(made.written, line(shown));
       EXPECT_EQ(made.code, 16);
       EXPECT_EQ(made.message.second, static_cast<int32_t>(text.size()));
       int32_t result = 0, length = 0;

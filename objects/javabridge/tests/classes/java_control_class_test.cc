@@ -47,7 +47,10 @@ TEST_F(JavaControlClassTest, FailuresWriteTheirLineAndRaiseTheirCodeInBothLangua
     std::optional<testing_support::ScopedEnv> language;
     if (japanese) language.emplace("LANG", "ja_JP.UTF-8");
     for (const FailureCase& c : failure_cases()) {
+      // The object's text is in the program's code; the line on the
+      // standard error stream is in the locale's (UTF-8).
       std::string text = japanese ? shift_jis(c.japanese) : c.english;
+      const std::string shown = japanese ? c.japanese : c.english;
       OBJECT_REFERENCE error{};
       std::pair<std::string, int32_t> message;
       int32_t code = 0;
@@ -60,7 +63,7 @@ TEST_F(JavaControlClassTest, FailuresWriteTheirLineAndRaiseTheirCodeInBothLangua
           program.release(error);
         });
       });
-      EXPECT_EQ(written, line(text)) << c.method << japanese;
+      EXPECT_EQ(written, line(shown)) << c.method << japanese;
       EXPECT_EQ(code, c.code) << c.method;
       EXPECT_EQ(message.second, static_cast<int32_t>(text.size())) << c.method;
       // The displayed bytes, the zeros of the rest of the 1,024-byte buffer,
