@@ -119,4 +119,12 @@ BoxAnswer message_box(std::string_view text, std::string_view caption, BoxStyle 
 
 void set_box_presenter(BoxPresenter presenter) { box_presenter.store(presenter); }
 
+bool box_can_be_answered() {
+  if (box_presenter.load() != nullptr) return true;
+  for (const char* name : {"MSGBOX_ANSWERS", "MSGBOX_ANSWER"}) {
+    if (auto answer = setting(name); answer && !answer->empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace platform::os
