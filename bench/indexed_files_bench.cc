@@ -29,6 +29,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -631,6 +632,21 @@ int main(int argc, char** argv) {
   if (argc > 5) request_scans = std::max(1ul, std::strtoul(argv[5], nullptr, 10));
   if (argc > 6) request_reads = std::max(1ul, std::strtoul(argv[6], nullptr, 10));
   auto wanted = [&](const char* name) { return ("," + runs + ",").find("," + std::string(name) + ",") != std::string::npos; };
+  // A list that names no run would measure nothing ("1" is no run's name).
+  constexpr const char* kRuns[] = {"requests", "engine", "cfileapi", "cfileapi-requests-file",
+                                   "requests-cfileapi-file", "bdb", "sqlite"};
+  for (size_t start = 0; start <= runs.size();) {
+    size_t end = std::min(runs.find(',', start), runs.size());
+    std::string name = runs.substr(start, end - start);
+    if (std::none_of(std::begin(kRuns), std::end(kRuns), [&](const char* run) { return name == run; })) {
+      std::fprintf(stderr,
+                   "bench_indexed_files: \"%s\" is no run; runs are a comma list of requests, engine, cfileapi, "
+                   "cfileapi-requests-file, requests-cfileapi-file, bdb, sqlite (for example requests,sqlite)\n",
+                   name.c_str());
+      return 2;
+    }
+    start = end + 1;
+  }
   // The engine runs first, on its own pool, which it frees before the
   // file manager builds its own at the first registration.
   Timing engine, requests;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/files/folder_tree.h"
 #include "platform/os/logs/event_log.h"
 #include "platform/os/settings/settings.h"
 #include "platform/print/destinations.h"
@@ -31,15 +32,6 @@ std::string file_name_part(std::string_view title) {
   }
   if (part.empty() || part[0] == '.') part.insert(0, "job");
   return part;
-}
-
-bool make_folders(const std::string& path) {
-  for (size_t at = 1; at <= path.size(); ++at) {
-    if (at != path.size() && path[at] != '/') continue;
-    std::string part = path.substr(0, at);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
 }
 
 int write_all(int fd, const char* data, size_t size) {
@@ -248,8 +240,8 @@ bool jobs_go_to_print_system() {
 std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_view title, int* error,
                                          JobOptions options) {
   std::string folder = spool_folder();
-  if (!make_folders(folder)) {
-    *error = errno;
+  if (int failure = os::make_private_folders(folder)) {
+    *error = failure;
     return nullptr;
   }
   std::string path = folder + "/" + file_name_part(title) + "-XXXXXX.pdf";

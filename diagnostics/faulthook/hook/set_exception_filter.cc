@@ -13,6 +13,7 @@
 #include "diagnostics/faulthook/faulthook.h"
 #include "diagnostics/faulthook/hook/hook_state.h"
 #include "diagnostics/faulthook/setting/jit_setting.h"
+#include "platform/os/settings/settings.h"
 
 namespace faulthook {
 namespace {
@@ -21,9 +22,9 @@ constexpr char kSettingOption[] = "@ZEV_JUSTINTIME_DEBUG";
 constexpr uint32_t kModeBytes = 44;
 
 std::string environment_text(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return {};
-  return std::string(value, strnlen(value, kSettingBytes));
+  std::optional<std::string> value = platform::os::environment_value(name);
+  if (!value) return {};
+  return std::string(value->c_str(), strnlen(value->c_str(), kSettingBytes));
 }
 
 std::string setting_text() {

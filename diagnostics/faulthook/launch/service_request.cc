@@ -11,10 +11,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "diagnostics/faulthook/fault/debugger_presence.h"
 #include "diagnostics/faulthook/launch/pause_ms.h"
 #include "diagnostics/faulthook/launch/service_reply.h"
+#include "platform/os/settings/settings.h"
 
 namespace faulthook {
 namespace {
@@ -26,6 +28,8 @@ void copy_text(char* to, size_t capacity, const char* from) {
   std::memcpy(to, from == nullptr ? "" : from, size);
   to[size] = '\0';
 }
+
+std::string setting_text(const char* name) { return platform::os::environment_value(name).value_or(std::string()); }
 
 struct RequestText {
   char* area;
@@ -94,9 +98,9 @@ void prepare_service_road(ServiceRoad& road) {
   road.path[0] = '\0';
   if (path.size() < sizeof road.path) copy_text(road.path, sizeof road.path, path.c_str());
   road.busy_limit_ms = key_number(kServiceKey, "BusyTime", kDefaultBusyLimitMs);
-  copy_text(road.perform_check, sizeof road.perform_check, std::getenv("@QDI_PERFORM_CHECK"));
-  copy_text(road.environment, sizeof road.environment, std::getenv("@QDI_ENV"));
-  copy_text(road.compatibility, sizeof road.compatibility, std::getenv("@QDI_COMPATIBILITY"));
+  copy_text(road.perform_check, sizeof road.perform_check, setting_text("@QDI_PERFORM_CHECK").c_str());
+  copy_text(road.environment, sizeof road.environment, setting_text("@QDI_ENV").c_str());
+  copy_text(road.compatibility, sizeof road.compatibility, setting_text("@QDI_COMPATIBILITY").c_str());
 }
 
 void format_service_request(const ToolEntry& entry, const ServiceRoad& road, const char* program_path,

@@ -42,6 +42,12 @@ T entry(void* library, const char* name) {
 
 }  // namespace
 
+// A C++ function of its own, so that the report's call stack shows a
+// mangled name (which it prints demangled).
+namespace faulty_host {
+[[gnu::noinline]] void write_through(volatile int* target) { *target = 1; }
+}  // namespace faulty_host
+
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   void* library = dlopen(argv[1], RTLD_NOW);
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
     const char* code_type = std::getenv("@QDI_COMPCODETYPE");
     std::printf("RETURNED codetype=%s\n", code_type ? code_type : "");
   } else if (what == "nullwrite") {
-    *reinterpret_cast<volatile int*>(std::getenv("HOST_NEVER_SET")) = 1;
+    faulty_host::write_through(reinterpret_cast<volatile int*>(std::getenv("HOST_NEVER_SET")));
     std::printf("SURVIVED\n");
   }
   std::fflush(stdout);

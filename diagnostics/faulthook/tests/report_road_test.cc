@@ -2,6 +2,7 @@
 // starts the error report program beside it, which attaches, reports the
 // fault, writes the dump and lets the fault end the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -50,6 +51,36 @@ TEST(ErrorReportRoadTest, ANullWriteLeavesAReportAndADumpAndEndsByItsSignal) {
   EXPECT_NE(report.find("libfaulthook.so"), std::string::npos);  // in the module list
   EXPECT_FALSE(dump.empty());
   EXPECT_NE(testing_support::read_file(dir.file("boxes.txt")).find("QTW0001I-I"), std::string::npos);
+}
+
+// The settings a newcomer has: no "DumpFolder", the hook on by default, no
+// desktop and no answer given. The report lands in the user's state folder,
+// made readable by its owner alone, with C++ names demangled, and nobody is
+// asked to open it.
+TEST(ErrorReportRoadTest, DefaultSettingsWriteTheReportIntoTheUsersStateFolderUnasked) {
+  HookHost host;
+  testing_support::TempDir dir;
+  HostRun run = host.run({"nullwrite"}, {{"@ZEV_JUSTINTIME_DEBUG", ""},
+                                         {"ZEV_JUSTINTIME_DEBUG", ""},
+                                         {"XDG_STATE_HOME", dir.file("state")},
+                                         {"COBPLAT_MSGBOX_FILE", dir.file("boxes.txt")},
+                                         {"COBPLAT_MSGBOX_ANSWER", ""},
+                                         {"COBPLAT_MSGBOX_ANSWERS", ""},
+                                         {"DISPLAY", ""},
+                                         {"LANG", "C"}});
+  ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+  std::string folder = dir.file("state/quorvane/faultreports");
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0) << testing_support::read_file(dir.file("boxes.txt"));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  std::string report;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".log") report = testing_support::read_file(entry.path().string());
+  }
+  EXPECT_NE(report.find("faulty_host::write_through(int volatile*)"), std::string::npos) << report;
+  std::string boxes = testing_support::read_file(dir.file("boxes.txt"));
+  EXPECT_NE(boxes.find(folder), std::string::npos) << boxes;
+  EXPECT_EQ(boxes.find("Do you want to open"), std::string::npos) << boxes;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "diagnostics/faultreport/modules/address_description.h"
 
+#include <cxxabi.h>
 #include <strings.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace faultreport {
 
@@ -50,6 +54,14 @@ void describe_export(const ModuleRecord& module, AddressDescriptor& where) {
 }
 
 }  // namespace
+
+std::string readable_symbol(const std::string& name) {
+  if (!name.starts_with("_Z")) return name;
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status),
+                                                     &std::free);
+  return status == 0 && plain != nullptr ? std::string(plain.get()) : name;
+}
 
 int32_t describe_address(const ModuleList& modules, AddressDescriptor& where) {
   const uint64_t address = where.address;

@@ -14,6 +14,10 @@ namespace faultreport {
 // of its section's list (nothing is filled then).
 int32_t describe_address(const ModuleList& modules, AddressDescriptor& where);
 
+// A function or export name as a person reads it: a C++ name demangled
+// ("_ZN7payroll5totalEv" gives "payroll::total()"), any other name as it is.
+std::string readable_symbol(const std::string& name);
+
 // Detail codes of resolve_address (result kSystemFailure).
 enum : int32_t { kDetailNoSuchSection = 20100, kDetailNotAProgram = 20101 };
 

@@ -11,6 +11,7 @@
 #include "diagnostics/faultreport/report/report_settings.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/support/text_conversion.h"
+#include "platform/os/messages/message_box.h"
 #include "platform/os/processes/child_process.h"
 
 namespace faultreport {
@@ -82,9 +83,9 @@ uint32_t result_message_id(bool report_written, bool planned, bool dump_written,
 
 void show_result(bool report_written, const std::string& text, const std::string& report_path) {
   if (!output_message_box()) return;
-  if (report_written) {
-    // Without a desktop name in the start-up information the program counts
-    // as running on the interactive desktop.
+  // The offer to open the report is a question: asked only where someone
+  // can answer it, never in a batch job (the text names the report's path).
+  if (report_written && platform::os::box_can_be_answered()) {
     std::string offer = text + format_report_message(kMsgOpenReport);
     if (show_box(offer, BoxIcon::kWarning, platform::os::BoxButtons::kYesNo) == platform::os::BoxAnswer::kYes) {
       open_report(report_path);
@@ -93,7 +94,7 @@ void show_result(bool report_written, const std::string& text, const std::string
   }
   // There are no terminal sessions to send the text to: every system shows
   // it in a plain box, as the older ones do.
-  show_box(text, BoxIcon::kInformation);
+  show_box(text, report_written ? BoxIcon::kWarning : BoxIcon::kInformation);
 }
 
 void notify_result(const SnapshotOutcome& outcome) {

@@ -7,6 +7,7 @@
 #include "diagnostics/faultreport/report_state.h"
 #include "platform/os/files/file.h"
 #include "platform/os/files/file_path.h"
+#include "platform/os/files/folder_tree.h"
 
 namespace faultreport {
 namespace {
@@ -65,6 +66,11 @@ void choose_output_folders() {
   const std::string& report_base = state.no_response_mode ? current : state.application_folder;
   state.report_folder = chosen_folder(state.report_folder, report_base, state.default_folder);
   state.dump_folder = chosen_folder(state.dump_folder, state.application_folder, state.default_folder);
+  // The default folder is made on first use, readable by its owner alone:
+  // reports hold the failed process's environment and memory.
+  if (!state.default_folder.empty() && !existing_folder(state.default_folder)) {
+    platform::os::make_private_folders(state.default_folder);
+  }
 }
 
 }  // namespace faultreport

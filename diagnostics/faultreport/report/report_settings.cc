@@ -11,7 +11,7 @@ std::string default_report_folder() {
   if (faulthook::open_machine_key(kProgramKey, key) && faulthook::read_key_text(key, "DumpFolder", kFolderBytes, folder)) {
     return folder;
   }
-  if (auto common = platform::os::common_data_folder()) return *common + kDefaultFolderTail;
+  if (auto state = platform::os::user_state_folder()) return *state + kDefaultFolderTail;
   return {};
 }
 

@@ -167,8 +167,12 @@ std::string masked_environment_entry(std::string_view entry) {
   if (end == std::string_view::npos) return valid_utf8(entry);
   std::string upper(entry.substr(from, end - from));
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  bool secret = upper.find("PASSWORD") != std::string::npos || upper.find("PASSWD") != std::string::npos ||
-                upper.find("PWD") != std::string::npos;
+  // Passwords, and the tokens and keys of today's services (GITHUB_TOKEN,
+  // AWS_SECRET_ACCESS_KEY, OPENAI_API_KEY): a report is kept and passed on.
+  constexpr std::string_view kSecretWords[] = {"PASSWORD", "PASSWD",     "PWD",     "SECRET",     "TOKEN",
+                                               "CREDENTIAL", "API_KEY", "APIKEY", "ACCESS_KEY", "PRIVATE_KEY"};
+  bool secret = false;
+  for (std::string_view word : kSecretWords) secret = secret || upper.find(word) != std::string::npos;
   if (upper == "PWD" || upper == "OLDPWD") secret = false;  // the working folder is no secret
   if (!secret) return valid_utf8(entry);
   return valid_utf8(entry.substr(0, end + 1)) + kPasswordMask;

@@ -123,11 +123,20 @@ bool readable_by(const std::string& path, const ProcessCredentials& who) {
 }
 
 std::string find_environment_value(std::string_view block, std::string_view prefix) {
+  // A setting ("@ZEV_CIINF=") may have been set under its shell spelling
+  // ("ZEV_CIINF="); the "@" form wins.
+  std::string_view shell = prefix.size() > 2 && prefix[0] == '@' ? prefix.substr(1) : std::string_view();
   std::string value;
+  bool found = false;
   for_each_environment_entry(block, [&](std::string_view entry) {
-    if (entry.size() < prefix.size() || strncasecmp(entry.data(), prefix.data(), prefix.size()) != 0) return false;
+    auto starts = [&](std::string_view head) {
+      return !head.empty() && entry.size() >= head.size() && strncasecmp(entry.data(), head.data(), head.size()) == 0;
+    };
+    bool own = starts(prefix);
+    if (!own && (found || !starts(shell))) return false;
     value = trimmed(entry.substr(entry.rfind('=') + 1));
-    return true;
+    found = true;
+    return own;
   });
   return value;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "diagnostics/faultreport/modules/address_description.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/stack/cobol_source.h"
 
@@ -23,7 +24,7 @@ void write_text_offset_line(const AddressDescriptor& where) {
 }
 
 void write_export_line(const AddressDescriptor& where) {
-  append_report_text("  Export Relative Position : %s+%08llX\r\n", where.export_name.c_str(),
+  append_report_text("  Export Relative Position : %s+%08llX\r\n", readable_symbol(where.export_name).c_str(),
                      static_cast<unsigned long long>(where.export_offset));
 }
 
@@ -68,7 +69,7 @@ void write_position_symbols(const AddressDescriptor& where) {
   write_module_line(where);
   write_text_offset_line(where);
   if (!where.export_name.empty()) write_export_line(where);
-  write_symbol_line(where.other_symbol, where.symbol_offset);
+  write_symbol_line(readable_symbol(where.other_symbol), where.symbol_offset);
 }
 
 debugengine::prg_node* write_position_cobol(const AddressDescriptor& where, bool load, uint64_t frame_pointer) {

@@ -5,6 +5,7 @@
 
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/attach/process_data.h"
+#include "diagnostics/faultreport/modules/address_description.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/stack/call_stack.h"
@@ -49,11 +50,12 @@ void write_stack_summary_line(const AddressDescriptor& where, const uint64_t* wo
     line += word;
   } else {
     line += where.module_name + ":";
-    const std::string& object = !where.cobol_symbol.empty() ? where.cobol_symbol : where.other_symbol;
-    if (!object.empty()) {
-      line += object;
+    if (!where.cobol_symbol.empty()) {
+      line += where.cobol_symbol;
+    } else if (!where.other_symbol.empty()) {
+      line += readable_symbol(where.other_symbol);
     } else if (!where.export_name.empty()) {
-      line += where.export_name;
+      line += readable_symbol(where.export_name);
     } else {
       std::snprintf(word, sizeof word, ".text+%08llX", static_cast<unsigned long long>(where.code_offset));
       line += word;

@@ -124,10 +124,26 @@ TEST_F(ReportFileTest, FoldersRelativeMissingAndDefault) {
   std::filesystem::current_path(previous);
   EXPECT_EQ(state_.report_folder, dir_.file("app/reports"));
   state_.no_response_mode = false;
-  // Without "DumpFolder" the default is the common data folder's own place.
+  // Without "DumpFolder" the default is the user's state folder, made on
+  // first use for its owner alone.
   platform::os::delete_value(program_key(), "DumpFolder");
   choose_output_folders();
-  EXPECT_EQ(state_.default_folder, dir_.file("common") + "/Karnell/Quorvane/faultlauncher");
+  EXPECT_EQ(state_.default_folder, dir_.file("state") + "/quorvane/faultreports");
+  struct stat made {};
+  ASSERT_EQ(stat(state_.default_folder.c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0700u);
+  {
+    testing_support::ScopedEnv no_state("XDG_STATE_HOME", "relative/state");
+    testing_support::ScopedEnv home("HOME", dir_.file("home").c_str());
+    EXPECT_EQ(default_report_folder(), dir_.file("home") + "/.local/state/quorvane/faultreports");
+  }
+  // A "DumpFolder" that does not exist yet is made the same way.
+  set_text("DumpFolder", dir_.file("configured/reports"));
+  state_.report_folder = "";
+  choose_output_folders();
+  EXPECT_EQ(state_.report_folder, dir_.file("configured/reports"));
+  ASSERT_EQ(stat(dir_.file("configured").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0700u);
   set_text("DumpFolder", "");
   state_.report_folder = "";
   choose_output_folders();

@@ -24,7 +24,7 @@ class ReportFixture : public ::testing::Test {
       : store_("COBPLAT_REGISTRY_MACHINE", dir_.file("store").c_str()),
         boxes_("COBPLAT_MSGBOX_FILE", dir_.file("boxes.txt").c_str()),
         events_("COBPLAT_EVENTLOG_FILE", dir_.file("events.txt").c_str()),
-        common_("COBPLAT_COMMON_DATA", dir_.file("common").c_str()),
+        state_home_("XDG_STATE_HOME", dir_.file("state").c_str()),
         language_("LANG", "C"),
         all_("LC_ALL", nullptr),
         messages_("LC_MESSAGES", nullptr) {
@@ -68,7 +68,7 @@ class ReportFixture : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
-  testing_support::ScopedEnv store_, boxes_, events_, common_, language_, all_, messages_;
+  testing_support::ScopedEnv store_, boxes_, events_, state_home_, language_, all_, messages_;
   ReportState state_;
 };
 

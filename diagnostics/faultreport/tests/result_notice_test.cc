@@ -95,6 +95,18 @@ TEST_F(ResultNoticeTest, EnglishAndJapaneseTexts) {
             std::string::npos);
 }
 
+// In a batch job there is no desktop and no answer set: the result is
+// shown (on standard error) with the report's path, and nothing is asked.
+TEST_F(ResultNoticeTest, NobodyToAnswerGetsTheResultWithoutTheQuestion) {
+  testing_support::ScopedEnv unanswered("COBPLAT_MSGBOX_ANSWER", nullptr);
+  testing_support::ScopedEnv unlisted("COBPLAT_MSGBOX_ANSWERS", nullptr);
+  notify_result({true, 0, true, 0});
+  std::string shown = boxes();
+  EXPECT_NE(shown.find("|warning|topmost|QTW0001I-I"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("'/srv/reports/PAYROLL_1A4_20240305-090702.log'"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Do you want to open"), std::string::npos) << shown;
+}
+
 TEST_F(ResultNoticeTest, YesOpensTheReportWithItsDefaultProgram) {
   std::filesystem::create_directories(dir_.file("bin"));
   std::string opener = dir_.file("bin/xdg-open");

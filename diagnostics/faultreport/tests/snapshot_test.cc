@@ -182,7 +182,7 @@ TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
   // The failure position comes before it: the faulting function.
   std::smatch own;
   std::string before = text.substr(0, stack);
-  ASSERT_TRUE(std::regex_search(before, own, std::regex("Symbol Relative Position : (\\S+)\\+[0-9A-F]{8}")));
+  ASSERT_TRUE(std::regex_search(before, own, std::regex("Symbol Relative Position : ([^\r]+)\\+[0-9A-F]{8}")));
   EXPECT_NE(testing::command_output("c++filt '" + own[1].str() + "'").find("fault(bool)"), std::string::npos);
 
   std::string gdb = testing::command_output("gdb -batch -nx -ex 'frame 1' -ex 'info symbol $pc' -ex 'frame 2' "
@@ -198,7 +198,7 @@ TEST_F(SnapshotTest, TheCallStackNamesTheReturnAddressesGdbFinds) {
   }
   std::string entries = text.substr(stack);
   std::regex entry("\\[  ([1-3])\\]-+\r\n  Module File : ([^\r]+)\r\n  Section Relative Position : "
-                   "\\.text\\+[0-9A-F]{8}\r\n(?:  Export[^\r]*\r\n)?  Symbol Relative Position : (\\S+)\\+([0-9A-F]{8})");
+                   "\\.text\\+[0-9A-F]{8}\r\n(?:  Export[^\r]*\r\n)?  Symbol Relative Position : ([^\r]+)\\+([0-9A-F]{8})");
   std::vector<std::string> found;
   for (auto it = std::sregex_iterator(entries.begin(), entries.end(), entry); it != std::sregex_iterator(); ++it) {
     EXPECT_EQ((*it)[2].str(), std::string(ATTACH_TARGET));
@@ -318,7 +318,7 @@ TEST_F(SnapshotTest, StackSummaryAndDumpByParameterCountAndDumpSize) {
     ASSERT_NE(summary, std::string::npos) << c.options << text.substr(0, 3000);
     std::string first = text.substr(summary + heading.size(), text.find("\r\n", summary + heading.size()) - summary - heading.size());
     std::string words = "(?: [0-9A-F]{16}){" + std::to_string(c.parameters + 1) + "}";
-    EXPECT_TRUE(std::regex_match(first, std::regex("  " + rbp[1].str() + words + " attach_target:\\S*fault\\S*"))) << first;
+    EXPECT_TRUE(std::regex_match(first, std::regex("  " + rbp[1].str() + words + " attach_target:[^\r]*fault[^\r]*"))) << first;
 
     size_t dump_at = text.find("\r\n<<Stack Dump>>\r\n");
     ASSERT_NE(dump_at, std::string::npos);
@@ -426,7 +426,7 @@ TEST_F(WatchReportTest, EachWriteIsANumberedBlockWithItsWriter) {
   EXPECT_EQ(text.find("[Not written"), std::string::npos);
   std::regex block("\r\n<<([0-9]+)>>={81}\r\n  Watch Area : \\+0 \\+1 \\+2 \\+3 \\+4 \\+5 \\+6 \\+7\r\n"
                    " {15}((?:[0-9A-F]{2} ){8})\r\n  Thread ID    : [0-9A-F]{8}\r\n  Module File : ([^\r]+)\r\n"
-                   "(?:  [^\r]*\r\n)*?  Symbol Relative Position : (\\S+)\\+[0-9A-F]{8}\r\n\r\n <Call Stack>\r\n\\[  1\\]");
+                   "(?:  [^\r]*\r\n)*?  Symbol Relative Position : ([^\r]+)\\+[0-9A-F]{8}\r\n\r\n <Call Stack>\r\n\\[  1\\]");
   std::vector<std::smatch> blocks;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), block); it != std::sregex_iterator(); ++it) blocks.push_back(*it);
   ASSERT_EQ(blocks.size(), 2u) << text;
@@ -622,6 +622,8 @@ TEST(EnvironmentEntryTest, SecretsMaskedOthersKept) {
       {"MYPWD=a=b", "MYPWD=********"},           {"PWD=/home/u", "PWD=/home/u"},
       {"NOEQUALS", "NOEQUALS"},                  {"=C:=C:\\x", "=C:=C:\\x"},
       {"PASSWORD_HINT", "PASSWORD_HINT"},
+      {"GITHUB_TOKEN=ghp_x", "GITHUB_TOKEN=********"},   {"AWS_SECRET_ACCESS_KEY=k", "AWS_SECRET_ACCESS_KEY=********"},
+      {"OpenAI_Api_Key=sk", "OpenAI_Api_Key=********"},  {"SSH_AUTH_SOCK=/tmp/a", "SSH_AUTH_SOCK=/tmp/a"},
   };
   for (const Case& c : cases) EXPECT_EQ(masked_environment_entry(c.entry), c.shown) << c.entry;
 }
@@ -660,6 +662,10 @@ TEST(EnvironmentValueTest, FirstEntryTrimmedAndUnquoted) {
   EXPECT_EQ(find_environment_value(block, "@ZEV_CIINF="), "/a b/c.inf");
   EXPECT_EQ(find_environment_value(block, "@ODBC_Inf="), "y");  // after the last '='
   EXPECT_EQ(find_environment_value(block, "@ZEV_ENTRYFILE="), "");
+  // The shell spelling counts when the "@" form is not set, wherever it stands.
+  std::string shell = "ZEV_ENTRYFILE=/shell.inf\0ZEV_CIINF=/shell\0@ZEV_CIINF=/at\0\0"s;
+  EXPECT_EQ(find_environment_value(shell, "@ZEV_ENTRYFILE="), "/shell.inf");
+  EXPECT_EQ(find_environment_value(shell, "@ZEV_CIINF="), "/at");
 }
 
 TEST(ExceptionNameTest, KnownCodesAndOthers) {

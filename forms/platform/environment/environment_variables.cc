@@ -6,6 +6,7 @@
 
 #include "forms/platform/api_locks.h"
 #include "forms/platform/text_services.h"
+#include "platform/os/processes/environment.h"
 
 extern char** environ;
 
@@ -36,6 +37,10 @@ PRINTPLATFORM_API int32_t ExZqEnvGetEnv(const char* name, char* value) {
   if (name == nullptr || name[0] == '\0') return -1;
   ApiLockGuard hold;
   const char* found = std::getenv(name);
+  // A run-time setting may be set under its shell spelling ("ZEV_JOBDATE").
+  if (std::string shell(platform::os::shell_spelling(name)); found == nullptr && !shell.empty()) {
+    found = std::getenv(shell.c_str());
+  }
   if (found == nullptr || found[0] == '\0') return -1;
   const size_t length = std::strlen(found);
   if (length >= kValueBuffer) return -1;

@@ -33,15 +33,13 @@ struct ValueSpec {
   const char* letters;
   ValueOption option;
   size_t limit;
-  bool always_quoted;  // quotes are checked even in reproduction mode
 };
 
 // In the order they are tested: a longer option after a shorter one that
 // begins it would never be reached, hence -ep before -e.
 constexpr ValueSpec kValueOptions[] = {
-    {"-i", ValueOption::kTrace, 259, false},      {"-pi", ValueOption::kPrinterInfo, 259, false},
-    {"-f", ValueOption::kFolder, 255, false},     {"-ep", ValueOption::kPages, 6, true},
-    {"-e", ValueOption::kPrefix, 259, false},     {"-zm", ValueOption::kZoom, 7, true},
+    {"-i", ValueOption::kTrace, 259},  {"-pi", ValueOption::kPrinterInfo, 259}, {"-f", ValueOption::kFolder, 255},
+    {"-ep", ValueOption::kPages, 6},   {"-e", ValueOption::kPrefix, 259},       {"-zm", ValueOption::kZoom, 7},
 };
 
 struct FlagSpec {
@@ -75,13 +73,17 @@ bool& given_flag(PreviewCommandLine& o, ValueOption option) {
   return o.given_zoom;
 }
 
-// The value after the option letters without its quotes; nothing when the
-// quotes are required and missing.
-std::optional<std::string> quoted_value(std::string_view rest, bool check_quotes) {
-  bool quoted = rest.size() >= 2 && rest.front() == '"' && rest.back() == '"';
-  if (check_quotes && !quoted) return std::nullopt;
-  if (rest.size() < 2) return std::string();
-  return std::string(rest.substr(1, rest.size() - 2));
+// A value without the double quotes that enclose it: the engine writes them
+// (-i"trace.log"), a shell has taken them away (-itrace.log).
+std::string_view without_enclosing_quotes(std::string_view value) {
+  bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  return quoted ? value.substr(1, value.size() - 2) : value;
+}
+
+// Whether the option takes the value at all: -ep takes digits only, so
+// that "-eprefix", which a shell made of -e"prefix", is read as -e.
+bool takes_value(ValueOption option, std::string_view value) {
+  return option != ValueOption::kPages || all_digits(value);
 }
 
 void read_zoom(const std::string& value, PreviewCommandLine& o) {
@@ -122,17 +124,29 @@ bool store_value(ValueOption option, std::string value, PreviewCommandLine& o) {
   return false;
 }
 
-// One argument; false when it is refused.
-bool read_argument(const std::string& argument, PreviewCommandLine& o) {
+// The argument at `at`, and the one after it when it is the option's value
+// (a shell passes -i trace.log as two); false when it is refused. A value
+// comes with or without its enclosing quotes, as the engine or a shell
+// passes it.
+bool read_argument(const std::vector<std::string>& arguments, size_t& at, PreviewCommandLine& o) {
+  const std::string& argument = arguments[at];
   for (const ValueSpec& spec : kValueOptions) {
     if (!starts_with_nocase(argument, spec.letters)) continue;
+    std::string_view rest = std::string_view(argument).substr(std::char_traits<char>::length(spec.letters));
+    bool separate = rest.empty() && at + 1 < arguments.size() && !arguments[at + 1].starts_with("-");
+    if (separate) rest = arguments[at + 1];
+    if (rest.empty()) return false;  // an option without its value
+    std::string_view value = without_enclosing_quotes(rest);
+    if (value.size() > spec.limit || !takes_value(spec.option, value)) {
+      // Only an unquoted value can belong to a shorter option's letters.
+      if (argument.find('"') == std::string::npos && !separate) continue;
+      return false;
+    }
     bool& given = given_flag(o, spec.option);
     if (given && !o.debug_mode) return false;
-    std::string_view rest = std::string_view(argument).substr(std::char_traits<char>::length(spec.letters));
-    auto value = quoted_value(rest, spec.always_quoted || !o.debug_mode);
-    if (!value || value->size() > spec.limit) return false;
     given = true;
-    return store_value(spec.option, std::move(*value), o);
+    if (separate) ++at;
+    return store_value(spec.option, std::string(value), o);
   }
   for (const FlagSpec& spec : kFlags) {
     if (!equals_nocase(argument, spec.name)) continue;
@@ -181,8 +195,8 @@ std::optional<Refusal> parse_arguments(const std::vector<std::string>& arguments
     if (o.debug_mode) return bad_option;
     o.debug_mode = true;
   }
-  for (const std::string& argument : arguments) {
-    if (!read_argument(argument, o)) return bad_option;
+  for (size_t at = 0; at < arguments.size(); ++at) {
+    if (!read_argument(arguments, at, o)) return bad_option;
   }
   if (!o.debug_mode && !(o.given_trace && o.given_printer_info && o.given_folder)) return bad_option;
   if (o.debug_mode) {

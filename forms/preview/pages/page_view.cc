@@ -7,7 +7,9 @@
 #include "forms/preview/program/start_checks.h"
 #include "platform/gdi/mapping.h"
 #include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/text_surface.h"
+#include "platform/ui/windows/input_messages.h"
 #include "platform/ui/windows/window_parents.h"
 #include "platform/ui/windows/window_pixels.h"
 
@@ -20,6 +22,8 @@ namespace gdi = platform::gdi;
 constexpr char16_t kPageFrameClass[] = u"printpreview page";
 // The largest page surface painted, pixels on a side.
 constexpr int32_t kMaxPaintedSide = 32767;
+// What a line of the scroll bar moves the page, pixels.
+constexpr int32_t kScrollLine = 40;
 
 // The page at the zoom, pixels (fractions dropped, never below 0).
 int32_t zoomed(int32_t pixels, double zoom) {
@@ -70,7 +74,56 @@ intptr_t page_frame_procedure(ui::WindowHandle handle, uint32_t message, uintptr
   return ui::default_window_procedure(handle, message, first, second);
 }
 
+// The part of the frame's client area below the tool bar, which the page
+// is shown in.
+struct PageArea {
+  int32_t top;
+  int32_t width;
+  int32_t height;
+};
+
+PageArea page_area(const PreviewWindow& window) {
+  ui::Rect client = ui::client_rect(window.frame);
+  int32_t bar = std::min(ui::shown_tool_bar_height(window.toolbar, client.right), client.bottom);
+  return {bar, client.right, client.bottom - bar};
+}
+
 }  // namespace
+
+void place_page(PreviewWindow& window) {
+  PageArea area = page_area(window);
+  int32_t width = zoomed(window.page_width, window.pages.zoom);
+  int32_t height = zoomed(window.page_height, window.pages.zoom);
+  // A page taller than the area scrolls: the frame's scroll bar runs over
+  // what does not fit, and the page's top starts at the area's top.
+  int32_t hidden = std::max(0, height - area.height);
+  ui::set_scroll_range(window.frame, 0, hidden);
+  int32_t scrolled = ui::scroll_bar(window.frame).position;
+  int32_t left = std::max(0, (area.width - width) / 2);
+  int32_t top = area.top + (hidden > 0 ? -scrolled : (area.height - height) / 2);
+  ui::set_window_rect(window.page_frame, {left, top, left + width, top + height});
+}
+
+void scroll_page(PreviewWindow& window, uint16_t request, int32_t thumb) {
+  if (!window.document_created || window.page_frame == nullptr) return;
+  ui::ScrollBar bar = ui::scroll_bar(window.frame);
+  int32_t page = std::max(1, page_area(window).height - kScrollLine);
+  int32_t position = bar.position;
+  switch (request) {
+    case ui::kScrollLineUp: position -= kScrollLine; break;
+    case ui::kScrollLineDown: position += kScrollLine; break;
+    case ui::kScrollPageUp: position -= page; break;
+    case ui::kScrollPageDown: position += page; break;
+    case ui::kScrollThumbPosition:
+    case ui::kScrollThumbTrack: position = thumb; break;
+    case ui::kScrollTop: position = bar.minimum; break;
+    case ui::kScrollBottom: position = bar.maximum; break;
+    default: return;
+  }
+  ui::set_scroll_position(window.frame, position);
+  place_page(window);
+  ui::invalidate(window.frame);
+}
 
 bool create_page_frame(PreviewWindow& window) {
   if (!ensure_preview_class(kPageFrameClass, page_frame_procedure)) return false;
@@ -104,24 +157,20 @@ void show_page(PreviewWindow& window) {
     }
     return;
   }
-  ui::Rect client = ui::client_rect(window.frame);
+  PageArea area = page_area(window);
   intptr_t item = ui::send_item_message(window.toolbar, kZoomBoxId, ui::kComboGetSelectionMessage, 0, 0);
   if (item == kPageWidthItem || item == kWholePageItem) {
     using ui::Metric;
-    double available_width = client.right - 2 * ui::system_metric(Metric::kFrameWidth) -
+    double available_width = area.width - 2 * ui::system_metric(Metric::kFrameWidth) -
                              ui::system_metric(Metric::kHorizontalScrollHeight);
-    double available_height = client.bottom - 2 * ui::system_metric(Metric::kFrameHeight) -
+    double available_height = area.height - 2 * ui::system_metric(Metric::kFrameHeight) -
                               ui::system_metric(Metric::kCaptionHeight) - ui::system_metric(Metric::kMenuHeight);
     double across = available_width / window.page_width;
     pages.page_width_zoom = across * 100;
     pages.whole_page_zoom = std::min(available_height / window.page_height, across) * 100;
     pages.zoom = item == kPageWidthItem ? pages.page_width_zoom : pages.whole_page_zoom;
   }
-  int32_t width = zoomed(window.page_width, pages.zoom);
-  int32_t height = zoomed(window.page_height, pages.zoom);
-  int32_t left = (client.right - width) / 2;
-  int32_t top = (client.bottom - height) / 2;
-  ui::set_window_rect(window.page_frame, {left, top, left + width, top + height});
+  place_page(window);
   ui::show_window(window.page_frame, ui::kShowNormal);
   ui::set_focus(window.page_frame);
   ui::invalidate(window.page_frame);

@@ -1,6 +1,9 @@
 // The page frame and its view: the current page's file loaded into the
-// document, sized by the zoom, centred in the main frame and played.
+// document, sized by the zoom, shown below the tool bar (centred, or
+// scrolled when it is taller than the room there) and played.
 #pragma once
+
+#include <cstdint>
 
 #include "forms/preview/window/preview_window.h"
 
@@ -22,5 +25,14 @@ bool reload_document(PreviewWindow& window);
 // or whole page items worked out, the frame sized and centred, the page
 // played.
 void show_page(PreviewWindow& window);
+
+// Places the page frame in the area below the tool bar at the current zoom:
+// centred where it fits, else from the area's top less the frame's scroll
+// position, with the scroll bar's range set to the part that does not fit.
+void place_page(PreviewWindow& window);
+
+// A request of the frame's vertical scroll bar (a line, a page, the thumb
+// at `thumb`, the top or the bottom) moves the page under the tool bar.
+void scroll_page(PreviewWindow& window, uint16_t request, int32_t thumb);
 
 }  // namespace printpreview

@@ -22,10 +22,11 @@ void show_refusal(const Refusal& refusal) {
   preview_message_box(refusal.message, MessageKind::kOk, {refusal.first, refusal.second});
 }
 
-// The end of a failed start: the folder is cleaned unless -x1.
+// The end of a failed start: the folder is cleaned unless -x1. A shell and a
+// script see the failure in the exit code (the engine does not read it).
 int failed_start(bool marked) {
   if (!options().keep_on_error) clean_work_folder(options(), marked);
-  return 0;
+  return kFailedStart;
 }
 
 }  // namespace

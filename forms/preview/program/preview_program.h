@@ -13,9 +13,12 @@ namespace printpreview {
 // starting.
 inline constexpr char kInstanceMutex[] = "hPrevInstance";
 
+// The exit code of a start that failed or a command line that was refused.
+inline constexpr int kFailedStart = 2;
+
 // Runs the program for the command line that follows its name; the exit
-// code: 1 after a normal run, 0 when the start failed or the command line
-// was refused.
+// code: 1 after a normal run, kFailedStart when the start failed or the
+// command line was refused, 0 after printing the usage (no arguments).
 int run_preview(std::string_view command_line);
 // The same for arguments handed over one by one (as the engine starts the
 // program): each arrives whole, blanks and quotes inside it included.

@@ -67,6 +67,10 @@ intptr_t frame_procedure(ui::WindowHandle handle, uint32_t message, uintptr_t fi
     case ui::kSizeMessage:
       if (handle == window.frame) show_page(window);
       return 0;
+    case ui::kVerticalScrollMessage:
+      if (handle == window.frame) scroll_page(window, static_cast<uint16_t>(first & 0xFFFF),
+                                              static_cast<int32_t>((first >> 16) & 0xFFFF));
+      return 0;
     case ui::kCloseMessage:
       ui::destroy_window(handle);
       return 0;

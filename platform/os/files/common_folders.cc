@@ -11,4 +11,14 @@ std::optional<std::string> common_data_folder() {
   return folder;
 }
 
+std::optional<std::string> user_state_folder() {
+  if (auto state = environment_value("XDG_STATE_HOME"); state && !state->empty() && state->front() == '/') {
+    return state;
+  }
+  if (auto home = environment_value("HOME"); home && !home->empty() && home->front() == '/') {
+    return *home + "/.local/state";
+  }
+  return std::nullopt;
+}
+
 }  // namespace platform::os

@@ -1,4 +1,5 @@
-// Folders that the system keeps for all users' programs.
+// Folders that the system keeps for all users' programs, and the user's
+// own state folder.
 #pragma once
 
 #include <optional>
@@ -10,5 +11,10 @@ namespace platform::os {
 // COBPLAT_COMMON_DATA (set but empty: none), default "/var/lib". The
 // folder is named, not created.
 std::optional<std::string> common_data_folder();
+
+// The user's own folder for state that outlives a run (reports, logs):
+// XDG_STATE_HOME when it is an absolute path, else HOME + "/.local/state";
+// nothing when neither names one. The folder is named, not created.
+std::optional<std::string> user_state_folder();
 
 }  // namespace platform::os

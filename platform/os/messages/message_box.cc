@@ -126,4 +126,12 @@ BoxAnswer ansi_message_box(std::string_view text, std::string_view caption, BoxS
 
 void set_box_presenter(BoxPresenter presenter) { box_presenter.store(presenter); }
 
+bool box_can_be_answered() {
+  if (box_presenter.load() != nullptr) return true;
+  for (const char* name : {"MSGBOX_ANSWERS", "MSGBOX_ANSWER"}) {
+    if (auto answer = setting(name); answer && !answer->empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace platform::os

@@ -38,6 +38,12 @@ BoxAnswer ansi_message_box(std::string_view text, std::string_view caption, BoxS
 using BoxPresenter = std::optional<BoxAnswer> (*)(std::string_view text, std::string_view caption, BoxStyle style);
 void set_box_presenter(BoxPresenter presenter);
 
+// True when a question in a box has someone to answer it: a desktop shows
+// boxes (a presenter is installed), or COBPLAT_MSGBOX_ANSWER or
+// COBPLAT_MSGBOX_ANSWERS gives the answer. A program that may run in a batch
+// job asks only then, so that no one is asked who is not there.
+bool box_can_be_answered();
+
 // A text as standard error shows it: its line breaks (CR LF) become the
 // line feed alone that Linux tools expect.
 std::string line_feed_breaks(std::string_view text);

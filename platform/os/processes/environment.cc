@@ -44,11 +44,24 @@ std::vector<std::unique_ptr<BuiltEnvironment>>& built_environments() {
 
 }  // namespace
 
+std::string_view shell_spelling(std::string_view name) {
+  if (name.size() < 2 || name[0] != '@') return {};
+  std::string_view rest = name.substr(1);
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(rest[0])) return {};
+  for (char c : rest) {
+    if (!letter(c) && !(c >= '0' && c <= '9')) return {};
+  }
+  return rest;
+}
+
 std::optional<std::string> get_environment(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
   std::string key(name);
+  std::string shell(shell_spelling(name));
   std::lock_guard<std::mutex> guard(environment_mutex());
   const char* value = std::getenv(key.c_str());
+  if (value == nullptr && !shell.empty()) value = std::getenv(shell.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
@@ -57,9 +70,10 @@ namespace {
 
 // Visits the entries from `entry` on whose first byte `candidate` takes,
 // for the names not yet `found` (bits by index).
+// The result is `found` with the names visited added.
 template <typename Candidate>
-void visit_entries(char** entry, const std::string_view* names, size_t count, uint64_t found, Candidate&& candidate,
-                   EnvironmentVisitor visit, void* context) {
+uint64_t visit_entries(char** entry, const std::string_view* names, size_t count, uint64_t found,
+                       Candidate&& candidate, EnvironmentVisitor visit, void* context) {
   for (const char* text; (text = *entry) != nullptr; ++entry) {
     // Most entries differ in their first byte from every name.
     if (!candidate(static_cast<unsigned char>(text[0]))) continue;
@@ -73,13 +87,13 @@ void visit_entries(char** entry, const std::string_view* names, size_t count, ui
       visit(context, i, std::string_view(text + name.size() + 1));
     }
   }
+  return found;
 }
 
-}  // namespace
-
-void visit_environment(const std::string_view* names, size_t count, EnvironmentVisitor visit, void* context) {
-  count = std::min(count, kVisitedNamesLimit);
-  uint64_t found = 0;                      // names already met, or never to be met
+// Visits the entries of `names` (at most kVisitedNamesLimit) not in `found`;
+// the caller holds the environment's mutex. The result is as visit_entries'.
+uint64_t visit_names(char** entry, const std::string_view* names, size_t count, uint64_t found,
+                     EnvironmentVisitor visit, void* context) {
   uint64_t first_bytes[4] = {0, 0, 0, 0};  // the first bytes of the names, as bits
   int shared_first = -1;                   // the first byte of every name, when they share one
   for (size_t i = 0; i < count; ++i) {
@@ -91,17 +105,30 @@ void visit_environment(const std::string_view* names, size_t count, EnvironmentV
     first_bytes[byte >> 6] |= uint64_t(1) << (byte & 63);
     shared_first = shared_first == -1 || shared_first == byte ? byte : -2;
   }
-  std::lock_guard<std::mutex> guard(environment_mutex());
-  char** entry = environ;
-  if (entry == nullptr) return;
+  if (entry == nullptr) return found;
   if (shared_first >= 0) {
-    visit_entries(entry, names, count, found, [shared_first](unsigned char byte) { return byte == shared_first; },
-                  visit, context);
-  } else {
-    visit_entries(entry, names, count, found,
-                  [&first_bytes](unsigned char byte) { return (first_bytes[byte >> 6] >> (byte & 63) & 1) != 0; },
-                  visit, context);
+    return visit_entries(entry, names, count, found,
+                         [shared_first](unsigned char byte) { return byte == shared_first; }, visit, context);
   }
+  return visit_entries(entry, names, count, found,
+                       [&first_bytes](unsigned char byte) { return (first_bytes[byte >> 6] >> (byte & 63) & 1) != 0; },
+                       visit, context);
+}
+
+}  // namespace
+
+void visit_environment(const std::string_view* names, size_t count, EnvironmentVisitor visit, void* context) {
+  count = std::min(count, kVisitedNamesLimit);
+  std::string_view shell_names[kVisitedNamesLimit];
+  bool any_setting = false;
+  for (size_t i = 0; i < count; ++i) {
+    shell_names[i] = shell_spelling(names[i]);
+    any_setting = any_setting || !shell_names[i].empty();
+  }
+  std::lock_guard<std::mutex> guard(environment_mutex());
+  uint64_t found = visit_names(environ, names, count, 0, visit, context);
+  // A setting met under its own name is not looked up under its shell one.
+  if (any_setting) visit_names(environ, shell_names, count, found, visit, context);
 }
 
 bool set_environment(std::string_view name, std::string_view value) {

@@ -10,7 +10,18 @@
 
 namespace platform::os {
 
-// The value of `name`, or nothing when it is not set.
+// The run-time's settings are named with a leading "@" (@ZEV_TRACE_FILE),
+// which a shell cannot export. Every lookup here finds such a setting under
+// its shell spelling as well, the name without its "@", and the "@" form
+// wins when both are set.
+//
+// The shell spelling of `name`: `name` without its leading "@" when the rest
+// is a name a shell can export (a letter or "_", then letters, digits and
+// "_"); empty for every other name.
+std::string_view shell_spelling(std::string_view name);
+
+// The value of `name`, or nothing when it is not set (for a setting, when
+// neither spelling is set).
 std::optional<std::string> get_environment(std::string_view name);
 
 // Looks up every name of `names` in one pass over the environment and
@@ -18,7 +29,8 @@ std::optional<std::string> get_environment(std::string_view name);
 // being its place in `names`. The value is valid only during the call: the
 // environment stays locked, so `visit` must not read or write it. For
 // callers that read a few variables often (a line of a trace log) without
-// copying their values. Names past the first kVisitedNamesLimit are not
+// copying their values. A setting not set under its own name is looked up
+// under its shell spelling. Names past the first kVisitedNamesLimit are not
 // looked up.
 inline constexpr size_t kVisitedNamesLimit = 64;
 using EnvironmentVisitor = void (*)(void* context, size_t index, std::string_view value);

@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/processes/environment.h"
+
 extern char** environ;
 
 namespace platform::os {
 
 std::optional<std::string> environment_value(const char* name) {
   const char* value = std::getenv(name);
+  if (std::string shell(shell_spelling(name)); value == nullptr && !shell.empty()) value = std::getenv(shell.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }

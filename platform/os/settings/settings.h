@@ -8,7 +8,9 @@
 
 namespace platform::os {
 
-// The value of the process environment variable `name`, if it is set.
+// The value of the process environment variable `name`, if it is set; a
+// run-time setting ("@ZEV_...") is also found under its shell spelling, as
+// get_environment finds it.
 std::optional<std::string> environment_value(const char* name);
 
 // The value of the platform setting COBPLAT_<suffix>, if set.

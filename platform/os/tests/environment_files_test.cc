@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/processes/environment.h"
+#include "platform/os/settings/settings.h"
 #include "platform/os/files/file_path.h"
 #include "platform/os/codepages/lead_bytes.h"
 #include "platform/os/files/mapped_file.h"
@@ -75,6 +76,33 @@ TEST(EnvironmentTest, VisitFindsEachSetNameOnceInOnePass) {
   // Names of different first bytes.
   const std::string_view mixed[] = {"XCOBPLAT_TEST_VISIT", "COBPLAT_TEST_VISIT_EMPTY", "YCOBPLAT_UNSET"};
   EXPECT_EQ(visited(mixed), (Seen{{0, "x"}, {1, ""}}));
+}
+
+// A shell cannot export "@ZEV_..."; every lookup also takes the name
+// without its "@", and the "@" form wins when both are set.
+TEST(EnvironmentTest, SettingsAreFoundUnderTheirShellSpelling) {
+  struct Case {
+    std::string_view name, shell;
+  } cases[] = {{"@ZEV_JOBDATE", "ZEV_JOBDATE"}, {"@_A1", "_A1"},   {"@PrinterFontName", "PrinterFontName"},
+               {"ZEV_JOBDATE", ""},             {"@", ""},         {"@1ZEV", ""},
+               {"@@@QDI_DEBUG_MODE@@@", ""},    {"@ZEV-X", ""},    {"@ZEV X", ""}};
+  for (const Case& c : cases) EXPECT_EQ(shell_spelling(c.name), c.shell) << c.name;
+
+  ScopedEnv shell_only("COBPLAT_T_SHELL", "from the shell");
+  ScopedEnv both_at("@COBPLAT_T_BOTH", "at form");
+  ScopedEnv both_shell("COBPLAT_T_BOTH", "shell form");
+  ScopedEnv neither("COBPLAT_T_NEITHER", nullptr);
+  ScopedEnv neither_at("@COBPLAT_T_NEITHER", nullptr);
+  EXPECT_EQ(get_environment("@COBPLAT_T_SHELL"), "from the shell");
+  EXPECT_EQ(get_environment("@COBPLAT_T_BOTH"), "at form");
+  EXPECT_FALSE(get_environment("@COBPLAT_T_NEITHER"));
+  EXPECT_FALSE(get_environment("COBPLAT_T_SHELL_")) << "only a leading @ is dropped";
+  EXPECT_EQ(environment_value("@COBPLAT_T_SHELL"), "from the shell");
+  EXPECT_EQ(environment_value("@COBPLAT_T_BOTH"), "at form");
+
+  using Seen = std::vector<std::pair<size_t, std::string>>;
+  const std::string_view names[] = {"@COBPLAT_T_NEITHER", "@COBPLAT_T_BOTH", "@COBPLAT_T_SHELL", "COBPLAT_T_BOTH"};
+  EXPECT_EQ(visited(names), (Seen{{1, "at form"}, {2, "from the shell"}, {3, "shell form"}}));
 }
 
 TEST(EnvironmentTest, SetAllAsOneAfterTheOtherAndSeenByChildren) {

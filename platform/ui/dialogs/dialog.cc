@@ -57,6 +57,7 @@ struct Dialog {
   WindowHandle owner = nullptr;
   std::vector<WindowHandle> controls;
   std::vector<MenuItem> menu;
+  std::vector<std::u16string> menu_popups;
   bool ended = false;
   intptr_t result = 0;
 };
@@ -439,6 +440,7 @@ WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedur
     state.owner = owner;
     state.controls = controls;
     for (const MenuItemTemplate& item : dialog_template.menu) state.menu.push_back(MenuItem{item.popup, item.command, item.text});
+    state.menu_popups = dialog_template.menu_popups;
   }
   send_message(dialog, kInitDialogMessage, 0, parameter);
   return dialog;
@@ -587,6 +589,9 @@ std::vector<DialogMenuView> dialog_menu(WindowHandle dialog) {
            for (const MenuItem& item : d.menu) views.push_back({item.popup, item.command, item.text, item.checked, item.grayed});
            return views;
          }).value_or(std::vector<DialogMenuView>{});
+}
+std::vector<std::u16string> dialog_menu_popups(WindowHandle dialog) {
+  return with_dialog(dialog, [](Dialog& d) { return d.menu_popups; }).value_or(std::vector<std::u16string>{});
 }
 bool menu_item_checked(WindowHandle dialog, uint32_t command) {
   return with_menu_item(dialog, command, [](MenuItem& item) { return item.checked; });

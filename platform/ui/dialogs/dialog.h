@@ -157,6 +157,9 @@ struct DialogTemplate {
   std::u16string title;
   std::vector<ControlTemplate> controls;
   std::vector<MenuItemTemplate> menu;
+  // The captions of the menu bar's popups by their position ("&File"); a
+  // popup without one is shown as a numbered "Menu".
+  std::vector<std::u16string> menu_popups = {};
 };
 
 using DialogProcedure = WindowProcedure;
@@ -228,6 +231,9 @@ struct DialogMenuView {
   bool grayed = false;
 };
 std::vector<DialogMenuView> dialog_menu(WindowHandle dialog);
+// The captions of the dialog's menu popups by position, as its template
+// gave them.
+std::vector<std::u16string> dialog_menu_popups(WindowHandle dialog);
 
 // What a user does, as the messages it causes. Each answers false when the
 // dialog or control cannot take it (missing, disabled, grayed).

@@ -101,18 +101,28 @@ DialogLayout lay_out_form(const std::vector<ControlView>& controls) {
   return layout;
 }
 
-DialogLayout lay_out_row(const std::vector<ControlView>& controls) {
+DialogLayout lay_out_row(const std::vector<ControlView>& controls, int width) {
   DialogLayout layout;
-  int x = 4;
   constexpr int kRowHeight = kLineHeight + 8;
+  constexpr int kStart = 4;
+  int x = kStart;
+  int row = 0;
   for (const ControlView& control : controls) {
+    int control_width = row_width(control);
+    // A control that would cross the right edge starts the next row (one
+    // wider than the window alone keeps its row).
+    if (width > 0 && x > kStart && x + control_width > width - kStart) {
+      x = kStart;
+      ++row;
+    }
     int height = control.kind == ControlKind::kLabel ? kLineHeight : kRowHeight;
-    Box box{x, 3 + (kRowHeight - height) / 2, row_width(control), height};
+    Box box{x, 3 + row * kRowHeight + (kRowHeight - height) / 2, control_width, height};
     layout.controls.push_back({control, box});
     x += box.width + 4;
+    layout.width = std::max(layout.width, x);
   }
-  layout.width = x;
-  layout.height = kRowHeight + 6;
+  layout.width = std::max(layout.width, kStart);
+  layout.height = (row + 1) * kRowHeight + 6;
   return layout;
 }
 

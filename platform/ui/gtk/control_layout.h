@@ -1,7 +1,7 @@
 // Where a presenter draws a dialog's controls. Dialog templates name no
 // places, so the presenter lays the controls out itself: a dialog of its own
 // stacks them as a form (a run of buttons side by side), a dialog inside
-// another window (a tool bar) puts them all in one row along its top.
+// another window (a tool bar) puts them in rows along its top.
 #pragma once
 
 #include <string>
@@ -40,7 +40,10 @@ int text_width(std::u16string_view text);
 std::u16string without_marker(std::u16string_view text);
 
 DialogLayout lay_out_form(const std::vector<ControlView>& controls);
-DialogLayout lay_out_row(const std::vector<ControlView>& controls);
+// A tool bar's controls in a row along its top; when `width` (pixels, 0:
+// no limit) is too narrow for them, the row goes on in a row below, so
+// that every control stays inside the window.
+DialogLayout lay_out_row(const std::vector<ControlView>& controls, int width = 0);
 
 // The line of a list box under a point of its box (-1 when none).
 intptr_t list_line_at(const PlacedControl& placed, double y);

@@ -30,6 +30,7 @@
 #include "platform/ui/gtk/screen_message_box.h"
 #include "platform/ui/gtk/shown_window.h"
 #include "platform/ui/gtk/user_input.h"
+#include "platform/ui/gtk/window_composer.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/windows/window_parents.h"
 
@@ -89,6 +90,9 @@ class GtkPresenter final : public ScreenPresenter {
     return ScreenPrinterAnswer{printer.name, printer.driver, printer.port,
                                request.copies ? chosen->number : request.initial_copies};
   }
+
+  // Read from the window layer's state, as the loop reads it to paint.
+  int tool_bar_height(WindowHandle dialog, int width) override { return screen::tool_bar_height(dialog, width); }
 
   std::optional<Rect> shown_place(WindowHandle window) override {
     if (loop_stopped.load()) return std::nullopt;

@@ -36,16 +36,20 @@ std::vector<MenuEntry> read_menu(MenuHandle menu, int depth = 0) {
 }
 
 // A dialog's own menu: its template names commands by the popup they are in
-// and no popup captions, so each popup is a menu button "Menu" (numbered
-// when there are more).
+// and the popups' captions; a popup without a caption is a menu button
+// "Menu" (numbered when there are more).
 std::vector<MenuEntry> read_dialog_menu(WindowHandle dialog) {
   std::vector<MenuEntry> bar;
   std::vector<int> popups;
   std::vector<DialogMenuView> items = dialog_menu(dialog);
+  std::vector<std::u16string> captions = dialog_menu_popups(dialog);
   for (const DialogMenuView& item : items)
     if (std::find(popups.begin(), popups.end(), item.popup) == popups.end()) popups.push_back(item.popup);
   for (size_t at = 0; at < popups.size(); ++at) {
-    std::u16string caption = popups.size() == 1 ? u"&Menu" : u"Menu &" + platform::os::utf8_to_utf16(std::to_string(at + 1)).value_or(u"");
+    size_t position = static_cast<size_t>(popups[at]);
+    std::u16string caption = position < captions.size() && !captions[position].empty() ? captions[position]
+                             : popups.size() == 1 ? u"&Menu"
+                                                   : u"Menu &" + platform::os::utf8_to_utf16(std::to_string(at + 1)).value_or(u"");
     MenuEntry popup{caption, kMenuPopup, 0, {}};
     for (const DialogMenuView& item : items) {
       if (item.popup != popups[at]) continue;

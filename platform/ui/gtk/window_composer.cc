@@ -205,8 +205,12 @@ class Composer {
     composition_.targets.push_back({HitTarget::Kind::kWindow, whole, window, nullptr, std::nullopt});
     if (auto picture = window_pixels(window)) paint_pixels(cr_, *picture, x, y);
     else paint_cells(cr_, surface_snapshot(window), x, y);
-    int below_controls = dialog ? paint_controls(window, x, y, top_level) : 0;
-    for (WindowHandle child : child_windows(window)) paint_child(child, x, y, width - scroll, dialog, &below_controls);
+    int below_controls = dialog ? paint_controls(window, x, y, width, top_level) : 0;
+    // Tool bars last: they lie above the children placed under them (a
+    // page scrolled up under a bar).
+    std::vector<WindowHandle> children = child_windows(window);
+    std::stable_partition(children.begin(), children.end(), [&](WindowHandle child) { return !is_tool_bar(child, dialog); });
+    for (WindowHandle child : children) paint_child(child, x, y, width - scroll, dialog, &below_controls);
     if (scroll > 0) {
       Box bar{x + width - scroll, y, scroll, height};
       paint_scroll_bar(cr_, window, bar);
@@ -221,9 +225,9 @@ class Composer {
  private:
   // The controls laid out as a form (a top-level dialog) or a row; the
   // height they take.
-  int paint_controls(WindowHandle dialog, int x, int y, bool top_level) {
+  int paint_controls(WindowHandle dialog, int x, int y, int width, bool top_level) {
     std::vector<ControlView> shown = visible_controls(dialog);
-    DialogLayout layout = top_level ? lay_out_form(shown) : lay_out_row(shown);
+    DialogLayout layout = top_level ? lay_out_form(shown) : lay_out_row(shown, width);
     bool dialog_enabled = window_enabled(dialog);
     for (PlacedControl placed : layout.controls) {
       placed.box.left += x;
@@ -248,8 +252,14 @@ class Composer {
       paint_page(child, x, y + *below_controls, parent_width, height);
       *below_controls += height;
     } else if (is_dialog(child)) {
-      paint(child, x, y, parent_width, lay_out_row(visible_controls(child)).height, false);
+      paint(child, x, y, parent_width, tool_bar_height(child, parent_width), false);
     }
+  }
+
+  // A dialog without a place of its own inside a window that is no dialog.
+  static bool is_tool_bar(WindowHandle child, bool in_dialog) {
+    Rect place = window_rect(child);
+    return !in_dialog && is_dialog(child) && !(place.right > place.left && place.bottom > place.top);
   }
 
   void paint_page(WindowHandle page, int x, int y, int width, int height) {
@@ -262,7 +272,7 @@ class Composer {
     cairo_restore(cr_);
   }
 
-  void paint_controls_as_form(WindowHandle dialog, int x, int y) { paint_controls(dialog, x, y, true); }
+  void paint_controls_as_form(WindowHandle dialog, int x, int y) { paint_controls(dialog, x, y, 0, true); }
 
   cairo_t* cr_;
   WindowHandle focused_;
@@ -279,6 +289,8 @@ const HitTarget* Composition::at(double x, double y) const {
 }
 
 int scroll_bar_width() { return system_metric(Metric::kVerticalScrollWidth); }
+
+int tool_bar_height(WindowHandle dialog, int width) { return lay_out_row(visible_controls(dialog), width).height; }
 
 ContentSize content_size(WindowHandle window) {
   Rect client = client_rect(window);

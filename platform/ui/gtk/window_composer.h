@@ -44,4 +44,8 @@ Composition compose_window(cairo_t* cr, WindowHandle window, int width, int heig
 // The width of the vertical scroll bar the layer's windows have.
 int scroll_bar_width();
 
+// The height of a tool bar (a dialog without a place inside a window)
+// across `width` pixels of its window: its rows of controls.
+int tool_bar_height(WindowHandle dialog, int width);
+
 }  // namespace platform::ui::screen

@@ -78,6 +78,11 @@ void notify_screen(WindowHandle window) {
   if (ScreenPresenter* shown = screen_presenter(); shown != nullptr && window != nullptr) shown->window_changed(window);
 }
 
+int shown_tool_bar_height(WindowHandle dialog, int width) {
+  ScreenPresenter* shown = screen_presenter();
+  return shown != nullptr && dialog != nullptr ? shown->tool_bar_height(dialog, width) : 0;
+}
+
 bool run_on_window_thread(WindowHandle window, std::function<void()> action) {
   auto* owned = new std::function<void()>(std::move(action));
   if (post_message(window, kScreenActionMessage, reinterpret_cast<uintptr_t>(owned), 0)) return true;

@@ -77,6 +77,10 @@ class ScreenPresenter {
   // above the content counted); nothing while it is not shown. Tests and
   // automation click there.
   virtual std::optional<Rect> shown_place(WindowHandle window) = 0;
+  // The height the desktop gives a tool bar (a dialog without a place of
+  // its own inside another window) across `width` pixels: its controls go
+  // on in further rows where one row does not fit.
+  virtual int tool_bar_height(WindowHandle dialog, int width) = 0;
   // The common dialogs on the desktop: the calling thread waits for the
   // person's answer; nothing when they cancel or close the dialog.
   virtual std::optional<std::string> file_dialog(const ScreenFileRequest& request) = 0;
@@ -98,6 +102,10 @@ ScreenPresenter* presenter_for_unanswered(std::string_view answer_setting);
 
 // Tells the presenter (when one runs) of a change of the window.
 void notify_screen(WindowHandle window);
+
+// The height of a tool bar on the desktop, for a window that lays out its
+// other children below it; 0 when no presenter shows it.
+int shown_tool_bar_height(WindowHandle dialog, int width);
 
 // Runs `action` on the thread that owns the window, at its next message
 // (posted; the presenter's way of playing the user, as click_item and the

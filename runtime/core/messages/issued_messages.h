@@ -36,8 +36,11 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"runcore", 36, 2},
     {"runcore", 60, 2},
     {"runcore", 61, 1},
+    {"runcore", 62, 3},
     {"runcore", 70, 4},
     {"runcore", 71, 3},  // the memory-check record that follows is not an insert
+    {"runcore", 73, 2},
+    {"runcore", 74, 3},
     {"runcore", 78, 1},
     {"runcore", 80, 2},
     {"runcore", 81, 1},

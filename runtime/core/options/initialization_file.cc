@@ -3,6 +3,7 @@
 // into the option store during the option load.
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ constexpr size_t kNameBlockBytes = 3075;
 constexpr size_t kCbrFileUnits = 1025;
 constexpr uint32_t kNameNotConverted = 60;
 constexpr uint32_t kWideFileRefused = 61;
+constexpr uint32_t kFileUnreadable = 62;
 constexpr uint32_t kFileReport = 70;
 
 // The executable directory in UTF-8, ending with a separator.
@@ -110,13 +112,27 @@ bool keep_name(PCB* pcb, const std::string& path) {
   return true;
 }
 
-void check_directory(PCB* pcb, std::string_view path) {
+// Message 62 with the file's path and the system's reason: "W" when the run
+// goes on without the file's options, "U" before it ends.
+void report_unreadable(PCB* pcb, const std::string& path, char severity, int error) {
+  std::u16string level(1, static_cast<char16_t>(severity));
+  std::u16string file = platform::os::utf8_to_utf16(path).value_or(u"");
+  std::u16string reason = platform::os::utf8_to_utf16(std::strerror(error)).value_or(u"");
+  pcb->vector.QTR1MESW(pcb, kFileUnreadable, 1, 3, level.c_str(), file.c_str(), reason.c_str());
+}
+
+// A named file whose folder does not exist ends the run, which says where
+// it looked and why it failed.
+void check_directory(PCB* pcb, const std::string& path) {
   size_t end = path.find_last_of("/\\:");
-  if (end == std::string_view::npos) return;
-  std::string_view directory = path.substr(0, end + 1);
+  if (end == std::string::npos) return;
+  std::string directory = path.substr(0, end + 1);
   if (directory.size() <= 1) return;
   auto status = platform::os::file_status(platform::os::native_path(directory));
-  if (!status || status->kind != platform::os::FileKind::kDirectory) abnormal_end(pcb, 0, 9999);
+  if (!status || status->kind != platform::os::FileKind::kDirectory) {
+    report_unreadable(pcb, path, 'U', status ? ENOTDIR : ENOENT);
+    abnormal_end(pcb, 0, static_cast<int32_t>(kFileUnreadable));
+  }
 }
 
 // Drops one pair of enclosing quotes from the values of the program's
@@ -155,9 +171,14 @@ void read_initialization_file(OptionLoad& load) {
 
   std::unique_ptr<platform::os::MappedFile> mapped;
   std::string_view text;
-  if (platform::os::MappedFile::open(platform::os::native_path(location.path), mapped) ==
-      platform::os::MapStatus::kMapped) {
+  platform::os::MapStatus opened = platform::os::MappedFile::open(platform::os::native_path(location.path), mapped);
+  if (opened == platform::os::MapStatus::kMapped) {
     text = mapped->bytes();
+  } else if (location.found) {
+    // A file that was named or found but cannot be read: the run goes on
+    // without its options, and the user learns why.
+    int error = opened == platform::os::MapStatus::kNotFound ? ENOENT : static_cast<int>(platform::os::last_error());
+    report_unreadable(pcb, location.path, 'W', error != 0 ? error : EIO);
   }
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
     auto path = platform::os::utf8_to_utf16(location.path).value_or(u"");

@@ -18,6 +18,13 @@ class Scanner {
   Scanner(std::string_view text, const ProfileSearch& search) : text_(text), search_(search) {}
 
   bool at_end() const { return pos_ >= text_.size(); }
+  size_t position() const { return pos_; }
+  // The text of the line that begins at `start`, without its line end.
+  std::string_view line_from(size_t start) const {
+    size_t end = start;
+    while (end < text_.size() && !line_end(text_[end])) ++end;
+    return text_.substr(start, end - start);
+  }
   char peek() const { return text_[pos_]; }
 
   // The width of the character at `at`: 2 for an ANSI double-byte one.
@@ -148,7 +155,7 @@ ProfileFind find_profile_value(std::string_view text, const ProfileSearch& searc
 }
 
 void for_each_profile_line(std::string_view text, const ProfileSearch& search, bool global_lines,
-                           const ProfileLineVisitor& visit) {
+                           const ProfileLineVisitor& visit, const SkippedLineVisitor& skipped) {
   Scanner scan(text, search);
   if (!global_lines) {
     for (;;) {
@@ -164,9 +171,18 @@ void for_each_profile_line(std::string_view text, const ProfileSearch& search, b
     std::string_view value;
     bool bracket = false;
     // A "[" inside a key line is data; only a header line ends the part.
-    if (!scan.key_part(key, bracket, true)) continue;
+    size_t start = scan.position();
+    if (!scan.key_part(key, bracket, true)) {
+      if (skipped) skipped(scan.line_from(start));
+      continue;
+    }
+    if (key.empty()) {
+      if (skipped) skipped(scan.line_from(start));
+      if (!scan.value(value)) return;
+      continue;
+    }
     if (!scan.value(value)) return;
-    if (!key.empty()) visit(key, value);
+    visit(key, value);
   }
 }
 

@@ -34,9 +34,12 @@ ProfileFind find_profile_value(std::string_view text, const ProfileSearch& searc
 // Every key line of one part of the file, in order: the lines before the
 // first header (`global_lines`), or those of the first section named
 // `search.section`. A "[" inside a key line is data; a line without "=",
-// or with nothing before it, is skipped. Keys and values point into `text`.
+// or with nothing before it, is skipped and handed to `skipped` when one is
+// given (its text without the line end). Keys, values and skipped lines
+// point into `text`.
 using ProfileLineVisitor = std::function<void(std::string_view key, std::string_view value)>;
+using SkippedLineVisitor = std::function<void(std::string_view line)>;
 void for_each_profile_line(std::string_view text, const ProfileSearch& search, bool global_lines,
-                           const ProfileLineVisitor& visit);
+                           const ProfileLineVisitor& visit, const SkippedLineVisitor& skipped = nullptr);
 
 }  // namespace runcore

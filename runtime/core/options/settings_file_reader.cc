@@ -1,10 +1,13 @@
 #include "runtime/core/options/settings_file_reader.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/processes/environment.h"
 #include "runtime/core/core_internal.h"
+#include "runtime/core/options/option_values.h"
 #include "runtime/core/text/utf8_check.h"
 
 namespace runcore {
@@ -13,6 +16,8 @@ namespace {
 constexpr size_t kTextUnits = 4096;
 constexpr size_t kTextBytes = 12288;
 constexpr uint32_t kTextNotConverted = 86;
+constexpr uint32_t kLineNotUsed = 73;    // no key and "=": the line is left out
+constexpr uint32_t kValueNotTaken = 74;  // a value the option does not take: its default applies
 
 // A key or value of the file in the store's UTF-8, cut to the limits;
 // nothing when its bytes are not text of the file's form.
@@ -55,7 +60,7 @@ void SettingsFileReader::read_lines(std::string_view lines, QuoteRule rule, cons
 
 void SettingsFileReader::read_part(const ProfileSearch& search, bool global_lines, std::string_view text,
                                    QuoteRule rule, const KeepLine& keep) {
-  for_each_profile_line(text, search, global_lines, [&](std::string_view key, std::string_view value) {
+  auto visit = [&](std::string_view key, std::string_view value) {
     auto stored_key = store_text(key, utf8_);
     auto stored_value = store_text(value, utf8_);
     // The environment takes no NUL in a name; the load would refuse it
@@ -64,17 +69,45 @@ void SettingsFileReader::read_part(const ProfileSearch& search, bool global_line
       report_skipped_line(key);
       return;
     }
-    keep(*stored_key, without_quotes(*stored_value, rule));
-  });
+    std::string_view kept = without_quotes(*stored_value, rule);
+    keep(*stored_key, kept);
+    // The readers see the value without its double quotes.
+    if (!option_value_taken(*stored_key, without_quotes(kept, QuoteRule::kDoubleQuotes))) {
+      std::string key_text = "KEY=" + *stored_key;
+      std::string value_text = "VALUE=" + std::string(kept);
+      report(kValueNotTaken, key, {key_text.c_str(), value_text.c_str()});
+    }
+  };
+  auto skipped = [&](std::string_view line) {
+    std::string line_text = "TEXT=" + store_text(line, utf8_).value_or(std::string());
+    report(kLineNotUsed, line, {line_text.c_str()});
+  };
+  for_each_profile_line(text, search, global_lines, visit, skipped);
 }
 
-// A warning that names the file and the line, which the load then leaves
-// out; each part of the file is read once, so each line is reported once.
-void SettingsFileReader::report_skipped_line(std::string_view key) {
-  auto offset = static_cast<size_t>(key.data() - text_.data());
+// "FILE=<path> LINE=<number>" of the line at `at` (a view into the text).
+std::string SettingsFileReader::where(std::string_view at) const {
+  auto offset = static_cast<size_t>(at.data() - text_.data());
   size_t line = 1 + static_cast<size_t>(std::count(text_.begin(), text_.begin() + offset, '\n'));
-  std::string where = "FILE=" + std::string(path_) + " LINE=" + std::to_string(line);
-  load_.pcb->vector.QTR1MESM(load_.pcb, kTextNotConverted, 1, 2, "W", where.c_str());
+  return "FILE=" + std::string(path_) + " LINE=" + std::to_string(line);
+}
+
+// A warning that names the file and the line, with `details` after them;
+// each part of the file is read once, so each line is reported once.
+void SettingsFileReader::report(uint32_t number, std::string_view at, std::initializer_list<const char*> details) {
+  std::string place = where(at);
+  const char* inserts[3] = {place.c_str(), "", ""};
+  size_t count = 1;
+  for (const char* detail : details) {
+    if (count < std::size(inserts)) inserts[count++] = detail;
+  }
+  load_.pcb->vector.QTR1MESM(load_.pcb, number, 1, static_cast<int32_t>(count), inserts[0], inserts[1], inserts[2]);
+}
+
+// A line whose text does not convert, which the load then leaves out.
+void SettingsFileReader::report_skipped_line(std::string_view key) {
+  std::string place = where(key);
+  load_.pcb->vector.QTR1MESM(load_.pcb, kTextNotConverted, 1, 2, "W", place.c_str());
 }
 
 std::string file_option(const OptionLoad& load, std::string_view key, bool program_section, size_t file_bytes,

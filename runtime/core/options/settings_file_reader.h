@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +45,8 @@ class SettingsFileReader {
   void read_part(const ProfileSearch& search, bool global_lines, std::string_view text, QuoteRule rule,
                  const KeepLine& keep);
   void report_skipped_line(std::string_view key);
+  std::string where(std::string_view at) const;
+  void report(uint32_t number, std::string_view at, std::initializer_list<const char*> details);
 
   OptionLoad& load_;
   std::string_view text_;

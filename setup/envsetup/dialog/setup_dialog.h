@@ -27,6 +27,12 @@ inline constexpr uint32_t kSingleThreadButton = 1057;
 inline constexpr uint32_t kMultiThreadButton = 1058;
 inline constexpr uint32_t kBrowseButton = 1065;
 inline constexpr uint32_t kFileNameField = 1066;
+// The labels that name the controls (no program reads them).
+inline constexpr uint32_t kFileNameLabel = 1090;
+inline constexpr uint32_t kThreadModeLabel = 1091;
+inline constexpr uint32_t kSectionLabel = 1092;
+inline constexpr uint32_t kNameLabel = 1093;
+inline constexpr uint32_t kValueLabel = 1094;
 
 // Menu commands.
 inline constexpr uint32_t kConsoleFontCommand = 1031;

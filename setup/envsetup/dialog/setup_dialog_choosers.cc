@@ -49,8 +49,17 @@ intptr_t printer_font_procedure(ui::WindowHandle dialog, uint32_t message, uintp
   return 0;
 }
 
-ui::DialogTemplate printer_font_template() {
+ui::DialogTemplate printer_font_template(bool japanese) {
   using ui::ControlKind;
+  if (japanese) {
+    return ui::DialogTemplate{u"プリンタフォント",
+                              {{kMinchoList, ControlKind::kListBox, u"明朝(&M)"},
+                               {kGothicList, ControlKind::kListBox, u"ゴシック(&G)"},
+                               {ui::kOkCommand, ControlKind::kButton, u"OK"},
+                               {ui::kCancelCommand, ControlKind::kButton, u"キャンセル"},
+                               {kDialogHelpButton, ControlKind::kButton, u"ヘルプ"}},
+                              {}};
+  }
   return ui::DialogTemplate{u"Printer Font",
                             {{kMinchoList, ControlKind::kListBox, u"&MINCHO"},
                              {kGothicList, ControlKind::kListBox, u"&GOTHIC"},
@@ -129,7 +138,7 @@ void choose_console_font(SetupSession& session, bool screen) {
 }
 
 void choose_printer_fonts(SetupSession& session) {
-  ui::WindowHandle printer = ui::create_dialog(printer_font_template(), &printer_font_procedure, session.dialog, 0);
+  ui::WindowHandle printer = ui::create_dialog(printer_font_template(session.japanese), &printer_font_procedure, session.dialog, 0);
   if (printer == nullptr) {
     char text[400];
     std::snprintf(text, sizeof text, "%s err=%d", std::string(setup_text(kPrinterFontFailedText)).c_str(), 8);
@@ -150,9 +159,11 @@ void choose_printer_fonts(SetupSession& session) {
 }
 
 void show_about_box(SetupSession& session) {
-  ui::DialogTemplate about{u"About Quorvane",
-                           {{100, ui::ControlKind::kLabel, u"Quorvane COBOL Run-time Environment Setup Tool"},
-                            {101, ui::ControlKind::kLabel, u"Version 100.1"},
+  bool japanese = session.japanese;
+  ui::DialogTemplate about{japanese ? u"バージョン情報" : u"About Quorvane",
+                           {{100, ui::ControlKind::kLabel,
+                             japanese ? u"Quorvane COBOL 実行環境設定ツール" : u"Quorvane COBOL Run-time Environment Setup Tool"},
+                            {101, ui::ControlKind::kLabel, japanese ? u"バージョン 100.1" : u"Version 100.1"},
                             {ui::kOkCommand, ui::ControlKind::kButton, u"OK"}},
                            {}};
   ui::dialog_box(about, &about_procedure, session.dialog, 0);

@@ -47,10 +47,12 @@ class EnvSetupToolTest : public testing::Test {
 };
 
 TEST_F(EnvSetupToolTest, SetsAndRemovesTheSetupWindowSwitch) {
-  EXPECT_EQ(tool("'-instenvsetwindow(use)'"), 0);
-  EXPECT_NE(files_.shown().find("envsetuptool|error|normal|COBOL was not installed correctly."), std::string::npos)
-      << "no key: nothing is created";
-  maker_key(true);
+  {
+    ScopedEnv fault("COBPLAT_FAULT", "registry_write");
+    EXPECT_EQ(tool("'-instenvsetwindow(use)'"), 0);
+    EXPECT_NE(files_.shown().find("envsetuptool|error|normal|COBOL was not installed correctly."), std::string::npos)
+        << "no key, and none can be made";
+  }
   EXPECT_EQ(tool("'-instenvsetwindow(use)'"), 0);
   EXPECT_EQ(switch_value(), 1u);
   EXPECT_EQ(tool("'-instenvsetwindow(unuse)'"), 0);
@@ -76,10 +78,40 @@ TEST_F(EnvSetupToolTest, AFailedSetIsReported) {
   EXPECT_EQ(switch_value(), 0u);
 }
 
-// Without "LANGUAGE" the dialog refuses to start with its own caption, which
+// The first run writes the install entries the dialog needs, by the user's
+// language; entries already there stay.
+TEST_F(EnvSetupToolTest, TheFirstRunWritesTheInstallEntries) {
+  auto text = [&](const char* name) {
+    char value[20] = {};
+    uint32_t size = sizeof value;
+    platform::os::query_value(maker_key(false), name, nullptr, value, &size);
+    return std::string(value);
+  };
+  auto number = [&](const char* name) {
+    uint32_t value = 0;
+    uint32_t size = sizeof value;
+    platform::os::query_value(maker_key(false), name, nullptr, &value, &size);
+    return value;
+  };
+  EXPECT_EQ(tool("-uninstenvsetwindow"), 0);
+  EXPECT_EQ(text("LANGUAGE"), "E");
+  EXPECT_EQ(number("Function"), 1u);
+  {
+    ScopedEnv japanese("LANG", "ja_JP.UTF-8");
+    EXPECT_EQ(tool("-uninstenvsetwindow"), 0);
+    EXPECT_EQ(text("LANGUAGE"), "E") << "an entry already there stays";
+    platform::os::delete_value(maker_key(true), "LANGUAGE");
+    EXPECT_EQ(tool("-uninstenvsetwindow"), 0);
+    EXPECT_EQ(text("LANGUAGE"), "J");
+  }
+}
+
+// Without "LANGUAGE" (a store that cannot be written keeps the first run
+// from writing it) the dialog refuses to start with its own caption, which
 // tells that these command lines open the dialog.
 TEST_F(EnvSetupToolTest, OtherCommandLinesOpenTheDialog) {
   maker_key(true);
+  ScopedEnv fault("COBPLAT_FAULT", "registry_write");
   for (const char* arguments : {"'-INSTENVSETWINDOW(USE)'", "-ZEV", "-ZEV a b", "", "-ZEV " }) {
     std::filesystem::remove(files_.boxes);
     EXPECT_EQ(tool(arguments), 0);

@@ -37,7 +37,8 @@ void act(int32_t) {
     ui::post_quit_message(0);
     return;
   }
-  script[next_step++](dialog_titled(u"Run-time Environment Setup Tool"));
+  ui::WindowHandle dialog = dialog_titled(u"Run-time Environment Setup Tool");
+  script[next_step++](dialog != nullptr ? dialog : dialog_titled(u"実行環境設定ツール"));
 }
 
 class SetupDialogTest : public testing::Test {
@@ -186,7 +187,7 @@ TEST_F(SetupDialogTest, ChoosersFillInNameAndValue) {
         EXPECT_TRUE(ui::choose_menu_command(dialog, kPrinterFontCommand));  // runs its own loop
       },
       [](ui::WindowHandle main) {
-        ui::WindowHandle fonts = dialog_titled(u"Printer Font");
+        ui::WindowHandle fonts = dialog_titled(u"プリンタフォント");  // the Japanese resources
         ASSERT_NE(fonts, nullptr);
         EXPECT_FALSE(ui::click_item(main, kSetButton)) << "the main dialog waits";
         EXPECT_EQ(lines(fonts, kMinchoList), (std::vector<std::u16string>{u"Mincho", u"Gothic"}));
@@ -200,8 +201,60 @@ TEST_F(SetupDialogTest, ChoosersFillInNameAndValue) {
       },
   };
   run(envsetup_test::utf16(files_.file));
-  EXPECT_NE(files_.shown().find("Select Console Font:|information|normal|Even if any character font"),
+  EXPECT_NE(files_.shown().find("コンソールフォントの選択|information|normal|YMKコード系で動作している間は"),
             std::string::npos);
+}
+
+// The dialog's title, labels, tabs and menus come from the resources of the
+// user's language: English, or Japanese under a Japanese locale (where the
+// character code items join the menu). One dialog per case: each runs in a
+// process of its own.
+struct ResourceCase {
+  const char* lang;
+  std::u16string title, file_label, name_label, common_tab;
+  std::vector<std::u16string> popups;
+  bool code_items;
+};
+
+void expect_resources(const ResourceCase& c, ui::WindowHandle dialog) {
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(ui::window_title(dialog), c.title);
+  EXPECT_EQ(ui::item_text(dialog, kFileNameLabel), c.file_label);
+  EXPECT_EQ(ui::item_text(dialog, kNameLabel), c.name_label);
+  EXPECT_EQ(ui::dialog_menu_popups(dialog), c.popups);
+  bool code_items = false;
+  for (const ui::DialogMenuView& item : ui::dialog_menu(dialog)) {
+    EXPECT_FALSE(item.text.empty()) << item.command;
+    code_items = code_items || item.command == kShiftJisCommand;
+  }
+  EXPECT_EQ(code_items, c.code_items);
+  std::vector<std::u16string> tabs;
+  for (const ui::ControlView& control : ui::dialog_controls(dialog)) {
+    if (control.id == kTabs) tabs = control.items;
+  }
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_EQ(tabs[0], c.common_tab);
+}
+
+TEST_F(SetupDialogTest, LabelsAndMenusComeFromTheEnglishResources) {
+  static const ResourceCase english{"C", u"Run-time Environment Setup Tool", u"Fi&le Name", u"Variable &Name:", u"Common",
+                                    {u"&File", u"&Environment", u"&Help"}, false};
+  script = {[](ui::WindowHandle dialog) {
+    expect_resources(english, dialog);
+    exit_dialog(dialog);
+  }};
+  run();
+}
+
+TEST_F(SetupDialogTest, LabelsAndMenusComeFromTheJapaneseResourcesUnderAJapaneseLocale) {
+  static const ResourceCase japanese{"ja_JP.UTF-8", u"実行環境設定ツール", u"ファイル名(&L)", u"環境変数名(&N):", u"共通",
+                                     {u"ファイル(&F)", u"環境(&E)", u"ヘルプ(&H)"}, true};
+  ScopedEnv language("LANG", japanese.lang);
+  script = {[](ui::WindowHandle dialog) {
+    expect_resources(japanese, dialog);
+    exit_dialog(dialog);
+  }};
+  run();
 }
 
 TEST_F(SetupDialogTest, RefusesToStartWithoutTheInstallationKeyOrWithATooLongName) {

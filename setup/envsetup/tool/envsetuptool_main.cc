@@ -3,6 +3,13 @@
 // default, 2: not shown by default, no value: not offered), or opens the
 // setup dialog, with the file that "-ZEV" names. The exit code is always 0.
 //
+// Its first run writes the install entries of the maker's key that an
+// installer would have written and the dialog needs: "LANGUAGE" ("J" for a
+// Japanese user, else "E") and "Function" (1: multithread runs are
+// available). Entries already there stay as they are; where the store
+// cannot be written (an ordinary user before anyone ran the tool as root),
+// nothing is written and the dialog says COBOL was not installed correctly.
+//
 // The tool's messages use the library's texts 124 (caption) and 125 to 129;
 // a switch that cannot be set or deleted is reported, while deleting a value
 // that is not there is a success.
@@ -24,6 +31,27 @@ using namespace envsetup;
 enum class Switch { kUse, kUnuse, kRemove };
 
 void tell(int text_id, uint32_t icon) { yMsgOut(nullptr, text_id, kToolNameText, icon); }
+
+void write_missing_install_entries() {
+  os::RegistryKey key;
+  if (os::create_key(os::registry_root(os::RegistryRoot::kLocalMachine), "SOFTWARE\\KARNELL\\COBOL",
+                     os::KeyAccess::kReadWrite, key, nullptr) != os::RegistryResult::kSuccess) {
+    return;
+  }
+  auto missing = [&](const char* name) {
+    uint32_t size = 0;
+    return os::query_value(key, name, nullptr, nullptr, &size) == os::RegistryResult::kNotFound;
+  };
+  if (missing("LANGUAGE")) {
+    const char* language = japanese_user() ? "J" : "E";
+    os::set_value(key, "LANGUAGE", os::kValueString, std::string_view(language, 2));  // with its terminator
+  }
+  if (missing("Function")) {
+    uint32_t available = 1;
+    os::set_value(key, "Function", os::kValueNumber,
+                  std::string_view(reinterpret_cast<const char*>(&available), sizeof available));
+  }
+}
 
 void change_switch(Switch change) {
   os::RegistryKey key;
@@ -54,6 +82,7 @@ void change_switch(Switch change) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  write_missing_install_entries();
   if (argc == 2 && std::strcmp(argv[1], "-instenvsetwindow(use)") == 0) {
     change_switch(Switch::kUse);
   } else if (argc == 2 && std::strcmp(argv[1], "-instenvsetwindow(unuse)") == 0) {

@@ -29,7 +29,7 @@ TEST(PreviewCommandLineRun, NoArgumentsPrintsTheUsage) {
   EXPECT_NE(run.output.find("        [-debug]   Printing reappearance option\n"), std::string::npos);
 }
 
-TEST(PreviewCommandLineRun, RefusedLinesGiveTheirMessageAndExitCodeZero) {
+TEST(PreviewCommandLineRun, RefusedLinesGiveTheirMessageAndExitCodeTwo) {
   JobFolder job;
   std::string f = "-f\"" + job.folder.string() + "\"";
   std::string files = "-i\"trace.log\" -pi\"printer.ini\" " + f;
@@ -37,7 +37,7 @@ TEST(PreviewCommandLineRun, RefusedLinesGiveTheirMessageAndExitCodeZero) {
     std::string line;
     std::string message;
   } cases[] = {
-      {"-itrace.log -pi\"printer.ini\" " + f, kBadOption},  // unquoted value
+      {"-i -pi\"printer.ini\" " + f, kBadOption},          // no value after -i
       {files + " -p", kBadOption},                           // -p without -e
       {files + " -e\"pvw\" -ep\"0\"", kBadOption},
       {files + " -e\"pvw\" -ep\"100000\"", kBadOption},
@@ -61,10 +61,41 @@ TEST(PreviewCommandLineRun, RefusedLinesGiveTheirMessageAndExitCodeZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     auto run = run_printpreview(shell_quoted("-x1 " + c.line));
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, printpreview::kFailedStart);
     EXPECT_EQ(run.output, c.message);
   }
   EXPECT_TRUE(job.has("trace.log"));  // -x1 left the folder alone
+}
+
+// What a user types at a shell: the shell takes the quotes away and a value
+// may stand apart from its option. Each line is read as the engine's own
+// (the start then stops at the missing page of -p -e, with its message, so
+// the window never opens).
+TEST(PreviewCommandLineRun, ValuesAsAShellPassesThem) {
+  JobFolder job;
+  std::string folder = shell_quoted(job.folder.string());
+  const std::string lines[] = {
+      "-x1 -i\"trace.log\" -pi\"printer.ini\" -f\"" + job.folder.string() + "\" -p -e\"nopage\"",
+      "-x1 -itrace.log -piprinter.ini -f" + folder + " -p -enopage",
+      "-x1 -i trace.log -pi printer.ini -f " + folder + " -p -e nopage -ep 3 -zm W",
+      "-x1 -i 'trace.log' -pi \"printer.ini\" -f " + folder + " -p -e\"nopage\" -ep\"3\"",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    auto run = run_printpreview(line);
+    EXPECT_EQ(run.output, "The preview cannot be done. There is no page.\n");
+    EXPECT_EQ(run.exit_code, printpreview::kFailedStart);
+  }
+  printpreview::PreviewCommandLine o;
+  ASSERT_FALSE(printpreview::parse_arguments({"-i", "t.log", "-pip.ini", "-f", "/tmp/job", "-eprefix", "-ep", "12",
+                                              "-zm", "150"},
+                                             o));
+  EXPECT_EQ(o.trace_file, "t.log");
+  EXPECT_EQ(o.printer_info_file, "p.ini");
+  EXPECT_EQ(o.work_folder, "/tmp/job");
+  EXPECT_EQ(o.page_file_prefix, "prefix");  // -e, since "refix" is no page count
+  EXPECT_EQ(o.total_pages, 12);
+  EXPECT_EQ(o.zoom_percent, 150);
 }
 
 TEST(PreviewCommandLineRun, UnreadableFilesAreAccessErrors) {
@@ -83,7 +114,7 @@ TEST(PreviewCommandLineRun, MessageBoxesGoToTheMessageFile) {
   JobFolder job;
   ScopedEnv box_file("COBPLAT_MSGBOX_FILE", job.top.file("boxes.txt").c_str());
   auto run = run_printpreview(shell_quoted(job.engine_line("-w -ep\"0\" -x1")));
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, printpreview::kFailedStart);
   EXPECT_EQ(run.output, "");
   EXPECT_NE(testing_support::read_file(job.top.file("boxes.txt")).find("printpreview|warning|topmost|" + kBadOption),
             std::string::npos);
@@ -97,7 +128,7 @@ TEST(PreviewCommandLineRun, ReproductionModeRefusesWhileTheInstanceMutexExists) 
     auto mutex = platform::os::NamedMutex::create(printpreview::kInstanceMutex);
     ASSERT_NE(mutex, nullptr);
     auto run = run_printpreview(line);
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, printpreview::kFailedStart);
     EXPECT_EQ(run.output, "Has already been carried out by printing Preview Command.\n");
   }
   EXPECT_FALSE(platform::os::named_mutex_exists(printpreview::kInstanceMutex));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "forms/preview/window/preview_window.h"
 #include "platform/gdi/metafile.h"
 #include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/windows/input_messages.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "testing/scoped_env.h"
 #include "testing/screen_pictures.h"
@@ -123,6 +125,63 @@ TEST_F(PreviewOnScreen, ShowsThePaintedPageAndFollowsTheToolBar) {
   display_->keys(window_, "alt+c");
   loop_.join();
   EXPECT_EQ(exit_code_, 0);
+}
+
+// The pixel of a PNG at (x, y), without alpha; 0xFF000000 when it cannot
+// be read there.
+uint32_t pixel_at(const std::string& png, int x, int y) {
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  uint32_t pixel = 0xFF000000;
+  if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(shot) &&
+      y < cairo_image_surface_get_height(shot)) {
+    const unsigned char* row = cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot);
+    pixel = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+  }
+  cairo_surface_destroy(shot);
+  return pixel;
+}
+
+// Every control of the tool bar is shown inside the window (the row goes on
+// below where one does not fit); a page zoomed taller than the room below
+// the bar starts under the bar and scrolls there, never over it.
+TEST_F(PreviewOnScreen, ToolBarFitsTheWindowAndThePageScrollsBelowIt) {
+  ASSERT_TRUE(screen_shows_page());
+  ui::ScreenPresenter* shown = ui::screen_presenter();
+  auto frame = shown->shown_place(preview_window().frame);
+  ASSERT_TRUE(frame);
+  int bar_bottom = 0;
+  ui::Rect zoom_out{};
+  for (uint32_t id : {kPrintCommand, kPageBoxId, kZoomInCommand, kZoomBoxId, kAboutCommand, kExitCommand}) {
+    auto place = shown->shown_place(ui::dialog_item(preview_window().toolbar, id));
+    ASSERT_TRUE(place) << id;
+    EXPECT_LE(place->right, frame->right - frame->left) << "control " << id << " is cut at the right edge";
+    bar_bottom = std::max(bar_bottom, place->bottom);
+  }
+  zoom_out = *shown->shown_place(ui::dialog_item(preview_window().toolbar, kZoomOutCommand));
+
+  for (double zoom : {150.0, 200.0, 400.0}) {
+    click(kZoomInCommand);
+    ASSERT_TRUE(XvfbDisplay::wait_until([zoom] { return preview_window().pages.zoom == zoom; })) << zoom;
+  }
+  auto page_top = [&] {
+    auto place = shown->shown_place(preview_window().page_frame);
+    return place ? place->top : -100000;
+  };
+  ASSERT_TRUE(XvfbDisplay::wait_until([&] { return page_top() >= bar_bottom; })) << page_top() << " " << bar_bottom;
+  EXPECT_GT(ui::scroll_bar(preview_window().frame).maximum, 0) << "the page taller than the room scrolls";
+
+  ui::post_message(preview_window().frame, ui::kVerticalScrollMessage, ui::kScrollPageDown, 0);
+  ASSERT_TRUE(XvfbDisplay::wait_until([&] { return page_top() < bar_bottom - 100; })) << page_top();
+  // The bar lies above the page scrolled under it: the button's face shows.
+  std::string shot = job_.top.file("scrolled.png");
+  int x = (zoom_out.left + zoom_out.right) / 2;
+  int y = zoom_out.top + 3;
+  ASSERT_TRUE(XvfbDisplay::wait_until([&] {
+    return display_->screenshot(window_, shot) && pixel_at(shot, x, y) != 0xFFFFFF && pixel_at(shot, x, y) != 0x0000FF;
+  })) << std::hex << pixel_at(shot, x, y);
+  if (const char* keep = getenv("SCREENSHOT_FOLDER")) {
+    display_->screenshot(window_, std::string(keep) + "/printpreview-scrolled.png");
+  }
 }
 
 TEST_F(PreviewOnScreen, TheWindowManagersCloseEndsThePreview) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -123,6 +124,19 @@ void empty_spool() {
 }
 
 }  // namespace
+
+// The run draws for the test printer that with_printer starts; without it
+// every OPEN fails, so the run stops at once and says how to start it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (std::getenv("COBPLAT_PRINTERS") == nullptr) {
+    std::fprintf(stderr,
+                 "gdi_write_fuzz draws for a test printer; run it through the wrapper that starts one:\n"
+                 "  print/files/gdi/fuzz/with_printer <work folder> build/sanitize/bin/gdi_write_fuzz "
+                 "-max_total_time=600 <work folder> <seed folder>\n");
+    std::exit(2);
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Program program;

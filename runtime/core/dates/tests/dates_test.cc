@@ -92,6 +92,25 @@ TEST_F(JobDateTest, ValidValuesFixTheDateOfTheProcess) {
   pcb_->job_date = nullptr;
 }
 
+// A shell cannot export "@ZEV_JOBDATE": the date is also taken from
+// ZEV_JOBDATE, and the "@" form wins when both are set.
+TEST_F(JobDateTest, ShellSpellingOfTheSettingIsReadToo) {
+  struct Case {
+    const char* at_form;
+    const char* shell_form;
+    const char* kept;
+  } cases[] = {{nullptr, "2001.02.03", "20010203"}, {"1999.12.31", "2001.02.03", "19991231"}};
+  for (const Case& c : cases) {
+    ScopedEnv at_form("@ZEV_JOBDATE", c.at_form);
+    ScopedEnv shell_form("ZEV_JOBDATE", c.shell_form);
+    pcb_->job_date = nullptr;
+    QTR1GJDT(pcb_);
+    ASSERT_NE(pcb_->job_date, nullptr) << c.shell_form;
+    EXPECT_STREQ(pcb_->job_date, c.kept);
+  }
+  pcb_->job_date = nullptr;
+}
+
 // A program of the maker's code set gets each digit through the
 // single-character conversion of the converter table.
 TEST_F(JobDateTest, DigitsOfAMakerCodeSetProgramAreConverted) {

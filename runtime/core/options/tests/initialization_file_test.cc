@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -200,6 +201,7 @@ TEST_F(InitializationFileDeathTest, Utf16FileAndMissingFolderEndTheRun) {
   testing_support::end_forked_children_at_once();
   EXPECT_EXIT(load(std::string("\xFF\xFE@\0Z\0", 6), "wide.zev"), testing::ExitedWithCode(255),
               "QTR0061I-U .*FILE=.*wide.zev");
+  // The run ends, saying which file it could not read and why.
   std::string missing = dir_.file("no such folder/QRVAN85.ZEV");
   EXPECT_EXIT(
       {
@@ -207,7 +209,69 @@ TEST_F(InitializationFileDeathTest, Utf16FileAndMissingFolderEndTheRun) {
                  0, 0, 0);
         QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
       },
-      testing::ExitedWithCode(255), "QTR0099I-U .*CODE=9999");
+      testing::ExitedWithCode(255),
+      // The threadsafe style runs the test again in the child, in a folder of its own.
+      "QTR0062I-U THE RUN-TIME INITIALIZATION FILE CANNOT BE READ\\..*FILE=/.*/no such folder/QRVAN85\\.ZEV "
+      "REASON=No such file or directory");
+}
+
+// A named file that cannot be read is reported with its path and the
+// system's reason; the run goes on without its options.
+TEST_F(InitializationFileTest, UnreadableNamedFileIsReportedAndTheRunGoesOn) {
+  std::string boxes = dir_.file("boxes.txt");
+  ScopedEnv box("COBPLAT_MSGBOX_FILE", boxes.c_str());
+  std::filesystem::create_directories(dir_.file("a folder.zev"));
+  struct Case {
+    std::string path, reason;
+  } cases[] = {{dir_.file("absent.zev"), "No such file or directory"}, {dir_.file("a folder.zev"), "Is a directory"}};
+  for (const Case& c : cases) {
+    std::remove(boxes.c_str());
+    QTR1AENV(pcb_, OPTION_NAME_INITIALIZATION_FILE, c.path.data(), nullptr, static_cast<int32_t>(c.path.size()), 0,
+             0, 0);
+    EXPECT_EQ(QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0), 0);
+    EXPECT_THAT(testing_support::read_file(boxes),
+                testing::HasSubstr("QTR0062I-W THE RUN-TIME INITIALIZATION FILE CANNOT BE READ. CHECK THE FILE NAME, "
+                                   "ITS FOLDER AND ITS ACCESS RIGHTS. FILE=" + c.path + " REASON=" + c.reason));
+    QTR1AENV(pcb_, OPTION_END, nullptr, nullptr, 0, 0, 0, 0);
+  }
+  // No file beside the program and none named: nothing to say.
+  std::remove(boxes.c_str());
+  QTR1AENV(pcb_, OPTION_LOAD, nullptr, nullptr, 0, 0, 0, 0);
+  EXPECT_EQ(testing_support::read_file(boxes).find("QTR0062"), std::string::npos);
+}
+
+// A line that is no key=value line and a value its option does not take
+// (values compare exactly) are each warned about once, with the file, the
+// line and the key; the other lines load and the run goes on.
+TEST_F(InitializationFileTest, BadLinesAndValuesAreWarnedOnceEach) {
+  pcb_->single_thread = 1;
+  std::string boxes = dir_.file("boxes.txt");
+  ScopedEnv box("COBPLAT_MSGBOX_FILE", boxes.c_str());
+  load("@ZEV_GWA_REUSE=yes\r\nNO EQUALS SIGN\r\n=NO KEY\r\n; a comment\r\n\r\n@ZEV_T_FINE=1\r\n"
+       "[MAIN]\r\n@ZEV_THREAD_TIMEOUT=10s\r\n@ZEV_CBRINFO=NO\r\n@ZEV_MESS_LEVEL_CONSOLE=\"W\"\r\n"
+       "@ZEV_CODE_SET=UTF-8\r\n",
+       "bad lines.zev");
+  EXPECT_EQ(look_up(OPTION_TABLE_GLOBAL, "@ZEV_T_FINE"), "1");
+  EXPECT_EQ(look_up(OPTION_TABLE_GLOBAL, "@ZEV_GWA_REUSE"), "yes") << "kept as written; its readers ignore it";
+  std::string report = testing_support::read_file(boxes);
+  std::string at = "FILE=" + path_ + " LINE=";
+  const std::string expected[] = {
+      "QTR0074I-W A RUN-TIME OPTION HAS A VALUE IT DOES NOT TAKE, SO THE OPTION KEEPS ITS DEFAULT. VALUES ARE "
+      "COMPARED EXACTLY, IN UPPER CASE. " + at + "1 KEY=@ZEV_GWA_REUSE VALUE=yes",
+      "QTR0073I-W A LINE OF A SETTINGS FILE IS NOT A KEY=VALUE LINE AND IS IGNORED. " + at + "2 TEXT=NO EQUALS SIGN",
+      "QTR0073I-W A LINE OF A SETTINGS FILE IS NOT A KEY=VALUE LINE AND IS IGNORED. " + at + "3 TEXT==NO KEY",
+      at + "8 KEY=@ZEV_THREAD_TIMEOUT VALUE=10s",
+  };
+  for (const std::string& line : expected) EXPECT_THAT(report, testing::HasSubstr(line));
+  size_t warnings = 0;
+  for (size_t found = report.find("QTR007"); found != std::string::npos; found = report.find("QTR007", found + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 4u) << "each once, none for good values: " << report;
+  for (const char* name : {"@ZEV_GWA_REUSE", "@ZEV_T_FINE", "@ZEV_THREAD_TIMEOUT", "@ZEV_CBRINFO",
+                           "@ZEV_MESS_LEVEL_CONSOLE", "@ZEV_CODE_SET"}) {
+    unsetenv(name);
+  }
 }
 
 }  // namespace
