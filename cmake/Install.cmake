@@ -12,16 +12,20 @@ set(COBRT_VERSION 1.0 CACHE STRING "The version the installed pkg-config file gi
 set(COBRT_BUILD_TOOLS ansi_literals)
 
 # Whether `target` is installed: a program or shared library of the tree
-# that lands in the deliverables' folder (test doubles built into folders
-# of their own, tests, fuzz targets, benchmarks and the demo are not).
+# that lands in the deliverables' folder and is built by default (test
+# doubles built into folders of their own, tests, fuzz targets, benchmarks
+# and the demo are not).
 function(cobrt_installed target out)
   set(${out} OFF PARENT_SCOPE)
   get_target_property(type ${target} TYPE)
   get_target_property(is_test ${target} COBRT_TEST)
   get_target_property(source_dir ${target} SOURCE_DIR)
+  # Built only on request (the benchmarks beside the libraries they time).
+  get_target_property(on_request ${target} EXCLUDE_FROM_ALL)
+  get_property(folder_on_request DIRECTORY ${source_dir} PROPERTY EXCLUDE_FROM_ALL)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${source_dir})
-  if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" OR is_test
-      OR folder MATCHES "(^|/)(tests|fuzz)(/|$)" OR folder MATCHES "^(bench|demo|testing)(/|$)"
+  if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" OR is_test OR on_request OR folder_on_request
+      OR folder MATCHES "(^|/)(tests|fuzz|bench)(/|$)" OR folder MATCHES "^(bench|demo|testing)(/|$)"
       OR target IN_LIST COBRT_BUILD_TOOLS)
     return()
   endif()
