@@ -163,6 +163,29 @@ TEST_F(PrinterFormsJob, PicturesAndImagesOnThePage) {
   EXPECT_EQ(rows, 2u) << list;
 }
 
+// An image control write names a bitmap ("B") whose file is a PNG: its
+// extension decides the kind only while AUTOMEDIATYPE!!! is on.
+TEST_F(PrinterFormsJob, AutomediatypeLetsTheExtensionDecideAGivenKind) {
+  run("convert '" + dir_.file("images/LOGO.BMP") + "' '" + dir_.file("images/PHOTO.PNG") + "'");
+  ASSERT_TRUE(std::filesystem::exists(dir_.file("images/PHOTO.PNG")));
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    intptr_t job = open_forms_job(automatic ? "AUTOMEDIATYPE!!! Y\n" : "");
+    ASSERT_NE(job, -1) << status();
+    const int32_t drawn = image(job, {7200, 14400, 14400, 18000}, "PHOTO.PNG", false);
+    EXPECT_EQ(drawn, automatic ? 0 : -1) << status();
+    ZelpClose(job, &control_);
+  }
+  // The job without the switch printed nothing: one image in all.
+  jobs();
+  size_t images = 0;
+  for (const std::string& pdf : kept_documents()) {
+    std::istringstream listed(run("pdfimages -list '" + pdf + "'"));
+    for (std::string line; std::getline(listed, line);) images += line.find(" image ") != std::string::npos;
+  }
+  EXPECT_EQ(images, 1u);
+}
+
 // Four pages of text merged onto one sheet: each page's words in its
 // quarter, across the rows for "4H" and down the columns of a landscape
 // sheet for "4V"; a fixed image of the job lies once on the sheet.
