@@ -59,7 +59,7 @@ std::string utc_timestamp() {
   gettimeofday(&now, nullptr);
   std::tm parts{};
   gmtime_r(&now.tv_sec, &parts);
-  char text[40];
+  char text[80];  // room for any int the fields could hold
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
                 parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(now.tv_usec / 1000));
   return text;
