@@ -1,7 +1,5 @@
 #include "diagnostics/faultreport/notice/event_log_notice.h"
 
-#include <strings.h>
-
 #include <vector>
 
 #include "diagnostics/faultreport/notice/message_table.h"
@@ -12,33 +10,28 @@
 namespace faultreport {
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-bool log_event(uint32_t id, platform::os::EventType type, std::span<const std::string> strings) {
-  return platform::os::report_event_strings(kEventSource, type, id, strings);
+bool log_event(uint32_t id, platform::os::EventType type, std::span<const std::string> strings,
+               std::string_view computer = {}) {
+  return platform::os::report_event_strings(kEventSource, type, id, strings, computer);
 }
 
 }  // namespace
 
-bool is_local_computer(std::string_view computer) {
-  while (computer.starts_with('\\')) computer.remove_prefix(1);
-  if (computer.empty() || computer == "." || same_name(computer, "localhost")) return true;
-  std::string local = platform::os::computer_name();
-  return !local.empty() && same_name(computer, local);
-}
+bool is_local_computer(std::string_view computer) { return platform::os::names_this_computer(computer); }
 
 bool write_event_log(uint32_t id, platform::os::EventType type, std::span<const std::u16string> inserts) {
   const ReportState& state = report_state();
-  if (!state.event_log_computer.empty() && !is_local_computer(state.event_log_computer)) {
+  std::vector<std::string> strings;
+  for (const std::u16string& insert : inserts) strings.push_back(utf8_of(insert));
+  if (!is_local_computer(state.event_log_computer)) {
+    // The named computer's syslog takes the event; when it cannot be
+    // reached, the local log gets the warning and then the event.
+    if (log_event(id, type, strings, state.event_log_computer)) return true;
     std::string computer = state.event_log_computer;
     while (computer.starts_with('\\')) computer.erase(0, 1);
     std::string warning[] = {computer, "EVENT LOG"};
     if (!log_event(kMsgOutputFailed, platform::os::EventType::kWarning, warning)) return false;
   }
-  std::vector<std::string> strings;
-  for (const std::u16string& insert : inserts) strings.push_back(utf8_of(insert));
   return log_event(id, type, strings);
 }
 

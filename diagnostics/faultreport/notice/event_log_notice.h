@@ -1,8 +1,8 @@
 // Results and fatal errors in the event log, under the source "Quorvane
 // ZIVE" with the message identifier as event identifier and the inserts as
-// the event's strings. There is no road to another computer's log: a
-// computer named with -l other than this one cannot be reached, so its
-// events go to the local log after the warning 0x80000004 that says so.
+// the event's strings. A computer named with -l other than this one gets
+// the event in its syslog; when it cannot be reached, the event goes to the
+// local log after the warning 0x80000004 that says so.
 #pragma once
 
 #include <cstdint>

@@ -103,12 +103,10 @@ void write_summary(const FailureEvent& event) {
     append_report_text("  Time Stamp        : UNKNOWN\r\n  File Size         : UNKNOWN\r\n");
   }
   if (event.kind == kFailureCobolNotice && event.area_broken) {
-    // The runtime's record names the damaged location and its neighbour
-    // block; it carries no area length, so the rows start at the location
-    // and run for the length its spare words give (0: none).
     faulthook::BrokenArea record{};
     std::memcpy(&record, event.broken_area, sizeof record);
-    write_destroyed_area(record.broken, record.broken, record.reserved[0]);
+    DestroyedArea area = destroyed_area_of(record.broken, record.neighbour);
+    write_destroyed_area(record.broken, area.start, area.length);
   }
 }
 
@@ -183,6 +181,13 @@ void write_instruction_bytes(uint64_t address) {
   append_report_text("  Instruction  : %s", kRowHeader);
   append_report_text("                 %016" PRIX64 "%s\r\n", address - 16, byte_row(bytes).c_str());
   append_report_text("         FAULT ->%016" PRIX64 "%s\r\n", address, byte_row(bytes + 16).c_str());
+}
+
+DestroyedArea destroyed_area_of(uint64_t broken, uint64_t neighbour) {
+  uint64_t start = broken;
+  if (neighbour != 0 && neighbour < broken && broken - neighbour <= kDestroyedAreaReach) start = neighbour;
+  uint64_t end = broken + kBytesPastBroken;
+  return {start, (end - start + 15) / 16 * 16};
 }
 
 void write_destroyed_area(uint64_t location, uint64_t area_start, uint64_t area_length) {

@@ -31,6 +31,20 @@ void write_thread_head(uint32_t thread_id, StackStart& start);
 void write_instruction_bytes(uint64_t address);
 
 // The runtime's own area found overwritten: its rows of 16 bytes.
+// The rows a damaged runtime area shows. The runtime's record holds the
+// broken address and the block before it in its heap's chain (the last sound
+// one), but no start or length: the rows run from that neighbour (when it
+// lies before the broken address and within kDestroyedAreaReach of it, else
+// from the broken address) to 32 bytes past the broken address, the two
+// rows of 16 the runtime's memory-check log shows there, in whole rows.
+inline constexpr uint64_t kDestroyedAreaReach = 4096;
+inline constexpr uint64_t kBytesPastBroken = 32;
+struct DestroyedArea {
+  uint64_t start;
+  uint64_t length;
+};
+DestroyedArea destroyed_area_of(uint64_t broken, uint64_t neighbour);
+
 void write_destroyed_area(uint64_t location, uint64_t area_start, uint64_t area_length);
 
 }  // namespace faultreport

@@ -3,8 +3,10 @@
 // it uses the fault hook's exports and a runtime library. It tells the
 // test what it has on standard output and acts on lines from standard input.
 //   attach_target hold    - an eventfd, "ready <pid> <fd>", waits on it, "signalled"
-//   attach_target notice [nonul] [<library>] - fills the hook's fault
-//                           information (nonul: a text filling its buffer) and,
+//   attach_target notice [nonul|broken] [<library>] - fills the hook's fault
+//                           information (nonul: a text filling its buffer;
+//                           broken: message 71's damaged-area record, a heap
+//                           block at 16 bytes past its neighbour) and,
 //                           after loading the library ("loaded <base>"), sends
 //                           the hook's notice
 //   attach_target fault [event] [chain|nofp] - a handler of its own sees SIGSEGV
@@ -95,6 +97,7 @@ extern "C" void hello_notice_point();
 namespace {
 
 alignas(16) volatile char watched_area[16];
+alignas(16) char damaged_heap[65] = "NEIGHBOUR BLOCK.BROKEN BLOCK....AFTER THE BLOCK..LAST ROW.......";
 
 void say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -140,6 +143,13 @@ int notice(const std::string& text, const std::string& library) {
     std::memset(szErrMsg, 'A', sizeof szErrMsg);
   else
     std::snprintf(szErrMsg, sizeof szErrMsg, "JMP0015I-U CANNOT CALL PROGRAM 'NOPE'.");
+  if (text == "broken") {
+    BrokenAreaInfo.heap_kind = 1;
+    BrokenAreaInfo.event = 3;
+    BrokenAreaInfo.neighbour = reinterpret_cast<uint64_t>(&damaged_heap[0]);
+    BrokenAreaInfo.broken = reinterpret_cast<uint64_t>(&damaged_heap[16]);
+    bRTSAreaBroken = 1;
+  }
   dwInlineAddr = reinterpret_cast<uint64_t>(&hello_notice_point);
   hello_notice_point();
   bDumpFlag = 1;
@@ -284,7 +294,7 @@ int traced() {
 
 int run(const std::string& mode, const std::string& first = "", const std::string& second = "") {
   if (mode == "hold") return hold();
-  if (mode == "notice") return first == "nonul" ? notice(first, second) : notice("", first);
+  if (mode == "notice") return first == "nonul" || first == "broken" ? notice(first, second) : notice("", first);
   if (mode == "fault" && second == "nofp") return fault_without_frame();
   if (mode == "fault") return second == "chain" ? fault_through_frames(first == "event") : fault(first == "event");
   if (mode == "watch") return watch();

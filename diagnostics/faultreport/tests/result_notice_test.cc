@@ -11,6 +11,7 @@
 #include "diagnostics/faultreport/run/main_flow.h"
 #include "diagnostics/faultreport/support/text_conversion.h"
 #include "diagnostics/faultreport/tests/report_fixture.h"
+#include "testing/rsyslog_receiver.h"
 
 namespace faultreport {
 namespace {
@@ -135,6 +136,23 @@ TEST_F(ResultNoticeTest, UnreachableComputerGetsTheWarningFirst) {
   ASSERT_EQ(event_lines().size(), 2u);
   EXPECT_EQ(event_lines()[0], "Quorvane ZIVE|warning|0|" + std::to_string(0x80000004) + "|far-away-host;EVENT LOG|");
   EXPECT_EQ(event_lines()[1].rfind("Quorvane ZIVE|information|0|" + std::to_string(0x40000001), 0), 0u);
+}
+
+TEST_F(ResultNoticeTest, AnotherComputersSyslogGetsTheEventAndNoWarning) {
+  testing_support::RsyslogReceiver receiver;
+  ASSERT_TRUE(receiver.ready());
+  testing_support::ScopedEnv port("COBPLAT_EVENTLOG_PORT", std::to_string(receiver.tcp_port()).c_str());
+  testing_support::ScopedEnv protocol("COBPLAT_EVENTLOG_PROTOCOL", "tcp");
+  state_.event_log = true;
+  state_.event_log_computer = "\\\\127.0.0.1";
+  notify_result({true, 0, true, 0});
+  std::vector<std::string> lines = receiver.lines(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("|Quorvane_ZIVE|" + std::to_string(0x40000001) + "|[event@32473 source=\"Quorvane ZIVE\" "
+                          "type=\"information\""),
+            std::string::npos)
+      << lines[0];
+  EXPECT_TRUE(event_lines().empty());
 }
 
 TEST_F(ResultNoticeTest, OutputMessageBoxZeroLeavesOnlyTheLogAndTheFailedLogsBox) {

@@ -18,6 +18,7 @@
 #include "diagnostics/faultreport/snapshot/exception_names.h"
 #include "diagnostics/faultreport/snapshot/execution_environment.h"
 #include "diagnostics/faultreport/snapshot/output_info.h"
+#include "diagnostics/faultreport/snapshot/summary_section.h"
 #include "diagnostics/faultreport/tests/attach_fixture.h"
 #include "diagnostics/faultreport/tests/report_fixture.h"
 
@@ -128,6 +129,48 @@ TEST_F(SnapshotTest, ACobolNoticeFollowedByTheEndGivesOneReport) {
   EXPECT_NE(boxes().find("COBOL RUN-TIME MESSAGE"), std::string::npos);
   EXPECT_NE(boxes().find("JMP0015I-U CANNOT CALL PROGRAM 'NOPE'."), std::string::npos);
   EXPECT_EQ(boxes().find("APPLICATION ERROR"), std::string::npos);
+}
+
+// Message 71's record names the broken block and the block before it: the
+// rows run from that neighbour to 32 bytes past the broken address.
+TEST_F(SnapshotTest, ADamagedRuntimeAreaShowsItsRowsFromTheNeighbour) {
+  TargetChild child({"parent", "notice", "broken", "event"});
+  child.close_input();
+  std::string report = only_report(run_for(child, "-d NO"));
+  std::smatch location, rows;
+  ASSERT_TRUE(std::regex_search(report, location, std::regex("<<Destroyed Area>>\r\n  Location : ([0-9A-F]{16})\r\n")))
+      << report;
+  uint64_t broken = std::stoull(location[1], nullptr, 16);
+  auto row = [](uint64_t address, const char* bytes, const char* text) {
+    char start[20];
+    std::snprintf(start, sizeof start, "%016llX", static_cast<unsigned long long>(address));
+    return std::string("             ") + start + bytes + " " + text + "\r\n";
+  };
+  EXPECT_NE(report.find("  Contents : Address          +0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +a +b +c +d +e +f\r\n" +
+                        row(broken - 16, " 4E 45 49 47 48 42 4F 55 52 20 42 4C 4F 43 4B 2E", "NEIGHBOUR BLOCK.") +
+                        row(broken, " 42 52 4F 4B 45 4E 20 42 4C 4F 43 4B 2E 2E 2E 2E", "BROKEN BLOCK....") +
+                        row(broken + 16, " 41 46 54 45 52 20 54 48 45 20 42 4C 4F 43 4B 2E", "AFTER THE BLOCK.") + "\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("Could not refer to the content of the dumped area"), std::string::npos);
+  EXPECT_EQ(child.line(), "notice sent");
+}
+
+TEST(DestroyedAreaTest, RowsRunFromANearNeighbourTo32BytesPastTheBrokenAddress) {
+  const struct {
+    uint64_t broken, neighbour, start, length;
+  } cases[] = {
+      {0x10010, 0x10000, 0x10000, 48},       // the neighbour just before
+      {0x10008, 0x10000, 0x10000, 48},       // rounded up to whole rows
+      {0x12000, 0x10000, 0x12000, 32},       // too far before: from the broken address
+      {0x10000, 0x10100, 0x10000, 32},       // after it
+      {0x10000, 0, 0x10000, 32},             // none
+  };
+  for (const auto& c : cases) {
+    DestroyedArea area = destroyed_area_of(c.broken, c.neighbour);
+    EXPECT_EQ(area.start, c.start) << std::hex << c.broken << " " << c.neighbour;
+    EXPECT_EQ(area.length, c.length) << std::hex << c.broken << " " << c.neighbour;
+  }
 }
 
 TEST_F(SnapshotTest, TheDumpIsACoreFileGdbAndReadelfRead) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "forms/engine/devices/device_dispatch.h"
+#include "forms/engine/printer/media_files.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/api_members.h"
 
@@ -39,7 +40,11 @@ void Zqcdv_PageSetup(Ditbl* ditbl, DeviceWork* work) {
     device.newly_opened = 0;
   }
   work->line_unit = 1200;
-  work->media_mode = prinf->device_type;
+  // The overlay output mode follows the overlay file's kind (its suffix)
+  // once the session knows one; until then the mode stays as it is.
+  if (device.page.overlay_suffix[0] != '\0')
+    zqfwr_SetMediaMode(ditbl, device.page.overlay_suffix, ditbl->printer.overlay_commands);
+  work->media_mode = device.overlay_mode;
   const int pair = format == 2 ? 1 : 0;
   int32_t x = origin_of(device.origin[pair][0]);
   int32_t y = origin_of(device.origin[pair][1]);

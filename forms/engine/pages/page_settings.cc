@@ -5,6 +5,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/little_endian.h"
+#include "forms/engine/log_entries/print_method.h"
 #include "forms/engine/merge/merge_control.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/control_records.h"
@@ -121,6 +122,45 @@ void take_overlay(const PrintInfTbl* info, const Ditbl* ditbl, PageSettings& pag
   std::memcpy(page.first_overlay, joined, strnlen(joined, sizeof page.first_overlay - 1));
 }
 
+// The form's paper settings: print format, feed, unload, paper size,
+// duplex, reduction and binding.
+void take_form_paper(const PageForm& form, Ditbl* ditbl) {
+  PageSettings& page = ditbl->device.page;
+  page.print_format = form.orientation == 0 ? 1 : form.orientation == 1 ? 2 : form.orientation == 255 ? 3 : page.print_format;
+  switch (form.feed) {
+    case 32: page.paper_feed = 1; break;
+    case 64: page.paper_feed = 2; break;
+    case 96: page.paper_feed = 6; break;
+    case 192: page.paper_feed = 255; break;
+    case 224: page.paper_feed = 3; break;
+    default: break;
+  }
+  if (sia(ditbl)) {
+    static constexpr uint8_t kSiaUnload[] = {16, 1, 2, 4};
+    if (form.unload <= 3) page.unload = kSiaUnload[form.unload];
+  } else if (form.unload >= 1 && form.unload <= 3) {
+    page.unload = form.unload;
+  }
+  if ((form.paper & 0x20) != 0) {
+    page.paper_size = 255;
+    page.page_width = form.paper_width;
+    page.page_length = form.paper_length;
+  } else {
+    const uint8_t size = form.paper & 0x1F;
+    if ((size >= 3 && size <= 6) || size == 20 || size == 21) page.paper_size = size;
+    if (size == 7) page.paper_size = 33;
+    if (size == 8) page.paper_size = 128;
+  }
+  switch (form.duplex) {
+    case 0: page.duplex = capability_duplex(ditbl, page.duplex); break;
+    case 64: page.duplex = kDuplexLong; break;
+    case 128: page.duplex = kDuplexShort; break;
+    default: break;   // 192 keeps the previous duplex kind
+  }
+  if (form.reduction != 0) page.reduction = form.reduction;
+  if (form.binding == 1 || form.binding == 2) set_orientation(page, form.binding == 1 ? 0x4545 : 0x2323);
+}
+
 }  // namespace
 }  // namespace formengine
 
@@ -181,40 +221,8 @@ extern "C" void Zqccm_FormSettings(Zelct* session, Ditbl* ditbl, uint8_t merge_f
     page.font_changed = kFontChangedKanji | kFontChangedAnk;
   }
   page.page_value = form.page_value;
-  if ((merge_flags & kMergeFormLeavesPaper) != 0) return;
-  page.print_format = form.orientation == 0 ? 1 : form.orientation == 1 ? 2 : form.orientation == 255 ? 3 : page.print_format;
-  switch (form.feed) {
-    case 32: page.paper_feed = 1; break;
-    case 64: page.paper_feed = 2; break;
-    case 96: page.paper_feed = 6; break;
-    case 192: page.paper_feed = 255; break;
-    case 224: page.paper_feed = 3; break;
-    default: break;
-  }
-  if (sia(ditbl)) {
-    static constexpr uint8_t kSiaUnload[] = {16, 1, 2, 4};
-    if (form.unload <= 3) page.unload = kSiaUnload[form.unload];
-  } else if (form.unload >= 1 && form.unload <= 3) {
-    page.unload = form.unload;
-  }
-  if ((form.paper & 0x20) != 0) {
-    page.paper_size = 255;
-    page.page_width = form.paper_width;
-    page.page_length = form.paper_length;
-  } else {
-    const uint8_t size = form.paper & 0x1F;
-    if ((size >= 3 && size <= 6) || size == 20 || size == 21) page.paper_size = size;
-    if (size == 7) page.paper_size = 33;
-    if (size == 8) page.paper_size = 128;
-  }
-  switch (form.duplex) {
-    case 0: page.duplex = capability_duplex(ditbl, page.duplex); break;
-    case 64: page.duplex = kDuplexLong; break;
-    case 128: page.duplex = kDuplexShort; break;
-    default: break;   // 192 keeps the previous duplex kind
-  }
-  if (form.reduction != 0) page.reduction = form.reduction;
-  if (form.binding == 1 || form.binding == 2) set_orientation(page, form.binding == 1 ? 0x4545 : 0x2323);
+  if ((merge_flags & kMergeFormLeavesPaper) == 0) take_form_paper(form, ditbl);
+  ZqLogEnt_PrintMethod(session, ditbl, kMethodForm);
 }
 
 extern "C" void Zqccm_PgctlSettings(Zelct* session, Ditbl* ditbl, uint8_t) {
@@ -260,6 +268,7 @@ extern "C" void Zqccm_PgctlSettings(Zelct* session, Ditbl* ditbl, uint8_t) {
   if (const uint16_t w14 = read16(record + 14); w14 != 0) page.word14 = w14;
   const uint16_t side = read16(record + 34);
   if (on_sia || (session->print_mode == 0 && page.form_kind == 2)) page.print_side = static_cast<uint8_t>(side);
+  ZqLogEnt_PrintMethod(session, ditbl, kMethodControlRecord);
 }
 
 extern "C" int32_t Zqccm_ApplySettings(ZqErrCtx*, Zelct* session, Ditbl* ditbl, uint8_t merge_flags) {

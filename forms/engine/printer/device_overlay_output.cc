@@ -12,6 +12,7 @@
 #include "forms/engine/printer/media_files.h"
 #include "forms/engine/printer/overlay_command.h"
 #include "forms/platform/api_members.h"
+#include "forms/platform/files/file_services.h"
 #include "forms/platform/members/drawing_records.h"
 #include "platform/gdi/metafile.h"
 
@@ -124,7 +125,14 @@ extern "C" int32_t zqfvd032_ovget(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
       (ditbl->device.overlay_flags & kOverlayDeferred) != 0)
     return 0;
   if (mode == kOvlPattern || mode == kOvlPatternToo) {
-    if (zqfmd037_bkptn(ctx, ditbl, dev, current_overlay(dev).name, 0) != 0) return 0;
+    // The picture is the overlay file, looked for in the overlay folders as
+    // any overlay is.
+    const OverlayEntry& entry = current_overlay(dev);
+    char found[kZqPathBuffer] = {};
+    if (find_overlay_file(ctx, ditbl, dev, entry.name, sizeof entry.name, found, result_code("91", 0x12A8),
+                          "zqfvd032_ovget", __LINE__) != 0)
+      return -1;
+    if (zqfmd037_bkptn(ctx, ditbl, dev, found, 0) != 0) return 0;
     overlay_trace(ctx, "zqfvd032_ovget", __LINE__);
     return -1;
   }

@@ -79,6 +79,19 @@ bool put(uint16_t* record, int word, uint16_t value) {
   return true;
 }
 
+// The page's feed and output bin as the library's page cycle reads them:
+// the sheet-feeder byte of the output description (its paper feed 1, as
+// the explicit-bin check reads it), the paper feed and the unload setting
+// that the printer information (SUPLY, UNLOAD), the form (its feed and
+// unload bytes) or the page control record (bytes 18 and 20) gave the page.
+void take_page_feed(Ditbl* ditbl) {
+  ImdPageSettings& imd = ditbl->printer.imd;
+  const PageSettings& page = ditbl->device.page;
+  imd.sheet_feeder = ditbl->prinf->paper_feed == 1 ? 1 : 0;
+  imd.paper_feed = page.paper_feed;
+  imd.output_bin = page.unload;
+}
+
 }  // namespace
 }  // namespace formengine
 
@@ -107,6 +120,7 @@ extern "C" int32_t zqfwr_ImdPocSet(ZqErrCtx*, Ditbl* ditbl, WinDevtbl* dev) {
 
 extern "C" int32_t zqfwr041_impgctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {
   if (dev->imd == nullptr) return 0;
+  take_page_feed(ditbl);
   dev->printer_dc = dev->draw_dc;
   register_context(ditbl, dev);
   dev->imd->last_printed = 0;

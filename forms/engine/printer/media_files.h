@@ -141,8 +141,8 @@ int32_t zqfmd403_vdfxwrite(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, formengi
 // 1 when the background pattern was drawn or is skipped, 0 when it fails.
 int32_t zqfmd037_bkptn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, uint8_t flag);
 // The session's media output mode by its form's media kind (letters in
-// either case) and its printer-command overlay setting; the mode is also
-// kept in the printer settings.
+// either case) and its printer-command overlay setting; the mode is the
+// overlay output mode of the device (`DeviceState::overlay_mode`).
 uint8_t zqfwr_SetMediaMode(Ditbl* ditbl, const char* kind, uint8_t overlay_commands);
 int32_t zqfol_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, const MediaRect* area,
                       uint8_t value, int32_t value32);

@@ -41,6 +41,6 @@ extern "C" uint8_t zqfwr_SetMediaMode(Ditbl* ditbl, const char* kind, uint8_t ov
   } else if ((ditbl->prinf->printer.position_flags & kOverlayCommandsBit) != 0 && type != kDeviceTypeEleven) {
     mode = 3;
   }
-  settings.media_output_mode = mode;
+  ditbl->device.overlay_mode = mode;
   return mode;
 }

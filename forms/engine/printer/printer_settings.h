@@ -172,10 +172,9 @@ struct PrinterSettings {
   char pre_zoom[4];
   uint8_t out_off;             // 1: nothing is output (media and objects skipped)
   uint8_t pattern_skip;        // 1: background patterns are not drawn
-  // How media and overlays reach the page (zqfwr_SetMediaMode): 1
-  // metafiles, 2 the type-9 device, 3 overlays as printer commands, 4
-  // drawn, 5 pictures, 6 through the device overlay library.
-  uint8_t media_output_mode;
+  // The printer information's DDOVL: 2 ("M") puts overlays out through the
+  // device overlay library when pages are drawn on the printer.
+  uint8_t overlay_commands;
   PreviewFiles preview;
   // The page cycle: the data type of the spool job ("WINSPLTYP!!!", empty:
   // the printer's own), the page context's own resolution ("METADC" "DSP"),

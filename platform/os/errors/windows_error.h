@@ -35,6 +35,7 @@ inline constexpr uint32_t kErrorPipeBusy = 231;
 inline constexpr uint32_t kErrorNotOwner = 288;
 inline constexpr uint32_t kErrorNoUnicodeTranslation = 1113;
 inline constexpr uint32_t kErrorTooManyLinks = 1142;
+inline constexpr uint32_t kErrorRpcServerUnavailable = 1722;
 
 uint32_t windows_error_from_errno(int error);
 

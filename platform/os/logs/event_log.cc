@@ -1,24 +1,18 @@
 #include "platform/os/logs/event_log.h"
 
+#include <strings.h>
 #include <syslog.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/os/logs/remote_syslog.h"
 #include "platform/os/settings/settings.h"
+#include "platform/os/time/local_time.h"
 
 namespace platform::os {
 namespace {
-
-std::string_view type_name(EventType type) {
-  switch (type) {
-    case EventType::kError: return "error";
-    case EventType::kWarning: return "warning";
-    case EventType::kInformation: return "information";
-  }
-  return "error";
-}
 
 int syslog_priority(EventType type) {
   switch (type) {
@@ -41,14 +35,34 @@ void append_escaped(std::string& out, std::string_view bytes) {
   }
 }
 
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
 }  // namespace
+
+std::string_view event_type_name(EventType type) {
+  switch (type) {
+    case EventType::kError: return "error";
+    case EventType::kWarning: return "warning";
+    case EventType::kInformation: return "information";
+  }
+  return "error";
+}
+
+bool names_this_computer(std::string_view computer) {
+  while (computer.starts_with('\\')) computer.remove_prefix(1);
+  if (computer.empty() || computer == "." || same_name(computer, "localhost")) return true;
+  std::string local = computer_name();
+  return !local.empty() && same_name(computer, local);
+}
 
 bool report_event(const EventRecord& event) {
   if (fault_injected("event_source")) return false;
   std::string line;
   append_escaped(line, event.source);
   line += '|';
-  line += type_name(event.type);
+  line += event_type_name(event.type);
   line += '|' + std::to_string(event.category) + '|' + std::to_string(event.event_id) + '|';
   for (size_t i = 0; i < event.strings.size(); ++i) {
     if (i != 0) line += ';';
@@ -57,6 +71,9 @@ bool report_event(const EventRecord& event) {
   line += '|';
   append_escaped(line, std::string_view(reinterpret_cast<const char*>(event.data.data()),
                                         event.data.size()));
+  if (!names_this_computer(event.computer)) {
+    return send_remote_syslog(event.computer, remote_syslog_message(event, line));
+  }
   if (!event.computer.empty()) {
     line += '|';
     append_escaped(line, event.computer);
@@ -79,13 +96,14 @@ bool report_event(const EventRecord& event) {
 }
 
 bool report_event_strings(std::string_view source, EventType type, uint32_t event_id,
-                          std::span<const std::string> strings) {
+                          std::span<const std::string> strings, std::string_view computer) {
   std::vector<std::string_view> views(strings.begin(), strings.end());
   EventRecord record;
   record.source = source;
   record.type = type;
   record.event_id = event_id;
   record.strings = views;
+  record.computer = computer;
   return report_event(record);
 }
 

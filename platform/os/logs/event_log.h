@@ -4,8 +4,9 @@
 //   source|type|category|event id|string;string...|data[|computer]
 // where type is error, warning or information and the data bytes are written
 // as text, with '\', '|', ';' and bytes outside printable ASCII as \xHH.
-// There is no remote event log: an event meant for another computer's log
-// goes to the local one, with that computer's name as a seventh field.
+// An event meant for another computer's log goes to that computer's syslog
+// service (remote_syslog.h) and to neither local log; one that names this
+// computer is written locally with the name as a seventh field.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,21 @@ struct EventRecord {
   std::string_view computer;            // empty: the local computer
 };
 
+// "error", "warning" or "information".
+std::string_view event_type_name(EventType type);
+
+// Whether `computer` (with or without leading backslashes; empty, ".",
+// "localhost" or this computer's name in any case) names this computer.
+bool names_this_computer(std::string_view computer);
+
 // False when the source cannot be registered (fault point "event_source")
-// and nothing was written.
+// and nothing was written, or when another computer's log cannot be
+// reached (last error 1722).
 bool report_event(const EventRecord& event);
 
-// An event of the local computer with strings and no data or category.
+// An event with strings and no data or category, for `computer` (empty:
+// this computer).
 bool report_event_strings(std::string_view source, EventType type, uint32_t event_id,
-                          std::span<const std::string> strings);
+                          std::span<const std::string> strings, std::string_view computer = {});
 
 }  // namespace platform::os

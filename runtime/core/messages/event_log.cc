@@ -1,7 +1,7 @@
 // Runtime messages as event-log entries (QTR1MSEV), under the event source
-// "Quorvane", on this computer. The platform's event log has no remote
-// computers: a server named by @ZEV_MESSAGE cannot be reached, so the
-// entry of message 0089 names it before the message itself is written here.
+// "Quorvane". A server named by @ZEV_MESSAGE gets the entry in its syslog;
+// when it cannot be reached, the entry of message 0089 names it here before
+// the message itself is written on this computer.
 
 #include <string>
 #include <vector>
@@ -36,8 +36,9 @@ uint32_t event_identifier(PCB* pcb, const std::string& digits) {
   return number;
 }
 
-bool report(platform::os::EventType type, uint32_t identifier, const std::vector<std::string>& strings) {
-  return platform::os::report_event_strings(kEventSource, type, identifier, strings);
+bool report(platform::os::EventType type, uint32_t identifier, const std::vector<std::string>& strings,
+            std::string_view computer = {}) {
+  return platform::os::report_event_strings(kEventSource, type, identifier, strings, computer);
 }
 
 }  // namespace
@@ -51,7 +52,11 @@ intptr_t QTR1MSEV(intptr_t pcb_word, intptr_t /*function*/, intptr_t request_wor
   std::string digits = utf8(request->number_text);
   std::vector<std::string> strings;
   for (uint16_t i = 0; i < request->string_count; ++i) strings.push_back(utf8(request->strings[i]));
+  std::u16string_view text = request->message_text ? std::u16string_view(request->message_text) : u"";
+  char16_t severity = request->severity != u'\0' ? request->severity : text.size() > 9 ? text[9] : u'\0';
+  platform::os::EventType type = severity == u'U' ? platform::os::EventType::kError : platform::os::EventType::kWarning;
   if (request->server != nullptr) {
+    if (report(type, event_identifier(pcb, digits), strings, utf8(request->server))) return kWritten;
     // The process text is the second to last insert.
     std::string process = strings.size() >= 2 ? strings[strings.size() - 2] : std::string();
     if (!report(platform::os::EventType::kWarning, event_identifier(pcb, "0089"),
@@ -60,11 +65,7 @@ intptr_t QTR1MSEV(intptr_t pcb_word, intptr_t /*function*/, intptr_t request_wor
       return kSourceNotRegistered;
     }
   }
-  std::u16string_view text = request->message_text ? std::u16string_view(request->message_text) : u"";
-  char16_t severity = request->severity != u'\0' ? request->severity : text.size() > 9 ? text[9] : u'\0';
-  bool unrecoverable = severity == u'U';
-  if (!report(unrecoverable ? platform::os::EventType::kError : platform::os::EventType::kWarning,
-              event_identifier(pcb, digits), strings)) {
+  if (!report(type, event_identifier(pcb, digits), strings)) {
     request->error = kSourceError;
     return request->server != nullptr ? kNotReported : kSourceNotRegistered;
   }

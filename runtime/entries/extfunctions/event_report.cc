@@ -1,8 +1,8 @@
 // COB_REPORT_EVENT: an entry in the event log, under the caller's source
 // name (or "Quorvane Application"), with the caller's message as its one
 // string and the caller's raw data. @ZEV_MESSAGE of the form EVENTLOG(name)
-// or ALL(name) names another computer; there is no remote event log, so the
-// entry goes to the local one with that computer's name recorded.
+// or ALL(name) names another computer, whose syslog gets the entry; one that
+// cannot be reached gives 99 with 1722 (the server is unavailable).
 
 #include <span>
 #include <string>

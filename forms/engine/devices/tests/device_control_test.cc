@@ -2,6 +2,7 @@
 // overlay selection of each page.
 #include <cstring>
 
+#include "forms/engine/printer/device_overlay.h"
 #include "forms/platform/api_members.h"
 
 #include "forms/engine/devices/tests/device_session.h"
@@ -19,8 +20,10 @@ class DeviceControl : public DeviceSession {
     int i = 0;
     for (const char* name : names) std::strcpy(ditbl_->ovname->names[i++], name);
   }
-  // One page start in the overlay mode.
+  // One page start in the overlay mode, for a session that knows no overlay
+  // kind (which keeps the mode it has).
   int32_t page(uint8_t mode) {
+    ditbl_->device.page.overlay_suffix[0] = '\0';
     ditbl_->device.overlay_mode = mode;
     return ioctl(kRequestPageControl);
   }
@@ -132,6 +135,31 @@ TEST_F(DeviceControl, PhysicalOffsetsComeFromThePrinterOnly) {
   EXPECT_EQ(x, 0);   // a display context has no unprintable margin
   EXPECT_EQ(y, 0);
   EXPECT_EQ(ditbl_->device.physical_offset[0], 0);
+}
+
+// The page set-up takes the overlay output mode from the overlay's kind
+// (its suffix), the device and the printer information's DDOVL.
+TEST_F(DeviceControl, ThePageSetUpSetsTheOverlayModeByTheOverlaysKind) {
+  struct Case {
+    const char* kind;
+    uint8_t draw_mode;
+    uint8_t overlay_commands;
+    uint32_t caps7;
+    uint8_t mode;
+  } cases[] = {{"ovd", 0, 0, 0, kOvlDrawnToo}, {"ovd", 0, 0, 1, kOvlCommands}, {"ovd", 1, 2, 1, kOvlResident},
+               {"bmp", 1, 2, 1, kOvlPatternToo}, {"EMF", 0, 0, 0, kOvlPattern}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    use_stream(false);
+    std::strcpy(ditbl_->device.page.overlay_suffix, c.kind);
+    ditbl_->printer.draw_mode = c.draw_mode;
+    ditbl_->printer.overlay_commands = c.overlay_commands;
+    ditbl_->prinf->printer.position_flags = c.caps7;
+    ditbl_->device.overlay_mode = kOvlMetafile;
+    ASSERT_EQ(ioctl(kRequestPageControl), 0);
+    EXPECT_EQ(ditbl_->device.overlay_mode, c.mode);
+    EXPECT_EQ(session_->work.media_mode, c.mode);
+  }
 }
 
 TEST_F(DeviceControl, OverlaySequenceAndDeferral) {

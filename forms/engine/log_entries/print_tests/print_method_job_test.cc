@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "forms/engine/records/print_tests/print_job_fixture.h"
+#include "forms/engine/session/session_block.h"
 
 namespace {
 
@@ -50,6 +51,28 @@ TEST_F(PrintMethodLog, ThePrinterInformationsMethodByLogSetting) {
     const bool overlay = std::string(c.lines).find("OVLPNAME") != std::string::npos;
     EXPECT_EQ(logs.find("\tオーバレイ定義体\tBOX.ovd\n") != std::string::npos, overlay) << logs;
   }
+}
+
+// A page of a form records the form's method; a page that a page control
+// record governs records that record's method after it.
+TEST_F(PrintMethodLog, TheFormsAndThePageControlRecordsMethodsOfAPage) {
+  const uint32_t page_control = formengine::kOptionPageControl;
+  std::memcpy(forms::open_field(open_, 4), &page_control, 4);
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("pages.pdf", "PRTLOG!!! Y\n").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  uint8_t control[128] = {};  // the page control record
+  control[12] = 2;                          // landscape
+  std::memset(control + 60, ' ', 8);        // no overlay
+  ASSERT_EQ(ZelpPgctl(job, &ctl_, control), 0) << status();
+  ASSERT_EQ(write(job, "  ", "HEAD", "    ", "INVOICE"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  const std::string logs = print_logs();
+  const size_t form = logs.find("\nページ番号\t1\n帳票フォームの設定\n");
+  const size_t record = logs.find("\nページ番号\t1\nＩ制御レコードの設定\n\t印刷形式\tランドスケープ\n");
+  ASSERT_NE(form, std::string::npos) << logs;
+  ASSERT_NE(record, std::string::npos) << logs;
+  EXPECT_LT(form, record);
+  EXPECT_NE(logs.find("\t帳票定義体\tINVOICE.pmd\n", form), std::string::npos) << logs;
 }
 
 }  // namespace

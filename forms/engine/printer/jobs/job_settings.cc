@@ -23,6 +23,8 @@ constexpr int kContspool = 158;   // 1 "LV1", 2 "LV2", 0x23 "LVZ"
 constexpr int kExitpage = 207;    // the exit library's change request
 constexpr int kPrtime = 231;      // "LV1" (1): the printer calls are timed
 constexpr int kDefprinter = 167;  // "N" (coded 1): never the print system's default printer
+constexpr int kDdovl = 114;       // "M" (coded 2): overlays through the device overlay library
+constexpr int kAutomediatype = 170;  // "Y" (coded 1): a medium's file extension decides its kind
 constexpr int32_t kCancelHidden = 1;
 constexpr int32_t kDrawOnPrinter = 0;
 constexpr int32_t kDisplayContext = 1;
@@ -66,6 +68,11 @@ void read_job_settings(Zelct* session, Ditbl* ditbl) {
   settings.draw_mode = metaout <= kDrawOnPrinter ? kRoutePrinter : kRoutePageFiles;
   take_merge_settings(session, ditbl);
   settings.metadc_display = code(info, kMetadc) == kDisplayContext ? 1 : 0;
+  settings.overlay_commands = static_cast<uint8_t>(code(info, kDdovl));
+  // The same switch that lets a stream device's fetched file take its kind
+  // from its suffix lets a medium's extension decide over the kind its
+  // caller gives.
+  settings.extension_kind = code(info, kAutomediatype) == 1 ? 1 : 0;
   settings.metafile_kind = static_cast<uint8_t>(std::clamp(metaout, 0, 6));
   settings.contspool = static_cast<uint8_t>(std::clamp(code(info, kContspool), 0, 0xFF));
   settings.exit_change_request = static_cast<uint32_t>(code(info, kExitpage));

@@ -51,8 +51,12 @@ TEST_F(ImdPrinterOpen, TheDeviceOpensAndClosesThroughTheLibrary) {
 }
 
 TEST_F(ImdPrinterOpen, APageThroughTheLibrarysPageCycle) {
-  settings().imd = ImdPageSettings{1, 1, 0, 0, 3, 0, 0, 0};
+  // Cut sheets from the feeder (the output description's feed 1, the
+  // page's SUPLY 1) out to the bin of UNLOAD "S3".
   WinDevtbl* dev = zqfop_open(&ctx_, ditbl_);
+  ditbl_->prinf->paper_feed = 1;
+  ditbl_->device.page.paper_feed = 1;
+  ditbl_->device.page.unload = 3;
   ASSERT_NE(dev, nullptr) << error_status();
   imd_.reset();
   ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqfwr_pgctl", {}), 0) << error_status();

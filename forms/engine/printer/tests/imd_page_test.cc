@@ -243,6 +243,8 @@ TEST_F(ImdPage, PageOutputControlWordsByPaper) {
   }
   // Sheet-feeder mode: the page's size in 0.1 mm, rounded up.
   imd() = ImdPageSettings{1, 1, 0, 0, 0, 0, 9, 1};
+  ditbl_->prinf->paper_feed = 1;
+  ditbl_->device.page.paper_feed = 1;
   dev_.origin_x = 720;
   ditbl_->device.page.page_width = 57600;    // 8 inches
   ditbl_->device.page.page_length = 79200;   // 11 inches
@@ -270,13 +272,17 @@ TEST_F(ImdPage, PageOutputControlWordsByPaper) {
 }
 
 TEST_F(ImdPage, APageCycleInsertsSetsAndEjectsTheSheet) {
-  imd() = ImdPageSettings{1, 1, 0, 1, 3, 0, 0, 0};
-  ditbl_->device.page.paper_feed = 3;
+  // The output description's sheet feeder, the page's feed 1 and UNLOAD
+  // "S3" as the page control takes them.
+  imd() = ImdPageSettings{0, 0, 0, 1, 0, 0, 0, 0};
+  ditbl_->prinf->paper_feed = 1;
+  ditbl_->device.page.paper_feed = 1;
+  ditbl_->device.page.unload = 3;
   ditbl_->device.overlay_flags = 0xFF;
   ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, &dev_), 0);
   std::string page = calls();
   EXPECT_EQ(page.rfind("Impp_Poc(dc,32768 1 ", 0), 0u) << page;
-  EXPECT_EQ(page.substr(page.find(';') + 1), "Impp_Csf_in(dc,32772);");
+  EXPECT_EQ(page.substr(page.find(';') + 1), "Impp_Csf_in(dc,32768);");
   EXPECT_EQ(dev_.dev_flags & (kDevImdSheet | kDevImdStartPending), kDevImdSheet | kDevImdStartPending);
   EXPECT_EQ(dev_.page_mark, 1);
   ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, &dev_), 0);
@@ -284,19 +290,23 @@ TEST_F(ImdPage, APageCycleInsertsSetsAndEjectsTheSheet) {
   EXPECT_EQ(ditbl_->device.overlay_flags, 0x8E);
   // The next page starts the printing the first set, its control unchanged.
   ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, &dev_), 0);
-  EXPECT_EQ(calls(), "Impp_Start_print(dc);Impp_Csf_in(dc,32772);");
+  EXPECT_EQ(calls(), "Impp_Start_print(dc);Impp_Csf_in(dc,32768);");
   // After a library error the sheet is not ejected.
   ditbl_->printer.imd_status = kImdStatusDevice;
   ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, &dev_), 0);
   EXPECT_EQ(calls(), "");
   // Without the feeder the page control sets its control but inserts nothing.
   ditbl_->printer.imd_status = 0;
-  imd().paper_feed = 2;
+  ditbl_->device.page.paper_feed = 2;
   dev_.dev_flags &= ~kDevImdStartPending;
   ASSERT_EQ(zqfwr031_pgctl(&ctx_, ditbl_, &dev_), 0);
   EXPECT_EQ(calls().find("Impp_Csf"), std::string::npos);
   ASSERT_EQ(zqfwr032_pgset(&ctx_, ditbl_, &dev_), 0);
   EXPECT_EQ(calls(), "");
+  // A sheet inserted by its own request from paper source 3.
+  ditbl_->device.page.paper_feed = 3;
+  ASSERT_EQ(zqfwr053_imins(&ctx_, ditbl_, &dev_), 0);
+  EXPECT_EQ(calls(), "Impp_Csf_in(dc,32772);");
 }
 
 TEST_F(ImdPage, SheetRequestsPutOutAPendingBlankPage) {

@@ -214,6 +214,47 @@ TEST_F(PrinterFormsJob, PicturesAndImagesOnThePage) {
   EXPECT_EQ(rows, 2u) << list;
 }
 
+// An overlay whose kind (its suffix) is a picture goes out as the page's
+// background pattern: the page set-up sets the overlay output mode by it.
+TEST_F(PrinterFormsJob, APictureOverlayIsDrawnAsTheBackgroundPattern) {
+  const intptr_t job = open_forms_job("OVLPDIR " + dir_.file("images") + "\nOVLPSUF BMP\n");
+  ASSERT_NE(job, -1) << status();
+  // The overlay change names the page's one overlay.
+  uint8_t change[1024] = {1, 0};  // the change record: count, then 8-byte names
+  std::memcpy(change + 8, "LOGO.BMP", 8);
+  ASSERT_EQ(ZelpChgovl(job, &control_, change), 0) << status();
+  ASSERT_EQ(write(job, "  ", "HEAD", "    ", "INVOICE"), 0) << status();
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  const std::string list = run("pdfimages -list '" + pdf + "'");
+  EXPECT_NE(list.find(" image "), std::string::npos) << list;
+  EXPECT_NE(words(pdf).find(">INVOICE<"), std::string::npos);
+}
+
+// An image control write names a bitmap ("B") whose file is a PNG: its
+// extension decides the kind only while AUTOMEDIATYPE!!! is on.
+TEST_F(PrinterFormsJob, AutomediatypeLetsTheExtensionDecideAGivenKind) {
+  run("convert '" + dir_.file("images/LOGO.BMP") + "' '" + dir_.file("images/PHOTO.PNG") + "'");
+  ASSERT_TRUE(std::filesystem::exists(dir_.file("images/PHOTO.PNG")));
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    intptr_t job = open_forms_job(automatic ? "AUTOMEDIATYPE!!! Y\n" : "");
+    ASSERT_NE(job, -1) << status();
+    const int32_t drawn = image(job, {7200, 14400, 14400, 18000}, "PHOTO.PNG", false);
+    EXPECT_EQ(drawn, automatic ? 0 : -1) << status();
+    ZelpClose(job, &control_);
+  }
+  // The job without the switch printed nothing: one image in all.
+  jobs();
+  size_t images = 0;
+  for (const std::string& pdf : kept_documents()) {
+    std::istringstream listed(run("pdfimages -list '" + pdf + "'"));
+    for (std::string line; std::getline(listed, line);) images += line.find(" image ") != std::string::npos;
+  }
+  EXPECT_EQ(images, 1u);
+}
+
 // Four pages of text merged onto one sheet: each page's words in its
 // quarter, across the rows for "4H" and down the columns of a landscape
 // sheet for "4V"; a fixed image of the job lies once on the sheet.

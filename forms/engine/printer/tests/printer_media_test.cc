@@ -590,7 +590,7 @@ TEST_F(PrinterMedia, TheMediaOutputModeFollowsTheKindTheDeviceAndTheDrawing) {
     ditbl_->prinf->printer.position_flags = c.caps7;
     EXPECT_EQ(zqfwr_SetMediaMode(ditbl_, c.kind, c.overlay_commands), c.mode)
         << "type " << int{c.device_type} << " draw " << int{c.draw_mode} << " overlay " << int{c.overlay_commands};
-    EXPECT_EQ(settings().media_output_mode, c.mode);
+    EXPECT_EQ(ditbl_->device.overlay_mode, c.mode);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/core/tests/main_program_test.h"
 #include "testing/read_file.h"
+#include "testing/rsyslog_receiver.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -68,6 +69,18 @@ TEST_F(LogDestinationTest, UnreachableServerGetsAnEntryOfItsOwnFirst) {
   EXPECT_THAT(read_file(events_),
               MatchesRegex("Quorvane\\|warning\\|0\\|65625\\|logserver;MSGNO=0097; \\[PID:[^;]*\\];\\|\n"
                            "Quorvane\\|error\\|0\\|65633\\|.*\n"));
+}
+
+TEST_F(LogDestinationTest, AReachableServerGetsTheMessageInItsSyslog) {
+  testing_support::RsyslogReceiver receiver;
+  ASSERT_TRUE(receiver.ready());
+  ScopedEnv port("COBPLAT_EVENTLOG_PORT", std::to_string(receiver.udp_port()).c_str());
+  ScopedEnv destination("@ZEV_MESSAGE", "EVENTLOG(127.0.0.1)");
+  in_main_program_context([&](ProgramContext&) { pcb_->vector.QTR1MESS(pcb_, 97, 0, 0); });
+  std::vector<std::string> lines = receiver.lines(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], ContainsRegex("\\|Quorvane\\|65633\\|\\[event@32473 source=\"Quorvane\" type=\"error\""));
+  EXPECT_EQ(read_file(events_), "") << "neither the 0089 entry nor the message is written here";
 }
 
 TEST_F(LogDestinationTest, ExternalLogRecordsMessagesOfEachRunUnit) {

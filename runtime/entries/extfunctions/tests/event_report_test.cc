@@ -7,6 +7,8 @@
 
 #include "runtime/core/tests/run_unit_test.h"
 #include "runtime/entries/extfunctions.h"
+#include "testing/rsyslog_receiver.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -117,8 +119,8 @@ TEST_F(EventReportTest, OtherSystemFamilyIsNotNt) {
 
 TEST_F(EventReportTest, ComputerNamedInTheMessageOptionIsRecorded) {
   const std::pair<const char*, const char*> cases[] = {
-      {"EVENTLOG(HOST7)", "|HOST7"}, {"ALL(srv-2)", "|srv-2"}, {"EVENTLOG", ""},
-      {"EVENTLOG()", ""},            {"EVENTLOG(X", ""},       {"SCREEN(HOST)", ""},
+      {"EVENTLOG(localhost)", "|localhost"}, {"ALL(.)", "|."}, {"EVENTLOG", ""},
+      {"EVENTLOG()", ""},                    {"EVENTLOG(X", ""}, {"SCREEN(HOST)", ""},
   };
   for (auto [value, suffix] : cases) {
     setenv("@ZEV_MESSAGE", value, 1);
@@ -130,6 +132,29 @@ TEST_F(EventReportTest, ComputerNamedInTheMessageOptionIsRecorded) {
   Report report("S", "m");
   EXPECT_EQ(COB_REPORT_EVENT(&report.record), 0);
   EXPECT_EQ(last_line(), "S|information|0|3758096384|m|") << "too long for the variable's buffer: local";
+}
+
+TEST_F(EventReportTest, AnotherComputersEntryGoesToItsSyslog) {
+  testing_support::RsyslogReceiver receiver;
+  ASSERT_TRUE(receiver.ready());
+  testing_support::ScopedEnv port("COBPLAT_EVENTLOG_PORT", std::to_string(receiver.udp_port()).c_str());
+  setenv("@ZEV_MESSAGE", "ALL(127.0.0.1)", 1);
+  Report report("Payroll", "month closed");
+  EXPECT_EQ(COB_REPORT_EVENT(&report.record), 0);
+  std::vector<std::string> lines = receiver.lines(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("<14>1 ")) << lines[0];  // user facility, information
+  EXPECT_TRUE(lines[0].ends_with("|Payroll|3758096384|[event@32473 source=\"Payroll\" type=\"information\" "
+                                 "category=\"0\"]|Payroll|information|0|3758096384|month closed|"))
+      << lines[0];
+  EXPECT_EQ(last_line(), "") << "not written locally";
+
+  // A computer whose syslog cannot be reached: 99 with 1722, nothing written.
+  setenv("@ZEV_MESSAGE", "EVENTLOG(HOST7.invalid)", 1);
+  Report unreachable("S", "m");
+  EXPECT_EQ(COB_REPORT_EVENT(&unreachable.record), 99);
+  EXPECT_EQ(unreachable.record.detail, 1722);
+  EXPECT_EQ(last_line(), "");
 }
 
 TEST_F(EventReportTest, TextsInTheProgramsCode) {
