@@ -29,9 +29,47 @@ void put_le64(uint8_t* p, uint64_t v) {
 uint64_t get_le64(const uint8_t* p) { return uint64_t{get_le32(p + 4)} << 32 | get_le32(p); }
 
 // FNV-1a: it only has to tell bytes the kill cut short from whole ones.
-uint32_t checksum(const uint8_t* bytes, size_t length, uint32_t hash = 2166136261u) {
-  for (size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+constexpr uint32_t kHashBasis = 2166136261u;
+constexpr uint32_t kHashPrime = 16777619u;
+
+uint32_t checksum(const uint8_t* bytes, size_t length, uint32_t hash = kHashBasis) {
+  for (size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * kHashPrime;
   return hash;
+}
+
+// An entry's checksum covers its number, its length and its bytes.
+void seal_entry(uint8_t* entry) {
+  put_le32(entry + 8, checksum(entry + kEntryHead, get_le32(entry + 4), checksum(entry, 8)));
+}
+
+// Seals the entries of `entries` that begin at `starts`. Each byte of a
+// checksum waits for the multiply of the byte before, so one entry at a
+// time leaves the multiplier idle most cycles: entries of the same length
+// are summed eight side by side, with the values one at a time gives.
+void seal_entries(uint8_t* entries, std::span<const size_t> starts) {
+  constexpr size_t kLanes = 8;
+  size_t first = 0;
+  for (; first + kLanes <= starts.size(); first += kLanes) {
+    uint8_t* lane[kLanes];
+    uint32_t length = get_le32(entries + starts[first] + 4);
+    bool same_length = true;
+    for (size_t k = 0; k < kLanes; ++k) {
+      lane[k] = entries + starts[first + k];
+      same_length = same_length && get_le32(lane[k] + 4) == length;
+    }
+    if (!same_length) {
+      for (uint8_t* entry : lane) seal_entry(entry);
+      continue;
+    }
+    uint32_t hash[kLanes];
+    for (size_t k = 0; k < kLanes; ++k) hash[k] = checksum(lane[k], 8);
+    for (uint32_t i = kEntryHead; i < kEntryHead + length; ++i) {
+#pragma GCC unroll 8
+      for (size_t k = 0; k < kLanes; ++k) hash[k] = (hash[k] ^ lane[k][i]) * kHashPrime;
+    }
+    for (size_t k = 0; k < kLanes; ++k) put_le32(lane[k] + 8, hash[k]);
+  }
+  for (; first < starts.size(); ++first) seal_entry(entries + starts[first]);
 }
 
 IndexedFileState* indexed_state_of(FmFile& file) {
@@ -93,8 +131,9 @@ FmResultCode create_journal(FmFile& file, ChangeJournal& journal) {
 }
 
 // Appends the entry of block `number`, its bytes as they are on disk, to
-// `entries`. The bytes come from the file's view where it has them (the
-// same pages a read call answers from), else from a read.
+// `entries`, unsealed (seal_entry). The bytes come from the file's view
+// where it has them (the same pages a read call answers from), else from a
+// read.
 FmResultCode add_entry(FmFile& file, const ChangeJournal& journal, uint32_t number, std::vector<uint8_t>& entries) {
   uint64_t offset = uint64_t{number} * file.block_length;
   auto length = static_cast<uint32_t>(std::min<uint64_t>(file.block_length, journal.base_size - offset));
@@ -110,7 +149,6 @@ FmResultCode add_entry(FmFile& file, const ChangeJournal& journal, uint32_t numb
   entries.resize(at + kEntryHead + done);
   put_le32(entry, number);
   put_le32(entry + 4, done);
-  put_le32(entry + 8, checksum(entry + kEntryHead, done, checksum(entry, 8)));
   return kFmOk;
 }
 
@@ -136,6 +174,7 @@ FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
   std::vector<uint8_t> entry;
   entry.reserve(kEntryHead + file.block_length);
   if (FmResultCode code = add_entry(file, journal, number, entry); code != kFmOk) return code;
+  seal_entry(entry.data());
   return append_entries(file, journal, entry);
 }
 
@@ -247,16 +286,20 @@ FmResultCode journal_before_flush(FmFile& file, std::span<const uint32_t> blocks
   constexpr size_t kPiece = size_t{1} << 20;
   std::vector<uint8_t> entries;
   std::vector<uint32_t> taken;
+  std::vector<size_t> starts;
   auto append = [&] {
     if (entries.empty()) return kFmOk;
+    seal_entries(entries.data(), starts);
     if (FmResultCode code = append_entries(file, *journal, entries); code != kFmOk) return code;
     for (uint32_t block : taken) mark_saved(*journal, block);
     entries.clear();
     taken.clear();
+    starts.clear();
     return kFmOk;
   };
   for (uint32_t block : blocks) {
     if (uint64_t{block} * file.block_length >= journal->base_size || saved(*journal, block)) continue;
+    starts.push_back(entries.size());
     if (FmResultCode code = add_entry(file, *journal, block, entries); code != kFmOk) return code;
     taken.push_back(block);
     if (entries.size() >= kPiece) {
