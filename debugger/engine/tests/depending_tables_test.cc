@@ -2,6 +2,8 @@
 // entries a front end calls: a group holding a count, a table of 1 to 5
 // two-byte elements depending on it and an item after the table, whose
 // place the count the debuggee holds decides.
+#include "debugger/engine/data_checks/data_checks.h"
+#include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/tests/display_fixture.h"
 
 namespace debugengine::testing {
@@ -34,6 +36,19 @@ class DependingTablesTest : public DisplayTest {
     // 101 to 106.
     for (uint16_t n = 0; n < 6; ++n) poke(kTable + 2 * n, stored_integer(101 + n, 2));
   }
+
+  // DBQ_GDAT of the item in INNER: its result.
+  int attributes(const char* name) {
+    char program[] = "INNER";
+    const program_name_record inner{program, nullptr, 0x1000};
+    ERR* err = nullptr;
+    caller_name_list* dnm = nullptr;
+    caller_name_list* onm = nullptr;
+    uint32_t* dat = nullptr;
+    const int result = DBQ_GDAT(&session_, &err, name, 1, &inner, 0, 0, &dnm, &onm, &dat);
+    EXPECT_EQ(dat != nullptr, result == 0);
+    return result;
+  }
 };
 
 // The tail lies after as many elements as the count says; a count outside
@@ -55,6 +70,8 @@ TEST_F(DependingTablesTest, TheItemAfterTheTableFollowsTheCountTheDebuggeeHolds)
       const tested equal = test_if("ODOTAIL = " + std::to_string(101 + r.count));
       EXPECT_EQ(equal.result, 0) << ::testing::PrintToString(equal.messages);
       EXPECT_EQ(equal.truth, 1);
+      // The attribute query evaluates the item the same way.
+      EXPECT_EQ(attributes("ODOTAIL"), 0);
     } else {
       EXPECT_NE(tail.result, 0);
       EXPECT_FALSE(tail.messages.empty());
@@ -63,6 +80,24 @@ TEST_F(DependingTablesTest, TheItemAfterTheTableFollowsTheCountTheDebuggeeHolds)
     ASSERT_EQ(element.result, 0) << ::testing::PrintToString(element.messages);
     EXPECT_EQ(element.data, stored_integer(101, 2));
   }
+}
+
+// A data check and a data trace on the item after the table watch it where
+// the count places it: the check holds for its value, the trace's image is
+// its storage there.
+TEST_F(DependingTablesTest, ChecksAndTracesWatchTheItemWhereTheCountPlacesIt) {
+  poke(kCount, stored_integer(3, 4));
+  const check_answer watched = check("ODOTAIL > 103");
+  ASSERT_EQ(watched.result, 0) << ::testing::PrintToString(watched.messages)
+                               << ::testing::PrintToString(internal_errors());
+  EXPECT_EQ(watched.state, kCheckHolds);
+
+  const trace_answer image = trace("ODOTAIL");
+  ASSERT_EQ(image.result, 0) << ::testing::PrintToString(image.messages) << ::testing::PrintToString(internal_errors());
+  ASSERT_NE(image.dat, nullptr);
+  ASSERT_NE(image.data, nullptr);
+  ASSERT_EQ(image.dat[1], 2u);
+  EXPECT_EQ(std::string(static_cast<const char*>(image.data), 2), stored_integer(104, 2));
 }
 
 }  // namespace
