@@ -273,7 +273,8 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     return text;
   }
 
-  // Items a test adds after the shown ones (from shown::kAfterShown on).
+  // Items a test adds after the shown ones and the compared ones (from
+  // shown::kAfterShown + compared_items().size() on).
   virtual std::vector<item> more_items() const { return {}; }
 
   CCD every_{};
