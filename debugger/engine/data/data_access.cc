@@ -1,5 +1,6 @@
 #include "debugger/engine/data/data_access.h"
 
+#include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/target/target_calls.h"
 
@@ -28,11 +29,25 @@ int nam_read_word(uint64_t address, prg_node* program, uint64_t* value) {
   return 0;
 }
 
-// Data access evaluates items in the debuggee; until it is built here no
-// item has a value to give (its tests supply their own evaluation).
-[[gnu::weak]] int cnv_compare_items(prg_node*, const uint8_t*, const void*, uint32_t*) {
-  if (current_session()->data_access == nullptr) svc_abort(18475);
-  return 1;
+data_access_scope::data_access_scope(prg_node* program, const frm_frame* frame) {
+  dbq_session* session = current_session();
+  if (session->data_access != nullptr) return;
+  context_ = {program, frame};
+  session->data_access = &context_;
+  set_ = true;
+}
+
+data_access_scope::data_access_scope() {
+  dbq_session* session = current_session();
+  const scope_list* list = session->scopes;
+  if (session->data_access != nullptr || list == nullptr || list->level_count == 0) return;
+  context_ = {list->entries[0].program, list->entries[0].frame};
+  session->data_access = &context_;
+  set_ = true;
+}
+
+data_access_scope::~data_access_scope() {
+  if (set_) current_session()->data_access = nullptr;
 }
 
 }  // namespace debugengine

@@ -19,6 +19,23 @@ struct data_access_context {
   const frm_frame* frame;
 };
 
+// Sets the session's data-access context to the program and frame of the
+// reference being evaluated while none is set, and frees it again when it
+// ends: an evaluation inside another keeps the outer one's.
+class data_access_scope {
+ public:
+  data_access_scope(prg_node* program, const frm_frame* frame);
+  // The first entry of the session's scope list, when there is one.
+  data_access_scope();
+  ~data_access_scope();
+  data_access_scope(const data_access_scope&) = delete;
+  data_access_scope& operator=(const data_access_scope&) = delete;
+
+ private:
+  data_access_context context_{};
+  bool set_ = false;
+};
+
 // Reads `length` bytes of the debuggee at `address` into `buffer`: 0 read,
 // 1 the memory cannot be read, 100 no memory. A zero address is internal
 // error 15200, another answer of the target 15201.

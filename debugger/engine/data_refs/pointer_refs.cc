@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "debugger/engine/access/item_access.h"
+#include "debugger/engine/data/data_access.h"
 #include "debugger/engine/data/data_items.h"
 #include "debugger/engine/data_refs/data_refs.h"
 #include "debugger/engine/data_refs/reference_tree.h"
@@ -118,6 +119,7 @@ uint16_t cnv_resolve_pointer_ref(const operand_rec* left, const expr_node* node,
   ref_parts parts;
   if (cnv_begin_resolution(operand, message, &parts) != 0) return cnv_settle_operand(operand, &parts, 100);
   if (!names_data(node)) return cnv_settle_operand(operand, &parts, arrow_message(message));
+  const data_access_scope access;  // the scope list's first entry, for the items of the reference
   return cnv_settle_operand(operand, &parts, resolve(left, node, object, &parts, message, descriptor_only != 0));
 }
 

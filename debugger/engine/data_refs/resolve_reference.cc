@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "debugger/engine/access/item_access.h"
+#include "debugger/engine/data/data_access.h"
 #include "debugger/engine/data/data_items.h"
 #include "debugger/engine/data/program_names.h"
 #include "debugger/engine/data_refs/data_refs.h"
@@ -194,6 +195,7 @@ uint16_t cnv_resolve_reference(const expr_node* node, const value_object_ref* ob
   if (cnv_begin_resolution(operand, message, &parts) != 0) return cnv_settle_operand(operand, &parts, 100);
   uint16_t result = 0;
   {
+    const data_access_scope access;  // the scope list's first entry, for the items of the reference
     resolution work(node, object, descriptor_only, message);
     result = work.run(&parts);
   }

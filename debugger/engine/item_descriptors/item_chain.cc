@@ -58,36 +58,14 @@ uint32_t storage_length(const uint8_t* record) {
   return storage == nullptr ? 0 : dd_stored_length(storage);
 }
 
-// Sets the session's data-access context for the length computations of
-// the data records while none is set.
-class access_context {
- public:
-  explicit access_context(prg_node* program) {
-    dbq_session* session = current_session();
-    if (session->data_access != nullptr) return;
-    const scope_entry* entry = cnv_scope_entry(program);
-    context_ = {program, entry != nullptr ? entry->frame : nullptr};
-    session->data_access = &context_;
-    set_ = true;
-  }
-  ~access_context() {
-    if (set_) current_session()->data_access = nullptr;
-  }
-  access_context(const access_context&) = delete;
-  access_context& operator=(const access_context&) = delete;
-
- private:
-  data_access_context context_{};
-  bool set_ = false;
-};
-
 // The current length of a variable-size group when the session asks for
 // it: 0 with *length; 1 the length cannot be read now, 2 it is out of
 // range (the storage length stays in *length); 100.
 uint16_t current_length(prg_node* program, const uint8_t* record, uint32_t* length) {
   *length = storage_length(record);
   if ((current_session()->item_options & kOptionCurrentLength) == 0) return kDescBuilt;
-  access_context context(program);
+  const scope_entry* entry = cnv_scope_entry(program);
+  const data_access_scope access(program, entry != nullptr ? entry->frame : nullptr);
   const uint16_t variable = rec_check_variable(program, record);
   if (variable == kDataNoMemory) return kDescNoMemory;
   if (variable != 0) return kDescBuilt;

@@ -138,14 +138,10 @@ TEST_F(SetTest, AnItemThatCannotBeLocatedIsRefusedAndNothingIsStored) {
 // of another item fires nothing.
 TEST_F(SetTest, ChangingAWatchedItemGivesTheChecksThatFired) {
   ASSERT_EQ(set("CS2 = 1").result, 0);
-  test_block check("DCHK", "CS2 > 5", {"IN(INNER)"});
-  ERR* err = nullptr;
-  uint16_t id = 0, state = 0;
-  uint32_t thread = 0;
-  DCS* dcs = nullptr;
-  ASSERT_EQ(DBQ_DCHK(&session_, check.block(), &err, &id, &thread, &state, &dcs), 0)
-      << ::testing::PrintToString(messages_of(err)) << ::testing::PrintToString(internal_errors());
-  EXPECT_EQ(state, kCheckFails);
+  const check_answer set_up = check("CS2 > 5");
+  ASSERT_EQ(set_up.result, 0) << ::testing::PrintToString(set_up.messages) << ::testing::PrintToString(internal_errors());
+  EXPECT_EQ(set_up.state, kCheckFails);
+  const uint16_t id = set_up.id;
   const set_answer other = set("CS1 = 9");
   ASSERT_EQ(other.result, 0);
   EXPECT_EQ(other.dce, nullptr);
@@ -162,20 +158,9 @@ TEST_F(SetTest, ChangingAWatchedItemGivesTheChecksThatFired) {
 // SET's DTE; a SET of another item leaves it out.
 TEST_F(SetTest, ChangingATracedItemGivesItsNewImage) {
   ASSERT_EQ(set("CS2 = 1").result, 0);
-  test_block trace("DTRACE", "CS2", {"IN(INNER)"});
-  ERR* err = nullptr;
-  uint16_t id = 0, state = 0;
-  uint32_t thread = 0, generation = 0;
-  program_name_record* program = nullptr;
-  caller_name_list* dnm = nullptr;
-  caller_name_list* onm = nullptr;
-  uint32_t* dat = nullptr;
-  void* data = nullptr;
-  DTS* dts = nullptr;
-  ASSERT_EQ(DBQ_DTR(&session_, trace.block(), &err, 0, &id, &thread, &program, &generation, &dnm, &onm, &dat, &data,
-                    &state, &dts),
-            0)
-      << ::testing::PrintToString(messages_of(err)) << ::testing::PrintToString(internal_errors());
+  const trace_answer set_up = trace("CS2");
+  ASSERT_EQ(set_up.result, 0) << ::testing::PrintToString(set_up.messages) << ::testing::PrintToString(internal_errors());
+  const uint16_t id = set_up.id;
   const set_answer other = set("CS1 = 9");
   ASSERT_EQ(other.result, 0);
   EXPECT_EQ(other.dte, nullptr);

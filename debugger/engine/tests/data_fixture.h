@@ -7,7 +7,6 @@
 // references come from where the reader puts the list.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,7 +104,6 @@ struct file_info {
   std::vector<std::pair<uint16_t, std::string>> entries;
 };
 
-// The values the data-access double gives DEPENDING ON items, by name.
 // A linkage record of PROG: flags (bit 5 the second mark, bit 6 the mark's
 // flag), mark value, statement range and the item (by index).
 struct linkage_entry {
@@ -115,21 +113,20 @@ struct linkage_entry {
   int item;
 };
 
-// With `from_debuggee` the others are read as 4-byte binary counts at the
-// item's address in the debuggee.
-struct item_values {
-  static inline std::map<std::string, uint32_t> by_name;
-  static inline bool from_debuggee = false;
-};
-
 class DataItemsTest : public LoadedUnitTest {
  protected:
-  DataItemsTest() {
-    item_values::by_name.clear();
-    item_values::from_debuggee = false;
-    session_.data_access = &context_;
-  }
   ~DataItemsTest() override { session_.data_access = nullptr; }
+
+  // Runs `work` in one call as data access does while it evaluates a
+  // reference: with the session's data-access context set to context_.
+  template <typename Work>
+  void in_access(Work&& work) {
+    call([&] {
+      session_.data_access = &context_;
+      work();
+      session_.data_access = nullptr;
+    });
+  }
 
   static bool wide_type(const item& i) { return i.form != 0 || i.class_record >= 0; }
   static uint32_t record_length(const item& i) {

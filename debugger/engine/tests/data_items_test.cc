@@ -7,28 +7,6 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_fixture.h"
 
-namespace debugengine {
-// Data access's evaluation, played: the value set for the item's name, or
-// the binary count the debuggee holds there, or "not available".
-int cnv_compare_items(prg_node* program, const uint8_t* record, const void*, uint32_t* value) {
-  if (current_session()->data_access == nullptr) svc_abort(18475);
-  const auto found = testing::item_values::by_name.find(
-      std::string(reinterpret_cast<const char*>(dd_name(record)), dd_name_length(record)));
-  if (found != testing::item_values::by_name.end()) {
-    *value = found->second;
-    return 0;
-  }
-  if (!testing::item_values::from_debuggee) return 1;
-  const data_access_context* context = current_session()->data_access;
-  uint64_t at = 0;
-  if (rec_item_address(program, context->frame, record, nullptr, &at) != 0) return 1;
-  uint8_t bytes[4];
-  if (nam_read_item(at, 4, program, bytes) != 0) return 1;
-  *value = get_u32(bytes);
-  return 0;
-}
-}  // namespace debugengine
-
 namespace debugengine::testing {
 namespace {
 
@@ -46,46 +24,6 @@ std::vector<item> variable_record() {
   items.push_back(table);                                             // 4
   items.push_back(field(2, "TAIL", 1, in_frame(100, 0x20, 2)));  // 5
   return items;
-}
-
-TEST_F(DataItemsTest, ATableDependingOnACountShrinksItsGroupsAndMovesTheItemsAfterThem) {
-  build(variable_record());
-  struct row {
-    uint32_t count;
-    uint16_t answer;
-    uint32_t innerg, outer, table;
-    uint64_t tail;
-  };
-  // Stored 44 and 50; 10 elements of 4 bytes, (10 - n) x 4 missing.
-  for (const row& r : {row{3, 0, 16, 22, 12, 5000 + 100 + 16}, row{10, 0, 44, 50, 40, 5000 + 100 + 44},
-                       row{1, 0, 8, 14, 4, 5000 + 100 + 8}, row{0, kDataCountOutOfRange, 0, 0, 0, 0},
-                       row{11, kDataCountOutOfRange, 0, 0, 0, 0}}) {
-    SCOPED_TRACE(r.count);
-    item_values::by_name = {{"CNT", r.count}};
-    uint32_t innerg = 0, outer = 0, table = 0, count = 99;
-    uint64_t tail = 0;
-    call([&] {
-      EXPECT_EQ(rec_occurs_count(root_, record("TAB"), nullptr, &count), r.answer);
-      EXPECT_EQ(rec_item_length(root_, record("INNERG"), nullptr, &innerg), r.answer);
-      EXPECT_EQ(rec_item_length(root_, record("OUTER"), nullptr, &outer), r.answer);
-      EXPECT_EQ(rec_table_length(root_, record("TAB"), nullptr, &table), r.answer);
-      EXPECT_EQ(rec_item_address(root_, frame(5000), record("TAIL"), nullptr, &tail), r.answer);
-    });
-    EXPECT_EQ(count, r.count);  // stored also when out of range
-    if (r.answer != 0) continue;
-    EXPECT_EQ(innerg, r.innerg);
-    EXPECT_EQ(outer, r.outer);
-    EXPECT_EQ(table, r.table);
-    EXPECT_EQ(tail, r.tail);
-  }
-  uint32_t shrink = 0;
-  item_values::by_name = {{"CNT", 3}};
-  call([&] { EXPECT_EQ(rec_variable_shrink(root_, record("INNERG"), nullptr, &shrink), 0); });
-  EXPECT_EQ(shrink, 28u);
-  // A count that cannot be read.
-  item_values::by_name.clear();
-  uint32_t count = 0;
-  call([&] { EXPECT_EQ(rec_occurs_count(root_, record("TAB"), nullptr, &count), kDataCountUnreadable); });
 }
 
 TEST_F(DataItemsTest, AddressesInTheFrameAndWhereThereIsNone) {
@@ -158,21 +96,6 @@ TEST_F(DataItemsTest, ABaseFromAnAddressUndoesTheOffsetWithinSixtyFourBits) {
       EXPECT_EQ(base, r.base);
     }
   }
-}
-
-TEST_F(DataItemsTest, ProductsBeyondThirtyTwoBitsAreNotAvailable) {
-  std::vector<item> items;
-  items.push_back(field(1, "CNT"));
-  item table = field(1, "BIG", -1, in_frame(0, 0, 16));
-  table.occurs = occurs_part{0xC0, 0, 1, 0xFFFFFFFF};
-  items.push_back(table);
-  build(items);
-  item_values::by_name = {{"CNT", 0x20000000}};
-  uint32_t length = 0;
-  call([&] { EXPECT_EQ(rec_table_length(root_, record("BIG"), nullptr, &length), kDataNotAvailable); });
-  item_values::by_name = {{"CNT", 0x0FFFFFFF}};
-  call([&] { EXPECT_EQ(rec_table_length(root_, record("BIG"), nullptr, &length), 0); });
-  EXPECT_EQ(length, 0xFFFFFFF0u);
 }
 
 TEST_F(DataItemsTest, APointerChainThatLoopsBackIsNotAvailable) {
@@ -256,18 +179,23 @@ TEST_F(DataItemsTest, DependingItemsByReferenceAndRelativeCount) {
   EXPECT_EQ(internal_errors(), std::vector<uintptr_t>{17010});
 }
 
-TEST_F(DataItemsTest, AMissingPointerOrDependingItemIsAnInternalError) {
+TEST_F(DataItemsTest, AMissingPointerOrDependingItemOrAMissingContextIsAnInternalError) {
   std::vector<item> items;
-  items.push_back(field(1, "LOSTPTR", -1, in_frame(0, 0x80, 4, 2)));  // the list's end record
+  items.push_back(field(1, "LOSTPTR", -1, in_frame(0, 0x80, 4, 3)));  // the list's end record
   item table = field(1, "LOSTDEP", -1, in_frame(8));
   table.occurs = occurs_part{0xD0, 5, 1, 10};  // five records after it: past the list
+  items.push_back(table);
+  // A count asked for outside the evaluation of a reference: data access
+  // has no context to evaluate its item in.
+  table = field(1, "NOCONTEXT", -1, in_frame(8));
+  table.occurs = occurs_part{0xC0, 0, 1, 10};
   items.push_back(table);
   build(items);
   struct row {
     const char* name;
     uintptr_t code;
   };
-  for (const row& r : {row{"LOSTPTR", 17002}, row{"LOSTDEP", 17003}}) {
+  for (const row& r : {row{"LOSTPTR", 17002}, row{"LOSTDEP", 17003}, row{"NOCONTEXT", 18475}}) {
     front_end::messages.clear();
     uint64_t address = 0;
     uint32_t count = 0;

@@ -30,7 +30,10 @@ class DataTargetTest : public TargetOn<DataItemsTest> {
     area_ = "DATAP";
     statement_offsets_ = {code_offset("datap_stop"), code_offset("datap_second"), code_offset("datap_second")};
     std::vector<item> items;
-    items.push_back(field(1, "CNT", -1, data_area_part(0)));                                // 0
+    item count = field(1, "CNT", -1, data_area_part(0));  // PIC 9(9) COMP-5
+    count.attribute = 2;
+    count.digits = 9;
+    items.push_back(count);                                                          // 0
     item table = field(1, "TAB", -1, data_area_part(4));
     table.occurs = occurs_part{0xC0, 0, 1, 10};
     items.push_back(table);                                                          // 1
@@ -41,6 +44,7 @@ class DataTargetTest : public TargetOn<DataItemsTest> {
     items.push_back(field(1, "FRAMED", -1, in_frame(16, 0x10)));                     // 6
     items.push_back(field(1, "FRAMEPTR", -1, in_frame(8, 0x10, 8)));                 // 7
     items.push_back(field(1, "FRAMEBASED", -1, in_frame(4, 0x80, 4, 7)));            // 8
+    for (const item& i : variable_items()) items.push_back(i);                       // 9 on
     // Statements 2 (datap_stop) to 4 (datap_second): CNT is the check's own
     // item, TAB follows it, PTR lies apart; the last range ends before the
     // stop.
@@ -56,6 +60,40 @@ class DataTargetTest : public TargetOn<DataItemsTest> {
     call([&] { frame_pointer_ = frm_registers(stop.thread).frame_pointer; });
     context_.program = root_;
     context_.frame = frame(frame_pointer_);
+  }
+
+  // Tables that depend on CNT, placed in a frame from offset 100: 01
+  // OUTER: 02 INNERG (03 HDR, 03 VTAB OCCURS 1 TO 10 DEPENDING ON CNT, 4
+  // bytes each), 02 TAIL placed after INNERG's current length; BIG, 16-byte
+  // elements up to 2^32 - 1 of them; and FTAB, whose count FCNT lies in the
+  // machine frame, 24 bytes below the frame pointer. (The records number levels 1, 2, 3 down a group.)
+  static std::vector<item> variable_items() {
+    constexpr int kOuter = 9;
+    std::vector<item> items;
+    items.push_back(group(1, "OUTER", -1, 50, 100));                 // 9
+    items.push_back(group(2, "INNERG", kOuter, 44, 100));            // 10
+    items.push_back(field(3, "HDR", kOuter + 1, in_frame(100)));     // 11
+    item table = field(3, "VTAB", kOuter + 1, in_frame(104));
+    table.occurs = occurs_part{0xC0, 0, 1, 10};
+    items.push_back(table);                                          // 12
+    items.push_back(field(2, "TAIL", kOuter, in_frame(100, 0x20, 2)));  // 13
+    item big = field(1, "BIG", -1, in_frame(0, 0, 16));
+    big.occurs = occurs_part{0xC0, 0, 1, 0xFFFFFFFF};
+    items.push_back(big);                                            // 14
+    item frame_count = field(1, "FCNT", -1, in_frame(24, 0x10));
+    frame_count.attribute = 2;
+    frame_count.digits = 9;
+    items.push_back(frame_count);                                    // 15
+    table = field(1, "FTAB", -1, in_frame(32, 0x10));
+    table.occurs = occurs_part{0xC0, kOuter + 6, 1, 10};
+    items.push_back(table);                                          // 16
+    return items;
+  }
+
+  // Stores the count CNT's storage holds.
+  void store_count(uint32_t value) {
+    tgt_mem_request write{nullptr, nullptr, 0, symbol("count"), sizeof value, &value};
+    call([&] { ASSERT_EQ(eng_write_target(&write), 0); });
   }
 
   uint64_t address_of(const char* name, uint16_t expected = 0) {
@@ -106,18 +144,14 @@ TEST_F(DataTargetTest, AddressesAndValuesAgreeWithTheProgramAndGdb) {
 }
 
 TEST_F(DataTargetTest, TheCountTheProgramHoldsDecidesTheTable) {
-  item_values::from_debuggee = true;
-  const uint64_t count_at = symbol("count");
   for (const auto& [stored, expected] : {std::pair{0u, kDataCountOutOfRange}, std::pair{3u, kDataDone},
                                          std::pair{10u, kDataDone}, std::pair{11u, kDataCountOutOfRange}}) {
     SCOPED_TRACE(stored);
     const uint16_t answer = expected;
-    uint32_t value = stored;
     const uint32_t kept = stored;
-    tgt_mem_request write{nullptr, nullptr, 0, count_at, sizeof value, &value};
-    call([&] { ASSERT_EQ(eng_write_target(&write), 0); });
+    store_count(kept);
     uint32_t count = 99, length = 0;
-    call([&] {
+    in_access([&] {
       EXPECT_EQ(rec_occurs_count(root_, record("TAB"), nullptr, &count), answer);
       EXPECT_EQ(rec_table_length(root_, record("TAB"), nullptr, &length), answer);
     });
@@ -126,6 +160,63 @@ TEST_F(DataTargetTest, TheCountTheProgramHoldsDecidesTheTable) {
       EXPECT_EQ(length, 4 * kept);
     }
   }
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+TEST_F(DataTargetTest, ATableDependingOnACountShrinksItsGroupsAndMovesTheItemsAfterThem) {
+  struct row {
+    uint32_t count;
+    uint16_t answer;
+    uint32_t innerg, outer, table;
+    uint64_t tail;
+  };
+  // Stored 44 and 50; 10 elements of 4 bytes, (10 - n) x 4 missing.
+  for (const row& r : {row{3, 0, 16, 22, 12, 5000 + 100 + 16}, row{10, 0, 44, 50, 40, 5000 + 100 + 44},
+                       row{1, 0, 8, 14, 4, 5000 + 100 + 8}, row{0, kDataCountOutOfRange, 0, 0, 0, 0},
+                       row{11, kDataCountOutOfRange, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(r.count);
+    store_count(r.count);
+    uint32_t innerg = 0, outer = 0, table = 0, count = 99, shrink = 0;
+    uint64_t tail = 0;
+    in_access([&] {
+      EXPECT_EQ(rec_occurs_count(root_, record("VTAB"), nullptr, &count), r.answer);
+      EXPECT_EQ(rec_item_length(root_, record("INNERG"), nullptr, &innerg), r.answer);
+      EXPECT_EQ(rec_item_length(root_, record("OUTER"), nullptr, &outer), r.answer);
+      EXPECT_EQ(rec_table_length(root_, record("VTAB"), nullptr, &table), r.answer);
+      EXPECT_EQ(rec_item_address(root_, frame(5000), record("TAIL"), nullptr, &tail), r.answer);
+      EXPECT_EQ(rec_variable_shrink(root_, record("INNERG"), nullptr, &shrink), r.answer);
+    });
+    EXPECT_EQ(count, r.count);  // stored also when out of range
+    if (r.answer != 0) continue;
+    EXPECT_EQ(innerg, r.innerg);
+    EXPECT_EQ(outer, r.outer);
+    EXPECT_EQ(table, r.table);
+    EXPECT_EQ(tail, r.tail);
+    EXPECT_EQ(shrink, 44 - r.innerg);
+  }
+  // A count in the frame while the context has no frame cannot be read.
+  uint32_t count = 0;
+  in_access([&] {
+    session_.data_access->frame = nullptr;
+    EXPECT_EQ(rec_occurs_count(root_, record("FTAB"), nullptr, &count), kDataCountUnreadable);
+  });
+  // With the stop's frame it is read there.
+  uint32_t in_frame_count = 4;
+  tgt_mem_request write{nullptr, nullptr, 0, frame_pointer_ - 24, sizeof in_frame_count, &in_frame_count};
+  call([&] { ASSERT_EQ(eng_write_target(&write), 0); });
+  context_.frame = frame(frame_pointer_);
+  in_access([&] { EXPECT_EQ(rec_occurs_count(root_, record("FTAB"), nullptr, &count), kDataDone); });
+  EXPECT_EQ(count, 4u);
+  EXPECT_TRUE(internal_errors().empty());
+}
+
+TEST_F(DataTargetTest, ProductsBeyondThirtyTwoBitsAreNotAvailable) {
+  uint32_t length = 0;
+  store_count(0x20000000);
+  in_access([&] { EXPECT_EQ(rec_table_length(root_, record("BIG"), nullptr, &length), kDataNotAvailable); });
+  store_count(0x0FFFFFFF);
+  in_access([&] { EXPECT_EQ(rec_table_length(root_, record("BIG"), nullptr, &length), 0); });
+  EXPECT_EQ(length, 0xFFFFFFF0u);
 }
 
 TEST_F(DataTargetTest, StatementAddressesAndTheLinkageItemsOverlappingAnArea) {

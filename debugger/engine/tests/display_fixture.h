@@ -189,6 +189,53 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     return out;
   }
 
+  // DCHK of the condition in INNER: the entry's result and messages, the
+  // check's id and its first state.
+  struct check_answer {
+    int result = -9;
+    std::vector<message> messages;
+    uint16_t id = 0, state = 0;
+  };
+  check_answer check(const std::string& condition) {
+    test_block block("DCHK", condition, {"IN(INNER)"});
+    check_answer out;
+    ERR* err = nullptr;
+    uint32_t thread = 0;
+    DCS* dcs = nullptr;
+    out.result = DBQ_DCHK(&session_, block.block(), &err, &out.id, &thread, &out.state, &dcs);
+    out.messages = messages_of(err);
+    return out;
+  }
+
+  // DTRACE of the operand in INNER: the entry's result and messages, the
+  // trace's id and the item's DAT and data as the entry gives them.
+  struct trace_answer {
+    int result = -9;
+    std::vector<message> messages;
+    uint16_t id = 0;
+    const uint32_t* dat = nullptr;
+    const void* data = nullptr;
+  };
+  trace_answer trace(const std::string& operand) {
+    test_block block("DTRACE", operand, {"IN(INNER)"});
+    trace_answer out;
+    ERR* err = nullptr;
+    uint16_t state = 0;
+    uint32_t thread = 0, generation = 0;
+    program_name_record* program = nullptr;
+    caller_name_list* dnm = nullptr;
+    caller_name_list* onm = nullptr;
+    uint32_t* dat = nullptr;
+    void* data = nullptr;
+    DTS* dts = nullptr;
+    out.result = DBQ_DTR(&session_, block.block(), &err, 0, &out.id, &thread, &program, &generation, &dnm, &onm, &dat,
+                         &data, &state, &dts);
+    out.messages = messages_of(err);
+    out.dat = dat;
+    out.data = data;
+    return out;
+  }
+
   // The debuggee's bytes at the data area offset, through the system.
   std::string memory(uint32_t offset, uint32_t length) const {
     const std::string path = "/proc/" + std::to_string(started_.process_id) + "/mem";
@@ -226,7 +273,8 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     return text;
   }
 
-  // Items a test adds after the shown ones (from shown::kAfterShown on).
+  // Items a test adds after the shown ones and the compared ones (from
+  // shown::kAfterShown + compared_items().size() on).
   virtual std::vector<item> more_items() const { return {}; }
 
   CCD every_{};

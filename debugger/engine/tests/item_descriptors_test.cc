@@ -3,6 +3,7 @@
 // categories by type code and length, the table levels of a table of two
 // dimensions, DEPENDING ON counts the program holds, length items, index
 // names, and records that link back to themselves.
+#include "debugger/engine/access/item_access.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
@@ -137,9 +138,10 @@ TEST_F(ItemDescriptorsTest, AVariableGroupTakesItsCurrentLengthWhenAskedFor) {
   for (const row& r : {row{0, 2, kDescBuilt, 14}, row{kOptionCurrentLength, 2, kDescBuilt, 8},
                        row{kOptionCurrentLength, 5, kDescBuilt, 14}, row{kOptionCurrentLength, 7, kDescGroupLength, 14}}) {
     SCOPED_TRACE(r.count);
-    item_values::by_name["VCOUNT"] = r.count;
     session_.item_options = r.options;
     in_scope([&] {
+      // VCOUNT's storage, the data area's first word.
+      ASSERT_EQ(nam_write_item(bias_ + symbol("$DREFS.DATA"), sizeof r.count, inner_, &r.count), 0);
       item_desc* chain = nullptr;
       EXPECT_EQ(cnv_make_item_desc(inner_, inner_items_[kVGroup], nullptr, &chain), r.status);
       EXPECT_EQ(chain->length, r.length);
