@@ -157,6 +157,41 @@ TEST_F(ConditionEntriesTest, FailuresLeaveTheResultUntouched) {
   expect_work_pools_empty();
 }
 
+// A subscript that is no integer item, or a constant one out of range, is
+// refused with the table's name and the subscript's position, whichever
+// subscript it is, in a condition and in an assignment alike.
+TEST_F(ConditionEntriesTest, ABadSubscriptIsRefusedWithItsPosition) {
+  struct row {
+    std::string command, operand;
+    message refusal;
+  } rows[] = {
+      {"IF", "CELL(CS1, 3) = 32", {4367, {"CELL", "1"}}},
+      {"IF", "CELL(3, CS1) = 32", {4367, {"CELL", "2"}}},
+      {"IF", "CELL(3 CS1) = 32", {4367, {"CELL", "2"}}},
+      {"IF", "TABC(SUB2 ROW 1) = 13", {4367, {"TABC", "2"}}},
+      {"IF", "TABC(ROW) = 13", {4367, {"TABC", "1"}}},
+      {"SET", "CELL(3, CS1) = 32", {4367, {"CELL", "2"}}},
+      {"SET", "CELL(CS1, 1) = 32", {4367, {"CELL", "1"}}},
+      {"IF", "CELL(4, 1) = 32", {4368, {"CELL", "1"}}},
+      {"IF", "CELL(3, 5) = 32", {4368, {"CELL", "2"}}},
+      {"SET", "CELL(1, 0) = 32", {4368, {"CELL", "2"}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.command + " " + r.operand);
+    test_block block(r.command.c_str(), r.operand, {"IN(INNER)"});
+    ERR* err = nullptr;
+    uint16_t truth = 7;
+    void* dte = nullptr;
+    DCS* dce = nullptr;
+    const int16_t result = r.command == "IF" ? DBQ_IF(&session_, block.block(), &err, &truth)
+                                             : DBQ_SET(&session_, block.block(), &err, &dte, &dce);
+    EXPECT_EQ(result, 1) << ::testing::PrintToString(internal_errors());
+    EXPECT_THAT(messages_of(err), ElementsAre(r.refusal));
+    EXPECT_EQ(truth, 7);
+  }
+  expect_work_pools_empty();
+}
+
 // The same values in the same pictures and usages: packed decimal, native
 // and big-endian binaries of different scales (4 and 8 bytes, 18 digits),
 // texts of different lengths, a double, zoned decimal and literals.
