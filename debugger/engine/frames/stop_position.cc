@@ -140,9 +140,13 @@ void frm_stop_position(uint32_t thread, uint64_t address) {
   if (frame == nullptr) return;
   code_position at{section, offset};
   if (ordinal != 0) {
+    // At an entry the thread stands at the entry point's statement; an
+    // entry whose statement no entry kind marks (a secondary entry given a
+    // main entry's kind) stands at the stop address, as any statement.
     stmt_pos statement{};
-    if (rec_stmt_by_number(frame->program, ordinal, &statement) != 0) svc_abort(11015);
-    at = {statement.code_section, statement.code_offset};
+    const int found = rec_stmt_by_number(frame->program, ordinal, &statement);
+    if (found == 100) leave_call(-3);
+    if (found == 0) at = {statement.code_section, statement.code_offset};
     svc_free_position(&statement);
   } else if (frame->resume.section != 0) {
     at = frame->resume;

@@ -204,5 +204,41 @@ TEST_F(PointTrapsTest, ARerunPlantsTheBreakpointsAgainOrCancelsThem) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// The statement number the selected thread stands at, as DBQ_WHER gives
+// it.
+std::string where_stands(dbq_session* session) {
+  subcmd_block block{"WHER", kBlockForm, 1, {{0, 0}}};
+  ERR* err = nullptr;
+  RPO rpo{};
+  const int16_t result = DBQ_WHER(session, &block, &err, &rpo);
+  if (result != 0) return "result " + std::to_string(result);
+  return "statement " + std::to_string(rpo.statement.number);
+}
+
+// The secondary entry's statements are found like the primary entry's:
+// a breakpoint on PASSB's entry statement stops there at every pass B,
+// and a run to the next statement from statement 10 stops at it too.
+TEST_F(PointTrapsTest, AStopOnTheSecondaryEntrysStatementIsReported) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  const point_answer entry = brk("15", {"IN(PASSES)"});
+  ASSERT_EQ(entry.result, 0) << ::testing::PrintToString(entry.messages);
+  EXPECT_EQ(code_byte(library_address(kPassBStatement - 1)), 0xCC);
+  EXPECT_EQ(to_next_break(), "1 B 1");
+  EXPECT_EQ(where_stands(session_), "statement 15");
+  ASSERT_EQ(del("15", {"IN(PASSES)"}).result, 0);
+
+  ASSERT_EQ(brk("10", {"IN(PASSES)"}).result, 0);
+  EXPECT_EQ(to_next_break(), "1 A 2");
+  EXPECT_EQ(where_stands(session_), "statement 10");
+  const reported_stop next = run(true);
+  ASSERT_EQ(next.result, 0) << ::testing::PrintToString(internal_errors());
+  EXPECT_EQ(next.evt.type, kEvtPoint);
+  EXPECT_NE(next.evt.flags & 0x10, 0) << "the run target is reached";
+  ASSERT_NE(next.rpo, nullptr);
+  EXPECT_EQ(next.rpo->statement.number, 15u);
+  EXPECT_EQ(where_stands(session_), "statement 15");
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace debugengine::testing
