@@ -280,5 +280,17 @@ TEST_F(PointTrapsTest, TheCallPathHoldsEachActivationOnceWithTheEntryCalled) {
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
+// DEL * deletes the breakpoints, the waiting ones too, and leaves a count
+// point set before the library loaded counting.
+TEST_F(PointTrapsTest, DeletingEveryBreakpointLeavesACountPointThatWaitedForTheLibrary) {
+  ASSERT_EQ(count("CNT", "20", {"IN(PASSES)"}).result, 0);
+  ASSERT_EQ(brk("10", {"IN(PASSES)"}).result, 0);
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  const point_answer removed = del("*", {});
+  EXPECT_EQ(removed.result, 0) << ::testing::PrintToString(removed.messages);
+  EXPECT_EQ(to_next_break(), "ended");
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace debugengine::testing
