@@ -20,10 +20,6 @@ constexpr uint16_t kSessionDetached = 16;
 
 int16_t quit(const void* block, bool forced) {
   if (!forced) {
-    if (subcommand_text(block) == nullptr) {
-      svc_add_message(2, "");
-      return 1;
-    }
     analysed_command command;
     if (const int16_t refused = parse_and_analyse(kQuit, block, &command); refused != 0) return refused;
     if (command.first == nullptr || command.second != nullptr) svc_abort(kQuitRecords);

@@ -15,6 +15,10 @@ const char* subcommand_text(const void* block) {
 }
 
 int16_t parse_and_analyse(const subcommand_entry& entry, const void* block, analysed_command* command) {
+  if (subcommand_text(block) == nullptr) {
+    svc_add_message(2, "");
+    return 1;
+  }
   const uint16_t mode = entry.statement_mode ? current_session()->syntax_option : 0;
   void* parsed = nullptr;
   if (const int16_t refused = step_result(opr_parse_subcommand(entry.subcommand, block, mode, &parsed),

@@ -33,6 +33,8 @@ struct analysed_command {
 // The subcommand text of a block, or null for a null block or text.
 const char* subcommand_text(const void* block);
 // Parses and analyses the block's text: 0, or the entry's result (1, -3).
+// A null block or text is refused with message 2 before anything reads
+// through it, so every entry that takes a subcommand checks it here.
 int16_t parse_and_analyse(const subcommand_entry& entry, const void* block, analysed_command* command);
 
 // Runs one subcommand entry. `inputs(trace)` traces the entry's own inputs
@@ -52,10 +54,6 @@ int16_t run_subcommand(const subcommand_entry& entry, dbq_session* handle, const
   inputs(trace);
   trace.started(reinterpret_cast<uintptr_t>(text));
   const int16_t result = run_in_entry_frame(handle, err, [&]() -> int16_t {
-    if (text == nullptr) {
-      svc_add_message(2, "");
-      return 1;
-    }
     analysed_command command;
     if (const int16_t refused = parse_and_analyse(entry, block, &command); refused != 0) return refused;
     return body(command);

@@ -114,8 +114,10 @@ uint32_t subscripts_of(const data_ref* ref) {
 
 }  // namespace
 
-msg_rec* cnv_subscript_message(const data_ref* ref) {
-  return named_message(kSubscriptOutOfRange, ref->name, std::to_string(subscripts_of(ref) + 1));
+msg_rec* cnv_subscript_message(const data_ref* ref) { return cnv_subscript_message_at(ref, subscripts_of(ref) + 1); }
+
+msg_rec* cnv_subscript_message_at(const data_ref* ref, uint32_t position) {
+  return named_message(kSubscriptOutOfRange, ref != nullptr ? ref->name : nullptr, std::to_string(position));
 }
 
 msg_rec* cnv_refmod_message(uint16_t number, const name_record* name) { return named_message(number, name, ""); }

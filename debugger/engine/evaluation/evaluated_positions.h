@@ -32,6 +32,9 @@ uint16_t cnv_eval_refmod(const operand_rec* item, const expr_node* refmod, const
 // 4368 with the reference's data name and the position of the subscript
 // being added (1 for its first); null without memory.
 msg_rec* cnv_subscript_message(const data_ref* ref);
+// 4368 with the reference's data name (empty without a reference) and
+// `position`, for a subscript checked before any is evaluated.
+msg_rec* cnv_subscript_message_at(const data_ref* ref, uint32_t position);
 // A message with the name as its one insert; null without memory.
 msg_rec* cnv_refmod_message(uint16_t number, const name_record* name);
 

@@ -20,7 +20,7 @@ struct sign_forms {
   uint8_t unsigned_zone, positive_zone, negative_zone, plus, minus;
 };
 sign_forms forms_of(uint8_t value_code_set) {
-  if (current_session()->ebcdic_switch != 0 && value_code_set != 0) return {0xF0, 0xC0, 0xD0, 0x4E, 0x60};
+  if (mov_value_in_ebcdic(value_code_set)) return {0xF0, 0xC0, 0xD0, 0x4E, 0x60};
   return {0x30, 0x40, 0x50, '+', '-'};
 }
 

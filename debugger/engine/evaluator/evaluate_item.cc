@@ -74,6 +74,10 @@ uint16_t cnv_evaluate_item(prg_node* program, const level_rec* level, uint32_t t
     result->message = message;
     return status;
   }
+  // A warning of the evaluation (a value cut to fit its target) goes back
+  // with the result, for the caller to report.
+  msg_rec* const warning = message;
+  message = nullptr;
   if (operand.form == kOperandDataRef) modified_length(&operand);
   if (modes.describe == 1) {
     const value_object_ref* object = nullptr;
@@ -95,6 +99,7 @@ uint16_t cnv_evaluate_item(prg_node* program, const level_rec* level, uint32_t t
   result->value = operand.payload;
   result->desc = operand.desc;
   result->form = operand.form;
+  result->message = warning;
   return 0;
 }
 

@@ -40,14 +40,15 @@ bool is_number(uint8_t category) {
 int8_t scale_of(const operand_rec* side) { return side->numeric != nullptr ? side->numeric->scale : 0; }
 uint8_t digits_of(const operand_rec* side) { return side->numeric != nullptr ? side->numeric->digits : 0; }
 
-// The move's message slot: a truncation warning is dropped, a refusal
-// handed on.
-uint16_t move_into(operand_rec* source, operand_rec* target, msg_rec** message) {
+// The move's message slot: a refusal is handed on; a truncation warning is
+// dropped (a move into a common form) or, with `keep_warning`, handed on
+// with result 0.
+uint16_t move_into(operand_rec* source, operand_rec* target, msg_rec** message, bool keep_warning = false) {
   msg_rec* slot = nullptr;
   const uint16_t moved = cnv_move_value(source, target, &slot);
-  if (moved == 1) {
+  if (moved == 1 || (moved == 0 && keep_warning && slot != nullptr)) {
     *message = slot;
-    return 1;
+    return moved;
   }
   if (slot != nullptr) svc_free_msg_rec(slot);
   return moved;
@@ -266,7 +267,9 @@ uint16_t cnv_eval_assignment(const eval_request& r, operand_rec* left, operand_r
   target.form = kOperandValue;
   target.desc = item;
   target.numeric = left->numeric;
-  if (uint16_t moved = move_into(right, &target, r.message); moved != 0) return moved;
+  // The value cut to fit the receiving item is stored all the same; its
+  // warning goes back with the result for the command to report.
+  if (uint16_t moved = move_into(right, &target, r.message, true); moved != 0) return moved;
   *r.result = target;
   return 0;
 }

@@ -91,12 +91,13 @@ struct item_result {
   void* value = nullptr;       // a value record, or the operand's payload
   item_desc* desc = nullptr;
   uint16_t form = 0;
-  msg_rec* message = nullptr;
+  msg_rec* message = nullptr;  // the failure's, or on 0 a warning (work pool)
   item_records records;
 };
 
 // One data operand (an analysed tree whose root stands for its right
-// child) of `program` at `level` on `thread`: 0, 1 with a message, 100.
+// child) of `program` at `level` on `thread`: 0 (a warning of the
+// evaluation may come with it), 1 with a message, 100.
 uint16_t cnv_evaluate_item(prg_node* program, const level_rec* level, uint32_t thread, expr_node* tree,
                            const item_modes& modes, const counted_text* text, item_result* result);
 

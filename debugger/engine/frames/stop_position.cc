@@ -43,6 +43,17 @@ bool place_of(uint64_t address, prg_node** program, int16_t* section, uint32_t* 
   return found;
 }
 
+// Whether an entry point of the program lies after the address in its code
+// range or just past its end: the thread is then in entry code, before
+// that activation begins.
+bool before_entry_point(prg_node* program, const prg_range& range, int16_t section, uint32_t offset) {
+  for (const sw_point* point = sw_list(program); point != nullptr; point = point->next)
+    if (sw_kind(point) == kSwitchEntry && point->section == section && point->offset > offset &&
+        point->offset <= range.last_offset + 1)
+      return true;
+  return false;
+}
+
 frm_frame* temporary_frame(frm_stack* holder, prg_node* program, uint32_t ordinal, uint8_t flags) {
   auto* frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kFramePool, 1, 0));
   frame->kind = kProgramFrame;
@@ -77,14 +88,21 @@ void frm_stop_position(uint32_t thread, uint64_t address) {
 
   sw_point* point = in_program ? sw_find_at(program, section, offset) : nullptr;
   if (point == nullptr) {
-    if (const int32_t range = in_program ? prg_range_ordinal(program, section, offset) : 0; range != 0)
-      temporary_frame(holder, program, static_cast<uint32_t>(range), 0);
-    else if (!own && in_program && program->prg_kind == kNestedProgram)
-      temporary_frame(holder, program, 1, 0);
-    else if (!own)
-      mismatch = true;
-    else
+    // A code range holding the address gives the program a frame for this
+    // stop, unless the program's own frame is the activation the thread
+    // stands in: it is, once the range's entry point is passed (a body's
+    // range names the primary entry whichever entry began the activation,
+    // so its frame must not stand beside the real one).
+    const prg_range* range = in_program ? prg_range_at(program, section, offset) : nullptr;
+    if (range != nullptr && range->entry_ordinal != 0 &&
+        (!own || before_entry_point(program, *range, section, offset)))
+      temporary_frame(holder, program, static_cast<uint32_t>(range->entry_ordinal), 0);
+    else if (own)
       save_and_clear();
+    else if (in_program && program->prg_kind == kNestedProgram)
+      temporary_frame(holder, program, 1, 0);
+    else
+      mismatch = true;
   }
   for (; point != nullptr; point = sw_find_next_at(point)) {
     switch (sw_kind(point)) {
@@ -140,9 +158,13 @@ void frm_stop_position(uint32_t thread, uint64_t address) {
   if (frame == nullptr) return;
   code_position at{section, offset};
   if (ordinal != 0) {
+    // At an entry the thread stands at the entry point's statement; an
+    // entry whose statement no entry kind marks (a secondary entry given a
+    // main entry's kind) stands at the stop address, as any statement.
     stmt_pos statement{};
-    if (rec_stmt_by_number(frame->program, ordinal, &statement) != 0) svc_abort(11015);
-    at = {statement.code_section, statement.code_offset};
+    const int found = rec_stmt_by_number(frame->program, ordinal, &statement);
+    if (found == 100) leave_call(-3);
+    if (found == 0) at = {statement.code_section, statement.code_offset};
     svc_free_position(&statement);
   } else if (frame->resume.section != 0) {
     at = frame->resume;

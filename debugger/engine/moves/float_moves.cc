@@ -24,6 +24,31 @@ struct fixed_value {
   uint64_t magnitude = 0;
 };
 
+// The magnitude times 10^scale rounded half up, once, from the double's
+// exact binary value (mantissa x 2^shift) in integers: the product and the
+// added half in doubles would round twice (2.675 x 100 + 0.5 gives 268,
+// 0.49999999999999994 + 0.5 gives 1). The scaled value is below 10^19.
+uint64_t rounded_exactly(double magnitude, int scale) {
+  using wide = unsigned __int128;
+  int exponent = 0;
+  const auto mantissa = static_cast<uint64_t>(std::ldexp(std::frexp(magnitude, &exponent), 53));
+  const int shift = exponent - 53;
+  wide power = 1;
+  for (int n = 0; n < (scale < 0 ? -scale : scale); ++n) power *= 10;
+  wide numerator = mantissa, denominator = 1;
+  if (scale >= 0) numerator *= power;
+  else denominator = power;
+  if (shift >= 0) {
+    numerator <<= shift;  // the value (below 10^19) times the denominator (at most 10^18)
+  } else {
+    // Below one half: a numerator under 2^113 (2^53 with a power below)
+    // over 2^-shift.
+    if (-shift > 113 || (scale < 0 && -shift >= 54)) return 0;
+    denominator <<= -shift;
+  }
+  return static_cast<uint64_t>((2 * numerator + denominator) / (2 * denominator));
+}
+
 fixed_value read_fixed(const operand_rec* source, int digits, int scale) {
   fixed_value read;
   double value;
@@ -54,24 +79,16 @@ fixed_value read_fixed(const operand_rec* source, int digits, int scale) {
   }
   const double magnitude = std::fabs(value);
   const double scaled = scale > 0 ? magnitude * kPowers[scale] : magnitude / kPowers[-scale];
-  const double rounded = scaled + 0.5;
-  if (rounded >= kPowers[digits]) {
+  if (scaled >= kPowers[18] && scaled + 0.5 >= kPowers[digits]) {
     read.status = kOverflow;
-    if (scaled >= kPowers[18]) {
-      read.saturated = true;
-      return read;
-    }
+    read.saturated = true;
+    return read;
   }
-  // Below 10^19 here (below 10^18 + 1 after an overflow): both halves are
-  // integers within their ranges.
-  constexpr double kTwo32 = 4294967296.0;
-  uint64_t high = 0;
-  double low = rounded;
-  if (rounded >= kTwo32) {
-    high = static_cast<uint64_t>(std::floor(rounded / kTwo32));
-    low = rounded - static_cast<double>(high) * kTwo32;
-  }
-  read.magnitude = (high << 32) + static_cast<uint64_t>(low);
+  // Below 10^19 here: the exact rounding fits the 64-bit magnitude.
+  read.magnitude = rounded_exactly(magnitude, scale);
+  uint64_t limit = 1;
+  for (int n = 0; n < digits; ++n) limit *= 10;
+  if (read.magnitude >= limit) read.status = kOverflow;
   return read;
 }
 

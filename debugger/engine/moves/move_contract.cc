@@ -17,6 +17,8 @@ const char_forms& mov_session_chars() { return mov_char_forms(current_session()-
 
 uint8_t mov_session_code_set() { return current_session()->ebcdic_switch != 0 ? 1 : 0; }
 
+bool mov_value_in_ebcdic(uint8_t code_set) { return current_session()->ebcdic_switch != 0 && code_set != 0; }
+
 uint16_t mov_warn_truncated(msg_rec** slot) {
   if (slot == nullptr || *slot != nullptr) return kMoveDone;
   auto* message = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), kWorkPool, 1, 0));

@@ -40,6 +40,9 @@ const char_forms& mov_char_forms(bool ebcdic);
 // The forms of the current session, and its switch as a code-set byte.
 const char_forms& mov_session_chars();
 uint8_t mov_session_code_set();
+// Whether a value whose code-set byte is `code_set` holds EBCDIC: one made
+// while the session's EBCDIC switch was on, read while it still is.
+bool mov_value_in_ebcdic(uint8_t code_set);
 
 // Puts message 4617 into the slot when there is one and it is still empty;
 // a message already there is kept. 0, or 100 without memory for it.

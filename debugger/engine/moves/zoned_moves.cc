@@ -62,8 +62,10 @@ uint16_t mov_align_zoned(const operand_rec* source, const num_attr* picture, ope
   const auto* zoned = static_cast<const value_digits*>(source->payload);
   const uint8_t* text = value_bytes_of(zoned);
   uint32_t first = 0, count = zoned->length;
-  const char_forms& chars = mov_session_chars();
-  const bool ebcdic = mov_session_code_set() != 0;
+  // The source's sign is read in the code it was made in: a literal's is
+  // ASCII (zone 0x5 negative) beside an item of an EBCDIC program too.
+  const bool ebcdic = mov_value_in_ebcdic(zoned->code_set);
+  const char_forms& chars = mov_char_forms(ebcdic);
   const uint8_t unsigned_zone = ebcdic ? 0xF : 0x3;
   bool negative = false;
   if (count > 0) {

@@ -133,6 +133,21 @@ class expression_check {
     return *message_ == nullptr ? 100 : 1;
   }
   int hand_back_evaluate_later() { return cnv_hand_back(message_, kEvaluateAtHit, 0, nullptr, nullptr); }
+  // `number` (4367 or 4368) for the subscript of the subscript node `n`:
+  // the table's name and the subscript's position. A list of subscripts
+  // is nested by then, each further subscript a node over the one before,
+  // so the position is one more than the subscript nodes below `n` and
+  // the table is the data reference under the innermost one.
+  int hand_back_subscript(const expr_node* n, uint16_t number) {
+    uint32_t position = 1;
+    const expr_node* table = n->left;
+    for (; node_is(table, kOpSubscripts); table = table->left) ++position;
+    msg_rec* made = cnv_subscript_message_at(opr_operand_ref(table != nullptr ? table->operand : nullptr), position);
+    if (made == nullptr) return 100;
+    made->number = number;
+    *message_ = made;
+    return 1;
+  }
 
   static int copy_own(const expr_node* n, checked* out) {
     out->cls = kClassOperand;
@@ -215,14 +230,8 @@ class expression_check {
   int integer_prechecks(const expr_node* n) {
     if (n->op == kOpSubscripts && n->right != nullptr) {
       const uint8_t* record = record_of(n->right->operand);
-      if (n->right->node_kind == kNodeDataRef && record != nullptr && !integer_item(record)) {
-        const data_ref* table = opr_operand_ref(n->left != nullptr ? n->left->operand : nullptr);
-        msg_rec* made = cnv_subscript_message(table);
-        if (made == nullptr) return 100;
-        made->number = 4367;
-        *message_ = made;
-        return 1;
-      }
+      if (n->right->node_kind == kNodeDataRef && record != nullptr && !integer_item(record))
+        return hand_back_subscript(n, 4367);
     }
     if (n->op == kOpRefmod && n->right != nullptr && n->right->op == kOpColon) {
       const expr_node* colon = n->right;
@@ -477,13 +486,7 @@ class expression_check {
       case 15: return cnv_hand_back(message_, 4361, 0, nullptr, nullptr);
       case 16: return hand_back(4362, n->left);
       case 17: return hand_back(4366, value_side(n->left));
-      case 18: {
-        msg_rec* made = cnv_subscript_message(opr_operand_ref(n->left != nullptr ? n->left->operand : nullptr));
-        if (made == nullptr) return 100;
-        made->number = 4367;
-        *message_ = made;
-        return 1;
-      }
+      case 18: return hand_back_subscript(n, 4367);
       case 19: case 20: case 21: case 22: {
         static constexpr uint16_t kNumbers[] = {4608, 4610, 4611, 4618};
         return later(either) ? hand_back_evaluate_later() : hand_back_text(kNumbers[reason - 19], text);
@@ -538,10 +541,8 @@ class expression_check {
       const int moved = constant_value(right->operand, &value);
       if (moved == 100) return 100;
       if (table != nullptr && (moved != 0 || value < static_cast<int32_t>(table->lower_bound) ||
-                               value > static_cast<int32_t>(table->declared_maximum))) {
-        *message_ = cnv_subscript_message(opr_operand_ref(left->operand));
-        return *message_ == nullptr ? 100 : 1;
-      }
+                               value > static_cast<int32_t>(table->declared_maximum)))
+        return hand_back_subscript(n, 4368);
     }
     if (n->op == kOpColon) {
       for (int side = 0; side < 2; ++side) {

@@ -31,7 +31,7 @@ constexpr uint16_t kNoCurrentProgram = 12004;
 constexpr uint16_t kBadTokenMessage = 2;
 constexpr uint16_t kBadFormMessage = 9;
 
-enum : uint16_t { kLink = 7, kSkip = 8, kRunt = 6, kDdtr = 13, kSet = 16, kIf = 17, kDchk = 22 };
+enum : uint16_t { kLink = 7, kSkip = 8, kRunt = 6, kDdtr = 13, kSet = 16, kIf = 17, kDchk = 22, kAltt = 28 };
 
 bool blank(char ch) { return ch == ' ' || ch == '\t'; }
 
@@ -94,6 +94,18 @@ int split_tokens(const subcmd_block* block, parsed_cmd* cmd) {
 
 // Step 9: the positional operand, trailing blanks and tabs cut; null when
 // there is none. A token of blanks alone is refused with message 2.
+// A location, a data item, an assignment or a condition is what these
+// subcommands work on (RUNT's location is NEXT when none is given), and
+// ALTT names the threads it changes: without the operand there is nothing
+// to analyse, so the front end's text is refused like a token it failed
+// to read.
+bool operand_required(uint16_t subcommand, const syntax_table* table) {
+  if (table->count == 0 || (table->entries[0].flags_1 & kEntryPositional) == 0) return false;
+  const uint8_t code = table->entries[0].code;
+  return code == kOpLocation || code == kOpCountLocation || code == kOpDataOperand || code == kOpExpression ||
+         code == kOpCondition || subcommand == kAltt;
+}
+
 int positional_text(const subcmd_block* block, uint16_t code, counted_text** text) {
   const subcmd_token& token = block->tokens[0];
   if (block->count == 0 || token.offset == 0) {
@@ -232,7 +244,7 @@ int opr_parse_subcommand(uint16_t code, const void* block_address, uint16_t mode
   if (const int status = split_tokens(block, cmd); status != 0) return status;
   if (const int status = passed(opr_parse_keywords(cmd->tokens, table, cmd)); status != 0) return status;
   if (const int status = positional_text(block, code, &cmd->operand_text); status != 0) return status;
-  if (cmd->operand_text == nullptr) return 0;
+  if (cmd->operand_text == nullptr) return operand_required(code, table) ? refuse(kBadTokenMessage) : 0;
   return opr_parse_positional(cmd->operand_text, table, numbering, cmd, block->form);
 }
 

@@ -193,6 +193,10 @@ int32_t prg_range_ordinal(const prg_node* node, int16_t section, uint32_t offset
   return range == nullptr ? 0 : range->entry_ordinal;
 }
 
+const prg_range* prg_range_at(const prg_node* node, int16_t section, uint32_t offset) {
+  return range_holding(node, section, offset);
+}
+
 int prg_visit_node(prg_node* node, uint32_t mask, prg_visitor visitor, void* user, const prg_walk_errors& errors) {
   if (node->prg_kind > 10) svc_abort(errors.kind);
   if ((mask & (1u << node->prg_kind)) == 0) return 1;

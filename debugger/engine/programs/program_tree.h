@@ -55,6 +55,8 @@ int prg_find_by_address(const tgt_location* address, prg_node** found, int16_t* 
 int prg_find_in_ranges(prg_node* root, int16_t section, uint32_t offset, prg_node** found, int16_t* range_kind);
 // The entry ordinal of the node's range that holds the offset; 0 for none.
 int32_t prg_range_ordinal(const prg_node* node, int16_t section, uint32_t offset);
+// The node's range that holds the offset, or null.
+const prg_range* prg_range_at(const prg_node* node, int16_t section, uint32_t offset);
 
 // ---- walks with a callback ----
 

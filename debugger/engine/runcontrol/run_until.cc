@@ -202,6 +202,7 @@ int runt_setup(void* resolved_records, void* deferred_records) {
   if (location == nullptr || location->next != nullptr) svc_abort(26602);
   dbq_session* session = current_session();
   const uint8_t kind = kind_of(location);
+  // A target parked for a program not loaded yet has no target record.
   if (session->runt_target == nullptr && !targets_parked()) {
     if (kind == kRunPending) {
       svc_add_message(4000, "");
@@ -215,7 +216,7 @@ int runt_setup(void* resolved_records, void* deferred_records) {
       return 1;
     }
     return 0;
-  } else if (kind == kRunNext && kind_of(session->runt_target) == kRunNext) {
+  } else if (kind == kRunNext && session->runt_target != nullptr && kind_of(session->runt_target) == kRunNext) {
     // The points, hooks and flags of the first NEXT serve again.
     session->runt_reached = 0;
     free_target();

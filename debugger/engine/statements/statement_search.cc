@@ -11,6 +11,7 @@ namespace {
 constexpr uint8_t kNoStopPoint = 0x04;  // stmt_pos::attr
 constexpr uint16_t kMainEntryKinds[] = {5, 96, 78, 222, 475, 1011};
 constexpr uint16_t kSecondaryEntryKinds[] = {2, 73, 316};
+constexpr uint16_t kAnyEntryKinds[] = {7, 96, 78, 222, 475, 1011, 73, 316};
 
 bool is_stop_point(const stmt_pos& position) {
   const stmt_pos* last = &position;
@@ -123,20 +124,27 @@ int rec_find_entry_point(prg_node* program, uint32_t n, const stmt_pos* from, st
     return 8;
   }
   if (n == 1) return 8;
-  uint32_t wanted = n == 0 ? 1 : n - 1;
   // Each search goes on from the statement found, in that statement's
   // program: one found in a nested program is followed out through its end.
-  stmt_pos position{}, previous{};
-  for (const stmt_pos* after = from; rec_find_kind(program, after, kSecondaryEntryKinds, &position) == 0;
-       after = &previous) {
-    if (program_of(position)->level < program->level) return 8;
-    if (position.program == program && --wanted == 0) {
-      *found = position;
-      return 0;
+  const auto search = [&](const uint16_t* kinds, uint32_t skipped) {
+    uint32_t wanted = n == 0 ? 1 : n - 1;
+    stmt_pos position{}, previous{};
+    for (const stmt_pos* after = from; rec_find_kind(program, after, kinds, &position) == 0; after = &previous) {
+      if (program_of(position)->level < program->level) return 8;
+      if (position.program == program && position.stmt_no != skipped && --wanted == 0) {
+        *found = position;
+        return 0;
+      }
+      previous = position;
     }
-    previous = position;
-  }
-  return 8;
+    return 8;
+  };
+  if (search(kSecondaryEntryKinds, 0) == 0) return 0;
+  // A program whose secondary entries carry a main entry's kind: they are
+  // the entry statements after the primary one.
+  stmt_pos primary{};
+  if (rec_find_entry_point(program, 1, nullptr, &primary) != 0) return 8;
+  return search(kAnyEntryKinds, primary.stmt_no);
 }
 
 int rec_stmt_by_number(prg_node* program, uint32_t n, stmt_pos* found) {

@@ -4,6 +4,7 @@
 
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/commands/stop_position.h"
+#include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/runcontrol/flow_trace.h"
@@ -51,17 +52,14 @@ int16_t run(const run_args& args) {
   dbq_session* session = current_session();
   // A session whose start ended by an internal error has no debuggee.
   if (session->threads == nullptr || session->dbginf == nullptr) leave_call(-5);
-  void* parsed = nullptr;
-  parsed_cmd* first = nullptr;
-  parsed_cmd* second = nullptr;
-  msg_rec* message = nullptr;
-  const uint16_t internal = args.run_target ? 10626 : 10623;
-  int16_t refused = step_result(opr_parse_subcommand(args.run_target ? kSubcommandRunt : kSubcommandCont,
-                                                 args.subcommand, session->syntax_option, &parsed),
-                            internal);
-  if (refused == 0)
-    refused = step_result(opr_analyze(static_cast<parsed_cmd*>(parsed), &first, &second, &message), internal);
-  if (refused != 0) return refused;
+  // The run's own entry records: the parser's key, the trace code and the
+  // internal error of a step that answers what no step may.
+  const subcommand_entry entry = args.run_target ? subcommand_entry{kSubcommandRunt, kCallRunTarget, 10626, true}
+                                                 : subcommand_entry{kSubcommandCont, kCallContinue, 10623, true};
+  analysed_command command;
+  if (const int16_t refused = parse_and_analyse(entry, args.subcommand, &command); refused != 0) return refused;
+  auto* first = static_cast<parsed_cmd*>(command.first);
+  auto* second = static_cast<parsed_cmd*>(command.second);
   // Only a run target has records that wait for programs not loaded yet,
   // and only its records may all wait.
   if ((first == nullptr && !args.run_target) || (first == nullptr && second == nullptr) ||

@@ -157,6 +157,112 @@ TEST_F(ConditionEntriesTest, FailuresLeaveTheResultUntouched) {
   expect_work_pools_empty();
 }
 
+// A subscript that is no integer item, or a constant one out of range, is
+// refused with the table's name and the subscript's position, whichever
+// subscript it is, in a condition and in an assignment alike.
+TEST_F(ConditionEntriesTest, ABadSubscriptIsRefusedWithItsPosition) {
+  struct row {
+    std::string command, operand;
+    message refusal;
+  } rows[] = {
+      {"IF", "CELL(CS1, 3) = 32", {4367, {"CELL", "1"}}},
+      {"IF", "CELL(3, CS1) = 32", {4367, {"CELL", "2"}}},
+      {"IF", "CELL(3 CS1) = 32", {4367, {"CELL", "2"}}},
+      {"IF", "TABC(SUB2 ROW 1) = 13", {4367, {"TABC", "2"}}},
+      {"IF", "TABC(ROW) = 13", {4367, {"TABC", "1"}}},
+      {"SET", "CELL(3, CS1) = 32", {4367, {"CELL", "2"}}},
+      {"SET", "CELL(CS1, 1) = 32", {4367, {"CELL", "1"}}},
+      {"IF", "CELL(4, 1) = 32", {4368, {"CELL", "1"}}},
+      {"IF", "CELL(3, 5) = 32", {4368, {"CELL", "2"}}},
+      {"SET", "CELL(1, 0) = 32", {4368, {"CELL", "2"}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.command + " " + r.operand);
+    test_block block(r.command.c_str(), r.operand, {"IN(INNER)"});
+    ERR* err = nullptr;
+    uint16_t truth = 7;
+    void* dte = nullptr;
+    DCS* dce = nullptr;
+    const int16_t result = r.command == "IF" ? DBQ_IF(&session_, block.block(), &err, &truth)
+                                             : DBQ_SET(&session_, block.block(), &err, &dte, &dce);
+    EXPECT_EQ(result, 1) << ::testing::PrintToString(internal_errors());
+    EXPECT_THAT(messages_of(err), ElementsAre(r.refusal));
+    EXPECT_EQ(truth, 7);
+  }
+  expect_work_pools_empty();
+}
+
+// INNER as a program whose character data are EBCDIC, with a packed, a
+// big-endian binary and a zoned item of three signed digits at the data
+// area's start.
+class EbcdicProgramTest : public DisplayTest {
+ protected:
+  std::vector<item> more_items() const override {
+    std::vector<item> items = {typed(1, "EPK30", in_data(0, 2), 8, 3), typed(1, "EBN30", in_data(4, 2), 1, 4),
+                               typed(1, "EZN30", in_data(8, 3), 12, 3)};
+    for (item& i : items) i.sign = 0x10;
+    return items;
+  }
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    inner_->attr_e = 1;
+  }
+  // Each item holding -123.
+  void hold_minus_123() {
+    poke(0, std::string("\x12\x3D", 2));
+    poke(4, std::string("\xFF\x85", 2));
+    poke(8, "\xF1\xF2\xD3");
+  }
+};
+
+// A negative literal keeps its sign beside an item of an EBCDIC program,
+// with the session's code switch on or off: in a comparison and in the
+// value SET stores.
+TEST_F(EbcdicProgramTest, ANegativeLiteralKeepsItsSign) {
+  struct row {
+    std::string condition;
+    uint16_t truth;
+  } rows[] = {
+      {"EPK30 = -123", 1}, {"EPK30 < -122", 1}, {"EPK30 > -124", 1}, {"EPK30 = 123", 0},
+      {"EBN30 = -123", 1}, {"EBN30 > -122", 0}, {"EZN30 = -123", 1}, {"EZN30 < -123", 0},
+      {"EZN30 = EPK30", 1}, {"-123 = EZN30", 1},
+  };
+  for (const bool code_switch : {true, false}) {
+    SCOPED_TRACE(code_switch ? "code switch on" : "code switch off");
+    session_.start_switches = static_cast<uint16_t>(code_switch ? session_.start_switches | 0x0400
+                                                                : session_.start_switches & ~0x0400);
+    hold_minus_123();
+    for (const row& r : rows) {
+      SCOPED_TRACE(r.condition);
+      const tested out = test_if(r.condition);
+      EXPECT_EQ(out.result, 0) << ::testing::PrintToString(out.messages)
+                               << ::testing::PrintToString(internal_errors());
+      EXPECT_EQ(out.truth, r.truth);
+    }
+    struct stored {
+      std::string assignment;
+      uint32_t offset;
+      std::string bytes;
+    } stores[] = {
+        {"EZN30 = -123", 8, "\xF1\xF2\xD3"},
+        {"EPK30 = -45", 0, std::string("\x04\x5D", 2)},
+        {"EBN30 = -2", 4, std::string("\xFF\xFE", 2)},
+        {"EZN30 = 45", 8, "\xF0\xF4\xC5"},
+    };
+    for (const stored& st : stores) {
+      SCOPED_TRACE(st.assignment);
+      poke(st.offset, std::string(st.bytes.size(), '\x55'));
+      test_block block("SET", st.assignment, {"IN(INNER)"});
+      ERR* err = nullptr;
+      void* dte = nullptr;
+      DCS* dce = nullptr;
+      EXPECT_EQ(DBQ_SET(&session_, block.block(), &err, &dte, &dce), 0) << ::testing::PrintToString(messages_of(err));
+      EXPECT_EQ(memory(st.offset, static_cast<uint32_t>(st.bytes.size())), st.bytes);
+    }
+  }
+}
+
 // The same values in the same pictures and usages: packed decimal, native
 // and big-endian binaries of different scales (4 and 8 bytes, 18 digits),
 // texts of different lengths, a double, zoned decimal and literals.

@@ -2,6 +2,7 @@
 // every usage, read back through /proc/PID/mem and compared with the bytes
 // GnuCOBOL stores for MOVE of the same value into the same picture; an item
 // that cannot be located; a watched item whose change fires its check.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -105,6 +106,40 @@ TEST_F(SetTest, StoredBytesAreThoseOfGnuCobolsMove) {
     ASSERT_EQ(out.result, 0) << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
     EXPECT_EQ(out.dte, nullptr);
     EXPECT_EQ(out.dce, nullptr);
+    EXPECT_EQ(memory(c.offset, c.length), reference[n]);
+  }
+}
+
+// A move that loses digits (high-order or decimal) or characters stores
+// what GnuCOBOL's MOVE stores and says so with warning 4617; a move that
+// loses nothing says nothing.
+TEST_F(SetTest, AMoveThatLosesDigitsOrCharactersWarns) {
+  struct row {
+    assignment move;
+    bool warned;
+  } rows[] = {
+      {{"CB1", "123456"}, true},   {{"CX2", "'ABCDEFG'"}, true}, {{"CZ1", "1234.5"}, true},
+      {{"CP1", "123456.7"}, true}, {{"CP1", "1.234"}, true}, {{"CB1", "12"}, false},
+      {{"CX2", "'AB'"}, false},    {{"CZ1", "12.5"}, false},
+  };
+  std::vector<assignment> cobol;
+  for (const row& r : rows) {
+    cobol.push_back(r.move);
+    std::replace(cobol.back().value.begin(), cobol.back().value.end(), '\'', '"');
+  }
+  const std::vector<std::string> reference = gnucobol_stores(cobol);
+  ASSERT_EQ(reference.size(), cobol.size()) << "cobc or its program failed";
+  for (size_t n = 0; n < std::size(rows); ++n) {
+    const assignment& move = rows[n].move;
+    SCOPED_TRACE(move.item + " = " + move.value);
+    const shown::compared_item& c = compared(move.item);
+    const set_answer out = set(move.item + " = " + move.value);
+    ASSERT_EQ(out.result, 0) << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
+    if (rows[n].warned) {
+      EXPECT_THAT(out.messages, ElementsAre(message{4617, {}}));
+    } else {
+      EXPECT_TRUE(out.messages.empty()) << ::testing::PrintToString(out.messages);
+    }
     EXPECT_EQ(memory(c.offset, c.length), reference[n]);
   }
 }

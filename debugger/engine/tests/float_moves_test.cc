@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -235,6 +236,57 @@ TEST_F(FloatMovesTest, FloatsIntoPackedAgreeWithGnuCobolRounded) {
                 EXPECT_EQ(data_of<value_bytes>(target), cobol.substr(at, size))
                     << c.value << " into " << c.digits << "," << c.scale;
                 at += size;
+              }
+            }),
+            0);
+}
+
+// Rounding half up is of the double's exact binary value, once: values
+// just below or above a half at the target's last place (2.675 is
+// 2.67499999..., 0.125 exactly a half) and random ones, each against
+// Python's decimal module quantizing the exact value.
+TEST_F(FloatMovesTest, FloatsRoundOnceFromTheirExactValueAsPythonsDecimalDoes) {
+  std::vector<std::pair<double, int>> cases = {
+      {2.675, 2}, {1.005, 2}, {0.125, 2}, {-0.125, 2}, {0.145, 2}, {1.0000000000000002, 0}, {2.5, 0},
+      {0.49999999999999994, 0}, {-2.5, 0}, {1234567.8949999999, 2}, {0.0005, 3}, {8.345, 2}, {1e15 + 0.5, 0},
+  };
+  std::mt19937 random(206);
+  for (int n = 0; n < 300; ++n) {
+    const int scale = std::uniform_int_distribution<int>(0, 4)(random);
+    // A decimal number of the target's places and one more ending in 5:
+    // its double lies a little below or above the half.
+    const int64_t units = std::uniform_int_distribution<int64_t>(-99999999, 99999999)(random);
+    cases.push_back({static_cast<double>(units * 10 + 5) / std::pow(10.0, scale + 1), scale});
+  }
+  testing_support::TempDir dir;
+  {
+    std::ofstream input(dir.file("values.txt"));
+    char line[64];
+    for (const auto& [value, scale] : cases) {
+      std::snprintf(line, sizeof line, "%a %d\n", value, scale);
+      input << line;
+    }
+  }
+  const std::string script =
+      "import sys\nfrom decimal import Decimal, ROUND_HALF_UP\n"
+      "for line in open(sys.argv[1]):\n"
+      "    v, s = line.split()\n"
+      "    q = Decimal(float.fromhex(v)).quantize(Decimal(1).scaleb(-int(s)), rounding=ROUND_HALF_UP)\n"
+      "    print(int(q.scaleb(int(s))))\n";
+  std::ofstream(dir.file("round.py")) << script;
+  std::istringstream answers(
+      testing_support::command_output("python3 " + dir.file("round.py") + " " + dir.file("values.txt")));
+  EXPECT_EQ(call([&] {
+              for (const auto& [value, scale] : cases) {
+                std::string expected;
+                ASSERT_TRUE(std::getline(answers, expected)) << "python3 gave no answer for " << value;
+                operand_rec* target = operand(desc('8', 8), numeric(18, static_cast<int8_t>(scale), kFloatSigned));
+                msg_rec* slot = nullptr;
+                ASSERT_EQ(cnv_double_to_bin8(twice(value), target, &slot), 0);
+                const int64_t stored = static_cast<value_int64*>(target->payload)->value;
+                char shown[32];
+                std::snprintf(shown, sizeof shown, "%.17g", value);
+                EXPECT_EQ(std::to_string(stored), expected) << shown << " to " << scale << " places";
               }
             }),
             0);

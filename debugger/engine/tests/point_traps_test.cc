@@ -8,6 +8,8 @@
 
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/runcontrol/call_path.h"
+#include "debugger/engine/runcontrol/run_control_entries.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 
 namespace debugengine::testing {
@@ -201,6 +203,92 @@ TEST_F(PointTrapsTest, ARerunPlantsTheBreakpointsAgainOrCancelsThem) {
   EXPECT_THAT(lost, ElementsAre(1));
   EXPECT_EQ(to_next_break(), "ended");
   EXPECT_EQ(logged().size(), 2u * 2 * kPasses);
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// The statement number the selected thread stands at, as DBQ_WHER gives
+// it.
+std::string where_stands(dbq_session* session) {
+  subcmd_block block{"WHER", kBlockForm, 1, {{0, 0}}};
+  ERR* err = nullptr;
+  RPO rpo{};
+  const int16_t result = DBQ_WHER(session, &block, &err, &rpo);
+  if (result != 0) return "result " + std::to_string(result);
+  return "statement " + std::to_string(rpo.statement.number);
+}
+
+// The secondary entry's statements are found like the primary entry's:
+// a breakpoint on PASSB's entry statement stops there at every pass B,
+// and a run to the next statement from statement 10 stops at it too.
+TEST_F(PointTrapsTest, AStopOnTheSecondaryEntrysStatementIsReported) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  const point_answer entry = brk("15", {"IN(PASSES)"});
+  ASSERT_EQ(entry.result, 0) << ::testing::PrintToString(entry.messages);
+  EXPECT_EQ(code_byte(library_address(kPassBStatement - 1)), 0xCC);
+  EXPECT_EQ(to_next_break(), "1 B 1");
+  EXPECT_EQ(where_stands(session_), "statement 15");
+  ASSERT_EQ(del("15", {"IN(PASSES)"}).result, 0);
+
+  ASSERT_EQ(brk("10", {"IN(PASSES)"}).result, 0);
+  EXPECT_EQ(to_next_break(), "1 A 2");
+  EXPECT_EQ(where_stands(session_), "statement 10");
+  const reported_stop next = run(true);
+  ASSERT_EQ(next.result, 0) << ::testing::PrintToString(internal_errors());
+  EXPECT_EQ(next.evt.type, kEvtPoint);
+  EXPECT_NE(next.evt.flags & 0x10, 0) << "the run target is reached";
+  ASSERT_NE(next.rpo, nullptr);
+  EXPECT_EQ(next.rpo->statement.number, 15u);
+  EXPECT_EQ(where_stands(session_), "statement 15");
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// DBQ_CALS as "[kind stmt N gen G]" entries, innermost first.
+std::string call_path(dbq_session* session) {
+  subcmd_block block{"CALS", kBlockForm, 1, {{0, 0}}};
+  ERR* err = nullptr;
+  CLS* cls = nullptr;
+  const int16_t result = DBQ_CALS(session, &block, &err, nullptr, &cls);
+  if (result != 0) return "result " + std::to_string(result);
+  std::string path;
+  for (uint16_t n = 0; cls != nullptr && n < cls->count; ++n) {
+    const CLS_ENTRY& e = cls->entries[n];
+    path += (path.empty() ? "[" : " [") + std::to_string(e.kind) + " stmt " + std::to_string(e.statement.number);
+    if (e.generation != 0) path += " gen " + std::to_string(e.generation);
+    path += "]";
+  }
+  return path;
+}
+
+// PASSES entered from C code, by its primary entry and by PASSB: each stop
+// has one activation, entered by the entry that was called, and the thread
+// stands in its generation 1.
+TEST_F(PointTrapsTest, TheCallPathHoldsEachActivationOnceWithTheEntryCalled) {
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  ASSERT_EQ(brk("10", {"IN(PASSES)"}).result, 0);
+  ASSERT_EQ(brk("20", {"IN(PASSES)"}).result, 0);
+  for (const char* pass : {"1 A 1", "1 B 1", "1 A 2", "1 B 2"}) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(to_next_break(), pass);
+    const bool b = pass[2] == 'B';
+    EXPECT_EQ(call_path(session_), b ? "[2 stmt 20] [1 stmt 15]" : "[2 stmt 10] [1 stmt 5]");
+    subcmd_block block{"WHER", kBlockForm, 1, {{0, 0}}};
+    ERR* err = nullptr;
+    RPO rpo{};
+    ASSERT_EQ(DBQ_WHER(session_, &block, &err, &rpo), 0);
+    EXPECT_EQ(rpo.generation, 1u);
+  }
+  EXPECT_THAT(internal_errors(), IsEmpty());
+}
+
+// DEL * deletes the breakpoints, the waiting ones too, and leaves a count
+// point set before the library loaded counting.
+TEST_F(PointTrapsTest, DeletingEveryBreakpointLeavesACountPointThatWaitedForTheLibrary) {
+  ASSERT_EQ(count("CNT", "20", {"IN(PASSES)"}).result, 0);
+  ASSERT_EQ(brk("10", {"IN(PASSES)"}).result, 0);
+  ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
+  const point_answer removed = del("*", {});
+  EXPECT_EQ(removed.result, 0) << ::testing::PrintToString(removed.messages);
+  EXPECT_EQ(to_next_break(), "ended");
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

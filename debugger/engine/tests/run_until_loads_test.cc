@@ -56,7 +56,8 @@ TEST_F(RunUntilLoadsTest, AStatementOfALibraryLoadedLaterIsReachedAfterTheLoad) 
 }
 
 // ENTRY on every thread (THREAD(*)): the statement after PASSES's entry
-// point, on the first thread's first pass, then (set again) its second.
+// point, on the first thread's first pass, then (set again) after PASSB's,
+// then the first entry's on the second pass.
 TEST_F(RunUntilLoadsTest, TheEntryOfAProgramLoadedLaterStopsTheThreadThatReachesIt) {
   ASSERT_NO_FATAL_FAILURE(start_passes(3, 2));
   reported_stop stop = run_target("ENTRY", {"PROC(PASSES)", "THREAD(*)"});
@@ -67,6 +68,11 @@ TEST_F(RunUntilLoadsTest, TheEntryOfAProgramLoadedLaterStopsTheThreadThatReaches
   EXPECT_EQ(stop.evt.flags & 0x10, 0x10);
   EXPECT_EQ(stop.rpo->offset, kPassAStatement);
   EXPECT_EQ(making(), "1 A 1");
+  // PASSB is an entry of PASSES too.
+  stop = run_target("ENTRY", {"PROC(PASSES)", "THREAD(*)"});
+  ASSERT_EQ(stop.evt.type, kEvtPoint);
+  EXPECT_EQ(stop.rpo->offset, kPassBStatement);
+  EXPECT_EQ(making(), "1 B 1");
   stop = run_target("ENTRY", {"PROC(PASSES)", "THREAD(*)"});
   ASSERT_EQ(stop.evt.type, kEvtPoint);
   EXPECT_EQ(stop.rpo->offset, kPassAStatement);

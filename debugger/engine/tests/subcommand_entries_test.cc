@@ -16,6 +16,7 @@
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
+#include "debugger/engine/tests/every_subcommand_entry.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
@@ -108,22 +109,22 @@ TEST_F(SubcommandTest, AForeignHandleIsRefusedUnreadUntracedAndWithoutTouchingEr
   EXPECT_EQ(err, kUntouched);
 }
 
-TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2) {
+// Every entry that takes a subcommand refuses a null block or a null text
+// with message 2 before it reads through either; the session stays.
+TEST_F(SubcommandTest, ANullBlockOrTextIsRefusedWithMessage2ByEveryEntry) {
   ASSERT_EQ(start_stopped("loop 1"), 0);
   subcmd_block no_text{nullptr, kBlockForm, 1, {{0, 0}}};
-  for (const void* block : {static_cast<const void*>(nullptr), static_cast<const void*>(&no_text)}) {
-    ERR* err = nullptr;
-    RPO rpo{};
-    ASSERT_EQ(DBQ_WHER(session_, block, &err, &rpo), 1);
-    ASSERT_NE(err, nullptr);
-    ASSERT_EQ(err->count, 1);
-    EXPECT_EQ(err->entries[0].number, 2);
-    // DBQ_QUIT without a forced end reads the text too; the session stays.
-    err = nullptr;
-    ASSERT_EQ(DBQ_QUIT(session_, block, &err, 0), 1);
-    ASSERT_NE(err, nullptr);
-    EXPECT_EQ(err->entries[0].number, 2);
+  for (const subcommand_call& entry : every_subcommand_entry()) {
+    for (const void* block : {static_cast<const void*>(nullptr), static_cast<const void*>(&no_text)}) {
+      SCOPED_TRACE(std::string(entry.name) + (block == nullptr ? " without a block" : " without a text"));
+      ERR* err = nullptr;
+      ASSERT_EQ(entry.call(session_, block, &err), 1);
+      ASSERT_NE(err, nullptr);
+      ASSERT_EQ(err->count, 1);
+      EXPECT_EQ(err->entries[0].number, 2);
+    }
   }
+  EXPECT_TRUE(internal_errors().empty());
   ERR* err = kUntouched;
   RPO rpo{};
   EXPECT_EQ(where(&rpo, &err), 0);

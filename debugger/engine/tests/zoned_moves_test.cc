@@ -18,9 +18,11 @@ enum : uint8_t { kZonedSigned = 0x04, kZonedLeading = 0x08, kZonedSeparate = 0x1
 
 class ZonedMovesTest : public MoveTest {
  protected:
+  // A zoned value made in the session's code, as the engine's are.
   operand_rec* zoned(const std::string& text, uint16_t scale, uint8_t flags = kZonedSigned) {
     auto* made = value<value_digits>(kValueZoned, text);
     made->scale = scale;
+    made->code_set = static_cast<uint8_t>(session_.ebcdic_switch != 0 ? 1 : 0);
     return operand(desc(kCatZoned, static_cast<uint32_t>(text.size())),
                    numeric(static_cast<uint8_t>(text.size()), static_cast<int8_t>(scale), flags), made);
   }

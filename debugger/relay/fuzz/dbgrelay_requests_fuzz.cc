@@ -16,6 +16,7 @@
 
 #include "debugger/net/dbgnet.h"
 #include "debugger/relay/dbgrelay.h"
+#include "debugger/relay/fuzz/request_serving.h"
 #include "debugger/relay/session/relay_session.h"
 #include "debugger/relay/tests/stub_engine.h"
 #include "debugger/relay/wire/attribute_layouts.h"
@@ -32,16 +33,6 @@ bool initialized = [] {
   dbgrelay::set_engine_entries(&entries);
   return Packet_Create(0, 0, &request) == 0 && Packet_Create(0, 0, &reply) == 0;
 }();
-
-uint16_t status_of(uint32_t packet, uint32_t* size) {
-  uint8_t* body = nullptr;
-  Packet_Map(packet, &body);
-  Packet_GetSize(packet, size);
-  Packet_Unmap(packet);
-  uint16_t status = 0;
-  if (*size >= 2) std::memcpy(&status, body, sizeof status);
-  return status;
-}
 
 // The body in a buffer of its own size, so that a read past it is caught.
 void read_attribute_record(uint8_t which, const uint8_t* data, size_t size) {
@@ -74,16 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t code = data[0] & 0x3F;
   dbgrelay::testing::stub = {};
   dbgrelay::session_state().handle = (data[1] & 1) != 0 ? reinterpret_cast<debugengine::dbq_session*>(0x1000) : nullptr;
-  Packet_Recycle(request);
-  Packet_Recycle(reply);
-  if (size > 2) Packet_Write(request, static_cast<uint32_t>(size - 2), data + 2);
-  Packet_SetSeek(request, 0, 0);
-  const auto result = static_cast<uint16_t>(KernelServerMain(code, request, reply));
-  uint32_t written = 0;
-  const uint16_t status = status_of(reply, &written);
-  if (result == 0 && !(written >= 16 && (status == dbgrelay::kRelayCalled || status == dbgrelay::kRelayError)))
-    std::abort();
-  if (result == 0xFFFF && written != 0) std::abort();
+  dbgrelay::fuzzing::serve_checked(code, data + 2, size - 2, request, reply);
   dbgrelay::release_allocations();
   dbgrelay::end_session_state();
   return 0;
