@@ -5,6 +5,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/start_refusals.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -49,6 +50,7 @@ int eng_start_target(const start_request* request, target_event* event) {
                               &detail);
       },
       [&](call_trace& trace) { trace_started(trace, info); });
+  eng_tell_refusal(*request, result, detail);
   const int answer = map_result(kStartResults, result, detail);
   if (answer != 0) return answer;
 

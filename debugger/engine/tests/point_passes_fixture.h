@@ -32,15 +32,18 @@ class PointPassesTest : public SessionTest {
   // Starts pointpasser with `passes` passes in each of `threads` threads;
   // the session stops at the start, before the library is loaded. With
   // `pass_number_ref` PASSES's data are named through an index (see
-  // point_passes_unit).
-  void start_passes(int passes, int threads, uint32_t pass_number_ref = 0) {
+  // point_passes_unit). `after_exec` starts execpasser instead, which loads
+  // the library and then replaces itself with pointpasser.
+  void start_passes(int passes, int threads, uint32_t pass_number_ref = 0, bool after_exec = false) {
     write_point_passes_unit(folder_.file("pass.qdi"), pass_number_ref);
     directory_ = folder_.path().string();
     log_ = folder_.file("passes.log");
     const char* directories[] = {directory_.c_str(), nullptr};
-    program_ = std::string(ENGINE_POINT_PASSES) + "/pointpasser";
-    const std::string parameters = std::string(ENGINE_POINT_PASSES) + "/libpointpasses.so " +
-                                   std::to_string(passes) + " " + std::to_string(threads) + " " + log_;
+    const std::string passer = std::string(ENGINE_POINT_PASSES) + "/pointpasser";
+    program_ = after_exec ? std::string(ENGINE_POINT_PASSES) + "/execpasser" : passer;
+    const std::string parameters = (after_exec ? passer + " " : std::string()) + ENGINE_POINT_PASSES +
+                                   "/libpointpasses.so " + std::to_string(passes) + " " + std::to_string(threads) +
+                                   " " + log_;
     ASSERT_EQ(DBQ_STRT(nullptr, program_.c_str(), parameters.c_str(), directories, &control_, 0, 0,
                        front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
                        &session_, &ccd_, &lid_, &process_id_, &tlt_),

@@ -87,6 +87,25 @@ void forget(tgtstate* state, tracee* traced) {
 
 Outcome translate(dbginf* info, const Stop& stop, debug_event& event);
 
+// An execve by a thread other than the first: the kernel ended every other
+// thread, and the executing one took the first thread's ID (the first
+// thread announced its end, but none comes: it goes on as the new
+// program). The former ID is gone without an end of its own, so its end
+// is queued for the engine, after the exec.
+void follow_exec_by_other_thread(dbginf* info, tracee* leader, uint32_t former) {
+  tgtstate* state = info->state;
+  leader->ending = 0;
+  leader->exit_seen = 0;
+  leader->exit_status = 0;
+  if (thrdinf* entry = tgt_find_thread(info, leader->thread_id, kBySystemId)) entry->handle = leader->thread_id;
+  if (tracee* gone = tgt_tracee(state, former)) forget(state, gone);
+  debug_event ended{};
+  ended.code = kDebugExitThread;
+  ended.thread_id = former;
+  const thrdinf* entry = tgt_find_thread(info, former, kBySystemId);
+  tgt_queue_event(state, ended, entry == nullptr ? 0 : entry->nPriority);
+}
+
 // A new thread reports an initial stop of its own; the clone event of its
 // creator may come before or after it.
 void await_initial_stop(dbginf* info, uint32_t thread_id) {
@@ -185,6 +204,9 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
       break;
     case PTRACE_EVENT_EXEC:
       // A new program in the process: the old image's modules are gone.
+      if (uint64_t former = 0; debuggee_event_message(stop.thread_id, former) && former != 0 &&
+                               former != stop.thread_id)
+        follow_exec_by_other_thread(info, traced, static_cast<uint32_t>(former));
       event.code = kDebugExecProgram;
       return Outcome::event;
     case 0:

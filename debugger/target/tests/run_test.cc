@@ -266,6 +266,29 @@ TEST(Run, AnExecveIsReportedAsTheOldModulesEndAndTheNewOnesLoad) {
   EXPECT_EQ(started.event().exitcode, 7u);
 }
 
+// An execve by a thread other than the first: the kernel ends the other
+// threads and gives the executing one the first one's ID. The exec comes
+// first (the old modules' end), then the end of the executing thread's
+// former ID, and the new program runs on the first thread as after any
+// execve.
+TEST(Run, AnExecveByAnotherThreadGoesOnInTheNewProgramOnTheFirstThread) {
+  const uint64_t hit_me = debuggee_symbol("hit_me");
+  Started started("thread-exec " + debuggee());
+  ASSERT_EQ(started.result(), 0);
+  EXPECT_EQ(started.run_to(kEventModuleLoaded),
+            (std::vector<int32_t>{kEventThreadCreated, kEventModuleUnloaded, kEventThreadEnded, kEventModuleLoaded}))
+      << started.detail();
+  EXPECT_EQ(started.event().dwDBGThreadId, 1u);
+  ASSERT_EQ(started.plant(hit_me), 0);
+  for (int hit = 0; hit < 2; ++hit) {
+    ASSERT_EQ(started.cont(), 0) << started.detail();
+    ASSERT_EQ(started.event().type, kEventBreakpoint);
+    EXPECT_EQ(started.event().system_thread_id, started.info()->process_id);
+  }
+  EXPECT_EQ(started.run_to(kEventProcessEnded).back(), kEventProcessEnded);
+  EXPECT_EQ(started.event().exitcode, 7u);
+}
+
 TEST(Run, SignalsAreFirstOrLastChanceAsTheProgramHandlesThem) {
   struct Case {
     const char* what;

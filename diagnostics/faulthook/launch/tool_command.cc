@@ -22,8 +22,9 @@ struct LineWriter {
 bool is_length_letter(char c) { return c == 'l' || c == 'h' || c == 'z' || c == 'j'; }
 
 // Splits `line` into words: blanks separate them, double quotes group
-// blanks into a word and are dropped.
-bool split_words(ToolCommand& command) {
+// blanks into a word and are dropped, but for `quotes` kKept in the words
+// after the first (the file to run).
+bool split_words(ToolCommand& command, Quotes quotes) {
   const char* in = command.line;
   char* out = command.words;
   command.count = 0;
@@ -36,6 +37,7 @@ bool split_words(ToolCommand& command) {
     for (; *in != '\0' && (quoted || (*in != ' ' && *in != '\t')); ++in) {
       if (*in == '"') {
         quoted = !quoted;
+        if (quotes == Quotes::kKept && command.count > 1) *out++ = *in;
       } else {
         *out++ = *in;
       }
@@ -59,7 +61,7 @@ void format_decimal(uint64_t value, char* out) {
   out[count] = '\0';
 }
 
-bool build_tool_command(const char* pattern, const CommandValues& values, ToolCommand& command) {
+bool build_tool_command(const char* pattern, const CommandValues& values, ToolCommand& command, Quotes quotes) {
   LineWriter line{command.line};
   int next = 0;
   for (const char* at = pattern; *at != '\0' && !line.full; ++at) {
@@ -101,7 +103,7 @@ bool build_tool_command(const char* pattern, const CommandValues& values, ToolCo
   }
   command.line[line.used] = '\0';
   if (line.full) return false;
-  return split_words(command);
+  return split_words(command, quotes);
 }
 
 }  // namespace faulthook

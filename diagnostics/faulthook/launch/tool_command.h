@@ -27,12 +27,20 @@ struct ToolCommand {
   size_t count;
 };
 
+// What becomes of the double quotes that group blanks into a word: dropped,
+// as a program that takes its words from argv expects, or kept in every
+// word after the program's own, for a program that reads its command line
+// as one text and tells a quoted value from a switch by its quotes (the
+// system rebuilds that text from argv without quoting them again).
+enum class Quotes { kDropped, kKept };
+
 // Fills `command` from `pattern`: each "%lu", "%u", "%d" or "%s" (with any
 // length letters) takes the next value, numbers for the first two, texts
 // for the last two; "%%" is a percent sign; a placeholder past the fourth
 // is left empty. False when the line would exceed its capacity, when it has
 // no word, or has more words than argv holds.
-bool build_tool_command(const char* pattern, const CommandValues& values, ToolCommand& command);
+bool build_tool_command(const char* pattern, const CommandValues& values, ToolCommand& command,
+                        Quotes quotes = Quotes::kDropped);
 
 // Writes `value` in decimal into `out` (at least 21 bytes), NUL-terminated.
 void format_decimal(uint64_t value, char* out);

@@ -108,7 +108,8 @@ StartResult start_tool(const ToolEntry& entry, const StartContext& context, Deta
   static ToolCommand command;
   CommandValues values{static_cast<uint64_t>(::getpid()), static_cast<uint64_t>(event), entry.arguments.c_str(),
                        context.program_path};
-  if (!build_tool_command(entry.command_template.c_str(), values, command)) {
+  const Quotes quotes = entry.keeps_quotes ? Quotes::kKept : Quotes::kDropped;
+  if (!build_tool_command(entry.command_template.c_str(), values, command, quotes)) {
     ::close(event);
     return failed_start(entry, context, detail, "execve", E2BIG);
   }

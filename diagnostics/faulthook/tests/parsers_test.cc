@@ -74,6 +74,15 @@ TEST(ToolCommandTest, SubstitutesPlaceholdersInOrderAndSplitsIntoWords) {
   }
 }
 
+// For a program that reads its line as one text, the words after its own
+// keep their quotes: a quoted value is told from a switch by them.
+TEST(ToolCommandTest, KeptQuotesStayInEveryWordButTheProgramsOwn) {
+  CommandValues values{42, 7, "-r \"/t\" -o \"/my dumps\"", ""};
+  ToolCommand command;
+  ASSERT_TRUE(build_tool_command("\"/opt/my tools/faultreport\" -p %lu -e %lu %s", values, command, Quotes::kKept));
+  EXPECT_EQ(words_of(command), "[/opt/my tools/faultreport][-p][42][-e][7][-r][\"/t\"][-o][\"/my dumps\"]");
+}
+
 TEST(ToolCommandTest, RefusesAnEmptyOrOverlongCommand) {
   ToolCommand command;
   std::string long_arguments(kCommandBytes, 'a');

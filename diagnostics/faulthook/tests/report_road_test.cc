@@ -83,4 +83,32 @@ TEST(ErrorReportRoadTest, DefaultSettingsWriteTheReportIntoTheUsersStateFolderUn
   EXPECT_EQ(boxes.find("Do you want to open"), std::string::npos) << boxes;
 }
 
+// The report folder given in the setting's arguments reaches the report
+// program as the one value it is: a quoted value that begins like a switch
+// (a folder relative to the program's, "-t/../..") stays a value, and one
+// with blanks stays whole.
+TEST(ErrorReportRoadTest, AQuotedReportFolderReachesTheReportProgramAsOneValue) {
+  const std::filesystem::path host_folder = std::filesystem::path(FAULT_HOST).parent_path();
+  for (bool like_a_switch : {true, false}) {
+    SCOPED_TRACE(like_a_switch);
+    HookHost host;
+    testing_support::TempDir dir;
+    const std::string reports = dir.file(like_a_switch ? "reports" : "my reports");
+    std::filesystem::create_directory(reports);
+    std::filesystem::create_directory(dir.file("dumps"));
+    set_program_text("DumpFolder", dir.file("dumps"));
+    const std::string folder =
+        like_a_switch ? "-t/../" + std::filesystem::relative(reports, host_folder).string() : reports;
+    HostRun run = host.run({"nullwrite"}, {{"@ZEV_JUSTINTIME_DEBUG", "APLERR,ZIVE -r \"" + folder + "\""},
+                                           {"COBPLAT_MSGBOX_FILE", dir.file("boxes.txt")},
+                                           {"COBPLAT_MSGBOX_ANSWER", "NO"},
+                                           {"LANG", "C"}});
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+    size_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(reports))
+      if (entry.path().extension() == ".log") ++written;
+    EXPECT_EQ(written, 1u) << testing_support::read_file(dir.file("boxes.txt"));
+  }
+}
+
 }  // namespace

@@ -44,6 +44,7 @@ bool built_in_entry(EntryUse use, std::string_view tool, const std::string& fold
     entry.terminate_time = 30000;
     entry.create = 8;
     entry.raise_exception = 1;
+    entry.keeps_quotes = true;
     return true;
   }
   if (tool != "TEST" && tool != "SVCTEST" && tool != "NOSVCTEST") return false;

@@ -28,6 +28,9 @@ struct ToolEntry {
   uint32_t create = 0;
   uint32_t show_window = 0;
   uint32_t raise_exception = 0;
+  // The tool reads its command line as one text with its double quotes (the
+  // report program): its words keep them (see build_tool_command).
+  bool keeps_quotes = false;
 };
 
 enum class EntryUse { kJustInTime, kAttach };

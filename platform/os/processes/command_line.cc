@@ -20,7 +20,11 @@ std::string read_command_line() {
     if (end == std::string::npos) end = raw.size();
     std::string argument = raw.substr(start, end - start);
     if (!line.empty()) line += ' ';
-    line += argument.find(' ') == std::string::npos ? argument : "\"" + argument + "\"";
+    // An argument that holds double quotes came with its own quoting (a
+    // program that keeps them, such as the fault hook starting the report
+    // program): it is not quoted again.
+    const bool quote = argument.find(' ') != std::string::npos && argument.find('"') == std::string::npos;
+    line += quote ? "\"" + argument + "\"" : argument;
     start = end + 1;
   }
   return line;

@@ -1,6 +1,7 @@
 // The process's command line as one text, as the original system keeps it:
 // the program name, then the arguments separated by blanks (an argument with
-// blanks in double quotes). It lives as long as the process.
+// blanks in double quotes, unless it holds double quotes of its own). It
+// lives as long as the process.
 #pragma once
 
 #include <string>

@@ -236,6 +236,12 @@ inline constexpr IssuedMessage kIssuedMessages[] = {
     {"debugengine", 4004, 0},
     {"debugengine", 4020, 0},
     {"debugengine", 4091, 1},
+    // a start or an attach the system refused to trace
+    {"debugengine", 4093, 1},
+    {"debugengine", 4094, 1},
+    {"debugengine", 4095, 1},
+    {"debugengine", 4096, 1},
+    {"debugengine", 4097, 1},
     // ALTT: the thread could not be suspended or resumed
     {"debugengine", 3680, 1},
     {"debugengine", 3681, 1},

@@ -166,6 +166,23 @@ static void leave(int signal) {
   _exit(42);
 }
 
+/* A thread other than the first executes the program named as "loop 2"
+   while the first waits for it (the exec ends the wait). */
+static char* exec_program;
+static void* exec_from_thread(void* unused) {
+  (void)unused;
+  char* const again[] = {exec_program, "loop", "2", NULL};
+  execv(exec_program, again);
+  return NULL;
+}
+static int run_thread_exec(char* program) {
+  exec_program = program;
+  pthread_t thread;
+  if (pthread_create(&thread, NULL, exec_from_thread, NULL) != 0) return 98;
+  pthread_join(thread, NULL);
+  return 99;
+}
+
 static int run_threads(void) {
   pthread_t threads[3];
   pthread_barrier_init(&barrier, NULL, 4);
@@ -271,6 +288,7 @@ int main(int count, char** arguments) {
     execv(arguments[2], again);
     return 99;
   }
+  if (strcmp(what, "thread-exec") == 0 && count > 2) return run_thread_exec(arguments[2]);
   if (strcmp(what, "threads") == 0) return run_threads();
   if (strcmp(what, "hits") == 0) return run_hits();
   if (strcmp(what, "fork") == 0) {
