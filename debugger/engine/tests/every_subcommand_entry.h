@@ -94,7 +94,7 @@ inline const std::vector<subcommand_call>& every_subcommand_entry() {
       {"DDTR", 13, [](dbq_session* h, const void* b, ERR** e) { return DBQ_DDTR(h, b, e); }},
       {"BKTR", 14,
        [](dbq_session* h, const void* b, ERR** e) {
-         FTR* ftr = nullptr;
+         debugengine::FTR* ftr = nullptr;  // the parser tests name an operation FTR
          return DBQ_BKTR(h, b, e, 0, 0, &ftr);
        }},
       {"LIST", 15,
