@@ -45,20 +45,23 @@ class RectangleJob : public PrintJob {
  protected:
   // A rectangle seven full-width characters wide (1440 each) with room for
   // one more in its right margin, five lines of 2160.
-  void form(uint8_t breaking) {
+  void form(uint8_t breaking, uint16_t height = 2160) {
     FormFileBuilder f(0x8C, true, 66, 136);
     f.field({.name = "TEXT", .type = 0x23, .line = 0, .column = 2, .width = 40,
              .length = static_cast<uint16_t>(kText.size()),
-             .data_record = rectangle_record({.breaking = breaking, .height = 2160, .width = 2304, .pitch = 432,
+             .data_record = rectangle_record({.breaking = breaking, .height = height, .width = 2304, .pitch = 432,
                                               .right = 288})});
     f.group({.name = "NOTE", .record = true, .start = 2, .height = 10, .fields = {0}});
     ASSERT_GE(f.write(dir_.file("forms/NOTE.pmd")), 0);
   }
-  std::string print(const std::string& more) {
+  std::string print(const std::string& more, const char* written = "00") {
     const intptr_t job = ZelpOpen(&open_, &ctl_, info("note.pdf", more).c_str(), nullptr);
     EXPECT_NE(job, -1) << status();
     if (job == -1) return "";
-    EXPECT_EQ(write(job, "  ", "NOTE", "    ", kText, "NOTE"), 0) << status();
+    // A text that does not fit is the write's warning: -1 and its status.
+    const int32_t result = write(job, "  ", "NOTE", "    ", kText, "NOTE");
+    EXPECT_EQ(status(), written);
+    EXPECT_EQ(result, status() == "00" ? 0 : -1) << status();
     EXPECT_EQ(ZelpClose(job, &ctl_), 0) << status();
     return words("note.pdf");
   }
@@ -92,6 +95,27 @@ TEST_F(RectangleJob, LinesWithoutRules) {
   const std::string lines = print("");
   SCOPED_TRACE(lines);
   for (const char* text : {"あいうえおかき", "。くけこさしす", "「たちつてとな", "っ"}) EXPECT_EQ(word(lines, text).page, 1) << text;
+}
+
+// A rectangle of two lines: the rest of the text is left out with the
+// overflow warning, or the reduction trials fit it all in (the lines
+// closer together; a reduction is reported too).
+TEST_F(RectangleJob, TextBeyondItsLines) {
+  struct Case {
+    const char* settings;
+    bool reduced;
+  } cases[] = {{"OVERFLOWWARNING Y\n", false}, {"OVERFLOWWARNING Y\nAREAOVERFLOW C\n", true}};
+  ASSERT_NO_FATAL_FAILURE(form(kHangingBit, 864));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const std::string lines = print(kBreakRules + c.settings, "6D");
+    SCOPED_TRACE(lines);
+    const Word first = word(lines, "あいうえおかき。"), last = word(lines, "なっ");
+    EXPECT_EQ(first.page, 1);
+    EXPECT_EQ(word(lines, "くけこさしす").page, 1);
+    EXPECT_EQ(last.page, c.reduced ? 1 : 0);
+    if (c.reduced) EXPECT_LT((last.y - first.y) * 100, 4320 - 1050);
+  }
 }
 
 }  // namespace
