@@ -44,6 +44,12 @@ int32_t open_field_lists(ZqErrCtx* ctx, Zelct* session) {
     if (setting[0] == 'S') ditbl->layout.area_overflow = kOverflowSubstitute;
     if (setting[0] == 'E') ditbl->layout.overflow_report = ditbl->layout.overflow_error = 1;
   }
+  // "HYPHHANG" Y hangs punctuation into the right margin in every
+  // rectangle field, "HYPHJUSTIFY" Y justifies every wrapped line without
+  // its trailing blanks.
+  if (read_value(session->printer_info, "HYPHHANG", setting) != 0 && setting[0] == 'Y') ditbl->layout.hang_all = 1;
+  if (read_value(session->printer_info, "HYPHJUSTIFY", setting) != 0 && setting[0] == 'Y')
+    ditbl->layout.justify_wrapped = 1;
   if (zqccm420_OflowInit(ctx, ditbl, chars) != 0) return -1;
   // The line-breaking tables of rectangle fields: the punctuation, the
   // form's (none until a form names its own) and the printer

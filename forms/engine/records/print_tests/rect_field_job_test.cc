@@ -3,6 +3,8 @@
 // hanging punctuation), Japanese text with characters that may not begin
 // or end a line (the printer information's HYPHTOP and HYPHEND), printed
 // to a PDF and read back with pdftotext -bbox.
+#include <cstdio>
+
 #include "forms/engine/records/print_tests/print_job_fixture.h"
 
 namespace {
@@ -52,6 +54,7 @@ class RectangleJob : public PrintJob {
              .data_record = rectangle_record({.breaking = breaking, .height = height, .width = 2304, .pitch = 432,
                                               .right = 288})});
     f.group({.name = "NOTE", .record = true, .start = 2, .height = 10, .fields = {0}});
+    std::remove(dir_.file("forms/NOTE.pmd").c_str());
     ASSERT_GE(f.write(dir_.file("forms/NOTE.pmd")), 0);
   }
   std::string print(const std::string& more, const char* written = "00") {
@@ -71,20 +74,28 @@ class RectangleJob : public PrintJob {
 };
 
 // The lines of the rectangle: the full stop after a full line hangs into
-// the right margin, an opening bracket does not end a line and a small
-// っ does not begin one, each line one line pitch below the one before.
+// the right margin (the field's option, or HYPHHANG for every field), an
+// opening bracket does not end a line and a small っ does not begin one,
+// each line one line pitch below the one before.
 TEST_F(RectangleJob, LinesFollowTheBreakRules) {
-  ASSERT_NO_FATAL_FAILURE(form(kHangingBit));
-  const std::string lines = print(kBreakRules);
-  SCOPED_TRACE(lines);
-  const char* expected[] = {"あいうえおかき。", "くけこさしす", "「たちつてと", "なっ"};
-  std::vector<Word> found;
-  for (const char* text : expected) found.push_back(word(lines, text));
-  for (size_t i = 0; i < found.size(); ++i) {
-    SCOPED_TRACE(expected[i]);
-    EXPECT_EQ(found[i].page, 1);
-    EXPECT_NEAR(found[i].x * 100, found[0].x * 100, 50);
-    if (i > 0) EXPECT_NEAR((found[i].y - found[i - 1].y) * 100, 2160, 50);
+  struct Case {
+    uint8_t breaking;
+    const char* settings;
+  } cases[] = {{kHangingBit, ""}, {0, "HYPHHANG Y\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    ASSERT_NO_FATAL_FAILURE(form(c.breaking));
+    const std::string lines = print(kBreakRules + c.settings);
+    SCOPED_TRACE(lines);
+    const char* expected[] = {"あいうえおかき。", "くけこさしす", "「たちつてと", "なっ"};
+    std::vector<Word> found;
+    for (const char* text : expected) found.push_back(word(lines, text));
+    for (size_t i = 0; i < found.size(); ++i) {
+      SCOPED_TRACE(expected[i]);
+      EXPECT_EQ(found[i].page, 1);
+      EXPECT_NEAR(found[i].x * 100, found[0].x * 100, 50);
+      if (i > 0) EXPECT_NEAR((found[i].y - found[i - 1].y) * 100, 2160, 50);
+    }
   }
 }
 
