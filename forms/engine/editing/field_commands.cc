@@ -77,6 +77,7 @@ std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& 
   if (look.chars.char_class != kClassFullOnly) half_width(w, look);
   if (look.link_external) w.value(102, 1);
   w.value(103, look.char_layout);
+  if (look.has_layout_block) put_block_record(w.out, 101, look.layout_block.data());
   if (look.has_spacing) w.value(98, look.spacing[0] | look.spacing[1] << 8);
   w.values({{76, look.line_spacing}, {5, look.decoration}, {6, look.width}, {4, look.align},
             {48, look.cell_kind}});

@@ -4,6 +4,7 @@
 // the link target, the fixed-width switch, the class and the text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ struct FieldLook {
   // 0x01 from the right ...), command 4.
   int32_t align = 0;
   int32_t cell_kind = 0;
+  // A rectangle field (alignment bit 0x20): its 64-byte field layout
+  // block, command 101 (options, line breaking, the rectangle's size, line
+  // pitch and margins).
+  bool has_layout_block = false;
+  std::array<uint8_t, 64> layout_block{};
 };
 
 // The default character attributes every field's commands start with.

@@ -205,7 +205,22 @@ void mark_break_classes(const Ditbl* ditbl, const CharField& field, CharCtlTbl* 
 // left out).
 void build_kinsoku_table(const Ditbl* ditbl, KinsokuTbl* table, uint32_t capacity, const uint8_t* text,
                          uint32_t length, uint8_t code_set);
+// The same from a string of the system code, each character converted to
+// the output code first when the table belongs to a session (one that the
+// output code has no form for is left out).
+void build_system_kinsoku_table(Ditbl* ditbl, KinsokuTbl* table, uint32_t capacity, const char* text,
+                                uint32_t length, uint8_t code_set);
+// The hanging and compressible punctuation tables.
 void default_kinsoku_tables(Ditbl* ditbl, uint8_t code_set);
+// The line-breaking tables of a session, in its output code: mode 0 the
+// hanging and compressible tables, 1 the form's line-head and line-end
+// tables, 2 those of the printer information (HYPHTOP, HYPHEND; built
+// only when given). Always 0: a character without a form in the output
+// code is left out of its table.
+int32_t Zqccm_SetKinsokuTables(ZqErrCtx* ctx, Zelct* session, int32_t mode);
+// The code set the session's text reaches the layout in (printplatform
+// kCode*).
+uint8_t layout_code_set(const Zelct* session);
 
 // Reports a failure of the layout under its source.
 void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* called, uint32_t value = 0);

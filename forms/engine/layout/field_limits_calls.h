@@ -2,6 +2,7 @@
 #pragma once
 
 #include "forms/engine/layout/char_field.h"
+#include "forms/engine/print_info_table.h"
 
 namespace formengine {
 
@@ -30,6 +31,10 @@ int32_t zqccm420_OflowInit(ZqErrCtx* ctx, Ditbl* ditbl, const OverflowChars& cha
 // overflow and substitute characters of the printer information's PADANK
 // and PADKANJI.
 int32_t open_field_lists(ZqErrCtx* ctx, Zelct* session);
+// The text the printer information gives for a keyword, in `text` of
+// `size` bytes (at least the keyword's answer) and zero-ended: its
+// length, 0 without a table or a value.
+uint32_t printer_info_text(PrintInfTbl* info, const char* keyword, char* text, size_t size);
 int32_t zqccm422_OflowRealloc(ZqErrCtx* ctx, Ditbl* ditbl);
 // Records the current field; `data_end` is the end of its data in the
 // record (null: an item without position). Returns the item, or null.

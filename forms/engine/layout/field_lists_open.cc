@@ -1,6 +1,6 @@
-// The session's field lists at its open: the upper-limit entries and the
+// The session's field lists at its open: the upper-limit entries, the
 // overflow and substitute characters, which the printer information may
-// name (PADANK, PADKANJI).
+// name (PADANK, PADKANJI), and the line-breaking tables.
 #include <cstring>
 
 #include "forms/engine/layout/field_limits_calls.h"
@@ -12,14 +12,18 @@ namespace {
 // The text value of a printer information keyword; empty when there is
 // no table.
 uint32_t read_value(PrintInfTbl* info, const char* keyword, char (&value)[printerinfo::kListEntrySize]) {
-  std::memset(value, 0, sizeof value);
-  int32_t ignored = 0;
-  if (info == nullptr || ZelpEnvRead(info, keyword, value, nullptr, &ignored) != 0) value[0] = '\0';
-  value[sizeof value - 1] = '\0';
-  return static_cast<uint32_t>(std::strlen(value));
+  return printer_info_text(info, keyword, value, sizeof value);
 }
 
 }  // namespace
+
+uint32_t printer_info_text(PrintInfTbl* info, const char* keyword, char* text, size_t size) {
+  std::memset(text, 0, size);
+  int32_t ignored = 0;
+  if (info == nullptr || ZelpEnvRead(info, keyword, text, nullptr, &ignored) != 0) text[0] = '\0';
+  text[size - 1] = '\0';
+  return static_cast<uint32_t>(std::strlen(text));
+}
 
 int32_t open_field_lists(ZqErrCtx* ctx, Zelct* session) {
   Ditbl* ditbl = session->ditbl;
@@ -40,7 +44,19 @@ int32_t open_field_lists(ZqErrCtx* ctx, Zelct* session) {
     if (setting[0] == 'S') ditbl->layout.area_overflow = kOverflowSubstitute;
     if (setting[0] == 'E') ditbl->layout.overflow_report = ditbl->layout.overflow_error = 1;
   }
-  return zqccm420_OflowInit(ctx, ditbl, chars);
+  // "HYPHHANG" Y hangs punctuation into the right margin in every
+  // rectangle field, "HYPHJUSTIFY" Y justifies every wrapped line without
+  // its trailing blanks.
+  if (read_value(session->printer_info, "HYPHHANG", setting) != 0 && setting[0] == 'Y') ditbl->layout.hang_all = 1;
+  if (read_value(session->printer_info, "HYPHJUSTIFY", setting) != 0 && setting[0] == 'Y')
+    ditbl->layout.justify_wrapped = 1;
+  if (zqccm420_OflowInit(ctx, ditbl, chars) != 0) return -1;
+  // The line-breaking tables of rectangle fields: the punctuation, the
+  // form's (none until a form names its own) and the printer
+  // information's.
+  for (int32_t mode = 0; mode <= 2; ++mode)
+    if (Zqccm_SetKinsokuTables(ctx, session, mode) != 0) return -1;
+  return 0;
 }
 
 }  // namespace formengine

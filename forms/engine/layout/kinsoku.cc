@@ -1,7 +1,9 @@
 // The line-breaking character tables and the classes they give the
 // entries of a rectangle field.
 #include <cstring>
+#include <vector>
 
+#include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/platform/text_services.h"
 
@@ -62,12 +64,38 @@ void build_kinsoku_table(const Ditbl* ditbl, KinsokuTbl* table, uint32_t capacit
   }
 }
 
+void build_system_kinsoku_table(Ditbl* ditbl, KinsokuTbl* table, uint32_t capacity, const char* text,
+                                uint32_t length, uint8_t code_set) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  if (ditbl->session == nullptr) {
+    build_kinsoku_table(ditbl, table, capacity, bytes, length, code_set);
+    return;
+  }
+  // Each character alone: one the output code has no form for is left out.
+  std::vector<uint8_t> converted;
+  uint8_t padded[8];
+  for (uint32_t at = 0; at < length;) {
+    std::memset(padded, 0, sizeof padded);
+    std::memcpy(padded, bytes + at, length - at < 8 ? length - at : 8);
+    uint8_t size = ExZqStrCharType(ditbl->module, reinterpret_cast<const char*>(padded), 0, nullptr,
+                                   printplatform::kCodeShiftJis) & 0x0F;
+    if (size == 0 || size > 4) size = 1;
+    if (at + size > length) break;
+    uint8_t out[16];
+    size_t produced = 0;
+    if (zqfcd_syscnvbuff(ditbl->session, bytes + at, size, out, sizeof out, &produced) == 0 && produced > 0 &&
+        produced <= 4)
+      converted.insert(converted.end(), out, out + produced);
+    at += size;
+  }
+  build_kinsoku_table(ditbl, table, capacity, converted.data(), static_cast<uint32_t>(converted.size()), code_set);
+}
+
 void default_kinsoku_tables(Ditbl* ditbl, uint8_t code_set) {
   KinsokuTbl* tables = ditbl->layout.kinsoku;
-  build_kinsoku_table(ditbl, &tables[kKinsokuHanging], 8, reinterpret_cast<const uint8_t*>(kHanging),
-                      sizeof kHanging - 1, code_set);
-  build_kinsoku_table(ditbl, &tables[kKinsokuCompressible], 32, reinterpret_cast<const uint8_t*>(kCompressible),
-                      sizeof kCompressible - 1, code_set);
+  build_system_kinsoku_table(ditbl, &tables[kKinsokuHanging], 8, kHanging, sizeof kHanging - 1, code_set);
+  build_system_kinsoku_table(ditbl, &tables[kKinsokuCompressible], 32, kCompressible, sizeof kCompressible - 1,
+                             code_set);
 }
 
 void mark_break_classes(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table) {

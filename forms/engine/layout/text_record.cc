@@ -5,6 +5,7 @@
 // from the left and written. The record's data is converted to the output
 // code first (as character-control data), except on the SIA device.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "forms/engine/conversion/record_conversion.h"
@@ -33,6 +34,35 @@ uint8_t line_flags(const DeviceWork& w) {
 // off the page as it would have.
 constexpr int32_t kFarthest = 1 << 30;
 
+// A rectangle field's attributes from its field layout block (code 101):
+// the options byte (0x01 second height, 0x02 trial order, 0x0C overflow
+// mode, 0x20 line breaks kept, 0x80 a fitting reduction is no overflow),
+// the line-breaking byte, two spare bytes and seven 32-bit values in
+// 1/7200 inch: height, width, line pitch, top, bottom, left and right
+// margin. The field grows no higher than its rectangle.
+void rectangle_of(const DeviceWork& w, CharField* f) {
+  constexpr uint8_t kOptionBits = kRectSecondHeight | 0x02 | kRectModes;
+  constexpr uint8_t kKeepBreaks = 0x20, kNoReduceWarning = 0x80;
+  const uint8_t options = w.layout[0];
+  f->rect_opts = options & kOptionBits;
+  f->keep_breaks_opt = (options & kKeepBreaks) != 0 ? 1 : 0;
+  f->no_reduce_warn = (options & kNoReduceWarning) != 0 ? 1 : 0;
+  f->rect_break = w.layout[1];
+  int32_t values[7];
+  std::memcpy(values, w.layout + 4, sizeof values);
+  for (int32_t& v : values) v = std::clamp(v, 0, kFarthest);
+  f->rect_height = values[0];
+  f->rect_width = values[1];
+  f->line_pitch = values[2];
+  f->margin_top = values[3];
+  f->margin_bottom = values[4];
+  f->margin_left = values[5];
+  f->margin_right = values[6];
+  f->ext_height_1 = f->ext_height_2 = f->rect_height;
+  // The text's lines stand in the rectangle's width.
+  f->fld_width = f->rect_width;
+}
+
 CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t width) {
   CharField f{};
   f.fld_x = std::clamp(x, -kFarthest, kFarthest);
@@ -41,14 +71,12 @@ CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t w
   f.fld_width = width;
   // The field's alignment (code 4) and what the session does with a text
   // that does not fit.
-  f.align = static_cast<uint8_t>(w.value4 & (kAlignRight | kAlignAuto | kAlignCentre | kAlignEqual | kAlignJustify));
+  f.align = static_cast<uint8_t>(w.value4 & (kAlignRight | kAlignAuto | kAlignCentre | kAlignEqual | kAlignJustify |
+                                             kAlignRectangle));
   f.overflow_action = ditbl->layout.area_overflow;
   f.fld_height = std::clamp(w.line_height, -kFarthest, kFarthest);
   f.fld_kind = w.fld_kind == 1 ? 1 : 2;
-  // The text reaches the layout in the output code.
-  const uint8_t output = ditbl->session->codes.record_out.to;
-  f.code_set = output == kKindUnicode ? static_cast<uint8_t>(printplatform::kCodeExtendedUnicode)
-                                      : Zqccm_ConvCodeToId(output);
+  f.code_set = layout_code_set(ditbl->session);
   f.kanji_size = w.kanji_size;
   f.kanji_pitch = w.kanji_pitch;
   f.kanji_rotation = w.kanji_rot90 != 0 ? 90 : 0;
@@ -70,10 +98,18 @@ CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t w
   // Code 102 marks a link field in external-character mode: its characters
   // are web external characters.
   f.web_gaiji = w.value102 == 1 ? 1 : 0;
+  if ((f.align & kAlignRectangle) != 0) rectangle_of(w, &f);
   return f;
 }
 
 }  // namespace
+
+uint8_t layout_code_set(const Zelct* session) {
+  // The text reaches the layout in the output code.
+  const uint8_t output = session->codes.record_out.to;
+  return output == kKindUnicode ? static_cast<uint8_t>(printplatform::kCodeExtendedUnicode)
+                                : Zqccm_ConvCodeToId(output);
+}
 
 int32_t layout_text_record(ZqErrCtx* ctx, Ditbl* ditbl, int32_t* x, const DeviceArgs& args, bool placed) {
   if (ditbl->session == nullptr || args.data == nullptr) return 0;

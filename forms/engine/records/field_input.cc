@@ -131,6 +131,14 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   // at the field's right edge and keeps its last digits when too long.
   in.look.width = static_cast<int32_t>(in.field_width);
   if (in.field.kind == kFieldNumeric) in.look.align = kAlignRight;
+  // An item with an extension entry is a rectangle field: its text is
+  // broken into lines inside the entry's rectangle.
+  if (const auto* x = static_cast<const media::PMedExtension*>(t.extension); x != nullptr) {
+    in.look.align |= kAlignRectangle;
+    in.look.has_layout_block = true;
+    static_assert(sizeof *x == sizeof in.look.layout_block);
+    std::memcpy(in.look.layout_block.data(), x, sizeof *x);
+  }
   in.pitch = pitch;
   return in;
 }
