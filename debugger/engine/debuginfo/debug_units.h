@@ -97,7 +97,10 @@ struct prg_node {
   int32_t upgrade_size;   // root of an old-form unit: length of the upgraded area
   uint8_t language;
   uint8_t categories;     // the point categories planted here (runcontrol/category_points.h)
-  void* caches[4];        // chains of the command layer, freed with the node
+  // Chains of the command layer, freed with the node: the breakpoint and
+  // count point lists, then the handled-statement lists of the point
+  // categories 14, 13, 15 and 16.
+  void* caches[6];
   name_record* name;
   prg_node* parent;       // the enclosing node; for a root its load-module record
   prg_node* first_child;

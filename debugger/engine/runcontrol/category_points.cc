@@ -53,8 +53,9 @@ uint8_t pnt_category_bit(uint16_t category) {
 }
 
 pnt_handled*& pnt_handled_list(prg_node* program, uint16_t category) {
-  // The node keeps the lists of 14, 13, 15 and 16 in this order.
-  static constexpr int kSlot[] = {1, 0, 2, 3};
+  // The node keeps the lists of 14, 13, 15 and 16 in this order, after
+  // the breakpoint and count point lists of slots 0 and 1.
+  static constexpr int kSlot[] = {3, 2, 4, 5};
   if (category < 13 || category > 16) svc_abort(26003);
   return reinterpret_cast<pnt_handled*&>(program->caches[kSlot[category - 13]]);
 }

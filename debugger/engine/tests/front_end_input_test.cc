@@ -60,6 +60,7 @@ const std::vector<subcommand_seed>& seeds() {
       {"BRK", "10", {"IN(PASSES)"}},
       {"BRK", "20", {"IN(PASSES)", "COND(PASSNO > 2)", "CYCLE(2)"}},
       {"DEL", "10", {"IN(PASSES)"}},
+      {"DEL", "*", {}},
       {"CNT", "20", {"IN(PASSES)"}},
       {"DCNT", "20", {"IN(PASSES)", "CLEAR"}},
       {"CONT", "", {}},
@@ -178,13 +179,12 @@ TEST_F(FrontEndMutationsTest, MutatedSubcommandsNeverEndInAnInternalError) {
   EXPECT_GT(results[1], 100) << ::testing::PrintToString(results);
 }
 
-// Found by the mutation run and not mended yet, so the run leaves DEL *
-// out: after a rerun, a count point set while the library is not loaded,
-// runs, breakpoints and a flow trace, DEL * frees a deferred record whose
-// pool chunk still holds the count point's counter (freed earlier while
-// the program still lists it), and the next CONT reads it (ASan:
-// heap-use-after-free in pnt_counter).
-TEST_F(FrontEndMutationsTest, DISABLED_DeletingEveryBreakpointAfterARerunLeavesTheCountPointsMemory) {
+// Found by the mutation run: after a rerun, a count point set while the
+// library is not loaded, runs, breakpoints and a flow trace, ending the
+// flow trace freed the program's count point list as if it were the flow
+// trace's list of planted statements, and the next CONT counted a pass on
+// the freed record (the sanitizer build reports it).
+TEST_F(FrontEndMutationsTest, DeletingEveryBreakpointAfterARerunLeavesTheCountPointsMemory) {
   ASSERT_NO_FATAL_FAILURE(start_stopped(20));
   run_control_front_end::interrupt = false;
   std::vector<subcommand_seed> calls = {
@@ -197,6 +197,23 @@ TEST_F(FrontEndMutationsTest, DISABLED_DeletingEveryBreakpointAfterARerunLeavesT
     ERR* err = nullptr;
     const int16_t result = entry_named(calls[n].entry).call(session_, block.block(), &err);
     EXPECT_NE(result, -1) << n << " " << calls[n].entry;
+  }
+}
+
+// The flow trace and a data trace plant their points beside a program's
+// breakpoints and count points; ending them leaves those set.
+TEST_F(FrontEndMutationsTest, EndingTheTracesKeepsTheBreakpointsAndCountPoints) {
+  ASSERT_NO_FATAL_FAILURE(start_stopped(20));
+  run_control_front_end::interrupt = false;
+  std::vector<subcommand_seed> calls = {
+      {"CNT", "20", {"IN(PASSES)"}}, {"FTR", "", {}}, {"DTR", "PASSNO", {"IN(PASSES)", "THREAD(*)"}},
+      {"DFTR", "", {}}, {"DDTR", "*", {}},
+      {"DCNT", "20", {"IN(PASSES)", "CLEAR"}}, {"DEL", "10", {"IN(PASSES)"}}};
+  for (const subcommand_seed& call : calls) {
+    test_block block(call.entry, call.positional, call.keywords);
+    ERR* err = nullptr;
+    EXPECT_EQ(entry_named(call.entry).call(session_, block.block(), &err), 0)
+        << call.entry << " " << ::testing::PrintToString(messages_of(err));
   }
 }
 

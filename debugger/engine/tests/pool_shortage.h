@@ -17,7 +17,7 @@ class pool_shortage {
   pool_shortage(uint16_t pool, uint32_t room) {
     set_chunk_source([](size_t) -> void* { return nullptr; });
     void* reserve = room >= 16 ? svc_alloc(room - 8, pool, 0, 0) : nullptr;
-    for (uint32_t size = 4064; size >= 8; size /= 2)
+    for (uint32_t size = 4064; size >= 1; size /= 2)
       while (void* block = svc_alloc(size, pool, 0, 0)) fillers_.push_back(block);
     if (reserve != nullptr) svc_free(reserve);
   }

@@ -3,8 +3,11 @@
 // registered tool (the stand-in worker), what request 1283 refuses to
 // start, request 1284, where the server listens (ss), the limits on
 // connections, the host list's refusal, Ctrl+C, and no zombie left.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "debugger/net/tests/net_fixtures.h"
+#include "debugger/server/server_options.h"
 #include "debugger/server/tests/server_fixtures.h"
 #include "platform/os/settings/registry.h"
 #include "testing/local_processes.h"
@@ -262,14 +266,59 @@ TEST_F(ServerSession, ToolLookUpsReadOnlyTheToolsKeysOfTheLocalMachine) {
   for (uint8_t root : {0, 1, 2, 4, 5, 7}) EXPECT_EQ(look_up(root, kToolKey), "1284:0100") << int(root);
 }
 
+// The local addresses ss shows listening on the port, among the loopback
+// and the wildcard ones.
+std::string listeners(uint16_t port) {
+  std::string out = testing_support::command_output("ss -Hltn 'sport = :" + std::to_string(port) + "'");
+  std::string addresses;
+  for (const char* local : {"127.0.0.1:", "[::1]:", "0.0.0.0:", "[::]:", "*:"})
+    if (out.find(" " + std::string(local) + std::to_string(port) + " ") != std::string::npos) addresses += local;
+  return addresses;
+}
+
+// The local "address:port" (as the kernel writes them in hex) of every TCP
+// socket the process listens on, read from its descriptors and
+// /proc/net/tcp and tcp6.
+std::vector<std::string> listening_addresses_of(pid_t pid) {
+  std::vector<std::string> inodes;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (!error && target.rfind("socket:[", 0) == 0) inodes.push_back(target.substr(8, target.size() - 9));
+  }
+  std::vector<std::string> addresses;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+      if (state == "0A" && std::find(inodes.begin(), inodes.end(), inode) != inodes.end()) addresses.push_back(local);
+    }
+  }
+  std::sort(addresses.begin(), addresses.end());
+  return addresses;
+}
+
+// Started with no option at all, the server listens on its default port on
+// 127.0.0.1 and ::1 and nowhere else.
+TEST_F(ServerSession, WithItsDefaultOptionsListensOnLoopbackAlone) {
+  if (!listeners(dbgserver::kDefaultPort).empty())
+    GTEST_SKIP() << "the default port is in use by another program";
+  running_server server({});
+  ASSERT_EQ(server.listening_port(), dbgserver::kDefaultPort) << server.port_line();
+  EXPECT_EQ(server.port_line(), "127.0.0.1:" + std::to_string(dbgserver::kDefaultPort) + "\n");
+  EXPECT_EQ(listeners(dbgserver::kDefaultPort), "127.0.0.1:[::1]:");
+  char port[8];
+  std::snprintf(port, sizeof port, ":%04X", dbgserver::kDefaultPort);
+  EXPECT_THAT(listening_addresses_of(server.pid()),
+              ::testing::ElementsAre(std::string("00000000000000000000000001000000") + port,
+                                     std::string("0100007F") + port));
+}
+
 TEST_F(ServerSession, ListensOnLoopbackAloneUnlessAHostListNamesPeers) {
-  auto listeners = [](uint16_t port) {
-    std::string out = testing_support::command_output("ss -Hltn 'sport = :" + std::to_string(port) + "'");
-    std::string addresses;
-    for (const char* local : {"127.0.0.1:", "[::1]:", "0.0.0.0:", "[::]:", "*:"})
-      if (out.find(" " + std::string(local) + std::to_string(port) + " ") != std::string::npos) addresses += local;
-    return addresses;
-  };
   {
     running_server server({"-f"});
     uint16_t port = server.listening_port();
