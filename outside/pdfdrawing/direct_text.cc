@@ -1,5 +1,6 @@
 #include "outside/pdfdrawing/direct_text.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <glib.h>
 
@@ -46,7 +47,7 @@ std::unique_ptr<DirectText> DirectText::create(cairo_surface_t* surface) {
 }
 
 DirectText::DirectText(cairo_surface_t* surface, std::FILE* spool)
-    : writer_(surface, 1.0, platform::gdi::TextPdfWriter::Page{}), spool_(spool) {}
+    : writer_(surface, 1.0, platform::gdi::TextPdfWriter::Page{kA4Width, kA4Height, 0, 0}), spool_(spool) {}
 
 DirectText::~DirectText() { std::fclose(spool_); }
 
@@ -69,10 +70,23 @@ void DirectText::begin_page(double width, double height, const cairo_matrix_t& m
   spool(&matrix, sizeof matrix);
 }
 
-bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], bool bold, const ShapedRun& run) {
+bool DirectText::take_font(cairo_scaled_font_t* font) {
+  for (const auto& [known, taken] : fonts_)
+    if (known == font) return taken;
+  // A face's own bold or italic is taken; the bold or slant fontconfig
+  // makes for a face without one is left to cairo, which embeds such a
+  // font as outlines of its own (Type 1C), not as the face's file.
+  const bool taken = cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT &&
+                     cairo_ft_font_face_get_synthesize(cairo_scaled_font_get_font_face(font)) == 0;
+  if (taken) writer_.fonts().add_font(font, platform::gdi::PdfTextFonts::Synthesis{});
+  fonts_.emplace_back(font, taken);
+  return taken;
+}
+
+bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {
   // Runs upright at the page's own scale: the writer's glyphs are placed
   // in the page's space at their font's size.
-  if (bold || matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0) return false;
+  if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0) return false;
   if (!std::isfinite(matrix.x0) || !std::isfinite(matrix.y0)) return false;
   const int red = colour_part(rgb[0]), green = colour_part(rgb[1]), blue = colour_part(rgb[2]);
   if (red < 0 || green < 0 || blue < 0) return false;
@@ -81,6 +95,7 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], bool bol
   // Every glyph is one character's own glyph in the font, as the writer
   // maps characters to glyphs.
   for (const ShapedSegment& segment : run.segments) {
+    if (!take_font(segment.font)) return false;
     size_t glyph = 0;
     const char* text = segment.utf8.data();
     for (const cairo_text_cluster_t& cluster : segment.clusters) {

@@ -14,12 +14,18 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "outside/pdfdrawing/text_batch.h"
 #include "outside/pdfdrawing/text_shaping.h"
 #include "platform/gdi/pdf_text_writer.h"
 
 namespace meta2pdf {
+
+// The sheet of a document before its first page: an A4 page in points.
+inline constexpr double kA4Width = 595.27;
+inline constexpr double kA4Height = 841.88;
 
 class DirectText {
  public:
@@ -36,12 +42,11 @@ class DirectText {
   // Writes `run` drawn with `matrix` (the run's space to the page's, as
   // TextBatch takes it) in `rgb`; false, with nothing written, when the
   // writer cannot draw it as cairo would (a turned, scaled or stretched
-  // run, a made bold, a glyph that is not its character's own, a colour
-  // of no 8-bit value).
-  bool add(const cairo_matrix_t& matrix, const double rgb[3], bool bold, const ShapedRun& run);
+  // run, a made bold or slant, a font that is not FreeType's, a glyph
+  // that is not its character's own, a colour of no 8-bit value).
+  bool add(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run);
   void end_page();
-  // The whole document; false when the spool lost runs (it cannot be
-  // drawn again then, but the document is whole).
+  // The whole document into `pdf`.
   void finish(std::string* pdf);
   // Draws every page so far with cairo on `cr` (the open one left open),
   // through `batch`; false when the spool cannot be read back.
@@ -52,6 +57,8 @@ class DirectText {
   // A page's records are kept until it ends, then written at once.
   void spool(const void* bytes, size_t length);
   void flush_spool();
+  // Whether the writer draws `font`, which it takes in on first sight.
+  bool take_font(cairo_scaled_font_t* font);
 
   platform::gdi::TextPdfWriter writer_;
   std::FILE* spool_;
@@ -60,6 +67,7 @@ class DirectText {
   std::string pdf_;
   std::vector<cairo_glyph_t> glyphs_;
   std::vector<uint32_t> characters_;
+  std::vector<std::pair<cairo_scaled_font_t*, bool>> fonts_;   // seen, taken
 };
 
 }  // namespace meta2pdf

@@ -90,7 +90,7 @@ int32_t start_document(void* context, const char* start, const std::string& how,
     delete document;
     return -2;
   }
-  document->surface = cairo_pdf_surface_create_for_stream(append, document, 595.27, 841.88);
+  document->surface = cairo_pdf_surface_create_for_stream(append, document, kA4Width, kA4Height);
   document->cr = cairo_create(document->surface);
   if (cairo_status(document->cr) != CAIRO_STATUS_SUCCESS) {
     release(document);

@@ -152,7 +152,7 @@ int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2
   const meta2pdf::ShapedRun* run =
       document->waiting_text.takes(run_matrix) ? document->shaper->shape(cr, choice, utf8) : nullptr;
   if (document->direct != nullptr) {
-    if (run != nullptr && document->direct->add(run_matrix, attributes->colour, choice.bold, *run)) return 0;
+    if (run != nullptr && document->direct->add(run_matrix, attributes->colour, *run)) return 0;
     // A run the text writer cannot draw: cairo writes the document.
     if (!meta2pdf::leave_direct_text(document)) return -3;
   }

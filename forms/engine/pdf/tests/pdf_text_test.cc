@@ -244,8 +244,9 @@ TEST_F(PdfText, DrawingsAndTextsKeepTheirOrder) {
 }
 
 // Pages of text only are written by the text writer, not by cairo; a
-// run it does not take (a made bold) or a drawing (a box) on a later page
-// hands the pages so far to cairo, which writes the rest. Either way the
+// run it does not take (a made bold, which cairo embeds as outlines of
+// its own, or a turned run) or a drawing (a box) on a later page hands
+// the pages so far to cairo, which writes the rest. Either way the
 // document reads as the one cairo writes alone (COBPLAT_GDI_TEXT_WRITER=0):
 // the same words in the same boxes, the same faces embedded as the same
 // kinds of fonts, the same pixels on every page.
@@ -255,13 +256,15 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
   struct Case {
     const char* name;
     bool bold;          // a bold run on page 2
+    bool turned;        // a turned run on page 2
     bool box;           // a box on page 2
     bool cairo_writes;  // the document is cairo's in the end
   };
   const Case cases[] = {
-      {"text only", false, false, false},
-      {"a made bold on page 2", true, false, true},
-      {"a box on page 2", false, true, true},
+      {"text only", false, false, false, false},
+      {"a made bold on page 2", true, false, false, true},
+      {"a turned run on page 2", false, true, false, true},
+      {"a box on page 2", false, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,9 +283,12 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
       ASSERT_EQ(route("zqstm_pgctl"), 0);
       Table second("123,456 " + kKanji, 9000, 9000);
       ASSERT_EQ(write(second, field()), 0) << status();
-      if (c.box) ASSERT_EQ(box(30000, 34000, 0), 0) << status();
+      if (c.box) {
+        ASSERT_EQ(box(30000, 34000, 0), 0) << status();
+      }
       PdfTextField bold = field(140);
       bold.half.emphasis = bold.full.emphasis = c.bold ? formengine::kEmphasisBold : 0;
+      bold.rotation = c.turned ? 1 : 0;
       Table third("Total " + kKanji, 9000, 20000);
       ASSERT_EQ(write(third, bold), 0) << status();
       finish();
