@@ -6,8 +6,9 @@
 // median pages per second of each, the engine's ratio to ReportLab (the
 // goal: at least 3), the engine with the output of every page but the
 // first suppressed (PRTPAGE 1: the layout alone) and the sizes of both
-// files.
-//   records_invoice_bench [pages, default 2000]
+// files. With a folder, the engine's file of the last run is copied there
+// (engine.pdf), to be read beside another build's.
+//   records_invoice_bench [pages, default 2000] [folder]
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -167,5 +168,6 @@ int main(int argc, char** argv) {
   std::printf("engine, pages after the first not output (positioning without drawing) %.1f pages/s\n", median(alone));
   std::printf("engine file %ju bytes\nreportlab file %ju bytes\n", static_cast<uintmax_t>(fs::file_size(engine.output())),
               static_cast<uintmax_t>(fs::file_size(dir.file("reportlab.pdf"))));
+  if (argc > 2) fs::copy_file(engine.output(), fs::path(argv[2]) / "engine.pdf", fs::copy_options::overwrite_existing);
   return 0;
 }

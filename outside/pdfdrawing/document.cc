@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/os/settings/settings.h"
+
 namespace meta2pdf {
 namespace {
 
@@ -88,12 +90,16 @@ int32_t start_document(void* context, const char* start, const std::string& how,
     delete document;
     return -2;
   }
-  document->surface = cairo_pdf_surface_create_for_stream(append, document, 595.27, 841.88);
+  document->surface = cairo_pdf_surface_create_for_stream(append, document, kA4Width, kA4Height);
   document->cr = cairo_create(document->surface);
   if (cairo_status(document->cr) != CAIRO_STATUS_SUCCESS) {
     release(document);
     return -3;
   }
+  // The text writer writes the pages until something but text is drawn;
+  // COBPLAT_GDI_TEXT_WRITER=0 leaves every document to cairo.
+  if (platform::os::setting("GDI_TEXT_WRITER").value_or("1") != "0")
+    document->direct = DirectText::create(document->surface);
   {
     std::lock_guard hold(lock());
     documents().open.insert(document);
@@ -105,8 +111,23 @@ int32_t start_document(void* context, const char* start, const std::string& how,
   return 0;
 }
 
+Document* page_document_of(void* context) {
+  Document* document = text_document_of(context);
+  if (document != nullptr && document->cr != nullptr) document->waiting_text.draw(document->cr);
+  return document;
+}
+
+bool leave_direct_text(Document* document) {
+  std::unique_ptr<DirectText> direct = std::move(document->direct);
+  if (direct == nullptr) return true;
+  if (direct->replay(document->cr, document->surface, document->waiting_text)) return true;
+  record(document, "failed replay");
+  return false;
+}
+
 Document* document_of(void* context) {
   Document* document = text_document_of(context);
+  if (document != nullptr && !leave_direct_text(document)) return nullptr;
   if (document != nullptr && document->cr != nullptr) document->waiting_text.draw(document->cr);
   return document;
 }
@@ -123,13 +144,15 @@ Document* text_document_of(void* context) {
 }
 
 int32_t write_document(void* context, const char* file, const char* entry) {
-  Document* document = document_of(context);
+  Document* document = page_document_of(context);
   if (document == nullptr) return -1;
   record(document, std::string(entry) + " pages=" + std::to_string(document->pages));
   cairo_destroy(document->cr);
   document->cr = nullptr;
   cairo_surface_finish(document->surface);
   const cairo_status_t status = cairo_surface_status(document->surface);
+  // cairo drew nothing: its empty document gives way to the writer's.
+  if (document->direct != nullptr) document->direct->finish(&document->pdf);
   if (status != CAIRO_STATUS_SUCCESS) {
     record(document, std::string("failed ") + cairo_status_to_string(status));
     std::memset(context, 0, 32);

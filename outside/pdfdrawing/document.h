@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/pdfdrawing/direct_text.h"
 #include "outside/pdfdrawing/link_annotations.h"
 #include "outside/pdfdrawing/sjis_text.h"
 #include "outside/pdfdrawing/stream_env.h"
@@ -48,14 +49,25 @@ struct Document {
   std::unique_ptr<TextShaper> shaper = std::make_unique<TextShaper>();
   TextBatch waiting_text;
   SjisToUtf8 from_sjis;
+  // While the document draws text only: its pages written by the PDF text
+  // writer (null once cairo writes them).
+  std::unique_ptr<DirectText> direct;
 };
 
 // Starts a document in `context`: -2 when the start file is damaged, -3
 // without memory.
 int32_t start_document(void* context, const char* start, const std::string& how, int text_code);
 // The document of a context, or null; its waiting texts are drawn first,
-// as every call but a text's needs.
+// as every call but a text's and a page's needs. A document whose text
+// the text writer wrote is handed to cairo first (null when its pages
+// cannot be drawn again).
 Document* document_of(void* context);
+// The document of a context for a page's start or end, or its write: its
+// waiting texts are drawn, the text writer keeps writing its pages.
+Document* page_document_of(void* context);
+// Hands the pages the text writer wrote to cairo, which writes the
+// document from then on; false when they cannot be drawn again.
+bool leave_direct_text(Document* document);
 // The document of a context, or null, its waiting texts left waiting.
 Document* text_document_of(void* context);
 // Writes the finished pages to `file` and releases the document: -4 when

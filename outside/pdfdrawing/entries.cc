@@ -151,6 +151,11 @@ int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2
   const meta2pdf::FontChoice choice{face, attributes->bold != 0, attributes->italic != 0, attributes->size, run_matrix};
   const meta2pdf::ShapedRun* run =
       document->waiting_text.takes(run_matrix) ? document->shaper->shape(cr, choice, utf8) : nullptr;
+  if (document->direct != nullptr) {
+    if (run != nullptr && document->direct->add(run_matrix, attributes->colour, *run)) return 0;
+    // A run the text writer cannot draw: cairo writes the document.
+    if (!meta2pdf::leave_direct_text(document)) return -3;
+  }
   if (run != nullptr) {
     document->waiting_text.add(cr, run_matrix, attributes->colour, *run);
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
@@ -202,7 +207,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_version(uint16_t* major,
 
 __attribute__((visibility("default"))) int32_t META2PDF_bpag(void* context, int32_t page, const double* matrix,
                                                              double width, double height) {
-  Document* document = meta2pdf::document_of(context);
+  Document* document = meta2pdf::page_document_of(context);
   if (document == nullptr || matrix == nullptr || document->page_open || width <= 0 || height <= 0) return -1;
   meta2pdf::record(document, "bpag page=" + std::to_string(page) + " matrix=" + numbers(matrix, 6) +
                                  " width=" + number(width) + " height=" + number(height));
@@ -211,6 +216,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_bpag(void* context, int3
   cairo_matrix_t page_matrix;
   cairo_matrix_init(&page_matrix, matrix[0], matrix[1], -matrix[2], -matrix[3], matrix[4], height - matrix[5]);
   cairo_set_matrix(document->cr, &page_matrix);
+  if (document->direct != nullptr) document->direct->begin_page(width, height, page_matrix);
   std::copy(matrix, matrix + 6, document->page_matrix);
   document->page_open = true;
   document->page_height = height;
@@ -218,10 +224,11 @@ __attribute__((visibility("default"))) int32_t META2PDF_bpag(void* context, int3
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_epag(void* context) {
-  Document* document = meta2pdf::document_of(context);
+  Document* document = meta2pdf::page_document_of(context);
   if (document == nullptr || !document->page_open) return -1;
   meta2pdf::record(document, "epag");
-  cairo_show_page(document->cr);
+  if (document->direct != nullptr) document->direct->end_page();
+  else cairo_show_page(document->cr);
   document->page_open = false;
   ++document->pages;
   return 0;

@@ -3,6 +3,8 @@
 // pdftotext, embedded faces with pdffonts, the library's recorded
 // arguments, long runs, and the code preparations by session code.
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "forms/engine/pdf/pdf_chars.h"
 #include "forms/engine/pdf/pdf_code.h"
@@ -10,6 +12,7 @@
 #include "forms/engine/pdf/pdf_text.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
 #include "forms/engine/pdf/tests/raster.h"
+#include "testing/scoped_env.h"
 
 namespace {
 
@@ -66,6 +69,22 @@ class PdfText : public PdfSession {
     ASSERT_EQ(route("zqstm_pgset"), 0);
     ASSERT_EQ(close_pdf(), 0) << status();
     ASSERT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
+  }
+  // A filled box without a border, in palette colour `colour`.
+  int32_t box(int32_t y1, int32_t y2, uint8_t colour) {
+    formengine::PdfBoxRequest request{};
+    request.fill_pattern = 10;
+    request.fill_colour = colour;
+    request.border_kind = 1;
+    request.x1 = 5000;
+    request.y1 = y1;
+    request.x2 = 15000;
+    request.y2 = y2;
+    formengine::DeviceArgs args;
+    args.data = &request;
+    args.length = sizeof request;
+    return formengine::device_family(ditbl()).run(&block(handle_)->own_context, ditbl(), device(), "zqfvd_stmbox",
+                                                  args);
   }
   std::string field_of(const std::string& line, const std::string& name) const {
     const size_t at = line.find(" " + name + "=");
@@ -205,20 +224,7 @@ TEST_F(PdfText, AColourPastTheTableIsBlack) {
 TEST_F(PdfText, DrawingsAndTextsKeepTheirOrder) {
   const uint8_t white = 6;
   std::memset(ditbl()->session->colour_table + 4 * white, 0xFF, 3);
-  auto white_box = [&](int32_t y1, int32_t y2) {
-    formengine::PdfBoxRequest box{};
-    box.fill_pattern = 10;
-    box.fill_colour = white;
-    box.border_kind = 1;
-    box.x1 = 5000;
-    box.y1 = y1;
-    box.x2 = 15000;
-    box.y2 = y2;
-    formengine::DeviceArgs args;
-    args.data = &box;
-    args.length = sizeof box;
-    return formengine::device_family(ditbl()).run(&block(handle_)->own_context, ditbl(), device(), "zqfvd_stmbox", args);
-  };
+  auto white_box = [&](int32_t y1, int32_t y2) { return box(y1, y2, white); };
   Table covered(kKanji, 7200, 7200);
   ASSERT_EQ(write(covered, field()), 0) << status();
   ASSERT_EQ(white_box(5000, 9000), 0) << status();
@@ -235,6 +241,111 @@ TEST_F(PdfText, DrawingsAndTextsKeepTheirOrder) {
   };
   EXPECT_EQ(dark(60), 0) << "covered by the box drawn after it";
   EXPECT_GT(dark(130), 0) << "written on the box drawn before it";
+}
+
+// Pages of text only are written by the text writer, not by cairo; a
+// run it does not take (a made bold, which cairo embeds as outlines of
+// its own, or a turned run) or a drawing (a box) on a later page hands
+// the pages so far to cairo, which writes the rest. Either way the
+// document reads as the one cairo writes alone (COBPLAT_GDI_TEXT_WRITER=0):
+// the same words in the same boxes, the same faces embedded as the same
+// kinds of fonts, the same pixels on every page.
+TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
+  const uint8_t red = 6;
+  const uint8_t rgb[3] = {0xC0, 0x20, 0x40};
+  struct Case {
+    const char* name;
+    bool bold;          // a bold run on page 2
+    bool turned;        // a turned run on page 2
+    bool box;           // a box on page 2
+    bool cairo_writes;  // the document is cairo's in the end
+  };
+  const Case cases[] = {
+      {"text only", false, false, false, false},
+      {"a made bold on page 2", true, false, false, true},
+      {"a turned run on page 2", false, true, false, true},
+      {"a box on page 2", false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The document of the case, written into `name`.
+    auto write_document = [&](const std::string& name) {
+      std::memcpy(ditbl()->session->colour_table + 4 * red, rgb, 3);
+      Table mincho(kKanji + "AB(1)", 7200, 7200);
+      ASSERT_EQ(write(mincho, field()), 0) << status();
+      PdfTextField gothic = field(210);
+      gothic.half.font_kind = 3;
+      gothic.full.font_kind = 1;
+      gothic.colour = red;
+      Table big(kKanji + "xyz", 7200, 14400);
+      ASSERT_EQ(write(big, gothic), 0) << status();
+      ASSERT_EQ(route("zqstm_pgset"), 0);
+      ASSERT_EQ(route("zqstm_pgctl"), 0);
+      Table second("123,456 " + kKanji, 9000, 9000);
+      ASSERT_EQ(write(second, field()), 0) << status();
+      if (c.box) {
+        ASSERT_EQ(box(30000, 34000, 0), 0) << status();
+      }
+      PdfTextField bold = field(140);
+      bold.half.emphasis = bold.full.emphasis = c.bold ? formengine::kEmphasisBold : 0;
+      bold.rotation = c.turned ? 1 : 0;
+      Table third("Total " + kKanji, 9000, 20000);
+      ASSERT_EQ(write(third, bold), 0) << status();
+      finish();
+      std::filesystem::rename(output(), dir_.file(name));
+    };
+    write_document("direct.pdf");
+    {
+      testing_support::ScopedEnv cairo_only("COBPLAT_GDI_TEXT_WRITER", "0");
+      env();
+      ASSERT_NE(open_pdf(), -1) << status();
+      a4_portrait();
+      ASSERT_EQ(route("zqstm_pgctl"), 0);
+      write_document("cairo.pdf");
+    }
+    const std::string direct = dir_.file("direct.pdf"), cairo = dir_.file("cairo.pdf");
+    EXPECT_EQ(pdfinfo(direct).find("cairo") != std::string::npos, c.cairo_writes) << pdfinfo(direct);
+    EXPECT_NE(pdfinfo(cairo).find("cairo"), std::string::npos);
+    // The words and their boxes, without the document's information.
+    auto words = [&](const std::string& file) {
+      std::string kept;
+      std::istringstream in(run("pdftotext -bbox '" + file + "' -"));
+      for (std::string line; std::getline(in, line);)
+        if (line.find("<word") != std::string::npos || line.find("<page") != std::string::npos) kept += line + "\n";
+      return kept;
+    };
+    const std::string read = words(direct);
+    EXPECT_NE(read.find(">Total</word>"), std::string::npos) << read;
+    EXPECT_EQ(read, words(cairo));
+    // The faces without their subset tags and object numbers: name, type,
+    // encoding, embedded, subset, Unicode map.
+    auto faces = [&](const std::string& file) {
+      std::string kept;
+      std::istringstream in(run("pdffonts '" + file + "'"));
+      for (std::string line; std::getline(in, line);) {
+        const size_t plus = line.find('+');
+        if (plus == std::string::npos || plus > 7) continue;
+        line = line.substr(plus + 1);
+        kept += line.substr(0, line.find_last_not_of(" 0123456789") + 1) + "\n";
+      }
+      return kept;
+    };
+    EXPECT_NE(faces(direct).find("IPAGothic"), std::string::npos) << faces(direct);
+    EXPECT_EQ(faces(direct), faces(cairo));
+    run("pdftoppm -r 72 -gray '" + direct + "' '" + dir_.file("direct") + "'");
+    run("pdftoppm -r 72 -gray '" + cairo + "' '" + dir_.file("cairo") + "'");
+    for (const char* page : {"-1.pgm", "-2.pgm"}) {
+      SCOPED_TRACE(page);
+      const std::string pixels = testing_support::read_file(dir_.file(std::string("direct") + page));
+      EXPECT_GT(pixels.size(), 1000u);
+      EXPECT_TRUE(pixels == testing_support::read_file(dir_.file(std::string("cairo") + page)));
+    }
+    // The next case starts its own document.
+    env();
+    ASSERT_NE(open_pdf(), -1) << status();
+    a4_portrait();
+    ASSERT_EQ(route("zqstm_pgctl"), 0);
+  }
 }
 
 TEST_F(PdfText, ProportionalFacesGiveGlyphWidths) {

@@ -1,0 +1,198 @@
+#include "outside/pdfdrawing/direct_text.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <glib.h>
+
+#include <cmath>
+
+namespace meta2pdf {
+namespace {
+
+// The spool's records: a page's start (its size and matrix), a run (its
+// matrix, colour and segments) and a page's end.
+enum Record : uint8_t { kPageStart = 1, kRun = 2, kPageEnd = 3 };
+
+struct SegmentHead {
+  cairo_scaled_font_t* font;
+  uint32_t glyphs;
+  uint32_t bytes;
+  uint32_t clusters;
+};
+
+// An 8-bit colour part (0 to 255) exactly, or -1.
+int colour_part(double value) {
+  const double scaled = value * 255;
+  const double rounded = std::nearbyint(scaled);
+  return rounded >= 0 && rounded <= 255 && std::fabs(scaled - rounded) < 1e-9 ? static_cast<int>(rounded) : -1;
+}
+
+template <typename T>
+bool read_one(std::FILE* in, T* value) {
+  return std::fread(value, sizeof *value, 1, in) == 1;
+}
+
+template <typename T>
+bool read_many(std::FILE* in, std::vector<T>* values, size_t count) {
+  values->resize(count);
+  return count == 0 || std::fread(values->data(), sizeof(T), count, in) == count;
+}
+
+}  // namespace
+
+std::unique_ptr<DirectText> DirectText::create(cairo_surface_t* surface) {
+  std::FILE* spool = std::tmpfile();
+  if (spool == nullptr) return nullptr;
+  return std::unique_ptr<DirectText>(new DirectText(surface, spool));
+}
+
+DirectText::DirectText(cairo_surface_t* surface, std::FILE* spool)
+    : writer_(surface, 1.0, platform::gdi::TextPdfWriter::Page{kA4Width, kA4Height, 0, 0}), spool_(spool) {}
+
+DirectText::~DirectText() { std::fclose(spool_); }
+
+void DirectText::spool(const void* bytes, size_t length) {
+  spooled_.append(static_cast<const char*>(bytes), length);
+}
+
+void DirectText::flush_spool() {
+  if (!spooled_.empty() && std::fwrite(spooled_.data(), 1, spooled_.size(), spool_) != spooled_.size())
+    spool_failed_ = true;
+  spooled_.clear();
+}
+
+void DirectText::begin_page(double width, double height, const cairo_matrix_t& matrix) {
+  writer_.set_page(platform::gdi::TextPdfWriter::Page{width, height, 0, 0});
+  const Record record = kPageStart;
+  spool(&record, 1);
+  spool(&width, sizeof width);
+  spool(&height, sizeof height);
+  spool(&matrix, sizeof matrix);
+}
+
+bool DirectText::take_font(cairo_scaled_font_t* font) {
+  for (const auto& [known, taken] : fonts_)
+    if (known == font) return taken;
+  // A face's own bold or italic is taken; the bold or slant fontconfig
+  // makes for a face without one is left to cairo, which embeds such a
+  // font as outlines of its own (Type 1C), not as the face's file.
+  const bool taken = cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT &&
+                     cairo_ft_font_face_get_synthesize(cairo_scaled_font_get_font_face(font)) == 0;
+  if (taken) writer_.fonts().add_font(font, platform::gdi::PdfTextFonts::Synthesis{});
+  fonts_.emplace_back(font, taken);
+  return taken;
+}
+
+bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {
+  // Runs upright at the page's own scale: the writer's glyphs are placed
+  // in the page's space at their font's size.
+  if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0) return false;
+  if (!std::isfinite(matrix.x0) || !std::isfinite(matrix.y0)) return false;
+  const int red = colour_part(rgb[0]), green = colour_part(rgb[1]), blue = colour_part(rgb[2]);
+  if (red < 0 || green < 0 || blue < 0) return false;
+  // Where cairo starts the run (TextBatch): its place to 1/256 of a point.
+  const double origin_x = std::nearbyint(matrix.x0 * 256) / 256, origin_y = std::nearbyint(matrix.y0 * 256) / 256;
+  // Every glyph is one character's own glyph in the font, as the writer
+  // maps characters to glyphs.
+  for (const ShapedSegment& segment : run.segments) {
+    if (!take_font(segment.font)) return false;
+    size_t glyph = 0;
+    const char* text = segment.utf8.data();
+    for (const cairo_text_cluster_t& cluster : segment.clusters) {
+      if (cluster.num_glyphs != 1 || cluster.num_bytes <= 0 || glyph >= segment.glyphs.size()) return false;
+      const char* next = g_utf8_next_char(text);
+      if (next - text != cluster.num_bytes) return false;
+      const uint32_t character = g_utf8_get_char(text);
+      if (writer_.fonts().glyph_of(segment.font, character) != segment.glyphs[glyph].index) return false;
+      text = next;
+      ++glyph;
+    }
+    if (glyph != segment.glyphs.size()) return false;
+  }
+  const platform::gdi::Color colour = static_cast<platform::gdi::Color>(red | green << 8 | blue << 16);
+  const std::vector<platform::gdi::Rect> no_clip;
+  for (const ShapedSegment& segment : run.segments) {
+    if (segment.glyphs.empty()) continue;
+    glyphs_.assign(segment.glyphs.begin(), segment.glyphs.end());
+    characters_.clear();
+    for (const char* text = segment.utf8.data(); text < segment.utf8.data() + segment.utf8.size();
+         text = g_utf8_next_char(text)) {
+      characters_.push_back(g_utf8_get_char(text));
+    }
+    for (cairo_glyph_t& g : glyphs_) {
+      g.x += origin_x;
+      g.y += origin_y;
+    }
+    writer_.show_text(segment.font, colour, glyphs_.data(), characters_.data(), static_cast<int>(glyphs_.size()),
+                      no_clip);
+  }
+  const Record record = kRun;
+  spool(&record, 1);
+  spool(&matrix, sizeof matrix);
+  spool(rgb, 3 * sizeof *rgb);
+  const uint32_t segments = static_cast<uint32_t>(run.segments.size());
+  spool(&segments, sizeof segments);
+  for (const ShapedSegment& segment : run.segments) {
+    const SegmentHead head{segment.font, static_cast<uint32_t>(segment.glyphs.size()),
+                           static_cast<uint32_t>(segment.utf8.size()), static_cast<uint32_t>(segment.clusters.size())};
+    spool(&head, sizeof head);
+    spool(segment.glyphs.data(), segment.glyphs.size() * sizeof(cairo_glyph_t));
+    spool(segment.utf8.data(), segment.utf8.size());
+    spool(segment.clusters.data(), segment.clusters.size() * sizeof(cairo_text_cluster_t));
+  }
+  return true;
+}
+
+void DirectText::end_page() {
+  writer_.end_page(pdf_);
+  const Record record = kPageEnd;
+  spool(&record, 1);
+  flush_spool();
+}
+
+void DirectText::finish(std::string* pdf) {
+  writer_.finish(pdf_);
+  *pdf = std::move(pdf_);
+  pdf_.clear();
+}
+
+bool DirectText::replay(cairo_t* cr, cairo_surface_t* surface, TextBatch& batch) {
+  flush_spool();
+  if (spool_failed_ || std::fflush(spool_) != 0) return false;
+  std::rewind(spool_);
+  ShapedRun run;
+  for (Record record; read_one(spool_, &record);) {
+    if (record == kPageStart) {
+      double width = 0, height = 0;
+      cairo_matrix_t matrix;
+      if (!read_one(spool_, &width) || !read_one(spool_, &height) || !read_one(spool_, &matrix)) return false;
+      cairo_pdf_surface_set_size(surface, width, height);
+      cairo_set_matrix(cr, &matrix);
+    } else if (record == kPageEnd) {
+      batch.draw(cr);
+      cairo_show_page(cr);
+    } else if (record == kRun) {
+      cairo_matrix_t matrix;
+      double rgb[3];
+      uint32_t segments = 0;
+      if (!read_one(spool_, &matrix) || std::fread(rgb, sizeof *rgb, 3, spool_) != 3 || !read_one(spool_, &segments))
+        return false;
+      run.segments.resize(segments);
+      for (ShapedSegment& segment : run.segments) {
+        SegmentHead head;
+        std::vector<char> utf8;
+        if (!read_one(spool_, &head) || !read_many(spool_, &segment.glyphs, head.glyphs) ||
+            !read_many(spool_, &utf8, head.bytes) || !read_many(spool_, &segment.clusters, head.clusters))
+          return false;
+        segment.font = head.font;
+        segment.utf8.assign(utf8.begin(), utf8.end());
+      }
+      batch.add(cr, matrix, rgb, run);
+    } else {
+      return false;
+    }
+  }
+  return std::ferror(spool_) == 0;
+}
+
+}  // namespace meta2pdf
