@@ -307,6 +307,11 @@ struct dbq_session {
   // and the last subcommand ID handed out.
   dchk_entry* data_checks;
   uint16_t data_check_id;
+  // Advanced whenever the debuggee's data, frames or units may have
+  // changed (a front-end call, a run, a switch point, a module event, a
+  // memory write or a procedure run in the debuggee): a check record
+  // evaluated at the current value gives the same answer again.
+  uint32_t data_moment;
   // Data traces (data_traces/): the same for DBQ_DTR.
   dtr_entry* data_traces;
   uint16_t data_trace_id;
@@ -357,6 +362,10 @@ struct dbq_session {
 // threads never meet.
 inline thread_local dbq_session* current_session_pointer = nullptr;
 inline dbq_session*& current_session() { return current_session_pointer; }
+// The debuggee's data may differ from what the data checks last saw.
+inline void ses_data_may_change() {
+  if (dbq_session* session = current_session(); session != nullptr) ++session->data_moment;
+}
 
 // ---- records handed to the front end ----
 

@@ -98,4 +98,20 @@ int dchk_evaluate_record(const parsed_cmd* operand, uint32_t thread, bool reanal
   return 0;
 }
 
+int dchk_current_state(dchk_record* record, const parsed_cmd* operand, uint16_t* state, uint16_t* truth) {
+  const uint32_t moment = current_session()->data_moment;
+  const uint16_t attributes = thr_attributes(record->thread);
+  if (record->evaluated != 0 && record->moment == moment && record->attributes == attributes &&
+      (operand->analysis_flags & kObjectOperation) == 0) {
+    *state = record->state;
+    *truth = record->truth;
+    return 0;
+  }
+  if (dchk_evaluate_record(operand, record->thread, true, state, truth) == 100) return 100;
+  record->evaluated = 1;
+  record->moment = moment;
+  record->attributes = attributes;
+  return 0;
+}
+
 }  // namespace debugengine

@@ -50,7 +50,7 @@ int dchk_evaluate_all(const uint32_t* thread, DCE** dce) {
     for (dchk_record* record = entry->records; record != nullptr; record = record->next) {
       if ((record->flags & kRecordUnavailable) != 0 && (thread == nullptr || *thread != record->thread)) continue;
       uint16_t state = 0, truth = 0;
-      if (dchk_evaluate_record(entry->operand, record->thread, true, &state, &truth) == 100) return 0;
+      if (dchk_current_state(record, entry->operand, &state, &truth) == 100) return 0;
       if (state != record->state) {
         record->flags |= kRecordReport | kRecordReported;
         record->state = state;

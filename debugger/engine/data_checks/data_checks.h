@@ -40,6 +40,11 @@ struct dchk_record {
   uint8_t flags;
   uint16_t state;
   uint16_t truth;  // 1 when the condition held at the last evaluation
+  // The session's data moment and the thread's attributes of that
+  // evaluation (`evaluated` 0 before the first).
+  uint8_t evaluated = 0;
+  uint16_t attributes = 0;
+  uint32_t moment = 0;
 };
 
 struct dchk_entry {
@@ -73,6 +78,13 @@ uint16_t dchk_other_thread_state();
 // 0, or 100 on memory shortage; *truth gets the truth value.
 int dchk_evaluate_record(const parsed_cmd* operand, uint32_t thread, bool reanalyse, uint16_t* state,
                          uint16_t* truth);
+// The record's state and truth value on its thread now, for the caller to
+// store in it: those of its last evaluation when nothing the condition
+// reads can have changed since (the same data moment and thread
+// attributes, no object operations to analyse again), else evaluated as
+// `dchk_evaluate_record` does. A statement point at a program entry thus
+// costs one evaluation, not one for the entry and one for the statement.
+int dchk_current_state(dchk_record* record, const parsed_cmd* operand, uint16_t* state, uint16_t* truth);
 // The operand as analysed again: the operand itself when it has no object
 // operations (or `reanalyse` is false), else its analysis in work memory,
 // naming `thread` unless it is 0 (null after the analysis queued

@@ -174,6 +174,7 @@ bool watch_plant_stop_program(uint16_t category) {
 
 void watch_module_hook(const watch_unit_ops& ops, uint16_t code, prg_node* root) {
   dbq_session* session = current_session();
+  ses_data_may_change();  // units read, dropped or unloaded move the items
   const bool pass_end = code == 9 || code == 11 || code == 13 || code == 15 || code == 17;
   if (!pass_end) {
     if (root == nullptr) return;

@@ -27,6 +27,7 @@ struct engine_exit {};
 template <typename Work>
 int16_t run_in_entry_frame(dbq_session* session, ERR** err, Work&& work) {
   current_session() = session;
+  ses_data_may_change();
   try {
     int16_t result = work();
     if (err != nullptr) *err = svc_make_err();

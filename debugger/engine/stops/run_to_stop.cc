@@ -143,6 +143,9 @@ int notice_handler(const stop_record& stop, EVT* evt) {
 }
 
 int dispatch(const stop_record& stop, EVT* evt) {
+  // Only the steps of one point stop see the debuggee unchanged between
+  // them; every other stop may have moved threads, frames or units.
+  if (stop.kind != kStopBreakpoint) ses_data_may_change();
   switch (stop.kind) {
     case kStopPresent:
     case kStopProcessEnded:

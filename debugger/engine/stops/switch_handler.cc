@@ -202,6 +202,7 @@ int return_point(const stop_at& at) {
 int evt_switch_point(uint32_t thread, prg_node* program, int16_t section, uint32_t offset, sw_point* entry) {
   frm_stack* holder = thr_frame_list(thread);
   if (holder == nullptr || program == nullptr || entry == nullptr) return 0;
+  ses_data_may_change();  // frames pushed, popped or moved
   if (frm_frame* exited = frm_stack_exited(holder); exited != nullptr) {
     frm_stack_set_exited(holder, nullptr);
     frm_free(exited);

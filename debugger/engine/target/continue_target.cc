@@ -79,6 +79,7 @@ int convert_event(const ::dbginf* info, target_event* out) {
 
 int eng_continue_target(int32_t no_step_over, int32_t report_first_chance, target_event* event) {
   if (event == nullptr) svc_abort(10120);
+  ses_data_may_change();
   ::dbginf* info = current_session()->dbginf;
   int32_t detail = 0;
   const int32_t result = traced(

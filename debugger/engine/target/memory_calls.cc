@@ -42,6 +42,7 @@ int eng_read_target(const tgt_mem_request* request) {
 }
 
 int eng_write_target(const tgt_mem_request* request) {
+  ses_data_may_change();
   return transfer({0x308, 10180, 10181, kWriteResults}, request, dbqralte);
 }
 

@@ -60,10 +60,12 @@ void eng_free_target(uint64_t address) {
 }
 
 int eng_run_procedure(uint64_t parameter) {
+  ses_data_may_change();
   return run(kRunProcedureResults, current_session()->request_entry, 0, parameter, false);
 }
 
 int eng_run_procedure_on_thread(uint64_t procedure, uint32_t thread, uint64_t parameter) {
+  ses_data_may_change();
   return run(kRunOnThreadResults, procedure, thread, parameter, true);
 }
 

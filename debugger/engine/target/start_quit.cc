@@ -32,6 +32,7 @@ void trace_started(call_trace& trace, const ::dbginf* info) {
 int eng_start_target(const start_request* request, target_event* event) {
   if (request == nullptr) svc_abort(10100);
   if (event == nullptr) svc_abort(10101);
+  ses_data_may_change();
   dbq_session* session = current_session();
   if (session->dbginf != nullptr) svc_abort(10102);
   ::dbginf* info = nullptr;

@@ -118,6 +118,7 @@ int eng_thread_attributes(uint32_t thread, const thread_attributes& out) {
 
 int eng_skip_to(uint32_t thread, const tgt_location* location) {
   if (thread == 0) svc_abort(10290);
+  ses_data_may_change();
   if (location == nullptr) svc_abort(10291);
   if ((location->module == nullptr || location->section == nullptr) && location->address == 0) svc_abort(10293);
   target_address form;
