@@ -3,6 +3,8 @@
 // with the SVCTEST tool.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 
 #include "diagnostics/faulthook/tests/hook_host.h"
+#include "testing/test_program.h"
 
 namespace faulthook_test {
 namespace {
@@ -40,12 +43,14 @@ class ServiceRoad {
   std::string socket_path() const { return folder_.file("service"); }
   std::string record_file() const { return folder_.file("request"); }
 
-  // Starts the stand-in, as user `uid` when not negative, and waits until
-  // it listens.
-  void serve(const std::string& reply, int uid = -1) {
+  // Starts the stand-in, as `user` when one is given, and waits until it
+  // listens.
+  void serve(const std::string& reply, const passwd* user = nullptr) {
     service_ = ::fork();
     if (service_ == 0) {
-      if (uid >= 0 && (::setgid(static_cast<gid_t>(uid)) != 0 || ::setuid(static_cast<uid_t>(uid)) != 0)) _exit(3);
+      if (user != nullptr &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0))
+        _exit(3);
       ::execl(ATTACH_SERVICE, ATTACH_SERVICE, socket_path().c_str(), record_file().c_str(), reply.c_str(), nullptr);
       _exit(127);
     }
@@ -120,8 +125,11 @@ TEST(FaultHookServiceTest, MissingOrForeignServiceIsNotRunning) {
   HostRun run = absent.run();
   EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
   if (::geteuid() != 0) return;  // no other user to run the service as
+  // The suite's test user, who may reach the programs of the checkout.
+  const passwd* other = ::getpwnam(cobrt_test_program.test_user);
+  ASSERT_NE(other, nullptr) << "the test user " << cobrt_test_program.test_user << " (scripts/setup makes it)";
   ServiceRoad foreign;
-  foreign.serve("0\n0\n", 65534);
+  foreign.serve("0\n0\n", other);
   run = foreign.run();
   EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
 }

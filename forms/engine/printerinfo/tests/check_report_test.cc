@@ -10,6 +10,7 @@
 #include "forms/engine/printerinfo/tests/report_fixture.h"
 #include "forms/engine/printerinfo/report_run.h"
 #include "testing/tree_paths.h"
+#include "testing/test_program.h"
 
 namespace {
 
@@ -190,23 +191,24 @@ TEST_F(CheckReports, RefusedOutputsLoseNothing) {
 }
 
 // A work folder its user may not write in: the report is refused (60) and
-// nothing is made. The user is "nobody", in a child, when run as root.
+// nothing is made. The user is the suite's test user (who may reach the
+// checkout's programs), in a child, when run as root.
 TEST_F(CheckReports, ReadOnlyWorkFolder) {
   const std::string locked = folder_.file("locked");
   std::filesystem::create_directories(locked);
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
   set_env("ZELDTMP", locked.c_str());
-  const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  const passwd* other = geteuid() == 0 ? getpwnam(cobrt_test_program.test_user) : nullptr;
   if (geteuid() == 0) {
-    ASSERT_NE(nobody, nullptr);
+    ASSERT_NE(other, nullptr);
   }
   ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (nobody != nullptr &&
-        (setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
-         setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)) {
+    if (other != nullptr &&
+        (setgroups(0, nullptr) != 0 || setresgid(other->pw_gid, other->pw_gid, other->pw_gid) != 0 ||
+         setresuid(other->pw_uid, other->pw_uid, other->pw_uid) != 0)) {
       _exit(2);
     }
     int32_t out = -1;
