@@ -20,6 +20,12 @@ struct SegmentHead {
   uint32_t clusters;
 };
 
+// The smallest font size (points) and the farthest place from the page's
+// corner (points, either way) of a run the text writer takes: the writer
+// divides places by the size and writes them as whole thousandths of an em.
+constexpr double kSmallestSize = 1.0 / 64;
+constexpr double kFarthestPlace = 1e6;
+
 // An 8-bit colour part (0 to 255) exactly, or -1.
 int colour_part(double value) {
   const double scaled = value * 255;
@@ -96,6 +102,15 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
   // maps characters to glyphs.
   for (const ShapedSegment& segment : run.segments) {
     if (!take_font(segment.font)) return false;
+    // The writer places glyphs in ems of a font of some size, at places it
+    // writes as numbers: a font of no size or a glyph at no finite place
+    // (a text of size 0, a scale out of range) is left to cairo.
+    cairo_matrix_t font_matrix;
+    cairo_scaled_font_get_font_matrix(segment.font, &font_matrix);
+    const double size = std::hypot(font_matrix.yx, font_matrix.yy);
+    if (!std::isfinite(size) || size < kSmallestSize) return false;
+    for (const cairo_glyph_t& g : segment.glyphs)
+      if (!(std::fabs(g.x + origin_x) < kFarthestPlace) || !(std::fabs(g.y + origin_y) < kFarthestPlace)) return false;
     size_t glyph = 0;
     const char* text = segment.utf8.data();
     for (const cairo_text_cluster_t& cluster : segment.clusters) {
