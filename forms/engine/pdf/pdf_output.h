@@ -27,8 +27,9 @@ int32_t pdf_unique_output(ZqErrCtx* ctx, char* output);
 
 // The replacement of one output file: begin() makes the fresh file the
 // library writes by name, commit() puts it in the output's place (keeping
-// the output's permission bits, owner and links; a new file takes 0666
-// less the umask), and a replacement never committed is removed.
+// the output's permission bits and owner, and a symbolic link to it; a new
+// file takes 0666 less the umask), and a replacement never committed is
+// removed.
 class DocumentReplacement {
  public:
   explicit DocumentReplacement(const char* output) : output_(output) {}
