@@ -24,6 +24,7 @@
 namespace {
 
 constexpr const char* kCaseChild = "COBRT_TEST_CASE_CHILD";
+constexpr const char* kErrorReportSetting = "@ZEV_JUSTINTIME_DEBUG";
 
 std::string own_program() {
   char path[4096];
@@ -146,6 +147,13 @@ int run_each_case(const std::vector<std::string>& cases, const std::set<std::str
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run's error report is left out unless a case asks for one (the error
+  // report's own tests name the setting they want): the report program
+  // traces the process it reports on, and a process traced at its end
+  // keeps the sanitizer's leak check from looking at it, so that a case
+  // whose run met an error would fail or pass by how quickly the report
+  // program came.
+  setenv(kErrorReportSetting, "NO", 0);
   testing::InitGoogleTest(&argc, argv);
   const TestProgramOptions& program = cobrt_test_program;
   if (GTEST_FLAG_GET(list_tests) || std::getenv(kCaseChild) != nullptr) return RUN_ALL_TESTS();

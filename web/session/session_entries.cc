@@ -1,14 +1,12 @@
 #include "web/session/session_entries.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
+
+#include "platform/net/address_lookup.h"
 
 #include "web/frame/binding.h"
 #include "web/frame/entry_frame.h"
@@ -34,15 +32,11 @@ std::mutex& name_lock() {
   return lock;
 }
 
+// The host's first IPv4 address, in network order, as the resolver gives it.
 bool host_address(uint8_t address[4]) {
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) != 0) return false;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) return false;
-  std::memcpy(address, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, 4);
-  freeaddrinfo(found);
+  const std::optional<platform::net::LocalHost> host = platform::net::local_host();
+  if (!host) return false;
+  std::memcpy(address, &host->address, 4);
   return true;
 }
 

@@ -22,21 +22,16 @@ int32_t zqpdf_EndPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device) {
     ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqpdf_EndPdf", ctx, "META2PDF_epag", 0);
   if (device->finished_pages == 0) return 0;
   if (device->document[0] == '\0' && pdf_unique_output(ctx, device->document) != 0) return -1;
-  char temporary[kPdfPathBuffer] = {};
-  if (pdf_temporary_beside(ctx, device->document, kWriteDetail, "zqpdf_EndPdf", temporary) != 0) return -1;
+  DocumentReplacement replacement(device->document);
+  if (replacement.begin(ctx, kWriteDetail, "zqpdf_EndPdf") != 0) return -1;
   auto write = reinterpret_cast<Meta2PdfGogo>(device->entries[kPdfGogo]);
-  const int32_t written = pdf_locked(device, [&] { return write(device->context, temporary); });
-  if (written != 0) {
-    unlink(temporary);
+  const int32_t written = pdf_locked(device, [&] { return write(device->context, replacement.fresh_name()); });
+  if (written != 0)
     return pdf_call_failure(ctx, written, kWriteDetail, __FILE__, __LINE__, "zqpdf_EndPdf", kPdfGogo);
-  }
   // A cancelled job, or one whose document is not wanted, leaves the
   // output file as it was.
-  if ((ditbl->flags & kDitblCancel) != 0 || ditbl->session->cancelled != 0 || device->delete_document != 0) {
-    unlink(temporary);
-    return 0;
-  }
-  if (pdf_move_into_place(ctx, temporary, device->document, kWriteDetail) != 0) return -1;
+  if ((ditbl->flags & kDitblCancel) != 0 || ditbl->session->cancelled != 0 || device->delete_document != 0) return 0;
+  if (replacement.commit(ctx, kWriteDetail, "zqpdf_EndPdf") != 0) return -1;
   ZqLogTrc_DownloadFile(ctx, kResourceDocument, device->document);
   return 0;
 }

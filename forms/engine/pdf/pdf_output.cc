@@ -25,23 +25,6 @@ int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* call
   return -1;
 }
 
-// 0666 less the process's file mode mask (read without changing it).
-mode_t new_file_mode() {
-  mode_t mask = 022;
-  if (FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-      unsigned value = 0;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value);
-        break;
-      }
-    }
-    std::fclose(status);
-  }
-  return 0666 & ~mask;
-}
-
 std::string folder_of(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash == nullptr ? std::string(".") : std::string(path, static_cast<size_t>(slash - path + 1));
@@ -90,16 +73,22 @@ int32_t pdf_unique_output(ZqErrCtx* ctx, char* output) {
   return fail(ctx, result_code("18", 0x0E21), "zqpdf_EndPdf", "open", EEXIST);
 }
 
-int32_t pdf_move_into_place(ZqErrCtx* ctx, const char* temporary, const char* output, uint32_t detail) {
-  // The document gets the mode of the file it replaces, or that of a file
-  // newly made by the user.
-  struct stat status {};
-  const mode_t mode = stat(output, &status) == 0 && S_ISREG(status.st_mode) ? status.st_mode & 07777 : new_file_mode();
-  chmod(temporary, mode);
-  if (std::rename(temporary, output) == 0) return 0;
-  const int error = errno;
-  unlink(temporary);
-  return fail(ctx, result_code("18", detail), "zqpdf_EndPdf", "rename", static_cast<uint32_t>(error));
+int32_t DocumentReplacement::begin(ZqErrCtx* ctx, uint32_t detail, const char* routine) {
+  // A document replaces the file it is named after whatever other names
+  // that file has, as a rename over it always did.
+  replacement_.emplace(output_, platform::os::ReplacedFileMode::kKeepTarget, platform::os::OtherLinks::kSplit,
+                       platform::os::FreshFile::kByName);
+  if (const int error = replacement_->error(); error != 0) {
+    replacement_.reset();
+    return fail(ctx, result_code("18", detail), routine, "replace_file", static_cast<uint32_t>(error));
+  }
+  return 0;
+}
+
+int32_t DocumentReplacement::commit(ZqErrCtx* ctx, uint32_t detail, const char* routine) {
+  if (const int error = replacement_->commit(); error != 0)
+    return fail(ctx, result_code("18", detail), routine, "rename", static_cast<uint32_t>(error));
+  return 0;
 }
 
 }  // namespace formengine

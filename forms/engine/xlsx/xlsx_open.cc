@@ -123,18 +123,18 @@ int32_t zqxlsx_EndXlsx(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device) {
   const bool discard = (ditbl->flags & kDitblCancel) != 0 || ditbl->session->cancelled != 0 || device->discard != 0 ||
                        device->completed_sheets == 0;
   set_word(device->context, kDiscardWord, discard ? 1 : 0);
-  char temporary[kPdfPathBuffer] = {};
-  if (!discard && pdf_temporary_beside(ctx, device->file, kWriteDetail, "zqxlsx_EndXlsx", temporary) != 0) {
+  DocumentReplacement replacement(device->file);
+  if (!discard && replacement.begin(ctx, kWriteDetail, "zqxlsx_EndXlsx") != 0) {
     // The book is handed back to the library in any case.
     set_word(device->context, kDiscardWord, 1);
     xlsx_entry<XlsxGogo>(device, kXlsxGogo)(device->context, device->file);
     return -1;
   }
-  const int32_t result = xlsx_entry<XlsxGogo>(device, kXlsxGogo)(device->context, discard ? device->file : temporary);
+  const int32_t result =
+      xlsx_entry<XlsxGogo>(device, kXlsxGogo)(device->context, discard ? device->file : replacement.fresh_name());
   if (result != 0) {
-    if (!discard) unlink(temporary);
     xlsx_failure(ctx, XlsxOp::kEndXlsx, result, kXlsxGogo, __FILE__, __LINE__);
-  } else if (!discard && pdf_move_into_place(ctx, temporary, device->file, kWriteDetail) != 0) {
+  } else if (!discard && replacement.commit(ctx, kWriteDetail, "zqxlsx_EndXlsx") != 0) {
     return -1;
   }
   ZqLogTrc_DownloadFile(ctx, kResourceDocument, device->file);
