@@ -12,7 +12,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kStepAnswer = 15231;
 constexpr uint32_t kNoScopeList = 15232;
 constexpr uint32_t kRepositoryAnswer = 15233;

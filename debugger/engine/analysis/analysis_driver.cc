@@ -11,11 +11,11 @@
 #include "debugger/engine/operands/location_operands.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoTree = 13361;
 constexpr uint16_t kBadCode = 13362;
 constexpr uint16_t kBadScopeResult = 13363;

@@ -12,7 +12,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoCommand = 13311;
 constexpr uint16_t kBadLocationKind = 13312;
 constexpr uint8_t kGlobal = 0x10, kLocal = 0x20;

@@ -10,7 +10,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotScop = 13221;
 constexpr uint16_t kNoStopProgram = 13222;
 constexpr uint16_t kBadSearch = 13223;

@@ -7,7 +7,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 
 thread_item* one_item(uint32_t thread) {
   auto* item = static_cast<thread_item*>(svc_alloc(sizeof(thread_item), kWorkPool, 1, 0));

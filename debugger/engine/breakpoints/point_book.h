@@ -14,7 +14,6 @@
 namespace debugengine {
 
 // The pool every record here comes from.
-inline constexpr uint16_t kPointPool = 1;
 
 // Point kinds of the counting routines.
 enum : uint16_t {

@@ -57,7 +57,7 @@ int pnt_set_at(const point_family& family, point_record**& at, uint8_t location_
   if (!family.takes_ids && position.kind == kProgramEntryKind) return 0;
   name_record* copy = nullptr;
   // A name that cannot be copied is a memory shortage like any other.
-  if (name != nullptr && svc_copy_name(name, kPointPool, &copy) != 0) return 100;
+  if (name != nullptr && svc_copy_name(name, kKeptPool, &copy) != 0) return 100;
   auto give_up = [&](int status) {
     if (copy != nullptr) nam_free(copy);
     return status;
@@ -72,7 +72,7 @@ int pnt_set_at(const point_family& family, point_record**& at, uint8_t location_
     if (record->name != nullptr) nam_free(record->name);
   } else {
     if (pnt_report_limit(family.limit_kind) != 1) return give_up(1);
-    record = static_cast<point_record*>(svc_alloc(sizeof(point_record), kPointPool, 1, 0));
+    record = static_cast<point_record*>(svc_alloc(sizeof(point_record), kKeptPool, 1, 0));
     if (record == nullptr) return give_up(100);
     if (family.takes_ids && subid_use(id) == 0) {
       svc_free(record);

@@ -26,7 +26,7 @@ constexpr uint16_t kUnitGoneAtEnd = 14, kEndPassEnd = 15, kUnitGoneAtDetach = 16
 // no memory ends the running entry with -3.
 hit_counter* counter_of(point_record* record, uint32_t thread) {
   if (hit_counter* counter = pnt_counter(record, thread)) return counter;
-  auto* counter = static_cast<hit_counter*>(svc_alloc(sizeof(hit_counter), kPointPool, 1, 0));
+  auto* counter = static_cast<hit_counter*>(svc_alloc(sizeof(hit_counter), kKeptPool, 1, 0));
   if (counter == nullptr) leave_call(-3);
   counter->thread = thread;
   hit_counter** link = &record->counters;

@@ -24,7 +24,7 @@ pending_error*& list_of(uint16_t category) {
 void ler_add(uint16_t category, uint16_t id, ERR* err) {
   pending_error** link = &list_of(category);
   while (*link != nullptr) link = &(*link)->next;
-  auto* entry = static_cast<pending_error*>(alloc_or_leave(sizeof(pending_error), kPointPool, 0, 0));
+  auto* entry = static_cast<pending_error*>(alloc_or_leave(sizeof(pending_error), kKeptPool, 0, 0));
   *entry = {nullptr, id, err};
   *link = entry;
 }

@@ -38,14 +38,14 @@ void free_copies(operand_copies& copies) {
 bool make_copies(const code_list* stmt_kinds, const counted_text* condition, const parsed_cmd* operand,
                  const level_rec* level, operand_copies& copies) {
   int status = 0;
-  if (stmt_kinds != nullptr) status = opr_copy_code_list(stmt_kinds, kPointPool, &copies.stmt_kinds);
-  if (status == 0 && condition != nullptr) status = opr_copy_text(condition, kPointPool, &copies.condition);
+  if (stmt_kinds != nullptr) status = opr_copy_code_list(stmt_kinds, kKeptPool, &copies.stmt_kinds);
+  if (status == 0 && condition != nullptr) status = opr_copy_text(condition, kKeptPool, &copies.condition);
   if (status == 0 && operand != nullptr) {
     parsed_cmd alone = *operand;
     alone.next = nullptr;
-    status = opr_copy_parse(&alone, kPointPool, &copies.operand);
+    status = opr_copy_parse(&alone, kKeptPool, &copies.operand);
   }
-  if (status == 0 && level != nullptr) status = opr_copy_level_list(level, kPointPool, &copies.level);
+  if (status == 0 && level != nullptr) status = opr_copy_level_list(level, kKeptPool, &copies.level);
   if (status == 0) return true;
   free_copies(copies);
   return false;
@@ -85,7 +85,7 @@ uint16_t pnt_make_record(uint16_t location_kind, const code_list* stmt_kinds, co
   }
   operand_copies copies;
   if (!make_copies(stmt_kinds, condition, operand, level, copies)) return 0;
-  auto* record = static_cast<subid_record*>(svc_alloc(sizeof(subid_record), kPointPool, 1, 0));
+  auto* record = static_cast<subid_record*>(svc_alloc(sizeof(subid_record), kKeptPool, 1, 0));
   if (record == nullptr) {
     free_copies(copies);
     return 0;

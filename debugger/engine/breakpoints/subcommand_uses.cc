@@ -25,7 +25,7 @@ Entry** link_at(Entry** head, uint16_t id) {
 int subid_use(uint16_t id) {
   set_use** link = link_at(&current_session()->set_uses, id);
   if (*link == nullptr || (*link)->id != id) {
-    auto* entry = static_cast<set_use*>(svc_alloc(sizeof(set_use), kPointPool, 1, 0));
+    auto* entry = static_cast<set_use*>(svc_alloc(sizeof(set_use), kKeptPool, 1, 0));
     if (entry == nullptr) return 0;
     *entry = {*link, id, 0};
     *link = entry;
@@ -49,7 +49,7 @@ int subid_add(uint16_t id, uint16_t pinned) {
   deferred_use** link = link_at(&current_session()->deferred_uses, id);
   deferred_use* entry = *link;
   if (entry == nullptr || entry->id != id) {
-    entry = static_cast<deferred_use*>(svc_alloc(sizeof(deferred_use), kPointPool, 1, 0));
+    entry = static_cast<deferred_use*>(svc_alloc(sizeof(deferred_use), kKeptPool, 1, 0));
     if (entry == nullptr) return 0;
     *entry = {*link, id, static_cast<uint16_t>(pinned == 0 ? 1 : 0), static_cast<uint16_t>(pinned == 0 ? 0 : 1)};
     *link = entry;

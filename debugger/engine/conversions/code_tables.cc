@@ -18,7 +18,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kBufferPool = 1;
 constexpr uint16_t kCodeSets = 5;
 
 enum step_kind : uint8_t { kToWide = 1, kFromWide = 16, kSwapBytes = 17 };
@@ -58,7 +57,7 @@ buffer work_buffer(bool second) {
 }
 
 bool allocate(buffer b, uint32_t size) {
-  b.bytes = static_cast<unsigned char*>(svc_alloc(size, kBufferPool, 0, 0));
+  b.bytes = static_cast<unsigned char*>(svc_alloc(size, kKeptPool, 0, 0));
   b.size = b.bytes != nullptr ? size : 0;
   return b.bytes != nullptr;
 }

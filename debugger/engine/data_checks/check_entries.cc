@@ -21,7 +21,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 1;
 constexpr uint16_t kEffect = 0x0001, kNoEffect = 0x0002, kExaminable = 0x0004;
 constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26702;
@@ -35,7 +34,7 @@ watch_kind<dchk_entry> checks() {
 
 int add_with_state(uint16_t state, const parsed_cmd* operand, uint16_t id, uint16_t truth, uint32_t thread,
                    dchk_entry* entry) {
-  auto* record = static_cast<dchk_record*>(svc_alloc(sizeof(dchk_record), kSessionPool, 1, 0));
+  auto* record = static_cast<dchk_record*>(svc_alloc(sizeof(dchk_record), kKeptPool, 1, 0));
   if (record == nullptr) return 100;
   record->thread = thread;
   record->state = state;

@@ -19,7 +19,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotPointer = 18630;
 constexpr uint16_t kResolveAnswer = 18631;
 constexpr uint16_t kNotBased = 18632;

@@ -34,7 +34,7 @@ uint16_t cnv_begin_resolution(operand_rec* operand, msg_rec** message, ref_parts
   operand->kind_code = kOperandRecord;
   operand->form = kOperandDataRef;
   *message = nullptr;
-  parts->ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
+  parts->ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
   if (parts->ref == nullptr) return 100;
   parts->ref->kind_code = kDataRefRecord;
   return 0;

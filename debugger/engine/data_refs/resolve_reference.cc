@@ -21,7 +21,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotAName = 18622;
 constexpr uint16_t kResolveAnswer = 18623;
 constexpr uint16_t kPointerLink = 18624;

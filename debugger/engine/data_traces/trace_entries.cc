@@ -21,7 +21,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 1;
 constexpr uint16_t kEffect = 0x0001, kNoEffect = 0x0002, kExaminable = 0x0004;
 constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26720;
@@ -97,7 +96,7 @@ int dtr_add_record(const msg_rec* message, const parsed_cmd* operand, uint16_t f
     state = dtr_unexamined_state(thread, image != nullptr ? kTraceTaken : uint16_t{kCheckNotEvaluated});
     if (state == kTraceTaken && dtr_keep_image(*image, &kept) != 0) return 100;
   }
-  auto* record = static_cast<dtr_record*>(svc_alloc(sizeof(dtr_record), kSessionPool, 1, 0));
+  auto* record = static_cast<dtr_record*>(svc_alloc(sizeof(dtr_record), kKeptPool, 1, 0));
   if (record == nullptr) {
     dtr_free_image(&kept);
     return 100;

@@ -6,13 +6,13 @@
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/session/entry_frame.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kParkedAgain = 11808;  // analysed into a deferred list again
 constexpr uint16_t kBadAnalysis = 11809;
 constexpr uint16_t kBadWalk = 11810;

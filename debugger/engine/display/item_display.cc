@@ -56,7 +56,7 @@ uint16_t cmd_fetch_item_image(prg_node* program, const level_rec* level, expr_no
   const uint8_t* bytes = nullptr;
   uint32_t length = 0;
   if (cnv_data_area(result.value, item, &bytes, &length) != 0) svc_abort(kNoDataArea);
-  auto* data = static_cast<uint8_t*>(svc_alloc(length != 0 ? length : 1, 0, 1, 0));
+  auto* data = static_cast<uint8_t*>(svc_alloc(length != 0 ? length : 1, kWorkPool, 1, 0));
   if (data == nullptr) return 100;
   if (length != 0) std::memcpy(data, bytes, length);
   image->records = result.records;

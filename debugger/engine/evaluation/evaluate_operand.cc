@@ -15,8 +15,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
-constexpr uint16_t kKeptPool = 1;
 constexpr uint16_t kNoArguments = 18800;
 constexpr uint16_t kNestedClass = 18801;
 constexpr uint8_t kLengthByItem = 0x02;  // descriptor flags 2

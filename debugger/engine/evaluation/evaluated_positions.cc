@@ -16,7 +16,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotTable = 18850;
 constexpr uint16_t kNotItem = 18851;
 constexpr uint16_t kNoDescription = 18852;

@@ -22,7 +22,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotOperator = 18820;
 constexpr uint16_t kRefusedUnary = 18821;
 constexpr uint16_t kLengthOfKind = 18822;

@@ -242,7 +242,7 @@ uint16_t cnv_eval_relation(const eval_request& r, operand_rec* left, operand_rec
     case 1: case 3: case 2: {
       counted_text* name = nullptr;
       if (cnv_operand_name(compared == 2 ? r.node->right : r.node->left, &name) != 0) return 100;
-      auto* made = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), 0, 1, 0));
+      auto* made = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), kWorkPool, 1, 0));
       if (made == nullptr) return 100;
       made->number = kNoObjectClass;
       made->insert_count = name != nullptr ? 1 : 0;

@@ -222,8 +222,8 @@ void walk_item_descriptors(dbq_session* session, prg_node* root) {
         num_attr* numeric = nullptr;
         if (cnv_make_num_attr(r, &numeric) == 0) svc_free(numeric);
         if (dd_kind(r) == 7) {
-          auto* ref_record = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
-          auto* name_node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+          auto* ref_record = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
+          auto* name_node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
           if (ref_record == nullptr || name_node == nullptr) return int16_t{0};
           ref_record->kind_code = kDataRefRecord;
           ref_record->name = svc_make_name(dd_name_length(r), 0, dd_name(r), 0);
@@ -248,7 +248,7 @@ void walk_item_descriptors(dbq_session* session, prg_node* root) {
 void walk_locations(dbq_session* session, prg_node* root) {
   for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
     run_in_entry_frame(session, nullptr, [&] {
-      auto fresh = [] { return static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kLocationPool, 1, 0)); };
+      auto fresh = [] { return static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kWorkPool, 1, 0)); };
       rec_entry_statements(node, fresh());
       rec_exit_statements(node, fresh());
       rec_nested_entry(node, 2, fresh());

@@ -20,6 +20,7 @@
 #include "debugger/engine/moves/number_moves.h"
 #include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/moves/zoned_moves.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 
 namespace {
@@ -32,7 +33,7 @@ constexpr uint16_t kNationalClasses[] = {129, 130, 131, 132, 133, 134};
 
 template <typename T>
 T* block(uint32_t extra = 0) {
-  return static_cast<T*>(svc_alloc(sizeof(T) + extra, 0, 1, 0));
+  return static_cast<T*>(svc_alloc(sizeof(T) + extra, kWorkPool, 1, 0));
 }
 
 operand_rec* operand(uint8_t category, uint32_t length, uint8_t flags, uint16_t code_class, uint8_t digits,

@@ -18,7 +18,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kMissingArgument = 18504;
 constexpr uint16_t kNoTableLevel = 18505;
 constexpr uint16_t kUnexpectedStatus = 18507;

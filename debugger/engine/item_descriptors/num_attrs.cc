@@ -6,7 +6,7 @@
 namespace debugengine {
 
 uint16_t cnv_make_num_attr(const uint8_t* record, num_attr** attributes) {
-  auto* made = static_cast<num_attr*>(svc_alloc(sizeof(num_attr), 0, 1, 0));
+  auto* made = static_cast<num_attr*>(svc_alloc(sizeof(num_attr), kWorkPool, 1, 0));
   if (made == nullptr) return kDescNoMemory;
   made->kind_code = kNumAttrRecord;
   const dd_type type = dd_type_part(record);

@@ -23,7 +23,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 1;
 constexpr uint16_t kNoOperand = 27911;
 constexpr uint16_t kNotBased = 27912;
 constexpr uint16_t kNoBase = 27913;
@@ -130,7 +129,7 @@ int16_t first_link(const link_target& target) {
     if (fetched == 100) return -3;
     if (fetched != 0) svc_abort(kLengthRefused);
   }
-  auto* entry = static_cast<link_entry*>(svc_alloc(sizeof(link_entry), kSessionPool, 1, 0));
+  auto* entry = static_cast<link_entry*>(svc_alloc(sizeof(link_entry), kKeptPool, 1, 0));
   if (entry == nullptr) return -3;
   uint64_t area = 0;
   if (const int16_t refused = allocate(target.size, &area); refused != 0) {

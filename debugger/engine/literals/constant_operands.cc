@@ -29,7 +29,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoConstantPart = 18720;
 constexpr uint16_t kConstantKind = 18721;
 constexpr uint16_t kExponentTooLarge = 18722;

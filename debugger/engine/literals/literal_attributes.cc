@@ -50,7 +50,7 @@ uint16_t opr_make_attribute(const void* value, item_desc** desc) {
   if (value == nullptr || desc == nullptr) svc_abort(kNoValue);
   const uint32_t kind = *static_cast<const uint32_t*>(value);
   const uint8_t category = opr_literal_category(kind);
-  auto* made = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), 0, 1, 0));
+  auto* made = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), kWorkPool, 1, 0));
   if (made == nullptr) return 100;
   made->kind_code = kItemDescRecord;
   made->category = category;

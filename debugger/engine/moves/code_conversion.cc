@@ -13,7 +13,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kNationalOfClass4 = 15833;
 constexpr uint16_t kShiftedClass = 0x83, kTableClass = 0x84;
 

@@ -10,7 +10,6 @@ namespace {
 constexpr int kWorkDigits = 36;  // 18 integer digits, then 18 fraction digits
 constexpr int kPoint = 18;
 constexpr int kMostPackedDigits = 19;
-constexpr uint16_t kWorkPool = 0;
 
 // The keep-packed-sign option of the outermost program of the scope list
 // (its second header byte, bit 1); off without a scope list.

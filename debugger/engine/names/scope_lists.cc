@@ -10,7 +10,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoProgram = 13161;
 constexpr uint16_t kBadGeneration = 13162;
 constexpr uint8_t kCobolLanguage = 3;

@@ -32,7 +32,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotObjectOp = 19320;
 constexpr uint16_t kClassAnswer = 19322;
 constexpr uint16_t kNoLeftOperand = 19323;

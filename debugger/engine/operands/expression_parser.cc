@@ -18,7 +18,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kEmptyOperand = 12610;
 constexpr uint16_t kBadBlockForm = 12611;
 constexpr uint16_t kLostLevel = 12614;
@@ -27,27 +26,20 @@ constexpr size_t kMaxLevels = 49;      // open parentheses
 constexpr uint16_t kMaxQualifiers = 49;  // OF / IN per name
 constexpr uint16_t kMaxSubscripts = 7;
 
-// Token codes of the scanner that the parser reads.
-enum : uint8_t {
-  kTokIs = 204, kTokNot = 205, kTokAll = 192, kTokAddr = 70, kTokLength = 74, kTokLeng = 71, kTokLengthOf = 40,
-  kTokName = 1, kTokNational = 2, kTokAlphanumeric = 1, kTokFixed = 2, kTokFloat = 4, kTokHex = 48,
-  kTokNationalLiteral = 17, kTokBoolean = 208,
-};
-
 bool is_operator(const scan_token& t, uint8_t code) { return t.kind == kTokenOperator && t.code == code; }
 bool is_name(const scan_token& t) { return t.kind == kTokenWord && (t.code == kTokName || t.code == kTokNational); }
-bool is_edit_word(const scan_token& t) { return t.kind == kTokenWord && t.code == kOpEditWord; }
-bool is_figurative(const scan_token& t) { return t.kind == kTokenLiteral && t.code >= 193 && t.code <= 207; }
+bool is_edit_word(const scan_token& t) { return t.kind == kTokenWord && t.code == kTokEditWord; }
+bool is_figurative(const scan_token& t) { return t.kind == kTokenLiteral && t.code >= kTokZero && t.code <= kTokNulls; }
 bool is_literal(const scan_token& t) { return t.kind == kTokenLiteral && !is_figurative(t); }
 bool is_numeric(const scan_token& t) { return is_literal(t) && (t.code == kTokFixed || t.code == kTokFloat); }
 
 uint16_t figurative_code(uint8_t token) {
-  if (token <= 195) return 0;  // ZERO
-  if (token <= 197) return 1;  // SPACE
-  if (token <= 199) return 4;  // QUOTE
-  if (token <= 201) return 3;  // LOW-VALUE
-  if (token <= 203) return 2;  // HIGH-VALUE
-  return 5;                    // NULL
+  if (token <= kTokZeroes) return 0;
+  if (token <= kTokSpaces) return 1;
+  if (token <= kTokQuotes) return 4;
+  if (token <= kTokLowValues) return 3;
+  if (token <= kTokHighValues) return 2;
+  return 5;  // NULL
 }
 
 // Where the last operand piece came from: what may follow it.
@@ -299,7 +291,7 @@ class expression_parse {
       if (node_is(current_, kOpLength) && is_literal(t) && t.code != kTokAlphanumeric &&
           t.code != kTokNationalLiteral && t.code != kTokHex)
         return refuse_token(4374, t);
-      if ((node_is(current_, kOpNegate) || node_is(current_, kOpUnaryPlus)) && is_figurative(t) && t.code > 195)
+      if ((node_is(current_, kOpNegate) || node_is(current_, kOpUnaryPlus)) && is_figurative(t) && t.code > kTokZeroes)
         return refuse_text(58, expr_operator_name(current_->op));
     }
     count_item();

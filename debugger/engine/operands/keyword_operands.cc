@@ -16,7 +16,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoHandler = 12030;
 constexpr uint16_t kEffectElsewhere = 12031;
 constexpr uint16_t kSubParserResult = 12032;

@@ -10,7 +10,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNullText = 12210;
 
 bool is_quote(uint8_t byte) { return byte == '\'' || byte == '"'; }

@@ -15,7 +15,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kEmptyOperand = 12040;
 constexpr int kSignificantDigits = 9;
 

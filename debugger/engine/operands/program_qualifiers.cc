@@ -12,7 +12,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNullArgument = 12101;
 
 bool is_quote(uint8_t byte) { return byte == '\'' || byte == '"'; }

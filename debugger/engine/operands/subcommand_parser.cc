@@ -22,7 +22,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoSyntaxTable = 12001;
 constexpr uint16_t kUnknownPositional = 12002;
 constexpr uint16_t kSubParserResult = 12003;

@@ -20,9 +20,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 3;
-constexpr uint16_t kCallPool = 2;
-constexpr uint16_t kCallerPool = 5;
 constexpr uint16_t kSwitchAttrE = 0x400;
 constexpr uint16_t kSwitchNational = 0x800;
 

@@ -51,15 +51,14 @@ void names_of(prg_node* node, name_record** first, name_record** second) {
 // 1 go on, 0 stopped, 100 no memory. The names are fresh copies, freed
 // after each visit.
 int visit_entry_names(prg_node* program, prg_visitor visitor, void* user, uint16_t bad_answer) {
-  constexpr uint16_t kVisitPool = 0;
   int32_t index = 0;
   uint32_t cursor = 0;
   name_record* name = nullptr;
-  int got = rec_next_entry_name(program, &index, &cursor, &name, kVisitPool);
+  int got = rec_next_entry_name(program, &index, &cursor, &name, kWorkPool);
   if (got == 100) return 100;
   if (got != 0) return 1;
   nam_free(name);
-  while ((got = rec_next_entry_name(program, &index, &cursor, &name, kVisitPool)) == 0) {
+  while ((got = rec_next_entry_name(program, &index, &cursor, &name, kWorkPool)) == 0) {
     prg_visit visit{kEntryNameVisit, name, nullptr, program};
     int answer = visitor(visit, user);
     nam_free(name);

@@ -19,7 +19,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoMemory = 100;
 constexpr uint16_t kNoStorageDescription = 34;
 constexpr uint8_t kListingMark = 0x10;  // node flags: the item is left out of listings

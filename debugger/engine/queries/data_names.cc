@@ -8,12 +8,12 @@
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr size_t kLongestName = 0xFFFF;
 
 int refuse_name(const char* text) {

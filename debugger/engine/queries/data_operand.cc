@@ -21,7 +21,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoMemory = 100;
 constexpr size_t kTokenReach = 0xFFFF;  // offsets and lengths of the token table are 16-bit
 constexpr char kHead[] = "DTRACE ";

@@ -22,7 +22,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoMemory = 100;
 constexpr uint8_t kDescribing = 0x02;  // eval_state bit 1: attributes are described, no value read
 constexpr uint16_t kNoMessage = 19102;

@@ -23,7 +23,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoMemory = 100;
 constexpr uint16_t kClassNotFound = 53263;
 constexpr uint16_t kNoClassData = 53266;

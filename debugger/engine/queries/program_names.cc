@@ -14,7 +14,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kProgramKinds = 6;     // programs and nested programs
 constexpr uint32_t kClassOrMethod = 1544;  // classes and methods
 constexpr uint32_t kEntryNames = 0x80000002;  // outermost programs and their secondary entries

@@ -31,7 +31,7 @@ int16_t take_result(const PRI& answer, uint32_t thread, PRO* result) {
     rtq_release_result(answer.result_address, answer.result_length, thread);
     return refuse(kCannotRun);
   }
-  void* work = svc_alloc(answer.result_length, 0, 0, 0);
+  void* work = svc_alloc(answer.result_length, kWorkPool, 0, 0);
   if (work == nullptr) {
     rtq_release_result(answer.result_address, answer.result_length, thread);
     leave_call(-3);
@@ -53,7 +53,7 @@ int16_t run_procedure(const PRI* request, uint32_t thread, PRO* result) {
   const uint32_t asked = qry_thread(thread);
   if (asked == 0) return refuse(kNoThread);
   const uint32_t size = request->total_length;
-  auto* copy = static_cast<PRI*>(svc_alloc(size, 0, 0, 0));
+  auto* copy = static_cast<PRI*>(svc_alloc(size, kWorkPool, 0, 0));
   if (copy == nullptr) leave_call(kNoRequestCopy);
   std::memcpy(copy, request, size);
   switch (rtq_run_procedure(copy, size, asked)) {

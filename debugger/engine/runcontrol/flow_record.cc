@@ -18,7 +18,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kTracePool = 1;
 constexpr uint16_t kRangeLevelSwitch = 384;
 constexpr uint8_t kStatementStop = 1;
 constexpr uint8_t kNotified = 0x08;
@@ -59,7 +58,7 @@ void record(dbq_session* session, uint32_t thread, prg_node* program, frm_frame*
             uint16_t level, uint32_t depth) {
   ftr_entry* entry = next_entry(session);
   stmt_pos* copy = nullptr;
-  if (qry_copy_list(&position, kTracePool, &copy) != 0) leave_call(-3);
+  if (qry_copy_list(&position, kKeptPool, &copy) != 0) leave_call(-3);
   entry->program = program;
   entry->position = copy;
   entry->generation = frm_count_generation(frame, nullptr);

@@ -20,7 +20,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kTracePool = 1;
 constexpr uint16_t kFlowCategory = 13;
 
 bool keeps_depth(uint8_t last_stop) {
@@ -40,7 +39,7 @@ void clear_hooks() {
 ftr_block* ftr_new_block(uint16_t keep) {
   const uint16_t room = std::min(keep, kBlockEntries);
   auto* block = static_cast<ftr_block*>(
-      svc_alloc(static_cast<uint32_t>(offsetof(ftr_block, entries) + room * sizeof(ftr_entry)), kTracePool, 1, 0));
+      svc_alloc(static_cast<uint32_t>(offsetof(ftr_block, entries) + room * sizeof(ftr_entry)), kKeptPool, 1, 0));
   if (block != nullptr) block->room = room;
   return block;
 }

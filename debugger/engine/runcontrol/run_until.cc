@@ -12,6 +12,7 @@
 #include "debugger/engine/runcontrol/parsed_locations.h"
 #include "debugger/engine/runcontrol/run_until_planting.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/stops/pending_layers.h"
 #include "debugger/engine/stops/thread_operations.h"
@@ -19,7 +20,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kRunPool = 1;
 constexpr uint16_t kFlowSwitches = 24 | 96;
 constexpr uint8_t kFlowEvents = 0x29;   // codes 1, 4 and 6
 constexpr uint8_t kLocalEvents = 0xDB;  // codes 1, 2, 4, 5, 7 and 8
@@ -93,7 +93,7 @@ int plant(const parsed_cmd* command, loc_node* target) {
     case kRunEntry: case kRunExit: case kRunKinds: {
       if (command->proc_list == nullptr) svc_abort(26608);
       prog_qual* programs = nullptr;
-      if (opr_copy_prog_qual(command->proc_list, kRunPool, &programs) != 0) return 100;
+      if (opr_copy_prog_qual(command->proc_list, kKeptPool, &programs) != 0) return 100;
       if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
       session->runt_programs = programs;
       session->runt_flags = kFlowEvents;
@@ -106,7 +106,7 @@ int plant(const parsed_cmd* command, loc_node* target) {
       const prog_qual* in = command->in_qual != nullptr ? command->in_qual : session->scope;
       if (in == nullptr) svc_abort(26609);
       prog_qual* programs = nullptr;
-      if (opr_copy_prog_qual(in, kRunPool, &programs) != 0) return 100;
+      if (opr_copy_prog_qual(in, kKeptPool, &programs) != 0) return 100;
       if (session->runt_programs != nullptr) opr_free_prog_qual(session->runt_programs);
       session->runt_programs = programs;
       session->runt_flags = kFlowEvents;
@@ -138,7 +138,7 @@ int target_thread(const parsed_cmd* command) {
   const thread_list* operand = command->thread_keyword;
   if (session->runt_thread_operand != nullptr) opr_free_thread_list(session->runt_thread_operand);
   session->runt_thread_operand = nullptr;
-  if (operand != nullptr && opr_copy_thread_list(operand, kRunPool, &session->runt_thread_operand) != 0) return 100;
+  if (operand != nullptr && opr_copy_thread_list(operand, kKeptPool, &session->runt_thread_operand) != 0) return 100;
   if (operand == nullptr || operand->kind != kThreadsSelected) session->run_until_thread = 0;
   return 0;
 }
@@ -148,7 +148,7 @@ int target_thread(const parsed_cmd* command) {
 int copy_location(const parsed_cmd* command, loc_node** copy) {
   const loc_node* location = command->locations;
   if (location == nullptr || location->next != nullptr) svc_abort(26602);
-  if (opr_copy_loc_node(location, kRunPool, copy) != 0) return 100;
+  if (opr_copy_loc_node(location, kKeptPool, copy) != 0) return 100;
   if (kind_of(*copy) != kRunStatement) return 0;
   stmt_pos resolved{};
   const int found = rcl_start_statement(command, *copy, &resolved);
@@ -183,7 +183,7 @@ int runt_plant(const parsed_cmd* command) {
 // now, the thread they count on is set here.
 int park_targets(const parsed_cmd* deferred, bool alone) {
   parsed_cmd* kept = nullptr;
-  if (opr_copy_parse(deferred, kRunPool, &kept) != 0) return 100;
+  if (opr_copy_parse(deferred, kKeptPool, &kept) != 0) return 100;
   const int parked = pnt_apply(kept, 0);
   if (parked == 100) return 100;
   if (parked != 0) svc_abort(26603);
@@ -244,7 +244,7 @@ int runt_arm_target(const parsed_cmd* record) {
   }
   if (qualifier == nullptr) svc_abort(26615);
   prog_qual* programs = nullptr;
-  if (opr_copy_prog_qual(qualifier, kRunPool, &programs) != 0) return 0;
+  if (opr_copy_prog_qual(qualifier, kKeptPool, &programs) != 0) return 0;
   programs->next = nullptr;
   if (kind == kRunStatement || kind == kRunFile || session->runt_target == nullptr) {
     loc_node* copy = nullptr;

@@ -25,7 +25,7 @@ int plant_at(prg_node* program, int16_t section, uint32_t offset) {
 // The statements a resolver attached to a work copy of the target's node.
 template <typename Resolver>
 int plant_resolved(prg_node* program, const loc_node* target, Resolver resolve) {
-  auto* node = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kLocationPool, 1, 0));
+  auto* node = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kWorkPool, 1, 0));
   if (node == nullptr) return 100;
   node->kind_code = kLocNodeRecord;
   node->kind = target->kind;

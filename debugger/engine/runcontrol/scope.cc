@@ -9,7 +9,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kScopePool = 1;
 
 void free_names(prog_qual* scope) {
   if (scope->name != nullptr) nam_free(scope->name);
@@ -24,7 +23,7 @@ prog_qual* reused_scope() {
     free_names(session->scope);
     return session->scope;
   }
-  auto* made = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kScopePool, 1, 0));
+  auto* made = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kKeptPool, 1, 0));
   if (made == nullptr) return nullptr;
   made->kind_code = kProgQualRecord;
   made->name_index = 1;
@@ -33,7 +32,7 @@ prog_qual* reused_scope() {
 }
 
 name_record* copy_name(const name_record* name) {
-  return svc_make_name(name->length, name->flag, name_bytes(name), kScopePool);
+  return svc_make_name(name->length, name->flag, name_bytes(name), kKeptPool);
 }
 
 // The qualifier kind a program node stands for.

@@ -6,7 +6,7 @@
 namespace debugengine {
 
 cleanup_node* ses_add_cleanup(void (*procedure)()) {
-  auto* node = static_cast<cleanup_node*>(svc_alloc(sizeof(cleanup_node), 3, 0, 0));
+  auto* node = static_cast<cleanup_node*>(svc_alloc(sizeof(cleanup_node), kSessionPool, 0, 0));
   if (node == nullptr) svc_abort(9999);
   dbq_session* session = current_session();
   node->procedure = procedure;

@@ -11,7 +11,6 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kBadConversion = 16400;
-constexpr uint16_t kMessagePool = 2;
 
 enum class kind { signed_number, unsigned_number, single_byte, double_byte };
 
@@ -80,7 +79,7 @@ void append_to_queue(msg_item* item) {
 }  // namespace
 
 void svc_add_message(uint16_t number, const char* format, ...) {
-  auto* item = static_cast<msg_item*>(alloc_or_leave(sizeof(msg_item), kMessagePool, 1, 0));
+  auto* item = static_cast<msg_item*>(alloc_or_leave(sizeof(msg_item), kCallPool, 1, 0));
   append_to_queue(item);
   item->number = number;
   if (format == nullptr) return;

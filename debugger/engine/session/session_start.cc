@@ -22,7 +22,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 3;
 
 // A pool-3 copy of a zero-terminated text; null when there is no memory.
 char* copy_string(const char* text) {

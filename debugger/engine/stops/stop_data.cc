@@ -19,7 +19,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kStopPool = 3;
 constexpr uint16_t kRangeLevelSwitch = 384;
 
 // The statement at the stop position, else the program's main entry.
@@ -83,12 +82,12 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   thr_stop_position(&node->entry, &where, &section, &offset);
   const tgt_location& location = node->entry.state->stop_location;
   if (location.address != 0) {
-    auto* cell = static_cast<uint64_t*>(alloc_or_leave(sizeof(uint64_t), kStopPool, 0, 0));
+    auto* cell = static_cast<uint64_t*>(alloc_or_leave(sizeof(uint64_t), kSessionPool, 0, 0));
     *cell = location.address;
     session->stop_address = cell;
   }
   if (location.module != nullptr && location.section != nullptr) {
-    session->stop_location = loc_copy(kStopPool, &location);
+    session->stop_location = loc_copy(kSessionPool, &location);
     if (session->stop_location == nullptr) leave_call(-3);
   }
   auto* program = static_cast<prg_node*>(where);
@@ -97,7 +96,7 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
 
   stmt_pos position{};
   find_statement(program, section, offset, &position);
-  const int copied = qry_copy_list(&position, kStopPool, &session->stop_positions);
+  const int copied = qry_copy_list(&position, kSessionPool, &session->stop_positions);
   frm_frame* frame = frm_next_program(thread, nullptr);
   if (copied == 0 && frame != nullptr && frame->program == program) {
     if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = ses_range_level(frame, &position);

@@ -1,5 +1,6 @@
 // Applying a target event to the thread table, and taking the stops back:
 // ended threads first, then stopped ones, each in container order.
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/target_events.h"
 
 #include <cstring>
@@ -14,7 +15,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 3;
 
 struct listing {
   thr_table* table;

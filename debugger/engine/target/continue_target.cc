@@ -3,6 +3,7 @@
 // event goes back, so that its flag is set before the event is handled.
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/target/address_forms.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
@@ -12,7 +13,6 @@ namespace debugengine {
 namespace {
 
 constexpr int32_t kContinueTrace = 0x306;
-constexpr uint16_t kSessionPool = 3;
 
 void trace_event(call_trace& trace, const struct brk& event) {
   trace.value(kTraceI32, &event.type, "dbginfp->brk.type");

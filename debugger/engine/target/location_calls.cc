@@ -2,6 +2,7 @@
 // (absolute to symbolic) and eng_location_to_address.
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/target/address_forms.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int32_t kToLocationTrace = 0x302;
 constexpr int32_t kToAddressTrace = 0x303;
-constexpr uint16_t kSessionPool = 3;
 
 }  // namespace
 

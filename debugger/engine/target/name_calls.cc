@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kObjectNamesTrace = 0x30e;
 constexpr int32_t kProgramIdsTrace = 0x310;
-constexpr uint16_t kSessionPool = 3;
 
 }  // namespace
 

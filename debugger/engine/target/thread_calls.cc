@@ -3,6 +3,7 @@
 // thread (SKIP).
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/target/address_forms.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
@@ -16,7 +17,6 @@ constexpr int32_t kResumeTrace = 0x312;
 constexpr int32_t kThreadsTrace = 0x313;
 constexpr int32_t kSkipTrace = 0x314;
 constexpr int32_t kStackTrace = 0x315;
-constexpr uint16_t kSessionPool = 3;
 
 constexpr uint32_t kAskSuspendCount = 1, kAskPriority = 2, kAskLocation = 4, kAskWords = 8;
 

@@ -9,6 +9,7 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
 #include "debugger/engine/threads/thread_table.h"
@@ -51,7 +52,7 @@ class FrameTest : public LoadedUnitTest {
   frm_frame* frame(prg_node* program, uint8_t flags = 0, uint32_t ordinal = 1, uint8_t state = 0) {
     frm_frame* made = nullptr;
     call([&] {
-      made = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), 3, 1, 0));
+      made = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kSessionPool, 1, 0));
       made->kind = kProgramFrame;
       made->program = program;
       made->flags = flags;

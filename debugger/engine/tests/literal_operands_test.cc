@@ -13,6 +13,7 @@
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {
@@ -44,11 +45,11 @@ class LiteralOperandsTest : public MoveTest {
 
   // A data-name node of CONST (written with ALL when `all`).
   static expr_node* name_node(bool all) {
-    auto* ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
+    auto* ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
     ref->kind_code = kDataRefRecord;
     ref->name = svc_make_name(5, 0, "CONST", 0);
     if (all) ref->ref_flags[0] |= 0x10;
-    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
     node->kind_code = kExprNodeRecord;
     node->node_kind = kNodeDataRef;
     node->payload = ref;
@@ -196,7 +197,7 @@ TEST_F(LiteralOperandsTest, ANationalLiteralWithTheSubstituteMarkIsRefusedUnderT
     session_.start_switches = switches;
     const uint16_t result = refused;
     call([&] {
-      auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+      auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
       node->kind_code = kExprNodeRecord;
       node->node_kind = kNodeValue;
       node->payload = value<value_national>(kValueNational, marked);

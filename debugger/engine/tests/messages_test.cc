@@ -1,3 +1,4 @@
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 
 #include <cstring>
@@ -69,7 +70,7 @@ TEST_F(MessagesTest, AnExitLeavesNoErrAndAnItemWithoutMemoryEndsTheCallWithMinus
   ERR* err = nullptr;
   EXPECT_EQ(call([] {
               svc_add_message(40, nullptr);
-              svc_alloc(0, 0, 0, 0);
+              svc_alloc(0, kWorkPool, 0, 0);
             },
             &err),
             -1);

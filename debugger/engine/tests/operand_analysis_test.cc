@@ -281,7 +281,7 @@ TEST_F(OperandAnalysisTest, TheRerunCancelsWhatItsKeywordsCancel) {
 TEST_F(OperandAnalysisTest, AMissingInvocationStopsADataDisplayButNotAPointThatWaits) {
   frm_frame* frame = nullptr;
   ASSERT_EQ(call([&] {
-              frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), 3, 1, 0));
+              frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kSessionPool, 1, 0));
               frame->kind = kProgramFrame;
               frame->program = mainp_;
               frm_push(kThreadOne, frame);

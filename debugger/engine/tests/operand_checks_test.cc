@@ -335,7 +335,7 @@ TEST_F(OperandChecksTest, LinkOnAConstantValueIsNotALinkageItem) {
   const outcome o = run(kCmdLink, {"LNKNUM"}, 0, 0, [](expr_node* tree) {
     operand_rec* resolved = tree->right->operand;
     cnv_free_operand_parts(resolved);
-    auto* zero = static_cast<value_figurative*>(svc_alloc(sizeof(value_figurative), 0, 1, 0));
+    auto* zero = static_cast<value_figurative*>(svc_alloc(sizeof(value_figurative), kWorkPool, 1, 0));
     zero->kind = kValueFigurative;
     resolved->form = kOperandValue;
     resolved->payload = zero;

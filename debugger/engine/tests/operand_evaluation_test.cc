@@ -10,6 +10,7 @@
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/moves/move_dispatch.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 
 namespace debugengine::testing {
@@ -31,7 +32,7 @@ struct evaluated {
 class OperandEvaluationTest : public DataRefsTest {
  protected:
   static expr_node* op_node(uint8_t op, expr_node* right, uint8_t flags = 0) {
-    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
     node->kind_code = kExprNodeRecord;
     node->node_kind = kNodeOperator;
     node->op = op;
@@ -208,9 +209,9 @@ TEST_F(OperandEvaluationTest, ObjectDataIsEvaluatedInTheClassScopeListAndTheList
       scope_list* before = session_.scopes;
       expr_node* node = op_node(kOpObject, operand_tree(right));
       if (resolved) {
-        auto* object = static_cast<value_object_ref*>(svc_alloc(sizeof(value_object_ref), 0, 1, 0));
+        auto* object = static_cast<value_object_ref*>(svc_alloc(sizeof(value_object_ref), kWorkPool, 1, 0));
         object->kind = kValueObjectRef;
-        node->operand = static_cast<operand_rec*>(svc_alloc(sizeof(operand_rec), 0, 1, 0));
+        node->operand = static_cast<operand_rec*>(svc_alloc(sizeof(operand_rec), kWorkPool, 1, 0));
         node->operand->kind_code = kOperandRecord;
         node->operand->payload = object;
         node->operand->class_program = inner_;

@@ -4,6 +4,7 @@
 // threads over the points and what the module hooks do to them. The
 // programs' points are lifted (their module away), so setting and lifting
 // make no target call.
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
 #include "debugger/engine/tests/query_fixture.h"
 
@@ -325,7 +326,7 @@ TEST_F(PointCommandsTest, ALocationNameThatCannotBeCopiedIsAMemoryShortage) {
     rec_get_statement(mainp_, mainp_statement(), &position);
     point_record** at = pnt_insertion_point(kBreakpoints, mainp_, position.stmt_no);
     {
-      pool_shortage shortage(kPointPool, 0);
+      pool_shortage shortage(kKeptPool, 0);
       status = pnt_set_at(kBreakpoints, at, kAtStatement, mainp_, position, 1, name);
     }
     nam_free(name);

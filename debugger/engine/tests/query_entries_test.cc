@@ -12,6 +12,7 @@
 
 #include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
@@ -114,7 +115,7 @@ TEST_F(QueryTest, TheFrameAnswersEachWayACallCanEnd) {
     const int16_t result = run_query(
         kQueryLoadModules, session_, &err, true, false, [](entry_trace&) {},
         [&] {
-          svc_alloc(64, 0, 0, 0);
+          svc_alloc(64, kWorkPool, 0, 0);
           return end.body();
         },
         [&](entry_trace&) { traced_outputs = true; });

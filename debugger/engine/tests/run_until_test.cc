@@ -20,7 +20,7 @@ class RunUntilTest : public RunControlTest {
   // A pending target of `kind` with location flags `flags`, on the thread.
   void pending(uint8_t kind, uint8_t flags, uint8_t run_flags) {
     call([&] {
-      auto* target = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), 1, 1, 0));
+      auto* target = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kKeptPool, 1, 0));
       target->kind_code = kLocNodeRecord;
       target->kind = kind;
       target->flags = flags;

@@ -5,6 +5,7 @@
 
 #include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
+#include "debugger/engine/runcontrol/flow_trace.h"
 #include "debugger/engine/runcontrol/scope.h"
 #include "debugger/engine/session_status/session_status.h"
 #include "debugger/engine/stops/thread_operations.h"
@@ -179,7 +180,7 @@ TEST_F(SessionStatusTest, AKeywordAloneReportsItsItemOnly) {
   const status_report thread = stat({"CURRENTTHREAD"});
   EXPECT_EQ(thread.thread, kThreadOne);
   EXPECT_EQ(thread.scope, "");
-  session_.flow_flags |= 0x02;
+  session_.flow_flags |= kCollecting;
   session_.flow_keep = 250;
   EXPECT_EQ(stat({"FTRACE"}).flow_keep, 250);
   session_.flow_flags = 0;

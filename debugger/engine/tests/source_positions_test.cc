@@ -278,7 +278,7 @@ TEST_F(SourcePositionsTest, ANameSearchPrefersTheStopsSection) {
   };
   for (const row& r : rows) {
     call([&] {
-      auto* stop = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), 3, 1, 0));
+      auto* stop = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), kSessionPool, 1, 0));
       stop->stmt_no = r.stop;
       stop->program = r.stop_in_program ? root_ : nullptr;
       session_.stop_positions = stop;

@@ -13,6 +13,7 @@
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
@@ -158,7 +159,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
     const int16_t result = run_subcommand(
         entry, session_, &block_, &err, true, no_inputs,
         [&](const analysed_command&) {
-          svc_alloc(64, 0, 0, 0);  // work memory the call leaves behind
+          svc_alloc(64, kWorkPool, 0, 0);  // work memory the call leaves behind
           return end.body();
         },
         [](entry_trace&) {});
