@@ -1,11 +1,15 @@
-// The debugger engine's records: the session block behind every DBQ_ handle,
-// the error record handed to the front end, counted texts, name records,
-// target locations and load-module records.
+// The debugger engine's manual: every DBQ_ entry, every record the front
+// end hands in or receives (the error record, the stop record and its
+// companions, the query answers, the point, data-check, data-trace and
+// run-control records), and the engine's own shared records: the session
+// block behind every DBQ_ handle, counted texts, name records, target
+// locations and load-module records.
 //
-// Everything runs on the thread that calls a DBQ_ entry; one library-wide
-// pointer names the current session (current_session()), and no record here
-// has a lock. Records that hold pointers keep their documented field order
-// with native pointers; the remote layer packs them for the wire.
+// Everything runs on the thread that calls a DBQ_ entry. The entry sets
+// the current session first (current_session()), kept per thread, so
+// sessions driven from two threads never meet; no record here has a lock.
+// Records that hold pointers keep their documented field order with native
+// pointers; the remote layer packs them for the wire.
 #pragma once
 
 #include <cstddef>
@@ -163,6 +167,11 @@ struct stmt_pos {
 // ---- the session block ----
 
 inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
+// Start switches (the `switches` of DBQ_STRT and DBQ_ATTC) read beyond the
+// start: 0x0400 sets switch_0400 and is read by operand analysis (the
+// EBCDIC code class, the code classes of literals, substitute marks in
+// national literals); 0x0800 allocates the code-set work buffers.
+inline constexpr uint16_t kCodeSwitch = 0x0400;
 inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 
 struct thr_table;
@@ -525,6 +534,19 @@ inline constexpr size_t thread_info_list_size(size_t count) {
 
 // ---- records of the information queries (caller's memory) ----
 
+// A name list for result records: a count, a flag word and one
+// NUL-terminated text per entry (null where the source entry is empty).
+// The original's 32-bit pointers are native here, so the entries begin at
+// the pointer alignment.
+struct caller_name_list {
+  uint16_t count;
+  uint16_t flags;
+  char* entries[1];  // `count` of them
+};
+inline constexpr size_t caller_name_list_size(size_t count) {
+  return offsetof(caller_name_list, entries) + (count == 0 ? 1 : count) * sizeof(char*);
+}
+
 // A count, then that many entries (at the entries' own alignment).
 template <typename Entry>
 struct counted_list {
@@ -624,7 +646,6 @@ using FCI = counted_list<fci_entry>;
 // `data` is one self-sized block: the item's DAT as DBQ_GDAT gives it
 // (format 0), its value bytes right behind it, and the first word counting
 // both, so that the value is the block's last (second word) bytes.
-struct caller_name_list;
 struct cdl_entry {
   uint16_t section;
   uint16_t name_only;          // 1: only the name is given
@@ -667,6 +688,178 @@ struct PRO {
 };
 // The longest request block and the longest result data DBQ_PCOB takes.
 inline constexpr uint32_t kPcobLimit = 16u << 20;
+
+// ---- records of the point, data and run-control subcommands (caller's memory) ----
+
+// The positions a point command touched, in the caller's memory: one block
+// per translation unit, the blocks ascending by the joined program name of
+// their first entry. Pointers are native; the entry's statement position is
+// the front end's SPO.
+struct BTU_ENTRY {
+  uint8_t location_kind;
+  uint8_t flags;  // 0x80 NOEFFECT
+  uint16_t zero;
+  char* name;     // NUL-terminated, or null
+  SPO position;
+  uint32_t value;  // breakpoints: the subcommand ID; count points: the block thread's count
+};
+struct BTU {
+  BTU* next;
+  uint16_t module_id;
+  uint16_t unit;
+  uint32_t thread;
+  uint16_t language;
+  uint16_t count;
+  BTU_ENTRY entries[1];  // `count` of them
+};
+inline constexpr size_t btu_size(size_t count) { return offsetof(BTU, entries) + count * sizeof(BTU_ENTRY); }
+inline constexpr uint8_t kBtuNoEffect = 0x80;
+
+// The IDs that lost their last breakpoint and deferred operand (caller's
+// memory): a count, then the IDs ascending.
+struct CID {
+  uint16_t count;
+  uint16_t ids[1];  // `count` of them
+};
+
+// The setting errors handed to the front end (caller's memory, 4 + 8 bytes
+// per entry in the original's layout; pointers are native here).
+struct LER_ENTRY {
+  uint16_t id;
+  uint16_t zero;
+  ERR* err;
+};
+struct LER {
+  uint16_t count;
+  uint16_t zero;
+  LER_ENTRY entries[1];  // `count` of them
+};
+inline constexpr size_t ler_size(size_t count) { return offsetof(LER, entries) + count * sizeof(LER_ENTRY); }
+
+// DCS and DCE: a count, then the entries (the caller's memory).
+struct dcs_entry {
+  uint16_t id;
+  uint16_t state;
+  uint32_t thread;  // 0 in the entry standing for all threads
+};
+struct DCS {
+  uint32_t count;
+  dcs_entry entries[1];
+};
+using DCE = DCS;
+
+// DTS: a count, then the entries (the caller's memory).
+struct dts_entry {
+  uint16_t id;
+  uint16_t state;
+  uint16_t flags;  // 0 here; the status query fills them
+  uint16_t reserved;
+  uint32_t thread;  // 0 in the entry standing for all threads
+};
+struct DTS {
+  uint32_t count;
+  dts_entry entries[1];
+};
+
+// DTE: the traces whose value changed, attached to a stop.
+struct dte_entry {
+  uint16_t id;
+  uint16_t state;
+  uint32_t thread;
+  program_name_record program;  // the trace's program
+  uint32_t generation;          // 0 for LATEST
+  caller_name_list* dnm;        // null without image
+  caller_name_list* onm;        // null when there is none
+  uint32_t* dat;                // null without image
+  void* data;                   // null without value bytes
+};
+struct DTE {
+  uint32_t count;
+  dte_entry entries[1];
+};
+
+// One statement position of a deferred location.
+struct dsc_position {
+  uint16_t flag;         // bit 0x04 of the position's flags, as 0 or 1
+  uint16_t zero;
+  uint32_t number;       // in the location's numbering mode; 0 for a position by name
+  uint16_t verb;         // the verb number, 0 without one
+  uint16_t first;        // the first number of the "-" form, 0 without one
+  char* name;            // the paragraph or section name, or null
+};
+struct dsc_position_list {
+  uint16_t count;
+  uint16_t zero;
+  dsc_position positions[1];
+};
+inline constexpr size_t dsc_position_list_size(size_t count) {
+  return offsetof(dsc_position_list, positions) + count * sizeof(dsc_position);
+}
+struct dsc_pair {
+  dsc_position_list* start;
+  dsc_position_list* end;  // null when the location is no range
+};
+// One deferred operation (the caller's memory, each entry a block).
+struct DSC {
+  DSC* next;
+  uint16_t code;           // the subcommand code of the operation
+  uint16_t zero;
+  program_name_record program;
+  uint8_t numbering;       // 0 mode 0, 1 mode 1, 2 modes 8-10
+  uint8_t location_kind;   // 1 statements, 2 ENTRY, 3 EXIT, 4 STMT(, 0 "*"
+  uint16_t value;          // breakpoints: the subcommand ID; count points: 1 with CLEAR
+  uint16_t deletion;       // breakpoints: 0 delete, 1 EFFECT, 2 NOEFFECT
+  uint16_t pair_count;
+  dsc_pair pairs[1];
+};
+inline constexpr size_t dsc_size(size_t pairs) { return offsetof(DSC, pairs) + pairs * sizeof(dsc_pair); }
+
+// DBQ_STAT's flow-trace report.
+struct FTS {
+  uint16_t keep;  // the number of flow-trace entries kept
+};
+
+// DBQ_BKTR: the flow trace's records, newest first.
+// One record handed out (caller's memory); the original's 32-bit pointers
+// and 40-byte SPO are native here.
+struct FTR_ENTRY {
+  uint16_t module_id;
+  uint16_t unit_id;
+  uint16_t language;
+  uint16_t zero_1;
+  SPO statement;
+  uint16_t range_level;
+  uint16_t zero_2;
+  uint32_t generation;
+  char* section_name;    // NUL-terminated, or null
+  char* paragraph_name;
+  uint32_t sys_thread_id;
+  uint32_t thread;
+};
+// A block of at most 1000 records; the chain runs from the newest record
+// to the oldest.
+struct FTR {
+  FTR* next;
+  uint16_t count;
+  uint16_t zero;
+  FTR_ENTRY entries[1];  // `count` of them
+};
+inline constexpr size_t ftr_size(size_t count) { return offsetof(FTR, entries) + count * sizeof(FTR_ENTRY); }
+
+// DBQ_CALS: the selected thread's call path, innermost first.
+// One entry (caller's memory); the original's 40-byte SPO is native here.
+struct CLS_ENTRY {
+  uint16_t kind;  // 1 activation statement, 2 where control stands, 100-104 and 200-205 other frames, 300 a mark
+  uint8_t zero_1[18];
+  uint16_t module_id;
+  uint16_t unit_id;
+  uint16_t language;
+  uint16_t zero_2;
+  SPO statement;
+  uint32_t generation;
+  uint32_t zero_3;
+};
+using CLS = counted_list<CLS_ENTRY>;
 
 }  // namespace debugengine
 
@@ -715,8 +908,6 @@ DEBUGENGINE_EXPORT int16_t DBQ_RUNT(dbq_session* handle, const void* subcommand,
 DEBUGENGINE_EXPORT int16_t DBQ_WHER(dbq_session* handle, const void* block, ERR** err, RPO* rpo);
 // The debuggee's threads (all, or the one the subcommand names).
 DEBUGENGINE_EXPORT int16_t DBQ_THL(dbq_session* handle, const void* block, ERR** err, thread_info_list** list);
-// Ends the debuggee and the session; a nonzero `forced` ends it whatever
-// the subcommand text. A handle of -1 answers 0.
 // Sets one session mode: kind 1 the statement-number input mode (0-2),
 // 2 the name case mode (0, 1, 3), 3-5 limits (any value), 6-8 switches and
 // 9 the mode word handed to every continue (0, 1). 0 stored; 1 a foreign
@@ -804,7 +995,6 @@ DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* 
 // DNM; ONM, null without an object reference), the data name analysed as
 // the operand of a DTR in the program named, at call level `level` (0 the
 // latest) on the thread (0: the selected one).
-struct caller_name_list;
 DEBUGENGINE_EXPORT int16_t DBQ_GDAT(dbq_session* handle, ERR** err, const char* data_name, uint32_t format,
                                     const program_name_record* program, uint32_t level, uint32_t thread,
                                     caller_name_list** dnm, caller_name_list** onm, uint32_t** dat);
@@ -837,7 +1027,6 @@ DEBUGENGINE_EXPORT int16_t DBQ_GOPI(dbq_session* handle, ERR** err, uint32_t sub
 // unit, or of every unit of the module for unit 0: one BTU per unit that
 // has any, the last unit's first, the counts those of the thread (0: the
 // selected one); null where none were asked or none are set.
-struct BTU;
 DEBUGENGINE_EXPORT int16_t DBQ_GPNT(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
                                     uint32_t thread, uint32_t information_kind, BTU** breakpoints,
                                     BTU** count_points);
@@ -852,24 +1041,21 @@ DEBUGENGINE_EXPORT int16_t DBQ_GPNT(dbq_session* handle, ERR** err, uint32_t mod
 // work memory for the request copy.
 DEBUGENGINE_EXPORT int16_t DBQ_PCOB(dbq_session* handle, ERR** err, const PRI* request, uint32_t thread, PRO* result);
 
-// Breakpoints and count points (breakpoints/point_records.h): BRK gives
+// Breakpoints and count points (BTU, CID): BRK gives
 // its subcommand ID, the IDs that lost their last breakpoint and the
 // positions set; DEL the IDs and the positions deleted or switched; CNT and
 // DCNT the positions with the selected thread's counts.
-struct CID;
-struct BTU;
 DEBUGENGINE_EXPORT int16_t DBQ_BRK(dbq_session* handle, const void* block, ERR** err, uint16_t* id, CID** cid,
                                    BTU** btu);
 DEBUGENGINE_EXPORT int16_t DBQ_DEL(dbq_session* handle, const void* block, ERR** err, CID** cid, BTU** btu);
 DEBUGENGINE_EXPORT int16_t DBQ_CNT(dbq_session* handle, const void* block, ERR** err, BTU** btu);
 DEBUGENGINE_EXPORT int16_t DBQ_DCNT(dbq_session* handle, const void* block, ERR** err, BTU** btu);
 
-// One data item for the selected thread (display/item_display.h): the
+// One data item for the selected thread: the
 // program it was found in and that program's generation, its attributes
 // (DAT; format 0 expands a group into its members), names (DNM), declared
 // class names (ONM, null without an object reference) and the bytes of its
 // value, all in the caller's memory.
-struct caller_name_list;
 DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR** err, uint16_t format,
                                     program_name_record** program, uint32_t* generation, caller_name_list** dnm,
                                     caller_name_list** onm, uint32_t** dat, void** data);
@@ -877,11 +1063,10 @@ DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR*
 // does not, written only for result 0.
 DEBUGENGINE_EXPORT int16_t DBQ_IF(dbq_session* handle, const void* block, ERR** err, uint16_t* result);
 
-// Data checks (data_checks/data_checks.h): DCHK gives its subcommand ID,
+// Data checks (DCS): DCHK gives its subcommand ID,
 // the thread it was set for (0 all), the selected thread's data state and
 // the other threads' states (DCS, null with none); DDCK deletes one check
 // by ID or all.
-struct DCS;
 DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR** err, uint16_t* id,
                                     uint32_t* thread, uint16_t* state, DCS** dcs);
 DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR** err);
@@ -893,10 +1078,9 @@ DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR*
 // no check holds.
 DEBUGENGINE_EXPORT int16_t DBQ_GDCE(dbq_session* handle, ERR** err, uint32_t id, uint32_t thread, DCS** dce);
 // The state of the data trace `id` on the thread (0: the selected one) as
-// a one-entry DTE (data_traces/data_traces.h), with the states of
+// a one-entry DTE, with the states of
 // DBQ_GDCE; for the record of the thread asked, its image (DNM, ONM, DAT,
 // data; null members without one). 53256 for an ID no trace holds.
-struct DTE;
 DEBUGENGINE_EXPORT int16_t DBQ_GDTE(dbq_session* handle, ERR** err, uint32_t id, uint32_t thread, DTE** dte);
 // The operand of the data trace (kind 1) or data check (kind 2) `id`: its
 // text, its program as a program name record (the program node's names
@@ -907,12 +1091,11 @@ DEBUGENGINE_EXPORT int16_t DBQ_GDOP(dbq_session* handle, ERR** err, uint32_t kin
                                     char** operand_text, program_name_record** program, uint32_t* level,
                                     uint32_t* thread);
 
-// Data traces (data_traces/data_traces.h): DTR gives its subcommand ID, the
+// Data traces (DTS): DTR gives its subcommand ID, the
 // thread it was set for (0 all), the item's program and generation, its
 // image as DBQ_LIST gives it (null members where it could not be taken),
 // the selected thread's data state and the other threads' states (DTS,
 // null with none); DDTR deletes one trace by ID or all.
-struct DTS;
 DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR** err, uint16_t format, uint16_t* id,
                                    uint32_t* thread, program_name_record** program, uint32_t* generation,
                                    caller_name_list** dnm, caller_name_list** onm, uint32_t** dat, void** data,
@@ -934,17 +1117,17 @@ DEBUGENGINE_EXPORT int16_t DBQ_CTH(dbq_session* handle, const void* block, ERR**
 // the thread's DTE and DCE.
 DEBUGENGINE_EXPORT int16_t DBQ_ALTT(dbq_session* handle, const void* block, ERR** err, thread_info_list** changes, void** dte,
                                     DCS** dce);
-// What the session has set (session_status/session_status.h): breakpoints
+// What the session has set: breakpoints
 // and count points of loaded programs (BTU) and waiting ones (DSC), the flow
 // trace (FTS), data traces (DTS) and checks (DCS) per thread, the scope and
 // the selected thread; the outputs not chosen stay null (the thread 0).
-struct DSC;
-struct FTS;
 DEBUGENGINE_EXPORT int16_t DBQ_STAT(dbq_session* handle, const void* block, ERR** err, BTU** breakpoints,
                                     DSC** deferred_breakpoints, BTU** count_points, DSC** deferred_count_points,
                                     FTS** flow_trace, void** data_traces, DCS** data_checks,
                                     program_name_record** scope, uint32_t* thread);
 
+// Ends the debuggee and the session; a nonzero `forced` ends it whatever
+// the subcommand text. A handle of -1 answers 0.
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the
 // process ID and TLT may be null.
@@ -952,5 +1135,25 @@ DEBUGENGINE_EXPORT int16_t DBQ_RRUN(dbq_session* handle, const void* block, ERR*
                                     void** breakpoint_errors, void** count_point_errors, void** dtrace_errors,
                                     void** datachk_errors, void** umt, LID** lid, void** dte, void** dce,
                                     uint32_t* process_id, TLT** tlt);
+
+
+// The run-control subcommands: the flow trace, the back trace over it, the
+// call path, the scope and SKIP.
+// Starts collecting the statements every thread runs, keeping at least
+// the last `keep` (0: 65535); a second call starts again.
+DEBUGENGINE_EXPORT int16_t DBQ_FTR(dbq_session* handle, const void* block, ERR** err, uint16_t keep);
+// Ends the collection and drops what it holds (message 3920 without one).
+DEBUGENGINE_EXPORT int16_t DBQ_DFTR(dbq_session* handle, const void* block, ERR** err);
+// Part of the collected trace, newest first: `unit` 0 every record, 1 the
+// named ones; `count` records (0: 65535); the text gives the direction.
+DEBUGENGINE_EXPORT int16_t DBQ_BKTR(dbq_session* handle, const void* block, ERR** err, uint16_t unit,
+                                    uint16_t count, FTR** ftr);
+// The selected thread's call path, innermost first (null when empty).
+DEBUGENGINE_EXPORT int16_t DBQ_CALS(dbq_session* handle, const void* block, ERR** err, void* unused, CLS** cls);
+// Sets the implicit program qualification from the operand.
+DEBUGENGINE_EXPORT int16_t DBQ_SCOP(dbq_session* handle, const void* block, ERR** err);
+// Moves the selected thread's resume point to the statement the operand
+// names and describes where it stands now (`rpo`, the caller's record).
+DEBUGENGINE_EXPORT int16_t DBQ_SKIP(dbq_session* handle, const void* block, ERR** err, RPO* rpo);
 
 }  // namespace debugengine

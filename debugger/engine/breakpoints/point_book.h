@@ -65,27 +65,6 @@ struct pending_error {
   ERR* err;
 };
 
-// The setting errors handed to the front end (caller's memory, 4 + 8 bytes
-// per entry in the original's layout; pointers are native here).
-struct LER_ENTRY {
-  uint16_t id;
-  uint16_t zero;
-  ERR* err;
-};
-struct LER {
-  uint16_t count;
-  uint16_t zero;
-  LER_ENTRY entries[1];  // `count` of them
-};
-inline constexpr size_t ler_size(size_t count) { return offsetof(LER, entries) + count * sizeof(LER_ENTRY); }
-
-// The IDs that lost their last breakpoint and deferred operand (caller's
-// memory): a count, then the IDs ascending.
-struct CID {
-  uint16_t count;
-  uint16_t ids[1];  // `count` of them
-};
-
 // ---- counting and limits ----
 void pnt_add_count(uint16_t kind, uint16_t where);
 void pnt_remove_count(uint16_t kind, uint16_t where);

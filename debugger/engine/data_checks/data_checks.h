@@ -54,18 +54,6 @@ struct dchk_entry {
   uint16_t id;
 };
 
-// DCS and DCE: a count, then the entries (the caller's memory).
-struct dcs_entry {
-  uint16_t id;
-  uint16_t state;
-  uint32_t thread;  // 0 in the entry standing for all threads
-};
-struct DCS {
-  uint32_t count;
-  dcs_entry entries[1];
-};
-using DCE = DCS;
-
 // ---- states ----
 // The data state of an evaluation message number (internal error for a
 // number the table does not hold).

@@ -9,7 +9,6 @@ namespace {
 constexpr uint16_t kCodeSetWord = 18502;
 constexpr uint16_t kNotOnScopeList = 18503;
 constexpr uint16_t kCodeSetByte = 18506;
-constexpr uint16_t kCodeSwitch = 0x0400;
 
 }  // namespace
 

@@ -12,7 +12,6 @@ namespace {
 constexpr uint16_t kNoValue = 18700;
 constexpr uint16_t kUnknownKind = 18701;
 constexpr uint16_t kCodeSetWord = 18702;
-constexpr uint16_t kCodeSwitch = 0x0400;
 constexpr uint8_t kLiteralFlag = 0x02;
 
 struct literal_entry {

@@ -14,7 +14,6 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kNotLiteral = 18710;
-constexpr uint16_t kCodeSwitch = 0x0400;
 constexpr uint8_t kCatNational = 18;
 constexpr uint8_t kPointPresent = 0x10;  // num_attr flags 2
 

@@ -16,7 +16,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSwitch0400 = 0x0400;
 constexpr uint16_t kSwitch8000 = 0x8000;
 constexpr uint8_t kInitialStopSwitches = 0x01 | 0x10;
 
@@ -74,7 +73,7 @@ void fill_session(dbq_session* session, const start_args& args) {
   session->max_count_points = args.max_count_points;
   session->start_switches = args.switches;
   session->code_set = 0;
-  session->switch_0400 = (args.switches & kSwitch0400) != 0 ? 1 : 0;
+  session->switch_0400 = (args.switches & kCodeSwitch) != 0 ? 1 : 0;
   session->alloc_proc = args.alloc;
   session->message_proc = args.message;
   session->prompt_proc = args.prompt;

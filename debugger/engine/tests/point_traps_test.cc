@@ -8,8 +8,8 @@
 
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/debugengine.h"
 #include "debugger/engine/runcontrol/call_path.h"
-#include "debugger/engine/runcontrol/run_control_entries.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 
 namespace debugengine::testing {

@@ -10,7 +10,7 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
-#include "debugger/engine/runcontrol/run_control_entries.h"
+#include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/call_chain_units.h"
