@@ -166,7 +166,10 @@ struct stmt_pos {
 
 // ---- the session block ----
 
-inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
+// The block behind every DBQ_ handle (session/session_block.h); the front
+// end holds it only as a handle.
+struct dbq_session;
+
 // Start switches (the `switches` of DBQ_STRT and DBQ_ATTC) read beyond the
 // start: 0x0400 sets switch_0400 and is read by operand analysis (the
 // EBCDIC code class, the code classes of literals, substitute marks in
@@ -174,207 +177,13 @@ inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
 inline constexpr uint16_t kCodeSwitch = 0x0400;
 inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
 
-struct thr_table;
-struct data_access_context;
-struct prg_node;
-struct scope_list;
-struct prog_qual;
-
-// A debug-information change hook: called with a change code and a
-// translation-unit root (or null for the closing call of a pass).
-using dbi_hook = void (*)(uint16_t code, prg_node* root);
-inline constexpr int kHookSlots = 8;  // categories 1, 11, 12, 13, 14, 15, 16, 17
-struct start_request;
-struct EVT;
-struct CCD;
-struct scanner_state;
-struct ftr_block;
-struct link_entry;
-struct prog_qual;
-struct loc_node;
-struct thread_list;
-
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
 static_assert(sizeof(kSessionIdent) == 32);
 
-// A thread-event report hook: (thread event number, thread).
-using report_hook = void (*)(uint16_t event, uint32_t thread);
-inline constexpr int kReportHooks = 7;
-
-// A check hook, asked at program entries, exits and ranges: (code, reason,
-// thread, frame); nonzero asks for a stop.
-struct frm_frame;
-using check_hook = int (*)(uint16_t code, uint16_t reason, uint32_t thread, frm_frame* frame);
-inline constexpr int kCheckHookSlots = 7;  // categories 11-17
-
-// The points' bookkeeping (breakpoints/point_book.h).
-struct subid_record;
-struct set_use;
-struct deferred_use;
-struct pending_error;
-struct dfr_item;
-struct chk_item;
-struct dchk_entry;
-struct dtr_entry;
-inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
-class work_memory_scope;
-
-struct dbq_session {
-  char ident[32];                  // kSessionIdent; every entry checks it first
-  // Start data.
-  uint16_t max_breakpoints;        // 0: no limit
-  uint16_t max_count_points;       // 0: no limit
-  uint16_t start_switches;
-  uint16_t switch_0400;            // 1 when start switch 0x0400 is set
-  struct start_request* start_request;  // pool 3, from the start to the session end
-  uint16_t code_set;               // code-set selector, 0 at start; names: 0 Shift-JIS, 1 EUC, 2 UTF-8
-  uint16_t substitute_check;       // 1: a substitute mark counts as one 7-byte character of a text
-  scanner_state* scanner;          // the expression scanner of the parse in progress
-  char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
-  uint16_t attached;               // 1 from an attach until the first event takes it
-  conversion_procedures cnv_proc;  // the caller's three conversions
-  alloc_procedure alloc_proc;      // serves pool 5
-  message_procedure message_proc;
-  prompt_procedure prompt_proc;    // the caller's directory prompt
-  // Trace logging: on while trace_lib is not null.
-  void* trace_lib;
-  trace_logfile_procedure trace_logfile;
-  trace_logging_procedure trace_logging;
-  trace_cleartime_procedure trace_cleartime;
-  trace_checktime_procedure trace_checktime;
-  // The debuggee (target call layer): its state block from a successful
-  // start to a successful quit, and the runtime's entries inside it.
-  ::dbginf* dbginf;
-  uint64_t hook_address;           // QTR7LKTC, where the breakpoint stands; 0 none
-  uint64_t request_entry;          // QTR7LKLB
-  uint64_t alt_debug_entry;        // RTALDBGI, 0 while libruncorealt.so is not loaded
-  // Runtime requests: the debuggee's request block (4096 bytes, made at the
-  // first request) and the parameter block of the runtime procedure runs;
-  // 0 none.
-  uint64_t request_block;
-  uint64_t pcob_block;
-  uint32_t pcob_size;
-  thr_table* threads;              // the debuggee's threads (pool 3)
-  // Run control: the stop now reported and what may follow it.
-  EVT* cur_evt;                    // the caller's EVT while a run is in progress
-  const CCD* cur_ccd;              // the subcommands valid now
-  uint8_t last_evt_type;           // the last EVT reported by a run
-  uint8_t last_evt_flags;
-  uint16_t last_evt_detail;
-  uint16_t last_evt_datum;
-  uint8_t run_flags;               // bit 0: runtime requests possible now
-  report_hook report_hooks[kReportHooks];
-  uint32_t mode;                   // DBQ_MODE's value, handed to every continue
-  uint8_t stop_switches;           // bit 0 code 7, 1 code 24, 2 code 96, 3 code 384, 4 code 1536
-  check_hook check_hooks[kCheckHookSlots];        // for threads with the hold flag
-  check_hook check_hooks_other[kCheckHookSlots];  // for the others
-  uint16_t ebcdic_switch;          // 1 while an operand of a program whose character data are EBCDIC is evaluated
-  uint16_t syntax_option;          // option word of the subcommand parser
-  uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
-  uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks
-  // The flow trace and statement notification (runcontrol/flow_trace.h).
-  uint8_t flow_flags;              // 0x01 notification on, 0x02 the trace buffer exists, 0x04 it has wrapped
-  uint16_t flow_keep;              // entries to keep
-  uint64_t flow_written;           // entries written since the buffer was made
-  ftr_block* flow_newest;          // the buffer's newest block
-  uint32_t flow_start_depth;       // call depth when notification was switched on
-  // The back trace over it (runcontrol/back_trace.h).
-  ftr_block* bktr_block;           // the position: a block and an index in it; null none
-  uint32_t bktr_index;
-  uint64_t bktr_consumed;          // records consumed backwards from the newest
-  uint8_t bktr_started;
-  uint32_t bktr_depth;             // call depth of the last record returned; 0 none
-  // Run until (runcontrol/run_until.h): the pending target and what arms it.
-  loc_node* runt_target;           // a copy of the RUNT location (pool 1); null none
-  prog_qual* runt_programs;        // copies of its IN or PROC qualifiers
-  thread_list* runt_thread_operand;  // ENTRY and EXIT: THREAD(&) or THREAD(*)
-  frm_frame* runt_next_frame;      // NEXT: the selected thread's first frame when planted
-  frm_frame* runt_out_frame;       // OUT: the program frame whose return is awaited
-  uint8_t runt_reached;            // 1 after a run-until stop
-  uint8_t runt_flags;              // bit n-1: the check hook reacts to flow event n
-  // Points against the start's maxima (kept only while a maximum is not 0),
-  // the subcommand IDs of DBQ_BRK with their uses, and the setting errors
-  // waiting for the next stop (all pool 1).
-  uint16_t breakpoints_set;
-  uint16_t breakpoints_deferred;
-  uint16_t count_points_set;
-  uint16_t count_points_deferred;
-  subid_record* subcommand_ids;    // ascending by ID
-  set_use* set_uses;               // ascending by ID
-  deferred_use* deferred_uses;     // ascending by ID
-  pending_error* setting_errors[kSettingErrorLists];
-  // Operands parked for programs not loaded yet (pool 1): the deferred
-  // breakpoints, count points and run target, and the operands of
-  // breakpoints and count points given without a program.
-  dfr_item* deferred_lists[3];     // list kinds 11, 12, 16
-  dfr_item* unqualified_lists[2];  // list kinds 11, 12
-  // Data traces and data checks waiting for their program (pool 1): list
-  // kinds 14 and 15.
-  chk_item* pending_checks[2];
-  // Data checks (data_checks/): the entries set, newest first (pool 1),
-  // and the last subcommand ID handed out.
-  dchk_entry* data_checks;
-  uint16_t data_check_id;
-  // Advanced whenever the debuggee's data, frames or units may have
-  // changed (a front-end call, a run, a switch point, a module event, a
-  // memory write or a procedure run in the debuggee): a check record
-  // evaluated at the current value gives the same answer again.
-  uint32_t data_moment;
-  // Data traces (data_traces/): the same for DBQ_DTR.
-  dtr_entry* data_traces;
-  uint16_t data_trace_id;
-  // LINK's storage in the debuggee (linkage/): one entry per linked base
-  // and activation, newest first (pool 1).
-  link_entry* link_entries;
-  // Data of the current stop (pool 3).
-  uint64_t* stop_address;          // absolute address of the stop, when not 0
-  tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
-  uint16_t stop_module_id;
-  uint16_t stop_unit_ordinal;
-  uint16_t stop_language;
-  stmt_pos* stop_positions;
-  uint16_t stop_item_flags;
-  uint32_t stop_generation;
-  void* stop_program;              // program node where the thread stands, or null
-  // Data access: the context of the reference being evaluated, or null.
-  data_access_context* data_access;
-  // Session flags: bit 13 object items are followed keeping factory
-  // references as they are (runtime request 2004 in mode 0).
-  uint32_t session_flags;
-  // Name resolution: the programs active on the thread a subcommand's names
-  // are resolved for (pool 0, built per subcommand call), or null.
-  scope_list* scopes;
-  prog_qual* scope;                // the implicit program qualification (runcontrol/scope.h, pool 1), or null
-  uint32_t run_until_thread;       // the thread of a run-until still pending, 0 none
-  uint8_t receiving_operand;       // 1 while the receiving side of an assignment is resolved
-  uint8_t item_options;            // bit 0 variable-size groups get their current length, bit 1 partly resolved operands are kept
-  uint8_t eval_state;              // bit 0 cleared when an item or condition evaluation starts
-  // Per call.
-  msg_item* messages;              // queued messages, oldest first
-  int16_t status;                  // result when a call ends by the exit
-  // Session lifetime.
-  cleanup_node* cleanup;           // newest first
-  unsigned char* pools[kChunkPools];  // newest chunk first
-  work_memory_scope* work_scopes;  // the open work scopes, innermost first (services/memory_pools.h)
-  load_module* modules;            // newest first
-  dbi_hook dbi_hooks[kHookSlots];  // the change hooks of the load-module life cycle
-  uint16_t last_module_id;         // the last ID handed out; only grows
-  unsigned char* work_a;           // code-table work buffers (pool 1)
-  uint32_t work_a_size;
-  unsigned char* work_b;
-  uint32_t work_b_size;
-};
-
-// The session of the entry now running. Kept per thread: every entry runs
-// on its caller's thread and sets it first, so sessions driven from two
-// threads never meet.
-inline thread_local dbq_session* current_session_pointer = nullptr;
-inline dbq_session*& current_session() { return current_session_pointer; }
-// The debuggee's data may differ from what the data checks last saw.
-inline void ses_data_may_change() {
-  if (dbq_session* session = current_session(); session != nullptr) ++session->data_moment;
-}
+// The debuggee's data may differ from what the data checks last saw (no
+// session: nothing).
+void ses_data_may_change();
 
 // ---- records handed to the front end ----
 

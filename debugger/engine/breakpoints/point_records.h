@@ -9,6 +9,7 @@
 
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/modules/module_list.h"
 #include "debugger/engine/programs/program_tree.h"
 
 namespace debugengine {
@@ -67,7 +68,7 @@ void pnt_drop_counter(point_record* record, uint32_t thread);
 // Every translation-unit root of every load module, in the session's order.
 template <typename Visit>
 void pnt_each_unit(Visit&& visit) {
-  for (load_module* module = current_session()->modules; module != nullptr; module = module->next)
+  for (load_module* module = ses_modules().first; module != nullptr; module = module->next)
     for (auto* root = static_cast<prg_node*>(module->first_unit); root != nullptr; root = root->next)
       visit(module, root);
 }

@@ -2,12 +2,13 @@
 // the program's list, taken over when the statement already has one. Every
 // record a command touches is marked, so that the command can report and
 // then keep or delete exactly those.
-#include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/breakpoints/point_setting.h"
+#include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
@@ -19,7 +20,7 @@ constexpr uint16_t kProgramEntryKind = 1006;
 }  // namespace
 
 uint32_t pnt_selected_thread() {
-  const thr_table* threads = current_session()->threads;
+  const thr_table* threads = ses_run().threads;
   return threads == nullptr ? 0 : threads->selected_thread;
 }
 

@@ -12,6 +12,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
@@ -46,10 +47,10 @@ void each_point_node(prg_node* root, Visit&& visit) {
 }
 
 uint8_t cancels(const point_family& family) {
-  return current_session()->rerun_keep & (family.takes_ids ? kCancelBreakpoints : kCancelCountPoints);
+  return ses_run().rerun_keep & (family.takes_ids ? kCancelBreakpoints : kCancelCountPoints);
 }
 
-EVT* running_stop_record() { return current_session()->cur_evt; }
+EVT* running_stop_record() { return ses_run().evt; }
 
 void module_event(const point_family& family, uint16_t code, prg_node* root) {
   EVT* evt = running_stop_record();

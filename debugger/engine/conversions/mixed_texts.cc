@@ -5,6 +5,7 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/caller_procedures.h"
 
 namespace debugengine {
 namespace {
@@ -22,7 +23,7 @@ struct unit {
   uint32_t length;     // bytes of the text it takes
 };
 
-const conversion_procedures& procedures() { return current_session()->cnv_proc; }
+const conversion_procedures& procedures() { return ses_caller().conversions; }
 
 // The unit at `at`. The escape recognizer is given the whole remaining
 // length; an escape or a double-byte character is never taken past the end.

@@ -14,6 +14,8 @@
 
 namespace debugengine {
 
+struct frm_frame;
+
 inline constexpr uint16_t kCheckCategory = 15;
 
 // Data states.

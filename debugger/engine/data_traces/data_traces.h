@@ -17,6 +17,8 @@
 
 namespace debugengine {
 
+struct frm_frame;
+
 inline constexpr uint16_t kTraceCategory = 14;
 
 // Data states other than the data checks': 0 the value changed at the last

@@ -8,6 +8,7 @@
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/data_traces/trace_list.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
@@ -26,7 +27,7 @@ constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26720;
 constexpr uint16_t kNoNamePair = 26721;
 
-dtr_entry*& entries() { return current_session()->data_traces; }
+dtr_entry*& entries() { return ses_traces().entries; }
 
 dtr_record* last_record(dtr_entry* entry) {
   dtr_record* record = entry->records;
@@ -144,7 +145,7 @@ int dtr_make_dts(const parsed_cmd* deferred, DTS** dts) {
   *dts = nullptr;
   std::vector<dcs_entry> made;
   if (deferred != nullptr) {
-    made = watch_waiting_states(deferred, current_session()->data_trace_id);
+    made = watch_waiting_states(deferred, ses_traces().last_id);
   } else {
     const dtr_entry* entry = entries();
     if (entry == nullptr) svc_abort(kNoSelectedRecord);

@@ -4,6 +4,7 @@
 
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/deferred/deferred_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -68,11 +69,11 @@ int qualify(parsed_cmd* copy, const name_record* name, bool is_class) {
 // `at` (the first for null).
 static dfr_item* walk_next(uint16_t list, dfr_item* at);
 
-dfr_item** dfr_main_head(uint16_t list) { return &current_session()->deferred_lists[list_index(list)]; }
+dfr_item** dfr_main_head(uint16_t list) { return &ses_deferred().lists[list_index(list)]; }
 
 dfr_item** dfr_unqualified_head(uint16_t list) {
   const int index = list_index(list);
-  return index < 2 ? &current_session()->unqualified_lists[index] : nullptr;
+  return index < 2 ? &ses_deferred().unqualified[index] : nullptr;
 }
 
 uint16_t dfr_list_of(uint16_t code, uint16_t refusal) {

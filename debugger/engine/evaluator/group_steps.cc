@@ -17,6 +17,7 @@
 #include "debugger/engine/moves/move_dispatch.h"
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/services/memory_pools.h"
 
@@ -212,7 +213,7 @@ uint16_t cnv_eval_relation(const eval_request& r, operand_rec* left, operand_rec
   // program says so (and a separate sign not counted).
   const uint8_t lc = left->desc->category, rc = right->desc->category;
   if ((lc == 31 && is_text(rc)) || (rc == 31 && is_text(lc))) {
-    const scope_list* list = current_session()->scopes;
+    const scope_list* list = ses_operand().scopes;
     const bool unsigned_digits = list != nullptr && (list->header[1] & kZonedAsDigits) != 0;
     for (operand_rec* side : {left, right}) {
       if (side->numeric == nullptr) continue;

@@ -13,6 +13,7 @@
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/statements/section_table.h"
 #include "debugger/engine/statements/statement_search.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 
 thr_entry* entry_of(uint32_t thread) {
-  thr_node* node = thr_table_find(current_session()->threads, thread);
+  thr_node* node = thr_table_find(ses_run().threads, thread);
   return node != nullptr && node->entry.state != nullptr ? &node->entry : nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 
@@ -89,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::dbginf target{};
   target.regs = &registers;
   dbq_session session = fuzzing::fuzz_session();
-  session.dbginf = &target;
-  session.run_flags = 1;
-  session.request_entry = 0x7000;
+  session.debuggee.dbginf = &target;
+  session.run.flags = 1;
+  session.debuggee.request_entry = 0x7000;
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] { return static_cast<int16_t>(ask(which, first, second)); });
   // The request block was made once and the runtime asked once.

@@ -14,6 +14,7 @@
 #include "debugger/engine/runtime_notices/runtime_notices.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::dbginf target{};
   target.regs = &registers;
   dbq_session session = fuzzing::fuzz_session();
-  session.dbginf = &target;
+  session.debuggee.dbginf = &target;
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] {
     uint64_t value = 0;

@@ -22,6 +22,7 @@
 #include "debugger/engine/moves/zoned_moves.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ void moves(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   static dbq_session session = debugengine::fuzzing::fuzz_session();
-  session.ebcdic_switch = data[2] >> 7;
+  session.operand.ebcdic_switch = data[2] >> 7;
   run_in_entry_frame(&session, nullptr, [&] {
     moves(data, size);
     return int16_t{0};

@@ -3,8 +3,10 @@
 #include "debugger/engine/literals/literal_operands.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/operands/value_records.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/start_settings.h"
 
 namespace debugengine {
 namespace {
@@ -24,12 +26,12 @@ constexpr literal_entry kLiteralCategories[] = {
     {34, kValueBoolean}, {39, kValueFigurative}, {91, kValueObjectRef},
 };
 
-bool code_switch() { return (current_session()->start_switches & kCodeSwitch) != 0; }
+bool code_switch() { return (ses_start().switches & kCodeSwitch) != 0; }
 
 // The code class of a text by the session's code-set word, with `euc` for
 // code set 1 and `utf8` for code set 2.
 uint16_t by_code_set(uint16_t euc, uint16_t utf8) {
-  switch (current_session()->code_set) {
+  switch (ses_modes().code_set) {
     case 0: return 1;
     case 1: return euc;
     case 2: return utf8;

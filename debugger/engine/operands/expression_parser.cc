@@ -6,6 +6,7 @@
 
 #include "debugger/engine/operands/expression_checks.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/operands/token_scanner.h"
@@ -102,7 +103,7 @@ class expression_parse {
   // The token read ahead goes back to the scanner.
   static void push_back(scan_token* token) {
     drop_value(token);
-    ++current_session()->scanner->pushed;
+    ++ses_operand().scanner->pushed;
   }
   expr_node* make(uint16_t kind, uint8_t priority, uint8_t op) {
     auto* made = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
@@ -131,7 +132,7 @@ class expression_parse {
   }
   // The text from the token to the end of the scanner's text.
   static int refuse_rest(uint16_t number, const scan_token& t) {
-    const counted_text* text = current_session()->scanner->text;
+    const counted_text* text = ses_operand().scanner->text;
     const char* end = text_bytes(text) + text->length;
     svc_add_message(number, "%.*s", static_cast<int>(end - t.text), t.text);
     return 1;
@@ -228,7 +229,7 @@ class expression_parse {
   // A colon still to come in these parentheses (outside quotes) makes the
   // list a reference modification whose leftmost position is wrong.
   static bool colon_follows() {
-    const scanner_state* state = current_session()->scanner;
+    const scanner_state* state = ses_operand().scanner;
     const char* text = text_bytes(state->text);
     int depth = 0;
     for (uint32_t at = state->position; at < state->text->length; ++at) {
@@ -800,14 +801,14 @@ class expression_parse {
 // A scanner over `text` for one parse, restored and freed afterwards.
 class scanner_scope {
  public:
-  scanner_scope(const counted_text* text, uint16_t code) : saved_(current_session()->scanner) {
+  scanner_scope(const counted_text* text, uint16_t code) : saved_(ses_operand().scanner) {
     for (scan_token*& buffer : buffers_)
       buffer = static_cast<scan_token*>(svc_alloc(sizeof(scan_token), kWorkPool, 1, 0));
     state_ = {text, 0, {buffers_[0], buffers_[1], buffers_[2]}, 0, code};
-    if (ready()) current_session()->scanner = &state_;
+    if (ready()) ses_operand().scanner = &state_;
   }
   ~scanner_scope() {
-    current_session()->scanner = saved_;
+    ses_operand().scanner = saved_;
     for (scan_token* buffer : buffers_) {
       if (buffer == nullptr) continue;
       if (buffer->value != nullptr) svc_free(buffer->value);

@@ -6,8 +6,10 @@
 #include "debugger/engine/operands/character_classes.h"
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/lexical_texts.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/value_records.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
@@ -108,7 +110,7 @@ class scan {
   }
   uint8_t byte(uint32_t at) const { return at < length_ ? text_[at] : 0; }
   uint32_t width(uint32_t at) const { return at < length_ ? chr_width(text_ + at, length_ - at) : 0; }
-  bool double_bytes() const { return current_session()->code_set != kNamesUtf8; }
+  bool double_bytes() const { return ses_modes().code_set != kNamesUtf8; }
   bool lead(uint32_t at) const { return at < length_ && double_bytes() && chr_is_lead_byte(text_[at]); }
   bool separator(uint32_t at) const { return at >= length_ || chr_is_separator(text_[at]); }
   // A separator that may end a word or a number: a comma only before a blank.
@@ -329,7 +331,7 @@ class scan {
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     uint32_t length = static_cast<uint32_t>(bytes.size());
     uint8_t* packed = nullptr;
-    if (current_session()->code_set == kEuc) {
+    if (ses_modes().code_set == kEuc) {
       if (chr_pack_double(data, length, &packed, &length) != 0) return 100;
       data = packed;
     }
@@ -356,7 +358,7 @@ class scan {
   // Whether every character of a national literal's content is one of
   // the session's multi-byte characters.
   bool all_national(const uint8_t* data, uint32_t length) const {
-    const uint16_t set = current_session()->code_set;
+    const uint16_t set = ses_modes().code_set;
     for (uint32_t i = 0; i < length;) {
       if (set == kNamesUtf8) {
         if (length - i < 3 || (data[i] & 0xF0) != 0xE0) return false;
@@ -391,7 +393,7 @@ class scan {
         }
     const bool single = !all_national(data, length);
     uint8_t* packed = nullptr;
-    if (current_session()->code_set == kEuc) {
+    if (ses_modes().code_set == kEuc) {
       if (chr_pack_double(data, length, &packed, &length) != 0) return 100;
       data = packed;
     }
@@ -530,7 +532,7 @@ int copy_token(const scan_token& source, scan_token* target) {
 }  // namespace
 
 int opr_next_token(scan_token* token) {
-  scanner_state* state = current_session()->scanner;
+  scanner_state* state = ses_operand().scanner;
   if (state == nullptr || token == nullptr) svc_abort(kNoScanner);
   if (state->pushed > 2) svc_abort(kBadPushBack);
   if (state->pushed != 0) {

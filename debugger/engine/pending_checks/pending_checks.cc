@@ -5,6 +5,7 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/pending_checks/pending_state.h"
 #include "debugger/engine/queries/check_frees.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
@@ -21,7 +22,7 @@ constexpr uint8_t kTraceCode = 12, kTraceDelete = 13, kCheckCode = 22, kCheckDel
 
 chk_item** head_of(uint16_t list, uint16_t refusal) {
   if (list != kPendingTraces && list != kPendingChecks) svc_abort(refusal);
-  return &current_session()->pending_checks[list - kPendingTraces];
+  return &ses_pending().lists[list - kPendingTraces];
 }
 
 bool names_equal(const name_record* a, const name_record* b) {

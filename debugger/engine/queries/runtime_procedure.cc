@@ -10,6 +10,8 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/stops/run_state.h"
+#include "debugger/engine/target/debuggee_state.h"
 
 namespace debugengine {
 namespace {
@@ -48,8 +50,7 @@ int16_t run_procedure(const PRI* request, uint32_t thread, PRO* result) {
   if (request == nullptr || result == nullptr || request->total_length < sizeof(PRI) ||
       request->total_length > kPcobLimit)
     return refuse(kNoRequest);
-  const dbq_session* session = current_session();
-  if (session->alt_debug_entry == 0 || (session->run_flags & 1) == 0) return refuse(kCannotRun);
+  if (ses_debuggee().alt_debug_entry == 0 || (ses_run().flags & 1) == 0) return refuse(kCannotRun);
   const uint32_t asked = qry_thread(thread);
   if (asked == 0) return refuse(kNoThread);
   const uint32_t size = request->total_length;

@@ -23,7 +23,7 @@
 
 namespace debugengine {
 
-struct dbq_session;
+struct service_state;
 
 // The pools by what their callers keep in them.
 inline constexpr uint16_t kWorkPool = 0;     // one call's temporaries; emptied at the normal end of every call
@@ -73,7 +73,7 @@ class work_memory_scope {
   work_memory_scope* enclosing() const { return enclosing_; }
 
  private:
-  dbq_session* session_;
+  service_state* services_;
   unsigned char* outer_;
   work_memory_scope* enclosing_;
 };

@@ -6,6 +6,7 @@
 #include "debugger/engine/debuginfo/file_names.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/session_block.h"
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
 #include "diagnostics/faultreport/notice/fatal_error.h"
 #include "diagnostics/faultreport/report_state.h"
@@ -49,8 +50,8 @@ void engine_message(uint16_t number, uintptr_t value) {
 de::dbq_session& engine_session() {
   if (!session_made) {
     std::memcpy(session.ident, de::kSessionIdent, sizeof session.ident);
-    session.alloc_proc = &no_front_end_memory;
-    session.message_proc = &engine_message;
+    session.caller.alloc = &no_front_end_memory;
+    session.caller.message = &engine_message;
     session_made = true;
   }
   de::current_session() = &session;

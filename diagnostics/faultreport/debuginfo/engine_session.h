@@ -10,6 +10,7 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace faultreport {
 
@@ -27,7 +28,7 @@ decltype(auto) run_engine(Work&& work) {
   try {
     return std::forward<Work>(work)();
   } catch (const debugengine::engine_exit&) {
-    engine_left(debugengine::current_session()->status);
+    engine_left(debugengine::current_session()->services.status);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/session/session_block.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/debuginfo/item_address.h"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       try {
         write_ranges(root);
       } catch (const de::engine_exit&) {
-        if (session.status != -1) std::abort();
+        if (session.services.status != -1) std::abort();
       }
       faultreport::run_engine([&] { de::dbi_free_unit(root); });
     }

@@ -2,6 +2,7 @@
 
 #include "debugger/engine/debuginfo/file_names.h"
 #include "debugger/engine/modules/statement_positions.h"
+#include "debugger/engine/session/session_block.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
@@ -53,7 +54,7 @@ std::optional<CobolSource> find_cobol_source(const AddressDescriptor& where, boo
   try {
     return interpret(place, offset, frame_pointer);
   } catch (const de::engine_exit&) {
-    if (session.status != -1) engine_left(session.status);
+    if (session.services.status != -1) engine_left(session.services.status);
   }
   append_file_notice(kMsgDbiInterpretFailed, de::dbi_file_name(place.unit->object_name.c_str()));
   return std::nullopt;

@@ -1,5 +1,6 @@
 #include "diagnostics/faultreport/stack/nested_callers.h"
 
+#include "debugger/engine/session/session_block.h"
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/attach/process_data.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
@@ -24,7 +25,7 @@ int nested_caller(uint64_t frame, de::prg_node* program, de::prg_node*& next) {
       return kNoFurtherCaller;
   } catch (const de::engine_exit&) {
     // Information that cannot be interpreted: no caller from it.
-    if (session.status != -1) engine_left(session.status);
+    if (session.services.status != -1) engine_left(session.services.status);
     return kNoFurtherCaller;
   }
   uint64_t return_address = 0;
