@@ -15,7 +15,6 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/programs/program_tree.h"
-#include "debugger/engine/session/session_block.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/debuginfo/item_address.h"
@@ -78,12 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (de::prg_node* root : faultreport::rpt_dbi_load("", "C:\\obj\\FUZZ.OBJ")) {
       // What the position writers meet when they interpret the unit: an
       // internal error there is their 0x40000115 notice.
-      de::dbq_session& session = faultreport::engine_session();
-      try {
-        write_ranges(root);
-      } catch (const de::engine_exit&) {
-        if (session.services.status != -1) std::abort();
-      }
+      de::dbi_reader_session& session = faultreport::engine_session();
+      if (!session.run([&] { write_ranges(root); }) && session.status() != -1) std::abort();
       faultreport::run_engine([&] { de::dbi_free_unit(root); });
     }
   } catch (const faultreport::FatalRunEnd&) {

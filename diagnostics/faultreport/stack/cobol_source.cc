@@ -2,7 +2,6 @@
 
 #include "debugger/engine/debuginfo/file_names.h"
 #include "debugger/engine/modules/statement_positions.h"
-#include "debugger/engine/session/session_block.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
@@ -50,12 +49,10 @@ std::optional<CobolSource> find_cobol_source(const AddressDescriptor& where, boo
   // The records are checked against their areas as they are read; an
   // internal error of the engine code here means information it cannot
   // interpret: the position is written without it.
-  de::dbq_session& session = engine_session();
-  try {
-    return interpret(place, offset, frame_pointer);
-  } catch (const de::engine_exit&) {
-    if (session.services.status != -1) engine_left(session.services.status);
-  }
+  de::dbi_reader_session& session = engine_session();
+  std::optional<CobolSource> source;
+  if (session.run([&] { source = interpret(place, offset, frame_pointer); })) return source;
+  if (session.status() != -1) engine_left(session.status());
   append_file_notice(kMsgDbiInterpretFailed, de::dbi_file_name(place.unit->object_name.c_str()));
   return std::nullopt;
 }
