@@ -75,6 +75,7 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   // With the scope flag the stop's program becomes the scope (none without
   // one).
   if (scope_flag != 0 && ses_set_scope(stop_program_of(thread)) == 0) leave_call(-3);
+  current_stop& stop = ses_stop();
   thr_node* node = thr_table_find(ses_run().threads, thread);
   if (node == nullptr || node->entry.state == nullptr) return;
   void* where = nullptr;
@@ -85,30 +86,30 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   if (location.address != 0) {
     auto* cell = static_cast<uint64_t*>(alloc_or_leave(sizeof(uint64_t), kSessionPool, 0, 0));
     *cell = location.address;
-    ses_stop().address = cell;
+    stop.address = cell;
   }
   if (location.module != nullptr && location.section != nullptr) {
-    ses_stop().location = loc_copy(kSessionPool, &location);
-    if (ses_stop().location == nullptr) leave_call(-3);
+    stop.location = loc_copy(kSessionPool, &location);
+    if (stop.location == nullptr) leave_call(-3);
   }
   auto* program = static_cast<prg_node*>(where);
   if (program == nullptr) return;
-  ses_stop().program = program;
+  stop.program = program;
 
   stmt_pos position{};
   find_statement(program, section, offset, &position);
-  const int copied = qry_copy_list(&position, kSessionPool, &ses_stop().positions);
+  const int copied = qry_copy_list(&position, kSessionPool, &stop.positions);
   frm_frame* frame = frm_next_program(thread, nullptr);
   if (copied == 0 && frame != nullptr && frame->program == program) {
-    if (ses_test_switch(kRangeLevelSwitch) != 0) ses_stop().item_flags = ses_range_level(frame, &position);
-    ses_stop().generation = frm_count_generation(frame, nullptr);
+    if (ses_test_switch(kRangeLevelSwitch) != 0) stop.item_flags = ses_range_level(frame, &position);
+    stop.generation = frm_count_generation(frame, nullptr);
   }
   svc_free_position(&position);
   if (copied != 0) leave_call(-3);
   prg_node* root = prg_root(program);
-  ses_stop().language = root->language;
-  ses_stop().unit_ordinal = root->unit.tu_ordinal;
-  if (root->parent != nullptr) ses_stop().module_id = reinterpret_cast<const load_module*>(root->parent)->id;
+  stop.language = root->language;
+  stop.unit_ordinal = root->unit.tu_ordinal;
+  if (root->parent != nullptr) stop.module_id = reinterpret_cast<const load_module*>(root->parent)->id;
 }
 
 }  // namespace debugengine

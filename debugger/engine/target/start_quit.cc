@@ -71,26 +71,27 @@ int eng_start_target(const start_request* request, target_event* event) {
 }
 
 void eng_quit_target() {
-  if (ses_debuggee().dbginf == nullptr) return;
+  debuggee_state& debuggee = ses_debuggee();
+  if (debuggee.dbginf == nullptr) return;
   int32_t detail = 0;
   // An attach asked to detach at the end lets the process run on.
   const start_request* request = ses_start().request;
   const bool detaching = request != nullptr && request->process_id != 0 && request->detach != 0;
   const int32_t result = traced(
       kQuitTrace, detail, kNoTrace,
-      [&] { return detaching ? dbqrdtch(ses_debuggee().dbginf, &detail) : dbqrquit(ses_debuggee().dbginf, &detail); },
+      [&] { return detaching ? dbqrdtch(debuggee.dbginf, &detail) : dbqrquit(debuggee.dbginf, &detail); },
       kNoTrace);
   map_result(kQuitResults, result, detail);
   // The addresses name places in a process that is gone: a later start
   // without the runtime must not take its breakpoints for runtime notices.
-  ses_debuggee().dbginf = nullptr;
-  ses_debuggee().hook_address = 0;
-  ses_debuggee().request_entry = 0;
-  ses_debuggee().alt_debug_entry = 0;
+  debuggee.dbginf = nullptr;
+  debuggee.hook_address = 0;
+  debuggee.request_entry = 0;
+  debuggee.alt_debug_entry = 0;
   // So do the blocks mapped there for runtime requests.
-  ses_debuggee().request_block = 0;
-  ses_debuggee().pcob_block = 0;
-  ses_debuggee().pcob_size = 0;
+  debuggee.request_block = 0;
+  debuggee.pcob_block = 0;
+  debuggee.pcob_size = 0;
 }
 
 uint16_t ses_take_attach_flag() {
