@@ -24,6 +24,7 @@
 #include "debugger/engine/data/data_records.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 
 namespace {
@@ -39,7 +40,7 @@ dbi_ref pass_number_ref(const std::string& program, const std::string& parameter
   engine_run run(program, parameters, directory);
   if (!run.ok || !run.to_type(kEvtModulesLoaded)) return 0;
   dbi_ref ref = 0;
-  for (const load_module* module = run.session->modules; module != nullptr; module = module->next)
+  for (const load_module* module = run.session->modules.first; module != nullptr; module = module->next)
     if (module->first_unit != nullptr) {
       current_session() = run.session;
       dd_first(static_cast<prg_node*>(module->first_unit)->first_child, &ref);

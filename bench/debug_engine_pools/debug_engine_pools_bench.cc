@@ -12,6 +12,7 @@
 
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 

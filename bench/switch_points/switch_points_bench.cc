@@ -19,6 +19,7 @@
 #include "bench/timed_runs.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/tests/call_chain_units.h"
 
 namespace {

@@ -1,11 +1,15 @@
-// The debugger engine's records: the session block behind every DBQ_ handle,
-// the error record handed to the front end, counted texts, name records,
-// target locations and load-module records.
+// The debugger engine's manual: every DBQ_ entry, every record the front
+// end hands in or receives (the error record, the stop record and its
+// companions, the query answers, the point, data-check, data-trace and
+// run-control records), and the engine's own shared records: the session
+// block behind every DBQ_ handle, counted texts, name records, target
+// locations and load-module records.
 //
-// Everything runs on the thread that calls a DBQ_ entry; one library-wide
-// pointer names the current session (current_session()), and no record here
-// has a lock. Records that hold pointers keep their documented field order
-// with native pointers; the remote layer packs them for the wire.
+// Everything runs on the thread that calls a DBQ_ entry. The entry sets
+// the current session first (current_session()), kept per thread, so
+// sessions driven from two threads never meet; no record here has a lock.
+// Records that hold pointers keep their documented field order with native
+// pointers; the remote layer packs them for the wire.
 #pragma once
 
 #include <cstddef>
@@ -162,210 +166,24 @@ struct stmt_pos {
 
 // ---- the session block ----
 
-inline constexpr int kChunkPools = 5;    // pools 0-4; pool 5 is alloc_proc
+// The block behind every DBQ_ handle (session/session_block.h); the front
+// end holds it only as a handle.
+struct dbq_session;
+
+// Start switches (the `switches` of DBQ_STRT and DBQ_ATTC) read beyond the
+// start: 0x0400 sets switch_0400 and is read by operand analysis (the
+// EBCDIC code class, the code classes of literals, substitute marks in
+// national literals); 0x0800 allocates the code-set work buffers.
+inline constexpr uint16_t kCodeSwitch = 0x0400;
 inline constexpr uint16_t kSwitchCodeSetBuffers = 0x0800;
-
-struct thr_table;
-struct data_access_context;
-struct prg_node;
-struct scope_list;
-struct prog_qual;
-
-// A debug-information change hook: called with a change code and a
-// translation-unit root (or null for the closing call of a pass).
-using dbi_hook = void (*)(uint16_t code, prg_node* root);
-inline constexpr int kHookSlots = 8;  // categories 1, 11, 12, 13, 14, 15, 16, 17
-struct start_request;
-struct EVT;
-struct CCD;
-struct scanner_state;
-struct ftr_block;
-struct link_entry;
-struct prog_qual;
-struct loc_node;
-struct thread_list;
 
 // The text every session block begins with (31 characters and its NUL).
 inline constexpr char kSessionIdent[] = "QRVAN97 QDI V50L10 L00000 DCA  ";
 static_assert(sizeof(kSessionIdent) == 32);
 
-// A thread-event report hook: (thread event number, thread).
-using report_hook = void (*)(uint16_t event, uint32_t thread);
-inline constexpr int kReportHooks = 7;
-
-// A check hook, asked at program entries, exits and ranges: (code, reason,
-// thread, frame); nonzero asks for a stop.
-struct frm_frame;
-using check_hook = int (*)(uint16_t code, uint16_t reason, uint32_t thread, frm_frame* frame);
-inline constexpr int kCheckHookSlots = 7;  // categories 11-17
-
-// The points' bookkeeping (breakpoints/point_book.h).
-struct subid_record;
-struct set_use;
-struct deferred_use;
-struct pending_error;
-struct dfr_item;
-struct chk_item;
-struct dchk_entry;
-struct dtr_entry;
-inline constexpr int kSettingErrorLists = 5;  // categories 11, 12, 14, 15, 16
-class work_memory_scope;
-
-struct dbq_session {
-  char ident[32];                  // kSessionIdent; every entry checks it first
-  // Start data.
-  uint16_t max_breakpoints;        // 0: no limit
-  uint16_t max_count_points;       // 0: no limit
-  uint16_t start_switches;
-  uint16_t switch_0400;            // 1 when start switch 0x0400 is set
-  struct start_request* start_request;  // pool 3, from the start to the session end
-  uint16_t code_set;               // code-set selector, 0 at start; names: 0 Shift-JIS, 1 EUC, 2 UTF-8
-  uint16_t substitute_check;       // 1: a substitute mark counts as one 7-byte character of a text
-  scanner_state* scanner;          // the expression scanner of the parse in progress
-  char** dbi_dirs;                 // debug information directories, null-ended (pool 3); may be null
-  uint16_t attached;               // 1 from an attach until the first event takes it
-  conversion_procedures cnv_proc;  // the caller's three conversions
-  alloc_procedure alloc_proc;      // serves pool 5
-  message_procedure message_proc;
-  prompt_procedure prompt_proc;    // the caller's directory prompt
-  // Trace logging: on while trace_lib is not null.
-  void* trace_lib;
-  trace_logfile_procedure trace_logfile;
-  trace_logging_procedure trace_logging;
-  trace_cleartime_procedure trace_cleartime;
-  trace_checktime_procedure trace_checktime;
-  // The debuggee (target call layer): its state block from a successful
-  // start to a successful quit, and the runtime's entries inside it.
-  ::dbginf* dbginf;
-  uint64_t hook_address;           // QTR7LKTC, where the breakpoint stands; 0 none
-  uint64_t request_entry;          // QTR7LKLB
-  uint64_t alt_debug_entry;        // RTALDBGI, 0 while libruncorealt.so is not loaded
-  // Runtime requests: the debuggee's request block (4096 bytes, made at the
-  // first request) and the parameter block of the runtime procedure runs;
-  // 0 none.
-  uint64_t request_block;
-  uint64_t pcob_block;
-  uint32_t pcob_size;
-  thr_table* threads;              // the debuggee's threads (pool 3)
-  // Run control: the stop now reported and what may follow it.
-  EVT* cur_evt;                    // the caller's EVT while a run is in progress
-  const CCD* cur_ccd;              // the subcommands valid now
-  uint8_t last_evt_type;           // the last EVT reported by a run
-  uint8_t last_evt_flags;
-  uint16_t last_evt_detail;
-  uint16_t last_evt_datum;
-  uint8_t run_flags;               // bit 0: runtime requests possible now
-  report_hook report_hooks[kReportHooks];
-  uint32_t mode;                   // DBQ_MODE's value, handed to every continue
-  uint8_t stop_switches;           // bit 0 code 7, 1 code 24, 2 code 96, 3 code 384, 4 code 1536
-  check_hook check_hooks[kCheckHookSlots];        // for threads with the hold flag
-  check_hook check_hooks_other[kCheckHookSlots];  // for the others
-  uint16_t ebcdic_switch;          // 1 while an operand of a program whose character data are EBCDIC is evaluated
-  uint16_t syntax_option;          // option word of the subcommand parser
-  uint16_t mode_settings[7];       // DBQ_MODE kinds 2-8 (kind 1 is syntax_option, kind 9 mode)
-  uint8_t rerun_keep;              // DBQ_RRUN's CANCEL bits: 0 breakpoints, 1 count points, 2 flow trace, 3 data traces, 4 data checks
-  // The flow trace and statement notification (runcontrol/flow_trace.h).
-  uint8_t flow_flags;              // 0x01 notification on, 0x02 the trace buffer exists, 0x04 it has wrapped
-  uint16_t flow_keep;              // entries to keep
-  uint64_t flow_written;           // entries written since the buffer was made
-  ftr_block* flow_newest;          // the buffer's newest block
-  uint32_t flow_start_depth;       // call depth when notification was switched on
-  // The back trace over it (runcontrol/back_trace.h).
-  ftr_block* bktr_block;           // the position: a block and an index in it; null none
-  uint32_t bktr_index;
-  uint64_t bktr_consumed;          // records consumed backwards from the newest
-  uint8_t bktr_started;
-  uint32_t bktr_depth;             // call depth of the last record returned; 0 none
-  // Run until (runcontrol/run_until.h): the pending target and what arms it.
-  loc_node* runt_target;           // a copy of the RUNT location (pool 1); null none
-  prog_qual* runt_programs;        // copies of its IN or PROC qualifiers
-  thread_list* runt_thread_operand;  // ENTRY and EXIT: THREAD(&) or THREAD(*)
-  frm_frame* runt_next_frame;      // NEXT: the selected thread's first frame when planted
-  frm_frame* runt_out_frame;       // OUT: the program frame whose return is awaited
-  uint8_t runt_reached;            // 1 after a run-until stop
-  uint8_t runt_flags;              // bit n-1: the check hook reacts to flow event n
-  // Points against the start's maxima (kept only while a maximum is not 0),
-  // the subcommand IDs of DBQ_BRK with their uses, and the setting errors
-  // waiting for the next stop (all pool 1).
-  uint16_t breakpoints_set;
-  uint16_t breakpoints_deferred;
-  uint16_t count_points_set;
-  uint16_t count_points_deferred;
-  subid_record* subcommand_ids;    // ascending by ID
-  set_use* set_uses;               // ascending by ID
-  deferred_use* deferred_uses;     // ascending by ID
-  pending_error* setting_errors[kSettingErrorLists];
-  // Operands parked for programs not loaded yet (pool 1): the deferred
-  // breakpoints, count points and run target, and the operands of
-  // breakpoints and count points given without a program.
-  dfr_item* deferred_lists[3];     // list kinds 11, 12, 16
-  dfr_item* unqualified_lists[2];  // list kinds 11, 12
-  // Data traces and data checks waiting for their program (pool 1): list
-  // kinds 14 and 15.
-  chk_item* pending_checks[2];
-  // Data checks (data_checks/): the entries set, newest first (pool 1),
-  // and the last subcommand ID handed out.
-  dchk_entry* data_checks;
-  uint16_t data_check_id;
-  // Advanced whenever the debuggee's data, frames or units may have
-  // changed (a front-end call, a run, a switch point, a module event, a
-  // memory write or a procedure run in the debuggee): a check record
-  // evaluated at the current value gives the same answer again.
-  uint32_t data_moment;
-  // Data traces (data_traces/): the same for DBQ_DTR.
-  dtr_entry* data_traces;
-  uint16_t data_trace_id;
-  // LINK's storage in the debuggee (linkage/): one entry per linked base
-  // and activation, newest first (pool 1).
-  link_entry* link_entries;
-  // Data of the current stop (pool 3).
-  uint64_t* stop_address;          // absolute address of the stop, when not 0
-  tgt_location* stop_location;     // copy of the stop location, when it names a module and a program
-  uint16_t stop_module_id;
-  uint16_t stop_unit_ordinal;
-  uint16_t stop_language;
-  stmt_pos* stop_positions;
-  uint16_t stop_item_flags;
-  uint32_t stop_generation;
-  void* stop_program;              // program node where the thread stands, or null
-  // Data access: the context of the reference being evaluated, or null.
-  data_access_context* data_access;
-  // Session flags: bit 13 object items are followed keeping factory
-  // references as they are (runtime request 2004 in mode 0).
-  uint32_t session_flags;
-  // Name resolution: the programs active on the thread a subcommand's names
-  // are resolved for (pool 0, built per subcommand call), or null.
-  scope_list* scopes;
-  prog_qual* scope;                // the implicit program qualification (runcontrol/scope.h, pool 1), or null
-  uint32_t run_until_thread;       // the thread of a run-until still pending, 0 none
-  uint8_t receiving_operand;       // 1 while the receiving side of an assignment is resolved
-  uint8_t item_options;            // bit 0 variable-size groups get their current length, bit 1 partly resolved operands are kept
-  uint8_t eval_state;              // bit 0 cleared when an item or condition evaluation starts
-  // Per call.
-  msg_item* messages;              // queued messages, oldest first
-  int16_t status;                  // result when a call ends by the exit
-  // Session lifetime.
-  cleanup_node* cleanup;           // newest first
-  unsigned char* pools[kChunkPools];  // newest chunk first
-  work_memory_scope* work_scopes;  // the open work scopes, innermost first (services/memory_pools.h)
-  load_module* modules;            // newest first
-  dbi_hook dbi_hooks[kHookSlots];  // the change hooks of the load-module life cycle
-  uint16_t last_module_id;         // the last ID handed out; only grows
-  unsigned char* work_a;           // code-table work buffers (pool 1)
-  uint32_t work_a_size;
-  unsigned char* work_b;
-  uint32_t work_b_size;
-};
-
-// The session of the entry now running. Kept per thread: every entry runs
-// on its caller's thread and sets it first, so sessions driven from two
-// threads never meet.
-inline thread_local dbq_session* current_session_pointer = nullptr;
-inline dbq_session*& current_session() { return current_session_pointer; }
-// The debuggee's data may differ from what the data checks last saw.
-inline void ses_data_may_change() {
-  if (dbq_session* session = current_session(); session != nullptr) ++session->data_moment;
-}
+// The debuggee's data may differ from what the data checks last saw (no
+// session: nothing).
+void ses_data_may_change();
 
 // ---- records handed to the front end ----
 
@@ -525,6 +343,19 @@ inline constexpr size_t thread_info_list_size(size_t count) {
 
 // ---- records of the information queries (caller's memory) ----
 
+// A name list for result records: a count, a flag word and one
+// NUL-terminated text per entry (null where the source entry is empty).
+// The original's 32-bit pointers are native here, so the entries begin at
+// the pointer alignment.
+struct caller_name_list {
+  uint16_t count;
+  uint16_t flags;
+  char* entries[1];  // `count` of them
+};
+inline constexpr size_t caller_name_list_size(size_t count) {
+  return offsetof(caller_name_list, entries) + (count == 0 ? 1 : count) * sizeof(char*);
+}
+
 // A count, then that many entries (at the entries' own alignment).
 template <typename Entry>
 struct counted_list {
@@ -624,7 +455,6 @@ using FCI = counted_list<fci_entry>;
 // `data` is one self-sized block: the item's DAT as DBQ_GDAT gives it
 // (format 0), its value bytes right behind it, and the first word counting
 // both, so that the value is the block's last (second word) bytes.
-struct caller_name_list;
 struct cdl_entry {
   uint16_t section;
   uint16_t name_only;          // 1: only the name is given
@@ -667,6 +497,178 @@ struct PRO {
 };
 // The longest request block and the longest result data DBQ_PCOB takes.
 inline constexpr uint32_t kPcobLimit = 16u << 20;
+
+// ---- records of the point, data and run-control subcommands (caller's memory) ----
+
+// The positions a point command touched, in the caller's memory: one block
+// per translation unit, the blocks ascending by the joined program name of
+// their first entry. Pointers are native; the entry's statement position is
+// the front end's SPO.
+struct BTU_ENTRY {
+  uint8_t location_kind;
+  uint8_t flags;  // 0x80 NOEFFECT
+  uint16_t zero;
+  char* name;     // NUL-terminated, or null
+  SPO position;
+  uint32_t value;  // breakpoints: the subcommand ID; count points: the block thread's count
+};
+struct BTU {
+  BTU* next;
+  uint16_t module_id;
+  uint16_t unit;
+  uint32_t thread;
+  uint16_t language;
+  uint16_t count;
+  BTU_ENTRY entries[1];  // `count` of them
+};
+inline constexpr size_t btu_size(size_t count) { return offsetof(BTU, entries) + count * sizeof(BTU_ENTRY); }
+inline constexpr uint8_t kBtuNoEffect = 0x80;
+
+// The IDs that lost their last breakpoint and deferred operand (caller's
+// memory): a count, then the IDs ascending.
+struct CID {
+  uint16_t count;
+  uint16_t ids[1];  // `count` of them
+};
+
+// The setting errors handed to the front end (caller's memory, 4 + 8 bytes
+// per entry in the original's layout; pointers are native here).
+struct LER_ENTRY {
+  uint16_t id;
+  uint16_t zero;
+  ERR* err;
+};
+struct LER {
+  uint16_t count;
+  uint16_t zero;
+  LER_ENTRY entries[1];  // `count` of them
+};
+inline constexpr size_t ler_size(size_t count) { return offsetof(LER, entries) + count * sizeof(LER_ENTRY); }
+
+// DCS and DCE: a count, then the entries (the caller's memory).
+struct dcs_entry {
+  uint16_t id;
+  uint16_t state;
+  uint32_t thread;  // 0 in the entry standing for all threads
+};
+struct DCS {
+  uint32_t count;
+  dcs_entry entries[1];
+};
+using DCE = DCS;
+
+// DTS: a count, then the entries (the caller's memory).
+struct dts_entry {
+  uint16_t id;
+  uint16_t state;
+  uint16_t flags;  // 0 here; the status query fills them
+  uint16_t reserved;
+  uint32_t thread;  // 0 in the entry standing for all threads
+};
+struct DTS {
+  uint32_t count;
+  dts_entry entries[1];
+};
+
+// DTE: the traces whose value changed, attached to a stop.
+struct dte_entry {
+  uint16_t id;
+  uint16_t state;
+  uint32_t thread;
+  program_name_record program;  // the trace's program
+  uint32_t generation;          // 0 for LATEST
+  caller_name_list* dnm;        // null without image
+  caller_name_list* onm;        // null when there is none
+  uint32_t* dat;                // null without image
+  void* data;                   // null without value bytes
+};
+struct DTE {
+  uint32_t count;
+  dte_entry entries[1];
+};
+
+// One statement position of a deferred location.
+struct dsc_position {
+  uint16_t flag;         // bit 0x04 of the position's flags, as 0 or 1
+  uint16_t zero;
+  uint32_t number;       // in the location's numbering mode; 0 for a position by name
+  uint16_t verb;         // the verb number, 0 without one
+  uint16_t first;        // the first number of the "-" form, 0 without one
+  char* name;            // the paragraph or section name, or null
+};
+struct dsc_position_list {
+  uint16_t count;
+  uint16_t zero;
+  dsc_position positions[1];
+};
+inline constexpr size_t dsc_position_list_size(size_t count) {
+  return offsetof(dsc_position_list, positions) + count * sizeof(dsc_position);
+}
+struct dsc_pair {
+  dsc_position_list* start;
+  dsc_position_list* end;  // null when the location is no range
+};
+// One deferred operation (the caller's memory, each entry a block).
+struct DSC {
+  DSC* next;
+  uint16_t code;           // the subcommand code of the operation
+  uint16_t zero;
+  program_name_record program;
+  uint8_t numbering;       // 0 mode 0, 1 mode 1, 2 modes 8-10
+  uint8_t location_kind;   // 1 statements, 2 ENTRY, 3 EXIT, 4 STMT(, 0 "*"
+  uint16_t value;          // breakpoints: the subcommand ID; count points: 1 with CLEAR
+  uint16_t deletion;       // breakpoints: 0 delete, 1 EFFECT, 2 NOEFFECT
+  uint16_t pair_count;
+  dsc_pair pairs[1];
+};
+inline constexpr size_t dsc_size(size_t pairs) { return offsetof(DSC, pairs) + pairs * sizeof(dsc_pair); }
+
+// DBQ_STAT's flow-trace report.
+struct FTS {
+  uint16_t keep;  // the number of flow-trace entries kept
+};
+
+// DBQ_BKTR: the flow trace's records, newest first.
+// One record handed out (caller's memory); the original's 32-bit pointers
+// and 40-byte SPO are native here.
+struct FTR_ENTRY {
+  uint16_t module_id;
+  uint16_t unit_id;
+  uint16_t language;
+  uint16_t zero_1;
+  SPO statement;
+  uint16_t range_level;
+  uint16_t zero_2;
+  uint32_t generation;
+  char* section_name;    // NUL-terminated, or null
+  char* paragraph_name;
+  uint32_t sys_thread_id;
+  uint32_t thread;
+};
+// A block of at most 1000 records; the chain runs from the newest record
+// to the oldest.
+struct FTR {
+  FTR* next;
+  uint16_t count;
+  uint16_t zero;
+  FTR_ENTRY entries[1];  // `count` of them
+};
+inline constexpr size_t ftr_size(size_t count) { return offsetof(FTR, entries) + count * sizeof(FTR_ENTRY); }
+
+// DBQ_CALS: the selected thread's call path, innermost first.
+// One entry (caller's memory); the original's 40-byte SPO is native here.
+struct CLS_ENTRY {
+  uint16_t kind;  // 1 activation statement, 2 where control stands, 100-104 and 200-205 other frames, 300 a mark
+  uint8_t zero_1[18];
+  uint16_t module_id;
+  uint16_t unit_id;
+  uint16_t language;
+  uint16_t zero_2;
+  SPO statement;
+  uint32_t generation;
+  uint32_t zero_3;
+};
+using CLS = counted_list<CLS_ENTRY>;
 
 }  // namespace debugengine
 
@@ -715,8 +717,6 @@ DEBUGENGINE_EXPORT int16_t DBQ_RUNT(dbq_session* handle, const void* subcommand,
 DEBUGENGINE_EXPORT int16_t DBQ_WHER(dbq_session* handle, const void* block, ERR** err, RPO* rpo);
 // The debuggee's threads (all, or the one the subcommand names).
 DEBUGENGINE_EXPORT int16_t DBQ_THL(dbq_session* handle, const void* block, ERR** err, thread_info_list** list);
-// Ends the debuggee and the session; a nonzero `forced` ends it whatever
-// the subcommand text. A handle of -1 answers 0.
 // Sets one session mode: kind 1 the statement-number input mode (0-2),
 // 2 the name case mode (0, 1, 3), 3-5 limits (any value), 6-8 switches and
 // 9 the mode word handed to every continue (0, 1). 0 stored; 1 a foreign
@@ -804,7 +804,6 @@ DEBUGENGINE_EXPORT int16_t DBQ_GPCL(dbq_session* handle, ERR** err, const char* 
 // DNM; ONM, null without an object reference), the data name analysed as
 // the operand of a DTR in the program named, at call level `level` (0 the
 // latest) on the thread (0: the selected one).
-struct caller_name_list;
 DEBUGENGINE_EXPORT int16_t DBQ_GDAT(dbq_session* handle, ERR** err, const char* data_name, uint32_t format,
                                     const program_name_record* program, uint32_t level, uint32_t thread,
                                     caller_name_list** dnm, caller_name_list** onm, uint32_t** dat);
@@ -837,7 +836,6 @@ DEBUGENGINE_EXPORT int16_t DBQ_GOPI(dbq_session* handle, ERR** err, uint32_t sub
 // unit, or of every unit of the module for unit 0: one BTU per unit that
 // has any, the last unit's first, the counts those of the thread (0: the
 // selected one); null where none were asked or none are set.
-struct BTU;
 DEBUGENGINE_EXPORT int16_t DBQ_GPNT(dbq_session* handle, ERR** err, uint32_t module_id, uint32_t unit_id,
                                     uint32_t thread, uint32_t information_kind, BTU** breakpoints,
                                     BTU** count_points);
@@ -852,24 +850,21 @@ DEBUGENGINE_EXPORT int16_t DBQ_GPNT(dbq_session* handle, ERR** err, uint32_t mod
 // work memory for the request copy.
 DEBUGENGINE_EXPORT int16_t DBQ_PCOB(dbq_session* handle, ERR** err, const PRI* request, uint32_t thread, PRO* result);
 
-// Breakpoints and count points (breakpoints/point_records.h): BRK gives
+// Breakpoints and count points (BTU, CID): BRK gives
 // its subcommand ID, the IDs that lost their last breakpoint and the
 // positions set; DEL the IDs and the positions deleted or switched; CNT and
 // DCNT the positions with the selected thread's counts.
-struct CID;
-struct BTU;
 DEBUGENGINE_EXPORT int16_t DBQ_BRK(dbq_session* handle, const void* block, ERR** err, uint16_t* id, CID** cid,
                                    BTU** btu);
 DEBUGENGINE_EXPORT int16_t DBQ_DEL(dbq_session* handle, const void* block, ERR** err, CID** cid, BTU** btu);
 DEBUGENGINE_EXPORT int16_t DBQ_CNT(dbq_session* handle, const void* block, ERR** err, BTU** btu);
 DEBUGENGINE_EXPORT int16_t DBQ_DCNT(dbq_session* handle, const void* block, ERR** err, BTU** btu);
 
-// One data item for the selected thread (display/item_display.h): the
+// One data item for the selected thread: the
 // program it was found in and that program's generation, its attributes
 // (DAT; format 0 expands a group into its members), names (DNM), declared
 // class names (ONM, null without an object reference) and the bytes of its
 // value, all in the caller's memory.
-struct caller_name_list;
 DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR** err, uint16_t format,
                                     program_name_record** program, uint32_t* generation, caller_name_list** dnm,
                                     caller_name_list** onm, uint32_t** dat, void** data);
@@ -877,11 +872,10 @@ DEBUGENGINE_EXPORT int16_t DBQ_LIST(dbq_session* handle, const void* block, ERR*
 // does not, written only for result 0.
 DEBUGENGINE_EXPORT int16_t DBQ_IF(dbq_session* handle, const void* block, ERR** err, uint16_t* result);
 
-// Data checks (data_checks/data_checks.h): DCHK gives its subcommand ID,
+// Data checks (DCS): DCHK gives its subcommand ID,
 // the thread it was set for (0 all), the selected thread's data state and
 // the other threads' states (DCS, null with none); DDCK deletes one check
 // by ID or all.
-struct DCS;
 DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR** err, uint16_t* id,
                                     uint32_t* thread, uint16_t* state, DCS** dcs);
 DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR** err);
@@ -893,10 +887,9 @@ DEBUGENGINE_EXPORT int16_t DBQ_DDCK(dbq_session* handle, const void* block, ERR*
 // no check holds.
 DEBUGENGINE_EXPORT int16_t DBQ_GDCE(dbq_session* handle, ERR** err, uint32_t id, uint32_t thread, DCS** dce);
 // The state of the data trace `id` on the thread (0: the selected one) as
-// a one-entry DTE (data_traces/data_traces.h), with the states of
+// a one-entry DTE, with the states of
 // DBQ_GDCE; for the record of the thread asked, its image (DNM, ONM, DAT,
 // data; null members without one). 53256 for an ID no trace holds.
-struct DTE;
 DEBUGENGINE_EXPORT int16_t DBQ_GDTE(dbq_session* handle, ERR** err, uint32_t id, uint32_t thread, DTE** dte);
 // The operand of the data trace (kind 1) or data check (kind 2) `id`: its
 // text, its program as a program name record (the program node's names
@@ -907,12 +900,11 @@ DEBUGENGINE_EXPORT int16_t DBQ_GDOP(dbq_session* handle, ERR** err, uint32_t kin
                                     char** operand_text, program_name_record** program, uint32_t* level,
                                     uint32_t* thread);
 
-// Data traces (data_traces/data_traces.h): DTR gives its subcommand ID, the
+// Data traces (DTS): DTR gives its subcommand ID, the
 // thread it was set for (0 all), the item's program and generation, its
 // image as DBQ_LIST gives it (null members where it could not be taken),
 // the selected thread's data state and the other threads' states (DTS,
 // null with none); DDTR deletes one trace by ID or all.
-struct DTS;
 DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR** err, uint16_t format, uint16_t* id,
                                    uint32_t* thread, program_name_record** program, uint32_t* generation,
                                    caller_name_list** dnm, caller_name_list** onm, uint32_t** dat, void** data,
@@ -934,17 +926,17 @@ DEBUGENGINE_EXPORT int16_t DBQ_CTH(dbq_session* handle, const void* block, ERR**
 // the thread's DTE and DCE.
 DEBUGENGINE_EXPORT int16_t DBQ_ALTT(dbq_session* handle, const void* block, ERR** err, thread_info_list** changes, void** dte,
                                     DCS** dce);
-// What the session has set (session_status/session_status.h): breakpoints
+// What the session has set: breakpoints
 // and count points of loaded programs (BTU) and waiting ones (DSC), the flow
 // trace (FTS), data traces (DTS) and checks (DCS) per thread, the scope and
 // the selected thread; the outputs not chosen stay null (the thread 0).
-struct DSC;
-struct FTS;
 DEBUGENGINE_EXPORT int16_t DBQ_STAT(dbq_session* handle, const void* block, ERR** err, BTU** breakpoints,
                                     DSC** deferred_breakpoints, BTU** count_points, DSC** deferred_count_points,
                                     FTS** flow_trace, void** data_traces, DCS** data_checks,
                                     program_name_record** scope, uint32_t* thread);
 
+// Ends the debuggee and the session; a nonzero `forced` ends it whatever
+// the subcommand text. A handle of -1 answers 0.
 DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR** err, uint32_t forced);
 // Starts the debuggee again in the same session. The places of LID, the
 // process ID and TLT may be null.
@@ -952,5 +944,25 @@ DEBUGENGINE_EXPORT int16_t DBQ_RRUN(dbq_session* handle, const void* block, ERR*
                                     void** breakpoint_errors, void** count_point_errors, void** dtrace_errors,
                                     void** datachk_errors, void** umt, LID** lid, void** dte, void** dce,
                                     uint32_t* process_id, TLT** tlt);
+
+
+// The run-control subcommands: the flow trace, the back trace over it, the
+// call path, the scope and SKIP.
+// Starts collecting the statements every thread runs, keeping at least
+// the last `keep` (0: 65535); a second call starts again.
+DEBUGENGINE_EXPORT int16_t DBQ_FTR(dbq_session* handle, const void* block, ERR** err, uint16_t keep);
+// Ends the collection and drops what it holds (message 3920 without one).
+DEBUGENGINE_EXPORT int16_t DBQ_DFTR(dbq_session* handle, const void* block, ERR** err);
+// Part of the collected trace, newest first: `unit` 0 every record, 1 the
+// named ones; `count` records (0: 65535); the text gives the direction.
+DEBUGENGINE_EXPORT int16_t DBQ_BKTR(dbq_session* handle, const void* block, ERR** err, uint16_t unit,
+                                    uint16_t count, FTR** ftr);
+// The selected thread's call path, innermost first (null when empty).
+DEBUGENGINE_EXPORT int16_t DBQ_CALS(dbq_session* handle, const void* block, ERR** err, void* unused, CLS** cls);
+// Sets the implicit program qualification from the operand.
+DEBUGENGINE_EXPORT int16_t DBQ_SCOP(dbq_session* handle, const void* block, ERR** err);
+// Moves the selected thread's resume point to the statement the operand
+// names and describes where it stands now (`rpo`, the caller's record).
+DEBUGENGINE_EXPORT int16_t DBQ_SKIP(dbq_session* handle, const void* block, ERR** err, RPO* rpo);
 
 }  // namespace debugengine

@@ -5,7 +5,6 @@
 
 namespace debugengine {
 namespace {
-constexpr uint16_t kWorkPool = 0;
 }  // namespace
 
 uint16_t acc_hand_back(msg_rec** message, uint16_t number, const data_ref* named) {

@@ -17,7 +17,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kNoFetchArguments = 15220;
 constexpr uint32_t kNoFetchShape = 15221;
 constexpr uint32_t kBadFetchMode = 15222;

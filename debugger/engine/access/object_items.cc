@@ -4,6 +4,7 @@
 #include "debugger/engine/access/item_access.h"
 #include "debugger/engine/data/program_names.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/internal_error.h"
@@ -12,7 +13,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kStepAnswer = 15231;
 constexpr uint32_t kNoScopeList = 15232;
 constexpr uint32_t kRepositoryAnswer = 15233;
@@ -44,7 +44,7 @@ uint16_t acc_object_class(const data_ref* ref, value_object_ref* value, msg_rec*
 }
 
 uint16_t acc_follow_object_item(const data_ref* ref, value_object_ref* value, msg_rec** message) {
-  const uint16_t mode = (current_session()->session_flags & kFactoriesKept) != 0 ? 0 : 1;
+  const uint16_t mode = (ses_operand().object_flags & kFactoriesKept) != 0 ? 0 : 1;
   object_reference followed{};
   uint16_t detail = 0;
   switch (rtq_object_step(ref->object_handle, mode, &followed, &detail)) {
@@ -59,7 +59,7 @@ uint16_t acc_follow_object_item(const data_ref* ref, value_object_ref* value, ms
     default: svc_abort(kStepAnswer);
   }
   if (ref->name != nullptr) {
-    const scope_list* scopes = current_session()->scopes;
+    const scope_list* scopes = ses_operand().scopes;
     if (scopes == nullptr || scopes->level_count == 0) svc_abort(kNoScopeList);
     name_record* name = svc_make_name(ref->name->length, ref->name->flag, name_bytes(ref->name), kWorkPool);
     if (name == nullptr) return 100;

@@ -9,13 +9,14 @@
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operands/location_operands.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoTree = 13361;
 constexpr uint16_t kBadCode = 13362;
 constexpr uint16_t kBadScopeResult = 13363;
@@ -26,7 +27,8 @@ constexpr uint16_t kLevelCannotRecur = 99;
 // pointer: the frame frees the work pool itself.
 struct scope_list_guard {
   ~scope_list_guard() {
-    if (std::uncaught_exceptions() > 0) current_session()->scopes = nullptr;
+    if (std::uncaught_exceptions() > 0)
+      ses_operand().scopes = nullptr;
     else nam_free_scope_list();
   }
 };
@@ -83,6 +85,7 @@ bool resolves_names(const parsed_cmd* cmd) {
 // The scope of the names of a condition or data operand: the program and
 // the thread they are resolved for.
 int build_scope(parsed_cmd* cmd) {
+  operand_state& operands = ses_operand();
   const uint32_t thread = (cmd->code == kCmdDtr || cmd->code == kCmdDchk) && cmd->thread_keyword != nullptr
                               ? opr_operand_thread(cmd->thread_keyword)
                               : opr_selected_thread();
@@ -106,16 +109,15 @@ int build_scope(parsed_cmd* cmd) {
     case 100: return 100;
     default: svc_abort(kBadScopeResult);
   }
-  dbq_session* session = current_session();
-  session->scopes->header[0] = static_cast<uint8_t>((session->scopes->header[0] & 0x07) | cmd->code << 3);
-  session->receiving_operand = 0;
+  operands.scopes->header[0] = static_cast<uint8_t>((operands.scopes->header[0] & 0x07) | cmd->code << 3);
+  operands.receiving_operand = 0;
   if (cmd->condition == nullptr) return 0;
-  session->ebcdic_switch = program->attr_e;
+  operands.ebcdic_switch = program->attr_e;
   uint16_t object_op = 0;
   message = nullptr;
   const int status = opr_resolve_operands(program, cmd->condition, cmd->level, thread, &message, &object_op);
   if (object_op != 0) cmd->analysis_flags |= kObjectOperation;
-  session->ebcdic_switch = 0;
+  operands.ebcdic_switch = 0;
   // A message the resolution went on with is dropped.
   if (status == 1 && message != nullptr) svc_report_message(message);
   if (message != nullptr) svc_free_msg_rec(message);
@@ -124,7 +126,7 @@ int build_scope(parsed_cmd* cmd) {
 
 int subcommand_check(parsed_cmd* first) {
   msg_rec* pending = nullptr;
-  const bool operands = current_session()->scopes != nullptr && first->condition != nullptr;
+  const bool operands = ses_operand().scopes != nullptr && first->condition != nullptr;
   int status = 0;
   switch (first->code) {
     case kCmdRunt: return opr_analyze_run_file(first);
@@ -180,7 +182,7 @@ int opr_analyze(const parsed_cmd* tree, parsed_cmd** resolved, parsed_cmd** defe
   parsed_cmd* copy = nullptr;
   if (opr_copy_parse(tree, kWorkPool, &copy) != 0) return 100;
   *resolved = copy;
-  current_session()->scopes = nullptr;
+  ses_operand().scopes = nullptr;
   scope_list_guard guard;
   parsed_cmd* sorted_resolved = copy;
   parsed_cmd* sorted_deferred = nullptr;

@@ -4,6 +4,7 @@
 #include "debugger/engine/analysis/thread_defaults.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/operands/location_operands.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
@@ -12,7 +13,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoCommand = 13311;
 constexpr uint16_t kBadLocationKind = 13312;
 constexpr uint8_t kGlobal = 0x10, kLocal = 0x20;
@@ -37,7 +37,7 @@ int copy_name(const name_record* name, name_record** place) {
 
 // An IN qualifier without a name takes its names from the session scope.
 int names_from_scope(prog_qual* in) {
-  const prog_qual* scope = current_session()->scope;
+  const prog_qual* scope = ses_operand().implicit_scope;
   if (scope == nullptr) return queue_message(68);
   const prg_node* node = scope->program;
   if (node == nullptr) {
@@ -63,7 +63,7 @@ int names_from_scope(prog_qual* in) {
 // scope when it is left out.
 int default_in(parsed_cmd* cmd) {
   if (cmd->in_qual == nullptr) {
-    const prog_qual* scope = current_session()->scope;
+    const prog_qual* scope = ses_operand().implicit_scope;
     if (scope == nullptr) return queue_message(68);
     if (opr_copy_prog_qual(scope, kWorkPool, &cmd->in_qual) != 0) return 100;
     cmd->in_qual->next = nullptr;

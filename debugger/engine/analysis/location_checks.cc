@@ -14,7 +14,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoRecord = 13201;
 constexpr uint16_t kUnexpectedCode = 13202;
 constexpr uint16_t kNoLocation = 13203;

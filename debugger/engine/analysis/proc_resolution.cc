@@ -8,6 +8,7 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/stops/current_stop.h"
 
 namespace debugengine {
 namespace {
@@ -102,7 +103,7 @@ int resolve_entry(const parsed_cmd* cmd, prog_qual* entry) {
     case kQualNameStar:
     case kQualNested: return program_and_nested(entry);
     case kQualCurrent:
-      if ((entry->program = static_cast<prg_node*>(current_session()->stop_program)) == nullptr)
+      if ((entry->program = static_cast<prg_node*>(ses_stop().program)) == nullptr)
         return queue_message(83, {"PROC", "&"});
       return 0;
     case kQualClassStar: return search(kClassMask, entry, false);

@@ -3,11 +3,11 @@
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoQualification = 13351;
 constexpr uint16_t kBothQualifications = 13352;
 

@@ -9,11 +9,11 @@
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotRunt = 13211;
 constexpr uint16_t kStarLocation = 13212;
 constexpr uint16_t kBadCollect = 13213;

@@ -2,15 +2,16 @@
 #include "debugger/engine/analysis/queued_messages.h"
 #include "debugger/engine/analysis/subcommand_codes.h"
 #include "debugger/engine/names/name_texts.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/stops/current_stop.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotScop = 13221;
 constexpr uint16_t kNoStopProgram = 13222;
 constexpr uint16_t kBadSearch = 13223;
@@ -30,7 +31,7 @@ int copy_into(const name_record* name, name_record** place) {
 // SCOP without an operand: the program of the stop, qualified by its
 // outermost program when it is nested.
 int scope_from_stop(parsed_cmd* cmd) {
-  auto* stopped = static_cast<prg_node*>(current_session()->stop_program);
+  auto* stopped = static_cast<prg_node*>(ses_stop().program);
   if (stopped == nullptr) return queue_message(3810);
   auto* made = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kWorkPool, 1, 0));
   if (made == nullptr) return 100;
@@ -50,7 +51,7 @@ int scope_from_stop(parsed_cmd* cmd) {
 
 // An operand without a name takes the session scope's program.
 int name_from_scope(prog_qual* operand) {
-  const prog_qual* scope = current_session()->scope;
+  const prog_qual* scope = ses_operand().implicit_scope;
   if (scope == nullptr) return queue_message(3810);
   if (scope->program == nullptr) return copy_into(scope->name, &operand->name);
   prg_node* outermost = level_one(scope->program);

@@ -2,12 +2,12 @@
 
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 
 thread_item* one_item(uint32_t thread) {
   auto* item = static_cast<thread_item*>(svc_alloc(sizeof(thread_item), kWorkPool, 1, 0));
@@ -17,8 +17,8 @@ thread_item* one_item(uint32_t thread) {
 
 }  // namespace
 
-uint32_t opr_selected_thread() { return current_session()->threads != nullptr ? thr_selected() : 0; }
-uint32_t opr_current_thread() { return current_session()->threads != nullptr ? thr_current_session() : 0; }
+uint32_t opr_selected_thread() { return ses_run().threads != nullptr ? thr_selected() : 0; }
+uint32_t opr_current_thread() { return ses_run().threads != nullptr ? thr_current_session() : 0; }
 
 int opr_make_thread_list(uint8_t kind, uint32_t thread, thread_list** list) {
   auto* made = static_cast<thread_list*>(svc_alloc(sizeof(thread_list), kWorkPool, 1, 0));

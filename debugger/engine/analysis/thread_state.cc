@@ -2,9 +2,11 @@
 #include "debugger/engine/analysis/subcommand_codes.h"
 #include "debugger/engine/analysis/thread_defaults.h"
 #include "debugger/engine/operands/location_operands.h"
+#include "debugger/engine/runcontrol/run_until_state.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/threads/thread_table.h"
 
@@ -18,7 +20,7 @@ constexpr uint16_t kBadThreadKind = 13324;
 constexpr uint8_t kDirectionMask = 0x18, kDirectionEnd = 0x10;  // BKTR's direction field: 2 END
 
 bool in_table(uint32_t thread) {
-  thr_table* threads = current_session()->threads;
+  thr_table* threads = ses_run().threads;
   return threads != nullptr && thread != 0 && thr_table_find(threads, thread) != nullptr;
 }
 
@@ -57,7 +59,7 @@ int check_runt(const parsed_cmd* cmd) {
     case kLocFile:
     case kLocOut: return check_runnable(opr_selected_thread());
     case kLocHash: {
-      const uint32_t pending = current_session()->run_until_thread;
+      const uint32_t pending = ses_run_until().thread;
       return pending != 0 ? check_runnable(pending) : 0;
     }
     default: svc_abort(kBadRuntKind);
@@ -81,11 +83,12 @@ uint32_t opr_operand_thread(const thread_list* list) {
 }
 
 int opr_check_thread_state(const parsed_cmd* cmd) {
+  run_state& run = ses_run();
   switch (cmd->code) {
     case kCmdRunt: return check_runt(cmd);
     case kCmdWher:
       // A session without a debuggee answers that itself.
-      if (current_session()->threads == nullptr) return 0;
+      if (run.threads == nullptr) return 0;
       if (opr_selected_thread() == 0) svc_abort(kNoSelectedThread);
       return 0;
     case kCmdLink:
@@ -94,7 +97,7 @@ int opr_check_thread_state(const parsed_cmd* cmd) {
     case kCmdSet:
     case kCmdIf:
     case kCmdCals: {
-      if (current_session()->threads == nullptr) return 0;
+      if (run.threads == nullptr) return 0;
       const uint32_t thread = opr_selected_thread();
       if (thread == 0) svc_abort(kNoSelectedThread);
       return check_known(thread, 5377, 5380);
@@ -109,8 +112,8 @@ int opr_check_thread_state(const parsed_cmd* cmd) {
       // A thread number the table does not hold cannot be selected (an
       // ended thread can: its attributes say it ended).
       const thread_list* list = cmd->thread_operand;
-      if (current_session()->threads == nullptr || list == nullptr || list->first == nullptr ||
-          list->first->thread == 0 || in_table(list->first->thread))
+      if (run.threads == nullptr || list == nullptr || list->first == nullptr || list->first->thread == 0 ||
+          in_table(list->first->thread))
         return 0;
       return refuse_thread(274, list->first->thread);
     }

@@ -33,7 +33,7 @@ item_desc* described_item(item_desc* chain) {
 }
 
 uint32_t* new_dat(uint32_t words) {
-  return static_cast<uint32_t*>(svc_alloc(words * sizeof(uint32_t), 0, 1, 0));
+  return static_cast<uint32_t*>(svc_alloc(words * sizeof(uint32_t), kWorkPool, 1, 0));
 }
 
 // The first DNM entry: the operand's name parts, or null without a text.

@@ -35,7 +35,7 @@ constexpr uint32_t bit(bool set, int at) { return set ? uint32_t{1} << at : 0; }
 bool word_run::add(uint32_t word) {
   if (count == capacity) {
     const uint32_t grown = capacity == 0 ? 32 : capacity * 2;
-    auto* more = static_cast<uint32_t*>(svc_alloc(grown * sizeof(uint32_t), 0, 0, 0));
+    auto* more = static_cast<uint32_t*>(svc_alloc(grown * sizeof(uint32_t), kWorkPool, 0, 0));
     if (more == nullptr) return false;
     if (words != nullptr) {
       std::memcpy(more, words, count * sizeof(uint32_t));
@@ -60,7 +60,7 @@ bool name_run::add(counted_text* entry) {
   if (list == nullptr || count == capacity) {
     const uint32_t grown = capacity == 0 ? 8u : capacity * 2u > UINT16_MAX ? UINT16_MAX : capacity * 2u;
     const auto size = static_cast<uint32_t>(offsetof(text_list, entries) + grown * sizeof(counted_text*));
-    auto* more = static_cast<text_list*>(svc_alloc(size, 0, 1, 0));
+    auto* more = static_cast<text_list*>(svc_alloc(size, kWorkPool, 1, 0));
     if (more == nullptr) return false;
     if (list != nullptr) {
       more->count = list->count;

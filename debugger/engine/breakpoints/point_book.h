@@ -14,7 +14,6 @@
 namespace debugengine {
 
 // The pool every record here comes from.
-inline constexpr uint16_t kPointPool = 1;
 
 // Point kinds of the counting routines.
 enum : uint16_t {
@@ -64,27 +63,6 @@ struct pending_error {
   pending_error* next;
   uint16_t id;  // 0 for count points
   ERR* err;
-};
-
-// The setting errors handed to the front end (caller's memory, 4 + 8 bytes
-// per entry in the original's layout; pointers are native here).
-struct LER_ENTRY {
-  uint16_t id;
-  uint16_t zero;
-  ERR* err;
-};
-struct LER {
-  uint16_t count;
-  uint16_t zero;
-  LER_ENTRY entries[1];  // `count` of them
-};
-inline constexpr size_t ler_size(size_t count) { return offsetof(LER, entries) + count * sizeof(LER_ENTRY); }
-
-// The IDs that lost their last breakpoint and deferred operand (caller's
-// memory): a count, then the IDs ascending.
-struct CID {
-  uint16_t count;
-  uint16_t ids[1];  // `count` of them
 };
 
 // ---- counting and limits ----

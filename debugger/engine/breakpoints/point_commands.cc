@@ -36,7 +36,7 @@ bool sweep(const point_family& family, uint16_t mode) { return family.takes_ids 
 // lists, which keep copies beyond the call: 0, 1, 2 or 100 as pnt_apply.
 int apply_deferred(parsed_cmd* deferred, uint16_t id) {
   parsed_cmd* kept = nullptr;
-  if (opr_copy_parse(deferred, kPointPool, &kept) != 0) return 100;
+  if (opr_copy_parse(deferred, kKeptPool, &kept) != 0) return 100;
   return pnt_apply(kept, id);
 }
 

@@ -4,6 +4,7 @@
 #include "debugger/engine/breakpoints/point_commands.h"
 #include "debugger/engine/breakpoints/point_errors.h"
 #include "debugger/engine/commands/subcommand_frame.h"
+#include "debugger/engine/queries/mode_settings.h"
 
 namespace debugengine {
 namespace {
@@ -15,7 +16,7 @@ constexpr subcommand_entry kCountEntry{3, kCallCount, kCountEntryStep, true};
 constexpr subcommand_entry kCountDeleteEntry{4, kCallCountDelete, kCountDeleteEntryStep, true};
 constexpr uint16_t kTraceBtu = 22;
 
-void trace_mode(entry_trace& trace) { trace.value(kTraceWord, &current_session()->syntax_option, "文識別番号入力モード"); }
+void trace_mode(entry_trace& trace) { trace.value(kTraceWord, &ses_modes().syntax_option, "文識別番号入力モード"); }
 
 parsed_cmd* resolved_of(const analysed_command& command) { return static_cast<parsed_cmd*>(command.first); }
 parsed_cmd* deferred_of(const analysed_command& command) { return static_cast<parsed_cmd*>(command.second); }

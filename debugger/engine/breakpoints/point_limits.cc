@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/breakpoints/point_counts.h"
 #include "debugger/engine/breakpoints/point_errors.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/messages.h"
+#include "debugger/engine/session/start_settings.h"
 
 namespace debugengine {
 namespace {
@@ -16,21 +18,22 @@ constexpr uint16_t kCountPointLimit = 4054;
 // The counter a point of `kind` standing `where` is held in, or null when
 // the kind counts against nothing there.
 uint16_t* counter_of(uint16_t kind, uint16_t where) {
+  start_settings& start = ses_start();
+  point_counts& counts = ses_points();
   if (where != kPointSet && where != kPointDeferred) svc_abort(kBadPointWhere);
-  dbq_session& session = *current_session();
   switch (kind) {
     case kPointBreak:
-      if (session.max_breakpoints == 0) return nullptr;
-      return where == kPointSet ? &session.breakpoints_set : &session.breakpoints_deferred;
+      if (start.max_breakpoints == 0) return nullptr;
+      return where == kPointSet ? &counts.breakpoints_set : &counts.breakpoints_deferred;
     case kPointBreakDelete:
-      if (session.max_breakpoints == 0 || where == kPointDeferred) return nullptr;
-      return &session.breakpoints_set;
+      if (start.max_breakpoints == 0 || where == kPointDeferred) return nullptr;
+      return &counts.breakpoints_set;
     case kPointCount:
-      if (session.max_count_points == 0) return nullptr;
-      return where == kPointSet ? &session.count_points_set : &session.count_points_deferred;
+      if (start.max_count_points == 0) return nullptr;
+      return where == kPointSet ? &counts.count_points_set : &counts.count_points_deferred;
     case kPointCountDelete:
-      if (session.max_count_points == 0 || where == kPointDeferred) return nullptr;
-      return &session.count_points_set;
+      if (start.max_count_points == 0 || where == kPointDeferred) return nullptr;
+      return &counts.count_points_set;
     case kPointRunUntil: return nullptr;
     default: svc_abort(kBadPointKind);
   }
@@ -53,19 +56,19 @@ void pnt_remove_count(uint16_t kind, uint16_t where) {
 }
 
 int pnt_report_limit(uint16_t kind) {
-  const dbq_session& session = *current_session();
+  point_counts& counts = ses_points();
   uint32_t in_use = 0;
   uint16_t maximum = 0;
   uint16_t message = 0;
   switch (kind) {
     case kPointBreak:
-      maximum = session.max_breakpoints;
-      in_use = uint32_t{session.breakpoints_set} + session.breakpoints_deferred;
+      maximum = ses_start().max_breakpoints;
+      in_use = uint32_t{counts.breakpoints_set} + counts.breakpoints_deferred;
       message = kBreakpointLimit;
       break;
     case kPointCount:
-      maximum = session.max_count_points;
-      in_use = uint32_t{session.count_points_set} + session.count_points_deferred;
+      maximum = ses_start().max_count_points;
+      in_use = uint32_t{counts.count_points_set} + counts.count_points_deferred;
       message = kCountPointLimit;
       break;
     case kPointBreakDelete:

@@ -11,6 +11,7 @@
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/statements/statement_search.h"
 #include "debugger/engine/stops/api_threads.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr uint8_t kLocationRange = 0x10;
 enum : uint8_t { kLocEntry = 2, kLocExit = 3, kLocKinds = 4, kLocAll = 9 };
 constexpr uint8_t kSkippedPosition = 0x40;
-constexpr uint16_t kAnalysisPool = 0;
 
 struct walk {
   const point_family& family;
@@ -100,7 +100,7 @@ int apply_location(const walk& w, const loc_node* location, prg_node* program, u
     return 0;
   }
   loc_node* copy = nullptr;
-  if (opr_copy_loc_node(location, kAnalysisPool, &copy) != 0) return 100;
+  if (opr_copy_loc_node(location, kWorkPool, &copy) != 0) return 100;
   int status = resolve_location(w, kind, program, name_index, copy);
   if (status == 8) {
     status = 0;

@@ -9,6 +9,7 @@
 
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/modules/module_list.h"
 #include "debugger/engine/programs/program_tree.h"
 
 namespace debugengine {
@@ -67,7 +68,7 @@ void pnt_drop_counter(point_record* record, uint32_t thread);
 // Every translation-unit root of every load module, in the session's order.
 template <typename Visit>
 void pnt_each_unit(Visit&& visit) {
-  for (load_module* module = current_session()->modules; module != nullptr; module = module->next)
+  for (load_module* module = ses_modules().first; module != nullptr; module = module->next)
     for (auto* root = static_cast<prg_node*>(module->first_unit); root != nullptr; root = root->next)
       visit(module, root);
 }
@@ -76,29 +77,5 @@ template <typename Visit>
 void pnt_each_node(prg_node* root, Visit&& visit) {
   for (prg_node* node = prg_walk_next(root, nullptr); node != nullptr; node = prg_walk_next(root, node)) visit(node);
 }
-
-// The positions a point command touched, in the caller's memory: one block
-// per translation unit, the blocks ascending by the joined program name of
-// their first entry. Pointers are native; the entry's statement position is
-// the front end's SPO.
-struct BTU_ENTRY {
-  uint8_t location_kind;
-  uint8_t flags;  // 0x80 NOEFFECT
-  uint16_t zero;
-  char* name;     // NUL-terminated, or null
-  SPO position;
-  uint32_t value;  // breakpoints: the subcommand ID; count points: the block thread's count
-};
-struct BTU {
-  BTU* next;
-  uint16_t module_id;
-  uint16_t unit;
-  uint32_t thread;
-  uint16_t language;
-  uint16_t count;
-  BTU_ENTRY entries[1];  // `count` of them
-};
-inline constexpr size_t btu_size(size_t count) { return offsetof(BTU, entries) + count * sizeof(BTU_ENTRY); }
-inline constexpr uint8_t kBtuNoEffect = 0x80;
 
 }  // namespace debugengine

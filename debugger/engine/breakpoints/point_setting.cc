@@ -2,12 +2,13 @@
 // the program's list, taken over when the statement already has one. Every
 // record a command touches is marked, so that the command can report and
 // then keep or delete exactly those.
-#include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/breakpoints/point_setting.h"
+#include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
@@ -19,7 +20,7 @@ constexpr uint16_t kProgramEntryKind = 1006;
 }  // namespace
 
 uint32_t pnt_selected_thread() {
-  const thr_table* threads = current_session()->threads;
+  const thr_table* threads = ses_run().threads;
   return threads == nullptr ? 0 : threads->selected_thread;
 }
 
@@ -57,7 +58,7 @@ int pnt_set_at(const point_family& family, point_record**& at, uint8_t location_
   if (!family.takes_ids && position.kind == kProgramEntryKind) return 0;
   name_record* copy = nullptr;
   // A name that cannot be copied is a memory shortage like any other.
-  if (name != nullptr && svc_copy_name(name, kPointPool, &copy) != 0) return 100;
+  if (name != nullptr && svc_copy_name(name, kKeptPool, &copy) != 0) return 100;
   auto give_up = [&](int status) {
     if (copy != nullptr) nam_free(copy);
     return status;
@@ -72,7 +73,7 @@ int pnt_set_at(const point_family& family, point_record**& at, uint8_t location_
     if (record->name != nullptr) nam_free(record->name);
   } else {
     if (pnt_report_limit(family.limit_kind) != 1) return give_up(1);
-    record = static_cast<point_record*>(svc_alloc(sizeof(point_record), kPointPool, 1, 0));
+    record = static_cast<point_record*>(svc_alloc(sizeof(point_record), kKeptPool, 1, 0));
     if (record == nullptr) return give_up(100);
     if (family.takes_ids && subid_use(id) == 0) {
       svc_free(record);

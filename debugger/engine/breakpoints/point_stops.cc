@@ -12,6 +12,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
@@ -26,7 +27,7 @@ constexpr uint16_t kUnitGoneAtEnd = 14, kEndPassEnd = 15, kUnitGoneAtDetach = 16
 // no memory ends the running entry with -3.
 hit_counter* counter_of(point_record* record, uint32_t thread) {
   if (hit_counter* counter = pnt_counter(record, thread)) return counter;
-  auto* counter = static_cast<hit_counter*>(svc_alloc(sizeof(hit_counter), kPointPool, 1, 0));
+  auto* counter = static_cast<hit_counter*>(svc_alloc(sizeof(hit_counter), kKeptPool, 1, 0));
   if (counter == nullptr) leave_call(-3);
   counter->thread = thread;
   hit_counter** link = &record->counters;
@@ -46,10 +47,10 @@ void each_point_node(prg_node* root, Visit&& visit) {
 }
 
 uint8_t cancels(const point_family& family) {
-  return current_session()->rerun_keep & (family.takes_ids ? kCancelBreakpoints : kCancelCountPoints);
+  return ses_run().rerun_keep & (family.takes_ids ? kCancelBreakpoints : kCancelCountPoints);
 }
 
-EVT* running_stop_record() { return current_session()->cur_evt; }
+EVT* running_stop_record() { return ses_run().evt; }
 
 void module_event(const point_family& family, uint16_t code, prg_node* root) {
   EVT* evt = running_stop_record();

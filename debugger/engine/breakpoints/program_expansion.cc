@@ -11,7 +11,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 
 // Nodes of the kinds 4, 6, 8, 10 and 12 are no places of points and get no
 // record; their children are still visited.

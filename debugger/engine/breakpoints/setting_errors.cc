@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/breakpoints/point_counts.h"
 #include "debugger/engine/breakpoints/point_errors.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -15,7 +16,7 @@ namespace {
 pending_error*& list_of(uint16_t category) {
   static constexpr uint16_t kCategories[kSettingErrorLists] = {11, 12, 14, 15, 16};
   for (int i = 0; i < kSettingErrorLists; ++i)
-    if (kCategories[i] == category) return current_session()->setting_errors[i];
+    if (kCategories[i] == category) return ses_points().setting_errors[i];
   svc_abort(kBadErrorCategory);
 }
 
@@ -24,7 +25,7 @@ pending_error*& list_of(uint16_t category) {
 void ler_add(uint16_t category, uint16_t id, ERR* err) {
   pending_error** link = &list_of(category);
   while (*link != nullptr) link = &(*link)->next;
-  auto* entry = static_cast<pending_error*>(alloc_or_leave(sizeof(pending_error), kPointPool, 0, 0));
+  auto* entry = static_cast<pending_error*>(alloc_or_leave(sizeof(pending_error), kKeptPool, 0, 0));
   *entry = {nullptr, id, err};
   *link = entry;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/breakpoints/point_counts.h"
 #include "debugger/engine/breakpoints/point_errors.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
@@ -38,14 +39,14 @@ void free_copies(operand_copies& copies) {
 bool make_copies(const code_list* stmt_kinds, const counted_text* condition, const parsed_cmd* operand,
                  const level_rec* level, operand_copies& copies) {
   int status = 0;
-  if (stmt_kinds != nullptr) status = opr_copy_code_list(stmt_kinds, kPointPool, &copies.stmt_kinds);
-  if (status == 0 && condition != nullptr) status = opr_copy_text(condition, kPointPool, &copies.condition);
+  if (stmt_kinds != nullptr) status = opr_copy_code_list(stmt_kinds, kKeptPool, &copies.stmt_kinds);
+  if (status == 0 && condition != nullptr) status = opr_copy_text(condition, kKeptPool, &copies.condition);
   if (status == 0 && operand != nullptr) {
     parsed_cmd alone = *operand;
     alone.next = nullptr;
-    status = opr_copy_parse(&alone, kPointPool, &copies.operand);
+    status = opr_copy_parse(&alone, kKeptPool, &copies.operand);
   }
-  if (status == 0 && level != nullptr) status = opr_copy_level_list(level, kPointPool, &copies.level);
+  if (status == 0 && level != nullptr) status = opr_copy_level_list(level, kKeptPool, &copies.level);
   if (status == 0) return true;
   free_copies(copies);
   return false;
@@ -71,7 +72,7 @@ uint16_t pnt_make_record(uint16_t location_kind, const code_list* stmt_kinds, co
                          const parsed_cmd* operand, const level_rec* level, uint32_t interval, bool* full) {
   if (full != nullptr) *full = false;
   // The lowest free ID: the first gap of the ascending list, or its end.
-  subid_record** link = &current_session()->subcommand_ids;
+  subid_record** link = &ses_points().subcommand_ids;
   uint32_t candidate = 1;
   while (*link != nullptr && (*link)->id == candidate) {
     ++candidate;
@@ -85,7 +86,7 @@ uint16_t pnt_make_record(uint16_t location_kind, const code_list* stmt_kinds, co
   }
   operand_copies copies;
   if (!make_copies(stmt_kinds, condition, operand, level, copies)) return 0;
-  auto* record = static_cast<subid_record*>(svc_alloc(sizeof(subid_record), kPointPool, 1, 0));
+  auto* record = static_cast<subid_record*>(svc_alloc(sizeof(subid_record), kKeptPool, 1, 0));
   if (record == nullptr) {
     free_copies(copies);
     return 0;
@@ -97,7 +98,7 @@ uint16_t pnt_make_record(uint16_t location_kind, const code_list* stmt_kinds, co
 }
 
 subid_record* subid_find(uint16_t id) {
-  subid_record* record = current_session()->subcommand_ids;
+  subid_record* record = ses_points().subcommand_ids;
   while (record != nullptr && record->id < id) record = record->next;
   return record != nullptr && record->id == id ? record : nullptr;
 }
@@ -125,20 +126,20 @@ int subid_update_record(uint16_t id, const code_list* stmt_kinds, const counted_
 
 CID* subid_invalid_list() {
   uint32_t count = 0;
-  for (const subid_record* r = current_session()->subcommand_ids; r != nullptr; r = r->next)
+  for (const subid_record* r = ses_points().subcommand_ids; r != nullptr; r = r->next)
     if (r->state == 0) ++count;
   if (count == 0) return nullptr;
   auto* list = static_cast<CID*>(
       svc_alloc(static_cast<uint32_t>(sizeof(uint16_t) * (count + 1)), kCallerPool, 0, 0));
   list->count = static_cast<uint16_t>(count);
   uint16_t* id = list->ids;
-  for (const subid_record* r = current_session()->subcommand_ids; r != nullptr; r = r->next)
+  for (const subid_record* r = ses_points().subcommand_ids; r != nullptr; r = r->next)
     if (r->state == 0) *id++ = r->id;
   return list;
 }
 
 void subid_purge() {
-  subid_record** link = &current_session()->subcommand_ids;
+  subid_record** link = &ses_points().subcommand_ids;
   while (*link != nullptr) {
     subid_record* record = *link;
     if (record->state != 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/breakpoints/point_counts.h"
 #include "debugger/engine/breakpoints/point_errors.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -23,9 +24,9 @@ Entry** link_at(Entry** head, uint16_t id) {
 }  // namespace
 
 int subid_use(uint16_t id) {
-  set_use** link = link_at(&current_session()->set_uses, id);
+  set_use** link = link_at(&ses_points().set_uses, id);
   if (*link == nullptr || (*link)->id != id) {
-    auto* entry = static_cast<set_use*>(svc_alloc(sizeof(set_use), kPointPool, 1, 0));
+    auto* entry = static_cast<set_use*>(svc_alloc(sizeof(set_use), kKeptPool, 1, 0));
     if (entry == nullptr) return 0;
     *entry = {*link, id, 0};
     *link = entry;
@@ -36,7 +37,7 @@ int subid_use(uint16_t id) {
 }
 
 void subid_unuse(uint16_t id) {
-  set_use** link = link_at(&current_session()->set_uses, id);
+  set_use** link = link_at(&ses_points().set_uses, id);
   set_use* entry = *link;
   if (entry == nullptr || entry->id != id || entry->count == 0) svc_abort(kNoSetUse);
   if (--entry->count != 0) return;
@@ -46,10 +47,10 @@ void subid_unuse(uint16_t id) {
 }
 
 int subid_add(uint16_t id, uint16_t pinned) {
-  deferred_use** link = link_at(&current_session()->deferred_uses, id);
+  deferred_use** link = link_at(&ses_points().deferred_uses, id);
   deferred_use* entry = *link;
   if (entry == nullptr || entry->id != id) {
-    entry = static_cast<deferred_use*>(svc_alloc(sizeof(deferred_use), kPointPool, 1, 0));
+    entry = static_cast<deferred_use*>(svc_alloc(sizeof(deferred_use), kKeptPool, 1, 0));
     if (entry == nullptr) return 0;
     *entry = {*link, id, static_cast<uint16_t>(pinned == 0 ? 1 : 0), static_cast<uint16_t>(pinned == 0 ? 0 : 1)};
     *link = entry;
@@ -67,7 +68,7 @@ int subid_add(uint16_t id, uint16_t pinned) {
 }
 
 void subid_release(uint16_t id) {
-  deferred_use** link = link_at(&current_session()->deferred_uses, id);
+  deferred_use** link = link_at(&ses_points().deferred_uses, id);
   deferred_use* entry = *link;
   if (entry == nullptr || entry->id != id) svc_abort(kNoDeferredUse);
   if (entry->pinned != 0) return;
@@ -84,7 +85,7 @@ void subid_unlink(deferred_use** link) {
 }
 
 void subid_clear() {
-  while (current_session()->deferred_uses != nullptr) subid_unlink(&current_session()->deferred_uses);
+  while (ses_points().deferred_uses != nullptr) subid_unlink(&ses_points().deferred_uses);
 }
 
 }  // namespace debugengine

@@ -6,8 +6,10 @@
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/session/start_settings.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -29,9 +31,9 @@ int16_t quit(const void* block, bool forced) {
   ses_clear_stop_data(0);
   // An attach that detaches at the end says so to the thread hooks (16
   // instead of 14) and to the change hooks (17).
-  const start_request* request = current_session()->start_request;
+  const start_request* request = ses_start().request;
   const bool detaching = request != nullptr && request->detach != 0;
-  if (current_session()->threads != nullptr) thr_apply_event(detaching ? kSessionDetached : kSessionEnd, 0);
+  if (ses_run().threads != nullptr) thr_apply_event(detaching ? kSessionDetached : kSessionEnd, 0);
   dbi_update_modules(detaching ? kEndDetached : kEndSession, nullptr, nullptr);
   eng_quit_target();
   return 0;
@@ -43,7 +45,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_QUIT(dbq_session* handle, const void* block, ERR*
   std::lock_guard hold(engine_entry_lock());
   if (handle == reinterpret_cast<dbq_session*>(-1)) return 0;
   if (!ses_is_session(handle) || err == nullptr) return 2;
-  current_session() = handle;
+  ses_enter(handle);
   const uint16_t forced_flag = static_cast<uint16_t>(forced);
   entry_trace trace(kQuit.trace_code);
   trace.open();

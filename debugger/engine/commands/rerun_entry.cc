@@ -3,16 +3,17 @@
 // bits and report what could not be carried over.
 #include <cstring>
 
+#include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/programs/module_life_cycle.h"
 #include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/api_threads.h"
-#include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/stops/pending_layers.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/target/target_calls.h"
+#include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
 namespace {
@@ -57,31 +58,32 @@ void collect(const EVT& before, const EVT& after, const rerun_places& places) {
   *places.dce = one_of(before.datachk_fired, after.datachk_fired);
 }
 
-void clear_stop_fields(dbq_session* session) {
-  session->cur_evt = nullptr;
-  session->last_evt_type = session->last_evt_flags = 0;
-  session->last_evt_detail = session->last_evt_datum = 0;
+void clear_stop_fields() {
+  run_state& run = ses_run();
+  run.evt = nullptr;
+  run.last_type = run.last_flags = 0;
+  run.last_detail = run.last_datum = 0;
 }
 
 int16_t rerun(const analysed_command& command, const rerun_places& places) {
-  dbq_session* session = current_session();
-  if (session->threads == nullptr) leave_call(-5);
+  run_state& run = ses_run();
+  if (run.threads == nullptr) leave_call(-5);
   if (command.first == nullptr || command.second != nullptr) svc_abort(kRerunRecords);
   ses_reset_run_flags();
   bktr_reset();
   ses_clear_stop_data(0);
-  session->rerun_keep = opr_rerun_cancels(command.first);
+  run.rerun_keep = opr_rerun_cancels(command.first);
 
   EVT before{};
-  session->cur_evt = &before;
+  run.evt = &before;
   thr_apply_event(kRerunAnnounced, 0);
   // The point commands keep or cancel their points (module hooks 12, 13).
   dbi_update_modules(kTargetEnded, nullptr, &before);
-  clear_stop_fields(session);
+  clear_stop_fields();
 
   eng_quit_target();
-  thr_table_free(session->threads);
-  session->threads = nullptr;
+  thr_table_free(run.threads);
+  run.threads = nullptr;
 
   EVT start{};
   EVT after{};

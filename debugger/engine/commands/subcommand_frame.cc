@@ -4,6 +4,7 @@
 
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/operands/subcommand_parser.h"
+#include "debugger/engine/queries/mode_settings.h"
 
 namespace debugengine {
 
@@ -19,7 +20,7 @@ int16_t parse_and_analyse(const subcommand_entry& entry, const void* block, anal
     svc_add_message(2, "");
     return 1;
   }
-  const uint16_t mode = entry.statement_mode ? current_session()->syntax_option : 0;
+  const uint16_t mode = entry.statement_mode ? ses_modes().syntax_option : 0;
   void* parsed = nullptr;
   if (const int16_t refused = step_result(opr_parse_subcommand(entry.subcommand, block, mode, &parsed),
                                           entry.internal_error);

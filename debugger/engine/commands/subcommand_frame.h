@@ -14,6 +14,7 @@
 #include "debugger/engine/session/entry_trace.h"
 #include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/session/session_start.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 
@@ -48,7 +49,7 @@ int16_t run_subcommand(const subcommand_entry& entry, dbq_session* handle, const
                        bool places_given, Inputs&& inputs, Body&& body, Outputs&& outputs) {
   std::lock_guard hold(engine_entry_lock());
   if (!ses_is_session(handle) || err == nullptr || !places_given) return 2;
-  current_session() = handle;
+  ses_enter(handle);
   const char* text = subcommand_text(block);
   entry_trace trace(entry.trace_code);
   inputs(trace);
@@ -70,7 +71,7 @@ inline void no_inputs(entry_trace&) {}
 // Ends the call with -5 for a session whose start ended by an internal
 // error: it has no debuggee and no thread to ask about.
 inline void require_debuggee() {
-  if (current_session()->threads == nullptr) leave_call(-5);
+  if (ses_run().threads == nullptr) leave_call(-5);
 }
 
 }  // namespace debugengine

@@ -1,9 +1,10 @@
 // DBQ_IF and the condition evaluation it shares with the data checks and
 // the breakpoints.
-#include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/conditions/condition_evaluation.h"
+#include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/evaluation/operand_evaluation.h"
 #include "debugger/engine/evaluator/operation_evaluator.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -24,7 +25,7 @@ constexpr uint16_t kTraceTruth = 0x0201;
 uint16_t cmd_eval_condition(prg_node* program, const level_rec* level, expr_node* tree, uint32_t thread,
                             uint16_t* truth, msg_rec** message) {
   *message = nullptr;
-  current_session()->eval_state &= static_cast<uint8_t>(~0x01);
+  ses_operand().eval_state &= static_cast<uint8_t>(~0x01);
   item_result result;
   const uint16_t status = cnv_evaluate_item(program, level, thread, tree, {1, 0, 0, 0}, nullptr, &result);
   if (status == 1) {

@@ -7,18 +7,19 @@
 #include <string>
 #include <utility>
 
+#include "debugger/engine/conversions/code_table_buffers.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/cleanup_list.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/start_settings.h"
 #include "platform/os/codepages/charset_converter.h"
 #include "platform/os/codepages/code_page.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kBufferPool = 1;
 constexpr uint16_t kCodeSets = 5;
 
 enum step_kind : uint8_t { kToWide = 1, kFromWide = 16, kSwapBytes = 17 };
@@ -53,12 +54,12 @@ struct buffer {
 };
 
 buffer work_buffer(bool second) {
-  dbq_session* session = current_session();
-  return second ? buffer{session->work_b, session->work_b_size} : buffer{session->work_a, session->work_a_size};
+  code_table_buffers& tables = ses_code_tables();
+  return second ? buffer{tables.b, tables.b_size} : buffer{tables.a, tables.a_size};
 }
 
 bool allocate(buffer b, uint32_t size) {
-  b.bytes = static_cast<unsigned char*>(svc_alloc(size, kBufferPool, 0, 0));
+  b.bytes = static_cast<unsigned char*>(svc_alloc(size, kKeptPool, 0, 0));
   b.size = b.bytes != nullptr ? size : 0;
   return b.bytes != nullptr;
 }
@@ -181,7 +182,7 @@ int cnv_code_table(uint8_t reserved, uint16_t pool, uint16_t source, uint16_t ta
 }
 
 void cnv_init_work() {
-  if ((current_session()->start_switches & kSwitchCodeSetBuffers) != 0) {
+  if ((ses_start().switches & kSwitchCodeSetBuffers) != 0) {
     if (!allocate(work_buffer(false), kWorkBufferStep)) leave_call(-3);
     if (!allocate(work_buffer(true), kWorkBufferStep)) {
       cnv_free_work();

@@ -5,11 +5,11 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/caller_procedures.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0, kResultPool = 1;
 constexpr uint32_t kEscapeLength = 7;
 constexpr uint16_t kNoEscape = 0xFFFF;
 constexpr uint8_t kNoByte = 255;
@@ -23,7 +23,7 @@ struct unit {
   uint32_t length;     // bytes of the text it takes
 };
 
-const conversion_procedures& procedures() { return current_session()->cnv_proc; }
+const conversion_procedures& procedures() { return ses_caller().conversions; }
 
 // The unit at `at`. The escape recognizer is given the whole remaining
 // length; an escape or a double-byte character is never taken past the end.
@@ -42,7 +42,7 @@ unit unit_at(const uint8_t* at, uint32_t remaining) {
 int deliver(uint8_t* work, uint32_t length, uint8_t** result, uint32_t* result_length) {
   uint8_t* exact = nullptr;
   if (length != 0) {
-    exact = static_cast<uint8_t*>(svc_alloc(length, kResultPool, 0, 0));
+    exact = static_cast<uint8_t*>(svc_alloc(length, kKeptPool, 0, 0));
     if (exact == nullptr) {
       svc_free(work);
       return 100;
@@ -106,7 +106,7 @@ int cnv_map_bytes(const uint8_t* bytes, uint32_t length, uint16_t code_set, uint
     *result = nullptr;
     return 0;
   }
-  auto* mapped = static_cast<uint8_t*>(svc_alloc(length, kResultPool, 0, 0));
+  auto* mapped = static_cast<uint8_t*>(svc_alloc(length, kKeptPool, 0, 0));
   if (mapped == nullptr) return 100;
   for (uint32_t i = 0; i < length; ++i) {
     mapped[i] = procedures().single_byte(bytes[i], code_set, kNoByte);

@@ -19,7 +19,7 @@ bool append_items(prg_node* program, uint8_t class_level, bool visible_only, cla
   const uint8_t* record = nullptr;
   while (rec_next_class_item(program, class_level, &ref, &record) == 0) {
     if (visible_only && !dd_visible_nested(record)) continue;
-    auto* link = static_cast<class_item*>(svc_alloc(sizeof(class_item), 3, 1, 0));
+    auto* link = static_cast<class_item*>(svc_alloc(sizeof(class_item), kSessionPool, 1, 0));
     if (link == nullptr) return false;
     *link = {nullptr, record, program};
     *tail = link;

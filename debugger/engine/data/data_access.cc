@@ -1,6 +1,7 @@
 #include "debugger/engine/data/data_access.h"
 
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/target/target_calls.h"
 
@@ -30,24 +31,23 @@ int nam_read_word(uint64_t address, prg_node* program, uint64_t* value) {
 }
 
 data_access_scope::data_access_scope(prg_node* program, const frm_frame* frame) {
-  dbq_session* session = current_session();
-  if (session->data_access != nullptr) return;
+  if (ses_operand().data_access != nullptr) return;
   context_ = {program, frame};
-  session->data_access = &context_;
+  ses_operand().data_access = &context_;
   set_ = true;
 }
 
 data_access_scope::data_access_scope() {
-  dbq_session* session = current_session();
-  const scope_list* list = session->scopes;
-  if (session->data_access != nullptr || list == nullptr || list->level_count == 0) return;
+  operand_state& operands = ses_operand();
+  const scope_list* list = operands.scopes;
+  if (operands.data_access != nullptr || list == nullptr || list->level_count == 0) return;
   context_ = {list->entries[0].program, list->entries[0].frame};
-  session->data_access = &context_;
+  operands.data_access = &context_;
   set_ = true;
 }
 
 data_access_scope::~data_access_scope() {
-  if (set_) current_session()->data_access = nullptr;
+  if (set_) ses_operand().data_access = nullptr;
 }
 
 }  // namespace debugengine

@@ -83,7 +83,7 @@ uint32_t dd_most_records(prg_node* node, dbi_ref ref) {
 }
 
 uint8_t* dd_copy(const uint8_t* r) {
-  auto* copy = static_cast<uint8_t*>(svc_alloc(dd_length(r), 3, 0, 0));
+  auto* copy = static_cast<uint8_t*>(svc_alloc(dd_length(r), kSessionPool, 0, 0));
   if (copy != nullptr) std::memcpy(copy, r, dd_length(r));
   return copy;
 }

@@ -6,6 +6,7 @@
 #include "debugger/engine/data/data_items.h"
 #include "debugger/engine/debuginfo/program_tree.h"
 #include "debugger/engine/frames/frame_record.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -76,7 +77,7 @@ prg_node* object_data_node(prg_node* program) {
 
 uint16_t object_data_base(prg_node* program, const frm_frame* frame, const uint8_t* storage, uint64_t* base,
                           int depth) {
-  if (const data_access_context* context = current_session()->data_access; context != nullptr) {
+  if (const data_access_context* context = ses_operand().data_access; context != nullptr) {
     program = context->program;
     frame = context->frame;
   }

@@ -8,6 +8,7 @@
 #include "debugger/engine/item_descriptors/int_target.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/services/internal_error.h"
 
@@ -29,7 +30,7 @@ const frm_frame* item_frame(prg_node* program, const data_access_context& contex
 }  // namespace
 
 int cnv_compare_items(prg_node* program, const uint8_t* record, const void* subscripts, uint32_t* value) {
-  const data_access_context* context = current_session()->data_access;
+  const data_access_context* context = ses_operand().data_access;
   if (context == nullptr) svc_abort(kNoDataAccess);
   item_desc* chain = nullptr;
   const uint16_t described = cnv_make_item_desc(program, record, nullptr, &chain);

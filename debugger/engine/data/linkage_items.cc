@@ -29,7 +29,7 @@ uint16_t statement_range(prg_node* program, const uint8_t* linkage, uint64_t* fi
 // A new check for an overlapping item, appended at the chain's end and
 // marked: false when memory ran out (the copy is freed).
 bool append_check(link_check* check, uint8_t* item, uint64_t address, uint32_t length, const uint8_t* linkage) {
-  auto* added = static_cast<link_check*>(svc_alloc(sizeof(link_check), 3, 1, 0));
+  auto* added = static_cast<link_check*>(svc_alloc(sizeof(link_check), kSessionPool, 1, 0));
   if (added == nullptr) {
     svc_free(item);
     return false;

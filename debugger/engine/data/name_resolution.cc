@@ -223,7 +223,7 @@ uint16_t rec_resolve_in_frame(prg_node* program, const name_record* name, const 
       const uint8_t* whole = length < 12 ? nullptr : dbi_area_span(owner, ref, length);
       if (whole == nullptr) break;
       if (get_u32(whole + 8) == own) {
-        *copy = static_cast<uint8_t*>(svc_alloc(length, 3, 0, 0));
+        *copy = static_cast<uint8_t*>(svc_alloc(length, kSessionPool, 0, 0));
         if (*copy == nullptr) return 100;
         std::memcpy(*copy, whole, length);
         *found_program = owner;

@@ -78,7 +78,7 @@ uint16_t rec_repository(prg_node* program, dbi_ref* reference, const uint8_t** r
 }
 
 uint16_t rec_name_list_append(name_node** list, name_record* name) {
-  auto* node = static_cast<name_node*>(svc_alloc(sizeof(name_node), 3, 1, 0));
+  auto* node = static_cast<name_node*>(svc_alloc(sizeof(name_node), kSessionPool, 1, 0));
   if (node == nullptr) return 100;
   node->name = name;
   name_node** tail = list;

@@ -37,7 +37,7 @@ uint16_t name_array(const std::vector<const uint8_t*>& records, uint32_t* count,
   *count = 0;
   *names = nullptr;
   if (records.empty()) return 0;
-  auto* array = static_cast<name_record**>(svc_alloc(static_cast<uint32_t>(records.size() * sizeof(name_record*)), 3, 1, 0));
+  auto* array = static_cast<name_record**>(svc_alloc(static_cast<uint32_t>(records.size() * sizeof(name_record*)), kSessionPool, 1, 0));
   if (array == nullptr) return 100;
   for (size_t i = 0; i < records.size(); ++i)
     if ((array[i] = name_of(records[i])) == nullptr) return shortage(array, static_cast<uint32_t>(i));
@@ -101,7 +101,7 @@ uint16_t rec_file_record_names(prg_node* program, const name_record* file, uint3
 }
 
 uint16_t rec_name_chain_add(const uint8_t* record, name_link** chain) {
-  auto* link = static_cast<name_link*>(svc_alloc(sizeof(name_link), 3, 1, 0));
+  auto* link = static_cast<name_link*>(svc_alloc(sizeof(name_link), kSessionPool, 1, 0));
   if (link == nullptr) return 100;
   link->name = name_of(record);
   if (link->name == nullptr) {
@@ -146,8 +146,8 @@ uint16_t rec_file_info(prg_node* program, const name_record* file, uint32_t* cou
   }
   if (at.empty()) return 0;
   const auto n = static_cast<uint32_t>(at.size());
-  auto* value_array = static_cast<uint16_t*>(svc_alloc(n * sizeof(uint16_t), 3, 1, 0));
-  auto* name_array = static_cast<name_record**>(svc_alloc(n * sizeof(name_record*), 3, 1, 0));
+  auto* value_array = static_cast<uint16_t*>(svc_alloc(n * sizeof(uint16_t), kSessionPool, 1, 0));
+  auto* name_array = static_cast<name_record**>(svc_alloc(n * sizeof(name_record*), kSessionPool, 1, 0));
   if (value_array == nullptr || name_array == nullptr) return shortage(name_array, 0, value_array);
   for (uint32_t i = 0; i < n; ++i) {
     value_array[i] = get_u16(at[i]);

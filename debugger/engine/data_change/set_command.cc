@@ -6,6 +6,7 @@
 #include "debugger/engine/data_change/data_change.h"
 #include "debugger/engine/evaluator/operation_evaluator.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/thread_operations.h"
@@ -22,8 +23,8 @@ constexpr uint16_t kNoReceivingItem = 27604;
 
 // The receiving-operand switch on while the receiving item is located.
 struct receiving_side {
-  receiving_side() { current_session()->receiving_operand = 1; }
-  ~receiving_side() { current_session()->receiving_operand = 0; }
+  receiving_side() { ses_operand().receiving_operand = 1; }
+  ~receiving_side() { ses_operand().receiving_operand = 0; }
 };
 
 uint16_t checked_status(uint16_t status) {

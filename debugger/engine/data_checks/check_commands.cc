@@ -2,6 +2,7 @@
 // its program; DBQ_DDCK deletes one check by its subcommand ID, or all.
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/commands/subcommand_frame.h"
+#include "debugger/engine/data_checks/check_list.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
@@ -21,13 +22,12 @@ constexpr uint16_t kUnknownCheck = 3729;
 constexpr uint16_t kTraceDcs = 0x001E;
 
 bool id_in_use(uint16_t id) { return dchk_id_in_use(id); }
-uint16_t next_id() { return watch_next_id(&current_session()->data_check_id, id_in_use); }
+uint16_t next_id() { return watch_next_id(&ses_checks().last_id, id_in_use); }
 
 }  // namespace
 
 int dchk_delete(const parsed_cmd* operand) {
-  return watch_delete(&current_session()->data_checks, operand, kCheckCategory, dchk_free_entry, dchk_forget_all,
-                      kUnknownCheck);
+  return watch_delete(&ses_checks().entries, operand, kCheckCategory, dchk_free_entry, dchk_forget_all, kUnknownCheck);
 }
 
 DEBUGENGINE_EXPORT int16_t DBQ_DCHK(dbq_session* handle, const void* block, ERR** err, uint16_t* id,

@@ -6,6 +6,7 @@
 
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/conditions/condition_evaluation.h"
+#include "debugger/engine/data_checks/check_list.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/operands/record_copies.h"
@@ -21,12 +22,11 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 1;
 constexpr uint16_t kEffect = 0x0001, kNoEffect = 0x0002, kExaminable = 0x0004;
 constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26702;
 
-dchk_entry*& entries() { return current_session()->data_checks; }
+dchk_entry*& entries() { return ses_checks().entries; }
 
 void free_record(dchk_record* record) { svc_free(record); }
 watch_kind<dchk_entry> checks() {
@@ -35,7 +35,7 @@ watch_kind<dchk_entry> checks() {
 
 int add_with_state(uint16_t state, const parsed_cmd* operand, uint16_t id, uint16_t truth, uint32_t thread,
                    dchk_entry* entry) {
-  auto* record = static_cast<dchk_record*>(svc_alloc(sizeof(dchk_record), kSessionPool, 1, 0));
+  auto* record = static_cast<dchk_record*>(svc_alloc(sizeof(dchk_record), kKeptPool, 1, 0));
   if (record == nullptr) return 100;
   record->thread = thread;
   record->state = state;
@@ -105,7 +105,7 @@ int dchk_set_now(const parsed_cmd* operand, uint16_t id, uint32_t* thread, uint1
 int dchk_make_dcs(const parsed_cmd* deferred, DCS** dcs) {
   *dcs = nullptr;
   const uint32_t selected = thr_selected();
-  const uint16_t id = current_session()->data_check_id;
+  const uint16_t id = ses_checks().last_id;
   std::vector<dcs_entry> made;
   if (deferred != nullptr) {
     made = watch_waiting_states(deferred, id);

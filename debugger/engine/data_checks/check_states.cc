@@ -3,6 +3,7 @@
 // message.
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/conditions/condition_evaluation.h"
+#include "debugger/engine/data_checks/check_list.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
@@ -99,7 +100,7 @@ int dchk_evaluate_record(const parsed_cmd* operand, uint32_t thread, bool reanal
 }
 
 int dchk_current_state(dchk_record* record, const parsed_cmd* operand, uint16_t* state, uint16_t* truth) {
-  const uint32_t moment = current_session()->data_moment;
+  const uint32_t moment = ses_checks().moment;
   const uint16_t attributes = thr_attributes(record->thread);
   if (record->evaluated != 0 && record->moment == moment && record->attributes == attributes &&
       (operand->analysis_flags & kObjectOperation) == 0) {

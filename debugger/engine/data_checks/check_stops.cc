@@ -4,6 +4,7 @@
 // the stop record's DCE; records made and dropped as threads start and end.
 #include <vector>
 
+#include "debugger/engine/data_checks/check_list.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/frames/frames.h"
@@ -13,6 +14,7 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
@@ -23,7 +25,7 @@ constexpr uint16_t kBadReportType = 26704;
 
 
 void store_dce(DCE* dce) {
-  if (EVT* evt = current_session()->cur_evt; dce != nullptr && evt != nullptr) evt->datachk_fired = dce;
+  if (EVT* evt = ses_run().evt; dce != nullptr && evt != nullptr) evt->datachk_fired = dce;
 }
 
 // Evaluates every check and hands its changes to the running stop record:
@@ -39,14 +41,14 @@ int evaluate_into_stop() {
 }  // namespace
 
 bool dchk_repeat_stop() {
-  const uint8_t reason = current_session()->last_evt_type;
+  const uint8_t reason = ses_run().last_type;
   return reason == 9 || reason == 11 || reason == 12 || reason == 14;
 }
 
 int dchk_evaluate_all(const uint32_t* thread, DCE** dce) {
   *dce = nullptr;
   const bool repeat = dchk_repeat_stop();
-  for (dchk_entry* entry = current_session()->data_checks; entry != nullptr; entry = entry->next)
+  for (dchk_entry* entry = ses_checks().entries; entry != nullptr; entry = entry->next)
     for (dchk_record* record = entry->records; record != nullptr; record = record->next) {
       if ((record->flags & kRecordUnavailable) != 0 && (thread == nullptr || *thread != record->thread)) continue;
       uint16_t state = 0, truth = 0;
@@ -68,7 +70,7 @@ int dchk_evaluate_all(const uint32_t* thread, DCE** dce) {
 void dchk_make_dce(const uint32_t* thread, DCE** dce) {
   *dce = nullptr;
   std::vector<dcs_entry> made;
-  for (dchk_entry* entry = current_session()->data_checks; entry != nullptr; entry = entry->next) {
+  for (dchk_entry* entry = ses_checks().entries; entry != nullptr; entry = entry->next) {
     bool named = false;
     for (dchk_record* record = entry->records; record != nullptr; record = record->next) {
       if ((record->flags & kRecordReport) == 0) continue;
@@ -103,7 +105,7 @@ int dchk_check_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
 void dchk_report_hook(uint16_t event, uint32_t thread) {
   // A starting thread's record is not evaluated yet.
   watch_report_hook(
-      current_session()->data_checks, event, thread,
+      ses_checks().entries, event, thread,
       [&](dchk_entry* entry) { return dchk_add_record(nullptr, entry->operand, entry->id, 0, thread, entry); },
       +[](dchk_record* record) { svc_free(record); }, evaluate_into_stop, kBadReportType);
 }

@@ -4,6 +4,7 @@
 // or dropped unit removed, and everything cleared at the session's end.
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/data_checks/check_list.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/operands/record_frees.h"
@@ -22,7 +23,7 @@ constexpr uint8_t kCancelChecks = 0x10;
 
 template <typename Drop>
 void drop_of_unit(prg_node* root, Drop&& drop) {
-  watch_drop_of_unit(&current_session()->data_checks, kCheckCategory, root, drop, dchk_free_entry);
+  watch_drop_of_unit(&ses_checks().entries, kCheckCategory, root, drop, dchk_free_entry);
 }
 
 void drop_unit(prg_node* root) {
@@ -39,7 +40,7 @@ void drop_changed_unit(prg_node* root) {
 
 template <typename Visit>
 void each_record(prg_node* root, Visit&& visit) {
-  watch_each_record(current_session()->data_checks, root, visit);
+  watch_each_record(ses_checks().entries, root, visit);
 }
 
 void set_unavailable(dchk_record* record, bool keep_reported) {
@@ -80,11 +81,11 @@ void establish(parsed_cmd* operand, uint16_t id, uint16_t) {
     uint32_t thread = 0;
     uint16_t state = 0;
     if (dchk_set_now(resolved, id, &thread, &state) == 100) leave_call(-3);
-    watch_mark_new_entry(current_session()->data_checks, id);
+    watch_mark_new_entry(ses_checks().entries, id);
   });
 }
 
-void clear_all() { watch_clear_all(&current_session()->data_checks, kCheckCategory, dchk_free_entry); }
+void clear_all() { watch_clear_all(&ses_checks().entries, kCheckCategory, dchk_free_entry); }
 
 void pass_end(EVT* evt, bool load) {
   DCE* dce = nullptr;

@@ -14,6 +14,8 @@
 
 namespace debugengine {
 
+struct frm_frame;
+
 inline constexpr uint16_t kCheckCategory = 15;
 
 // Data states.
@@ -53,18 +55,6 @@ struct dchk_entry {
   dchk_record* records;
   uint16_t id;
 };
-
-// DCS and DCE: a count, then the entries (the caller's memory).
-struct dcs_entry {
-  uint16_t id;
-  uint16_t state;
-  uint32_t thread;  // 0 in the entry standing for all threads
-};
-struct DCS {
-  uint32_t count;
-  dcs_entry entries[1];
-};
-using DCE = DCS;
 
 // ---- states ----
 // The data state of an evaluation message number (internal error for a

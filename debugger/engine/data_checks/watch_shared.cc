@@ -4,15 +4,18 @@
 
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/breakpoints/point_book.h"
-#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
+#include "debugger/engine/pending_checks/pending_state.h"
+#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/runcontrol/category_points.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/current_stop.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {
@@ -80,8 +83,7 @@ uint16_t watch_next_id(uint16_t* counter, bool (*in_use)(uint16_t)) {
 }
 
 bool watch_waiting_id(uint16_t list, uint16_t id) {
-  for (const chk_item* item = current_session()->pending_checks[list == kPendingTraces ? 0 : 1]; item != nullptr;
-       item = item->next)
+  for (const chk_item* item = ses_pending().lists[list == kPendingTraces ? 0 : 1]; item != nullptr; item = item->next)
     for (const chk_node* node = item->operands; node != nullptr; node = node->next)
       if (node->subid == id) return true;
   return false;
@@ -167,13 +169,13 @@ void watch_set_hooks(uint16_t category, check_hook check, report_hook report) {
 }
 
 bool watch_plant_stop_program(uint16_t category) {
-  auto* program = static_cast<prg_node*>(current_session()->stop_program);
+  auto* program = static_cast<prg_node*>(ses_stop().program);
   return program == nullptr || pnt_category_planted(program, category) ||
          pnt_plant_program(category, program, kPlantFlags) != 0;
 }
 
 void watch_module_hook(const watch_unit_ops& ops, uint16_t code, prg_node* root) {
-  dbq_session* session = current_session();
+  run_state& run = ses_run();
   ses_data_may_change();  // units read, dropped or unloaded move the items
   const bool pass_end = code == 9 || code == 11 || code == 13 || code == 15 || code == 17;
   if (!pass_end) {
@@ -190,16 +192,17 @@ void watch_module_hook(const watch_unit_ops& ops, uint16_t code, prg_node* root)
     case kUnitDropped: ops.drop_changed_unit(root); return;
     case kLoadPassEnd: case kUnloadPassEnd:
       if (root != nullptr) return;
-      ops.pass_end(session->cur_evt, code == kLoadPassEnd);
+      ops.pass_end(run.evt, code == kLoadPassEnd);
       return;
     case kUnitUnloaded: ops.mark_unloaded(root); return;
     case kUnitTargetEnded:
-      if ((session->rerun_keep & ops.cancel_flag) != 0) ops.drop_unit(root);
+      if ((run.rerun_keep & ops.cancel_flag) != 0)
+        ops.drop_unit(root);
       else ops.mark_unloaded(root);
       ops.mark_all_unavailable();
       return;
     case kTargetEndPassEnd:
-      if (root == nullptr && (session->rerun_keep & ops.cancel_flag) != 0) ops.clear_all();
+      if (root == nullptr && (run.rerun_keep & ops.cancel_flag) != 0) ops.clear_all();
       return;
     case 15: case kSessionDetached:
       if (root == nullptr) ops.clear_all();

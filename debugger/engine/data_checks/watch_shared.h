@@ -123,7 +123,7 @@ int watch_place_record(const watch_kind<Entry>& kind, Entry* entry, decltype(Ent
     while (*link != nullptr) link = &(*link)->next;
     *link = record;
   } else {
-    made = static_cast<Entry*>(svc_alloc(sizeof(Entry), 1, 1, 0));
+    made = static_cast<Entry*>(svc_alloc(sizeof(Entry), kKeptPool, 1, 0));
     if (made == nullptr || opr_copy_parse(operand, 1, &made->operand) != 0) {
       if (made != nullptr) svc_free(made);
       kind.free_record(record);

@@ -13,8 +13,8 @@ namespace {
 
 uint16_t placeholder_item(prg_node* program, uint8_t category, uint8_t flags_1, uint16_t reference_kind,
                           const char* name, data_ref** ref, item_desc** desc) {
-  *ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
-  *desc = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), 0, 1, 0));
+  *ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
+  *desc = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), kWorkPool, 1, 0));
   if (*ref != nullptr && name != nullptr)
     (*ref)->name = svc_make_name(static_cast<uint16_t>(std::strlen(name)), 0, name, 0);
   if (*ref == nullptr || *desc == nullptr || (name != nullptr && (*ref)->name == nullptr)) {

@@ -12,6 +12,7 @@
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/names/qualified_names.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -19,7 +20,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotPointer = 18630;
 constexpr uint16_t kResolveAnswer = 18631;
 constexpr uint16_t kNotBased = 18632;
@@ -61,7 +61,7 @@ uint16_t descriptor_answer(uint16_t status, msg_rec** message, prg_node* program
 
 uint16_t resolve(const operand_rec* left, const expr_node* node, const value_object_ref* object, ref_parts* parts,
                  msg_rec** message, bool descriptor_only) {
-  const scope_list* list = current_session()->scopes;
+  const scope_list* list = ses_operand().scopes;
   const data_ref* pointer = left->form == kOperandDataRef ? static_cast<const data_ref*>(left->payload) : nullptr;
   prg_node* from = pointer != nullptr ? pointer->program : list->entries[0].program;
   const auto* frame = pointer != nullptr ? static_cast<const frm_frame*>(pointer->scope) : list->entries[0].frame;

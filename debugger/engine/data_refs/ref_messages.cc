@@ -6,7 +6,7 @@
 namespace debugengine {
 
 msg_rec* cnv_make_message(uint16_t number, int form, prg_node* program, const expr_node* node) {
-  auto* made = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), 0, 1, 0));
+  auto* made = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), kWorkPool, 1, 0));
   if (made == nullptr) return nullptr;
   made->number = number;
   bool failed = false;

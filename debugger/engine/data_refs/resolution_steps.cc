@@ -8,6 +8,7 @@
 #include "debugger/engine/item_descriptors/desc_fields.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/item_descriptors/link_guard.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -30,11 +31,11 @@ void release(ref_parts* parts) {
 }  // namespace
 
 uint16_t cnv_begin_resolution(operand_rec* operand, msg_rec** message, ref_parts* parts) {
-  if (operand == nullptr || message == nullptr || current_session()->scopes == nullptr) svc_abort(kNoOperand);
+  if (operand == nullptr || message == nullptr || ses_operand().scopes == nullptr) svc_abort(kNoOperand);
   operand->kind_code = kOperandRecord;
   operand->form = kOperandDataRef;
   *message = nullptr;
-  parts->ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
+  parts->ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
   if (parts->ref == nullptr) return 100;
   parts->ref->kind_code = kDataRefRecord;
   return 0;
@@ -47,7 +48,7 @@ bool cnv_is_edit_item(const uint8_t* record) {
 uint16_t cnv_settle_operand(operand_rec* operand, ref_parts* parts, uint16_t result) {
   bool keep = result == 0;
   if (result == 1) {
-    const bool partial = (current_session()->item_options & kOptionKeepPartial) != 0;
+    const bool partial = (ses_operand().item_options & kOptionKeepPartial) != 0;
     keep = parts->chain != nullptr && (partial || parts->ref != nullptr);
   }
   if (!keep) release(parts);
@@ -106,9 +107,8 @@ uint16_t cnv_describe_item(prg_node* owner, const value_object_ref* object, ref_
 }
 
 int scope_swap::enter(prg_node* program) {
-  dbq_session* session = current_session();
-  saved_ = session->scopes;
-  session->scopes = nullptr;
+  saved_ = ses_operand().scopes;
+  ses_operand().scopes = nullptr;
   entered_ = true;
   msg_rec* message = nullptr;
   const int built = nam_build_scope_list(program, nullptr, saved_ != nullptr ? saved_->thread : 0, &message);
@@ -117,10 +117,10 @@ int scope_swap::enter(prg_node* program) {
 }
 
 scope_swap::~scope_swap() {
+  operand_state& operands = ses_operand();
   if (!entered_) return;
-  dbq_session* session = current_session();
-  if (session->scopes != nullptr && session->scopes != saved_) nam_free_scope_list();
-  session->scopes = saved_;
+  if (operands.scopes != nullptr && operands.scopes != saved_) nam_free_scope_list();
+  operands.scopes = saved_;
 }
 
 }  // namespace debugengine

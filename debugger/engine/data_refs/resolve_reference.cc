@@ -12,6 +12,7 @@
 #include "debugger/engine/item_descriptors/desc_fields.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/names/qualified_names.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -21,7 +22,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotAName = 18622;
 constexpr uint16_t kResolveAnswer = 18623;
 constexpr uint16_t kPointerLink = 18624;
@@ -36,7 +36,7 @@ class resolution {
 
   uint16_t run(ref_parts* parts) {
     parts_ = parts;
-    const scope_list* list = current_session()->scopes;
+    const scope_list* list = ses_operand().scopes;
     const scope_entry& first = list->entries[0];
     std::deque<data_ref_node> nodes;
     const data_ref_node* tree = cnv_reference_tree(node_, nullptr, &nodes, false);

@@ -17,6 +17,8 @@
 
 namespace debugengine {
 
+struct frm_frame;
+
 inline constexpr uint16_t kTraceCategory = 14;
 
 // Data states other than the data checks': 0 the value changed at the last
@@ -48,36 +50,6 @@ struct dtr_entry {
   dtr_record* records;
   uint16_t id;
   uint16_t flags;  // bit 0: bit 0 of the format given at the setting, used by every later fetch
-};
-
-// DTS: a count, then the entries (the caller's memory).
-struct dts_entry {
-  uint16_t id;
-  uint16_t state;
-  uint16_t flags;  // 0 here; the status query fills them
-  uint16_t reserved;
-  uint32_t thread;  // 0 in the entry standing for all threads
-};
-struct DTS {
-  uint32_t count;
-  dts_entry entries[1];
-};
-
-// DTE: the traces whose value changed, attached to a stop.
-struct dte_entry {
-  uint16_t id;
-  uint16_t state;
-  uint32_t thread;
-  program_name_record program;  // the trace's program
-  uint32_t generation;          // 0 for LATEST
-  caller_name_list* dnm;        // null without image
-  caller_name_list* onm;        // null when there is none
-  uint32_t* dat;                // null without image
-  void* data;                   // null without value bytes
-};
-struct DTE {
-  uint32_t count;
-  dte_entry entries[1];
 };
 
 // DBQ_DTR's outputs besides the ID.

@@ -4,6 +4,7 @@
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/data_traces/trace_list.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/queries/name_records.h"
 #include "debugger/engine/runcontrol/category_points.h"
@@ -22,7 +23,7 @@ constexpr uint16_t kUnknownTrace = 3889;
 constexpr uint16_t kTraceDts = 0x001D;
 
 bool id_in_use(uint16_t id) { return dtr_id_in_use(id); }
-uint16_t next_id() { return watch_next_id(&current_session()->data_trace_id, id_in_use); }
+uint16_t next_id() { return watch_next_id(&ses_traces().last_id, id_in_use); }
 
 // A trace kept for a program not loaded yet: no image, the program named
 // as the operand qualifies it.
@@ -43,8 +44,7 @@ int16_t keep_waiting(const parsed_cmd* deferred, uint16_t format, uint16_t id, c
 }  // namespace
 
 int dtr_delete(const parsed_cmd* operand) {
-  return watch_delete(&current_session()->data_traces, operand, kTraceCategory, dtr_free_entry, dtr_forget_all,
-                      kUnknownTrace);
+  return watch_delete(&ses_traces().entries, operand, kTraceCategory, dtr_free_entry, dtr_forget_all, kUnknownTrace);
 }
 
 DEBUGENGINE_EXPORT int16_t DBQ_DTR(dbq_session* handle, const void* block, ERR** err, uint16_t format, uint16_t* id,

@@ -8,6 +8,7 @@
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/data_traces/trace_list.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
@@ -21,13 +22,12 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 1;
 constexpr uint16_t kEffect = 0x0001, kNoEffect = 0x0002, kExaminable = 0x0004;
 constexpr uint16_t kInThreadEvent = 0x0008, kNotInTable = 0x0100;
 constexpr uint16_t kNoSelectedRecord = 26720;
 constexpr uint16_t kNoNamePair = 26721;
 
-dtr_entry*& entries() { return current_session()->data_traces; }
+dtr_entry*& entries() { return ses_traces().entries; }
 
 dtr_record* last_record(dtr_entry* entry) {
   dtr_record* record = entry->records;
@@ -97,7 +97,7 @@ int dtr_add_record(const msg_rec* message, const parsed_cmd* operand, uint16_t f
     state = dtr_unexamined_state(thread, image != nullptr ? kTraceTaken : uint16_t{kCheckNotEvaluated});
     if (state == kTraceTaken && dtr_keep_image(*image, &kept) != 0) return 100;
   }
-  auto* record = static_cast<dtr_record*>(svc_alloc(sizeof(dtr_record), kSessionPool, 1, 0));
+  auto* record = static_cast<dtr_record*>(svc_alloc(sizeof(dtr_record), kKeptPool, 1, 0));
   if (record == nullptr) {
     dtr_free_image(&kept);
     return 100;
@@ -145,7 +145,7 @@ int dtr_make_dts(const parsed_cmd* deferred, DTS** dts) {
   *dts = nullptr;
   std::vector<dcs_entry> made;
   if (deferred != nullptr) {
-    made = watch_waiting_states(deferred, current_session()->data_trace_id);
+    made = watch_waiting_states(deferred, ses_traces().last_id);
   } else {
     const dtr_entry* entry = entries();
     if (entry == nullptr) svc_abort(kNoSelectedRecord);

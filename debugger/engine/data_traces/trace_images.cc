@@ -12,7 +12,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 1;
 
 void* copy_bytes(const void* bytes, uint32_t length, uint16_t pool) {
   void* copy = svc_alloc(length != 0 ? length : 1, pool, 1, 0);
@@ -33,13 +32,13 @@ bool copy_names(const text_list* source, text_list** copy) {
   *copy = nullptr;
   if (source == nullptr) return true;
   const size_t size = offsetof(text_list, entries) + (source->count != 0 ? source->count : 1) * sizeof(counted_text*);
-  auto* list = static_cast<text_list*>(svc_alloc(static_cast<uint32_t>(size), kSessionPool, 1, 0));
+  auto* list = static_cast<text_list*>(svc_alloc(static_cast<uint32_t>(size), kKeptPool, 1, 0));
   if (list == nullptr) return false;
   list->flags = source->flags;
   for (uint16_t n = 0; n < source->count; ++n) {
     list->count = n;
     if (source->entries[n] == nullptr) continue;
-    list->entries[n] = txt_copy(kSessionPool, source->entries[n]);
+    list->entries[n] = txt_copy(kKeptPool, source->entries[n]);
     if (list->entries[n] == nullptr) {
       free_names(list);
       return false;
@@ -57,8 +56,8 @@ int dtr_keep_image(const item_image& fetched, dtr_image* kept) {
   dtr_image made{};
   made.dat_length = fetched.records.dat_length;
   made.data_length = fetched.data_length;
-  made.dat = static_cast<uint32_t*>(copy_bytes(fetched.records.dat, made.dat_length, kSessionPool));
-  made.data = static_cast<uint8_t*>(copy_bytes(fetched.data, made.data_length, kSessionPool));
+  made.dat = static_cast<uint32_t*>(copy_bytes(fetched.records.dat, made.dat_length, kKeptPool));
+  made.data = static_cast<uint8_t*>(copy_bytes(fetched.data, made.data_length, kKeptPool));
   const bool names = copy_names(fetched.records.names, &made.names);
   const bool classes = copy_names(fetched.records.classes, &made.classes);
   if (made.dat == nullptr || made.data == nullptr || !names || !classes) {

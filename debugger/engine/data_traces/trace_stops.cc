@@ -8,12 +8,14 @@
 
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/data_traces/trace_list.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
@@ -24,7 +26,7 @@ constexpr uint16_t kBadReportType = 26722;
 constexpr uint16_t kNoNamePair = 26723;
 
 void store_dte(DTE* dte) {
-  if (EVT* evt = current_session()->cur_evt; dte != nullptr && evt != nullptr) evt->dtrace_fired = dte;
+  if (EVT* evt = ses_run().evt; dte != nullptr && evt != nullptr) evt->dtrace_fired = dte;
 }
 
 int evaluate_into_stop() {
@@ -110,7 +112,7 @@ int dtr_fetch_record(const dtr_entry* entry, uint32_t thread, dtr_image* fresh, 
 int dtr_evaluate_all(const uint32_t* thread, DTE** dte) {
   *dte = nullptr;
   const bool repeat = dchk_repeat_stop();
-  for (dtr_entry* entry = current_session()->data_traces; entry != nullptr; entry = entry->next)
+  for (dtr_entry* entry = ses_traces().entries; entry != nullptr; entry = entry->next)
     for (dtr_record* record = entry->records; record != nullptr; record = record->next) {
       if ((record->flags & kRecordUnavailable) != 0 && (thread == nullptr || *thread != record->thread)) continue;
       dtr_image fresh{};
@@ -125,7 +127,7 @@ int dtr_evaluate_all(const uint32_t* thread, DTE** dte) {
 void dtr_make_dte(const uint32_t* thread, DTE** dte) {
   *dte = nullptr;
   std::vector<dte_entry> made;
-  for (dtr_entry* entry = current_session()->data_traces; entry != nullptr; entry = entry->next) {
+  for (dtr_entry* entry = ses_traces().entries; entry != nullptr; entry = entry->next) {
     const auto written = [&](uint16_t state, uint32_t on) -> dte_entry& {
       const parsed_cmd* operand = entry->operand;
       prg_name_pair_record pair{};
@@ -174,7 +176,7 @@ int dtr_check_hook(uint16_t code, uint16_t, uint32_t, frm_frame* frame) {
 void dtr_report_hook(uint16_t event, uint32_t thread) {
   // A starting thread's record has no image yet.
   watch_report_hook(
-      current_session()->data_traces, event, thread,
+      ses_traces().entries, event, thread,
       [&](dtr_entry* entry) {
         return dtr_add_record(nullptr, entry->operand, entry->flags, entry->id, nullptr, thread, entry);
       },

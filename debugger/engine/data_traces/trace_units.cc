@@ -7,6 +7,7 @@
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/data_checks/watch_shared.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/data_traces/trace_list.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/runcontrol/category_points.h"
@@ -21,7 +22,7 @@ constexpr uint8_t kCancelTraces = 0x08;
 
 template <typename Drop>
 void drop_of_unit(prg_node* root, Drop&& drop) {
-  watch_drop_of_unit(&current_session()->data_traces, kTraceCategory, root, drop, dtr_free_entry);
+  watch_drop_of_unit(&ses_traces().entries, kTraceCategory, root, drop, dtr_free_entry);
 }
 
 void drop_unit(prg_node* root) {
@@ -41,7 +42,7 @@ void drop_changed_unit(prg_node* root) {
 
 template <typename Visit>
 void each_record(prg_node* root, Visit&& visit) {
-  watch_each_record(current_session()->data_traces, root, visit);
+  watch_each_record(ses_traces().entries, root, visit);
 }
 
 void mark_unit_unloaded(prg_node* root) {
@@ -94,11 +95,11 @@ void establish(parsed_cmd* operand, uint16_t id, uint16_t format) {
     uint16_t state = 0;
     const dtr_outputs out{&program, &generation, &dnm, &onm, &dat, &data, &thread, &state};
     if (dtr_set_now(resolved, format, id, false, out) == 100) leave_call(-3);
-    watch_mark_new_entry(current_session()->data_traces, id);
+    watch_mark_new_entry(ses_traces().entries, id);
   });
 }
 
-void clear_all() { watch_clear_all(&current_session()->data_traces, kTraceCategory, dtr_free_entry); }
+void clear_all() { watch_clear_all(&ses_traces().entries, kTraceCategory, dtr_free_entry); }
 
 void pass_end(EVT* evt, bool load) {
   DTE* dte = nullptr;

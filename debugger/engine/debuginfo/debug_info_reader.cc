@@ -76,14 +76,14 @@ bool read_trailers(dbi_file file, uint32_t version, prg_node** chain) {
 
 bool read_areas(dbi_file file, prg_node* chain, const char* object_name) {
   for (prg_node* root = chain; root != nullptr; root = root->next) {
-    root->dbi_name = svc_cstr_to_text(object_name, kUnitPool);
+    root->dbi_name = svc_cstr_to_text(object_name, kSessionPool);
     if (root->dbi_name == nullptr) leave_call(-3);
   }
   for (prg_node* root = chain; root != nullptr; root = root->next) {
     for (uint32_t i = 0; i < root->unit.area_count; ++i) {
       dbi_area& area = root->areas[i];
       uint32_t length = area.last_index + 1;
-      area.bytes = static_cast<uint8_t*>(svc_alloc(length, kUnitPool, 0, 0));
+      area.bytes = static_cast<uint8_t*>(svc_alloc(length, kSessionPool, 0, 0));
       if (area.bytes == nullptr) svc_abort(11100);
       if (!read_at(file, area.file_offset, area.bytes, length)) return false;
     }

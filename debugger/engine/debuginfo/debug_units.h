@@ -19,7 +19,6 @@ namespace debugengine {
 
 using dbi_ref = uint32_t;
 inline constexpr dbi_ref kAreaZeroBit = 0x80000000u;
-inline constexpr uint16_t kUnitPool = 3;
 
 // One area of a unit.
 struct dbi_area {

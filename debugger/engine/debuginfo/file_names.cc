@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/debuginfo/qdi_format.h"
+#include "debugger/engine/session/caller_procedures.h"
 #include "platform/os/codepages/lead_bytes.h"
 
 namespace debugengine {
@@ -39,8 +40,7 @@ std::string dbi_file_name(const char* object_name) {
 }
 
 void dbi_tell(uint16_t number, const std::string& text) {
-  dbq_session* session = current_session();
-  if (session->message_proc != nullptr) session->message_proc(number, reinterpret_cast<uintptr_t>(text.c_str()));
+  if (ses_caller().message != nullptr) ses_caller().message(number, reinterpret_cast<uintptr_t>(text.c_str()));
 }
 
 }  // namespace debugengine

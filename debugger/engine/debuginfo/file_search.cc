@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "debugger/engine/debuginfo/file_names.h"
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/debuginfo/file_names.h"
+#include "debugger/engine/session/caller_procedures.h"
+#include "debugger/engine/session/start_settings.h"
 
 namespace debugengine {
 namespace {
@@ -36,11 +38,10 @@ attempt try_directory(const std::string& directory, const std::string& file_name
 // The directory the user gives for `file_name`, starting from `directory`;
 // nothing when the user cancels (or the session has no prompt).
 std::optional<std::string> prompt(const std::string& directory, const std::string& file_name) {
-  dbq_session* session = current_session();
-  if (session->prompt_proc == nullptr) return std::nullopt;
+  if (ses_caller().prompt == nullptr) return std::nullopt;
   std::vector<char> buffer(std::max(kPromptCapacity, directory.size() + 1), '\0');
   std::copy(directory.begin(), directory.end(), buffer.begin());
-  int32_t answer = session->prompt_proc(buffer.data(), static_cast<uint32_t>(buffer.size()), file_name.c_str());
+  int32_t answer = ses_caller().prompt(buffer.data(), static_cast<uint32_t>(buffer.size()), file_name.c_str());
   if (static_cast<int16_t>(answer) == -1) return std::nullopt;
   buffer.back() = '\0';
   return std::string(buffer.data());
@@ -50,7 +51,7 @@ std::optional<std::string> prompt(const std::string& directory, const std::strin
 
 std::optional<found_file> dbi_search_file(const std::string& file_name, const char* module_directory) {
   std::vector<std::string> directories;
-  if (char** list = current_session()->dbi_dirs)
+  if (char** list = ses_start().dbi_dirs)
     for (; *list != nullptr; ++list) directories.emplace_back(*list);
   if (module_directory != nullptr && *module_directory != '\0') directories.emplace_back(module_directory);
   for (std::string directory : directories) {

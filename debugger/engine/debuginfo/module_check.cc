@@ -18,7 +18,6 @@ namespace debugengine {
 namespace {
 
 constexpr uint32_t kUnitHeadLength = 72;
-constexpr uint16_t kWorkPool = 2;
 
 }  // namespace
 
@@ -43,9 +42,9 @@ int dbi_check_module(prg_node* root) {
   const uint8_t* descriptor = check.section;
   const uint8_t* stored = check.stored;
 
-  auto* buffer = static_cast<uint8_t*>(alloc_or_leave(static_cast<uint32_t>(text_length), kWorkPool, 0, 0));
+  auto* buffer = static_cast<uint8_t*>(alloc_or_leave(static_cast<uint32_t>(text_length), kCallPool, 0, 0));
   std::memcpy(buffer, stored, static_cast<size_t>(text_length));
-  counted_text* section = txt_make(kWorkPool, static_cast<uint16_t>(descriptor_length), descriptor);
+  counted_text* section = txt_make(kCallPool, static_cast<uint16_t>(descriptor_length), descriptor);
   if (section == nullptr) leave_call(-3);
   tgt_location place{};
   prg_module_name(root, &place);

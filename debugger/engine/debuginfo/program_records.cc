@@ -64,9 +64,9 @@ name_record* program_name(const program_fields& f, const uint8_t* record, const 
   if (rule != nullptr && rule->fixed_name != nullptr) {
     const char* fixed = rule->fixed_name;
     uint16_t length = static_cast<uint16_t>(std::strlen(fixed));
-    name = svc_make_name(length, flag, fixed, kUnitPool);
+    name = svc_make_name(length, flag, fixed, kSessionPool);
   } else {
-    name = svc_make_name(static_cast<uint16_t>(f.name_length), flag, record + f.name_offset, kUnitPool);
+    name = svc_make_name(static_cast<uint16_t>(f.name_length), flag, record + f.name_offset, kSessionPool);
   }
   if (name == nullptr) leave_call(-3);
   return name;
@@ -74,7 +74,7 @@ name_record* program_name(const program_fields& f, const uint8_t* record, const 
 
 }  // namespace
 
-void* unit_alloc(uint32_t size) { return alloc_or_leave(size, kUnitPool, 1, 0); }
+void* unit_alloc(uint32_t size) { return alloc_or_leave(size, kSessionPool, 1, 0); }
 
 uint32_t read_program_record(unit_reading& reading, prg_node* node) {
   const uint32_t head = reading.old_form ? kOldProgramHead : kProgramHead;

@@ -9,6 +9,7 @@
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/debuginfo/unit_reading.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 
 namespace debugengine {
@@ -81,7 +82,7 @@ uint32_t length_by(const length_rule& rule, const dbi_cursor& cursor) {
 }
 
 name_record* unit_name(uint16_t length, const uint8_t* bytes) {
-  name_record* name = svc_make_name(length, 0, bytes, kUnitPool);
+  name_record* name = svc_make_name(length, 0, bytes, kSessionPool);
   if (name == nullptr) leave_call(100);
   return name;
 }
@@ -111,7 +112,7 @@ void data_description(unit_reading& reading, prg_node* program, uint8_t* record,
     need_within(60, name_length, length);
     name_record* a = unit_name(name_length, record + 60);
     name_record* b = nullptr;
-    if (svc_copy_name(program->name, kUnitPool, &b) != 0) leave_call(100);
+    if (svc_copy_name(program->name, kSessionPool, &b) != 0) leave_call(100);
     add_alias(reading, a, b, false);
   }
   if (length < 44 || get_s16(record + 42) == 0 || program == nullptr || reading.old_form) return;

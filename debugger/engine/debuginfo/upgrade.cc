@@ -211,7 +211,7 @@ void upgrade_unit(unit_reading& reading) {
   if (root->upgrade_size <= 0) unit_damaged();
   dbi_area& area = root->areas[root->unit.area_count];
   uint32_t size = static_cast<uint32_t>(root->upgrade_size);
-  area = dbi_area{0, size, static_cast<uint8_t*>(alloc_or_leave(size, kUnitPool, 1, 0))};
+  area = dbi_area{0, size, static_cast<uint8_t*>(alloc_or_leave(size, kSessionPool, 1, 0))};
   area_writer out(area.bytes, size);
 
   dbi_cursor& cursor = reading.cursor;

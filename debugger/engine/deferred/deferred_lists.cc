@@ -4,6 +4,7 @@
 
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/deferred/deferred_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -34,7 +35,7 @@ bool counts(uint16_t code) { return code == kPointBreak || code == kPointCount; 
 // The name of a qualification in pool 1: 0, or 100.
 int copy_name(const name_record* name, name_record** copy) {
   *copy = nullptr;
-  return name == nullptr ? 0 : svc_copy_name(name, kPointPool, copy);
+  return name == nullptr ? 0 : svc_copy_name(name, kKeptPool, copy);
 }
 
 // The qualification a copy gets: the program's name (and what it holds),
@@ -50,7 +51,7 @@ int qualify(parsed_cmd* copy, const name_record* name, bool is_class) {
     return copy_name(name, &entry->name);
   }
   if (copy->in_qual == nullptr) {
-    copy->in_qual = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kPointPool, 1, 0));
+    copy->in_qual = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kKeptPool, 1, 0));
     if (copy->in_qual == nullptr) return 100;
     copy->in_qual->kind_code = kProgQualRecord;
   }
@@ -68,11 +69,11 @@ int qualify(parsed_cmd* copy, const name_record* name, bool is_class) {
 // `at` (the first for null).
 static dfr_item* walk_next(uint16_t list, dfr_item* at);
 
-dfr_item** dfr_main_head(uint16_t list) { return &current_session()->deferred_lists[list_index(list)]; }
+dfr_item** dfr_main_head(uint16_t list) { return &ses_deferred().lists[list_index(list)]; }
 
 dfr_item** dfr_unqualified_head(uint16_t list) {
   const int index = list_index(list);
-  return index < 2 ? &current_session()->unqualified_lists[index] : nullptr;
+  return index < 2 ? &ses_deferred().unqualified[index] : nullptr;
 }
 
 uint16_t dfr_list_of(uint16_t code, uint16_t refusal) {
@@ -114,7 +115,7 @@ bool dfr_matches(const dfr_item* item, const dfr_key& key, bool any_second) {
 }
 
 dfr_item* dfr_new_item(const dfr_key* key, uint16_t flags) {
-  auto* item = static_cast<dfr_item*>(svc_alloc(sizeof(dfr_item), kPointPool, 1, 0));
+  auto* item = static_cast<dfr_item*>(svc_alloc(sizeof(dfr_item), kKeptPool, 1, 0));
   if (item == nullptr) return nullptr;
   item->flags = flags;
   if (key != nullptr) {
@@ -136,7 +137,7 @@ void dfr_append(dfr_item* item, dfr_node* node) {
 }
 
 dfr_node* dfr_wrap(parsed_cmd* operand, uint16_t subid) {
-  auto* node = static_cast<dfr_node*>(svc_alloc(sizeof(dfr_node), kPointPool, 1, 0));
+  auto* node = static_cast<dfr_node*>(svc_alloc(sizeof(dfr_node), kKeptPool, 1, 0));
   if (node == nullptr) return nullptr;
   node->operand = operand;
   node->subid = subid;
@@ -147,7 +148,7 @@ dfr_node* dfr_copy_operand(const parsed_cmd* operand, const dfr_key* key, const 
   parsed_cmd single = *operand;
   single.next = nullptr;
   parsed_cmd* copy = nullptr;
-  if (opr_copy_parse(&single, kPointPool, &copy) != 0) return nullptr;
+  if (opr_copy_parse(&single, kKeptPool, &copy) != 0) return nullptr;
   const name_record* name = key != nullptr ? key->first : item != nullptr ? item->program : nullptr;
   const bool is_class = key != nullptr ? key->kind >= 3 && key->kind <= 9
                                        : item != nullptr && (item->flags & kItemClass) != 0;

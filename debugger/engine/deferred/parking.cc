@@ -84,7 +84,7 @@ int park_for_part(uint16_t code, const parsed_cmd* operand, uint16_t subid, cons
   svc_free(copy);
   prog_qual* qual = parsed->in_qual != nullptr ? parsed->in_qual : parsed->proc_list;
   qual->kind = part_kind(second);
-  if (svc_copy_name(second, kPointPool, &qual->second_name) != 0) {
+  if (svc_copy_name(second, kKeptPool, &qual->second_name) != 0) {
     free_operand(parsed);
     return kNoMemory;
   }

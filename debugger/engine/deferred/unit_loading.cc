@@ -6,13 +6,14 @@
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
+#include "debugger/engine/services/service_state.h"
 #include "debugger/engine/session/entry_frame.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kParkedAgain = 11808;  // analysed into a deferred list again
 constexpr uint16_t kBadAnalysis = 11809;
 constexpr uint16_t kBadWalk = 11810;
@@ -40,9 +41,9 @@ parsed_cmd* for_method(const prg_visit& visit, parsed_cmd* operand) {
 // One parked operand applied to the loaded program; its messages, apart
 // from those of the running entry, become a setting error.
 void apply_one(const dfr_loading& loading, const prg_visit& visit, parsed_cmd* parked, uint16_t id) {
-  dbq_session& session = *current_session();
-  msg_item* running = session.messages;
-  session.messages = nullptr;
+  service_state& services = ses_services();
+  msg_item* running = services.messages;
+  services.messages = nullptr;
   parsed_cmd* resolved = nullptr;
   parsed_cmd* deferred = nullptr;
   msg_rec* message = nullptr;
@@ -55,7 +56,7 @@ void apply_one(const dfr_loading& loading, const prg_visit& visit, parsed_cmd* p
     svc_abort(kBadAnalysis);
   }
   if (ERR* err = svc_make_err(); err != nullptr) ler_add(loading.category, loading.errors_carry_id ? id : 0, err);
-  session.messages = running;
+  services.messages = running;
 }
 
 int load_visit(const prg_visit& visit, void* user) {

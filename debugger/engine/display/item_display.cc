@@ -7,6 +7,7 @@
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/display/item_display.h"
 #include "debugger/engine/evaluator/operation_evaluator.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/services/internal_error.h"
@@ -40,7 +41,7 @@ uint16_t cmd_fetch_item_image(prg_node* program, const level_rec* level, expr_no
                               const counted_text* text, uint32_t thread, item_image* image, msg_rec** message) {
   *image = item_image{};
   *message = nullptr;
-  current_session()->eval_state &= static_cast<uint8_t>(~0x01);
+  ses_operand().eval_state &= static_cast<uint8_t>(~0x01);
   const item_modes modes{1, 1, static_cast<uint8_t>(format != 0 ? 1 : 0), 0};
   item_result result;
   const uint16_t status = cnv_evaluate_item(program, level, thread, tree, modes, text, &result);
@@ -56,7 +57,7 @@ uint16_t cmd_fetch_item_image(prg_node* program, const level_rec* level, expr_no
   const uint8_t* bytes = nullptr;
   uint32_t length = 0;
   if (cnv_data_area(result.value, item, &bytes, &length) != 0) svc_abort(kNoDataArea);
-  auto* data = static_cast<uint8_t*>(svc_alloc(length != 0 ? length : 1, 0, 1, 0));
+  auto* data = static_cast<uint8_t*>(svc_alloc(length != 0 ? length : 1, kWorkPool, 1, 0));
   if (data == nullptr) return 100;
   if (length != 0) std::memcpy(data, bytes, length);
   image->records = result.records;

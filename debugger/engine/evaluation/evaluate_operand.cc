@@ -7,6 +7,7 @@
 #include "debugger/engine/literals/node_operands.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/services/internal_error.h"
@@ -15,8 +16,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
-constexpr uint16_t kKeptPool = 1;
 constexpr uint16_t kNoArguments = 18800;
 constexpr uint16_t kNestedClass = 18801;
 constexpr uint8_t kLengthByItem = 0x02;  // descriptor flags 2
@@ -40,7 +39,7 @@ const item_desc* item_level(const item_desc* chain) {
 uint16_t data_name(const eval_args& a) {
   operand_rec* operand = a.operand;
   uint16_t result = cnv_resolve_reference(a.node, a.object, operand, a.message, a.descriptor_only);
-  if (result == 1 && (current_session()->item_options & kOptionKeepPartial) != 0) {
+  if (result == 1 && (ses_operand().item_options & kOptionKeepPartial) != 0) {
     const item_desc* item = item_level(operand->desc);
     const uint16_t number = *a.message != nullptr ? (*a.message)->number : 0;
     if (item != nullptr && (item->flags_2 & kLengthByItem) != 0 &&
@@ -60,7 +59,7 @@ uint16_t data_name(const eval_args& a) {
 // The numeric attributes of a literal value.
 num_attr* literal_numbers(const void* value) {
   const uint32_t kind = *static_cast<const uint32_t*>(value);
-  const scope_list* list = current_session()->scopes;
+  const scope_list* list = ses_operand().scopes;
   const bool comma = list != nullptr && (list->header[2] & 0x01) != 0;
   const auto* digits = static_cast<const value_digits*>(value);
   num_attr* made = nullptr;
@@ -100,7 +99,7 @@ uint16_t literal(const eval_args& a) {
   }
   if (opr_copy_item_desc(node->desc, kWorkPool, nullptr, &operand->desc) != 0) return 100;
   item_desc* desc = operand->desc;
-  if (const scope_list* list = current_session()->scopes; list != nullptr && (list->header[1] & 0x20) != 0)
+  if (const scope_list* list = ses_operand().scopes; list != nullptr && (list->header[1] & 0x20) != 0)
     desc->flags_2 |= static_cast<uint8_t>(0x40 | ((list->header[1] & 0x40) != 0 ? 0x80 : 0));
   if (opr_copy_value(node->payload, kWorkPool, &operand->payload) != 0) return 100;
   const uint32_t kind = *static_cast<const uint32_t*>(node->payload);

@@ -7,6 +7,7 @@
 #include "debugger/engine/item_descriptors/int_target.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -16,7 +17,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotTable = 18850;
 constexpr uint16_t kNotItem = 18851;
 constexpr uint16_t kNoDescription = 18852;
@@ -61,7 +61,7 @@ uint16_t integer_of(expr_node* expression, const value_object_ref* object, int32
     status = cnv_fetch_operand_value(&source, message);
   }
   if (status == 0) {
-    const scope_list* list = current_session()->scopes;
+    const scope_list* list = ses_operand().scopes;
     status = cnv_move_to_int32(&source, cnv_plain_code_class(list != nullptr ? list->entries[0].program : nullptr),
                                value, message);
     if (status == 0 && *message != nullptr) {

@@ -67,7 +67,7 @@ uint16_t external_float_sign(operand_rec* operand) {
   if (value->length > 0 && (bytes[0] == f.plus || bytes[0] == f.minus)) {
     bytes[0] = bytes[0] == f.plus ? f.minus : f.plus;
   } else {
-    auto* made = static_cast<value_digits*>(svc_alloc(sizeof(value_digits) + value->length + 1, 0, 1, 0));
+    auto* made = static_cast<value_digits*>(svc_alloc(sizeof(value_digits) + value->length + 1, kWorkPool, 1, 0));
     if (made == nullptr) return 100;
     std::memcpy(made, value, sizeof(value_digits));
     uint8_t* into = value_bytes_of(made);
@@ -96,7 +96,7 @@ item_desc* item_level(operand_rec* operand) {
 }  // namespace
 
 uint16_t cnv_signed_zero(operand_rec* operand) {
-  auto* made = static_cast<value_digits*>(svc_alloc(sizeof(value_digits) + 1, 0, 1, 0));
+  auto* made = static_cast<value_digits*>(svc_alloc(sizeof(value_digits) + 1, kWorkPool, 1, 0));
   if (made == nullptr) return 100;
   made->kind = kValueZoned;
   made->length = 1;

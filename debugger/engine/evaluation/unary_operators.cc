@@ -13,16 +13,17 @@
 #include "debugger/engine/moves/move_dispatch.h"
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
-#include "debugger/engine/typing/expression_checks.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/typing/expression_checks.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotOperator = 18820;
 constexpr uint16_t kRefusedUnary = 18821;
 constexpr uint16_t kLengthOfKind = 18822;
@@ -39,7 +40,7 @@ item_desc* item_level(item_desc* chain) {
 }
 
 prg_node* first_program() {
-  const scope_list* list = current_session()->scopes;
+  const scope_list* list = ses_operand().scopes;
   return list != nullptr ? list->entries[0].program : nullptr;
 }
 
@@ -150,7 +151,7 @@ uint16_t literal_length(const expr_node* node, const operand_rec* operand, uint3
   }
   if (kind != kValueText && kind != kValueNational) svc_abort(kLengthOfKind);
   if (cnv_ebcdic_coded()) {
-    *length = kind == kValueText ? cnv_shifted_length(text.bytes, text.length, current_session()->code_set)
+    *length = kind == kValueText ? cnv_shifted_length(text.bytes, text.length, ses_modes().code_set)
                                  : cnv_double_byte_length(text.bytes, text.length);
     if (*length == 0 && text.length != 0) return cnv_hand_back(message, kNoShiftedForm, 0, nullptr, nullptr);
   }

@@ -20,7 +20,7 @@ constexpr uint16_t kNoArithmetic = 18920;
 
 // The message with the operator's name as its insert: 1, or 100.
 uint16_t operator_message(msg_rec** place, uint16_t number, const char* name) {
-  auto* made = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), 0, 1, 0));
+  auto* made = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), kWorkPool, 1, 0));
   if (made == nullptr) return 100;
   made->number = number;
   made->inserts[0] = svc_cstr_to_text(name, 0);

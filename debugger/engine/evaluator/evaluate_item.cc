@@ -7,6 +7,7 @@
 #include "debugger/engine/evaluator/operation_evaluator.h"
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/services/internal_error.h"
 
 namespace debugengine {
@@ -22,7 +23,7 @@ constexpr uint8_t kCatIndex = '=';
 struct evaluation_scope {
   ~evaluation_scope() {
     nam_free_scope_list();
-    current_session()->ebcdic_switch = 0;
+    ses_operand().ebcdic_switch = 0;
   }
 };
 
@@ -66,7 +67,7 @@ uint16_t cnv_evaluate_item(prg_node* program, const level_rec* level, uint32_t t
   if (tree->node_kind == kNodeRoot && tree->priority == 0) node = tree->right;
   if (node == nullptr) svc_abort(kNoTree);
   if (program->language != kCobolLanguage) svc_abort(kNotCobol);
-  current_session()->ebcdic_switch = program->attr_e;
+  ses_operand().ebcdic_switch = program->attr_e;
   operand_rec operand{};
   prg_node* class_program = nullptr;
   uint16_t status = cnv_evaluate_operand({node, nullptr, &operand, &message, &class_program, modes.flags});

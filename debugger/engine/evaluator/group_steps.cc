@@ -17,6 +17,7 @@
 #include "debugger/engine/moves/move_dispatch.h"
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/services/memory_pools.h"
 
@@ -212,7 +213,7 @@ uint16_t cnv_eval_relation(const eval_request& r, operand_rec* left, operand_rec
   // program says so (and a separate sign not counted).
   const uint8_t lc = left->desc->category, rc = right->desc->category;
   if ((lc == 31 && is_text(rc)) || (rc == 31 && is_text(lc))) {
-    const scope_list* list = current_session()->scopes;
+    const scope_list* list = ses_operand().scopes;
     const bool unsigned_digits = list != nullptr && (list->header[1] & kZonedAsDigits) != 0;
     for (operand_rec* side : {left, right}) {
       if (side->numeric == nullptr) continue;
@@ -242,7 +243,7 @@ uint16_t cnv_eval_relation(const eval_request& r, operand_rec* left, operand_rec
     case 1: case 3: case 2: {
       counted_text* name = nullptr;
       if (cnv_operand_name(compared == 2 ? r.node->right : r.node->left, &name) != 0) return 100;
-      auto* made = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), 0, 1, 0));
+      auto* made = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), kWorkPool, 1, 0));
       if (made == nullptr) return 100;
       made->number = kNoObjectClass;
       made->insert_count = name != nullptr ? 1 : 0;

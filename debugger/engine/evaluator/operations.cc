@@ -9,8 +9,8 @@
 #include "debugger/engine/evaluator/operation_evaluator.h"
 #include "debugger/engine/evaluator/operation_steps.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/receiving_switch.h"
 #include "debugger/engine/services/internal_error.h"
-#include "debugger/engine/session/receiving_switch.h"
 #include "debugger/engine/typing/operand_types.h"
 
 namespace debugengine {

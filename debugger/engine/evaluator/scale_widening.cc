@@ -36,8 +36,8 @@ int64_t int64_of(const void* value) {
 }
 
 uint16_t widen_one(operand_rec* side, uint8_t scale, msg_rec** message) {
-  num_attr* wide = static_cast<num_attr*>(svc_alloc(sizeof(num_attr), 0, 1, 0));
-  item_desc* desc = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), 0, 0, 0));
+  num_attr* wide = static_cast<num_attr*>(svc_alloc(sizeof(num_attr), kWorkPool, 1, 0));
+  item_desc* desc = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), kWorkPool, 0, 0));
   if (wide == nullptr || desc == nullptr) return 100;
   *wide = *side->numeric;
   wide->digits = 18;
@@ -81,8 +81,8 @@ uint16_t cnv_binary8_to_128(operand_rec* operand) {
   } else {
     for (int i = kWidePlaces; i < scale; ++i) value /= 10;
   }
-  auto* record = static_cast<value_bytes*>(svc_alloc(sizeof(value_bytes) + sizeof value, 0, 1, 0));
-  item_desc* desc = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), 0, 0, 0));
+  auto* record = static_cast<value_bytes*>(svc_alloc(sizeof(value_bytes) + sizeof value, kWorkPool, 1, 0));
+  item_desc* desc = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), kWorkPool, 0, 0));
   if (record == nullptr || desc == nullptr) return 100;
   record->kind = kValueBytes;
   record->length = sizeof value;

@@ -38,7 +38,7 @@ uint16_t cnv_make_empty_value(const item_desc* desc, void** value) {
   const size_t fixed = fixed_size(kind);
   if (fixed == 0 || kind == kValueFigurative) svc_abort(kNoValueKind);
   const uint32_t length = variable(kind) ? desc->length : 0;
-  auto* made = static_cast<uint8_t*>(svc_alloc(static_cast<uint32_t>(fixed + length), 0, 1, 0));
+  auto* made = static_cast<uint8_t*>(svc_alloc(static_cast<uint32_t>(fixed + length), kWorkPool, 1, 0));
   if (made == nullptr) return 100;
   std::memcpy(made, &kind, sizeof kind);
   // Every variable kind keeps its length in the last word of its fixed part.

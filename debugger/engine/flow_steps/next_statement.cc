@@ -14,7 +14,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kStatePool = 3;
 constexpr uint16_t kNoMemory = 100;
 constexpr uint16_t kPerform = 345;
 constexpr uint16_t kPopAll = 1008;
@@ -89,7 +88,7 @@ step statement(prg_node* program, flow_walk_state* state, uint32_t n, const flow
   const uint16_t kind = entry.kind;
   if (sets_stop_ready(kind)) state->stop_ready = 1;
   if (opens_scope(kind, state->last_verb)) {
-    auto* scope = static_cast<pending_scope*>(svc_alloc(sizeof(pending_scope), kStatePool, 1, 0));
+    auto* scope = static_cast<pending_scope*>(svc_alloc(sizeof(pending_scope), kSessionPool, 1, 0));
     if (scope == nullptr) {
       *result = kNoMemory;
       return step::fail;

@@ -12,7 +12,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kFramePool = 3;
 
 frm_stack* holder_or_abort(uint32_t thread, uint16_t code) {
   frm_stack* holder = thr_frame_list(thread);
@@ -21,7 +20,7 @@ frm_stack* holder_or_abort(uint32_t thread, uint16_t code) {
 }
 
 frm_frame* new_frame(prg_node* program, uint32_t entry_ordinal, uint32_t thread) {
-  auto* frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kFramePool, 1, 0));
+  auto* frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kSessionPool, 1, 0));
   frame->kind = kProgramFrame;
   frame->program = program;
   frame->entry_ordinal = entry_ordinal;
@@ -70,7 +69,7 @@ void frm_set_exited(uint32_t thread, frm_frame* frame) {
 }
 
 void frm_push_position(frm_frame* frame) {
-  auto* saved = static_cast<frm_saved*>(alloc_or_leave(sizeof(frm_saved), kFramePool, 1, 0));
+  auto* saved = static_cast<frm_saved*>(alloc_or_leave(sizeof(frm_saved), kSessionPool, 1, 0));
   saved->state = frame->state;
   saved->from = frame->from;
   saved->to = frame->to;

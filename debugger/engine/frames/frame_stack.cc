@@ -13,7 +13,6 @@ namespace {
 constexpr uint32_t kParked = 0x1;
 constexpr uint32_t kPositionSaved = 0x2;
 constexpr uint32_t kFrameMark = 0x4;
-constexpr uint16_t kFramePool = 3;
 
 }  // namespace
 
@@ -94,7 +93,7 @@ frm_item* frm_item_push(frm_frame* frame, const sw_point* entry) {
     uint8_t scope[16];
     if (rec_paragraph_name(&statement, 0, scope) != 0) scope_depth = static_cast<int8_t>(scope[1]);
   }
-  auto* item = static_cast<frm_item*>(alloc_or_leave(sizeof(frm_item), kFramePool, 1, 0));
+  auto* item = static_cast<frm_item*>(alloc_or_leave(sizeof(frm_item), kSessionPool, 1, 0));
   item->id = static_cast<uint32_t>(entry->value);
   item->offset = entry->offset;
   item->section = static_cast<uint16_t>(entry->section);

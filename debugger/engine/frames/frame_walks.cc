@@ -2,12 +2,13 @@
 // (recursion), call depth and the position a frame stands at.
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {
 
 frm_frame* frm_first(uint32_t thread) {
-  if (current_session()->threads == nullptr) return nullptr;  // no debuggee: no call stack
+  if (ses_run().threads == nullptr) return nullptr;  // no debuggee: no call stack
   frm_stack* holder = thr_frame_list(thread != 0 ? thread : thr_selected());
   return holder != nullptr ? frm_stack_head(holder) : nullptr;
 }

@@ -17,7 +17,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kFramePool = 3;
 constexpr uint16_t kThreadsLive = 4;
 constexpr uint32_t kReturnOffset = 6;  // from a return address back into the calling statement
 
@@ -32,7 +31,7 @@ struct frame_chain {
 };
 
 frm_frame* make_frame(frame_chain& chain, prg_node* program, uint64_t frame_address) {
-  auto* frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kFramePool, 1, 0));
+  auto* frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kSessionPool, 1, 0));
   frame->kind = kProgramFrame;
   frame->flags = kDirectCaller;
   frame->program = program;

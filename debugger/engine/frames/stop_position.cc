@@ -13,16 +13,16 @@
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/statements/section_table.h"
 #include "debugger/engine/statements/statement_search.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kFramePool = 3;
 
 thr_entry* entry_of(uint32_t thread) {
-  thr_node* node = thr_table_find(current_session()->threads, thread);
+  thr_node* node = thr_table_find(ses_run().threads, thread);
   return node != nullptr && node->entry.state != nullptr ? &node->entry : nullptr;
 }
 
@@ -55,7 +55,7 @@ bool before_entry_point(prg_node* program, const prg_range& range, int16_t secti
 }
 
 frm_frame* temporary_frame(frm_stack* holder, prg_node* program, uint32_t ordinal, uint8_t flags) {
-  auto* frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kFramePool, 1, 0));
+  auto* frame = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kSessionPool, 1, 0));
   frame->kind = kProgramFrame;
   frame->flags = flags;
   frame->program = program;

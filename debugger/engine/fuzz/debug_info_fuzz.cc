@@ -24,22 +24,23 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/frames/frames.h"
+#include "debugger/engine/fuzz/fuzz_front_end.h"
+#include "debugger/engine/fuzz/fuzz_input.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/literals/literal_operands.h"
 #include "debugger/engine/locations/location_nodes.h"
 #include "debugger/engine/locations/location_statements.h"
 #include "debugger/engine/locations/source_positions.h"
-#include "debugger/engine/fuzz/fuzz_front_end.h"
-#include "debugger/engine/fuzz/fuzz_input.h"
-#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/record_frees.h"
-#include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/programs/entry_names.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/statements/section_table.h"
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/statements/statement_walks.h"
@@ -120,7 +121,7 @@ void walk_program_records(prg_node* root) {
 // Every program's switch points, every kind built, and the statement range
 // a return address at each point would fall in.
 void walk_switch_points(prg_node* root) {
-  current_session()->stop_switches = 0x19;  // codes 7, 384 and 1536: kinds 1-9
+  current_session()->switches.stop = 0x19;  // codes 7, 384 and 1536: kinds 1-9
   ses_build_switch_points(root);
   for (prg_node* node = prg_walk_next(root, nullptr); node != nullptr; node = prg_walk_next(root, node)) {
     frm_frame frame{};
@@ -137,7 +138,7 @@ void walk_switch_points(prg_node* root) {
 // end the walk of one program with an internal error (its own call).
 void walk_data_items(dbq_session* session, prg_node* root) {
   data_access_context context{};
-  session->data_access = &context;
+  session->operand.data_access = &context;
   for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
     context.program = node;
     run_in_entry_frame(session, nullptr, [&] {
@@ -187,7 +188,7 @@ void walk_data_items(dbq_session* session, prg_node* root) {
       return int16_t{0};
     });
   }
-  session->data_access = nullptr;
+  session->operand.data_access = nullptr;
 }
 
 // Each program's data items as the data access describes them: the
@@ -198,7 +199,7 @@ void walk_data_items(dbq_session* session, prg_node* root) {
 // so that damage ends only its call with an internal error. Without a
 // scope list no item is read from a debuggee.
 void walk_item_descriptors(dbq_session* session, prg_node* root) {
-  session->item_options = 0x03;
+  session->operand.item_options = 0x03;
   for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
     dbi_ref ref = 0;
     uint32_t steps = 0;
@@ -222,8 +223,8 @@ void walk_item_descriptors(dbq_session* session, prg_node* root) {
         num_attr* numeric = nullptr;
         if (cnv_make_num_attr(r, &numeric) == 0) svc_free(numeric);
         if (dd_kind(r) == 7) {
-          auto* ref_record = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
-          auto* name_node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+          auto* ref_record = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
+          auto* name_node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
           if (ref_record == nullptr || name_node == nullptr) return int16_t{0};
           ref_record->kind_code = kDataRefRecord;
           ref_record->name = svc_make_name(dd_name_length(r), 0, dd_name(r), 0);
@@ -238,7 +239,7 @@ void walk_item_descriptors(dbq_session* session, prg_node* root) {
       });
     }
   }
-  session->item_options = 0;
+  session->operand.item_options = 0;
 }
 
 // Each program's locations (ENTRY, EXIT, STMT(, statement lists) and the
@@ -248,7 +249,7 @@ void walk_item_descriptors(dbq_session* session, prg_node* root) {
 void walk_locations(dbq_session* session, prg_node* root) {
   for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
     run_in_entry_frame(session, nullptr, [&] {
-      auto fresh = [] { return static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kLocationPool, 1, 0)); };
+      auto fresh = [] { return static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kWorkPool, 1, 0)); };
       rec_entry_statements(node, fresh());
       rec_exit_statements(node, fresh());
       rec_nested_entry(node, 2, fresh());
@@ -298,9 +299,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::input_folder place(data, size);
 
   dbq_session session = fuzzing::fuzz_session();
-  session.prompt_proc = cancel;
+  session.caller.prompt = cancel;
   char* directories[] = {place.folder, nullptr};
-  session.dbi_dirs = directories;
+  session.start.dbi_dirs = directories;
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] {
     prg_node* chain = nullptr;

@@ -13,6 +13,7 @@
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/records/operand_split.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/target/address_forms.h"
 
 namespace {
@@ -67,7 +68,7 @@ void section(const uint8_t* name, size_t length) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 0xFFFF) return 0;
   dbq_session session = fuzzing::fuzz_session();
-  session.cnv_proc = {single_byte, double_byte, escape};
+  session.caller.conversions = {single_byte, double_byte, escape};
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] {
     if (data[0] == 's') section(data + 1, size - 1);

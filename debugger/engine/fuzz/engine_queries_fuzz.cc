@@ -20,6 +20,7 @@
 #include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/session/live_sessions.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 
@@ -145,16 +146,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   dbq_session session = fuzzing::fuzz_session();
   std::memcpy(session.ident, kSessionIdent, sizeof kSessionIdent);
-  session.prompt_proc = cancel;
+  session.caller.prompt = cancel;
   char* directories[] = {place.folder, nullptr};
-  session.dbi_dirs = directories;
+  session.start.dbi_dirs = directories;
   load_module* record = nullptr;
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] {
     prg_node* chain = nullptr;
     dbi_load_object(&chain, nullptr, "C:\\obj\\FUZZ.OBJ");
     record = lm_create(3, "libfuzz.so", nullptr, nullptr, 0, 0, 1);
-    lm_add(&session.modules, record);
+    lm_add(&session.modules.first, record);
     std::vector<prg_node*> roots;
     for (prg_node* root = chain; root != nullptr; root = root->next) roots.insert(roots.begin(), root);
     for (prg_node* root : roots) {
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ses_remove_live(&session);
     current_session() = &session;
     for (auto* root = static_cast<prg_node*>(record->first_unit); root != nullptr;) root = dbi_free_unit(root);
-    lm_free_chain(session.modules);
+    lm_free_chain(session.modules.first);
   }
   fuzzing::release_input();
   return 0;

@@ -9,6 +9,7 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine::fuzzing {
 
@@ -24,8 +25,8 @@ inline void ignore_message(uint16_t, uintptr_t) {}
 // A session with these procedures (the caller adds what else it needs).
 inline dbq_session fuzz_session() {
   dbq_session session{};
-  session.alloc_proc = allocate;
-  session.message_proc = ignore_message;
+  session.caller.alloc = allocate;
+  session.caller.message = ignore_message;
   return session;
 }
 

@@ -13,26 +13,27 @@
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/runtime_requests/runtime_requests.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 
 using namespace debugengine;
 
-constexpr uint16_t kNamePool = 1;
 
 void expect(int result, std::initializer_list<int> allowed) {
   if (std::find(allowed.begin(), allowed.end(), result) == allowed.end()) std::abort();
 }
 
 int ask(uint8_t which, const object_reference& first, const object_reference& second) {
-  name_record* item = svc_make_name(6, 0, "MEMBER", kNamePool);
+  name_record* item = svc_make_name(6, 0, "MEMBER", kKeptPool);
   uint16_t kind = 0, found = 0, detail = 0, equal = 0, conforms = 0;
   uint64_t address = 0;
   switch (which % 7) {
     case 0: {
       name_record* name = nullptr;
-      const int result = rtq_object_class_name(first, kNamePool, &name, &kind);
+      const int result = rtq_object_class_name(first, kKeptPool, &name, &kind);
       expect(result, {0, 1, 2, 10, 100});
       if (result == 0) (void)std::strlen(svc_name_to_cstr(name, 0));
       return result;
@@ -89,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::dbginf target{};
   target.regs = &registers;
   dbq_session session = fuzzing::fuzz_session();
-  session.dbginf = &target;
-  session.run_flags = 1;
-  session.request_entry = 0x7000;
+  session.debuggee.dbginf = &target;
+  session.run.flags = 1;
+  session.debuggee.request_entry = 0x7000;
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] { return static_cast<int16_t>(ask(which, first, second)); });
   // The request block was made once and the runtime asked once.

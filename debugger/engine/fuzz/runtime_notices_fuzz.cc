@@ -12,13 +12,14 @@
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/runtime_notices/notice_records.h"
 #include "debugger/engine/runtime_notices/runtime_notices.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 
 using namespace debugengine;
 
-constexpr uint16_t kCopyPool = 1;
 
 // The copies a stop event gets of what the notification left, and the
 // releases of the held records, as the stop handler makes them.
@@ -27,7 +28,7 @@ void copy_and_free(uint16_t kind, void* data) {
   switch (kind) {
     case 5: {
       auto* chain = static_cast<rtq_message*>(data);
-      evt_messages* copy = rtq_copy_messages(chain, kCopyPool);
+      evt_messages* copy = rtq_copy_messages(chain, kKeptPool);
       if (copy == nullptr || copy->count == 0) std::abort();
       for (uint16_t i = 0; i < copy->count; ++i)
         if (copy->messages[i].text != nullptr) (void)std::strlen(copy->messages[i].text);
@@ -35,11 +36,11 @@ void copy_and_free(uint16_t kind, void* data) {
       return;
     }
     case 6: (void)std::strlen(static_cast<char*>(data)); return;
-    case 7: rtq_free_block(rtq_copy_block(data, kCopyPool)); rtq_free_block(data); return;
+    case 7: rtq_free_block(rtq_copy_block(data, kKeptPool)); rtq_free_block(data); return;
     case 8: {
       auto* record = static_cast<rtq_exception*>(data);
       if (record->kind != kExceptionWithCode && record->kind != kExceptionObject) std::abort();
-      rtq_free_exception(rtq_copy_exception(record, kCopyPool));
+      rtq_free_exception(rtq_copy_exception(record, kKeptPool));
       rtq_free_exception(record);
       return;
     }
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::dbginf target{};
   target.regs = &registers;
   dbq_session session = fuzzing::fuzz_session();
-  session.dbginf = &target;
+  session.debuggee.dbginf = &target;
   ERR* err = nullptr;
   run_in_entry_frame(&session, &err, [&] {
     uint64_t value = 0;

@@ -26,6 +26,7 @@
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void scan_all(const std::string& text, uint16_t subcommand) {
   scanner_state state{scanned, 0, {&buffers[0], &buffers[1], &buffers[2]}, 0, subcommand};
   const char* first = text_bytes(scanned);
   const char* last = first + scanned->length;
-  current_session()->scanner = &state;
+  current_session()->operand.scanner = &state;
   for (size_t i = 0; i <= text.size(); ++i) {
     scan_token token{};
     const int status = opr_next_token(&token);
@@ -57,7 +58,7 @@ void scan_all(const std::string& text, uint16_t subcommand) {
     if (token.text < first || token.text + token.length > last || token.length == 0)
       std::abort();
   }
-  current_session()->scanner = nullptr;
+  current_session()->operand.scanner = nullptr;
 }
 
 // Parses the whole text as an expression of the subcommand: a form and a
@@ -67,7 +68,7 @@ void parse_expression(const std::string& text, uint16_t subcommand) {
   expr_node* tree = nullptr;
   const int status = opr_parse_expression_text(parsed, subcommand, &tree);
   if (status == 1) {
-    if (tree != nullptr || current_session()->messages == nullptr) std::abort();
+    if (tree != nullptr || current_session()->services.messages == nullptr) std::abort();
     return;
   }
   if ((status != 0 && status != 4 && status != 5) || tree == nullptr) std::abort();
@@ -88,17 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return list;
   }();
   dbq_session session = fuzzing::fuzz_session();
-  session.cnv_proc.escape = escape;
-  session.cur_ccd = &every;
-  session.mode_settings[0] = data[1] & 3;
-  session.code_set = (data[1] >> 2) % 3;
-  session.substitute_check = (data[1] >> 4) & 1;
+  session.caller.conversions.escape = escape;
+  session.run.ccd = &every;
+  session.modes.kinds[0] = data[1] & 3;
+  session.modes.code_set = (data[1] >> 2) % 3;
+  session.modes.substitute_check = (data[1] >> 4) & 1;
   prg_node outer{};
   outer.prg_kind = kProgram;
   prg_node inner{};
   inner.prg_kind = kMethod;
   inner.parent = &outer;
-  session.stop_program = (data[1] & 0x20) != 0 ? &inner : &outer;
+  session.stop.program = (data[1] & 0x20) != 0 ? &inner : &outer;
 
   const std::string text(reinterpret_cast<const char*>(data + kHead), strnlen(reinterpret_cast<const char*>(data + kHead), size - kHead));
   std::vector<uint64_t> storage((subcmd_block_size(kTokens) + 7) / 8);

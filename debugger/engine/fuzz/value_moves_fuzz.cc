@@ -20,7 +20,9 @@
 #include "debugger/engine/moves/number_moves.h"
 #include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/moves/zoned_moves.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ constexpr uint16_t kNationalClasses[] = {129, 130, 131, 132, 133, 134};
 
 template <typename T>
 T* block(uint32_t extra = 0) {
-  return static_cast<T*>(svc_alloc(sizeof(T) + extra, 0, 1, 0));
+  return static_cast<T*>(svc_alloc(sizeof(T) + extra, kWorkPool, 1, 0));
 }
 
 operand_rec* operand(uint8_t category, uint32_t length, uint8_t flags, uint16_t code_class, uint8_t digits,
@@ -258,7 +260,7 @@ void moves(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   static dbq_session session = debugengine::fuzzing::fuzz_session();
-  session.ebcdic_switch = data[2] >> 7;
+  session.operand.ebcdic_switch = data[2] >> 7;
   run_in_entry_frame(&session, nullptr, [&] {
     moves(data, size);
     return int16_t{0};

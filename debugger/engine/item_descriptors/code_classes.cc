@@ -1,7 +1,10 @@
 #include "debugger/engine/item_descriptors/desc_fields.h"
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/session/start_settings.h"
 
 namespace debugengine {
 namespace {
@@ -9,17 +12,13 @@ namespace {
 constexpr uint16_t kCodeSetWord = 18502;
 constexpr uint16_t kNotOnScopeList = 18503;
 constexpr uint16_t kCodeSetByte = 18506;
-constexpr uint16_t kCodeSwitch = 0x0400;
 
 }  // namespace
 
-bool cnv_ebcdic_coded() {
-  const dbq_session* session = current_session();
-  return (session->start_switches & kCodeSwitch) != 0 && session->ebcdic_switch == 1;
-}
+bool cnv_ebcdic_coded() { return (ses_start().switches & kCodeSwitch) != 0 && ses_operand().ebcdic_switch == 1; }
 
 uint16_t cnv_plain_code_class(prg_node*) {
-  if (current_session()->code_set != 0) svc_abort(kCodeSetWord);
+  if (ses_modes().code_set != 0) svc_abort(kCodeSetWord);
   // Code class 0xF4 follows a program flag the program tree does not keep:
   // such a program's items take 0x81.
   return cnv_ebcdic_coded() ? 0xF3 : 0x81;
@@ -35,7 +34,7 @@ uint16_t cnv_text_code_class(const uint8_t* record) {
 }
 
 const scope_entry* cnv_scope_entry(const prg_node* program) {
-  const scope_list* list = current_session()->scopes;
+  const scope_list* list = ses_operand().scopes;
   if (list == nullptr) return nullptr;
   for (uint32_t n = 0; n < list->level_count; ++n)
     if (list->entries[n].program == program) return &list->entries[n];

@@ -10,6 +10,7 @@
 #include "debugger/engine/item_descriptors/link_guard.h"
 #include "debugger/engine/item_descriptors/type_categories.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
@@ -18,7 +19,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kMissingArgument = 18504;
 constexpr uint16_t kNoTableLevel = 18505;
 constexpr uint16_t kUnexpectedStatus = 18507;
@@ -63,7 +63,7 @@ uint32_t storage_length(const uint8_t* record) {
 // range (the storage length stays in *length); 100.
 uint16_t current_length(prg_node* program, const uint8_t* record, uint32_t* length) {
   *length = storage_length(record);
-  if ((current_session()->item_options & kOptionCurrentLength) == 0) return kDescBuilt;
+  if ((ses_operand().item_options & kOptionCurrentLength) == 0) return kDescBuilt;
   const scope_entry* entry = cnv_scope_entry(program);
   const data_access_scope access(program, entry != nullptr ? entry->frame : nullptr);
   const uint16_t variable = rec_check_variable(program, record);
@@ -197,7 +197,7 @@ uint16_t reference_class(prg_node* program, const dd_type& type, item_desc* desc
     return desc->class_name == nullptr ? kDescNoMemory : kDescBuilt;
   }
   if (kind == 2) {
-    const scope_list* list = current_session()->scopes;
+    const scope_list* list = ses_operand().scopes;
     for (uint32_t n = 0; list != nullptr && n < list->level_count; ++n)
       if (list->entries[n].program != nullptr && list->entries[n].program->level == 1)
         return svc_copy_name(list->entries[n].program->name, kWorkPool, &desc->class_name) == 0 ? kDescBuilt
@@ -292,7 +292,7 @@ uint16_t cnv_make_item_desc(prg_node* program, const uint8_t* record, const valu
     if (built != nullptr) opr_free_item_desc(built);
     return status;
   }
-  const scope_list* list = current_session()->scopes;
+  const scope_list* list = ses_operand().scopes;
   if (list != nullptr && (list->header[1] & 0x20) != 0)
     for (item_desc* d = built; d != nullptr; d = d->next)
       d->flags_2 |= static_cast<uint8_t>(0x40 | ((list->header[1] & 0x40) != 0 ? 0x80 : 0));

@@ -31,7 +31,7 @@ enum : uint16_t {
   kDescNoMemory = 100,
 };
 
-// Item options of the session (dbq_session::item_options).
+// Item options of the session (operand_state::item_options).
 inline constexpr uint8_t kOptionCurrentLength = 0x01;  // variable-size groups get their current length
 inline constexpr uint8_t kOptionKeepPartial = 0x02;    // keep operands that could only be partly resolved
 

@@ -17,7 +17,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kDescriptorStatus = 18520;
 constexpr uint16_t kObjectDataAnswer = 18521;
 constexpr uint16_t kObjectDataInTable = 18522;

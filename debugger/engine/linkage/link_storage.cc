@@ -10,20 +10,20 @@
 #include "debugger/engine/data/data_records.h"
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/frames/frames.h"
+#include "debugger/engine/linkage/link_state.h"
 #include "debugger/engine/linkage/linkage.h"
+#include "debugger/engine/operand_checks/tree_sides.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/points/switch_points.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
-#include "debugger/engine/operand_checks/tree_sides.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 1;
 constexpr uint16_t kNoOperand = 27911;
 constexpr uint16_t kNotBased = 27912;
 constexpr uint16_t kNoBase = 27913;
@@ -80,7 +80,7 @@ int16_t allocate(uint32_t size, uint64_t* area) {
 }
 
 link_entry* find_entry(const link_target& target) {
-  for (link_entry* entry = current_session()->link_entries; entry != nullptr; entry = entry->next)
+  for (link_entry* entry = ses_link().entries; entry != nullptr; entry = entry->next)
     if (entry->frame == target.frame && std::memcmp(entry->key, target.key, sizeof target.key) == 0) return entry;
   return nullptr;
 }
@@ -120,6 +120,7 @@ int16_t relink(link_entry* entry, const link_target& target) {
 
 // A first LINK of the base in this activation.
 int16_t first_link(const link_target& target) {
+  link_state& links = ses_link();
   uint64_t old_pointer = 0;
   const uint16_t read = link_read_pointer(target.base_program, target.frame, target.base, &old_pointer);
   if (read == 100) return -3;
@@ -130,7 +131,7 @@ int16_t first_link(const link_target& target) {
     if (fetched == 100) return -3;
     if (fetched != 0) svc_abort(kLengthRefused);
   }
-  auto* entry = static_cast<link_entry*>(svc_alloc(sizeof(link_entry), kSessionPool, 1, 0));
+  auto* entry = static_cast<link_entry*>(svc_alloc(sizeof(link_entry), kKeptPool, 1, 0));
   if (entry == nullptr) return -3;
   uint64_t area = 0;
   if (const int16_t refused = allocate(target.size, &area); refused != 0) {
@@ -172,10 +173,9 @@ int16_t first_link(const link_target& target) {
   std::memcpy(entry->key, target.key, sizeof entry->key);
   entry->with_length = target.with_length;
   entry->old_length = old_length;
-  dbq_session* session = current_session();
-  if (session->link_entries == nullptr) ses_set_check_hook(kLinkCategory, link_check_hook, 2);
-  entry->next = session->link_entries;
-  session->link_entries = entry;
+  if (links.entries == nullptr) ses_set_check_hook(kLinkCategory, link_check_hook, 2);
+  entry->next = links.entries;
+  links.entries = entry;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The end of an activation with LINK storage: each entry undone where the
 // pointer (and length) still are LINK's, then freed.
 #include "debugger/engine/data/data_records.h"
+#include "debugger/engine/linkage/link_state.h"
 #include "debugger/engine/linkage/linkage.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -63,7 +64,7 @@ void undo(const link_entry* entry) {
 
 int link_check_hook(uint16_t code, uint16_t value, uint32_t, frm_frame* frame) {
   if (code != kReturned && code != kDropped) return 0;
-  for (link_entry** link = &current_session()->link_entries; *link != nullptr;) {
+  for (link_entry** link = &ses_link().entries; *link != nullptr;) {
     link_entry* entry = *link;
     if (entry->frame != frame) {
       link = &entry->next;

@@ -13,6 +13,8 @@
 
 namespace debugengine {
 
+struct frm_frame;
+
 inline constexpr uint16_t kLinkCategory = 17;
 
 // One linked base of one activation (pool 1).

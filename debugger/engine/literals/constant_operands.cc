@@ -19,6 +19,7 @@
 #include "debugger/engine/names/qualified_names.h"
 #include "debugger/engine/names/scope_lists.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/value_records.h"
@@ -29,7 +30,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoConstantPart = 18720;
 constexpr uint16_t kConstantKind = 18721;
 constexpr uint16_t kExponentTooLarge = 18722;
@@ -93,7 +93,7 @@ uint16_t text_value(uint32_t kind, const constant_part& c, uint32_t length, uint
 }
 
 bool comma_point() {
-  const scope_list* list = current_session()->scopes;
+  const scope_list* list = ses_operand().scopes;
   return list != nullptr && (list->header[2] & 0x01) != 0;
 }
 
@@ -101,7 +101,7 @@ bool comma_point() {
 // decimal digits, "E", the exponent's sign and its two digits; EBCDIC in
 // an EBCDIC program. The last mantissa digit keeps no sign in its zone.
 std::string float_text(const constant_part& c) {
-  const bool ebcdic = current_session()->ebcdic_switch != 0;
+  const bool ebcdic = ses_operand().ebcdic_switch != 0;
   const char_forms& forms = mov_char_forms(ebcdic);
   int exponent = c.length;
   const bool exponent_negative = (c.flags & 0x20) != 0 && (c.flags & 0x10) != 0;

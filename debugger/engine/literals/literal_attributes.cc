@@ -3,8 +3,10 @@
 #include "debugger/engine/literals/literal_operands.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/operands/value_records.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/start_settings.h"
 
 namespace debugengine {
 namespace {
@@ -12,7 +14,6 @@ namespace {
 constexpr uint16_t kNoValue = 18700;
 constexpr uint16_t kUnknownKind = 18701;
 constexpr uint16_t kCodeSetWord = 18702;
-constexpr uint16_t kCodeSwitch = 0x0400;
 constexpr uint8_t kLiteralFlag = 0x02;
 
 struct literal_entry {
@@ -25,12 +26,12 @@ constexpr literal_entry kLiteralCategories[] = {
     {34, kValueBoolean}, {39, kValueFigurative}, {91, kValueObjectRef},
 };
 
-bool code_switch() { return (current_session()->start_switches & kCodeSwitch) != 0; }
+bool code_switch() { return (ses_start().switches & kCodeSwitch) != 0; }
 
 // The code class of a text by the session's code-set word, with `euc` for
 // code set 1 and `utf8` for code set 2.
 uint16_t by_code_set(uint16_t euc, uint16_t utf8) {
-  switch (current_session()->code_set) {
+  switch (ses_modes().code_set) {
     case 0: return 1;
     case 1: return euc;
     case 2: return utf8;
@@ -50,7 +51,7 @@ uint16_t opr_make_attribute(const void* value, item_desc** desc) {
   if (value == nullptr || desc == nullptr) svc_abort(kNoValue);
   const uint32_t kind = *static_cast<const uint32_t*>(value);
   const uint8_t category = opr_literal_category(kind);
-  auto* made = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), 0, 1, 0));
+  auto* made = static_cast<item_desc*>(svc_alloc(sizeof(item_desc), kWorkPool, 1, 0));
   if (made == nullptr) return 100;
   made->kind_code = kItemDescRecord;
   made->category = category;

@@ -3,18 +3,19 @@
 #include "debugger/engine/literals/literal_operands.h"
 #include "debugger/engine/literals/node_operands.h"
 #include "debugger/engine/moves/move_contract.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/start_settings.h"
 
 namespace debugengine {
 namespace {
 
 constexpr uint16_t kNotLiteral = 18710;
-constexpr uint16_t kCodeSwitch = 0x0400;
 constexpr uint8_t kCatNational = 18;
 constexpr uint8_t kPointPresent = 0x10;  // num_attr flags 2
 
@@ -35,9 +36,8 @@ uint16_t opr_resolve_literal(expr_node* node, msg_rec** message) {
     if (operand->numeric == nullptr) return opr_drop_operand(operand, 100);
     if (kind == kValueExternalFloat && (digits->form_flags & 0x04) != 0) operand->numeric->flags_2 |= kPointPresent;
   }
-  const dbq_session* session = current_session();
-  if (operand->desc->category == kCatNational && (session->start_switches & kCodeSwitch) != 0 &&
-      session->ebcdic_switch == 0) {
+  if (operand->desc->category == kCatNational && (ses_start().switches & kCodeSwitch) != 0 &&
+      ses_operand().ebcdic_switch == 0) {
     const text_view text = mov_text_of(node->payload);
     if (cnv_has_substitute(text.bytes, text.length) != 0) {
       opr_drop_operand(operand, 1);

@@ -7,7 +7,6 @@
 
 namespace debugengine {
 namespace {
-constexpr uint16_t kWorkPool = 0;
 }  // namespace
 
 operand_rec* opr_new_value_operand() {

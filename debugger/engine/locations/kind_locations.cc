@@ -82,7 +82,7 @@ int rec_expand_kinds(const code_list* kinds, code_list** expanded) {
     for (uint16_t i = 0; i < kinds->count; ++i)
       if (requested[i] == row.kind) total += row.count;
   auto* list = static_cast<code_list*>(svc_alloc(static_cast<uint32_t>(sizeof(uint16_t) * (total + 1)),
-                                                 kLocationPool, 1, 0));
+                                                 kWorkPool, 1, 0));
   if (list == nullptr) return 100;
   uint16_t* out = list_codes(list);
   for (const kind_row& row : kExpansions)

@@ -7,7 +7,9 @@
 #include "debugger/engine/locations/scope_route.h"
 #include "debugger/engine/locations/source_positions.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/stops/current_stop.h"
 
 namespace debugengine {
 namespace {
@@ -31,8 +33,7 @@ stmt_pos work_from(const stmt_pos& request, prg_node* program) {
 
 // The statement the session's stop stands at, when it lies in the program.
 uint32_t stop_statement_in(prg_node* program) {
-  dbq_session* session = current_session();
-  const stmt_pos* stop = session != nullptr ? session->stop_positions : nullptr;
+  const stmt_pos* stop = ses_is_current() ? ses_stop().positions : nullptr;
   if (stop == nullptr) return 0;
   while (stop->route_next != nullptr) stop = stop->route_next;
   return stop->program == program ? stop->stmt_no : 0;

@@ -22,11 +22,11 @@ int location_appender::append(const stmt_pos& position) {
   stmt_pos alone = position;
   alone.route_next = nullptr;
   stmt_pos* copy = nullptr;
-  if (qry_copy_list(&alone, kLocationPool, &copy) != 0) return 100;
+  if (qry_copy_list(&alone, kWorkPool, &copy) != 0) return 100;
   if (count_ == 0) {
     first_->start = copy;
   } else {
-    auto* node = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kLocationPool, 1, 0));
+    auto* node = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kWorkPool, 1, 0));
     if (node == nullptr) {
       pos_free_chain(copy);
       return 100;

@@ -12,7 +12,6 @@
 
 namespace debugengine {
 
-inline constexpr uint16_t kLocationPool = 0;
 // loc_node::flags: the location resolved to no statement.
 inline constexpr uint8_t kLocNoStatement = 0x40;
 

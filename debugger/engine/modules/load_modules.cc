@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "debugger/engine/modules/module_list.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -52,9 +53,9 @@ void lm_free_chain(load_module* first) {
 }
 
 void lm_add(load_module** head, load_module* record) {
-  dbq_session* session = current_session();
-  session->last_module_id = session->last_module_id == UINT16_MAX ? 1 : session->last_module_id + 1;
-  record->id = session->last_module_id;
+  module_list& loaded = ses_modules();
+  loaded.last_id = loaded.last_id == UINT16_MAX ? 1 : loaded.last_id + 1;
+  record->id = loaded.last_id;
   record->next = *head;
   *head = record;
 }

@@ -6,6 +6,7 @@
 #include "debugger/engine/conversions/code_tables.h"
 #include "debugger/engine/conversions/mixed_texts.h"
 #include "debugger/engine/moves/move_dispatch.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -13,7 +14,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kNationalOfClass4 = 15833;
 constexpr uint16_t kShiftedClass = 0x83, kTableClass = 0x84;
 
@@ -78,7 +78,7 @@ uint16_t to_shifted(operand_rec* source, item_desc* target, msg_rec** slot) {
   uint32_t length = 0;
   int converted;
   if (kind == kValueText) {
-    converted = cnv_to_shifted(text.bytes, text.length, current_session()->code_set, &result, &length);
+    converted = cnv_to_shifted(text.bytes, text.length, ses_modes().code_set, &result, &length);
   } else if (kind == kValueNational) {
     converted = cnv_to_double_byte(text.bytes, text.length, &result, &length);
   } else if (digit_kind(kind)) {
@@ -119,12 +119,12 @@ uint16_t through_tables(operand_rec* source, item_desc* target, msg_rec** slot) 
   }
   uint16_t from, to, becomes;
   if (kind == kValueText) {
-    from = current_session()->code_set, to = kUtf8, becomes = kTableClass;
+    from = ses_modes().code_set, to = kUtf8, becomes = kTableClass;
   } else if (kind == kValueNational) {
     const bool hexadecimal = static_cast<const value_national*>(source->payload)->form == 1;
     if (code_class == 4) svc_abort(kNationalOfClass4);
     if (code_class == 5) {
-      from = hexadecimal ? uint16_t{kUtf16BigEndian} : current_session()->code_set, to = kUtf16LittleEndian, becomes = 0x85;
+      from = hexadecimal ? uint16_t{kUtf16BigEndian} : ses_modes().code_set, to = kUtf16LittleEndian, becomes = 0x85;
     } else if (hexadecimal) {
       source->desc->code_class = 0x86;
       return kMoveDone;

@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/operands/operand_state.h"
 
 namespace debugengine {
 namespace {
 
 constexpr int kMostDigits = 16;
 
-bool ebcdic() { return current_session()->ebcdic_switch != 0; }
+bool ebcdic() { return ses_operand().ebcdic_switch != 0; }
 
 uint8_t to_ascii(uint8_t c) {
   switch (c) {

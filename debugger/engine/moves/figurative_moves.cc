@@ -5,6 +5,7 @@
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/moves/text_moves.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/services/internal_error.h"
 
 namespace debugengine {
@@ -24,9 +25,9 @@ void require_zero(const operand_rec* source) {
 // The quotation mark when the program's QUOTE is one (the scope list's
 // second header byte, bit 0), else the apostrophe.
 uint8_t quote_char() {
-  const scope_list* scopes = current_session()->scopes;
+  const scope_list* scopes = ses_operand().scopes;
   const bool quotation = scopes != nullptr && (scopes->header[1] & 0x01) != 0;
-  const bool ebcdic = current_session()->ebcdic_switch != 0;
+  const bool ebcdic = ses_operand().ebcdic_switch != 0;
   if (quotation) return ebcdic ? 0x7F : 0x22;
   return ebcdic ? 0x7D : 0x27;
 }
@@ -135,7 +136,7 @@ uint16_t cnv_figurative_to_zoned(operand_rec* source, operand_rec* target, msg_r
   const num_attr* picture = target->numeric;
   if (code == kZero && length > 0 && picture != nullptr && (picture->flags_1 & 0x04) != 0) {
     uint8_t& sign = (picture->flags_1 & 0x08) != 0 ? digits[0] : digits[length - 1];
-    const bool ebcdic = current_session()->ebcdic_switch != 0;
+    const bool ebcdic = ses_operand().ebcdic_switch != 0;
     sign = (picture->flags_1 & 0x10) != 0 ? mov_session_chars().plus : (ebcdic ? 0xC0 : 0x40);
   }
   return kMoveDone;

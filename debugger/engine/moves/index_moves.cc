@@ -10,7 +10,6 @@ namespace debugengine {
 namespace {
 
 constexpr uint32_t kNoElementLength = 15844;
-constexpr uint16_t kWorkPool = 0;
 
 bool is_index(const operand_rec* operand) {
   return mov_category(operand) == kCatIndex || mov_category(operand) == kCatIndex2;

@@ -1,5 +1,6 @@
 #include "debugger/engine/moves/move_contract.h"
 
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
@@ -7,17 +8,16 @@ namespace {
 
 constexpr char_forms kAscii{0x20, 0x30, 0x2B, 0x2D, 0x2E, 0x2C, 0x45};
 constexpr char_forms kEbcdic{0x40, 0xF0, 0x4E, 0x60, 0x4B, 0x6B, 0xC5};
-constexpr uint16_t kWorkPool = 0;
 
 }  // namespace
 
 const char_forms& mov_char_forms(bool ebcdic) { return ebcdic ? kEbcdic : kAscii; }
 
-const char_forms& mov_session_chars() { return mov_char_forms(current_session()->ebcdic_switch != 0); }
+const char_forms& mov_session_chars() { return mov_char_forms(ses_operand().ebcdic_switch != 0); }
 
-uint8_t mov_session_code_set() { return current_session()->ebcdic_switch != 0 ? 1 : 0; }
+uint8_t mov_session_code_set() { return ses_operand().ebcdic_switch != 0 ? 1 : 0; }
 
-bool mov_value_in_ebcdic(uint8_t code_set) { return current_session()->ebcdic_switch != 0 && code_set != 0; }
+bool mov_value_in_ebcdic(uint8_t code_set) { return ses_operand().ebcdic_switch != 0 && code_set != 0; }
 
 uint16_t mov_warn_truncated(msg_rec** slot) {
   if (slot == nullptr || *slot != nullptr) return kMoveDone;

@@ -2,6 +2,7 @@
 
 #include "debugger/engine/moves/packed_moves.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
@@ -10,12 +11,11 @@ namespace {
 constexpr int kWorkDigits = 36;  // 18 integer digits, then 18 fraction digits
 constexpr int kPoint = 18;
 constexpr int kMostPackedDigits = 19;
-constexpr uint16_t kWorkPool = 0;
 
 // The keep-packed-sign option of the outermost program of the scope list
 // (its second header byte, bit 1); off without a scope list.
 bool keep_packed_sign() {
-  const scope_list* scopes = current_session()->scopes;
+  const scope_list* scopes = ses_operand().scopes;
   return scopes != nullptr && (scopes->header[1] & 0x02) != 0;
 }
 

@@ -17,14 +17,6 @@ struct text_list {
   uint16_t flags;
   counted_text* entries[1];  // `count` of them
 };
-struct caller_name_list {
-  uint16_t count;
-  uint16_t flags;
-  char* entries[1];  // `count` of them
-};
-inline constexpr size_t caller_name_list_size(size_t count) {
-  return offsetof(caller_name_list, entries) + (count == 0 ? 1 : count) * sizeof(char*);
-}
 
 // Copies the list and its flag word into pool 5; a null source is an
 // internal error.

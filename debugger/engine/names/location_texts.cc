@@ -5,11 +5,11 @@
 #include "debugger/engine/operands/location_operands.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kBadTextMode = 13121;
 constexpr uint16_t kTrialMark = 0x04;     // first flag byte: shown with " .T"
 constexpr uint8_t kShownVerb = 0x02;      // second flag byte: the verb number is shown

@@ -12,7 +12,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kBadNameRecord = 13101;
 
 bool is_quote_trigger(uint8_t byte) {

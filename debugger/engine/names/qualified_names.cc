@@ -10,7 +10,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotATree = 13111;
 constexpr uint16_t kBadQualifierNode = 13112;
 constexpr uint16_t kNoDataRef = 13113;

@@ -3,14 +3,15 @@
 #include "debugger/engine/data/program_names.h"
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/names/name_texts.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/stops/current_stop.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoProgram = 13161;
 constexpr uint16_t kBadGeneration = 13162;
 constexpr uint8_t kCobolLanguage = 3;
@@ -46,7 +47,7 @@ uint8_t decimal_header(prg_node* program) {
 
 // The program the stop location of the session lies in, or null.
 prg_node* stop_program() {
-  const tgt_location* at = current_session()->stop_location;
+  const tgt_location* at = ses_stop().location;
   prg_node* found = nullptr;
   if (at == nullptr || prg_find_by_address(at, &found, nullptr) == 0) return nullptr;
   return found;
@@ -91,7 +92,7 @@ int nam_build_scope_list(prg_node* program, const level_rec* level, uint32_t thr
   const uint32_t count = program->level + 1u;
   auto* list = static_cast<scope_list*>(svc_alloc(static_cast<uint32_t>(scope_list_size(count)), kWorkPool, 1, 0));
   if (list == nullptr) return 100;
-  current_session()->scopes = list;
+  ses_operand().scopes = list;
   list->header[0] = program->language & 0x03;
   list->level_count = count;
   if (prg_node* outermost = outermost_program(program); outermost != nullptr)
@@ -123,9 +124,9 @@ int nam_build_scope_list(prg_node* program, const level_rec* level, uint32_t thr
 }
 
 void nam_free_scope_list() {
-  dbq_session* session = current_session();
-  if (session->scopes != nullptr) svc_free(session->scopes);
-  session->scopes = nullptr;
+  operand_state& operands = ses_operand();
+  if (operands.scopes != nullptr) svc_free(operands.scopes);
+  operands.scopes = nullptr;
 }
 
 }  // namespace debugengine

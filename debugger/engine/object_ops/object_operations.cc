@@ -20,6 +20,7 @@
 #include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operand_checks/tree_sides.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/value_records.h"
@@ -28,11 +29,11 @@
 #include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNotObjectOp = 19320;
 constexpr uint16_t kClassAnswer = 19322;
 constexpr uint16_t kNoLeftOperand = 19323;
@@ -276,7 +277,7 @@ class object_operation {
 
   // The left data name: its record kind checked and its operand made.
   int left_name(expr_node* left, uint8_t* record_kind) {
-    const scope_list* list = current_session()->scopes;
+    const scope_list* list = ses_operand().scopes;
     const scope_entry& first = list->entries[0];
     uint8_t* record = nullptr;
     prg_node* owner = nullptr;
@@ -372,7 +373,7 @@ int opr_resolve_object_op(prg_node* program, expr_node* node, level_rec*, uint32
   object_operation operation(program, message);
   const int status = node->op == kOpObject ? operation.object_data(node) : operation.as(node);
   if (status == 0 || *message == nullptr) return status;
-  if (current_session()->messages != nullptr) {
+  if (ses_services().messages != nullptr) {
     svc_free_msg_rec(*message);
     *message = nullptr;
     return status;

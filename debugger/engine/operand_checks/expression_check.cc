@@ -30,7 +30,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoArguments = 19340;
 constexpr uint16_t kNodeKind = 19341;
 constexpr uint16_t kTypingAnswer = 19342;

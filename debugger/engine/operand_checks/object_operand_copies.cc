@@ -6,11 +6,11 @@
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 
 bool object_node(const expr_node* n) { return n->node_kind == kNodeOperator && n->op == kOpObject; }
 

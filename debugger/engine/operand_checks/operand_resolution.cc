@@ -12,11 +12,12 @@
 #include "debugger/engine/operand_checks/name_lookup.h"
 #include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
+#include "debugger/engine/operands/receiving_switch.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/session/receiving_switch.h"
 
 namespace debugengine {
 namespace {
@@ -106,7 +107,7 @@ class operand_resolution {
   }
 
   int data_name(expr_node* node) {
-    const scope_list* list = current_session()->scopes;
+    const scope_list* list = ses_operand().scopes;
     if (list == nullptr) svc_abort(kNoScope);
     const scope_entry& first = list->entries[0];
     uint8_t* record = nullptr;
@@ -197,7 +198,7 @@ class operand_resolution {
 }  // namespace
 
 uint16_t opr_scope_subcommand() {
-  const scope_list* list = current_session()->scopes;
+  const scope_list* list = ses_operand().scopes;
   return list == nullptr ? 0 : static_cast<uint16_t>(list->header[0] >> 3);
 }
 

@@ -21,12 +21,12 @@
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/typing/expression_checks.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoRecord = 19380;
 constexpr uint16_t kClassAnswer = 19381;
 constexpr uint16_t kLinkWithoutRecord = 19382;

@@ -30,7 +30,7 @@ int opr_nest_subscript_list(expr_node* node) {
   // outer one the node below and the next item; `node` stays the outermost.
   expr_node* below = node->left;
   for (size_t n = 0; n + 1 < items.size(); ++n) {
-    auto* made = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+    auto* made = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
     if (made == nullptr) return 100;
     made->kind_code = kExprNodeRecord;
     made->flags = node->flags;

@@ -7,11 +7,11 @@
 #include "debugger/engine/operands/lexical_texts.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kUnbalanced = 12612;
 constexpr uint16_t kEmptyName = 12613;
 

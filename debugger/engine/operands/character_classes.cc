@@ -4,6 +4,7 @@
 
 #include "debugger/engine/conversions/mixed_texts.h"
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/services/internal_error.h"
 #include "platform/os/codepages/lead_bytes.h"
 
@@ -34,7 +35,7 @@ constexpr std::array<uint8_t, 256> make_classes() {
 constexpr std::array<uint8_t, 256> kClasses = make_classes();
 
 uint16_t code_set() {
-  const uint16_t set = current_session()->code_set;
+  const uint16_t set = ses_modes().code_set;
   if (set > kNamesUtf8) svc_abort(kUnknownCodeSet);
   return set;
 }
@@ -99,8 +100,8 @@ bool chr_is_valid_trail(const uint8_t* lead) {
 
 uint32_t chr_length(const uint8_t* at, uint32_t remaining) {
   if (remaining == 0) return 0;
-  if (current_session()->substitute_check != 0 && remaining >= kSubstituteLength && at[0] == 0x81 &&
-      at[1] == 0xAC && cnv_has_substitute(at, kSubstituteLength) != 0)
+  if (ses_modes().substitute_check != 0 && remaining >= kSubstituteLength && at[0] == 0x81 && at[1] == 0xAC &&
+      cnv_has_substitute(at, kSubstituteLength) != 0)
     return kSubstituteLength;
   return remaining >= 2 && platform::os::ansi_lead_byte(at[0]) ? 2 : 1;
 }

@@ -11,7 +11,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNullArgument = 12220;
 
 std::optional<std::string> converted(uint16_t direction, std::string_view text) {

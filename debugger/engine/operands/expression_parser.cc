@@ -6,6 +6,7 @@
 
 #include "debugger/engine/operands/expression_checks.h"
 #include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/operands/token_scanner.h"
@@ -18,7 +19,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kEmptyOperand = 12610;
 constexpr uint16_t kBadBlockForm = 12611;
 constexpr uint16_t kLostLevel = 12614;
@@ -27,27 +27,20 @@ constexpr size_t kMaxLevels = 49;      // open parentheses
 constexpr uint16_t kMaxQualifiers = 49;  // OF / IN per name
 constexpr uint16_t kMaxSubscripts = 7;
 
-// Token codes of the scanner that the parser reads.
-enum : uint8_t {
-  kTokIs = 204, kTokNot = 205, kTokAll = 192, kTokAddr = 70, kTokLength = 74, kTokLeng = 71, kTokLengthOf = 40,
-  kTokName = 1, kTokNational = 2, kTokAlphanumeric = 1, kTokFixed = 2, kTokFloat = 4, kTokHex = 48,
-  kTokNationalLiteral = 17, kTokBoolean = 208,
-};
-
 bool is_operator(const scan_token& t, uint8_t code) { return t.kind == kTokenOperator && t.code == code; }
 bool is_name(const scan_token& t) { return t.kind == kTokenWord && (t.code == kTokName || t.code == kTokNational); }
-bool is_edit_word(const scan_token& t) { return t.kind == kTokenWord && t.code == kOpEditWord; }
-bool is_figurative(const scan_token& t) { return t.kind == kTokenLiteral && t.code >= 193 && t.code <= 207; }
+bool is_edit_word(const scan_token& t) { return t.kind == kTokenWord && t.code == kTokEditWord; }
+bool is_figurative(const scan_token& t) { return t.kind == kTokenLiteral && t.code >= kTokZero && t.code <= kTokNulls; }
 bool is_literal(const scan_token& t) { return t.kind == kTokenLiteral && !is_figurative(t); }
 bool is_numeric(const scan_token& t) { return is_literal(t) && (t.code == kTokFixed || t.code == kTokFloat); }
 
 uint16_t figurative_code(uint8_t token) {
-  if (token <= 195) return 0;  // ZERO
-  if (token <= 197) return 1;  // SPACE
-  if (token <= 199) return 4;  // QUOTE
-  if (token <= 201) return 3;  // LOW-VALUE
-  if (token <= 203) return 2;  // HIGH-VALUE
-  return 5;                    // NULL
+  if (token <= kTokZeroes) return 0;
+  if (token <= kTokSpaces) return 1;
+  if (token <= kTokQuotes) return 4;
+  if (token <= kTokLowValues) return 3;
+  if (token <= kTokHighValues) return 2;
+  return 5;  // NULL
 }
 
 // Where the last operand piece came from: what may follow it.
@@ -110,7 +103,7 @@ class expression_parse {
   // The token read ahead goes back to the scanner.
   static void push_back(scan_token* token) {
     drop_value(token);
-    ++current_session()->scanner->pushed;
+    ++ses_operand().scanner->pushed;
   }
   expr_node* make(uint16_t kind, uint8_t priority, uint8_t op) {
     auto* made = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
@@ -139,7 +132,7 @@ class expression_parse {
   }
   // The text from the token to the end of the scanner's text.
   static int refuse_rest(uint16_t number, const scan_token& t) {
-    const counted_text* text = current_session()->scanner->text;
+    const counted_text* text = ses_operand().scanner->text;
     const char* end = text_bytes(text) + text->length;
     svc_add_message(number, "%.*s", static_cast<int>(end - t.text), t.text);
     return 1;
@@ -236,7 +229,7 @@ class expression_parse {
   // A colon still to come in these parentheses (outside quotes) makes the
   // list a reference modification whose leftmost position is wrong.
   static bool colon_follows() {
-    const scanner_state* state = current_session()->scanner;
+    const scanner_state* state = ses_operand().scanner;
     const char* text = text_bytes(state->text);
     int depth = 0;
     for (uint32_t at = state->position; at < state->text->length; ++at) {
@@ -299,7 +292,7 @@ class expression_parse {
       if (node_is(current_, kOpLength) && is_literal(t) && t.code != kTokAlphanumeric &&
           t.code != kTokNationalLiteral && t.code != kTokHex)
         return refuse_token(4374, t);
-      if ((node_is(current_, kOpNegate) || node_is(current_, kOpUnaryPlus)) && is_figurative(t) && t.code > 195)
+      if ((node_is(current_, kOpNegate) || node_is(current_, kOpUnaryPlus)) && is_figurative(t) && t.code > kTokZeroes)
         return refuse_text(58, expr_operator_name(current_->op));
     }
     count_item();
@@ -808,14 +801,14 @@ class expression_parse {
 // A scanner over `text` for one parse, restored and freed afterwards.
 class scanner_scope {
  public:
-  scanner_scope(const counted_text* text, uint16_t code) : saved_(current_session()->scanner) {
+  scanner_scope(const counted_text* text, uint16_t code) : saved_(ses_operand().scanner) {
     for (scan_token*& buffer : buffers_)
       buffer = static_cast<scan_token*>(svc_alloc(sizeof(scan_token), kWorkPool, 1, 0));
     state_ = {text, 0, {buffers_[0], buffers_[1], buffers_[2]}, 0, code};
-    if (ready()) current_session()->scanner = &state_;
+    if (ready()) ses_operand().scanner = &state_;
   }
   ~scanner_scope() {
-    current_session()->scanner = saved_;
+    ses_operand().scanner = saved_;
     for (scan_token* buffer : buffers_) {
       if (buffer == nullptr) continue;
       if (buffer->value != nullptr) svc_free(buffer->value);

@@ -4,10 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "debugger/engine/operands/lexical_texts.h"
 #include "debugger/engine/operands/expression_parser.h"
+#include "debugger/engine/operands/lexical_texts.h"
 #include "debugger/engine/operands/program_qualifiers.h"
 #include "debugger/engine/operands/syntax_combinations.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -16,7 +17,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoHandler = 12030;
 constexpr uint16_t kEffectElsewhere = 12031;
 constexpr uint16_t kSubParserResult = 12032;
@@ -261,7 +261,7 @@ class keyword_parse {
 
   int condition(const counted_text* argument) {
     const counted_text* text = argument;
-    if (current_session()->mode_settings[0] == 1) {
+    if (ses_modes().kinds[0] == 1) {
       counted_text* upper = nullptr;
       if (opr_upper_unquoted(argument, &upper) != 0) return 100;
       text = upper;

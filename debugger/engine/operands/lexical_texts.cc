@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "debugger/engine/operands/character_classes.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -10,7 +11,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNullText = 12210;
 
 bool is_quote(uint8_t byte) { return byte == '\'' || byte == '"'; }
@@ -149,7 +149,7 @@ int chr_pack_double(const uint8_t* text, uint32_t length, uint8_t** copy, uint32
   if (text == nullptr || copy == nullptr || copy_length == nullptr) svc_abort(kNullText);
   auto* made = static_cast<uint8_t*>(svc_alloc(length != 0 ? length : 1, kWorkPool, 0, 0));
   if (made == nullptr) return 100;
-  const bool euc = current_session()->code_set == kEuc;
+  const bool euc = ses_modes().code_set == kEuc;
   uint32_t kept = 0;
   for (uint32_t at = 0; at < length;) {
     const uint32_t width = chr_width(text + at, length - at);

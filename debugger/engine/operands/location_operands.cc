@@ -7,6 +7,7 @@
 #include "debugger/engine/operands/character_classes.h"
 #include "debugger/engine/operands/lexical_texts.h"
 #include "debugger/engine/operands/statement_keywords.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -15,7 +16,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kEmptyOperand = 12040;
 constexpr int kSignificantDigits = 9;
 
@@ -202,7 +202,7 @@ class location_parse {
 
   // The checks of one word of a procedure name (not in UTF-8 sessions).
   int check_word(uint32_t from, uint32_t to) {
-    if (current_session()->code_set == kNamesUtf8) return 0;
+    if (ses_modes().code_set == kNamesUtf8) return 0;
     const bool national = chr_is_lead_byte(text_[from]);
     for (uint32_t at = from; at < to;) {
       const uint32_t width = chr_width(text_ + at, to - at);
@@ -347,7 +347,7 @@ int file_name(const uint8_t* text, uint32_t length, parsed_cmd* cmd, location_pa
     svc_add_message(260, "%.*s", 4, "FILE");
     return 1;
   }
-  if (current_session()->code_set != kNamesUtf8) {
+  if (ses_modes().code_set != kNamesUtf8) {
     if (chr_is_lead_byte(text[0])) {
       for (uint32_t at = 0; at < length;) {
         const uint32_t w = chr_width(text + at, length - at);
@@ -383,7 +383,7 @@ int opr_parse_location(const counted_text* text, const syntax_entry* entry, uint
   const uint32_t n = upper->length;
   // STMT(, STM(, FILE( and the statement positions read the text as given
   // unless names are folded exactly.
-  const bool folded = current_session()->mode_settings[0] == 1;
+  const bool folded = ses_modes().kinds[0] == 1;
   const auto* given = folded ? u : reinterpret_cast<const uint8_t*>(text_bytes(text));
   location_parse upper_parse(u, n, mode, cmd);
   location_parse given_parse(given, n, mode, cmd);

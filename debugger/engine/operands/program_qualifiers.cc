@@ -4,6 +4,7 @@
 
 #include "debugger/engine/operands/character_classes.h"
 #include "debugger/engine/operands/lexical_texts.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -12,7 +13,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNullArgument = 12101;
 
 bool is_quote(uint8_t byte) { return byte == '\'' || byte == '"'; }
@@ -32,7 +32,7 @@ struct name_part {
 class qualifier_scan {
  public:
   qualifier_scan(const uint8_t* text, uint32_t length)
-      : text_(text), length_(length), double_bytes_(current_session()->code_set != kNamesUtf8) {}
+      : text_(text), length_(length), double_bytes_(ses_modes().code_set != kNamesUtf8) {}
 
   bool run() {
     if (length_ == 1 && (text_[0] == '.' || text_[0] == ':')) return fail(kQualSyntax, 0);
@@ -194,7 +194,7 @@ name_record* make_name(const name_part& part) {
 int folded_text(const uint8_t* text, uint32_t length, counted_text** folded) {
   counted_text* copy = txt_make(kWorkPool, static_cast<uint16_t>(length), text);
   if (copy == nullptr) return 100;
-  const uint16_t case_mode = current_session()->mode_settings[0];
+  const uint16_t case_mode = ses_modes().kinds[0];
   if ((case_mode & 1) == 0 || (case_mode & 2) != 0) {
     *folded = copy;
     return 0;

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/operands/expression_parser.h"
 #include "debugger/engine/operands/keyword_operands.h"
 #include "debugger/engine/operands/lexical_texts.h"
 #include "debugger/engine/operands/location_conflicts.h"
 #include "debugger/engine/operands/location_operands.h"
-#include "debugger/engine/operands/expression_parser.h"
 #include "debugger/engine/operands/program_qualifiers.h"
 #include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/records/operand_split.h"
 #include "debugger/engine/services/internal_error.h"
@@ -18,11 +19,12 @@
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/current_stop.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoSyntaxTable = 12001;
 constexpr uint16_t kUnknownPositional = 12002;
 constexpr uint16_t kSubParserResult = 12003;
@@ -59,8 +61,7 @@ bool tokens_inside(const subcmd_block* block) {
 }
 
 bool available(uint16_t code) {
-  const dbq_session* session = current_session();
-  const CCD* list = session->cur_ccd != nullptr ? session->cur_ccd : ses_copy_subcommands(kWorkPool);
+  const CCD* list = ses_run().ccd != nullptr ? ses_run().ccd : ses_copy_subcommands(kWorkPool);
   if (list == nullptr) leave_call(-3);
   for (uint16_t at = 0; at < list->count; ++at)
     if (list->codes[at] == code) return true;
@@ -123,7 +124,7 @@ int positional_text(const subcmd_block* block, uint16_t code, counted_text** tex
 
 // The program the debuggee is stopped in, as an IN qualifier (SKIP, LINK).
 int stop_program_qualifier(parsed_cmd* cmd) {
-  auto* program = static_cast<prg_node*>(current_session()->stop_program);
+  auto* program = static_cast<prg_node*>(ses_stop().program);
   if (program == nullptr) svc_abort(kNoCurrentProgram);
   auto* made = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kWorkPool, 1, 0));
   if (made == nullptr) return 100;
@@ -181,7 +182,7 @@ int opr_parse_positional(const counted_text* text, const syntax_table* table, ui
   // A positional operand for a subcommand that takes none is the front
   // end's bad token.
   if (first == nullptr || (first->flags_1 & kEntryPositional) == 0) return refuse(kBadTokenMessage);
-  const uint16_t case_mode = current_session()->mode_settings[0];
+  const uint16_t case_mode = ses_modes().kinds[0];
   counted_text* operand = cmd->operand_text;
   if (first->code == kOpProgramName) {
     if ((case_mode & 1) != 0 && (case_mode & 2) == 0 && svc_upper_name(text, &operand) != 0) return 100;

@@ -7,7 +7,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoThreadText = 12120;
 
 }  // namespace

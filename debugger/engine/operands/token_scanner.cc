@@ -6,8 +6,10 @@
 #include "debugger/engine/operands/character_classes.h"
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/lexical_texts.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/value_records.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
@@ -15,7 +17,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kBadPushBack = 12601;
 constexpr uint16_t kNoScanner = 12602;
 
@@ -27,8 +28,10 @@ struct operator_symbol {
 };
 // Two-byte symbols first.
 constexpr operator_symbol kOperators[] = {
-    {"->", 17, 28}, {"::", 72, 26}, {"**", 64, 23}, {"<=", 8, 19}, {">=", 10, 19}, {"(", 44, 28}, {")", 46, 28},
-    {"*", 30, 22},  {"/", 2, 22},   {"<", 7, 19},   {">", 9, 19},   {"=", 19, 6},   {":", 43, 4},
+    {"->", kOpArrow, 28},        {"::", kOpObject, 26}, {"**", kOpPower, 23},  {"<=", kOpLessEqual, 19},
+    {">=", kOpGreaterEqual, 19}, {"(", kOpOpen, 28},    {")", kOpClose, 28},   {"*", kOpTimes, 22},
+    {"/", kOpDivide, 22},        {"<", kOpLess, 19},    {">", kOpGreater, 19}, {"=", kOpAssign, 6},
+    {":", kOpColon, 4},
 };
 
 struct reserved_word {
@@ -39,15 +42,32 @@ struct reserved_word {
   bool figurative;  // recognised in upper case only
 };
 constexpr reserved_word kReserved[] = {
-    {"IS", 204, 8, 19, false},        {"NOT", 205, 8, 19, false},        {"ALL", 192, 8, 33, false},
-    {"IN", 67, 1, 29, false},         {"OF", 66, 1, 29, false},          {"AS", 73, 1, 27, false},
-    {"AND", 15, 1, 16, false},        {"OR", 16, 1, 15, false},          {"LESS", 7, 1, 19, false},
-    {"GREATER", 9, 1, 19, false},     {"EQUAL", 11, 1, 19, false},       {"TO", 209, 1, 19, false},
-    {"THAN", 210, 1, 19, false},      {"ZERO", 193, 2, 33, true},        {"ZEROS", 194, 2, 33, true},
-    {"ZEROES", 195, 2, 33, true},     {"SPACE", 196, 2, 33, true},       {"SPACES", 197, 2, 33, true},
-    {"QUOTE", 198, 2, 33, true},      {"QUOTES", 199, 2, 33, true},      {"LOW-VALUE", 200, 2, 33, true},
-    {"LOW-VALUES", 201, 2, 33, true}, {"HIGH-VALUE", 202, 2, 33, true},  {"HIGH-VALUES", 203, 2, 33, true},
-    {"NULL", 206, 2, 33, true},       {"NULLS", 207, 2, 33, true},
+    {"IS", kTokIs, kTokenIsNotAll, 19, false},
+    {"NOT", kTokNot, kTokenIsNotAll, 19, false},
+    {"ALL", kTokAll, kTokenIsNotAll, 33, false},
+    {"IN", kOpIn, kTokenOperator, 29, false},
+    {"OF", kOpOf, kTokenOperator, 29, false},
+    {"AS", kOpAs, kTokenOperator, 27, false},
+    {"AND", kOpAnd, kTokenOperator, 16, false},
+    {"OR", kOpOr, kTokenOperator, 15, false},
+    {"LESS", kOpLess, kTokenOperator, 19, false},
+    {"GREATER", kOpGreater, kTokenOperator, 19, false},
+    {"EQUAL", kOpEqual, kTokenOperator, 19, false},
+    {"TO", kTokTo, kTokenOperator, 19, false},
+    {"THAN", kTokThan, kTokenOperator, 19, false},
+    {"ZERO", kTokZero, kTokenLiteral, 33, true},
+    {"ZEROS", kTokZeros, kTokenLiteral, 33, true},
+    {"ZEROES", kTokZeroes, kTokenLiteral, 33, true},
+    {"SPACE", kTokSpace, kTokenLiteral, 33, true},
+    {"SPACES", kTokSpaces, kTokenLiteral, 33, true},
+    {"QUOTE", kTokQuote, kTokenLiteral, 33, true},
+    {"QUOTES", kTokQuotes, kTokenLiteral, 33, true},
+    {"LOW-VALUE", kTokLowValue, kTokenLiteral, 33, true},
+    {"LOW-VALUES", kTokLowValues, kTokenLiteral, 33, true},
+    {"HIGH-VALUE", kTokHighValue, kTokenLiteral, 33, true},
+    {"HIGH-VALUES", kTokHighValues, kTokenLiteral, 33, true},
+    {"NULL", kTokNull, kTokenLiteral, 33, true},
+    {"NULLS", kTokNulls, kTokenLiteral, 33, true},
 };
 constexpr const char* kEditWords[] = {"EDIT-MODE",   "EDIT-COLOR",   "EDIT-STATUS", "EDIT-CURSOR",
                                       "EDIT-OPTION", "EDIT-OPTION2", "EDIT-OPTION3"};
@@ -90,7 +110,7 @@ class scan {
   }
   uint8_t byte(uint32_t at) const { return at < length_ ? text_[at] : 0; }
   uint32_t width(uint32_t at) const { return at < length_ ? chr_width(text_ + at, length_ - at) : 0; }
-  bool double_bytes() const { return current_session()->code_set != kNamesUtf8; }
+  bool double_bytes() const { return ses_modes().code_set != kNamesUtf8; }
   bool lead(uint32_t at) const { return at < length_ && double_bytes() && chr_is_lead_byte(text_[at]); }
   bool separator(uint32_t at) const { return at >= length_ || chr_is_separator(text_[at]); }
   // A separator that may end a word or a number: a comma only before a blank.
@@ -167,12 +187,12 @@ class scan {
   int sign() {
     const uint8_t after = byte(at_ + 1);
     if (at_ + 1 == length_ || after == ' ') {
-      set(kTokenOperator, text_[at_] == '+' ? 4 : 31, 21);
+      set(kTokenOperator, text_[at_] == '+' ? kOpPlus : kOpMinus, 21);
       ++at_;
       return 0;
     }
     if (text_[at_] == '-' && after == '>') {
-      set(kTokenOperator, 17, 28);
+      set(kTokenOperator, kOpArrow, 28);
       at_ += 2;
       return 0;
     }
@@ -191,7 +211,7 @@ class scan {
     for (uint32_t i = at_; i < end; ++i) letter = letter || (!digit(text_[i]) && text_[i] != '-');
     if (!letter || text_[end - 1] == '-') return refuse_text(35, at_, end);
     at_ = end;
-    set(kTokenWord, 1, 0);
+    set(kTokenWord, kTokName, 0);
     return after_word();
   }
 
@@ -232,7 +252,7 @@ class scan {
       last = static_cast<uint8_t>((negative ? 0x50 : 0x40) | (last & 0x0F));
     }
     at_ = i;
-    set(kTokenLiteral, 2, 0);
+    set(kTokenLiteral, kTokFixed, 0);
     return 0;
   }
 
@@ -256,7 +276,7 @@ class scan {
     made->scale = static_cast<uint16_t>(scale);
     made->form_flags = 0x04;
     at_ = e;
-    set(kTokenLiteral, 4, 0);
+    set(kTokenLiteral, kTokFloat, 0);
     return 0;
   }
 
@@ -287,7 +307,7 @@ class scan {
     if (const int status = quoted(at_, 4881, &content, &used); status != 0) return status;
     if (value<value_text>(kValueText, text_bytes(content), content->length) == nullptr) return 100;
     at_ += used;
-    set(kTokenLiteral, 1, 0);
+    set(kTokenLiteral, kTokAlphanumeric, 0);
     return literal_end(state_->subcommand == kList);
   }
 
@@ -305,13 +325,13 @@ class scan {
     at_ = close + 1;
     if (!national) {
       if (value<value_bytes>(kValueBytes, bytes.data(), static_cast<uint32_t>(bytes.size())) == nullptr) return 100;
-      set(kTokenLiteral, 48, 0);
+      set(kTokenLiteral, kTokHex, 0);
       return literal_end();
     }
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     uint32_t length = static_cast<uint32_t>(bytes.size());
     uint8_t* packed = nullptr;
-    if (current_session()->code_set == kEuc) {
+    if (ses_modes().code_set == kEuc) {
       if (chr_pack_double(data, length, &packed, &length) != 0) return 100;
       data = packed;
     }
@@ -319,7 +339,7 @@ class scan {
     auto* made = value<value_national>(kValueNational, data, length);
     if (made == nullptr) return 100;
     made->form = 1;
-    set(kTokenLiteral, 17, 0);
+    set(kTokenLiteral, kTokNationalLiteral, 0);
     return literal_end();
   }
 
@@ -331,14 +351,14 @@ class scan {
     if (close == quote_at + 1) return refuse(5057);
     if (value<value_digits>(kValueBoolean, text_ + quote_at + 1, close - quote_at - 1) == nullptr) return 100;
     at_ = close + 1;
-    set(kTokenLiteral, 208, 0);
+    set(kTokenLiteral, kTokBoolean, 0);
     return literal_end();
   }
 
   // Whether every character of a national literal's content is one of
   // the session's multi-byte characters.
   bool all_national(const uint8_t* data, uint32_t length) const {
-    const uint16_t set = current_session()->code_set;
+    const uint16_t set = ses_modes().code_set;
     for (uint32_t i = 0; i < length;) {
       if (set == kNamesUtf8) {
         if (length - i < 3 || (data[i] & 0xF0) != 0xE0) return false;
@@ -373,7 +393,7 @@ class scan {
         }
     const bool single = !all_national(data, length);
     uint8_t* packed = nullptr;
-    if (current_session()->code_set == kEuc) {
+    if (ses_modes().code_set == kEuc) {
       if (chr_pack_double(data, length, &packed, &length) != 0) return 100;
       data = packed;
     }
@@ -381,7 +401,7 @@ class scan {
     if (made == nullptr) return 100;
     made->content = single ? 1 : 0;
     at_ = quote_at + used;
-    set(kTokenLiteral, 17, 0);
+    set(kTokenLiteral, kTokNationalLiteral, 0);
     return literal_end();
   }
 
@@ -393,7 +413,7 @@ class scan {
       i += w;
     }
     at_ = i;
-    set(kTokenWord, 2, 0);
+    set(kTokenWord, kTokNational, 0);
     return after_word();
   }
 
@@ -430,13 +450,13 @@ class scan {
       for (const char* edit : kEditWords)
         if (word_is(at_, end, edit, false)) {
           at_ = end;
-          set(kTokenWord, 32, 0);
+          set(kTokenWord, kTokEditWord, 0);
           return after_word();
         }
     if (word_is(at_, end, "FUNCTION", false)) return function(end);
     if (word_is(at_, end, "LENGTH", false)) return length_of(end);
     at_ = end;
-    set(kTokenWord, 1, 0);
+    set(kTokenWord, kTokName, 0);
     return after_word();
   }
 
@@ -444,9 +464,9 @@ class scan {
     set(r.kind, r.code, r.token_class);
     uint32_t begin = 0, next_end = 0;
     word_after(end, &begin, &next_end);
-    const bool less_or_greater = r.code == 7 || r.code == 9;
-    if (r.code == 209 || r.code == 210) return syntax_error();  // TO or THAN alone
-    if (less_or_greater || r.code == 11) {
+    const bool less_or_greater = r.code == kOpLess || r.code == kOpGreater;
+    if (r.code == kTokTo || r.code == kTokThan) return syntax_error();  // TO or THAN alone
+    if (less_or_greater || r.code == kOpEqual) {
       const char* absorbed = less_or_greater ? "THAN" : "TO";
       const char* wrong = less_or_greater ? "TO" : "THAN";
       if (word_is(begin, next_end, wrong, true)) return syntax_error();
@@ -463,9 +483,9 @@ class scan {
     uint32_t begin = 0, next_end = 0;
     word_after(end, &begin, &next_end);
     uint8_t code = 0;
-    if (word_is(begin, next_end, "ADDR", false)) code = 70;
-    else if (word_is(begin, next_end, "LENGTH", false)) code = 74;
-    else if (word_is(begin, next_end, "LENG", false)) code = 71;
+    if (word_is(begin, next_end, "ADDR", false)) code = kTokAddr;
+    else if (word_is(begin, next_end, "LENGTH", false)) code = kTokLength;
+    else if (word_is(begin, next_end, "LENG", false)) code = kTokLeng;
     if (code == 0) {
       if (begin == length_ || text_[begin] == ')') return refuse(4370);
       return refuse_text(4371, begin, length_);
@@ -484,7 +504,7 @@ class scan {
     }
     if (begin + 3 > length_ || std::memcmp(text_ + begin, "OF ", 3) != 0) return syntax_error();
     at_ = begin + 2;
-    set(kTokenOperator, 40, 25);
+    set(kTokenOperator, kTokLengthOf, 25);
     return 0;
   }
 
@@ -512,7 +532,7 @@ int copy_token(const scan_token& source, scan_token* target) {
 }  // namespace
 
 int opr_next_token(scan_token* token) {
-  scanner_state* state = current_session()->scanner;
+  scanner_state* state = ses_operand().scanner;
   if (state == nullptr || token == nullptr) svc_abort(kNoScanner);
   if (state->pushed > 2) svc_abort(kBadPushBack);
   if (state->pushed != 0) {

@@ -15,6 +15,36 @@ namespace debugengine {
 // Token kinds.
 enum : uint16_t { kTokenOperator = 1, kTokenLiteral = 2, kTokenWord = 4, kTokenIsNotAll = 8, kTokenEnd = 0xFFFF };
 
+// Token codes, by kind. Operators carry the parser's operator codes
+// (expr_op, operands/expression_nodes.h) and these of their own:
+enum : uint8_t { kTokLengthOf = 40, kTokAddr = 70, kTokLeng = 71, kTokLength = 74, kTokTo = 209, kTokThan = 210 };
+// Words:
+enum : uint8_t { kTokName = 1, kTokNational = 2, kTokEditWord = 32 };
+// Literals, the figurative constants among them:
+enum : uint8_t {
+  kTokAlphanumeric = 1,
+  kTokFixed = 2,
+  kTokFloat = 4,
+  kTokNationalLiteral = 17,
+  kTokHex = 48,
+  kTokBoolean = 208,
+  kTokZero = 193,
+  kTokZeros = 194,
+  kTokZeroes = 195,
+  kTokSpace = 196,
+  kTokSpaces = 197,
+  kTokQuote = 198,
+  kTokQuotes = 199,
+  kTokLowValue = 200,
+  kTokLowValues = 201,
+  kTokHighValue = 202,
+  kTokHighValues = 203,
+  kTokNull = 206,
+  kTokNulls = 207,
+};
+// IS, NOT and ALL:
+enum : uint8_t { kTokAll = 192, kTokIs = 204, kTokNot = 205 };
+
 struct scan_token {
   uint16_t kind;
   uint8_t token_class;  // the binding strength the parser uses

@@ -5,6 +5,7 @@
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/operands/record_copies.h"
 #include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/pending_checks/pending_state.h"
 #include "debugger/engine/queries/check_frees.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
@@ -13,7 +14,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kPool = 1;
 constexpr uint16_t kNoMemory = 100;
 // The key of a second name without the class form: it matches no item
 // (a kind of its own, apart from the visits' kind 2 of nested programs).
@@ -22,7 +22,7 @@ constexpr uint8_t kTraceCode = 12, kTraceDelete = 13, kCheckCode = 22, kCheckDel
 
 chk_item** head_of(uint16_t list, uint16_t refusal) {
   if (list != kPendingTraces && list != kPendingChecks) svc_abort(refusal);
-  return &current_session()->pending_checks[list - kPendingTraces];
+  return &ses_pending().lists[list - kPendingTraces];
 }
 
 bool names_equal(const name_record* a, const name_record* b) {
@@ -99,8 +99,8 @@ int chk_add(const parsed_cmd* operand, uint16_t subid, uint16_t value) {
   parsed_cmd single = *operand;
   single.next = nullptr;
   parsed_cmd* copy = nullptr;
-  if (opr_copy_parse(&single, kPool, &copy) != 0) return kNoMemory;
-  auto* node = static_cast<chk_node*>(svc_alloc(sizeof(chk_node), kPool, 1, 0));
+  if (opr_copy_parse(&single, kKeptPool, &copy) != 0) return kNoMemory;
+  auto* node = static_cast<chk_node*>(svc_alloc(sizeof(chk_node), kKeptPool, 1, 0));
   if (node == nullptr) {
     opr_free_parse(copy);
     return 0;
@@ -113,15 +113,15 @@ int chk_add(const parsed_cmd* operand, uint16_t subid, uint16_t value) {
     *at = node;
     return 1;
   }
-  auto* item = static_cast<chk_item*>(svc_alloc(sizeof(chk_item), kPool, 1, 0));
+  auto* item = static_cast<chk_item*>(svc_alloc(sizeof(chk_item), kKeptPool, 1, 0));
   if (item == nullptr) {
     free_node(node);
     return 0;
   }
   item->operands = node;
   const bool with_second = qual->second_name != nullptr && class_flag(qual);
-  if (svc_copy_name(qual->name, kPool, &item->program) != 0 ||
-      (with_second && svc_copy_name(qual->second_name, kPool, &item->second) != 0)) {
+  if (svc_copy_name(qual->name, kKeptPool, &item->program) != 0 ||
+      (with_second && svc_copy_name(qual->second_name, kKeptPool, &item->second) != 0)) {
     free_item(item);
     return 0;
   }
@@ -189,7 +189,7 @@ int chk_list_ids(uint16_t list, chk_ids** ids) {
   for (chk_item* item = *head; item != nullptr; item = item->next)
     for (chk_node* n = item->operands; n != nullptr; n = n->next) ++count;
   if (count == 0) return 1;
-  auto* out = static_cast<chk_ids*>(svc_alloc(static_cast<uint32_t>(sizeof(uint16_t) * (count + 1)), 0, 1, 0));
+  auto* out = static_cast<chk_ids*>(svc_alloc(static_cast<uint32_t>(sizeof(uint16_t) * (count + 1)), kWorkPool, 1, 0));
   if (out == nullptr) return kNoMemory;
   for (chk_item* item = *head; item != nullptr; item = item->next)
     for (chk_node* n = item->operands; n != nullptr; n = n->next) out->ids[out->count++] = n->subid;

@@ -1,28 +1,28 @@
 // The check hooks: seven category slots (11-17) per table, one table for
 // threads with the hold flag and one for the others.
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/points/switch_settings.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
 
 void ses_set_check_hook(uint16_t category, check_hook callback, uint16_t mode) {
+  switch_settings& switches = ses_switches();
   if (category < 11 || category > 17) return;
-  dbq_session* session = current_session();
   const int slot = category - 11;
   if (mode == 0) {
-    session->check_hooks[slot] = callback;
-    session->check_hooks_other[slot] = nullptr;
+    switches.check_hooks[slot] = callback;
+    switches.check_hooks_other[slot] = nullptr;
   } else if (mode == 2) {
-    session->check_hooks[slot] = callback;
-    session->check_hooks_other[slot] = callback;
+    switches.check_hooks[slot] = callback;
+    switches.check_hooks_other[slot] = callback;
   }
 }
 
 int ses_call_check_hooks(uint16_t code, uint16_t reason, uint32_t thread, frm_frame* frame) {
-  dbq_session* session = current_session();
   const check_hook* table =
-      (thr_attributes(thread) & kThreadHold) != 0 ? session->check_hooks : session->check_hooks_other;
+      (thr_attributes(thread) & kThreadHold) != 0 ? ses_switches().check_hooks : ses_switches().check_hooks_other;
   int result = 0;
   for (int slot = 0; slot < kCheckHookSlots; ++slot)
     if (table[slot] != nullptr) result |= table[slot](code, reason, thread, frame);

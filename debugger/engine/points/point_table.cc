@@ -111,7 +111,7 @@ int pnt_set(uint16_t kind, prg_node* program, uint16_t section, uint32_t offset,
   if (!is_collection(kind) && data == nullptr) svc_abort(10702);
 
   if (program->point_table == nullptr) {
-    program->point_table = svc_alloc(sizeof(pnt_table), kUnitPool, 1, 0);
+    program->point_table = svc_alloc(sizeof(pnt_table), kSessionPool, 1, 0);
     if (program->point_table == nullptr) return 0;
   }
   pnt_table* table = pnt_table_of(program);
@@ -119,7 +119,7 @@ int pnt_set(uint16_t kind, prg_node* program, uint16_t section, uint32_t offset,
   pnt_entry** link = pnt_find_position(section, offset, head);
   pnt_entry* entry = *link;
   if (entry == nullptr || entry->section != section || entry->offset != offset) {
-    entry = static_cast<pnt_entry*>(svc_alloc(sizeof(pnt_entry), kUnitPool, 1, 0));
+    entry = static_cast<pnt_entry*>(svc_alloc(sizeof(pnt_entry), kSessionPool, 1, 0));
     if (entry == nullptr) {
       free_table_if_empty(program);
       return 0;

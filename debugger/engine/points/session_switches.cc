@@ -5,6 +5,7 @@
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/points/switch_settings.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/session/entry_frame.h"
@@ -17,7 +18,7 @@ constexpr uint16_t kUnitsClosed = 14;
 constexpr uint16_t kUnitsReleased = 16;
 constexpr uint16_t kThreadsLive = 4;
 
-bool switch_on(int bit) { return (current_session()->stop_switches & (1u << bit)) != 0; }
+bool switch_on(int bit) { return (ses_switches().stop & (1u << bit)) != 0; }
 
 struct switch_change {
   uint16_t groups;
@@ -39,7 +40,7 @@ void each_program(prg_node* root, F&& work) {
 }  // namespace
 
 void ses_set_switches(uint16_t mask, uint16_t value) {
-  uint8_t& switches = current_session()->stop_switches;
+  uint8_t& switches = ses_switches().stop;
   uint16_t changed = 0;
   for (int bit = 0; bit < 5; ++bit) {
     const uint16_t code = kSwitchCodes[bit];

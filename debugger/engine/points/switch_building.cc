@@ -5,6 +5,7 @@
 #include "debugger/engine/debuginfo/program_record.h"
 #include "debugger/engine/debuginfo/qdi_format.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/points/switch_settings.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/statements/record_lists.h"
@@ -151,7 +152,7 @@ void build_program(prg_node* program) {
     if (!cobol_kind) exit_points(out, f, record, program->version);
     call_points(out, f, record);
   }
-  const uint8_t switches = current_session()->stop_switches;
+  const uint8_t switches = ses_switches().stop;
   if (program->language == kCobolLanguage && (switches & 0x10) != 0) in_program_calls(out, program);
   statement_ranges(out, program);
   if ((switches & 0x08) != 0) scopes(out, program);

@@ -8,7 +8,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSwitchPool = 3;
 
 bool before(const sw_point* a, int16_t section, uint32_t offset) {
   return a->section < section || (a->section == section && a->offset < offset);
@@ -17,7 +16,7 @@ bool before(const sw_point* a, int16_t section, uint32_t offset) {
 }  // namespace
 
 sw_point* sw_create(int16_t section, uint32_t offset, uint16_t kind, int32_t value, uint16_t flags) {
-  auto* point = static_cast<sw_point*>(alloc_or_leave(sizeof(sw_point), kSwitchPool, 1, 0));
+  auto* point = static_cast<sw_point*>(alloc_or_leave(sizeof(sw_point), kSessionPool, 1, 0));
   point->section = section;
   point->offset = offset;
   point->flags = static_cast<uint16_t>((kind << 2) | (flags & kSwitchKind382));

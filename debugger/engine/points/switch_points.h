@@ -8,8 +8,11 @@
 #include <cstdint>
 
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/points/switch_settings.h"
 
 namespace debugengine {
+
+struct frm_frame;
 
 // Switch point kinds (the point kinds 1-9 and 18 of the point tables).
 enum : uint16_t {

@@ -1,6 +1,7 @@
 #include "debugger/engine/programs/change_hooks.h"
 
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/modules/module_list.h"
 
 namespace debugengine {
 namespace {
@@ -27,14 +28,13 @@ uint16_t unit_code(uint16_t notification, const prg_node* root) {
 
 void dbi_set_hook(uint16_t category, dbi_hook procedure) {
   int slot = slot_of(category);
-  if (slot >= 0) current_session()->dbi_hooks[slot] = procedure;
+  if (slot >= 0) ses_modules().hooks[slot] = procedure;
 }
 
 void dbi_notify_hooks(uint16_t notification) {
-  dbq_session* session = current_session();
-  for (dbi_hook hook : session->dbi_hooks) {
+  for (dbi_hook hook : ses_modules().hooks) {
     if (hook == nullptr) continue;
-    for (load_module* record = session->modules; record != nullptr; record = record->next) {
+    for (load_module* record = ses_modules().first; record != nullptr; record = record->next) {
       for (auto* root = static_cast<prg_node*>(record->first_unit); root != nullptr; root = root->next) {
         uint16_t code = unit_code(notification, root);
         if (code != 0) hook(code, root);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/modules/module_list.h"
 
 namespace debugengine {
 

@@ -8,6 +8,7 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/modules/load_modules.h"
+#include "debugger/engine/modules/module_list.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/programs/program_tree.h"
@@ -15,14 +16,12 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/start_settings.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 3;
-constexpr uint16_t kCallPool = 2;
-constexpr uint16_t kCallerPool = 5;
 constexpr uint16_t kSwitchAttrE = 0x400;
 constexpr uint16_t kSwitchNational = 0x800;
 
@@ -32,7 +31,7 @@ prg_node* first_unit(const load_module* record) { return static_cast<prg_node*>(
 
 template <typename F>
 void each_unit(F&& f) {
-  for (load_module* record = current_session()->modules; record != nullptr; record = record->next)
+  for (load_module* record = ses_modules().first; record != nullptr; record = record->next)
     for (prg_node* root = first_unit(record); root != nullptr; root = root->next) f(record, root);
 }
 
@@ -74,8 +73,7 @@ void sort_units(load_module* record) {
 
 // Frees every unit in state drop, and every module left without units.
 void free_dropped() {
-  dbq_session* session = current_session();
-  for (load_module* record = session->modules; record != nullptr;) {
+  for (load_module* record = ses_modules().first; record != nullptr;) {
     load_module* next = record->next;
     for (prg_node** link = reinterpret_cast<prg_node**>(&record->first_unit); *link != nullptr;) {
       if ((*link)->unit_state == kStateDrop) {
@@ -85,7 +83,7 @@ void free_dropped() {
         link = &(*link)->next;
       }
     }
-    if (record->first_unit == nullptr) lm_free_chain(lm_unlink(&session->modules, record));
+    if (record->first_unit == nullptr) lm_free_chain(lm_unlink(&ses_modules().first, record));
     record = next;
   }
 }
@@ -115,7 +113,7 @@ void note_dropped(EVT* event, const load_module* record) {
 }
 
 bool unit_may_stay(prg_node* root, std::vector<bool>& taken, char** ids, uint16_t id_count) {
-  uint16_t switches = current_session()->start_switches;
+  uint16_t switches = ses_start().switches;
   int match = -1;
   for (uint16_t i = 0; i < id_count && match < 0; ++i) {
     if (taken[i] || root->name == nullptr) continue;
@@ -143,7 +141,7 @@ uint32_t list_length(const stop_module* modules) {
 
 // One module of a load event: 1 when it was accepted.
 int load_one(const stop_module& event_module, EVT* event, uint32_t room) {
-  dbq_session* session = current_session();
+  module_list& loaded = ses_modules();
   char* name = cstr_or_leave(event_module.load_name);
   uint16_t object_count = 0;
   char** object_names = nullptr;
@@ -156,7 +154,7 @@ int load_one(const stop_module& event_module, EVT* event, uint32_t room) {
   if (created) {
     char* file_name = event_module.load_name_copy != nullptr ? cstr_or_leave(event_module.load_name_copy) : name;
     record = lm_create(kSessionPool, name, file_name, path, event_module.text_start, event_module.text_end, 1);
-    lm_add(&session->modules, record);
+    lm_add(&loaded.first, record);
   } else {
     lm_set_loaded(record, 1);
   }
@@ -168,7 +166,7 @@ int load_one(const stop_module& event_module, EVT* event, uint32_t room) {
   if (answer == 100) leave_call(-3);
   if (answer != 0 && answer != 1) svc_abort(11200);
   if (answer == 1) {  // no program IDs: the module is passed over
-    if (created) lm_free_chain(lm_unlink(&session->modules, record));
+    if (created) lm_free_chain(lm_unlink(&loaded.first, record));
     return 0;
   }
   {
@@ -206,7 +204,7 @@ int load_one(const stop_module& event_module, EVT* event, uint32_t room) {
   }
   sort_units(record);
   if (created && record->first_unit == nullptr) {
-    lm_free_chain(lm_unlink(&session->modules, record));
+    lm_free_chain(lm_unlink(&loaded.first, record));
     return 0;
   }
   note_module(event, kEventModulesLoaded, record->id, room);
@@ -251,13 +249,12 @@ int modules_unloaded(const stop_module* modules, EVT* event) {
 }
 
 void end_session() {
-  dbq_session* session = current_session();
   each_unit([](load_module* record, prg_node* root) {
     root->unit_state = kStateDrop;
     record->loaded = 0;
   });
   free_dropped();
-  session->modules = nullptr;
+  ses_modules().first = nullptr;
 }
 
 }  // namespace

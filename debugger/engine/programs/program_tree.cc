@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "debugger/engine/modules/module_list.h"
 #include "debugger/engine/programs/entry_names.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
@@ -51,15 +52,14 @@ void names_of(prg_node* node, name_record** first, name_record** second) {
 // 1 go on, 0 stopped, 100 no memory. The names are fresh copies, freed
 // after each visit.
 int visit_entry_names(prg_node* program, prg_visitor visitor, void* user, uint16_t bad_answer) {
-  constexpr uint16_t kVisitPool = 0;
   int32_t index = 0;
   uint32_t cursor = 0;
   name_record* name = nullptr;
-  int got = rec_next_entry_name(program, &index, &cursor, &name, kVisitPool);
+  int got = rec_next_entry_name(program, &index, &cursor, &name, kWorkPool);
   if (got == 100) return 100;
   if (got != 0) return 1;
   nam_free(name);
-  while ((got = rec_next_entry_name(program, &index, &cursor, &name, kVisitPool)) == 0) {
+  while ((got = rec_next_entry_name(program, &index, &cursor, &name, kWorkPool)) == 0) {
     prg_visit visit{kEntryNameVisit, name, nullptr, program};
     int answer = visitor(visit, user);
     nam_free(name);
@@ -114,7 +114,7 @@ prg_node* prg_find_by_number(int16_t program_id, prg_node* root) {
 }
 
 load_module* lm_find_by_id(uint16_t id) {
-  for (load_module* record = current_session()->modules; record != nullptr; record = record->next)
+  for (load_module* record = ses_modules().first; record != nullptr; record = record->next)
     if (record->id == id) return record;
   return nullptr;
 }
@@ -127,7 +127,7 @@ prg_node* tu_find_by_id(const load_module* record, uint16_t ordinal) {
 
 load_module* lm_find_by_name(const counted_text* name) {
   if (name == nullptr) return nullptr;
-  for (load_module* record = current_session()->modules; record != nullptr; record = record->next)
+  for (load_module* record = ses_modules().first; record != nullptr; record = record->next)
     if (same_text(record->name, name)) return record;
   return nullptr;
 }
@@ -159,8 +159,7 @@ prg_node* tu_find_by_program_id(const load_module* record, const counted_text* s
 }
 
 load_module* lm_next_with_info(load_module* record) {
-  for (record = record == nullptr ? current_session()->modules : record->next; record != nullptr;
-       record = record->next) {
+  for (record = record == nullptr ? ses_modules().first : record->next; record != nullptr; record = record->next) {
     for (auto* root = static_cast<prg_node*>(record->first_unit); root != nullptr; root = root->next)
       if (root->points_lifted == 0) return record;
   }
@@ -298,7 +297,7 @@ int prg_find_by_name(uint32_t thread, const name_record* first, const name_recor
       return kNameFound;
     }
   }
-  for (load_module* record = current_session()->modules; record != nullptr; record = record->next) {
+  for (load_module* record = ses_modules().first; record != nullptr; record = record->next) {
     for (auto* root = static_cast<prg_node*>(record->first_unit); root != nullptr; root = root->next) {
       if (prg_walk_kinds(root, mask, prg_match_name, &key) == 100) return kNameShortOfMemory;
       if (key.full_match != nullptr) {

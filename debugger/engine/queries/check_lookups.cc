@@ -1,6 +1,8 @@
 #include "debugger/engine/queries/check_lookups.h"
 
+#include "debugger/engine/data_checks/check_list.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/data_traces/trace_list.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/queries/name_records.h"
@@ -10,6 +12,7 @@
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
@@ -24,13 +27,13 @@ constexpr uint16_t kEffect = 0x0001;  // thread attribute bit 0: debugging in ef
 }  // namespace
 
 dchk_entry* qry_find_deferred_datachk(uint16_t id) {
-  for (dchk_entry* entry = current_session()->data_checks; entry != nullptr; entry = entry->next)
+  for (dchk_entry* entry = ses_checks().entries; entry != nullptr; entry = entry->next)
     if (entry->id == id) return entry;
   return nullptr;
 }
 
 const dtr_entry* qry_find_dtrace_entry(uint16_t id) {
-  for (const dtr_entry* entry = current_session()->data_traces; entry != nullptr; entry = entry->next)
+  for (const dtr_entry* entry = ses_traces().entries; entry != nullptr; entry = entry->next)
     if (entry->id == id) return entry;
   return nullptr;
 }
@@ -72,9 +75,7 @@ program_name_record qry_operand_program(const parsed_cmd* operand, bool set) {
   return {pair.first, pair.second, pair.kind_code};
 }
 
-bool qry_in_effect(uint32_t thread) {
-  return current_session()->threads != nullptr && (thr_attributes(thread) & kEffect) != 0;
-}
+bool qry_in_effect(uint32_t thread) { return ses_run().threads != nullptr && (thr_attributes(thread) & kEffect) != 0; }
 
 bool qry_state_thread(uint32_t thread, qry_asked_thread* asked) {
   asked->thread = qry_thread(thread);

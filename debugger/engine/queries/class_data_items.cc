@@ -10,6 +10,7 @@
 #include "debugger/engine/names/listing_mark.h"
 #include "debugger/engine/operands/expression_nodes.h"
 #include "debugger/engine/operands/message_records.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
@@ -19,7 +20,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoMemory = 100;
 constexpr uint16_t kNoStorageDescription = 34;
 constexpr uint8_t kListingMark = 0x10;  // node flags: the item is left out of listings
@@ -106,7 +106,7 @@ void qry_class_data_entry(const class_item& item, uint16_t section, const value_
   object_node.operand = &left;
   name_node.parent = &object_node;
   if (nam_is_excluded(record, nullptr, nullptr, nullptr) != 0) object_node.flags |= kListingMark;
-  current_session()->eval_state &= static_cast<uint8_t>(~0x01);
+  ses_operand().eval_state &= static_cast<uint8_t>(~0x01);
   result_hold hold;
   const uint16_t status = cnv_evaluate_item(item.program, nullptr, thread, &object_node,
                                             item_modes{1, 1, 0, 0}, nullptr, &hold.result);

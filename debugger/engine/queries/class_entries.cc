@@ -17,7 +17,6 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kClassNotFound = 53263;
-constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kClasses = 8;
 
 // Replaces the name by its alias in the program's repository (none keeps

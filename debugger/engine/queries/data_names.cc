@@ -7,13 +7,14 @@
 #include "debugger/engine/operands/expression_parser.h"
 #include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr size_t kLongestName = 0xFFFF;
 
 int refuse_name(const char* text) {
@@ -57,14 +58,14 @@ name_record* qry_work_name(const char* text) {
   return svc_make_name(static_cast<uint16_t>(length), 0, text, kWorkPool);
 }
 
-void qry_name_case_hold::hold(dbq_session* session) {
-  session_ = session;
-  saved_ = session->mode_settings[0];
-  session->mode_settings[0] = 0;
+void qry_name_case_hold::hold() {
+  modes_ = &ses_modes();
+  saved_ = modes_->kinds[0];
+  modes_->kinds[0] = 0;
 }
 
 qry_name_case_hold::~qry_name_case_hold() {
-  if (session_ != nullptr) session_->mode_settings[0] = saved_;
+  if (modes_ != nullptr) modes_->kinds[0] = saved_;
 }
 
 }  // namespace debugengine

@@ -9,6 +9,7 @@
 #include "debugger/engine/data/name_resolution.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/parsed_records.h"
+#include "debugger/engine/queries/mode_settings.h"
 
 namespace debugengine {
 
@@ -49,10 +50,10 @@ class qry_name_case_hold {
   qry_name_case_hold(const qry_name_case_hold&) = delete;
   qry_name_case_hold& operator=(const qry_name_case_hold&) = delete;
   ~qry_name_case_hold();
-  void hold(dbq_session* session);
+  void hold();
 
  private:
-  dbq_session* session_ = nullptr;
+  mode_settings* modes_ = nullptr;
   uint16_t saved_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "debugger/engine/analysis/subcommand_codes.h"
 #include "debugger/engine/evaluator/operation_evaluator.h"
 #include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/operands/subcommand_parser.h"
 #include "debugger/engine/queries/data_names.h"
@@ -17,11 +18,11 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoMemory = 100;
 constexpr size_t kTokenReach = 0xFFFF;  // offsets and lengths of the token table are 16-bit
 constexpr char kHead[] = "DTRACE ";
@@ -44,7 +45,7 @@ int refuse_name(uint16_t number, const char* text) {
 constexpr uint16_t kUnreadable = 0x0008 | 0x0100;
 
 bool readable_thread(uint32_t thread) {
-  if (current_session()->threads == nullptr) return false;
+  if (ses_run().threads == nullptr) return false;
   return (thr_attributes(thread) & kUnreadable) == 0;
 }
 
@@ -128,7 +129,7 @@ int qry_evaluate_object_ref(const char* data_name, const program_name_record* pr
   if (const int status = qry_parse_data_operand(data_name, program, level, thread, &operand); status != 0)
     return status;
   const uint32_t asked = qry_thread(thread);
-  current_session()->eval_state &= static_cast<uint8_t>(~0x01);
+  ses_operand().eval_state &= static_cast<uint8_t>(~0x01);
   item_result result;
   const uint16_t status = cnv_evaluate_item(operand->in_qual->program, operand->level, asked, operand->condition,
                                             item_modes{static_cast<uint8_t>(with_value ? 1 : 0), 0, 1, 0}, operand->operand_text, &result);

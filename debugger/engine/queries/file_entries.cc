@@ -129,7 +129,7 @@ counted_text* compile_time_text(prg_node* root) {
   const dbi_ref at = root->unit_header_ref + kUnitHead + pad4(static_cast<uint32_t>(descriptor));
   const uint8_t* text = dbi_area_span(root, at, static_cast<uint32_t>(length));
   if (text == nullptr) svc_abort(19036);
-  auto* copy = static_cast<counted_text*>(svc_alloc(static_cast<uint32_t>(length) + 2, 2, 0, 0));
+  auto* copy = static_cast<counted_text*>(svc_alloc(static_cast<uint32_t>(length) + 2, kCallPool, 0, 0));
   if (copy == nullptr) leave_call(-3);
   copy->length = static_cast<uint16_t>(length);
   std::memcpy(text_bytes(copy), text, static_cast<size_t>(length));

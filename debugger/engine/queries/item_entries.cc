@@ -8,8 +8,9 @@
 #include "debugger/engine/evaluator/operation_evaluator.h"
 #include "debugger/engine/names/caller_name_lists.h"
 #include "debugger/engine/operands/message_records.h"
-#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/operands/record_copies.h"
+#include "debugger/engine/operands/record_frees.h"
 #include "debugger/engine/queries/data_operand.h"
 #include "debugger/engine/queries/program_names.h"
 #include "debugger/engine/queries/query_frame.h"
@@ -22,7 +23,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoMemory = 100;
 constexpr uint8_t kDescribing = 0x02;  // eval_state bit 1: attributes are described, no value read
 constexpr uint16_t kNoMessage = 19102;
@@ -32,8 +32,8 @@ constexpr uint16_t kUnexpectedStatus = 19104;
 // Evaluation state bit 1 set while the item is described, cleared on every
 // way out.
 struct describing_hold {
-  describing_hold() { current_session()->eval_state |= kDescribing; }
-  ~describing_hold() { current_session()->eval_state &= static_cast<uint8_t>(~kDescribing); }
+  describing_hold() { ses_operand().eval_state |= kDescribing; }
+  ~describing_hold() { ses_operand().eval_state &= static_cast<uint8_t>(~kDescribing); }
   describing_hold(const describing_hold&) = delete;
   describing_hold& operator=(const describing_hold&) = delete;
 };
@@ -50,7 +50,7 @@ int16_t item_records_of(const char* data_name, uint16_t format, const program_na
   if (const int16_t refused = checked(qry_parse_data_operand(data_name, program, level, thread, &operand));
       refused != 0)
     return refused;
-  current_session()->eval_state &= static_cast<uint8_t>(~0x01);
+  ses_operand().eval_state &= static_cast<uint8_t>(~0x01);
   item_result result;
   uint16_t status;
   {

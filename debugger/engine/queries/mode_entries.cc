@@ -1,6 +1,7 @@
 // DBQ_MODE, the session's modes, and DBQ_GVER, the engine's version.
 #include <mutex>
 
+#include "debugger/engine/queries/mode_settings.h"
 #include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/stops/api_threads.h"
 
@@ -19,13 +20,13 @@ bool accepted(uint16_t kind, uint16_t mode) {
   }
 }
 
-void store(dbq_session* session, uint16_t kind, uint16_t mode) {
+void store(uint16_t kind, uint16_t mode) {
   if (kind == 1)
-    session->syntax_option = mode;
+    ses_modes().syntax_option = mode;
   else if (kind == 9)
     ses_set_mode(mode);
   else
-    session->mode_settings[kind - 2] = mode;
+    ses_modes().kinds[kind - 2] = mode;
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ void store(dbq_session* session, uint16_t kind, uint16_t mode) {
 DEBUGENGINE_EXPORT int16_t DBQ_MODE(dbq_session* handle, uint32_t kind_slot, uint32_t mode_slot) {
   std::lock_guard hold(engine_entry_lock());
   if (!ses_is_session(handle)) return 1;
-  current_session() = handle;
+  ses_enter(handle);
   // Both arrive in 32-bit slots; only their low 16 bits are the values.
   const uint16_t kind = static_cast<uint16_t>(kind_slot);
   const uint16_t mode = static_cast<uint16_t>(mode_slot);
@@ -48,7 +49,7 @@ DEBUGENGINE_EXPORT int16_t DBQ_MODE(dbq_session* handle, uint32_t kind_slot, uin
   else if (!accepted(kind, mode))
     result = 3;
   else
-    store(handle, kind, mode);
+    store(kind, mode);
   trace.finished();
   trace.result(&result);
   return result;

@@ -8,6 +8,7 @@
 #include "debugger/engine/data/data_lists.h"
 #include "debugger/engine/data/program_names.h"
 #include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/queries/class_data_items.h"
 #include "debugger/engine/queries/data_names.h"
@@ -23,7 +24,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint16_t kNoMemory = 100;
 constexpr uint16_t kClassNotFound = 53263;
 constexpr uint16_t kNoClassData = 53266;
@@ -42,7 +42,7 @@ constexpr section_bit kSections[] = {{0x8000, 1}, {0x4000, 2}, {0x2000, 3}, {0x1
 // The session's scope list cleared at the start (what it points at went
 // with the last call's work pool) and freed on every way out.
 struct scope_hold {
-  scope_hold() { current_session()->scopes = nullptr; }
+  scope_hold() { ses_operand().scopes = nullptr; }
   ~scope_hold() { nam_free_scope_list(); }
   scope_hold(const scope_hold&) = delete;
   scope_hold& operator=(const scope_hold&) = delete;

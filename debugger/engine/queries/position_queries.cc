@@ -38,7 +38,6 @@ constexpr uint16_t kNoStatementAtBase = 53255;
 constexpr uint16_t kModeAboveTwo = 53257;
 
 constexpr uint16_t kFileRelativeLine = 1;
-constexpr uint16_t kRoutePool = 3;
 constexpr uint8_t kIncludedText = 0x01;  // stmt_pos::attr
 constexpr uint8_t kNoStopPoint = 0x04;
 constexpr uint32_t kLongestText = 0xFFFF;
@@ -100,7 +99,7 @@ SPO* caller_spo(const stmt_pos* position) {
 }
 
 stmt_pos* route_position() {
-  auto* position = static_cast<stmt_pos*>(alloc_or_leave(sizeof(stmt_pos), kRoutePool, 1, 0));
+  auto* position = static_cast<stmt_pos*>(alloc_or_leave(sizeof(stmt_pos), kSessionPool, 1, 0));
   position->tag = kPositionTag;
   return position;
 }

@@ -4,20 +4,21 @@
 #include "debugger/engine/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
 namespace {
 
 void write_buffer(const void* bytes, uint32_t size) {
-  tgt_mem_request request{nullptr, nullptr, 0, current_session()->pcob_block, size, const_cast<void*>(bytes)};
+  tgt_mem_request request{nullptr, nullptr, 0, ses_debuggee().pcob_block, size, const_cast<void*>(bytes)};
   if (eng_write_target(&request) != 0) svc_abort(11960);
 }
 
 int run_on(uint32_t thread) {
-  const dbq_session* session = current_session();
-  return eng_run_procedure_on_thread(session->alt_debug_entry, thread, session->pcob_block) == 0 ? 0
-                                                                                                 : kRequestsImpossible;
+  return eng_run_procedure_on_thread(ses_debuggee().alt_debug_entry, thread, ses_debuggee().pcob_block) == 0
+             ? 0
+             : kRequestsImpossible;
 }
 
 }  // namespace

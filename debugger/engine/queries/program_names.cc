@@ -9,12 +9,12 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 constexpr uint32_t kProgramKinds = 6;     // programs and nested programs
 constexpr uint32_t kClassOrMethod = 1544;  // classes and methods
 constexpr uint32_t kEntryNames = 0x80000002;  // outermost programs and their secondary entries
@@ -26,7 +26,7 @@ bool program_family(uint16_t kind) { return (kind & 0xF000) == 0x1000; }
 
 uint32_t qry_thread(uint32_t thread) {
   if (thread != 0) return thread;
-  const thr_table* table = current_session()->threads;
+  const thr_table* table = ses_run().threads;
   return table == nullptr ? 0 : table->selected_thread;
 }
 

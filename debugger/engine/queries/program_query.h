@@ -28,7 +28,7 @@ int16_t run_program_query(int32_t trace_code, dbq_session* handle, ERR** err, bo
         more(trace);
       },
       [&]() -> int16_t {
-        name_case.hold(handle);
+        name_case.hold();
         prg_node* node = qry_program_node(program, thread);
         return node == nullptr ? int16_t{1} : body(node);
       },

@@ -101,7 +101,7 @@ int16_t run_query(int32_t trace_code, dbq_session* handle, ERR** err, bool place
   std::lock_guard hold(engine_entry_lock());
   if (!ses_is_session(handle)) return 2;
   if (err == nullptr || !places_given) return -1;
-  current_session() = handle;
+  ses_enter(handle);
   entry_trace trace(trace_code);
   if (has_inputs) {
     trace.open();

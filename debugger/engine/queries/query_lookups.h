@@ -10,6 +10,8 @@
 
 namespace debugengine {
 
+struct prg_node;
+
 inline constexpr uint16_t kNoSuchModule = 53248;
 inline constexpr uint16_t kNoSuchUnit = 53249;
 inline constexpr uint16_t kNoSuchFile = 53250;

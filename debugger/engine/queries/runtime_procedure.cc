@@ -10,6 +10,8 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/stops/run_state.h"
+#include "debugger/engine/target/debuggee_state.h"
 
 namespace debugengine {
 namespace {
@@ -31,7 +33,7 @@ int16_t take_result(const PRI& answer, uint32_t thread, PRO* result) {
     rtq_release_result(answer.result_address, answer.result_length, thread);
     return refuse(kCannotRun);
   }
-  void* work = svc_alloc(answer.result_length, 0, 0, 0);
+  void* work = svc_alloc(answer.result_length, kWorkPool, 0, 0);
   if (work == nullptr) {
     rtq_release_result(answer.result_address, answer.result_length, thread);
     leave_call(-3);
@@ -48,12 +50,11 @@ int16_t run_procedure(const PRI* request, uint32_t thread, PRO* result) {
   if (request == nullptr || result == nullptr || request->total_length < sizeof(PRI) ||
       request->total_length > kPcobLimit)
     return refuse(kNoRequest);
-  const dbq_session* session = current_session();
-  if (session->alt_debug_entry == 0 || (session->run_flags & 1) == 0) return refuse(kCannotRun);
+  if (ses_debuggee().alt_debug_entry == 0 || (ses_run().flags & 1) == 0) return refuse(kCannotRun);
   const uint32_t asked = qry_thread(thread);
   if (asked == 0) return refuse(kNoThread);
   const uint32_t size = request->total_length;
-  auto* copy = static_cast<PRI*>(svc_alloc(size, 0, 0, 0));
+  auto* copy = static_cast<PRI*>(svc_alloc(size, kWorkPool, 0, 0));
   if (copy == nullptr) leave_call(kNoRequestCopy);
   std::memcpy(copy, request, size);
   switch (rtq_run_procedure(copy, size, asked)) {

@@ -1,12 +1,12 @@
 #include "debugger/engine/records/operand_split.h"
 
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kWorkPool = 0;
 
 bool blank(char ch) { return ch == ' ' || ch == '\t'; }
 

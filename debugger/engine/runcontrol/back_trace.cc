@@ -8,6 +8,7 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/queries/statement_position.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/runcontrol/flow_state.h"
 #include "debugger/engine/runcontrol/flow_trace.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -45,7 +46,7 @@ cursor newer_of(cursor at) {
   return {};
 }
 cursor newest_record() {
-  for (ftr_block* block = current_session()->flow_newest; block != nullptr; block = block->older)
+  for (ftr_block* block = ses_flow().newest; block != nullptr; block = block->older)
     if (block->used > 0) return {block, block->used - 1u};
   return {};
 }
@@ -68,8 +69,7 @@ struct filter {
 };
 
 uint32_t start_depth_limit(uint32_t thread) {
-  const dbq_session* session = current_session();
-  if (session->bktr_depth != 0) return session->bktr_depth;
+  if (ses_back_trace().depth != 0) return ses_back_trace().depth;
   if ((thr_attributes(thread) & (kUnknownThreadBit | kThreadEnded)) != 0) return 1;
   frm_frame* frame = frm_next_program(thread, nullptr);
   return frame != nullptr ? frm_count_depth(frame, nullptr) : 1;
@@ -115,20 +115,21 @@ int no_record() {
   return 0;
 }
 
-uint64_t available_base(const dbq_session* session) {
-  return (session->flow_flags & kWrapped) != 0 ? session->flow_keep : session->flow_written;
+uint64_t available_base() {
+  const flow_state& flow = ses_flow();
+  return (flow.flags & kWrapped) != 0 ? flow.keep : flow.written;
 }
 
 int backward(filter pass, uint16_t n, FTR** out) {
-  dbq_session* session = current_session();
+  back_trace_state& back = ses_back_trace();
   cursor start;
-  uint64_t available = available_base(session);
-  if (session->bktr_block == nullptr) {
+  uint64_t available = available_base();
+  if (back.block == nullptr) {
     start = newest_record();
   } else {
-    start = older_of({session->bktr_block, session->bktr_index});
+    start = older_of({back.block, back.index});
     if (!start.valid()) return no_record();
-    available -= session->bktr_consumed;
+    available -= back.consumed;
   }
   const uint32_t limit = pass.depth_limit;
   uint32_t found = 0;
@@ -139,18 +140,18 @@ int backward(filter pass, uint16_t n, FTR** out) {
       last_depth = at.entry().depth;
     }
   if (found == 0) return no_record();
-  session->bktr_depth = last_depth;
+  back.depth = last_depth;
 
   const std::vector<FTR*> blocks = make_blocks(found);
   pass.depth_limit = limit;
   uint32_t filled = 0;
   for (cursor at = start; filled < found; at = older_of(at)) {
-    ++session->bktr_consumed;
+    ++back.consumed;
     if (!pass.passes(at.entry())) continue;
     fill_entry(at.entry(), entry_at(blocks, filled++));
     if (filled == found) {
-      session->bktr_block = at.block;
-      session->bktr_index = at.index;
+      back.block = at.block;
+      back.index = at.index;
     }
   }
   *out = blocks.front();
@@ -158,9 +159,9 @@ int backward(filter pass, uint16_t n, FTR** out) {
 }
 
 int forward(filter pass, uint16_t n, FTR** out) {
-  dbq_session* session = current_session();
-  if (session->bktr_block == nullptr) return no_record();
-  const cursor start = newer_of({session->bktr_block, session->bktr_index});
+  back_trace_state& back = ses_back_trace();
+  if (back.block == nullptr) return no_record();
+  const cursor start = newer_of({back.block, back.index});
   if (!start.valid()) return no_record();
   const uint32_t limit = pass.depth_limit;
   uint32_t found = 0;
@@ -176,16 +177,16 @@ int forward(filter pass, uint16_t n, FTR** out) {
     last = at;
   }
   if (found == 0) return no_record();
-  session->bktr_depth = last.entry().depth;
+  back.depth = last.entry().depth;
   if (found < n) {
     // The walk passed the newest record: the position rests on it, so
     // that later calls still answer from the trace.
     last = newest_record();
     walked_to_last = walked;
   }
-  session->bktr_block = last.block;
-  session->bktr_index = last.index;
-  session->bktr_consumed -= walked_to_last;
+  back.block = last.block;
+  back.index = last.index;
+  back.consumed -= walked_to_last;
 
   // Filled from the last entry backwards: the result too runs newest first.
   const std::vector<FTR*> blocks = make_blocks(found);
@@ -200,26 +201,27 @@ int forward(filter pass, uint16_t n, FTR** out) {
 }  // namespace
 
 void bktr_reset() {
-  dbq_session* session = current_session();
-  if (session->bktr_started == 0) return;
-  session->bktr_started = 0;
-  session->bktr_block = nullptr;
-  session->bktr_index = 0;
-  session->bktr_consumed = 0;
-  session->bktr_depth = 0;
+  back_trace_state& back = ses_back_trace();
+  if (back.started == 0) return;
+  back.started = 0;
+  back.block = nullptr;
+  back.index = 0;
+  back.consumed = 0;
+  back.depth = 0;
 }
 
 int bktr_run(const parsed_cmd* command, uint16_t unit, uint16_t count, FTR** out) {
+  flow_state& flow = ses_flow();
+  back_trace_state& back = ses_back_trace();
   if (unit > 1) svc_abort(26201);
   if (count == 0) count = 65535;
   *out = nullptr;
-  dbq_session* session = current_session();
-  if ((session->flow_flags & kCollecting) == 0 && session->flow_newest == nullptr) {
+  if ((flow.flags & kCollecting) == 0 && flow.newest == nullptr) {
     svc_add_message(3872, "");
     return 0;
   }
   const uint8_t direction = command->operand_flags & kDirectionMask;
-  if (direction != 0 && session->bktr_started == 0) {
+  if (direction != 0 && back.started == 0) {
     if (direction == kForward)
       svc_add_message(3873, "%.1s", "+");
     else
@@ -231,8 +233,8 @@ int bktr_run(const parsed_cmd* command, uint16_t unit, uint16_t count, FTR** out
     return 1;
   }
   if (direction != 0 && direction != kForward) svc_abort(26202);
-  if (session->flow_written == 0) {
-    if (direction == 0) session->bktr_started = 1;
+  if (flow.written == 0) {
+    if (direction == 0) back.started = 1;
     *out = make_blocks(0).front();
     return 1;
   }
@@ -241,7 +243,7 @@ int bktr_run(const parsed_cmd* command, uint16_t unit, uint16_t count, FTR** out
       command->thread_operand != nullptr ? command->thread_operand->kind : static_cast<uint8_t>(kThreadsSelected);
   const filter pass{unit, kind, thread, start_depth_limit(thread)};
   if (direction == 0) {
-    session->bktr_started = 1;
+    back.started = 1;
     return backward(pass, count, out);
   }
   return forward(pass, count, out);

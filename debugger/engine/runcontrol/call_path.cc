@@ -12,6 +12,7 @@
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/statements/statement_search.h"
 #include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/stops/current_stop.h"
 #include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {
@@ -88,15 +89,14 @@ uint16_t entry_kind(const path_entry& entry) {
 }
 
 void walk(path_builder& path) {
-  const dbq_session* session = current_session();
   frm_frame* first = frm_first(0);
   while (first != nullptr && first->kind == kHiddenKind) first = first->next;
   if (first == nullptr) return;
   bool skip = false;
   if (first->kind == kProgramFrame) {
     path_entry& entry = path.program_entry(2, first);
-    if (session->stop_positions != nullptr) {
-      entry.position = *session->stop_positions;
+    if (ses_stop().positions != nullptr) {
+      entry.position = *ses_stop().positions;
       entry.position.route_next = nullptr;
       entry.position.section_name = entry.position.paragraph_name = nullptr;
     }

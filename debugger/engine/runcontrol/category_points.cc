@@ -2,6 +2,7 @@
 // removing them again.
 #include "debugger/engine/runcontrol/category_points.h"
 
+#include "debugger/engine/modules/module_list.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/records/counted_texts.h"
@@ -88,7 +89,7 @@ void pnt_clear_category(uint16_t category, prg_node* program, bool nested) {
       clear_in_node(category, program);
     return;
   }
-  for (load_module* module = current_session()->modules; module != nullptr; module = module->next)
+  for (load_module* module = ses_modules().first; module != nullptr; module = module->next)
     for (auto* root = static_cast<prg_node*>(module->first_unit); root != nullptr; root = root->next)
       clear_in_tree(category, root);
 }

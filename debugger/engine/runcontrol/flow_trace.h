@@ -9,13 +9,11 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/runcontrol/flow_state.h"
 
 namespace debugengine {
 
-// Flow flags of the session.
-inline constexpr uint8_t kNotifying = 0x01;
-inline constexpr uint8_t kCollecting = 0x02;
-inline constexpr uint8_t kWrapped = 0x04;
+struct frm_frame;
 
 // Entries a buffer keeps at most: a number to keep of 0 is this many.
 inline constexpr uint16_t kKeepMost = 65535;

@@ -12,6 +12,8 @@
 
 namespace debugengine {
 
+struct frm_frame;
+
 // Location kinds of a run target (the low 4 bits of loc_node::kind).
 enum : uint8_t {
   kRunStatement = 1, kRunEntry = 2, kRunExit = 3, kRunKinds = 4, kRunNext = 5, kRunFile = 6, kRunPending = 8,

@@ -6,12 +6,14 @@
 #include "debugger/engine/deferred/deferred_points.h"
 #include "debugger/engine/deferred/unit_loading.h"
 #include "debugger/engine/frames/frames.h"
+#include "debugger/engine/operands/parsed_records.h"
 #include "debugger/engine/runcontrol/category_points.h"
 #include "debugger/engine/runcontrol/run_until.h"
 #include "debugger/engine/runcontrol/run_until_planting.h"
+#include "debugger/engine/runcontrol/run_until_state.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/operands/parsed_records.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
@@ -28,14 +30,15 @@ void planted(int done) {
   if (done == 0 || done == 100) leave_call(-3);
 }
 
-void next_target(dbq_session* session, loc_node* target, uint16_t code, frm_frame* frame) {
+void next_target(loc_node* target, uint16_t code, frm_frame* frame) {
+  run_until_state& until = ses_run_until();
   prg_node* program = frame->program;
   if (code == 1 && (target->flags & (kGlobal | kLocal)) == (kGlobal | kLocal)) {
     // A call from an activation that is calling makes NEXT local.
     frm_frame* caller = frm_next_program(0, frame);
     if (caller != nullptr && caller->state == kTransferCall) {
       target->flags = static_cast<uint8_t>(target->flags & ~kGlobal);
-      session->runt_flags = static_cast<uint8_t>((session->runt_flags | kReturnEvents) & ~kSecondEntry);
+      until.flags = static_cast<uint8_t>((until.flags | kReturnEvents) & ~kSecondEntry);
     }
   }
   if ((target->flags & kGlobal) != 0) {
@@ -43,25 +46,23 @@ void next_target(dbq_session* session, loc_node* target, uint16_t code, frm_fram
     return;
   }
   if (code == 1) {
-    if (session->runt_next_frame == nullptr) {
+    if (until.next_frame == nullptr) {
       planted(runt_plant_next_in(program, frame->entry_ordinal == 1));
     } else if (pnt_category_planted(program, kRunCategory)) {
       // A nested invocation of the stepped program must not stop.
       pnt_clear_category(kRunCategory, program, false);
     }
   } else if (leaves(code)) {
-    if (frame == session->runt_next_frame) {
-      session->runt_next_frame = nullptr;
-    } else if (code == 2 && session->runt_next_frame != nullptr &&
-               frm_next_program(0, frame) == session->runt_next_frame) {
+    if (frame == until.next_frame) {
+      until.next_frame = nullptr;
+    } else if (code == 2 && until.next_frame != nullptr && frm_next_program(0, frame) == until.next_frame) {
       // An invocation called from the stepped one returns to it: its
       // statements stop again (a recursive one took them away).
-      prg_node* stepped = session->runt_next_frame->program;
+      prg_node* stepped = until.next_frame->program;
       if (!pnt_category_planted(stepped, kRunCategory)) planted(runt_plant_next_in(stepped, false));
     }
   } else if (code == 4) {
-    if (frame == session->runt_next_frame || session->runt_next_frame == nullptr)
-      planted(runt_plant_next_in(program, false));
+    if (frame == until.next_frame || until.next_frame == nullptr) planted(runt_plant_next_in(program, false));
   } else {
     svc_abort(26620);
   }
@@ -74,17 +75,17 @@ void arm_parked(parsed_cmd* resolved, uint16_t) {
 }  // namespace
 
 int runt_flow_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
+  run_until_state& until = ses_run_until();
   if (frame == nullptr || frame->kind != kProgramFrame || frame->program == nullptr) svc_abort(26621);
-  dbq_session* session = current_session();
-  loc_node* target = session->runt_target;
+  loc_node* target = until.target;
   if (target == nullptr) return 0;
   const uint8_t kind = target->kind & 0x0F;
   if (kind == kRunEntry || kind == kRunExit) {
-    if (session->run_until_thread != 0 && thread != session->run_until_thread) return 0;
-  } else if (thread != session->run_until_thread) {
+    if (until.thread != 0 && thread != until.thread) return 0;
+  } else if (thread != until.thread) {
     return 0;
   }
-  if (code == 0 || code > 8 || (session->runt_flags & (1u << (code - 1))) == 0) return 0;
+  if (code == 0 || code > 8 || (until.flags & (1u << (code - 1))) == 0) return 0;
   prg_node* program = frame->program;
   switch (kind) {
     case kRunStatement: {
@@ -95,7 +96,7 @@ int runt_flow_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
       return 0;
     }
     case kRunFile: {
-      const prog_qual* in = session->runt_programs;
+      const prog_qual* in = until.programs;
       if (pnt_category_planted(program, kRunCategory) || in == nullptr || in->program != program) return 0;
       if (runt_plant_file(program, target) == 100) leave_call(-3);
       return 0;
@@ -104,10 +105,10 @@ int runt_flow_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
       if (!pnt_category_planted(program, kRunCategory) && runt_plant_matching(program, target) != 0) leave_call(-3);
       return 0;
     case kRunNext:
-      next_target(session, target, code, frame);
+      next_target(target, code, frame);
       return 0;
     case kRunOut:
-      if (leaves(code) && frame == session->runt_out_frame) session->runt_out_frame = nullptr;
+      if (leaves(code) && frame == until.out_frame) until.out_frame = nullptr;
       return 0;
     default:
       return 0;
@@ -121,7 +122,7 @@ void runt_module_hook(uint16_t code, prg_node* root) {
       return;
     case 9:
       if (LER* errors = ler_take(kRunCategory); errors != nullptr) {
-        if (EVT* evt = current_session()->cur_evt; evt != nullptr) evt->run_target = errors;
+        if (EVT* evt = ses_run().evt; evt != nullptr) evt->run_target = errors;
       }
       return;
     case 8: case 12:

@@ -3,12 +3,14 @@
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/locations/location_nodes.h"
 #include "debugger/engine/locations/location_statements.h"
-#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/points/point_table.h"
 #include "debugger/engine/runcontrol/category_points.h"
 #include "debugger/engine/runcontrol/run_until.h"
+#include "debugger/engine/runcontrol/run_until_state.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
+#include "debugger/engine/stops/current_stop.h"
 #include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {
@@ -25,7 +27,7 @@ int plant_at(prg_node* program, int16_t section, uint32_t offset) {
 // The statements a resolver attached to a work copy of the target's node.
 template <typename Resolver>
 int plant_resolved(prg_node* program, const loc_node* target, Resolver resolve) {
-  auto* node = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kLocationPool, 1, 0));
+  auto* node = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kWorkPool, 1, 0));
   if (node == nullptr) return 100;
   node->kind_code = kLocNodeRecord;
   node->kind = target->kind;
@@ -70,7 +72,7 @@ int runt_plant_out(const loc_node*) {
   const uint32_t thread = thr_selected();
   frm_frame* innermost = frm_first(thread);
   if (innermost == nullptr || innermost->kind != kProgramFrame || innermost->program == nullptr ||
-      current_session()->stop_program == nullptr)
+      ses_stop().program == nullptr)
     return refuse_out(4002);
   // The first frame outwards that records where control comes back.
   frm_frame* caller = innermost->next;
@@ -79,7 +81,7 @@ int runt_plant_out(const loc_node*) {
   if (caller == nullptr) return refuse_out(4003);
   if (const int planted = plant_at(caller->program, caller->to.section, caller->to.offset); planted != 0)
     return planted;
-  current_session()->runt_out_frame = caller;
+  ses_run_until().out_frame = caller;
   return 0;
 }
 
@@ -101,7 +103,7 @@ int runt_plant_matching(prg_node* program, const loc_node* target) {
   constexpr int kMost = 16;
   const prog_qual* matches[kMost];
   int count = 0;
-  if (runt_match_programs(program, current_session()->runt_programs, matches, kMost, &count) != 0) return 0;
+  if (runt_match_programs(program, ses_run_until().programs, matches, kMost, &count) != 0) return 0;
   for (int i = 0; i < count; ++i) {
     int status = 0;
     switch (target->kind & 0x0F) {

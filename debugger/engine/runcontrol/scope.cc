@@ -2,6 +2,7 @@
 // session has a scope.
 #include "debugger/engine/runcontrol/scope.h"
 
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
@@ -9,7 +10,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kScopePool = 1;
 
 void free_names(prog_qual* scope) {
   if (scope->name != nullptr) nam_free(scope->name);
@@ -19,21 +19,21 @@ void free_names(prog_qual* scope) {
 
 // The record, made when there is none; null on memory shortage.
 prog_qual* reused_scope() {
-  dbq_session* session = current_session();
-  if (session->scope != nullptr) {
-    free_names(session->scope);
-    return session->scope;
+  operand_state& operands = ses_operand();
+  if (operands.implicit_scope != nullptr) {
+    free_names(operands.implicit_scope);
+    return operands.implicit_scope;
   }
-  auto* made = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kScopePool, 1, 0));
+  auto* made = static_cast<prog_qual*>(svc_alloc(sizeof(prog_qual), kKeptPool, 1, 0));
   if (made == nullptr) return nullptr;
   made->kind_code = kProgQualRecord;
   made->name_index = 1;
-  session->scope = made;
+  operands.implicit_scope = made;
   return made;
 }
 
 name_record* copy_name(const name_record* name) {
-  return svc_make_name(name->length, name->flag, name_bytes(name), kScopePool);
+  return svc_make_name(name->length, name->flag, name_bytes(name), kKeptPool);
 }
 
 // The qualifier kind a program node stands for.
@@ -50,12 +50,12 @@ uint8_t kind_of(const prg_node* program) {
 }  // namespace
 
 int ses_set_scope(prg_node* program) {
-  dbq_session* session = current_session();
+  operand_state& operands = ses_operand();
   if (program == nullptr) {
-    if (session->scope != nullptr) {
-      free_names(session->scope);
-      svc_free(session->scope);
-      session->scope = nullptr;
+    if (operands.implicit_scope != nullptr) {
+      free_names(operands.implicit_scope);
+      svc_free(operands.implicit_scope);
+      operands.implicit_scope = nullptr;
     }
     return 1;
   }

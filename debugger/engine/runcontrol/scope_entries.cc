@@ -1,6 +1,6 @@
 // DBQ_SCOP sets the scope; DBQ_SKIP moves the selected thread's resume
 // point to another statement of its program.
-#include "debugger/engine/runcontrol/run_control_entries.h"
+#include "debugger/engine/debugengine.h"
 
 #include "debugger/engine/commands/stop_position.h"
 #include "debugger/engine/commands/subcommand_frame.h"

@@ -16,7 +16,6 @@ namespace debugengine {
 namespace {
 
 constexpr uint16_t kPositionTag = 0x600;
-constexpr uint16_t kListPool = 1;
 // What the walks answer.
 enum : int { kFound = 0, kEnd = 1, kEveryStatement = 2, kNoMemory = 100 };
 // The scope start's reference at a control entry and at kind 473: they
@@ -32,7 +31,7 @@ bool handled(const pnt_handled* list, int32_t index) {
 
 // A block with `index` as its first item; null on a shortage.
 pnt_handled* new_block(int32_t index) {
-  auto* block = static_cast<pnt_handled*>(svc_alloc(sizeof(pnt_handled), kListPool, 1, 0));
+  auto* block = static_cast<pnt_handled*>(svc_alloc(sizeof(pnt_handled), kKeptPool, 1, 0));
   if (block != nullptr) block->items[0] = index;
   return block;
 }

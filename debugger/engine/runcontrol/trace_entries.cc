@@ -1,6 +1,6 @@
 // DBQ_FTR and DBQ_DFTR start and stop the flow trace, DBQ_BKTR walks it,
 // DBQ_CALS gives the call path.
-#include "debugger/engine/runcontrol/run_control_entries.h"
+#include "debugger/engine/debugengine.h"
 
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/runcontrol/back_trace.h"

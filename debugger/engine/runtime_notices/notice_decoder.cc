@@ -13,7 +13,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kHeldPool = 3;
 
 enum : uint16_t {
   kNone = 0,
@@ -55,7 +54,7 @@ rtq_message* message_of(const DEBUG_MESSAGE_ENTRY& entry) {
   char* utf8 = read_text(entry.text, 0, kUnreadableMessageText);
   char* ansi = nullptr;
   if (svc_convert_codepage(kUtf8ToAnsi, utf8, &ansi, nullptr) != 0) leave_call(-3);
-  rtq_message* message = rtq_make_message(kHeldPool, entry.number, entry.severity, ansi);
+  rtq_message* message = rtq_make_message(kSessionPool, entry.number, entry.severity, ansi);
   if (ansi != nullptr) svc_free(ansi);
   svc_free(utf8);
   return message;
@@ -80,7 +79,7 @@ uint16_t driver_text(uint64_t address, uint64_t* value, void** data) {
   DEBUG_DRIVER_TEXT notice{};
   read_field(address, &notice, kUnreadableDriverRecord);
   *value = notice.value;
-  *data = read_text(notice.text, kHeldPool, kUnreadableDriverText);
+  *data = read_text(notice.text, kSessionPool, kUnreadableDriverText);
   return kDriverText;
 }
 
@@ -90,7 +89,7 @@ uint16_t report(uint64_t address, uint64_t* value, void** data) {
   *value = notice.return_address;
   uint8_t block[kReportBlockSize];
   if (!rtq_read_debuggee(notice.word, block, sizeof block)) svc_abort(kUnreadableReportBlock);
-  *data = rtq_copy_block(block, kHeldPool);
+  *data = rtq_copy_block(block, kSessionPool);
   return kReport;
 }
 
@@ -101,10 +100,10 @@ uint16_t exception(uint64_t address, uint64_t* value, void** data) {
   read_field(address, &notice, kUnreadableException);
   *value = notice.return_address;
   if (notice.kind == 1) {
-    *data = rtq_make_exception(kHeldPool, kExceptionObject, 0, nullptr);
+    *data = rtq_make_exception(kSessionPool, kExceptionObject, 0, nullptr);
   } else if (notice.kind == 0) {
     char* text = has_text(notice.index) ? read_text(notice.name, 0, kUnreadableException) : nullptr;
-    *data = rtq_make_exception(kHeldPool, kExceptionWithCode, notice.index, text);
+    *data = rtq_make_exception(kSessionPool, kExceptionWithCode, notice.index, text);
     if (text != nullptr) svc_free(text);
   } else {
     svc_abort(kUnknownExceptionKind);

@@ -52,7 +52,7 @@ int first_two(const DEBUG_REQUEST& request, const request_errors& errors) {
 // past the answer's field is the debuggee's damage: the name is cut there.
 int class_name_record(const DEBUG_REQUEST& request, uint16_t pool, name_record** name) {
   const size_t length = std::min<size_t>(request.class_name_length, sizeof request.class_name - 1);
-  char* utf8 = static_cast<char*>(svc_alloc(static_cast<uint32_t>(length + 1), 0, 1, 0));
+  char* utf8 = static_cast<char*>(svc_alloc(static_cast<uint32_t>(length + 1), kWorkPool, 1, 0));
   if (utf8 == nullptr) return kEngineShortOfMemory;
   std::memcpy(utf8, request.class_name, length);
   utf8[length] = '\0';

@@ -4,6 +4,7 @@
 // DBQ_PCOB (queries/procedure_requests.h).
 #include "debugger/engine/runtime_requests/request_exchange.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -22,29 +23,29 @@ int transfer(bool write, uint64_t address, void* bytes, uint32_t size) {
 }  // namespace
 
 int rtq_pcob_block(uint32_t size) {
-  dbq_session* session = current_session();
-  if (session->pcob_block != 0 && session->pcob_size == size) return 0;
-  if (session->pcob_block != 0) {
-    eng_free_target(session->pcob_block);
-    session->pcob_block = 0;
-    session->pcob_size = 0;
+  debuggee_state& debuggee = ses_debuggee();
+  if (debuggee.pcob_block != 0 && debuggee.pcob_size == size) return 0;
+  if (debuggee.pcob_block != 0) {
+    eng_free_target(debuggee.pcob_block);
+    debuggee.pcob_block = 0;
+    debuggee.pcob_size = 0;
   }
   uint64_t block = 0;
   if (int made = rtq_target_block(size, kPcobRefused, kPcobOther, &block); made != 0) return made;
-  session->pcob_block = block;
-  session->pcob_size = size;
+  debuggee.pcob_block = block;
+  debuggee.pcob_size = size;
   return 0;
 }
 
 int rtq_run_procedure(void* block, uint32_t size, uint32_t thread) {
+  debuggee_state& debuggee = ses_debuggee();
   if (block == nullptr || size == 0) svc_abort(kPcobWrite);
-  if (!rtq_requests_possible() || current_session()->alt_debug_entry == 0) return kRequestsImpossible;
+  if (!rtq_requests_possible() || debuggee.alt_debug_entry == 0) return kRequestsImpossible;
   if (int made = rtq_pcob_block(size); made != 0) return made;
-  dbq_session* session = current_session();
-  if (transfer(true, session->pcob_block, block, size) != 0) svc_abort(kPcobWrite);
-  if (eng_run_procedure_on_thread(session->alt_debug_entry, thread, session->pcob_block) != 0)
+  if (transfer(true, debuggee.pcob_block, block, size) != 0) svc_abort(kPcobWrite);
+  if (eng_run_procedure_on_thread(debuggee.alt_debug_entry, thread, debuggee.pcob_block) != 0)
     return kRequestsImpossible;
-  if (transfer(false, session->pcob_block, block, size) != 0) svc_abort(kPcobRead);
+  if (transfer(false, debuggee.pcob_block, block, size) != 0) svc_abort(kPcobRead);
   return 0;
 }
 

@@ -9,6 +9,8 @@
 #include "debugger/engine/runtime_notices/debuggee_texts.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/stops/run_state.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -40,9 +42,9 @@ int utf8_name(const name_record* name, char** text, uint32_t* length) {
 }  // namespace
 
 bool rtq_requests_possible() {
-  const dbq_session* session = current_session();
-  if ((session->run_flags & 1) == 0) return false;
-  return session->cur_evt == nullptr || session->cur_evt->type != kModulesLoaded;
+  run_state& run = ses_run();
+  if ((run.flags & 1) == 0) return false;
+  return run.evt == nullptr || run.evt->type != kModulesLoaded;
 }
 
 int rtq_target_block(uint32_t size, uint16_t refused, uint16_t other, uint64_t* address) {
@@ -60,14 +62,13 @@ int rtq_target_block(uint32_t size, uint16_t refused, uint16_t other, uint64_t* 
 
 int rtq_prepare() {
   if (!rtq_requests_possible()) return kRequestsImpossible;
-  dbq_session* session = current_session();
-  if (session->request_block != 0) return 0;
-  return rtq_target_block(kRequestBlockSize, kBlockRefused, kBlockOther, &session->request_block);
+  if (ses_debuggee().request_block != 0) return 0;
+  return rtq_target_block(kRequestBlockSize, kBlockRefused, kBlockOther, &ses_debuggee().request_block);
 }
 
 int rtq_exchange(DEBUG_REQUEST& request, const name_record* name, const request_errors& errors) {
-  const uint64_t block = current_session()->request_block;
-  if (current_session()->request_entry == 0) return kRequestsImpossible;
+  const uint64_t block = ses_debuggee().request_block;
+  if (ses_debuggee().request_entry == 0) return kRequestsImpossible;
   request.status = 0;
   char* text = nullptr;
   uint32_t length = 0;

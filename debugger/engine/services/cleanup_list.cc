@@ -2,28 +2,27 @@
 
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine {
 
 cleanup_node* ses_add_cleanup(void (*procedure)()) {
-  auto* node = static_cast<cleanup_node*>(svc_alloc(sizeof(cleanup_node), 3, 0, 0));
+  auto* node = static_cast<cleanup_node*>(svc_alloc(sizeof(cleanup_node), kSessionPool, 0, 0));
   if (node == nullptr) svc_abort(9999);
-  dbq_session* session = current_session();
   node->procedure = procedure;
-  node->next = session->cleanup;
-  session->cleanup = node;
+  node->next = ses_services().cleanup;
+  ses_services().cleanup = node;
   return node;
 }
 
 void ses_free_block_list() {
-  dbq_session* session = current_session();
-  for (cleanup_node* node = session->cleanup; node != nullptr;) {
+  for (cleanup_node* node = ses_services().cleanup; node != nullptr;) {
     node->procedure();
     cleanup_node* next = node->next;
     svc_free(node);
     node = next;
   }
-  session->cleanup = nullptr;
+  ses_services().cleanup = nullptr;
 }
 
 void svc_start_noop() {}

@@ -7,6 +7,8 @@
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/pool_chunks.h"
+#include "debugger/engine/services/service_state.h"
+#include "debugger/engine/session/caller_procedures.h"
 #include "debugger/engine/session/entry_frame.h"
 
 namespace debugengine {
@@ -20,7 +22,7 @@ constexpr char kChunkEnd[9] = "AREA_END";
 void* zeroed_system_memory(size_t size) { return std::calloc(1, size); }
 chunk_source system_memory = zeroed_system_memory;
 
-unsigned char*& pool_head(uint16_t pool) { return current_session()->pools[pool]; }
+unsigned char*& pool_head(uint16_t pool) { return ses_services().pools[pool]; }
 
 void give_back_to_system(unsigned char* chunk) { std::free(chunk - sizeof(unsigned char*)); }
 
@@ -87,7 +89,7 @@ unsigned char* take_from_new_chunk(uint32_t need, uint16_t pool) {
 void* pool_take(uint32_t size, uint16_t pool) {
   uint32_t need = std::max<uint32_t>((size + 15) & ~7u, 16);
   if (need <= kLargestSearched) {
-    for (unsigned char* chunk = current_session()->pools[pool]; chunk != nullptr; chunk = next_chunk(chunk)) {
+    for (unsigned char* chunk = ses_services().pools[pool]; chunk != nullptr; chunk = next_chunk(chunk)) {
       if (load32(chunk + kLargestFree) < need) continue;
       if (unsigned char* taken = take_from_chunk(chunk, need, pool)) return taken;
     }
@@ -112,10 +114,10 @@ unsigned char* chunk_in_chain(unsigned char* chain, const unsigned char* address
 // `address`, also among the pool-0 chunks that open work scopes set aside:
 // found before anything at the address is read.
 held_chunk chunk_holding(const unsigned char* address) {
-  dbq_session* session = current_session();
+  service_state& services = ses_services();
   for (uint16_t pool = 0; pool < kChunkPools; ++pool)
-    if (unsigned char* chunk = chunk_in_chain(session->pools[pool], address)) return {chunk, &session->pools[pool]};
-  for (work_memory_scope* scope = session->work_scopes; scope != nullptr; scope = scope->enclosing())
+    if (unsigned char* chunk = chunk_in_chain(services.pools[pool], address)) return {chunk, &services.pools[pool]};
+  for (work_memory_scope* scope = services.work_scopes; scope != nullptr; scope = scope->enclosing())
     if (unsigned char* chunk = chunk_in_chain(scope->set_aside(), address)) return {chunk, &scope->set_aside()};
   return {};
 }
@@ -178,7 +180,7 @@ void* svc_alloc(uint32_t size, uint16_t pool, uint16_t fill, int8_t fill_byte) {
   if (pool > kCallerPool) svc_abort(16102);
   void* memory;
   if (pool == kCallerPool) {
-    memory = current_session()->alloc_proc(size);
+    memory = ses_caller().alloc(size);
     if (memory == nullptr) leave_call(-2);
   } else {
     memory = pool_take(size, pool);
@@ -222,17 +224,17 @@ void svc_free_all_pools() {
   for (uint16_t pool = 0; pool < kChunkPools; ++pool) free_pool(pool);
 }
 
-work_memory_scope::work_memory_scope() : session_(current_session()) {
-  outer_ = session_->pools[0];
-  enclosing_ = session_->work_scopes;
-  session_->pools[0] = nullptr;
-  session_->work_scopes = this;
+work_memory_scope::work_memory_scope() : services_(&ses_services()) {
+  outer_ = services_->pools[0];
+  enclosing_ = services_->work_scopes;
+  services_->pools[0] = nullptr;
+  services_->work_scopes = this;
 }
 
 work_memory_scope::~work_memory_scope() {
-  free_chain(session_->pools[0]);
-  session_->pools[0] = outer_;
-  session_->work_scopes = enclosing_;
+  free_chain(services_->pools[0]);
+  services_->pools[0] = outer_;
+  services_->work_scopes = enclosing_;
 }
 
 void set_chunk_source(chunk_source source) { system_memory = source != nullptr ? source : zeroed_system_memory; }

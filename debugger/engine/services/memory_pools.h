@@ -23,9 +23,18 @@
 
 namespace debugengine {
 
-struct dbq_session;
+struct service_state;
 
-inline constexpr uint16_t kCallerPool = 5;
+// The pools by what their callers keep in them.
+inline constexpr uint16_t kWorkPool = 0;     // one call's temporaries; emptied at the normal end of every call
+inline constexpr uint16_t kKeptPool = 1;     // what commands keep across calls (points, data checks, data
+                                             // traces, kept operands) and the code-set conversions' results
+inline constexpr uint16_t kCallPool = 2;     // the messages queued by the current call and other blocks of
+                                             // one call that outlive a work_memory_scope; emptied like pool 0
+inline constexpr uint16_t kSessionPool = 3;  // session records: start data, load modules, debug information,
+                                             // the program tree, threads, stops, clean-up nodes
+inline constexpr uint16_t kSparePool = 4;    // no fixed use; freed at session end
+inline constexpr uint16_t kCallerPool = 5;   // the front end's allocator
 inline constexpr uint32_t kLargestRequest = 0xEFFFFFDF;
 
 // `size` usable bytes of `pool`, set to `fill_byte` when `fill` is non-zero.
@@ -64,7 +73,7 @@ class work_memory_scope {
   work_memory_scope* enclosing() const { return enclosing_; }
 
  private:
-  dbq_session* session_;
+  service_state* services_;
   unsigned char* outer_;
   work_memory_scope* enclosing_;
 };

@@ -6,12 +6,12 @@
 
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine {
 namespace {
 
 constexpr uint16_t kBadConversion = 16400;
-constexpr uint16_t kMessagePool = 2;
 
 enum class kind { signed_number, unsigned_number, single_byte, double_byte };
 
@@ -72,7 +72,7 @@ char* make_insert(const conversion& c, va_list& values) {
 }
 
 void append_to_queue(msg_item* item) {
-  msg_item** link = &current_session()->messages;
+  msg_item** link = &ses_services().messages;
   while (*link != nullptr) link = &(*link)->next;
   *link = item;
 }
@@ -80,7 +80,7 @@ void append_to_queue(msg_item* item) {
 }  // namespace
 
 void svc_add_message(uint16_t number, const char* format, ...) {
-  auto* item = static_cast<msg_item*>(alloc_or_leave(sizeof(msg_item), kMessagePool, 1, 0));
+  auto* item = static_cast<msg_item*>(alloc_or_leave(sizeof(msg_item), kCallPool, 1, 0));
   append_to_queue(item);
   item->number = number;
   if (format == nullptr) return;
@@ -101,18 +101,18 @@ void svc_add_message(uint16_t number, const char* format, ...) {
 }
 
 ERR* svc_make_err() {
-  dbq_session* session = current_session();
+  service_state& services = ses_services();
   uint16_t count = 0;
-  for (msg_item* item = session->messages; item != nullptr; item = item->next) ++count;
+  for (msg_item* item = services.messages; item != nullptr; item = item->next) ++count;
   if (count == 0) return nullptr;
   auto* err = static_cast<ERR*>(svc_alloc(static_cast<uint32_t>(err_size(count)), kCallerPool, 1, 0));
   err->count = count;
-  for (ERR_ENTRY* entry = err->entries; session->messages != nullptr; ++entry) {
-    msg_item* item = session->messages;
+  for (ERR_ENTRY* entry = err->entries; services.messages != nullptr; ++entry) {
+    msg_item* item = services.messages;
     entry->number = item->number;
     entry->insert_count = item->insert_count;
     std::memcpy(entry->inserts, item->inserts, sizeof entry->inserts);
-    session->messages = item->next;
+    services.messages = item->next;
     svc_free(item);
   }
   return err;

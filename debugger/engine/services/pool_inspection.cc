@@ -2,6 +2,7 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/pool_chunks.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine {
 
@@ -9,7 +10,7 @@ using namespace chunk_layout;
 
 std::vector<chunk_view> pool_chunks(uint16_t pool) {
   std::vector<chunk_view> chunks;
-  for (unsigned char* chunk = current_session()->pools[pool]; chunk != nullptr; chunk = next_chunk(chunk)) {
+  for (unsigned char* chunk = ses_services().pools[pool]; chunk != nullptr; chunk = next_chunk(chunk)) {
     chunk_view view{load32(chunk + kChunkSize), load32(chunk + kLargestFree), {}};
     for (uint32_t at = load32(chunk + kFreeHead); at != 0; at = load32(chunk + at + kFreeNext))
       view.free_sizes.push_back(load32(chunk + at + kBlockSize));

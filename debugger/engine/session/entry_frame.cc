@@ -1,11 +1,12 @@
 #include "debugger/engine/session/entry_frame.h"
 
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine {
 
 void leave_call(int16_t status) {
-  current_session()->status = status;
+  current_session()->services.status = status;
   throw engine_exit{};
 }
 

@@ -10,10 +10,20 @@
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/services/messages.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/services/messages.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine {
+
+// Makes `session` the current session of this thread (current_session(),
+// session/session_block.h).
+void ses_enter(dbq_session* session);
+// True while a session is current on this thread.
+bool ses_is_current();
+// After an exit: the queued messages dropped and the work pools released;
+// the session's status.
+int16_t ses_exit_status();
 
 // Thrown only by leave_call; never crosses an extern "C" entry.
 struct engine_exit {};
@@ -26,7 +36,7 @@ struct engine_exit {};
 // null) and the work pools are released.
 template <typename Work>
 int16_t run_in_entry_frame(dbq_session* session, ERR** err, Work&& work) {
-  current_session() = session;
+  ses_enter(session);
   ses_data_may_change();
   try {
     int16_t result = work();
@@ -34,9 +44,7 @@ int16_t run_in_entry_frame(dbq_session* session, ERR** err, Work&& work) {
     svc_free_work_pools();
     return result;
   } catch (const engine_exit&) {
-    session->messages = nullptr;
-    svc_free_work_pools();
-    return session->status;
+    return ses_exit_status();
   }
 }
 

@@ -1,4 +1,5 @@
 #include "debugger/engine/session/live_sessions.h"
+#include "debugger/engine/session/session_block.h"
 
 #include <set>
 

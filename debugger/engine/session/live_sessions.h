@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine {
 

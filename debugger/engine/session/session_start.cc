@@ -15,6 +15,7 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/session/live_sessions.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/run_to_stop.h"
 #include "debugger/engine/target/target_calls.h"
@@ -22,7 +23,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 3;
 
 // A pool-3 copy of a zero-terminated text; null when there is no memory.
 char* copy_string(const char* text) {
@@ -38,12 +38,12 @@ void free_if(void* block) {
 
 void free_start_request() {
   dbq_session* session = current_session();
-  start_request* request = session->start_request;
+  start_request* request = session->start.request;
   if (request == nullptr) return;
   free_if(request->program_name);
   free_if(request->parameters);
   svc_free(request);
-  session->start_request = nullptr;
+  session->start.request = nullptr;
 }
 
 void free_directory_array(char** directories) {
@@ -53,8 +53,8 @@ void free_directory_array(char** directories) {
 
 void free_directories() {
   dbq_session* session = current_session();
-  if (session->dbi_dirs != nullptr) free_directory_array(session->dbi_dirs);
-  session->dbi_dirs = nullptr;
+  if (session->start.dbi_dirs != nullptr) free_directory_array(session->start.dbi_dirs);
+  session->start.dbi_dirs = nullptr;
 }
 
 // The request of the start: null when there is no memory for it.
@@ -116,13 +116,13 @@ void check_drained(const EVT& record) {
 int ses_start_debuggee(EVT* first, EVT* second, uint32_t* process_id, bool first_start) {
   dbq_session* session = current_session();
   target_event event{};
-  if (const int answer = eng_start_target(session->start_request, &event); answer != 0) return answer;
+  if (const int answer = eng_start_target(session->start.request, &event); answer != 0) return answer;
   if (first_start) ses_register_hooks();
-  session->threads = thr_table_create(kSessionPool);
-  evt_handle_target_event(session->threads, &event);
+  session->run.threads = thr_table_create(kSessionPool);
+  evt_handle_target_event(session->run.threads, &event);
   drain(first);
   event.kind = kTargetModulesLoaded;
-  evt_handle_target_event(session->threads, &event);
+  evt_handle_target_event(session->run.threads, &event);
   *process_id = event.process_id;
   evt_free_event(&event);
   drain(second);
@@ -153,12 +153,12 @@ int16_t ses_start(uint32_t process_id, const char* program, uint16_t detach, con
   dbq_session* session = current_session();
   start_request* request = make_request(process_id, program, detach, parameters, control);
   if (request == nullptr) return -3;
-  if (directories != nullptr && !copy_directories(directories, &session->dbi_dirs)) {
-    session->start_request = request;
+  if (directories != nullptr && !copy_directories(directories, &session->start.dbi_dirs)) {
+    session->start.request = request;
     free_start_request();
     return -3;
   }
-  session->start_request = request;
+  session->start.request = request;
   ses_add_cleanup(free_start_request);
   ses_add_cleanup(free_directories);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine {
 

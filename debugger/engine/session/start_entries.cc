@@ -8,6 +8,7 @@
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/session/entry_trace.h"
 #include "debugger/engine/session/live_sessions.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/target/target_calls.h"
@@ -16,7 +17,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSwitch0400 = 0x0400;
 constexpr uint16_t kSwitch8000 = 0x8000;
 constexpr uint8_t kInitialStopSwitches = 0x01 | 0x10;
 
@@ -70,16 +70,16 @@ void trace_outputs(entry_trace& trace, const start_args& args, const int16_t* re
 }
 
 void fill_session(dbq_session* session, const start_args& args) {
-  session->max_breakpoints = args.max_breakpoints;
-  session->max_count_points = args.max_count_points;
-  session->start_switches = args.switches;
-  session->code_set = 0;
-  session->switch_0400 = (args.switches & kSwitch0400) != 0 ? 1 : 0;
-  session->alloc_proc = args.alloc;
-  session->message_proc = args.message;
-  session->prompt_proc = args.prompt;
-  if (args.conversions != nullptr) session->cnv_proc = *args.conversions;
-  session->stop_switches = kInitialStopSwitches | ((args.switches & kSwitch8000) != 0 ? 0x08 : 0);
+  session->start.max_breakpoints = args.max_breakpoints;
+  session->start.max_count_points = args.max_count_points;
+  session->start.switches = args.switches;
+  session->modes.code_set = 0;
+  session->start.switch_0400 = (args.switches & kCodeSwitch) != 0 ? 1 : 0;
+  session->caller.alloc = args.alloc;
+  session->caller.message = args.message;
+  session->caller.prompt = args.prompt;
+  if (args.conversions != nullptr) session->caller.conversions = *args.conversions;
+  session->switches.stop = kInitialStopSwitches | ((args.switches & kSwitch8000) != 0 ? 0x08 : 0);
 }
 
 int16_t start_session(const start_args& args) {
@@ -108,7 +108,7 @@ int16_t start_session(const start_args& args) {
                                      args.directories, args.control, args.lid, args.process_id_out, args.tlt);
     returned = true;
     if (answer != 0) return answer;
-    if (args.code == kCallAttach) session->attached = 1;
+    if (args.code == kCallAttach) session->start.attached = 1;
     evt_stop_reason(kEvtStart, 0, 0, 0, thr_current_session(), 0);
     CCD* copy = ses_copy_subcommands(kCallerPool);
     if (args.ccd != nullptr) *args.ccd = copy;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "debugger/engine/session/entry_trace.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine {
 namespace {
@@ -24,11 +25,11 @@ std::string trace_library_path() {
 }
 
 void forget_trace_library(dbq_session* session) {
-  session->trace_lib = nullptr;
-  session->trace_logfile = nullptr;
-  session->trace_logging = nullptr;
-  session->trace_cleartime = nullptr;
-  session->trace_checktime = nullptr;
+  session->trace.library = nullptr;
+  session->trace.logfile = nullptr;
+  session->trace.logging = nullptr;
+  session->trace.cleartime = nullptr;
+  session->trace.checktime = nullptr;
 }
 
 }  // namespace
@@ -40,22 +41,22 @@ void ses_load_trace_library() {
   if (path.empty() || stat(path.c_str(), &facts) != 0) return;
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return;
-  session->trace_logfile = reinterpret_cast<trace_logfile_procedure>(dlsym(library, "LogFile"));
-  session->trace_logging = reinterpret_cast<trace_logging_procedure>(dlsym(library, "Logging"));
-  session->trace_cleartime = reinterpret_cast<trace_cleartime_procedure>(dlsym(library, "ClearTimeFile"));
-  session->trace_checktime = reinterpret_cast<trace_checktime_procedure>(dlsym(library, "CheckTime"));
-  if (session->trace_logfile == nullptr || session->trace_logging == nullptr || session->trace_cleartime == nullptr ||
-      session->trace_checktime == nullptr) {
+  session->trace.logfile = reinterpret_cast<trace_logfile_procedure>(dlsym(library, "LogFile"));
+  session->trace.logging = reinterpret_cast<trace_logging_procedure>(dlsym(library, "Logging"));
+  session->trace.cleartime = reinterpret_cast<trace_cleartime_procedure>(dlsym(library, "ClearTimeFile"));
+  session->trace.checktime = reinterpret_cast<trace_checktime_procedure>(dlsym(library, "CheckTime"));
+  if (session->trace.logfile == nullptr || session->trace.logging == nullptr || session->trace.cleartime == nullptr ||
+      session->trace.checktime == nullptr) {
     // A library without the four entries would be called through null.
     dlclose(library);
     forget_trace_library(session);
     return;
   }
-  const int32_t cleared = session->trace_cleartime();
-  const int32_t wanted = session->trace_logfile(0);
+  const int32_t cleared = session->trace.cleartime();
+  const int32_t wanted = session->trace.logfile(0);
   if (wanted != 0) {
-    session->trace_lib = library;
-    session->trace_logfile(2);
+    session->trace.library = library;
+    session->trace.logfile(2);
     return;
   }
   if (cleared == 0) {
@@ -63,12 +64,12 @@ void ses_load_trace_library() {
     forget_trace_library(session);
     return;
   }
-  session->trace_lib = library;
+  session->trace.library = library;
 }
 
 void ses_unload_trace_library() {
   dbq_session* session = current_session();
-  if (session->trace_lib != nullptr) dlclose(session->trace_lib);
+  if (session->trace.library != nullptr) dlclose(session->trace.library);
   forget_trace_library(session);
 }
 

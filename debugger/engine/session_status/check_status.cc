@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "debugger/engine/analysis/operand_analysis.h"
+#include "debugger/engine/data_checks/check_list.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/data_traces/trace_list.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
+#include "debugger/engine/pending_checks/pending_state.h"
 #include "debugger/engine/session_status/session_status.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/thread_operations.h"
@@ -93,7 +96,7 @@ void deferred_lines(const chk_node* node, uint8_t kind, uint32_t thread, bool no
 // `list`, or none when there is neither.
 template <typename Entry>
 std::vector<status_line> status_lines(const Entry* set, uint16_t list, uint8_t kind, uint32_t thread) {
-  const chk_item* pending = current_session()->pending_checks[list - kPendingTraces];
+  const chk_item* pending = ses_pending().lists[list - kPendingTraces];
   std::vector<status_line> lines;
   if (set == nullptr && pending == nullptr) return lines;
   const bool no_effect = (thr_attributes(thread) & kThreadReleased) != 0;
@@ -114,14 +117,14 @@ std::vector<status_line> status_lines(const Entry* set, uint16_t list, uint8_t k
 
 DCS* stat_checks(uint8_t kind, uint32_t thread) {
   std::vector<dcs_entry> made;
-  for (const status_line& line : status_lines(current_session()->data_checks, kPendingChecks, kind, thread))
+  for (const status_line& line : status_lines(ses_checks().entries, kPendingChecks, kind, thread))
     made.push_back({line.id, line.state, line.thread});
   return dchk_state_list(made);
 }
 
 DTS* stat_traces(uint8_t kind, uint32_t thread) {
   std::vector<dts_entry> made;
-  for (const status_line& line : status_lines(current_session()->data_traces, kPendingTraces, kind, thread))
+  for (const status_line& line : status_lines(ses_traces().entries, kPendingTraces, kind, thread))
     made.push_back({line.id, line.state, line.flags, 0, line.thread});
   return dtr_state_list(made);
 }

@@ -15,46 +15,6 @@
 
 namespace debugengine {
 
-// One statement position of a deferred location.
-struct dsc_position {
-  uint16_t flag;         // bit 0x04 of the position's flags, as 0 or 1
-  uint16_t zero;
-  uint32_t number;       // in the location's numbering mode; 0 for a position by name
-  uint16_t verb;         // the verb number, 0 without one
-  uint16_t first;        // the first number of the "-" form, 0 without one
-  char* name;            // the paragraph or section name, or null
-};
-struct dsc_position_list {
-  uint16_t count;
-  uint16_t zero;
-  dsc_position positions[1];
-};
-inline constexpr size_t dsc_position_list_size(size_t count) {
-  return offsetof(dsc_position_list, positions) + count * sizeof(dsc_position);
-}
-struct dsc_pair {
-  dsc_position_list* start;
-  dsc_position_list* end;  // null when the location is no range
-};
-// One deferred operation (the caller's memory, each entry a block).
-struct DSC {
-  DSC* next;
-  uint16_t code;           // the subcommand code of the operation
-  uint16_t zero;
-  program_name_record program;
-  uint8_t numbering;       // 0 mode 0, 1 mode 1, 2 modes 8-10
-  uint8_t location_kind;   // 1 statements, 2 ENTRY, 3 EXIT, 4 STMT(, 0 "*"
-  uint16_t value;          // breakpoints: the subcommand ID; count points: 1 with CLEAR
-  uint16_t deletion;       // breakpoints: 0 delete, 1 EFFECT, 2 NOEFFECT
-  uint16_t pair_count;
-  dsc_pair pairs[1];
-};
-inline constexpr size_t dsc_size(size_t pairs) { return offsetof(DSC, pairs) + pairs * sizeof(dsc_pair); }
-
-struct FTS {
-  uint16_t keep;  // the number of flow-trace entries kept
-};
-
 struct stat_outputs {
   BTU** breakpoints;
   DSC** deferred_breakpoints;

@@ -2,7 +2,10 @@
 // memory.
 #include "debugger/engine/commands/subcommand_frame.h"
 #include "debugger/engine/deferred/deferred_points.h"
+#include "debugger/engine/operands/operand_state.h"
 #include "debugger/engine/queries/name_records.h"
+#include "debugger/engine/runcontrol/flow_state.h"
+#include "debugger/engine/runcontrol/flow_trace.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session_status/session_status.h"
@@ -16,22 +19,20 @@ constexpr subcommand_entry kStatus{20, kCallStatus, 27820, false};
 constexpr uint16_t kNoRecords = 27821;
 constexpr uint16_t kBadThreadKind = 27822;
 constexpr uint16_t kUnexpectedStatus = 27823;
-constexpr uint8_t kFlowBuffer = 0x02;
 constexpr uint16_t kTraceBtu = 0x0016, kTraceDsc = 0x0018, kTraceFts = 0x001C, kTraceDts = 0x001D,
                    kTraceDcs = 0x001E, kTraceProgramName = 0x0033, kTraceThreadId = 0x0301;
 
 bool chosen(const parsed_cmd* first, uint8_t bit) { return (first->option_flags & (kOptAll | bit)) != 0; }
 
 FTS* flow_trace_status() {
-  const dbq_session* session = current_session();
-  if ((session->flow_flags & kFlowBuffer) == 0) return nullptr;
+  if ((ses_flow().flags & kCollecting) == 0) return nullptr;
   auto* fts = static_cast<FTS*>(alloc_or_leave(sizeof(FTS), kCallerPool, 1, 0));
-  fts->keep = session->flow_keep;
+  fts->keep = ses_flow().keep;
   return fts;
 }
 
 program_name_record* scope_status() {
-  const prog_qual* scope = current_session()->scope;
+  const prog_qual* scope = ses_operand().implicit_scope;
   if (scope == nullptr) return nullptr;
   prg_name_pair_record pair{};
   const int made = scope->program != nullptr ? prg_name_pair(scope->program, &pair, kCallerPool)

@@ -1,3 +1,4 @@
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/statements/section_table.h"
 
 #include <cstring>
@@ -73,7 +74,7 @@ uint16_t rec_storage_entry(prg_node* program, int16_t number, counted_text** nam
   const uint16_t kind = get_u16(entry);
   const bool named = kind <= 3 || (kind >= 11 && kind <= 14);
   if (named && kind != 0 && name != nullptr) {
-    *name = txt_make(kUnitPool, get_u16(entry + 8), entry + 12);
+    *name = txt_make(kSessionPool, get_u16(entry + 8), entry + 12);
     if (*name == nullptr) return kStorageNoMemory;
   }
   if ((kind == 4 || kind == 10) && value != nullptr) *value = get_u32(entry + (kind == 4 ? 8 : 12));

@@ -13,7 +13,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kKeptPool = 3;
 constexpr uint8_t kProgramSwitch = 4;
 constexpr uint8_t kScopeMarker = 5;
 constexpr uint8_t kIncludedBit = 0x40;  // entry byte 0: the statement lies in included text
@@ -39,15 +38,15 @@ prg_node* child_with_id(prg_node* node, int16_t id) {
 // A copy of `position` in the kept pool with its own names; null when
 // there is no memory.
 stmt_pos* kept_copy(const stmt_pos& position) {
-  auto* copy = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), kKeptPool, 0, 0));
+  auto* copy = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), kSessionPool, 0, 0));
   if (copy == nullptr) return nullptr;
   *copy = position;
   copy->route_next = nullptr;
   copy->section_name = copy->paragraph_name = nullptr;
   if ((position.section_name != nullptr &&
-       svc_copy_name(position.section_name, kKeptPool, &copy->section_name) != 0) ||
+       svc_copy_name(position.section_name, kSessionPool, &copy->section_name) != 0) ||
       (position.paragraph_name != nullptr &&
-       svc_copy_name(position.paragraph_name, kKeptPool, &copy->paragraph_name) != 0)) {
+       svc_copy_name(position.paragraph_name, kSessionPool, &copy->paragraph_name) != 0)) {
     pos_free_chain(copy);
     return nullptr;
   }
@@ -197,7 +196,7 @@ int rec_source_file(prg_node* program, int32_t n, uint8_t** record) {
     if (is_marker(at)) {
       --i;
     } else if (i == n) {
-      auto* copy = static_cast<uint8_t*>(svc_alloc(length, kKeptPool, 0, 0));
+      auto* copy = static_cast<uint8_t*>(svc_alloc(length, kSessionPool, 0, 0));
       if (copy == nullptr) return 100;
       std::memcpy(copy, at, length);
       *record = copy;
@@ -227,7 +226,7 @@ int rec_code_range(prg_node* program, int16_t section, uint32_t offset, uint8_t*
       for (const uint8_t* range : {e, e + 16}) {
         if (get_s16(range) != section || get_s16(range + 2) != section) continue;
         if (get_u32(range + 4) > offset || offset >= get_u32(range + 8)) continue;
-        auto* copy = static_cast<uint8_t*>(svc_alloc(kEntry, kKeptPool, 0, 0));
+        auto* copy = static_cast<uint8_t*>(svc_alloc(kEntry, kSessionPool, 0, 0));
         if (copy == nullptr) return 100;
         std::memcpy(copy, e, kEntry);
         *entry = copy;

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 
 struct prg_node;
+struct frm_frame;
 
 // Chooses the current subcommand list after a stop and sets or clears the
 // runtime-request bit of run_flags (the flag byte and datum take no part).

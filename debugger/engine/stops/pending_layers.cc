@@ -1,8 +1,12 @@
 #include "debugger/engine/stops/pending_layers.h"
 
 #include "debugger/engine/breakpoints/point_stops.h"
+#include "debugger/engine/data_checks/check_list.h"
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/data_traces/trace_list.h"
+#include "debugger/engine/runcontrol/flow_state.h"
+#include "debugger/engine/runcontrol/flow_trace.h"
 
 namespace debugengine {
 
@@ -19,7 +23,7 @@ int cmd_point_hit(uint16_t point_kind, uint32_t thread, const pnt_hit* hit, EVT*
 
 void ses_reset_run_flags() {}
 bool ses_trace_or_checks_active() {
-  const dbq_session* session = current_session();
-  return (session->flow_flags & 0x03) != 0 || session->data_checks != nullptr || session->data_traces != nullptr;
+  return (ses_flow().flags & (kNotifying | kCollecting)) != 0 || ses_checks().entries != nullptr ||
+         ses_traces().entries != nullptr;
 }
 }  // namespace debugengine

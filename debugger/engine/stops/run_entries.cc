@@ -17,7 +17,9 @@
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/run_to_stop.h"
+#include "debugger/engine/target/debuggee_state.h"
 
 namespace debugengine {
 namespace {
@@ -49,9 +51,8 @@ void apply_notification_mode(uint16_t mode, uint16_t internal) {
 }
 
 int16_t run(const run_args& args) {
-  dbq_session* session = current_session();
   // A session whose start ended by an internal error has no debuggee.
-  if (session->threads == nullptr || session->dbginf == nullptr) leave_call(-5);
+  if (ses_run().threads == nullptr || ses_debuggee().dbginf == nullptr) leave_call(-5);
   // The run's own entry records: the parser's key, the trace code and the
   // internal error of a step that answers what no step may.
   const subcommand_entry entry = args.run_target ? subcommand_entry{kSubcommandRunt, kCallRunTarget, 10626, true}
@@ -74,7 +75,7 @@ int16_t run(const run_args& args) {
     ses_reset_run_flags();
     apply_notification_mode(args.notification_mode, 10625);
     runt_clear();
-    session->run_flags |= 1;
+    ses_run().flags |= 1;
     ses_set_switches(kTraceSwitchCodes, ses_trace_or_checks_active());
   }
 
@@ -83,18 +84,18 @@ int16_t run(const run_args& args) {
   EVT* evt = args.evt;
   std::memset(evt, 0, sizeof *evt);
   evt_run_to_stop(evt, 1);
-  session->last_evt_type = evt->type;
-  session->last_evt_flags = evt->flags;
-  session->last_evt_detail = evt->detail;
-  session->last_evt_datum = 0;
+  ses_run().last_type = evt->type;
+  ses_run().last_flags = evt->flags;
+  ses_run().last_detail = evt->detail;
+  ses_run().last_datum = 0;
   if (evt->notice_data != nullptr)
-    std::memcpy(&session->last_evt_datum, static_cast<const char*>(evt->notice_data) + 6, sizeof(uint16_t));
+    std::memcpy(&ses_run().last_datum, static_cast<const char*>(evt->notice_data) + 6, sizeof(uint16_t));
   const uint32_t thread = thr_current_session();
   const bool module_or_thread = evt->type == kEvtModulesLoaded || evt->type == kEvtModulesUnloaded ||
                                 evt->type == kEvtThreadStarted || evt->type == kEvtThreadEnded;
   const uint16_t statement_flag = thr_fill_rpo(thread, args.rpo, module_or_thread ? 1 : 0, kCallerPool);
   thr_fill_tha(args.tha, thread);
-  evt_stop_reason(evt->type, evt->flags, evt->detail, session->last_evt_datum, thread, statement_flag);
+  evt_stop_reason(evt->type, evt->flags, evt->detail, ses_run().last_datum, thread, statement_flag);
   *args.ccd = ses_copy_subcommands(kCallerPool);
   if (*args.ccd == nullptr) leave_call(-2);
   *args.resume_kind = args.run_target ? 1 : 0;
@@ -120,7 +121,7 @@ int16_t run_entry(dbq_session* handle, const run_args& args) {
   if (args.err == nullptr || args.resume_kind == nullptr || args.evt == nullptr || args.rpo == nullptr ||
       args.tha == nullptr || args.ccd == nullptr)
     return 2;
-  current_session() = handle;
+  ses_enter(handle);
   entry_trace trace(args.run_target ? kCallRunTarget : kCallContinue);
   trace.open();
   trace.value(kTraceWord, args.subcommand, "サブコマンド");

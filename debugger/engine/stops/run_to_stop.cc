@@ -7,7 +7,9 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/start_settings.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/threads/stop_modules.h"
 
 namespace debugengine {
@@ -51,7 +53,7 @@ int module_handler(const stop_record& stop, EVT* evt) {
 }
 
 void thread_event_18(uint32_t thread) {
-  if ((current_session()->start_switches & kSuppressThreadEvents) == 0) thr_apply_event(18, thread);
+  if ((ses_start().switches & kSuppressThreadEvents) == 0) thr_apply_event(18, thread);
 }
 
 int exception_handler(const stop_record& stop, EVT* evt) {
@@ -168,11 +170,10 @@ int dispatch(const stop_record& stop, EVT* evt) {
 // left; after the event the other threads are marked where they stand.
 void continue_and_apply(thr_table* threads) {
   target_event event{};
-  dbq_session* session = current_session();
   thr_table_position(threads, 0, 0, 0);
   thr_table_mark_frames(threads, nullptr);
   const int answer = eng_continue_target(static_cast<int32_t>(threads->suspension_changed),
-                                         static_cast<int32_t>(session->mode), &event);
+                                         static_cast<int32_t>(ses_run().mode), &event);
   if (answer == 1) svc_abort(10500);
   if (answer == 100) svc_abort(kInternalErrorMessage);
   if (answer != 0) svc_abort(10501);
@@ -185,7 +186,7 @@ void continue_and_apply(thr_table* threads) {
 }  // namespace
 
 stop_record* evt_wait_stop(int wait) {
-  thr_table* threads = current_session()->threads;
+  thr_table* threads = ses_run().threads;
   for (;;) {
     stop_record* stop = evt_next_stop(threads);
     if (stop != nullptr) {
@@ -201,19 +202,19 @@ stop_record* evt_wait_stop(int wait) {
 }
 
 int evt_run_to_stop(EVT* evt, int wait) {
-  dbq_session* session = current_session();
-  session->cur_evt = evt;
+  run_state& run = ses_run();
+  run.evt = evt;
   ses_clear_stop_data(1);
   for (;;) {
     stop_record* stop = evt_wait_stop(wait);
     if (stop == nullptr) {
-      session->cur_evt = nullptr;
+      run.evt = nullptr;
       return 0;
     }
     if (dispatch(*stop, evt) == 0) continue;
-    thr_table_position(session->threads, stop->thread, 0, 1);
+    thr_table_position(run.threads, stop->thread, 0, 1);
     ses_load_stop_data(stop->thread, 1);
-    session->cur_evt = nullptr;
+    run.evt = nullptr;
     return 1;
   }
 }

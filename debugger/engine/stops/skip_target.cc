@@ -5,6 +5,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/statements/section_table.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/target/target_calls.h"
 #include "debugger/engine/threads/thread_table.h"
 
@@ -16,7 +17,7 @@ bool code_kind(uint16_t kind) { return kind == 1 || kind == 2 || (kind >= 11 && 
 }  // namespace
 
 int cmd_skip_target(uint32_t thread, prg_node* program, int16_t section, uint32_t offset) {
-  thr_node* node = thr_table_find(current_session()->threads, thread);
+  thr_node* node = thr_table_find(ses_run().threads, thread);
   if (node == nullptr) return 0;
   counted_text* name = nullptr;
   const uint16_t kind = rec_storage_entry(program, section, &name, nullptr);

@@ -14,12 +14,13 @@
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/statements/statement_walks.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/current_stop.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kStopPool = 3;
 constexpr uint16_t kRangeLevelSwitch = 384;
 
 // The statement at the stop position, else the program's main entry.
@@ -36,7 +37,7 @@ void find_statement(prg_node* program, uint16_t section, uint32_t offset, stmt_p
 
 // The program the thread stands in, or null.
 prg_node* stop_program_of(uint32_t thread) {
-  thr_node* node = thr_table_find(current_session()->threads, thread);
+  thr_node* node = thr_table_find(ses_run().threads, thread);
   if (node == nullptr || node->entry.state == nullptr) return nullptr;
   void* where = nullptr;
   uint16_t section = 0;
@@ -54,28 +55,28 @@ uint16_t ses_range_level(const frm_frame* frame, const stmt_pos* position) {
 }
 
 void ses_clear_stop_data(uint16_t flag) {
-  dbq_session* session = current_session();
+  current_stop& stop = ses_stop();
   if (flag != 0) ses_set_scope(nullptr);
-  if (session->stop_address != nullptr) svc_free(session->stop_address);
-  if (session->stop_location != nullptr) loc_free(session->stop_location);
-  if (session->stop_positions != nullptr) qry_free_list(session->stop_positions);
-  session->stop_address = nullptr;
-  session->stop_location = nullptr;
-  session->stop_positions = nullptr;
-  session->stop_program = nullptr;
-  session->stop_module_id = session->stop_unit_ordinal = session->stop_language = 0;
-  session->stop_item_flags = 0;
-  session->stop_generation = 0;
+  if (stop.address != nullptr) svc_free(stop.address);
+  if (stop.location != nullptr) loc_free(stop.location);
+  if (stop.positions != nullptr) qry_free_list(stop.positions);
+  stop.address = nullptr;
+  stop.location = nullptr;
+  stop.positions = nullptr;
+  stop.program = nullptr;
+  stop.module_id = stop.unit_ordinal = stop.language = 0;
+  stop.item_flags = 0;
+  stop.generation = 0;
 }
 
 void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   // The scope is replaced below, not cleared first.
   ses_clear_stop_data(0);
-  dbq_session* session = current_session();
   // With the scope flag the stop's program becomes the scope (none without
   // one).
   if (scope_flag != 0 && ses_set_scope(stop_program_of(thread)) == 0) leave_call(-3);
-  thr_node* node = thr_table_find(session->threads, thread);
+  current_stop& stop = ses_stop();
+  thr_node* node = thr_table_find(ses_run().threads, thread);
   if (node == nullptr || node->entry.state == nullptr) return;
   void* where = nullptr;
   uint16_t section = 0;
@@ -83,32 +84,32 @@ void ses_load_stop_data(uint32_t thread, uint16_t scope_flag) {
   thr_stop_position(&node->entry, &where, &section, &offset);
   const tgt_location& location = node->entry.state->stop_location;
   if (location.address != 0) {
-    auto* cell = static_cast<uint64_t*>(alloc_or_leave(sizeof(uint64_t), kStopPool, 0, 0));
+    auto* cell = static_cast<uint64_t*>(alloc_or_leave(sizeof(uint64_t), kSessionPool, 0, 0));
     *cell = location.address;
-    session->stop_address = cell;
+    stop.address = cell;
   }
   if (location.module != nullptr && location.section != nullptr) {
-    session->stop_location = loc_copy(kStopPool, &location);
-    if (session->stop_location == nullptr) leave_call(-3);
+    stop.location = loc_copy(kSessionPool, &location);
+    if (stop.location == nullptr) leave_call(-3);
   }
   auto* program = static_cast<prg_node*>(where);
   if (program == nullptr) return;
-  session->stop_program = program;
+  stop.program = program;
 
   stmt_pos position{};
   find_statement(program, section, offset, &position);
-  const int copied = qry_copy_list(&position, kStopPool, &session->stop_positions);
+  const int copied = qry_copy_list(&position, kSessionPool, &stop.positions);
   frm_frame* frame = frm_next_program(thread, nullptr);
   if (copied == 0 && frame != nullptr && frame->program == program) {
-    if (ses_test_switch(kRangeLevelSwitch) != 0) session->stop_item_flags = ses_range_level(frame, &position);
-    session->stop_generation = frm_count_generation(frame, nullptr);
+    if (ses_test_switch(kRangeLevelSwitch) != 0) stop.item_flags = ses_range_level(frame, &position);
+    stop.generation = frm_count_generation(frame, nullptr);
   }
   svc_free_position(&position);
   if (copied != 0) leave_call(-3);
   prg_node* root = prg_root(program);
-  session->stop_language = root->language;
-  session->stop_unit_ordinal = root->unit.tu_ordinal;
-  if (root->parent != nullptr) session->stop_module_id = reinterpret_cast<const load_module*>(root->parent)->id;
+  stop.language = root->language;
+  stop.unit_ordinal = root->unit.tu_ordinal;
+  if (root->parent != nullptr) stop.module_id = reinterpret_cast<const load_module*>(root->parent)->id;
 }
 
 }  // namespace debugengine

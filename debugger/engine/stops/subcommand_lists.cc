@@ -7,6 +7,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine {
@@ -65,7 +66,7 @@ const CCD& list_of(int state) {
 }
 
 void set_runtime_bit(bool on) {
-  uint8_t& flags = current_session()->run_flags;
+  uint8_t& flags = ses_run().flags;
   flags = on ? (flags | 1u) : (flags & ~1u);
 }
 
@@ -109,11 +110,11 @@ void evt_stop_reason(uint8_t type, uint8_t, uint16_t detail, uint16_t, uint32_t 
     else
       state = (attributes & kThreadLive) != 0 ? 11 : (attributes & kThreadEnded) != 0 ? 12 : 13;
   }
-  current_session()->cur_ccd = &list_of(state);
+  ses_run().ccd = &list_of(state);
 }
 
 CCD* ses_copy_subcommands(uint16_t pool) {
-  const CCD* list = current_session()->cur_ccd;
+  const CCD* list = ses_run().ccd;
   if (list == nullptr) list = &list_of(0);
   const size_t size = ccd_size(list->count);
   auto* copy = static_cast<CCD*>(svc_alloc(static_cast<uint32_t>(size), pool, 0, 0));

@@ -6,6 +6,7 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/thread_operations.h"
 
 namespace debugengine {
@@ -27,7 +28,7 @@ int hooks(const stop_at& at, uint16_t code, frm_frame* frame) {
 }
 
 int report(uint8_t type, uint16_t detail = 0) {
-  if (EVT* evt = current_session()->cur_evt; evt != nullptr) {
+  if (EVT* evt = ses_run().evt; evt != nullptr) {
     evt->type = type;
     evt->detail = detail;
   }

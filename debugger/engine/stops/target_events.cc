@@ -1,6 +1,8 @@
 // Applying a target event to the thread table, and taking the stops back:
 // ended threads first, then stopped ones, each in container order.
 #include "debugger/engine/stops/target_events.h"
+#include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/start_settings.h"
 
 #include <cstring>
 
@@ -14,7 +16,6 @@
 namespace debugengine {
 namespace {
 
-constexpr uint16_t kSessionPool = 3;
 
 struct listing {
   thr_table* table;
@@ -39,7 +40,7 @@ int build_stacks_of(uint32_t thread, void*) {
   return 1;
 }
 void ensure_frames(thr_table* table, uint32_t thread) {
-  if (current_session()->attached != 0) {
+  if (ses_start().attached != 0) {
     uint32_t count = 0;
     thr_table_walk(table, kThreadLive, build_stacks_of, nullptr, &count);
   } else {

@@ -6,11 +6,13 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/modules/load_modules.h"
+#include "debugger/engine/modules/module_list.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/stops/run_state.h"
 #include "debugger/engine/stops/target_events.h"
 #include "debugger/engine/threads/thread_table.h"
 
@@ -20,10 +22,10 @@ namespace {
 constexpr uint16_t kUnknownThread = 0x0101;
 constexpr uint16_t kSelectedThread = 0x1000;
 
-thr_table* table() { return current_session()->threads; }
+thr_table* table() { return ses_run().threads; }
 
 void report(uint16_t event, uint32_t thread) {
-  for (report_hook hook : current_session()->report_hooks)
+  for (report_hook hook : ses_run().report_hooks)
     if (hook != nullptr) hook(event, thread);
 }
 
@@ -46,7 +48,7 @@ void end_live_threads(thr_table* threads) {
 
 int ses_set_report_hook(uint16_t category, report_hook procedure) {
   const int slot = category >= 12 && category <= 17 ? category - 11 : 0;
-  current_session()->report_hooks[slot] = procedure;
+  ses_run().report_hooks[slot] = procedure;
   return slot;
 }
 
@@ -146,11 +148,11 @@ TLT* thr_build_tlt(uint16_t pool) {
 
 LID* ses_build_lid(uint16_t pool) {
   uint32_t count = 0;
-  for (load_module* module = current_session()->modules; module != nullptr; module = lm_next(module)) ++count;
+  for (load_module* module = ses_modules().first; module != nullptr; module = lm_next(module)) ++count;
   auto* list = static_cast<LID*>(alloc_or_leave(static_cast<uint32_t>(sizeof(uint16_t) * (count + 1)), pool, 1, 0));
   list->count = static_cast<uint16_t>(count);
   uint16_t at = 0;
-  for (load_module* module = current_session()->modules; module != nullptr; module = lm_next(module))
+  for (load_module* module = ses_modules().first; module != nullptr; module = lm_next(module))
     list->ids[at++] = lm_id(module);
   return list;
 }
@@ -166,7 +168,7 @@ int ses_check_runnable(uint16_t flag) {
   return 1;
 }
 
-void ses_set_mode(uint32_t value) { current_session()->mode = value; }
-uint32_t ses_get_mode() { return current_session()->mode; }
+void ses_set_mode(uint32_t value) { ses_run().mode = value; }
+uint32_t ses_get_mode() { return ses_run().mode; }
 
 }  // namespace debugengine

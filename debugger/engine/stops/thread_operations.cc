@@ -4,11 +4,12 @@
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/pending_layers.h"
+#include "debugger/engine/stops/run_state.h"
 
 namespace debugengine {
 namespace {
 
-thr_table* table() { return current_session()->threads; }
+thr_table* table() { return ses_run().threads; }
 
 thr_entry* entry_of(uint32_t thread) {
   thr_node* node = thr_table_find(table(), thread);
@@ -38,15 +39,14 @@ int changed(uint32_t thread, int (*change)(thr_table*, thr_node*)) {
 uint32_t thr_selected() { return table()->selected_thread; }
 
 int thr_check_selectable(uint32_t thread) {
+  run_state& run = ses_run();
   if (thread == 0) return 0;
   thr_select(table(), thread);
   ses_load_stop_data(thread, 1);
   // The statement flag needs the stop program's statement records; without
   // a stop program it is 0.
   const uint16_t statement_flag = 0;
-  dbq_session* session = current_session();
-  evt_stop_reason(session->last_evt_type, session->last_evt_flags, session->last_evt_detail,
-                  session->last_evt_datum, thread, statement_flag);
+  evt_stop_reason(run.last_type, run.last_flags, run.last_detail, run.last_datum, thread, statement_flag);
   return 1;
 }
 

@@ -12,8 +12,6 @@ namespace debugengine {
 namespace {
 
 constexpr const char* kSuffixes[kSectCount] = {".text", ".data", ".rodata", ".bss"};
-constexpr uint16_t kWorkPool = 2;
-constexpr uint16_t kSessionPool = 3;
 
 }  // namespace
 
@@ -44,8 +42,8 @@ int eng_make_location(tgt_location* location, uint16_t pool, const char* module,
                       int32_t type, uint32_t offset, uint64_t address) {
   if (module == nullptr || program_id == nullptr)
     return loc_fill(location, pool, nullptr, nullptr, nullptr, 0, address);
-  counted_text* module_text = svc_cstr_to_text(module, kWorkPool);
-  counted_text* section_text = module_text != nullptr ? eng_section_name(kWorkPool, program_id, type) : nullptr;
+  counted_text* module_text = svc_cstr_to_text(module, kCallPool);
+  counted_text* section_text = module_text != nullptr ? eng_section_name(kCallPool, program_id, type) : nullptr;
   int filled = section_text != nullptr ? loc_fill(location, pool, module_text, section_text, nullptr, offset, address)
                                        : 0;
   if (section_text != nullptr) txt_free(section_text);
@@ -69,7 +67,7 @@ int target_address::build(const counted_text* module, const counted_text* sectio
   }
   const int type = eng_split_section(section, &program_id_);
   if (type < 0 || type == 100) return type;
-  module_ = svc_text_to_cstr(module, kWorkPool);
+  module_ = svc_text_to_cstr(module, kCallPool);
   if (module_ == nullptr) return 100;
   amode_ = 1;
   info_ = addrinf{module_, program_id_, type, 0, offset};

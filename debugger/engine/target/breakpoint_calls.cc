@@ -6,6 +6,7 @@
 #include "debugger/engine/target/address_forms.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -36,7 +37,7 @@ int planted(const break_call& call, const tgt_location* location, const result_m
   const int32_t amode = form.amode();
   const int32_t result = traced(
       call.trace_code, detail, [&](call_trace& trace) { trace_address_inputs(trace, &amode, form.info()); },
-      [&] { return call.entry(current_session()->dbginf, amode, form.info(), &detail); }, kNoTrace);
+      [&] { return call.entry(ses_debuggee().dbginf, amode, form.info(), &detail); }, kNoTrace);
   return map_result(named ? symbolic : absolute, result, detail);
 }
 

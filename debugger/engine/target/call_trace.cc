@@ -3,18 +3,19 @@
 #include <cstdio>
 
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/session/trace_procedures.h"
+#include "debugger/engine/target/debuggee_state.h"
 
 namespace debugengine {
 
-call_trace::call_trace(int32_t code) : code_(code), on_(current_session()->trace_lib != nullptr) {
+call_trace::call_trace(int32_t code) : code_(code), on_(ses_trace().library != nullptr) {
   if (!on_) return;
-  current_session()->trace_logfile(1);
-  current_session()->trace_logging(code_, 0, 0, kTraceRecord, reinterpret_cast<uintptr_t>(current_session()->dbginf),
-                                   "dbginfp");
+  ses_trace().logfile(1);
+  ses_trace().logging(code_, 0, 0, kTraceRecord, reinterpret_cast<uintptr_t>(ses_debuggee().dbginf), "dbginfp");
 }
 
 void call_trace::value(uint16_t kind, const void* value, const char* label) {
-  if (on_) current_session()->trace_logging(code_, direction_, 0, kind, reinterpret_cast<uintptr_t>(value), label);
+  if (on_) ses_trace().logging(code_, direction_, 0, kind, reinterpret_cast<uintptr_t>(value), label);
 }
 
 void call_trace::indexed(uint16_t kind, const void* value, const char* format, uint32_t index) {
@@ -26,23 +27,23 @@ void call_trace::indexed(uint16_t kind, const void* value, const char* format, u
 
 void call_trace::called() {
   if (!on_) return;
-  current_session()->trace_logfile(2);
-  current_session()->trace_checktime(code_, 0);
+  ses_trace().logfile(2);
+  ses_trace().checktime(code_, 0);
 }
 
 void call_trace::returned(int32_t result) {
   result_ = result;
   direction_ = 1;
   if (!on_) return;
-  current_session()->trace_checktime(-2, 0);
-  current_session()->trace_logfile(1);
+  ses_trace().checktime(-2, 0);
+  ses_trace().logfile(1);
 }
 
 void call_trace::finish(int32_t detail) {
   if (!on_) return;
   if (result_ == kTgtSystemCall) value(kTraceI32, &detail, "detail");
   value(kTraceI32, &result_, "復帰値");
-  current_session()->trace_logfile(2);
+  ses_trace().logfile(2);
 }
 
 void trace_address_inputs(call_trace& trace, const int32_t* amode, const addrinf* address) {

@@ -3,16 +3,17 @@
 // event goes back, so that its flag is set before the event is handled.
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/target/address_forms.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
 namespace {
 
 constexpr int32_t kContinueTrace = 0x306;
-constexpr uint16_t kSessionPool = 3;
 
 void trace_event(call_trace& trace, const struct brk& event) {
   trace.value(kTraceI32, &event.type, "dbginfp->brk.type");
@@ -49,7 +50,7 @@ uint16_t event_kind(const struct brk& event, uint64_t hook_address) {
 // 0, or 100 when the event's location cannot be made.
 int convert_event(const ::dbginf* info, target_event* out) {
   const struct brk& event = info->brk;
-  out->kind = event_kind(event, current_session()->hook_address);
+  out->kind = event_kind(event, ses_debuggee().hook_address);
   switch (out->kind) {
     case kTargetLastChance:
     case kTargetFirstChance: out->signal_no = event.signalno; break;
@@ -80,7 +81,7 @@ int convert_event(const ::dbginf* info, target_event* out) {
 int eng_continue_target(int32_t no_step_over, int32_t report_first_chance, target_event* event) {
   if (event == nullptr) svc_abort(10120);
   ses_data_may_change();
-  ::dbginf* info = current_session()->dbginf;
+  ::dbginf* info = ses_debuggee().dbginf;
   int32_t detail = 0;
   const int32_t result = traced(
       kContinueTrace, detail, kNoTrace, [&] { return dbqrcont(info, no_step_over, report_first_chance, &detail); },

@@ -2,9 +2,11 @@
 // (absolute to symbolic) and eng_location_to_address.
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/target/address_forms.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -12,7 +14,6 @@ namespace {
 
 constexpr int32_t kToLocationTrace = 0x302;
 constexpr int32_t kToAddressTrace = 0x303;
-constexpr uint16_t kSessionPool = 3;
 
 }  // namespace
 
@@ -22,8 +23,9 @@ int eng_address_to_location(tgt_location* location) {
   address.addrs = location->address;
   int32_t detail = 0;
   const int32_t result = traced(
-      kToLocationTrace, detail, [&](call_trace& trace) { trace.value(kTraceAddress, &address.addrs, "addrinfp->addrs"); },
-      [&] { return dbqrsect(current_session()->dbginf, &address, &detail); },
+      kToLocationTrace, detail,
+      [&](call_trace& trace) { trace.value(kTraceAddress, &address.addrs, "addrinfp->addrs"); },
+      [&] { return dbqrsect(ses_debuggee().dbginf, &address, &detail); },
       [&](call_trace& trace) {
         trace.value(kTraceText, address.loadname, "addrinfp->loadname");
         trace.value(kTraceText, address.progid_name_ptr, "addrinfp->progid_name_ptr");
@@ -51,7 +53,7 @@ int eng_location_to_address(tgt_location* location) {
   const int32_t amode = form.amode();
   const int32_t result = traced(
       kToAddressTrace, detail, [&](call_trace& trace) { trace_address_inputs(trace, &amode, form.info()); },
-      [&] { return dbqraddr(current_session()->dbginf, form.info(), &detail); },
+      [&] { return dbqraddr(ses_debuggee().dbginf, form.info(), &detail); },
       [&](call_trace& trace) { trace.value(kTraceAddress, &form.info()->addrs, "addrinfp->addrs"); });
   const int answer = map_result(kLocationToAddressResults, result, detail);
   if (answer == 0) location->address = form.info()->addrs;

@@ -4,6 +4,7 @@
 #include "debugger/engine/target/address_forms.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -30,7 +31,7 @@ int transfer(const memory_call& call, const tgt_mem_request* request, Entry entr
         trace.value(kTraceRecord, request->buffer, "buff");
         trace.value(kTraceCount, &request->size, "size");
       },
-      [&] { return entry(current_session()->dbginf, amode, form.info(), request->buffer, request->size, &detail); },
+      [&] { return entry(ses_debuggee().dbginf, amode, form.info(), request->buffer, request->size, &detail); },
       kNoTrace);
   return map_result(call.results, result, detail);
 }

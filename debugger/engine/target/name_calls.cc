@@ -4,6 +4,7 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int32_t kObjectNamesTrace = 0x30e;
 constexpr int32_t kProgramIdsTrace = 0x310;
-constexpr uint16_t kSessionPool = 3;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ int eng_object_names(const char* module, uint16_t* count, char*** names) {
   if (module == nullptr) svc_abort(10210);
   if (count == nullptr) svc_abort(10211);
   if (names == nullptr) svc_abort(10212);
-  ::dbginf* info = current_session()->dbginf;
+  ::dbginf* info = ses_debuggee().dbginf;
   int32_t detail = 0;
   const int32_t result = traced(
       kObjectNamesTrace, detail, [&](call_trace& trace) { trace.value(kTraceText, module, "loadnamep"); },
@@ -41,7 +41,7 @@ int eng_program_ids(const char* path, uint16_t* count, char*** ids) {
   if (path == nullptr) svc_abort(10220);
   if (count == nullptr) svc_abort(10221);
   if (ids == nullptr) svc_abort(10222);
-  ::dbginf* info = current_session()->dbginf;
+  ::dbginf* info = ses_debuggee().dbginf;
   int32_t detail = 0;
   const int32_t result = traced(
       kProgramIdsTrace, detail, [&](call_trace& trace) { trace.value(kTraceText, path, "path"); },

@@ -4,6 +4,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -27,7 +28,7 @@ int run(const result_map& results, uint64_t procedure, uint32_t thread, uint64_t
         trace.value(kTraceCount, &words, "progp->prmtsize");
         trace.value(kTraceRecord, program.prmtptr, "progp->prmtptr");
       },
-      [&] { return dbqrprog(current_session()->dbginf, thread, &program, &detail); },
+      [&] { return dbqrprog(ses_debuggee().dbginf, thread, &program, &detail); },
       [&](call_trace& trace) { trace.value(kTraceAddress, &program.funccd, "progp->funccd"); });
   return map_result(results, result, detail);
 }
@@ -41,7 +42,7 @@ uint64_t eng_alloc_target(uint32_t size, uint16_t* reason) {
   int32_t detail = 0;
   const int32_t result = traced(
       kAllocTrace, detail, [&](call_trace& trace) { trace.value(kTraceCount, &size, "size"); },
-      [&] { return dbqrmalc(current_session()->dbginf, wanted, &address, &detail); },
+      [&] { return dbqrmalc(ses_debuggee().dbginf, wanted, &address, &detail); },
       [&](call_trace& trace) { trace.value(kTraceAddress, &address, "addr"); });
   switch (map_result(kAllocResults, result, detail)) {
     case 0: *reason = 0; return address;
@@ -55,13 +56,13 @@ void eng_free_target(uint64_t address) {
   int32_t detail = 0;
   const int32_t result = traced(
       kFreeTrace, detail, [&](call_trace& trace) { trace.value(kTraceAddress, &address, "addr"); },
-      [&] { return dbqrmfre(current_session()->dbginf, address, &detail); }, kNoTrace);
+      [&] { return dbqrmfre(ses_debuggee().dbginf, address, &detail); }, kNoTrace);
   map_result(kFreeResults, result, detail);
 }
 
 int eng_run_procedure(uint64_t parameter) {
   ses_data_may_change();
-  return run(kRunProcedureResults, current_session()->request_entry, 0, parameter, false);
+  return run(kRunProcedureResults, ses_debuggee().request_entry, 0, parameter, false);
 }
 
 int eng_run_procedure_on_thread(uint64_t procedure, uint32_t thread, uint64_t parameter) {

@@ -2,6 +2,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -26,7 +27,7 @@ void eng_get_registers(uint32_t thread, register_request* request) {
   // A number the library has no register for is the engine's own mistake.
   for (const register_request* node = request; node != nullptr; node = node->next)
     if (node->number >= kRegisterCount) svc_abort(10191);
-  ::dbginf* info = current_session()->dbginf;
+  ::dbginf* info = ses_debuggee().dbginf;
   int32_t detail = 0;
   const int32_t result = traced(
       kRegistersTrace, detail, [&](call_trace& trace) { trace.value(kTraceCount, &thread, "threadid"); },

@@ -7,6 +7,7 @@
 
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -31,13 +32,12 @@ uint64_t look_up(const char* module, const char* name, const char* name_label) {
         trace.value(kTraceText, module, "loadname");
         trace.value(kTraceText, name, name_label);
       },
-      [&] { return dbqrfadr(current_session()->dbginf, module, name, &address); },
+      [&] { return dbqrfadr(ses_debuggee().dbginf, module, name, &address); },
       [&](call_trace& trace) { trace.value(kTraceAddress, &address, "addrs"); });
   return result == 0 ? address : 0;
 }
 
 void hook_runtime(const char* module) {
-  dbq_session* session = current_session();
   const uint64_t flag = look_up(module, "qtrdbgfg", "exportname");
   if (flag == 0) svc_abort(10311);
   int32_t on = 1;
@@ -49,11 +49,11 @@ void hook_runtime(const char* module) {
   tgt_location at{};
   at.address = notices;
   if (eng_set_break(&at) != 1) svc_abort(10312);
-  session->hook_address = notices;
+  ses_debuggee().hook_address = notices;
 
   const uint64_t requests = look_up(module, "QTR7LKLB", "funcname");
   if (requests == 0) svc_abort(10314);
-  session->request_entry = requests;
+  ses_debuggee().request_entry = requests;
 }
 
 }  // namespace
@@ -64,18 +64,18 @@ void eng_hook_runtime(uint32_t count, lmntxt* const* modules) {
     if (is_module(modules[i], kAltRuntime)) {
       const uint64_t entry = look_up(modules[i]->loadname, "RTALDBGI", "funcname");
       if (entry == 0) svc_abort(10315);
-      current_session()->alt_debug_entry = entry;
+      ses_debuggee().alt_debug_entry = entry;
     }
   }
 }
 
 void eng_runtime_unloaded(uint32_t count, lmntxt* const* modules) {
-  dbq_session* session = current_session();
+  debuggee_state& debuggee = ses_debuggee();
   for (uint32_t i = 0; i < count; ++i) {
-    if (is_module(modules[i], kAltRuntime)) session->alt_debug_entry = 0;
+    if (is_module(modules[i], kAltRuntime)) debuggee.alt_debug_entry = 0;
     // The addresses of an unloaded runtime may come to hold other code: a
     // breakpoint there is no runtime notice, and no request runs there.
-    if (is_module(modules[i], kRuntime)) session->hook_address = session->request_entry = 0;
+    if (is_module(modules[i], kRuntime)) debuggee.hook_address = debuggee.request_entry = 0;
   }
 }
 

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/session/start_settings.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/start_refusals.h"
 #include "debugger/engine/target/target_calls.h"
 
@@ -33,8 +35,7 @@ int eng_start_target(const start_request* request, target_event* event) {
   if (request == nullptr) svc_abort(10100);
   if (event == nullptr) svc_abort(10101);
   ses_data_may_change();
-  dbq_session* session = current_session();
-  if (session->dbginf != nullptr) svc_abort(10102);
+  if (ses_debuggee().dbginf != nullptr) svc_abort(10102);
   ::dbginf* info = nullptr;
   int32_t detail = 0;
   const int32_t result = traced(
@@ -55,7 +56,7 @@ int eng_start_target(const start_request* request, target_event* event) {
   const int answer = map_result(kStartResults, result, detail);
   if (answer != 0) return answer;
 
-  session->dbginf = info;
+  ses_debuggee().dbginf = info;
   event->process_id = info->process_id;
   event->thread = info->brk.dwDBGThreadId;
   event->sys_thread_id = info->brk.system_thread_id;
@@ -70,31 +71,32 @@ int eng_start_target(const start_request* request, target_event* event) {
 }
 
 void eng_quit_target() {
-  dbq_session* session = current_session();
-  if (session->dbginf == nullptr) return;
+  debuggee_state& debuggee = ses_debuggee();
+  if (debuggee.dbginf == nullptr) return;
   int32_t detail = 0;
   // An attach asked to detach at the end lets the process run on.
-  const start_request* request = session->start_request;
+  const start_request* request = ses_start().request;
   const bool detaching = request != nullptr && request->process_id != 0 && request->detach != 0;
   const int32_t result = traced(
       kQuitTrace, detail, kNoTrace,
-      [&] { return detaching ? dbqrdtch(session->dbginf, &detail) : dbqrquit(session->dbginf, &detail); }, kNoTrace);
+      [&] { return detaching ? dbqrdtch(debuggee.dbginf, &detail) : dbqrquit(debuggee.dbginf, &detail); },
+      kNoTrace);
   map_result(kQuitResults, result, detail);
   // The addresses name places in a process that is gone: a later start
   // without the runtime must not take its breakpoints for runtime notices.
-  session->dbginf = nullptr;
-  session->hook_address = 0;
-  session->request_entry = 0;
-  session->alt_debug_entry = 0;
+  debuggee.dbginf = nullptr;
+  debuggee.hook_address = 0;
+  debuggee.request_entry = 0;
+  debuggee.alt_debug_entry = 0;
   // So do the blocks mapped there for runtime requests.
-  session->request_block = 0;
-  session->pcob_block = 0;
-  session->pcob_size = 0;
+  debuggee.request_block = 0;
+  debuggee.pcob_block = 0;
+  debuggee.pcob_size = 0;
 }
 
 uint16_t ses_take_attach_flag() {
-  const uint16_t attached = current_session()->attached;
-  current_session()->attached = 0;
+  const uint16_t attached = ses_start().attached;
+  ses_start().attached = 0;
   return attached;
 }
 

@@ -1,4 +1,5 @@
 #include "debugger/engine/target/start_refusals.h"
+#include "debugger/engine/session/caller_procedures.h"
 
 #include <string>
 
@@ -30,11 +31,10 @@ uint16_t refusal_message(int32_t result, int32_t detail) {
 
 void eng_tell_refusal(const start_request& request, int32_t result, int32_t detail) {
   const uint16_t number = refusal_message(result, detail);
-  dbq_session* session = current_session();
-  if (number == 0 || session->message_proc == nullptr) return;
+  if (number == 0 || ses_caller().message == nullptr) return;
   const std::string insert =
       request.process_id != 0 ? std::to_string(request.process_id) : std::string(request.program_name);
-  session->message_proc(number, reinterpret_cast<uintptr_t>(insert.c_str()));
+  ses_caller().message(number, reinterpret_cast<uintptr_t>(insert.c_str()));
 }
 
 }  // namespace debugengine

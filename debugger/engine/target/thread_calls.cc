@@ -3,9 +3,11 @@
 // thread (SKIP).
 #include "debugger/engine/records/target_locations.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/target/address_forms.h"
 #include "debugger/engine/target/call_results.h"
 #include "debugger/engine/target/call_trace.h"
+#include "debugger/engine/target/debuggee_state.h"
 #include "debugger/engine/target/target_calls.h"
 
 namespace debugengine {
@@ -16,7 +18,6 @@ constexpr int32_t kResumeTrace = 0x312;
 constexpr int32_t kThreadsTrace = 0x313;
 constexpr int32_t kSkipTrace = 0x314;
 constexpr int32_t kStackTrace = 0x315;
-constexpr uint16_t kSessionPool = 3;
 
 constexpr uint32_t kAskSuspendCount = 1, kAskPriority = 2, kAskLocation = 4, kAskWords = 8;
 
@@ -25,7 +26,7 @@ int suspension(int32_t code, uint32_t thread, int32_t (*entry)(::dbginf*, uint32
   int32_t detail = 0;
   const int32_t result = traced(
       code, detail, [&](call_trace& trace) { trace.value(kTraceCount, &thread, "thread"); },
-      [&] { return entry(current_session()->dbginf, thread, &detail); }, kNoTrace);
+      [&] { return entry(ses_debuggee().dbginf, thread, &detail); }, kNoTrace);
   return map_result(results, result, detail);
 }
 
@@ -33,7 +34,7 @@ int suspension(int32_t code, uint32_t thread, int32_t (*entry)(::dbginf*, uint32
 int32_t list_threads(uint32_t thread, uint32_t flags, thrdinf** found, int32_t* detail) {
   return traced(
       kThreadsTrace, *detail, [&](call_trace& trace) { trace.value(kTraceCount, &thread, "thread"); },
-      [&] { return dbqrgtrd(current_session()->dbginf, thread, flags, found, detail); },
+      [&] { return dbqrgtrd(ses_debuggee().dbginf, thread, flags, found, detail); },
       [&](call_trace& trace) {
         for (const thrdinf* entry = *found; entry != nullptr; entry = thread == 0 ? entry->next : nullptr) {
           trace.value(kTraceCount, &entry->dwDBGThreadId, "thread->dwDBGThreadId");
@@ -132,7 +133,7 @@ int eng_skip_to(uint32_t thread, const tgt_location* location) {
         trace.value(kTraceCount, &thread, "thread");
         trace_address_inputs(trace, &amode, form.info());
       },
-      [&] { return dbqrskip(current_session()->dbginf, thread, amode, form.info(), &detail); }, kNoTrace);
+      [&] { return dbqrskip(ses_debuggee().dbginf, thread, amode, form.info(), &detail); }, kNoTrace);
   return map_result(kSkipResults, result, detail);
 }
 
@@ -142,7 +143,7 @@ int eng_stack_bounds(uint32_t thread, uint64_t* low, uint64_t* high) {
   int32_t detail = 0;
   const int32_t result = traced(
       kStackTrace, detail, [&](call_trace& trace) { trace.value(kTraceCount, &thread, "thread"); },
-      [&] { return dbqrstck(current_session()->dbginf, thread, &bounds[0], &bounds[1], &detail); },
+      [&] { return dbqrstck(ses_debuggee().dbginf, thread, &bounds[0], &bounds[1], &detail); },
       [&](call_trace& trace) {
         trace.value(kTraceAddress, &bounds[0], "low");
         trace.value(kTraceAddress, &bounds[1], "high");

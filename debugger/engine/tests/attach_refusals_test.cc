@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/target/start_refusals.h"
 #include "debugger/engine/tests/session_fixture.h"
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "debugger/engine/runcontrol/category_points.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 
 namespace debugengine::testing {
@@ -47,7 +48,7 @@ TEST_F(CategoryPointsTest, ClearingWithoutProgramEmptiesEveryProgramAndFreesTheL
     pnt_plant_program(16, other_, 0);
     pnt_plant_program(13, inner_, 0);
     // A handled-statement list, as successor planting leaves one.
-    auto* list = static_cast<pnt_handled*>(svc_alloc(sizeof(pnt_handled), 1, 1, 0));
+    auto* list = static_cast<pnt_handled*>(svc_alloc(sizeof(pnt_handled), kKeptPool, 1, 0));
     pnt_handled_list(inner_, 16) = list;
     pnt_clear_category(16, nullptr, false);
   });

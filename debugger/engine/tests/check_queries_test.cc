@@ -10,6 +10,7 @@
 #include "debugger/engine/operands/subcommand_parser.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/parsed_operands.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
@@ -81,7 +82,7 @@ TEST_F(CheckQueryTest, StatesOfChecksSet) {
   worker_ = selected();
   const uint16_t one = dchk("PASSNO > 3", {"IN(PASSES)"});
   const uint16_t all = dchk("PASSNO < 3", {"IN(PASSES)", "THREAD(*)"});
-  for (const dchk_record* r = session_->data_checks->records; r != nullptr; r = r->next)
+  for (const dchk_record* r = session_->checks.entries->records; r != nullptr; r = r->next)
     if (r->thread != worker_) main_ = r->thread;
   ASSERT_NE(main_, 0u);
   EXPECT_EQ(gdce(one, worker_), "1 worker");              // its record: PASSNO > 3 fails

@@ -12,9 +12,9 @@
 #include "debugger/engine/data_checks/data_checks.h"
 #include "debugger/engine/session/entry_frame.h"
 #include "debugger/engine/stops/thread_operations.h"
-#include "debugger/engine/threads/thread_table.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
+#include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {
@@ -182,7 +182,7 @@ TEST_F(DataChecksTest, AnotherThreadNamedAndTheIdsAndDeletions) {
   EXPECT_EQ(check_entry_text(other.dcs[0], worker, 0), "2:1:main");
 
   // The counter runs round past 0 and the IDs still held.
-  session_->data_check_id = UINT16_MAX;
+  session_->checks.last_id = UINT16_MAX;
   const data_check_answer wrapped = dchk("PASSNO = 1", {"IN(PASSES)"});
   ASSERT_EQ(wrapped.result, 0);
   EXPECT_EQ(wrapped.id, 3);
@@ -244,9 +244,9 @@ TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
   const uint32_t worker = selected();
   const auto reported = [&](uint16_t unit_code, uint16_t pass_end) { return unit_events(unit_code, pass_end, worker); };
   EXPECT_THAT(reported(10, 11), ElementsAre("1:2:T1"));
-  EXPECT_EQ(session_->data_checks->records->flags & kRecordUnavailable, kRecordUnavailable);
+  EXPECT_EQ(session_->checks.entries->records->flags & kRecordUnavailable, kRecordUnavailable);
   EXPECT_THAT(reported(7, 9), ElementsAre("1:0:T1"));
-  EXPECT_EQ(session_->data_checks->records->flags & kRecordUnavailable, 0);
+  EXPECT_EQ(session_->checks.entries->records->flags & kRecordUnavailable, 0);
   // An all-thread check whose records a rerun took goes with the changed
   // unit too.
   ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)", "THREAD(*)"}).result, 0);
@@ -256,11 +256,11 @@ TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
               return int16_t{0};
             }),
             0);
-  EXPECT_EQ(session_->data_checks->records, nullptr);
+  EXPECT_EQ(session_->checks.entries->records, nullptr);
   EXPECT_THAT(reported(10, 11), ElementsAre("1:2:T1"));
   EXPECT_THAT(reported(8, 9), IsEmpty());
-  EXPECT_EQ(session_->data_checks, nullptr);
-  EXPECT_EQ(session_->check_hooks[kCheckCategory - 11], nullptr);
+  EXPECT_EQ(session_->checks.entries, nullptr);
+  EXPECT_EQ(session_->switches.check_hooks[kCheckCategory - 11], nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
@@ -274,7 +274,7 @@ TEST_F(DataChecksTest, EvaluationsWithinOneCallKeepNoWorkMemory) {
               return dchk_evaluate_all(nullptr, &dce) == 1 && dce == nullptr ? 1 : 0;
             }),
             0);
-  EXPECT_EQ(session_->data_checks->records->state, kCheckHolds);
+  EXPECT_EQ(session_->checks.entries->records->state, kCheckHolds);
 }
 
 // A record kept aside whose unit is read again while its thread cannot be
@@ -285,7 +285,7 @@ TEST_F(DataChecksTest, AReReadUnitKeepsAReportOnlyWhereReportsRepeat) {
   ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
   ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)"}).state, kCheckHolds);
   const uint32_t worker = selected();
-  thr_entry& thread = thr_table_find(session_->threads, worker)->entry;
+  thr_entry& thread = thr_table_find(session_->run.threads, worker)->entry;
   struct Case {
     uint8_t stop_before;  // the stop kind before the unit is read again
     bool reported_before;
@@ -294,13 +294,13 @@ TEST_F(DataChecksTest, AReReadUnitKeepsAReportOnlyWhereReportsRepeat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.stop_before) + (c.reported_before ? " reported" : ""));
     ASSERT_THAT(unit_events(10, 11, worker), ::testing::AnyOf(ElementsAre("1:2:T1"), IsEmpty()));
-    dchk_record* record = session_->data_checks->records;
+    dchk_record* record = session_->checks.entries->records;
     record->flags = static_cast<uint8_t>(kRecordUnavailable | (c.reported_before ? kRecordReported : 0));
     thread.flags = static_cast<uint16_t>(thread.flags & ~kThreadLive);
-    session_->last_evt_type = c.stop_before;
+    session_->run.last_type = c.stop_before;
     EXPECT_THAT(unit_events(7, 9, worker), IsEmpty());
     EXPECT_EQ(record->state, kCheckNotExaminable);
-    session_->last_evt_type = 11;
+    session_->run.last_type = 11;
     DCE* dce = nullptr;
     ERR* err = nullptr;
     EXPECT_EQ(run_in_entry_frame(session_, &err, [&] { return int16_t(dchk_evaluate_all(nullptr, &dce)); }), 1);
@@ -308,7 +308,7 @@ TEST_F(DataChecksTest, AReReadUnitKeepsAReportOnlyWhereReportsRepeat) {
                                                        : std::vector<std::string>{});
     thread.flags = static_cast<uint16_t>(thread.flags | kThreadLive);
   }
-  session_->last_evt_type = 1;
+  session_->run.last_type = 1;
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

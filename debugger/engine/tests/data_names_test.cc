@@ -9,8 +9,8 @@
 #include "debugger/engine/data/name_lookup.h"
 #include "debugger/engine/data/name_resolution.h"
 #include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/threads/thread_table.h"
 #include "debugger/engine/tests/data_fixture.h"
+#include "debugger/engine/threads/thread_table.h"
 #include "debugger/target/tests/test_support.h"
 #include "testing/temp_dir.h"
 
@@ -226,10 +226,10 @@ class LocalExceptionObjectTest : public DataNamesTest {
     deep_statements_ = {at(0x10), qdi::marker(5), at(0x20), closing_marker(24), at(0x30)};
     build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22)}, deep);
     call([&] {
-      session_.threads = thr_table_create(3);
+      session_.run.threads = thr_table_create(3);
       thr_node* node = thr_new_node(3, 1, 100);
       thr_classify(&node->entry);
-      thr_insert(session_.threads, node);
+      thr_insert(session_.run.threads, node);
     });
   }
   std::string local(uint32_t offset) {

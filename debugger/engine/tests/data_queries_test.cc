@@ -7,8 +7,8 @@
 #include <iterator>
 #include <random>
 
-#include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/services/pool_inspection.h"
+#include "debugger/engine/session/live_sessions.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/name_mutations.h"
 #include "debugger/engine/tests/query_fixture.h"
@@ -224,26 +224,26 @@ TEST_F(DataQueryTest, TheNameCaseModeIsTheSameAfterEveryEnding) {
   for (const ending& e : endings) {
     SCOPED_TRACE(e.what);
     for (uint16_t mode : {uint16_t{1}, uint16_t{3}}) {
-      session_.mode_settings[0] = mode;
+      session_.modes.kinds[0] = mode;
       ERR* err = kUntouched;
       EXPECT_EQ(e.run(&err), e.result);
-      EXPECT_EQ(session_.mode_settings[0], mode);
+      EXPECT_EQ(session_.modes.kinds[0], mode);
       counted_allocator::reset(1);
       EXPECT_EQ(e.run(&err), e.without_caller_memory);
       counted_allocator::reset(0);
-      EXPECT_EQ(session_.mode_settings[0], mode);
+      EXPECT_EQ(session_.modes.kinds[0], mode);
       // Work memory running out: the program name's work copy.
       set_chunk_source([](size_t) -> void* { return nullptr; });
       EXPECT_EQ(e.run(&err), -3);
       set_chunk_source(nullptr);
-      EXPECT_EQ(session_.mode_settings[0], mode);
+      EXPECT_EQ(session_.modes.kinds[0], mode);
       // An internal error: a node of a kind no program tree holds, met by
       // the program search.
       const uint8_t kind = inner_->prg_kind;
       inner_->prg_kind = 12;
       EXPECT_EQ(e.run(&err), -1);
       inner_->prg_kind = kind;
-      EXPECT_EQ(session_.mode_settings[0], mode);
+      EXPECT_EQ(session_.modes.kinds[0], mode);
     }
   }
   expect_work_pools_empty();

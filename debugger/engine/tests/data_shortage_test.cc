@@ -8,6 +8,7 @@
 #include "debugger/engine/data/program_names.h"
 #include "debugger/engine/programs/entry_names.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/pool_shortage.h"
 
@@ -38,7 +39,7 @@ class DataShortageTest : public DataItemsTest {
   }
   name_record* name(const std::string& text) {
     name_record* made = nullptr;
-    call([&] { made = svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), kUnitPool); });
+    call([&] { made = svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), kSessionPool); });
     return made;
   }
 };
@@ -63,24 +64,24 @@ TEST_F(DataShortageTest, EveryWalkAnswers100AndHandsOutNothingHalfMade) {
   class_item* chain = reinterpret_cast<class_item*>(1);
   name_record* entry = reinterpret_cast<name_record*>(1);
   const row rows[] = {
-      {"a member's copy", kUnitPool, [&] { return rec_member_list(inner_, group, 1, &copy); },
+      {"a member's copy", kSessionPool, [&] { return rec_member_list(inner_, group, 1, &copy); },
        [&] { return copy == nullptr; }},
-      {"the program's item", kUnitPool, [&] { return rec_program_item(inner_, &copy); },
+      {"the program's item", kSessionPool, [&] { return rec_program_item(inner_, &copy); },
        [&] { return copy == nullptr; }},
-      {"a resolved name's copy", kUnitPool, [&] { return rec_resolve_name(inner_, &leaf, 0, nullptr, 0, &copy, &owner); },
+      {"a resolved name's copy", kSessionPool, [&] { return rec_resolve_name(inner_, &leaf, 0, nullptr, 0, &copy, &owner); },
        [&] { return copy == nullptr; }},
-      {"class data", kUnitPool, [&] { return rec_class_data(inner_, 2, 0, &chain); },
+      {"class data", kSessionPool, [&] { return rec_class_data(inner_, 2, 0, &chain); },
        [&] { return chain == nullptr; }},
-      {"record names", kUnitPool, [&] { return rec_record_names(inner_, 1, &count, &names); }, [] { return true; }},
-      {"a file's record names", kUnitPool, [&] { return rec_file_record_names(inner_, file, &count, &names); },
+      {"record names", kSessionPool, [&] { return rec_record_names(inner_, 1, &count, &names); }, [] { return true; }},
+      {"a file's record names", kSessionPool, [&] { return rec_file_record_names(inner_, file, &count, &names); },
        [] { return true; }},
-      {"file control information", kUnitPool,
+      {"file control information", kSessionPool,
        [&] { return rec_file_info(inner_, file, &count, &values, &names); }, [] { return true; }},
-      {"an entry name", kUnitPool,
+      {"an entry name", kSessionPool,
        [&] {
          int32_t index = 0;
          uint32_t cursor = 0;
-         return static_cast<uint16_t>(rec_next_entry_name(inner_, &index, &cursor, &entry, kUnitPool));
+         return static_cast<uint16_t>(rec_next_entry_name(inner_, &index, &cursor, &entry, kSessionPool));
        },
        [&] { return entry == nullptr; }},
       {"the EXCEPTION-OBJECT name", 0, [&] { return rec_exception_object_default(inner_, &owner); },
@@ -119,12 +120,12 @@ TEST_F(DataShortageTest, NameArraysCutShortAreGivenBack) {
       uint32_t count = 99;
       uint16_t* value_array = nullptr;
       name_record** names = nullptr;
-      pool_shortage shortage(kUnitPool, r.room);
+      pool_shortage shortage(kSessionPool, r.room);
       EXPECT_EQ(r.walk(&count, &value_array, &names), 100) << r.what;
       EXPECT_EQ(count, 0u) << r.what;
       EXPECT_EQ(names, nullptr) << r.what;
       EXPECT_EQ(value_array, nullptr) << r.what;
-      EXPECT_NE(svc_alloc(r.room - 8, kUnitPool, 0, 0), nullptr) << r.what << ": the arrays are back in the pool";
+      EXPECT_NE(svc_alloc(r.room - 8, kSessionPool, 0, 0), nullptr) << r.what << ": the arrays are back in the pool";
     });
   }
 }
@@ -134,24 +135,24 @@ TEST_F(DataShortageTest, APartialClassDataChainIsGivenBack) {
   // Room for the first link only: the second fails and the first is freed.
   call([&] {
     class_item* chain = reinterpret_cast<class_item*>(1);
-    pool_shortage shortage(kUnitPool, pool_block_of(sizeof(class_item)));
+    pool_shortage shortage(kSessionPool, pool_block_of(sizeof(class_item)));
     EXPECT_EQ(rec_class_data(inner_, 2, 0, &chain), 100);
     EXPECT_EQ(chain, nullptr);
-    EXPECT_NE(svc_alloc(sizeof(class_item), kUnitPool, 0, 0), nullptr) << "the first link is back in the pool";
+    EXPECT_NE(svc_alloc(sizeof(class_item), kSessionPool, 0, 0), nullptr) << "the first link is back in the pool";
   });
 }
 
 TEST_F(DataShortageTest, AnAliasThatCannotBeCopiedLeavesTheNameAsItWas) {
   build_inner();
-  auto* pair = static_cast<alias_pair*>(svc_alloc(sizeof(alias_pair), kUnitPool, 1, 0));
+  auto* pair = static_cast<alias_pair*>(svc_alloc(sizeof(alias_pair), kSessionPool, 1, 0));
   pair->name_a = name("LOCAL-CLASS");
   pair->name_b = name("com.example.Remote");
   root_->aliases = pair;
   name_record* given = name("LOCAL-CLASS");
   name_record* n = given;
   call([&] {
-    pool_shortage shortage(kUnitPool, 0);
-    EXPECT_EQ(rec_find_repository(inner_, 0, kUnitPool, &n), 100);
+    pool_shortage shortage(kSessionPool, 0);
+    EXPECT_EQ(rec_find_repository(inner_, 0, kSessionPool, &n), 100);
   });
   EXPECT_EQ(n, given);
   EXPECT_EQ(text(n), "LOCAL-CLASS");
@@ -166,10 +167,10 @@ TEST_F(DataShortageTest, ParentClassNamesAreFreedOnAShortage) {
   call([&] {
     uint16_t value = 0;
     name_node* list = reinterpret_cast<name_node*>(1);
-    pool_shortage shortage(kUnitPool, first);
+    pool_shortage shortage(kSessionPool, first);
     EXPECT_EQ(rec_parent_classes(inner_, &value, &list), 100);
     EXPECT_EQ(list, nullptr);
-    EXPECT_NE(svc_alloc(first - 8, kUnitPool, 0, 0), nullptr) << "what was built is back in the pool";
+    EXPECT_NE(svc_alloc(first - 8, kSessionPool, 0, 0), nullptr) << "what was built is back in the pool";
   });
 }
 

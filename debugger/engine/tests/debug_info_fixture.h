@@ -13,6 +13,7 @@
 #include "debugger/engine/debuginfo/debug_info_reader.h"
 #include "debugger/engine/debuginfo/debug_units.h"
 #include "debugger/engine/modules/load_modules.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
 #include "testing/qdi_writer.h"
@@ -90,8 +91,8 @@ inline qdi::Program nested_program(int16_t id, const std::string& name) {
 class DebugInfoTest : public EngineTest {
  protected:
   DebugInfoTest() {
-    session_.message_proc = dialogue::message;
-    session_.prompt_proc = dialogue::prompt;
+    session_.caller.message = dialogue::message;
+    session_.caller.prompt = dialogue::prompt;
     dialogue::messages.clear();
     dialogue::questions.clear();
     dialogue::answers.clear();
@@ -112,7 +113,7 @@ class DebugInfoTest : public EngineTest {
     pointers_.clear();
     for (std::string& d : dirs_) pointers_.push_back(d.data());
     pointers_.push_back(nullptr);
-    session_.dbi_dirs = pointers_.data();
+    session_.start.dbi_dirs = pointers_.data();
   }
 
   // Loads `object` (the chain is kept for the test and freed after it); the
@@ -170,7 +171,7 @@ class LoadedUnitTest : public DebugInfoTest {
     chain_ = nullptr;
     call([&] {
       load_module* record = lm_create(3, module, nullptr, nullptr, 0, 0, 1);
-      lm_add(&session_.modules, record);
+      lm_add(&session_.modules.first, record);
       root->parent = reinterpret_cast<prg_node*>(record);
       lm_add_tu(record, root);
     });
@@ -178,10 +179,10 @@ class LoadedUnitTest : public DebugInfoTest {
   }
   ~LoadedUnitTest() override {
     current_session() = &session_;
-    for (load_module* m = session_.modules; m != nullptr; m = m->next)
+    for (load_module* m = session_.modules.first; m != nullptr; m = m->next)
       for (auto* root = static_cast<prg_node*>(m->first_unit); root != nullptr;) root = dbi_free_unit(root);
-    lm_free_chain(session_.modules);
-    session_.modules = nullptr;
+    lm_free_chain(session_.modules.first);
+    session_.modules.first = nullptr;
   }
 };
 

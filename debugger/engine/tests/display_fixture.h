@@ -133,12 +133,12 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     if (HasFatalFailure()) return;
     for (uint16_t c = 1; c <= 28; ++c)
       if (c != 25) every_.codes[every_.count++] = c;
-    session_.cur_ccd = &every_;
+    session_.run.ccd = &every_;
     one_thread_table(started_.process_id);
   }
   void TearDown() override {
     restore_threads();
-    session_.cur_ccd = nullptr;
+    session_.run.ccd = nullptr;
   }
 
   // LIST of the operand in INNER with the data attribute format.

@@ -19,6 +19,7 @@
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine::testing {
 
@@ -58,9 +59,9 @@ inline ERR* const kUntouched = reinterpret_cast<ERR*>(0x5A5A);
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() {
-    session_.alloc_proc = front_end::allocate;
-    session_.message_proc = front_end::message;
-    session_.cnv_proc = {front_end::single_byte, front_end::double_byte, front_end::escape};
+    session_.caller.alloc = front_end::allocate;
+    session_.caller.message = front_end::message;
+    session_.caller.conversions = {front_end::single_byte, front_end::double_byte, front_end::escape};
     current_session() = &session_;
     front_end::refuses = false;
     front_end::messages.clear();

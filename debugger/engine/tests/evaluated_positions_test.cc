@@ -7,6 +7,7 @@
 
 #include "debugger/engine/access/item_access.h"
 #include "debugger/engine/evaluation/evaluated_positions.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 
 namespace debugengine::testing {
@@ -30,7 +31,7 @@ struct selected {
 class EvaluatedPositionsTest : public DataRefsTest {
  protected:
   static expr_node* refmod_node(const std::string& leftmost, const std::string& length) {
-    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
     node->kind_code = kExprNodeRecord;
     node->node_kind = kNodeOperator;
     node->op = kOpRefmod;
@@ -61,7 +62,7 @@ class EvaluatedPositionsTest : public DataRefsTest {
   selected subscripted(const std::string& item, const std::vector<std::string>& subscripts) {
     selected s;
     in_scope([&] {
-      operand_rec* operand = static_cast<operand_rec*>(svc_alloc(sizeof(operand_rec), 0, 1, 0));
+      operand_rec* operand = static_cast<operand_rec*>(svc_alloc(sizeof(operand_rec), kWorkPool, 1, 0));
       msg_rec* message = nullptr;
       ASSERT_EQ(cnv_resolve_reference(operand_tree(item), nullptr, operand, &message, 0), 0);
       uint16_t result = 0;

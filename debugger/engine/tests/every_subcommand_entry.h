@@ -10,7 +10,7 @@
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/runcontrol/back_trace.h"
 #include "debugger/engine/runcontrol/call_path.h"
-#include "debugger/engine/runcontrol/run_control_entries.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine::testing {
 

@@ -6,6 +6,7 @@
 
 #include "debugger/engine/moves/move_classes.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/typing/expression_checks.h"
 #include "debugger/engine/tests/move_fixture.h"
 
@@ -26,7 +27,7 @@ class ExpressionChecksTest : public MoveTest {
   static expr_node* reference(const std::string& name, uint8_t kind) {
     auto* ref = record<data_ref>();
     ref->kind_code = kDataRefRecord;
-    ref->name = svc_make_name(static_cast<uint16_t>(name.size()), 0, name.data(), kRecordPool);
+    ref->name = svc_make_name(static_cast<uint16_t>(name.size()), 0, name.data(), kKeptPool);
     auto* description = record<uint8_t>(63);
     description[10] = kind;
     ref->description = description;

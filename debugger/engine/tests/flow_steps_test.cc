@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "debugger/engine/flow_steps/flow_steps.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/statements/statement_table.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
@@ -167,7 +168,7 @@ TEST_F(FlowStepsTest, PoppingAllScopesCarriesTheirReachedFlags) {
     flow_walk_state state{};
     call([&] {
       for (uint8_t reached : {row.outer, row.inner}) {
-        auto* scope = static_cast<pending_scope*>(svc_alloc(sizeof(pending_scope), 3, 1, 0));
+        auto* scope = static_cast<pending_scope*>(svc_alloc(sizeof(pending_scope), kSessionPool, 1, 0));
         scope->reached = reached;
         scope->next = state.pending;
         state.pending = scope;

@@ -9,6 +9,7 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
 #include "debugger/engine/threads/thread_table.h"
@@ -37,12 +38,12 @@ class FrameTest : public LoadedUnitTest {
     other_ = inner_->next;
     ASSERT_NE(other_, nullptr);
     for (prg_node* p : {inner_, other_}) p->points_lifted = 1;
-    session_.message_proc = front_end::message;  // internal errors by number
+    session_.caller.message = front_end::message;  // internal errors by number
     call([&] {
-      session_.threads = thr_table_create(3);
+      session_.run.threads = thr_table_create(3);
       thr_node* node = thr_new_node(3, kThread, 100);
       thr_classify(&node->entry);
-      thr_insert(session_.threads, node);
+      thr_insert(session_.run.threads, node);
       holder_ = &node->entry.state->frames;
     });
   }
@@ -51,7 +52,7 @@ class FrameTest : public LoadedUnitTest {
   frm_frame* frame(prg_node* program, uint8_t flags = 0, uint32_t ordinal = 1, uint8_t state = 0) {
     frm_frame* made = nullptr;
     call([&] {
-      made = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), 3, 1, 0));
+      made = static_cast<frm_frame*>(alloc_or_leave(sizeof(frm_frame), kSessionPool, 1, 0));
       made->kind = kProgramFrame;
       made->program = program;
       made->flags = flags;

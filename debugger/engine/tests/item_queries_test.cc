@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "debugger/engine/tests/name_mutations.h"
 #include "testing/local_processes.h"
@@ -199,16 +200,16 @@ TEST_F(ItemQueryTest, RefusalsAsOneTable) {
   EXPECT_EQ(elsewhere.messages, (std::vector<message>{{53254, {"NOPROG"}}}));
   EXPECT_EQ(gdat("'CNT3'", 1, &inner_record_).messages, (std::vector<message>{{3904, {}}}));  // a literal
   // A thread in a thread event (ended) cannot be read.
-  thr_node* node = thr_table_find(session_.threads, 1);
+  thr_node* node = thr_table_find(session_.run.threads, 1);
   ASSERT_NE(node, nullptr);
   node->entry.flags = static_cast<uint16_t>((node->entry.flags & ~kThreadLive) | kThreadEnded);
   EXPECT_EQ(gdat("CNT3", 1, &inner_record_).messages, (std::vector<message>{{53268, {}}}));
   node->entry.flags = static_cast<uint16_t>((node->entry.flags & ~kThreadEnded) | kThreadLive);
   // No thread given and none selected.
-  thr_select(session_.threads, 0);
-  session_.threads->selected_thread = 0;
+  thr_select(session_.run.threads, 0);
+  session_.run.threads->selected_thread = 0;
   EXPECT_EQ(gdat("CNT3", 1, &inner_record_).messages, (std::vector<message>{{53267, {}}}));
-  thr_select(session_.threads, 1);
+  thr_select(session_.run.threads, 1);
   EXPECT_TRUE(internal_errors().empty());
   expect_work_pools_empty();
 }
@@ -270,7 +271,7 @@ TEST_F(ItemQueryTest, AMemoryShortageAnywhereAnswersMinusThree) {
     set_chunk_source(nullptr);
     ASSERT_TRUE(out.result == 0 || out.result == -3)
         << out.result << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
-    EXPECT_EQ(session_.eval_state & 0x02, 0);
+    EXPECT_EQ(session_.operand.eval_state & 0x02, 0);
     done = out.result == 0;
     shortages += done ? 0 : 1;
     expect_work_pools_empty();
@@ -319,7 +320,7 @@ TEST_F(ItemQueryTest, TheTraceNamesInputsAndOutputs) {
   EXPECT_THAT(logged, ElementsAre("1027 DataName", "513 DataAttributeFormat", "51 ProgramName", "769 ProgramLevel",
                                   "769 ThreadID", "0 エラー情報(ERR構造体)", "38 DNM", "47 ONM", "4 DAT",
                                   "512 ReturnCode"));
-  session_.trace_lib = nullptr;
+  session_.trace.library = nullptr;
 }
 
 }  // namespace

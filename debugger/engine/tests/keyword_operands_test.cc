@@ -144,7 +144,7 @@ TEST_F(KeywordOperandsTest, RerunTakesKeepOrCancelAndStatSelectsKinds) {
 }
 
 TEST_F(KeywordOperandsTest, ConditionTextsAreKeptAsTyped) {
-  session_.mode_settings[0] = 1;
+  session_.modes.kinds[0] = 1;
   check({BRK, "100", {"COND(a = 'x')"}, "cond=a = 'x'"});
 }
 

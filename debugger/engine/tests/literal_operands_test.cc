@@ -13,6 +13,7 @@
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {
@@ -44,11 +45,11 @@ class LiteralOperandsTest : public MoveTest {
 
   // A data-name node of CONST (written with ALL when `all`).
   static expr_node* name_node(bool all) {
-    auto* ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), 0, 1, 0));
+    auto* ref = static_cast<data_ref*>(svc_alloc(sizeof(data_ref), kWorkPool, 1, 0));
     ref->kind_code = kDataRefRecord;
     ref->name = svc_make_name(5, 0, "CONST", 0);
     if (all) ref->ref_flags[0] |= 0x10;
-    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
     node->kind_code = kExprNodeRecord;
     node->node_kind = kNodeDataRef;
     node->payload = ref;
@@ -118,8 +119,8 @@ TEST_F(LiteralOperandsTest, LiteralDescriptorsFollowTheValueKindAndTheCodeSet) {
                        row{kValueBytes, 0, 2, 0, 29, 3, 4}, row{kValueBytes, 0, 0, 0x400, 29, 3, 0x83},
                        row{kValueZoned, 0, 0, 0, 31, 3, 1}, row{kValueBoolean, 0, 1, 0, 34, 3, 2}}) {
     SCOPED_TRACE(r.kind);
-    session_.code_set = r.code_set;
-    session_.start_switches = r.switches;
+    session_.modes.code_set = r.code_set;
+    session_.start.switches = r.switches;
     call([&] {
       void* value = r.kind == kValueZoned || r.kind == kValueBoolean
                         ? static_cast<void*>(this->value<value_digits>(r.kind, "ABC"))
@@ -133,7 +134,7 @@ TEST_F(LiteralOperandsTest, LiteralDescriptorsFollowTheValueKindAndTheCodeSet) {
       EXPECT_EQ(desc->flags_1 & 0x02, 0x02);
     });
   }
-  session_.code_set = 0;
+  session_.modes.code_set = 0;
   call([&] {
     value_figurative zero{kValueFigurative, 0, 0, 0};
     value_object_ref reference{};
@@ -148,7 +149,7 @@ TEST_F(LiteralOperandsTest, LiteralDescriptorsFollowTheValueKindAndTheCodeSet) {
     EXPECT_EQ(desc->code_class, 0xF0);
   });
   // A code-set word outside 0-2.
-  session_.code_set = 3;
+  session_.modes.code_set = 3;
   EXPECT_EQ(call([&] {
               item_desc* desc = nullptr;
               opr_make_attribute(value<value_text>(kValueText, "A"), &desc);
@@ -193,10 +194,10 @@ TEST_F(LiteralOperandsTest, ALiteralNodeGetsItsOperandAndDescription) {
 TEST_F(LiteralOperandsTest, ANationalLiteralWithTheSubstituteMarkIsRefusedUnderTheCodeSwitch) {
   const std::string marked = std::string("\x81\xAC", 2) + "0041;";
   for (const auto& [switches, refused] : {std::pair{uint16_t{0x400}, uint16_t{1}}, std::pair{uint16_t{0}, uint16_t{0}}}) {
-    session_.start_switches = switches;
+    session_.start.switches = switches;
     const uint16_t result = refused;
     call([&] {
-      auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+      auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
       node->kind_code = kExprNodeRecord;
       node->node_kind = kNodeValue;
       node->payload = value<value_national>(kValueNational, marked);
@@ -248,7 +249,7 @@ TEST_F(LiteralOperandsTest, ConstantsBecomeTheirLiteralValues) {
 }
 
 TEST_F(LiteralOperandsTest, AFloatingPointConstantOfAnEbcdicProgramIsEbcdic) {
-  session_.ebcdic_switch = 1;
+  session_.operand.ebcdic_switch = 1;
   const replaced floating = replace(constant_record(2, 0x00, 3, 2, 3, "\xF1\xF2\xC5"));
   EXPECT_EQ(floating.bytes, "\x4E\xF1\x4B\xF2\xF5\xC5\x4E\xF0\xF3");  // "+1.25E+03" in cp037
 }

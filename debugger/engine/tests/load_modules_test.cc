@@ -2,6 +2,7 @@
 
 #include "debugger/engine/modules/statement_positions.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"
 
@@ -92,7 +93,7 @@ TEST_F(LoadModulesTest, FreeingAPositionFreesItsNamesAndRouteAndClearsIt) {
   position.paragraph_name = svc_make_name(1, 0, "P", 4);
   stmt_pos** link = &position.route_next;
   for (int i = 0; i < 3; ++i) {
-    *link = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), 4, 1, 0));
+    *link = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), kSparePool, 1, 0));
     (*link)->section_name = svc_make_name(2, 0, "SS", 4);
     link = &(*link)->route_next;
   }

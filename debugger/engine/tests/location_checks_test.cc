@@ -130,7 +130,7 @@ namespace debugengine::testing {
 namespace {
 
 TEST_F(LocationChecksTest, SkipTargetsAndNamedPositions) {
-  session_.stop_program = mainp_;
+  session_.stop.program = mainp_;
   struct row {
     std::string positional;
     int result;
@@ -188,7 +188,7 @@ TEST_F(LocationChecksTest, TheScopeOperandIsResolvedOrTakenFromTheStop) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.positional);
-    session_.stop_program = r.stopped;
+    session_.stop.program = r.stopped;
     int result = -1;
     prg_node* program = nullptr;
     std::string names;

@@ -7,6 +7,7 @@
 #include "debugger/engine/locations/location_nodes.h"
 #include "debugger/engine/locations/location_statements.h"
 #include "debugger/engine/operands/statement_keywords.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/pool_shortage.h"
 #include "debugger/engine/tests/query_units.h"  // the statement attribute bits
@@ -75,11 +76,11 @@ class LocationStatementsTest : public DebugInfoTest {
   // A location node as the parse leaves it (kind, flags, a second
   // location after it).
   static loc_node* parsed_node(uint8_t kind) {
-    auto* node = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kLocationPool, 1, 0));
+    auto* node = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kWorkPool, 1, 0));
     node->kind_code = kLocNodeRecord;
     node->kind = kind;
     node->flags = 0x10;  // GLOBAL
-    node->next = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kLocationPool, 1, 0));
+    node->next = static_cast<loc_node*>(svc_alloc(sizeof(loc_node), kWorkPool, 1, 0));
     node->next->kind_code = kLocNodeRecord;
     node->next->kind = 9;
     return node;
@@ -101,14 +102,14 @@ class LocationStatementsTest : public DebugInfoTest {
   }
   static code_list* kind_list(std::vector<uint16_t> kinds) {
     auto* list = static_cast<code_list*>(
-        svc_alloc(static_cast<uint32_t>(sizeof(uint16_t) * (kinds.size() + 1)), kLocationPool, 1, 0));
+        svc_alloc(static_cast<uint32_t>(sizeof(uint16_t) * (kinds.size() + 1)), kWorkPool, 1, 0));
     list->count = static_cast<uint16_t>(kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) list_codes(list)[i] = kinds[i];
     return list;
   }
   static uint32_t* number_list(std::vector<uint32_t> numbers) {
     auto* list = static_cast<uint32_t*>(
-        svc_alloc(static_cast<uint32_t>(sizeof(uint32_t) * (numbers.size() + 4)), kLocationPool, 1, 0));
+        svc_alloc(static_cast<uint32_t>(sizeof(uint32_t) * (numbers.size() + 4)), kWorkPool, 1, 0));
     list[3] = static_cast<uint32_t>(numbers.size());
     for (size_t i = 0; i < numbers.size(); ++i) list[4 + i] = numbers[i];
     return list;
@@ -276,7 +277,7 @@ TEST_F(LocationStatementsTest, AShortageKeepsWhatWasAppendedLinked) {
   call([&] {
     loc_node* node = parsed_node(2);
     {
-      pool_shortage shortage(kLocationPool, kPosition);
+      pool_shortage shortage(kWorkPool, kPosition);
       EXPECT_EQ(rec_entry_statements(root_, node), 100);
     }
     EXPECT_THAT(resolved(node), ElementsAre(6u));
@@ -285,17 +286,17 @@ TEST_F(LocationStatementsTest, AShortageKeepsWhatWasAppendedLinked) {
   // given back.
   call([&] {
     loc_node* node = parsed_node(3);
-    pool_shortage shortage(kLocationPool, 2 * kPosition);
+    pool_shortage shortage(kWorkPool, 2 * kPosition);
     EXPECT_EQ(rec_exit_statements(root_, node), 100);
     EXPECT_THAT(resolved(node), ElementsAre(16u));
-    EXPECT_NE(svc_alloc(sizeof(stmt_pos), kLocationPool, 0, 0), nullptr);
+    EXPECT_NE(svc_alloc(sizeof(stmt_pos), kWorkPool, 0, 0), nullptr);
   });
   // No room for the expanded kinds: nothing appended, no "none" mark.
   call([&] {
     loc_node* node = parsed_node(4);
     node->stmt_kinds = kind_list({302});
     {
-      pool_shortage shortage(kLocationPool, 0);
+      pool_shortage shortage(kWorkPool, 0);
       EXPECT_EQ(rec_kind_statements(root_, node), 100);
     }
     EXPECT_THAT(resolved(node), IsEmpty());
@@ -305,7 +306,7 @@ TEST_F(LocationStatementsTest, AShortageKeepsWhatWasAppendedLinked) {
     loc_node* node = parsed_node(1);
     node->resolved = number_list({4, 9});
     {
-      pool_shortage shortage(kLocationPool, 0);
+      pool_shortage shortage(kWorkPool, 0);
       EXPECT_EQ(rec_collect_statements(nullptr, node->resolved, root_, node), 100);
       EXPECT_EQ(rec_nested_entry(root_, 2, node), 100);
     }

@@ -14,7 +14,6 @@ namespace {
 using PoolsTest = EngineTest;
 using ::testing::ElementsAre;
 
-constexpr uint16_t kPool = 4;
 
 TEST_F(PoolsTest, FreshChunksFollowTheBlockArithmetic) {
   struct Case {
@@ -33,11 +32,11 @@ TEST_F(PoolsTest, FreshChunksFollowTheBlockArithmetic) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
-    void* block = svc_alloc(c.request, kPool, 1, 0x5A);
+    void* block = svc_alloc(c.request, kSparePool, 1, 0x5A);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
     EXPECT_EQ(pool_block_size(block), c.block);
-    auto chunks = pool_chunks(kPool);
+    auto chunks = pool_chunks(kSparePool);
     ASSERT_EQ(chunks.size(), 1u);
     EXPECT_EQ(chunks[0].size, c.chunk);
     EXPECT_EQ(chunks[0].free_sizes, c.free_after);
@@ -45,54 +44,54 @@ TEST_F(PoolsTest, FreshChunksFollowTheBlockArithmetic) {
     auto* bytes = static_cast<unsigned char*>(block);
     EXPECT_TRUE(std::all_of(bytes, bytes + c.request, [](unsigned char b) { return b == 0x5A; }));
     svc_free(block);
-    EXPECT_TRUE(pool_chunks(kPool).empty());
+    EXPECT_TRUE(pool_chunks(kSparePool).empty());
   }
 }
 
 TEST_F(PoolsTest, RequestsUpTo4064BytesSearchTheChunksAndLargerOnesNever) {
-  void* small = svc_alloc(16, kPool, 0, 0);  // leaves a free block of 4056
-  void* fits = svc_alloc(4048, kPool, 0, 0);  // needs exactly 4056: taken whole
-  EXPECT_EQ(pool_chunks(kPool).size(), 1u);
-  EXPECT_TRUE(pool_chunks(kPool)[0].free_sizes.empty());
-  EXPECT_EQ(pool_chunks(kPool)[0].largest_free, 0u);
+  void* small = svc_alloc(16, kSparePool, 0, 0);  // leaves a free block of 4056
+  void* fits = svc_alloc(4048, kSparePool, 0, 0);  // needs exactly 4056: taken whole
+  EXPECT_EQ(pool_chunks(kSparePool).size(), 1u);
+  EXPECT_TRUE(pool_chunks(kSparePool)[0].free_sizes.empty());
+  EXPECT_EQ(pool_chunks(kSparePool)[0].largest_free, 0u);
 
-  void* searched = svc_alloc(4049, kPool, 0, 0);  // new 8192 chunk, rest 4112
-  void* also_searched = svc_alloc(4056, kPool, 0, 0);  // fits that rest
-  EXPECT_EQ(pool_chunks(kPool).size(), 2u);
-  void* never_searched = svc_alloc(4057, kPool, 0, 0);  // the rest (48) is too small anyway
-  void* again = svc_alloc(4057, kPool, 0, 0);
-  ASSERT_EQ(pool_chunks(kPool).size(), 4u);
-  EXPECT_THAT(pool_chunks(kPool)[0].free_sizes, ElementsAre(4104));
-  EXPECT_THAT(pool_chunks(kPool)[1].free_sizes, ElementsAre(4104));
+  void* searched = svc_alloc(4049, kSparePool, 0, 0);  // new 8192 chunk, rest 4112
+  void* also_searched = svc_alloc(4056, kSparePool, 0, 0);  // fits that rest
+  EXPECT_EQ(pool_chunks(kSparePool).size(), 2u);
+  void* never_searched = svc_alloc(4057, kSparePool, 0, 0);  // the rest (48) is too small anyway
+  void* again = svc_alloc(4057, kSparePool, 0, 0);
+  ASSERT_EQ(pool_chunks(kSparePool).size(), 4u);
+  EXPECT_THAT(pool_chunks(kSparePool)[0].free_sizes, ElementsAre(4104));
+  EXPECT_THAT(pool_chunks(kSparePool)[1].free_sizes, ElementsAre(4104));
   for (void* block : {small, fits, searched, also_searched, never_searched, again}) svc_free(block);
-  EXPECT_TRUE(pool_chunks(kPool).empty());
+  EXPECT_TRUE(pool_chunks(kSparePool).empty());
 }
 
 TEST_F(PoolsTest, AFreeBlockEightBytesLargerIsHandedOutWholeAndComesBackWhole) {
-  void* big = svc_alloc(4048, kPool, 0, 0);  // leaves 24
-  void* small = svc_alloc(8, kPool, 0, 0);   // needs 16
+  void* big = svc_alloc(4048, kSparePool, 0, 0);  // leaves 24
+  void* small = svc_alloc(8, kSparePool, 0, 0);   // needs 16
   EXPECT_EQ(pool_block_size(small), 24u);
-  EXPECT_TRUE(pool_chunks(kPool)[0].free_sizes.empty());
+  EXPECT_TRUE(pool_chunks(kSparePool)[0].free_sizes.empty());
   svc_free(small);
-  EXPECT_THAT(pool_chunks(kPool)[0].free_sizes, ElementsAre(24));
+  EXPECT_THAT(pool_chunks(kSparePool)[0].free_sizes, ElementsAre(24));
   svc_free(big);
-  EXPECT_TRUE(pool_chunks(kPool).empty());
+  EXPECT_TRUE(pool_chunks(kSparePool).empty());
 }
 
 TEST_F(PoolsTest, TheChunkGoesBackAtTheLastFreeInAnyOrder) {
   std::array<int, 4> order = {0, 1, 2, 3};
   do {
     std::vector<void*> blocks;
-    for (uint32_t size : {100, 200, 300, 400}) blocks.push_back(svc_alloc(size, kPool, 0, 0));
-    ASSERT_EQ(pool_chunks(kPool).size(), 1u);
+    for (uint32_t size : {100, 200, 300, 400}) blocks.push_back(svc_alloc(size, kSparePool, 0, 0));
+    ASSERT_EQ(pool_chunks(kSparePool).size(), 1u);
     for (size_t i = 0; i + 1 < order.size(); ++i) svc_free(blocks[order[i]]);
-    auto chunks = pool_chunks(kPool);
+    auto chunks = pool_chunks(kSparePool);
     ASSERT_EQ(chunks.size(), 1u);
     // Neighbouring free blocks are merged: never more free blocks than the
     // gaps around the one block still in use.
     EXPECT_LE(chunks[0].free_sizes.size(), 2u);
     svc_free(blocks[order.back()]);
-    EXPECT_TRUE(pool_chunks(kPool).empty());
+    EXPECT_TRUE(pool_chunks(kSparePool).empty());
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
@@ -104,15 +103,15 @@ struct Blocks {
 
 TEST_F(PoolsTest, MisusesAreInternalErrors) {
   std::vector<char> foreign(16);
-  Blocks blocks{svc_alloc(32, kPool, 0, 0), svc_alloc(32, 0, 0, 0), foreign.data()};
-  svc_alloc(32, kPool, 0, 0);
+  Blocks blocks{svc_alloc(32, kSparePool, 0, 0), svc_alloc(32, kWorkPool, 0, 0), foreign.data()};
+  svc_alloc(32, kSparePool, 0, 0);
   struct Case {
     const char* what;
     void (*misuse)(const Blocks&);
     uint16_t code;
   } cases[] = {
-      {"size 0", [](const Blocks&) { svc_alloc(0, 0, 0, 0); }, 16100},
-      {"size too large", [](const Blocks&) { svc_alloc(kLargestRequest + 1, 0, 0, 0); }, 16101},
+      {"size 0", [](const Blocks&) { svc_alloc(0, kWorkPool, 0, 0); }, 16100},
+      {"size too large", [](const Blocks&) { svc_alloc(kLargestRequest + 1, kWorkPool, 0, 0); }, 16101},
       {"pool 6", [](const Blocks&) { svc_alloc(8, 6, 0, 0); }, 16102},
       {"null", [](const Blocks&) { svc_free(nullptr); }, 16110},
       {"second free", [](const Blocks& b) { svc_free(b.shared); svc_free(b.shared); }, 16111},
@@ -128,12 +127,12 @@ TEST_F(PoolsTest, MisusesAreInternalErrors) {
 }
 
 TEST_F(PoolsTest, ACorruptedHeadIsRefusedBeforeTheFreeListIsTouched) {
-  auto* block = static_cast<unsigned char*>(svc_alloc(32, kPool, 0, 0));
+  auto* block = static_cast<unsigned char*>(svc_alloc(32, kSparePool, 0, 0));
   block[-5] = 7;  // pool byte
   EXPECT_EQ(call([&] { svc_free(block); }), -1);
   block[-5] = 3;  // a pool that does not hold the chunk
   EXPECT_EQ(call([&] { svc_free(block); }), -1);
-  block[-5] = kPool;
+  block[-5] = kSparePool;
   block[-4] = 0xFF;  // a size running past the chunk
   EXPECT_EQ(call([&] { svc_free(block); }), -1);
   EXPECT_THAT(internal_errors(), ElementsAre(16113, 16112, 16111));
@@ -145,13 +144,13 @@ TEST_F(PoolsTest, ACallerAllocatorWithoutMemoryEndsTheCallWithMinusTwoAndNoMessa
   EXPECT_EQ(call([] { svc_alloc(10, kCallerPool, 0, 0); }, &err), -2);
   EXPECT_EQ(err, nullptr);
   EXPECT_TRUE(front_end::messages.empty());
-  EXPECT_EQ(session_.messages, nullptr);
+  EXPECT_EQ(session_.services.messages, nullptr);
 }
 
 TEST_F(PoolsTest, ASystemWithoutMemoryGivesNullOrEndsTheCallWithMinusThree) {
   set_chunk_source([](size_t) -> void* { return nullptr; });
-  EXPECT_EQ(svc_alloc(10, kPool, 0, 0), nullptr);
-  EXPECT_EQ(call([] { alloc_or_leave(10, kPool, 0, 0); }), -3);
+  EXPECT_EQ(svc_alloc(10, kSparePool, 0, 0), nullptr);
+  EXPECT_EQ(call([] { alloc_or_leave(10, kSparePool, 0, 0); }), -3);
 }
 
 TEST_F(PoolsTest, TheFrameFreesTheWorkPoolsHoweverTheCallEnds) {
@@ -163,36 +162,36 @@ TEST_F(PoolsTest, TheFrameFreesTheWorkPoolsHoweverTheCallEnds) {
   for (uint16_t pool : {1, 3}) EXPECT_EQ(pool_chunks(pool).size(), 1u) << pool;
 
   EXPECT_EQ(call([] {
-              svc_alloc(10, 0, 0, 0);
-              svc_alloc(0, 0, 0, 0);
+              svc_alloc(10, kWorkPool, 0, 0);
+              svc_alloc(0, kWorkPool, 0, 0);
             }),
             -1);
   EXPECT_TRUE(pool_chunks(0).empty());
-  EXPECT_EQ(session_.messages, nullptr);
+  EXPECT_EQ(session_.services.messages, nullptr);
 }
 
 // A work scope's own blocks go when it ends; the work blocks of before
 // stay, and those freed meanwhile (the last of a chunk too) go back.
 TEST_F(PoolsTest, AWorkScopeGivesBackWhatItTookAndKeepsWhatCameBefore) {
-  auto* kept = static_cast<unsigned char*>(svc_alloc(40, 0, 1, 0x11));
-  void* alone = svc_alloc(5000, 0, 0, 0);   // the only block of its chunk
-  void* shared = svc_alloc(100, 0, 0, 0);   // beside `kept`
+  auto* kept = static_cast<unsigned char*>(svc_alloc(40, kWorkPool, 1, 0x11));
+  void* alone = svc_alloc(5000, kWorkPool, 0, 0);   // the only block of its chunk
+  void* shared = svc_alloc(100, kWorkPool, 0, 0);   // beside `kept`
   ASSERT_EQ(pool_chunks(0).size(), 2u);
   {
     work_memory_scope outer;
     EXPECT_TRUE(pool_chunks(0).empty());
-    svc_alloc(100, 0, 0, 0);
+    svc_alloc(100, kWorkPool, 0, 0);
     svc_free(alone);
     {
       work_memory_scope inner;
-      svc_alloc(4000, 0, 0, 0);
+      svc_alloc(4000, kWorkPool, 0, 0);
       svc_free(shared);
       EXPECT_EQ(pool_chunks(0).size(), 1u);
     }
     EXPECT_EQ(pool_chunks(0).size(), 1u);  // the outer scope's own chunk
-    EXPECT_EQ(session_.work_scopes, &outer);
+    EXPECT_EQ(session_.services.work_scopes, &outer);
   }
-  EXPECT_EQ(session_.work_scopes, nullptr);
+  EXPECT_EQ(session_.services.work_scopes, nullptr);
   const auto chunks = pool_chunks(0);
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].free_sizes.size(), 1u);  // `shared` merged with the rest
@@ -204,16 +203,16 @@ TEST_F(PoolsTest, AWorkScopeGivesBackWhatItTookAndKeepsWhatCameBefore) {
 
 TEST_F(PoolsTest, ACallLeftInsideAWorkScopeGivesPoolZeroBackWhole) {
   EXPECT_EQ(call([] {
-              svc_alloc(10, 0, 0, 0);
+              svc_alloc(10, kWorkPool, 0, 0);
               work_memory_scope work;
-              svc_alloc(10, 0, 0, 0);
-              alloc_or_leave(0x10000, 2, 0, 0);
+              svc_alloc(10, kWorkPool, 0, 0);
+              alloc_or_leave(0x10000, kCallPool, 0, 0);
               set_chunk_source([](size_t) -> void* { return nullptr; });
-              alloc_or_leave(5000, 0, 0, 0);
+              alloc_or_leave(5000, kWorkPool, 0, 0);
             }),
             -3);
   set_chunk_source(nullptr);
-  EXPECT_EQ(session_.work_scopes, nullptr);
+  EXPECT_EQ(session_.services.work_scopes, nullptr);
   for (uint16_t pool : {0, 2}) EXPECT_TRUE(pool_chunks(pool).empty()) << pool;
 }
 
@@ -224,7 +223,7 @@ TEST_F(PoolsTest, CleanUpProceduresRunNewestFirstAtSessionEnd) {
   ses_add_cleanup([] { ran.push_back(2); });
   ses_free_block_list();
   EXPECT_THAT(ran, ElementsAre(2, 1));
-  EXPECT_EQ(session_.cleanup, nullptr);
+  EXPECT_EQ(session_.services.cleanup, nullptr);
   EXPECT_TRUE(pool_chunks(3).empty());
 
   set_chunk_source([](size_t) -> void* { return nullptr; });

@@ -17,11 +17,10 @@ enum : uint8_t { kSigned = 0x04, kLeading = 0x08, kSeparate = 0x10 };
 
 class MoveTest : public EngineTest {
  protected:
-  static constexpr uint16_t kRecordPool = 1;
 
   template <typename T>
   static T* record(uint32_t extra = 0) {
-    return static_cast<T*>(svc_alloc(sizeof(T) + extra, kRecordPool, 1, 0));
+    return static_cast<T*>(svc_alloc(sizeof(T) + extra, kKeptPool, 1, 0));
   }
 
   static item_desc* desc(uint8_t category, uint32_t length, uint16_t code_class = 0) {

@@ -15,6 +15,7 @@
 #include "debugger/engine/names/name_texts.h"
 #include "debugger/engine/names/qualified_names.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
 #include "debugger/engine/typing/expression_checks.h"
@@ -31,7 +32,7 @@ constexpr uint16_t kContinued = 0x01, kFileNumber = 0x02, kVerb = 0x08, kProcedu
 
 class NameTextsTest : public EngineTest {
  protected:
-  NameTextsTest() { session_.message_proc = front_end::message; }
+  NameTextsTest() { session_.caller.message = front_end::message; }
 
   name_record* name(const std::string& text) {
     return svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), 3);
@@ -132,13 +133,13 @@ TEST_F(NameTextsTest, ProgramNodesAndQualifiersAreNamedAsTheUserWritesThem) {
 class QualifiedNamesTest : public NameTextsTest {
  protected:
   expr_node* ref(const std::string& text) {
-    auto* r = static_cast<data_ref*>(alloc_or_leave(sizeof(data_ref), 0, 1, 0));
+    auto* r = static_cast<data_ref*>(alloc_or_leave(sizeof(data_ref), kWorkPool, 1, 0));
     r->kind_code = kDataRefRecord;
     r->name = name(text);
     return make(kNodeDataRef, 0, nullptr, nullptr, r);
   }
   expr_node* make(uint16_t kind, uint8_t op, expr_node* left, expr_node* right, void* payload = nullptr) {
-    auto* n = static_cast<expr_node*>(alloc_or_leave(sizeof(expr_node), 0, 1, 0));
+    auto* n = static_cast<expr_node*>(alloc_or_leave(sizeof(expr_node), kWorkPool, 1, 0));
     n->kind_code = kExprNodeRecord;
     n->node_kind = kind;
     n->op = op;
@@ -189,7 +190,7 @@ TEST_F(QualifiedNamesTest, QualifiedNamesJoinWithOfAndInAndLeadWithTheQualifiedN
 class LocationTextsTest : public NameTextsTest {
  protected:
   stmt_pos* position(uint32_t number, uint16_t request = 0, int32_t verb = 0, int16_t file = 0) {
-    auto* p = static_cast<stmt_pos*>(alloc_or_leave(sizeof(stmt_pos), 3, 1, 0));
+    auto* p = static_cast<stmt_pos*>(alloc_or_leave(sizeof(stmt_pos), kSessionPool, 1, 0));
     p->tag = kStmtPosRecord;
     p->stmt_id = p->file_line = p->line = number;
     p->request = request;
@@ -291,7 +292,7 @@ TEST_F(NameTextsTest, NameListsReachCallerMemoryWithTheirEmptyEntries) {
   caller_name_list* none = reinterpret_cast<caller_name_list*>(1);
   caller_name_list* empty = nullptr;
   call([&] {
-    auto* source = static_cast<text_list*>(alloc_or_leave(offsetof(text_list, entries) + 3 * sizeof(void*), 0, 1, 0));
+    auto* source = static_cast<text_list*>(alloc_or_leave(offsetof(text_list, entries) + 3 * sizeof(void*), kWorkPool, 1, 0));
     source->count = 3;
     source->flags = 0x8001;
     source->entries[0] = svc_cstr_to_text("ALPHA", 0);

@@ -74,7 +74,7 @@ class ObjectDataQueryTest : public LiveFrontEnd<ObjectDebuggeeTest> {
     CDL* cdl = reinterpret_cast<CDL*>(0x77);
     out.result = DBQ_GCDL(&session_, &err, class_name, sections, data_name, &inner_record_, 0, 0, &cdl);
     if (err != kUntouched) out.messages = messages_of(err);
-    EXPECT_EQ(session_.scopes, nullptr) << "no scope list left behind";
+    EXPECT_EQ(session_.operand.scopes, nullptr) << "no scope list left behind";
     if (out.result != 0) return out;
     out.has_cdl = cdl != nullptr;
     for (uint16_t n = 0; cdl != nullptr && n < cdl->count; ++n) {
@@ -183,7 +183,7 @@ TEST_F(ObjectDataQueryTest, NullListsAndRefusals) {
   EXPECT_THAT(internal_errors(), ElementsAre(18501u));
   front_end::messages.clear();
   // Runtime requests impossible at this stop.
-  session_.run_flags &= ~1u;
+  session_.run.flags &= ~1u;
   const listed now = gcdl("B", 0x4000);
   EXPECT_EQ(now.result, 1);
   EXPECT_THAT(now.messages, ElementsAre(message{4393, {}}));

@@ -18,6 +18,7 @@
 #include "debugger/engine/operands/message_records.h"
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine::testing {
 
@@ -42,8 +43,8 @@ inline check_run run_operand_checks(prg_node* program, frm_frame* frame, uint8_t
     ADD_FAILURE() << "no scope list";
     return out;
   }
-  session.scopes->entries[0].frame = frame;
-  session.scopes->header[0] = static_cast<uint8_t>((session.scopes->header[0] & 0x07) | code << 3);
+  session.operand.scopes->entries[0].frame = frame;
+  session.operand.scopes->header[0] = static_cast<uint8_t>((session.operand.scopes->header[0] & 0x07) | code << 3);
   parsed_cmd cmd{};
   cmd.code = code;
   cmd.operand_flags = operand_flags;

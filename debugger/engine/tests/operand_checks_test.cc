@@ -6,12 +6,13 @@
 
 #include "debugger/engine/analysis/operand_analysis.h"
 #include "debugger/engine/analysis/subcommand_codes.h"
-#include "debugger/engine/operands/subcommand_parser.h"
 #include "debugger/engine/evaluation/operand_evaluation.h"
 #include "debugger/engine/operand_checks/operand_checks.h"
 #include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/operands/subcommand_parser.h"
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/services/memory_pools.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"
@@ -84,29 +85,33 @@ class OperandChecksTest : public DataRefsTest {
     CCD every{};
     for (uint16_t c = kCmdBrk; c <= kCmdAltt; ++c)
       if (c != 25) every.codes[every.count++] = c;
-    session_.cur_ccd = &every;
+    session_.run.ccd = &every;
     analysed out;
     test_block block("CMD", positional, keywords);
     ERR* err = nullptr;
     // One selected thread for the commands that act on one.
-    thr_table* target_threads = session_.threads;
-    EXPECT_EQ(call([&] {
-      session_.threads = thr_table_create(3);
-      thr_node* node = thr_new_node(3, 1, 101);
-      thr_classify(&node->entry);
-      thr_insert(session_.threads, node);
-      thr_select(session_.threads, 1);
-      void* parsed = nullptr;
-      ASSERT_EQ(opr_parse_subcommand(code, block.block(), 0, &parsed), 0);
-      parsed_cmd* resolved = nullptr;
-      parsed_cmd* deferred = nullptr;
-      msg_rec* message = nullptr;
-      out.result = opr_analyze(static_cast<parsed_cmd*>(parsed), &resolved, &deferred, &message);
-      if (resolved != nullptr) out.flags = resolved->analysis_flags;
-      thr_table_free(session_.threads);
-    }, &err), 0) << ::testing::PrintToString(internal_errors());
-    session_.threads = target_threads;
-    session_.cur_ccd = nullptr;
+    thr_table* target_threads = session_.run.threads;
+    EXPECT_EQ(call(
+                  [&] {
+                    session_.run.threads = thr_table_create(3);
+                    thr_node* node = thr_new_node(3, 1, 101);
+                    thr_classify(&node->entry);
+                    thr_insert(session_.run.threads, node);
+                    thr_select(session_.run.threads, 1);
+                    void* parsed = nullptr;
+                    ASSERT_EQ(opr_parse_subcommand(code, block.block(), 0, &parsed), 0);
+                    parsed_cmd* resolved = nullptr;
+                    parsed_cmd* deferred = nullptr;
+                    msg_rec* message = nullptr;
+                    out.result = opr_analyze(static_cast<parsed_cmd*>(parsed), &resolved, &deferred, &message);
+                    if (resolved != nullptr) out.flags = resolved->analysis_flags;
+                    thr_table_free(session_.run.threads);
+                  },
+                  &err),
+              0)
+        << ::testing::PrintToString(internal_errors());
+    session_.run.threads = target_threads;
+    session_.run.ccd = nullptr;
     out.messages = messages_of(err);
     return out;
   }
@@ -184,8 +189,8 @@ TEST_F(OperandChecksTest, RefusalsOfTheResolutionAndTheChecksWithTheirInserts) {
 // has no receiving side.
 TEST_F(OperandChecksTest, TheReceivingSwitchIsOnWhileTheLeftSideOfAnAssignmentResolves) {
   static std::vector<uint8_t> seen;  // the switch at each internal error
-  session_.message_proc = [](uint16_t number, uintptr_t value) {
-    seen.push_back(current_session()->receiving_operand);
+  session_.caller.message = [](uint16_t number, uintptr_t value) {
+    seen.push_back(current_session()->operand.receiving_operand);
     front_end::message(number, value);
   };
   struct row {
@@ -201,12 +206,12 @@ TEST_F(OperandChecksTest, TheReceivingSwitchIsOnWhileTheLeftSideOfAnAssignmentRe
     seen.clear();
     EXPECT_EQ(call([&] { run_operand_checks(inner_, &inner_frame_, r.code, {r.text}); }), -1);
     EXPECT_EQ(seen, std::vector<uint8_t>{r.during});
-    EXPECT_EQ(session_.receiving_operand, 0) << "put back";
-    session_.scopes = nullptr;  // the call's work memory went with it
+    EXPECT_EQ(session_.operand.receiving_operand, 0) << "put back";
+    session_.operand.scopes = nullptr;  // the call's work memory went with it
   }
-  session_.message_proc = front_end::message;
+  session_.caller.message = front_end::message;
   EXPECT_EQ(one(kCmdSet, "CNT0 = 5").result, 0);
-  EXPECT_EQ(session_.receiving_operand, 0);
+  EXPECT_EQ(session_.operand.receiving_operand, 0);
 }
 
 // LINK goes on after the messages the reference resolution gives for an
@@ -335,7 +340,7 @@ TEST_F(OperandChecksTest, LinkOnAConstantValueIsNotALinkageItem) {
   const outcome o = run(kCmdLink, {"LNKNUM"}, 0, 0, [](expr_node* tree) {
     operand_rec* resolved = tree->right->operand;
     cnv_free_operand_parts(resolved);
-    auto* zero = static_cast<value_figurative*>(svc_alloc(sizeof(value_figurative), 0, 1, 0));
+    auto* zero = static_cast<value_figurative*>(svc_alloc(sizeof(value_figurative), kWorkPool, 1, 0));
     zero->kind = kValueFigurative;
     resolved->form = kOperandValue;
     resolved->payload = zero;

@@ -10,6 +10,7 @@
 #include "debugger/engine/item_descriptors/item_descriptors.h"
 #include "debugger/engine/moves/move_contract.h"
 #include "debugger/engine/moves/move_dispatch.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 
 namespace debugengine::testing {
@@ -31,7 +32,7 @@ struct evaluated {
 class OperandEvaluationTest : public DataRefsTest {
  protected:
   static expr_node* op_node(uint8_t op, expr_node* right, uint8_t flags = 0) {
-    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), 0, 1, 0));
+    auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
     node->kind_code = kExprNodeRecord;
     node->node_kind = kNodeOperator;
     node->op = op;
@@ -171,7 +172,7 @@ TEST_F(OperandEvaluationTest, PartlyResolvedOperandsAreKeptWhenAskedFor) {
   const evaluated refused = evaluate("VARLEN0");
   EXPECT_EQ(refused.result, 1);
   EXPECT_EQ(refused.message, kLengthItemZero);
-  session_.item_options = kOptionKeepPartial;
+  session_.operand.item_options = kOptionKeepPartial;
   const evaluated kept = evaluate("VARLEN0");
   EXPECT_EQ(kept.result, 0);
   EXPECT_EQ(kept.message, 0);
@@ -179,12 +180,12 @@ TEST_F(OperandEvaluationTest, PartlyResolvedOperandsAreKeptWhenAskedFor) {
   EXPECT_EQ(kept.length, 0u);
   // Other messages stay.
   EXPECT_EQ(evaluate("NOTDATA").message, kNotDataItem);
-  session_.item_options = 0;
+  session_.operand.item_options = 0;
 }
 
 TEST_F(OperandEvaluationTest, UnderTheEbcdicCodeALiteralsLengthIsItsShiftedLength) {
-  session_.start_switches = 0x400;
-  session_.ebcdic_switch = 1;
+  session_.start.switches = 0x400;
+  session_.operand.ebcdic_switch = 1;
   // A, a double-byte character between the shift marks, B.
   const evaluated mixed = evaluate("'A\x82\xA0" "B'", kOpLength);
   EXPECT_EQ(mixed.result, 0);
@@ -205,12 +206,12 @@ TEST_F(OperandEvaluationTest, ObjectDataIsEvaluatedInTheClassScopeListAndTheList
   auto object_data = [&](const char* right, bool resolved) {
     outcome o;
     in_scope([&] {
-      scope_list* before = session_.scopes;
+      scope_list* before = session_.operand.scopes;
       expr_node* node = op_node(kOpObject, operand_tree(right));
       if (resolved) {
-        auto* object = static_cast<value_object_ref*>(svc_alloc(sizeof(value_object_ref), 0, 1, 0));
+        auto* object = static_cast<value_object_ref*>(svc_alloc(sizeof(value_object_ref), kWorkPool, 1, 0));
         object->kind = kValueObjectRef;
-        node->operand = static_cast<operand_rec*>(svc_alloc(sizeof(operand_rec), 0, 1, 0));
+        node->operand = static_cast<operand_rec*>(svc_alloc(sizeof(operand_rec), kWorkPool, 1, 0));
         node->operand->kind_code = kOperandRecord;
         node->operand->payload = object;
         node->operand->class_program = inner_;
@@ -219,7 +220,7 @@ TEST_F(OperandEvaluationTest, ObjectDataIsEvaluatedInTheClassScopeListAndTheList
       msg_rec* message = nullptr;
       o.result = cnv_evaluate_operand({node, nullptr, &operand, &message, &o.class_program, 0});
       o.message = message != nullptr ? message->number : 0;
-      o.same_list = session_.scopes == before;
+      o.same_list = session_.operand.scopes == before;
     });
     return o;
   };

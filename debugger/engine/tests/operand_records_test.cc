@@ -13,6 +13,7 @@
 #include "debugger/engine/operands/value_records.h"
 #include "debugger/engine/queries/name_records.h"
 #include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
@@ -20,18 +21,16 @@
 namespace debugengine::testing {
 namespace {
 
-constexpr uint16_t kSourcePool = 3;
-constexpr uint16_t kCopyPool = 1;
 
 template <typename T>
 T* block(uint32_t extra = 0) {
-  return static_cast<T*>(svc_alloc(sizeof(T) + extra, kSourcePool, 1, 0));
+  return static_cast<T*>(svc_alloc(sizeof(T) + extra, kSessionPool, 1, 0));
 }
 name_record* name(const std::string& text) {
-  return svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), kSourcePool);
+  return svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), kSessionPool);
 }
 counted_text* counted(const std::string& text) {
-  return txt_make(kSourcePool, static_cast<uint16_t>(text.size()), text.data());
+  return txt_make(kSessionPool, static_cast<uint16_t>(text.size()), text.data());
 }
 
 prog_qual* qualifier(const std::string& first, const std::string& second = "") {
@@ -79,7 +78,7 @@ data_ref* reference(const std::string& item) {
   auto* made = block<data_ref>();
   made->kind_code = kDataRefRecord;
   made->name = name(item);
-  auto* record = static_cast<uint32_t*>(svc_alloc(20, kSourcePool, 1, 0));
+  auto* record = static_cast<uint32_t*>(svc_alloc(20, kSessionPool, 1, 0));
   record[2] = 20;  // its own size in its third word
   made->description = record;
   made->subscripts = block<subscript_rec>();
@@ -155,9 +154,9 @@ parsed_cmd* command(uint8_t code, int procs, std::set<const void*>* shared) {
   cmd->locations = block<loc_node>();
   cmd->locations->kind_code = kLocNodeRecord;
   cmd->locations->file_name = name("FILE");
-  cmd->locations->resolved = static_cast<uint32_t*>(svc_alloc(24, kSourcePool, 1, 0));
+  cmd->locations->resolved = static_cast<uint32_t*>(svc_alloc(24, kSessionPool, 1, 0));
   cmd->locations->resolved[3] = 2;
-  cmd->locations->stmt_kinds = static_cast<code_list*>(svc_alloc(6, kSourcePool, 1, 0));
+  cmd->locations->stmt_kinds = static_cast<code_list*>(svc_alloc(6, kSessionPool, 1, 0));
   cmd->locations->stmt_kinds->count = 2;
   cmd->locations->start = position(1);
   cmd->locations->start->route_next = position(2);
@@ -168,7 +167,7 @@ parsed_cmd* command(uint8_t code, int procs, std::set<const void*>* shared) {
   cmd->data_slot = reference("A");
   cmd->payload = position(9);
   cmd->condition = tree(shared);
-  cmd->block = static_cast<uint32_t*>(svc_alloc(kParsedBlockSize, kSourcePool, 1, 0));
+  cmd->block = static_cast<uint32_t*>(svc_alloc(kParsedBlockSize, kSessionPool, 1, 0));
   cmd->condition_text = counted("A = 1");
   cmd->thread_operand = block<thread_list>();
   cmd->thread_operand->kind_code = kThreadListRecord;
@@ -259,14 +258,14 @@ TEST_F(OperandRecordsTest, AListOfCommandsIsCopiedWholeIntoThePoolSharingOnlyObj
   source->next = command(2, 1, &shared);
   source->next->next = command(27, 0, &shared);
   parsed_cmd* copy = nullptr;
-  ASSERT_EQ(call([&] { EXPECT_EQ(opr_copy_parse(source, kCopyPool, &copy), 0); }), 0) << ::testing::PrintToString(internal_errors());
+  ASSERT_EQ(call([&] { EXPECT_EQ(opr_copy_parse(source, kKeptPool, &copy), 0); }), 0) << ::testing::PrintToString(internal_errors());
   ASSERT_NE(copy, nullptr);
 
   owned_blocks from(shared), to(shared);
   from.parse(source);
   to.parse(copy);
   EXPECT_EQ(to.blocks.size(), from.blocks.size());
-  for (const void* b : to.blocks) EXPECT_EQ(pool_of(b), kCopyPool);
+  for (const void* b : to.blocks) EXPECT_EQ(pool_of(b), kKeptPool);
 
   // The records in order, each with its own parts and the source's values.
   std::vector<int> codes;
@@ -290,7 +289,7 @@ TEST_F(OperandRecordsTest, AListOfCommandsIsCopiedWholeIntoThePoolSharingOnlyObj
   EXPECT_EQ(levels->extra, source->condition->right->right->desc->extra);
 
   call([&] { opr_free_parse(copy); });
-  EXPECT_TRUE(pool_chunks(kCopyPool).empty()) << "the free gives every block back";
+  EXPECT_TRUE(pool_chunks(kKeptPool).empty()) << "the free gives every block back";
   EXPECT_TRUE(internal_errors().empty());
 }
 
@@ -298,14 +297,14 @@ TEST_F(OperandRecordsTest, ATreeCopiedWithOperandsTakesAValuedPayloadAsAValue) {
   std::set<const void*> shared;
   expr_node* source = tree(&shared);
   expr_node* copy = nullptr;
-  ASSERT_EQ(call([&] { EXPECT_EQ(opr_copy_expr(source, kCopyPool, nullptr, &copy), 0); }), 0);
+  ASSERT_EQ(call([&] { EXPECT_EQ(opr_copy_expr(source, kKeptPool, nullptr, &copy), 0); }), 0);
   const expr_node* op = copy->right;
   ASSERT_NE(op->operand, nullptr);
   EXPECT_EQ(static_cast<const value_bytes*>(op->payload)->length, 5u);
   EXPECT_EQ(name_of(static_cast<const data_ref*>(op->right->operand->payload)->name), "C");
   EXPECT_EQ(copy->next->parent, nullptr);
   call([&] { opr_free_expr(copy); });
-  EXPECT_TRUE(pool_chunks(kCopyPool).empty());
+  EXPECT_TRUE(pool_chunks(kKeptPool).empty());
 }
 
 TEST_F(OperandRecordsTest, ACopyCutShortInAProcListHoldsOnlyItsOwnBlocksAndFreesCleanly) {
@@ -315,13 +314,13 @@ TEST_F(OperandRecordsTest, ACopyCutShortInAProcListHoldsOnlyItsOwnBlocksAndFrees
   chunks_left = 2;
   set_chunk_source([](size_t size) -> void* { return chunks_left-- > 0 ? std::calloc(1, size) : nullptr; });
   parsed_cmd* copy = nullptr;
-  ASSERT_EQ(call([&] { EXPECT_EQ(opr_copy_parse(source, kCopyPool, &copy), 100); }), 0);
+  ASSERT_EQ(call([&] { EXPECT_EQ(opr_copy_parse(source, kKeptPool, &copy), 100); }), 0);
   set_chunk_source(nullptr);
   ASSERT_NE(copy, nullptr);
   int copied = 0;
   for (const prog_qual* q = copy->proc_list; q != nullptr; q = q->next) {
     ++copied;
-    EXPECT_EQ(pool_of(q), kCopyPool);
+    EXPECT_EQ(pool_of(q), kKeptPool);
   }
   EXPECT_GT(copied, 0);
   EXPECT_LT(copied, 300);
@@ -334,9 +333,9 @@ TEST_F(OperandRecordsTest, ACopyCutShortInAProcListHoldsOnlyItsOwnBlocksAndFrees
   EXPECT_EQ(copy->next, nullptr);
   owned_blocks to(shared);
   to.parse(copy);
-  for (const void* b : to.blocks) EXPECT_EQ(pool_of(b), kCopyPool);
+  for (const void* b : to.blocks) EXPECT_EQ(pool_of(b), kKeptPool);
   call([&] { opr_free_parse(copy); });
-  EXPECT_TRUE(pool_chunks(kCopyPool).empty());
+  EXPECT_TRUE(pool_chunks(kKeptPool).empty());
 }
 
 TEST_F(OperandRecordsTest, RecordsOfUnknownKindsAreInternalErrors) {
@@ -346,15 +345,15 @@ TEST_F(OperandRecordsTest, RecordsOfUnknownKindsAreInternalErrors) {
   refmod->kind_code = kRefmodRecord;
   cmd->payload = refmod;
   parsed_cmd* copy = nullptr;
-  EXPECT_EQ(call([&] { opr_copy_parse(cmd, kCopyPool, &copy); }), -1);
+  EXPECT_EQ(call([&] { opr_copy_parse(cmd, kKeptPool, &copy); }), -1);
   auto* qual = qualifier("P");
   qual->kind_code = kLevelRecord;
   prog_qual* qual_copy = nullptr;
-  EXPECT_EQ(call([&] { opr_copy_prog_qual(qual, kCopyPool, &qual_copy); }), -1);
+  EXPECT_EQ(call([&] { opr_copy_prog_qual(qual, kKeptPool, &qual_copy); }), -1);
   uint32_t not_a_value = 0x4003;
   void* value_copy = nullptr;
-  EXPECT_EQ(call([&] { opr_copy_value(&not_a_value, kCopyPool, &value_copy); }), -1);
-  EXPECT_EQ(call([&] { opr_copy_parse(nullptr, kCopyPool, &copy); }), -1);
+  EXPECT_EQ(call([&] { opr_copy_value(&not_a_value, kKeptPool, &value_copy); }), -1);
+  EXPECT_EQ(call([&] { opr_copy_parse(nullptr, kKeptPool, &copy); }), -1);
   EXPECT_THAT(internal_errors(), ::testing::ElementsAre(12303, 12302, 12302, 12301));
 }
 
@@ -379,7 +378,7 @@ TEST_F(OperandRecordsTest, ValueRecordsCopyTheirFixedPartAndTheirDataBytes) {
     std::memset(static_cast<uint8_t*>(c.record) + c.fixed, 0x5A, c.data);
     void* copy = nullptr;
     call([&] {
-      ASSERT_EQ(opr_copy_value(c.record, kCopyPool, &copy), 0);
+      ASSERT_EQ(opr_copy_value(c.record, kKeptPool, &copy), 0);
       EXPECT_EQ(pool_block_size(copy), std::max<size_t>(16, (size + 8 + 7) / 8 * 8));
       EXPECT_EQ(std::memcmp(copy, c.record, size), 0);
     });
@@ -390,7 +389,7 @@ TEST_F(OperandRecordsTest, HandedBackMessagesAreReportedWithTheirInsertsAndFreed
   ERR* err = nullptr;
   ASSERT_EQ(call([&] {
               for (uint16_t count : {0, 1, 2}) {
-                auto* message = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), 0, 1, 0));
+                auto* message = static_cast<msg_rec*>(svc_alloc(sizeof(msg_rec), kWorkPool, 1, 0));
                 message->number = static_cast<uint16_t>(100 + count);
                 message->insert_count = count;
                 for (uint16_t i = 0; i < count; ++i)

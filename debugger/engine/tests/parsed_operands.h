@@ -12,12 +12,12 @@
 namespace debugengine::testing {
 
 inline name_record* pool_name(const char* text) {
-  return svc_make_name(static_cast<uint16_t>(std::strlen(text)), 0, text, kPointPool);
+  return svc_make_name(static_cast<uint16_t>(std::strlen(text)), 0, text, kKeptPool);
 }
 
 template <typename T>
 T* pool_record(uint32_t kind_code) {
-  auto* record = static_cast<T*>(svc_alloc(sizeof(T), kPointPool, 1, 0));
+  auto* record = static_cast<T*>(svc_alloc(sizeof(T), kKeptPool, 1, 0));
   record->kind_code = kind_code;
   return record;
 }
@@ -26,7 +26,7 @@ T* pool_record(uint32_t kind_code) {
 // method of a class qualification.
 inline parsed_cmd* parsed_operand(uint8_t code, const char* program, uint8_t location = 1,
                                   uint8_t qual_kind = kQualName, const char* second = nullptr) {
-  auto* cmd = static_cast<parsed_cmd*>(svc_alloc(sizeof(parsed_cmd), kPointPool, 1, 0));
+  auto* cmd = static_cast<parsed_cmd*>(svc_alloc(sizeof(parsed_cmd), kKeptPool, 1, 0));
   cmd->code = code;
   cmd->locations = pool_record<loc_node>(kLocNodeRecord);
   cmd->locations->kind = location;

@@ -167,9 +167,9 @@ class PointCommandsTest : public AnalysisTest {
   }
   int hit(uint32_t thread, point_record* record, EVT* evt) {
     int stop = -1;
-    session_.cur_evt = evt;
+    session_.run.evt = evt;
     call([&] { stop = pnt_break_hit(thread, mainp_, record->section, record->address, record); });
-    session_.cur_evt = nullptr;
+    session_.run.evt = nullptr;
     return stop;
   }
 };

@@ -4,6 +4,7 @@
 // threads over the points and what the module hooks do to them. The
 // programs' points are lifted (their module away), so setting and lifting
 // make no target call.
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
 #include "debugger/engine/tests/query_fixture.h"
 
@@ -98,21 +99,21 @@ TEST_F(PointCommandsTest, DeletingEveryPointOfAProgramReportsEachAndFreesTheId) 
   out = command(aDEL, "200:210", {"IN(MAINP)"});
   EXPECT_THAT(out.btu, ElementsAre("NEST 200 k1 v1", "NEST 210 k1 v1"));
   EXPECT_THAT(out.cid, ElementsAre(1));
-  EXPECT_EQ(session_.breakpoints_set, 0);
+  EXPECT_EQ(session_.points.breakpoints_set, 0);
 }
 
 TEST_F(PointCommandsTest, TheMaximumStopsTheCallAndKeepsWhatItSet) {
-  session_.max_breakpoints = 3;
+  session_.start.max_breakpoints = 3;
   point_outcome out = command(aBRK, "100:130", {"IN(MAINP)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.messages, ElementsAre(message{4086, {"3"}}));
   EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v1", "MAINP 110 k1 v1", "NEST 200 k1 v1"));
-  EXPECT_EQ(session_.breakpoints_set, 3);
-  session_.max_breakpoints = 0;
+  EXPECT_EQ(session_.points.breakpoints_set, 3);
+  session_.start.max_breakpoints = 0;
 }
 
 TEST_F(PointCommandsTest, AWaitingBreakpointCountsAgainstTheMaximum) {
-  session_.max_breakpoints = 3;
+  session_.start.max_breakpoints = 3;
   ASSERT_EQ(command(aBRK, "100", {"IN(MAINP)"}).result, 0);
   point_outcome later = command(aBRK, "100", {"IN(LATE)"});
   EXPECT_EQ(later.result, 0);
@@ -120,14 +121,14 @@ TEST_F(PointCommandsTest, AWaitingBreakpointCountsAgainstTheMaximum) {
   EXPECT_THAT(later.messages, ElementsAre(message{4090, {}}));
   EXPECT_THAT(later.btu, IsEmpty());
   EXPECT_THAT(later.cid, IsEmpty());
-  EXPECT_EQ(session_.breakpoints_deferred, 1);
+  EXPECT_EQ(session_.points.breakpoints_deferred, 1);
   // Two set and one waiting: the range sets one more, then the maximum.
   point_outcome out = command(aBRK, "110:130", {"IN(MAINP)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.messages, ElementsAre(message{4086, {"3"}}));
   EXPECT_THAT(out.btu, ElementsAre("MAINP 110 k1 v3"));
   call([&] { dfr_clear(kDeferredBreak); });
-  session_.max_breakpoints = 0;
+  session_.start.max_breakpoints = 0;
 }
 
 // Operands parked for LATE, applied in their order when its unit is read:
@@ -167,9 +168,9 @@ TEST_F(PointCommandsTest, ParkedOperandsApplyWhenTheirProgramIsRead) {
   ASSERT_EQ(count_errors->count, 1);
   EXPECT_EQ(count_errors->entries[0].id, 0);
   EXPECT_THAT(messages_of(count_errors->entries[0].err), ElementsAre(message{4037, {}}));
-  EXPECT_EQ(session_.deferred_lists[0], nullptr);
-  EXPECT_EQ(session_.deferred_lists[1], nullptr);
-  EXPECT_EQ(session_.messages, nullptr) << "nothing left for the running entry";
+  EXPECT_EQ(session_.deferred.lists[0], nullptr);
+  EXPECT_EQ(session_.deferred.lists[1], nullptr);
+  EXPECT_EQ(session_.services.messages, nullptr) << "nothing left for the running entry";
   call([&] {
     pnt_delete_all(kBreakpoints, prg_root(late_program));
     pnt_delete_all(kCountPoints, prg_root(late_program));
@@ -268,7 +269,7 @@ TEST_F(PointCommandsTest, AThreadsEndFreesItsCountersOnEveryPoint) {
   call([&] {
     pnt_count_hit(kThreadOne, mainp_, 0, 0, count);
     // The hooks the commands registered.
-    for (report_hook hook : session_.report_hooks)
+    for (report_hook hook : session_.run.report_hooks)
       if (hook != nullptr) hook(5, kThreadOne);
   });
   EXPECT_EQ(pnt_counter(breakpoint, kThreadOne), nullptr);
@@ -285,8 +286,8 @@ TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
 
   // Kept: the records stay, their counts start again.
   EVT rerun{};
-  session_.cur_evt = &rerun;
-  session_.rerun_keep = 0;
+  session_.run.evt = &rerun;
+  session_.run.rerun_keep = 0;
   call([&] {
     brk_module_event(kUnitTargetEnded, prog_root_);
     brk_module_event(kTargetEndPassEnd, nullptr);
@@ -294,27 +295,27 @@ TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
   ASSERT_NE(first(kBreakpoints, mainp_), nullptr);
   EXPECT_EQ(first(kBreakpoints, mainp_)->counters, nullptr);
   EXPECT_EQ(rerun.invalid_ids, nullptr);
-  EXPECT_NE(session_.deferred_lists[0], nullptr) << "the waiting one is kept";
+  EXPECT_NE(session_.deferred.lists[0], nullptr) << "the waiting one is kept";
 
   // BREAK(CANCEL): gone, and the lost ID told in the stop record.
-  session_.rerun_keep = 0x01;
+  session_.run.rerun_keep = 0x01;
   call([&] {
     brk_module_event(kUnitTargetEnded, prog_root_);
     cnt_module_event(kUnitTargetEnded, prog_root_);
     brk_module_event(kTargetEndPassEnd, nullptr);
   });
-  session_.cur_evt = nullptr;
-  session_.rerun_keep = 0;
+  session_.run.evt = nullptr;
+  session_.run.rerun_keep = 0;
   EXPECT_EQ(first(kBreakpoints, mainp_), nullptr);
   EXPECT_NE(first(kCountPoints, mainp_), nullptr);  // count points were not cancelled
   // The waiting breakpoint goes too.
-  EXPECT_EQ(session_.deferred_lists[0], nullptr);
+  EXPECT_EQ(session_.deferred.lists[0], nullptr);
   auto* cid = static_cast<CID*>(rerun.invalid_ids);
   ASSERT_NE(cid, nullptr);
   ASSERT_EQ(cid->count, 2);
   EXPECT_EQ(cid->ids[0], 1);
   EXPECT_EQ(cid->ids[1], 2);
-  EXPECT_EQ(session_.breakpoints_set, 0);
+  EXPECT_EQ(session_.points.breakpoints_set, 0);
 }
 
 TEST_F(PointCommandsTest, ALocationNameThatCannotBeCopiedIsAMemoryShortage) {
@@ -325,7 +326,7 @@ TEST_F(PointCommandsTest, ALocationNameThatCannotBeCopiedIsAMemoryShortage) {
     rec_get_statement(mainp_, mainp_statement(), &position);
     point_record** at = pnt_insertion_point(kBreakpoints, mainp_, position.stmt_no);
     {
-      pool_shortage shortage(kPointPool, 0);
+      pool_shortage shortage(kKeptPool, 0);
       status = pnt_set_at(kBreakpoints, at, kAtStatement, mainp_, position, 1, name);
     }
     nam_free(name);
@@ -400,7 +401,7 @@ TEST_F(PointCommandsTest, TheEntriesClearTheirOutputsBeforeTheHandleIsChecked) {
 class PointListTest : public LiveFrontEnd<PointCommandsTest> {
  protected:
   uint16_t module_id() const {
-    for (const load_module* m = session_.modules; m != nullptr; m = m->next)
+    for (const load_module* m = session_.modules.first; m != nullptr; m = m->next)
       if (m->first_unit == prog_root_) return m->id;
     return 0;
   }

@@ -18,6 +18,7 @@
 #include "debugger/engine/data/data_records.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/point_passes_unit.h"
@@ -90,7 +91,7 @@ class PointPassesTest : public SessionTest {
   }
   // The library's unit (its module's only one), null before it loads.
   prg_node* library_unit() const {
-    for (const load_module* module = session_->modules; module != nullptr; module = module->next)
+    for (const load_module* module = session_->modules.first; module != nullptr; module = module->next)
       if (module->first_unit != nullptr) return static_cast<prg_node*>(module->first_unit);
     return nullptr;
   }
@@ -101,14 +102,14 @@ class PointPassesTest : public SessionTest {
     EXPECT_NE(root, nullptr);
     EVT evt{};
     ERR* err = nullptr;
-    session_->cur_evt = &evt;
+    session_->run.evt = &evt;
     EXPECT_EQ(run_in_entry_frame(session_, &err, [&] {
                 hook(unit_code, root);
                 hook(pass_end, nullptr);
                 return int16_t{0};
               }),
               0);
-    session_->cur_evt = nullptr;
+    session_->run.evt = nullptr;
     return evt;
   }
   // The chunks pool 0 gained over 200 runs of `evaluate` (which answers 1)
@@ -130,7 +131,7 @@ class PointPassesTest : public SessionTest {
   // The library's code address of an offset (the library is its module's
   // only one with debug information).
   uint64_t library_address(uint32_t offset) const {
-    for (const load_module* module = session_->modules; module != nullptr; module = module->next)
+    for (const load_module* module = session_->modules.first; module != nullptr; module = module->next)
       if (module->first_unit != nullptr) return module->start_address + offset;
     ADD_FAILURE() << "the library is not loaded";
     return 0;

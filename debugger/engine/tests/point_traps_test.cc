@@ -8,8 +8,9 @@
 
 #include "debugger/engine/breakpoints/point_book.h"
 #include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/debugengine.h"
 #include "debugger/engine/runcontrol/call_path.h"
-#include "debugger/engine/runcontrol/run_control_entries.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 
 namespace debugengine::testing {
@@ -120,7 +121,7 @@ TEST_F(PointTrapsTest, DeletingTheBreakpointRestoresTheCode) {
 // The counts of the threads on the count point at statement 20.
 std::vector<uint32_t> counts_at_20(dbq_session* session) {
   std::vector<uint32_t> counts;
-  for (const load_module* module = session->modules; module != nullptr; module = module->next) {
+  for (const load_module* module = session->modules.first; module != nullptr; module = module->next) {
     auto* root = static_cast<prg_node*>(module->first_unit);
     if (root == nullptr) continue;
     prg_node* passes = prg_walk_next(root, nullptr);
@@ -149,7 +150,7 @@ TEST_F(PointTrapsTest, PointsSetBeforeTheLibraryLoadsStopAndCountByThePassesLogg
   const point_answer counting = count("CNT", "20", {"IN(PASSES)"});
   EXPECT_EQ(counting.result, 0);
   EXPECT_THAT(counting.messages, ElementsAre(message{4057, {}}));
-  EXPECT_EQ(session_->breakpoints_deferred, 0) << "no maximum: nothing counted";
+  EXPECT_EQ(session_->points.breakpoints_deferred, 0) << "no maximum: nothing counted";
 
   // The library's load is the first stop.
   const reported_stop loaded = run();

@@ -21,7 +21,7 @@ TEST_F(ProgramNamesTest, AliasesBothWays) {
   build({field(1, "TOP")});
   // Two pairs on the unit's root, as the reader keeps them.
   for (auto [a, b] : {std::pair{"LOCAL-CLASS", "com.example.Remote"}, std::pair{"OTHER", "Other"}}) {
-    auto* pair = static_cast<alias_pair*>(svc_alloc(sizeof(alias_pair), 3, 1, 0));
+    auto* pair = static_cast<alias_pair*>(svc_alloc(sizeof(alias_pair), kSessionPool, 1, 0));
     pair->name_a = name(a);
     pair->name_b = name(b);
     pair->next = root_->aliases;

@@ -12,7 +12,9 @@
 
 #include "debugger/engine/queries/query_frame.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
@@ -114,7 +116,7 @@ TEST_F(QueryTest, TheFrameAnswersEachWayACallCanEnd) {
     const int16_t result = run_query(
         kQueryLoadModules, session_, &err, true, false, [](entry_trace&) {},
         [&] {
-          svc_alloc(64, 0, 0, 0);
+          svc_alloc(64, kWorkPool, 0, 0);
           return end.body();
         },
         [&](entry_trace&) { traced_outputs = true; });
@@ -152,11 +154,11 @@ TEST_F(QueryTest, ModesAcceptTheirKindsValuesAndStoreThem) {
     EXPECT_EQ(DBQ_MODE(session_, s.kind, s.mode), s.result);
   }
   // The last accepted value of every kind stays; refused ones change nothing.
-  EXPECT_EQ(session_->syntax_option, 0);  // {0x10001, 0} is kind 1, value 0
-  EXPECT_THAT(session_->mode_settings, ElementsAre(3, 65535, 1234, 7, 1, 1, 1));
-  EXPECT_EQ(session_->mode, 1u);
+  EXPECT_EQ(session_->modes.syntax_option, 0);  // {0x10001, 0} is kind 1, value 0
+  EXPECT_THAT(session_->modes.kinds, ElementsAre(3, 65535, 1234, 7, 1, 1, 1));
+  EXPECT_EQ(session_->run.mode, 1u);
   EXPECT_EQ(DBQ_MODE(session_, 1, 2), 0);
-  EXPECT_EQ(session_->syntax_option, 2);
+  EXPECT_EQ(session_->modes.syntax_option, 2);
 }
 
 TEST_F(QueryTest, TheVersionNeedsNoSession) {

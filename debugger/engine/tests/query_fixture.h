@@ -11,8 +11,9 @@
 #include "debugger/engine/programs/program_tree.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/session/live_sessions.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine::testing {
 
@@ -38,7 +39,7 @@ class LiveFrontEnd : public Base {
  protected:
   LiveFrontEnd() {
     std::memcpy(this->session_.ident, kSessionIdent, sizeof kSessionIdent);
-    this->session_.alloc_proc = counted_allocator::allocate;
+    this->session_.caller.alloc = counted_allocator::allocate;
     counted_allocator::reset(0);
     ses_add_live(&this->session_);
   }
@@ -47,18 +48,18 @@ class LiveFrontEnd : public Base {
   // The debuggee's main thread (thread 1, selected) as the session's thread
   // table, in place of the target's until `restore_threads`.
   void one_thread_table(uint32_t process_id) {
-    target_threads_ = this->session_.threads;
+    target_threads_ = this->session_.run.threads;
     this->call([&] {
-      this->session_.threads = thr_table_create(3);
+      this->session_.run.threads = thr_table_create(3);
       thr_node* node = thr_new_node(3, 1, process_id);
       thr_classify(&node->entry);
-      thr_insert(this->session_.threads, node);
-      thr_select(this->session_.threads, 1);
+      thr_insert(this->session_.run.threads, node);
+      thr_select(this->session_.run.threads, 1);
     });
   }
   void restore_threads() {
-    if (this->session_.threads != target_threads_) this->call([&] { thr_table_free(this->session_.threads); });
-    this->session_.threads = target_threads_;
+    if (this->session_.run.threads != target_threads_) this->call([&] { thr_table_free(this->session_.run.threads); });
+    this->session_.run.threads = target_threads_;
   }
 
   // After an entry: its work pools given back.
@@ -87,7 +88,7 @@ class UnitQueryTest : public LiveFrontEnd<LoadedUnitTest> {
     load_module* record = nullptr;
     call([&] {
       record = lm_create(3, "libprog.so", nullptr, nullptr, 0, 0, 1);
-      lm_add(&session_.modules, record);
+      lm_add(&session_.modules.first, record);
       // The reader's chain holds the file's last unit first.
       std::vector<prg_node*> roots;
       for (prg_node* root = chain_; root != nullptr; root = root->next) roots.insert(roots.begin(), root);

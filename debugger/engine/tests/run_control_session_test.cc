@@ -10,7 +10,8 @@
 
 #include "debugger/engine/frames/frames.h"
 #include "debugger/engine/points/switch_points.h"
-#include "debugger/engine/runcontrol/run_control_entries.h"
+#include "debugger/engine/runcontrol/back_trace.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/call_chain_units.h"
@@ -112,11 +113,11 @@ class RunControlSessionTest : public SessionTest {
     const run_target_answer on_the_way = run_target("21", {}, 1);
     ASSERT_EQ(on_the_way.at, (traced_record{"CALLB", 20, 1}));
     EXPECT_EQ(on_the_way.flags & 0x10, 0);
-    ASSERT_NE(session_->runt_target, nullptr);
+    ASSERT_NE(session_->run_until.target, nullptr);
   }
   // The statement of the current stop, with its program's generation.
   traced_record stopped_at() const {
-    const stmt_pos* position = session_->stop_positions;
+    const stmt_pos* position = session_->stop.positions;
     if (position == nullptr) return {};
     const auto* program = static_cast<const prg_node*>(position->program);
     std::string name(name_bytes(program->name), program->name->length);
@@ -124,7 +125,7 @@ class RunControlSessionTest : public SessionTest {
       const prg_node* outer = program->parent;
       name = std::string(name_bytes(outer->name), outer->name->length) + ":" + name;
     }
-    return {name, position->line, session_->stop_generation};
+    return {name, position->line, session_->stop.generation};
   }
   void call_bktr_reset() {
     run_in_entry_frame(session_, nullptr, [&] {
@@ -333,15 +334,17 @@ TEST_F(RunControlSessionTest, TheScopeOfAProgramNotLoadedKeepsItsNamesUntilTheNe
   test_block scope("SCOP", "LATER");
   ERR* err = nullptr;
   ASSERT_EQ(DBQ_SCOP(session_, scope.block(), &err), 0);
-  ASSERT_NE(session_->scope, nullptr);
-  EXPECT_EQ(session_->scope->program, nullptr);
-  ASSERT_NE(session_->scope->name, nullptr);
-  EXPECT_EQ(std::string(name_bytes(session_->scope->name), session_->scope->name->length), "LATER");
+  ASSERT_NE(session_->operand.implicit_scope, nullptr);
+  EXPECT_EQ(session_->operand.implicit_scope->program, nullptr);
+  ASSERT_NE(session_->operand.implicit_scope->name, nullptr);
+  EXPECT_EQ(
+      std::string(name_bytes(session_->operand.implicit_scope->name), session_->operand.implicit_scope->name->length),
+      "LATER");
   ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
-  ASSERT_NE(session_->scope, nullptr);
-  EXPECT_EQ(session_->scope->name, nullptr);
-  EXPECT_STREQ(std::string(name_bytes(session_->scope->program->name), 5).c_str(), "CALLA");
-  EXPECT_EQ(session_->scope->kind, 1);
+  ASSERT_NE(session_->operand.implicit_scope, nullptr);
+  EXPECT_EQ(session_->operand.implicit_scope->name, nullptr);
+  EXPECT_STREQ(std::string(name_bytes(session_->operand.implicit_scope->program->name), 5).c_str(), "CALLA");
+  EXPECT_EQ(session_->operand.implicit_scope->kind, 1);
 }
 
 TEST_F(RunControlSessionTest, RunUntilAStatementOrTheReturnToTheCaller) {
@@ -363,7 +366,7 @@ TEST_F(RunControlSessionTest, RunUntilAStatementOrTheReturnToTheCaller) {
   EXPECT_EQ(reached.at, (traced_record{"CALLB", 21, 1}));
   EXPECT_EQ(reached.offset, offset_of("callb_return"));
   EXPECT_EQ(run_target("#").message, 4000);  // reached already
-  EXPECT_EQ(session_->runt_target, nullptr);
+  EXPECT_EQ(session_->run_until.target, nullptr);
 
   reached = run_target("OUT");
   EXPECT_EQ(reached.flags & 0x10, 0x10);
@@ -382,7 +385,7 @@ TEST_F(RunControlSessionTest, NextStopsAtTheNextStatementAndLocalStepsOverACall)
   EXPECT_EQ(next.at, (traced_record{"CALLB", 20, 1}));
   next = run_target("NEXT");
   EXPECT_EQ(next.at, (traced_record{"CALLC", 20, 1}));
-  EXPECT_NE(session_->runt_target, nullptr);  // NEXT stays for the next NEXT
+  EXPECT_NE(session_->run_until.target, nullptr);  // NEXT stays for the next NEXT
   for (const traced_record& expected : {traced_record{"CALLC", 20, 2}, traced_record{"CALLC", 20, 3},
                                         traced_record{"CALLC", 21, 3}})
     EXPECT_EQ(run_target("NEXT").at, expected);
@@ -417,7 +420,7 @@ TEST_F(RunControlSessionTest, SkipEndsAPendingRunUntil) {
   ERR* err = nullptr;
   RPO rpo{};
   ASSERT_EQ(DBQ_SKIP(session_, skip.block(), &err, &rpo), 0);
-  EXPECT_EQ(session_->runt_target, nullptr);
+  EXPECT_EQ(session_->run_until.target, nullptr);
   EXPECT_EQ(run_target("#").message, 4000);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }

@@ -14,6 +14,7 @@
 
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/services/pool_inspection.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/session/session_start.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
@@ -171,7 +172,7 @@ inline void expect_work_memory_released(dbq_session* session) {
   current_session() = session;
   EXPECT_TRUE(pool_chunks(0).empty());
   EXPECT_TRUE(pool_chunks(2).empty());
-  EXPECT_EQ(session->messages, nullptr);
+  EXPECT_EQ(session->services.messages, nullptr);
 }
 
 inline std::vector<uint16_t> codes_of(const CCD* list) {

@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "debugger/engine/session/live_sessions.h"
-#include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/target/target_calls.h"
+#include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/threads/thread_table.h"
 
 namespace debugengine::testing {
@@ -36,8 +37,8 @@ TEST_F(SessionTest, AStartGivesTheSessionItsFirstListAndTheDebuggeesProcessAndTh
   EXPECT_EQ(kill(static_cast<pid_t>(process_id_), 0), 0);
   ASSERT_NE(tlt_, nullptr);
   EXPECT_EQ(tlt_->count, task_list(process_id_).size());
-  EXPECT_EQ(session_->stop_switches, 0x11) << "codes 7 and 1536 on at start";
-  EXPECT_EQ(session_->run_flags & 1, 0);
+  EXPECT_EQ(session_->switches.stop, 0x11) << "codes 7 and 1536 on at start";
+  EXPECT_EQ(session_->run.flags & 1, 0);
 
   reported_stop end = run(true);
   ASSERT_EQ(end.result, 0);
@@ -71,7 +72,7 @@ TEST_F(SessionTest, ThreadsAreReportedAsTheyStartAndEndThenTheProgramsExitCode) 
       EXPECT_EQ(stop.tha.state, 1);
       EXPECT_EQ(task_list(process_id_).count(stop.tha.sys_thread_id), 1u) << "THA names a task of the process";
       started.insert(stop.tha.sys_thread_id);
-      thr_table* threads = session_->threads;
+      thr_table* threads = session_->run.threads;
       uint32_t live = 0;
       thr_table_walk(threads, kThreadLive, [](uint32_t, void*) { return 1; }, nullptr, &live);
       EXPECT_EQ(live, task_list(process_id_).size()) << "the table holds every task";
@@ -106,7 +107,7 @@ TEST_F(SessionTest, ExceptionsAreReportedWithTheirSignal) {
   for (const exception_case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(start(c.what), 0);
-    session_->mode = c.mode;
+    session_->run.mode = c.mode;
     reported_stop stop;
     run_until(c.type, &stop);
     EXPECT_EQ(stop.evt.type, c.type);
@@ -134,7 +135,7 @@ TEST_F(SessionTest, AnAttachToARunningProgramIsInterruptedLikeAStartedOne) {
   EXPECT_EQ(codes_of(ccd_), all_but({7, 8, 14, 19, 24}));
   ASSERT_NE(tlt_, nullptr);
   EXPECT_EQ(tlt_->count, 1u);
-  EXPECT_EQ(session_->attached, 1);
+  EXPECT_EQ(session_->start.attached, 1);
   run_control_front_end::interrupt = true;
   reported_stop stop = run();
   EXPECT_EQ(stop.result, 0);
@@ -149,7 +150,7 @@ TEST_F(SessionTest, EveryThreadSuspendedRefusesTheRunWithItsMessage) {
   ASSERT_EQ(start("loop 1"), 0);
   current_session() = session_;
   run_in_entry_frame(session_, nullptr, [&] {
-    thr_table* threads = session_->threads;
+    thr_table* threads = session_->run.threads;
     thr_node* node = thr_table_find(threads, thr_current(threads) != 0 ? thr_current(threads) : tlt_->threads[0]);
     EXPECT_NE(node, nullptr);
     if (node != nullptr) {
@@ -234,12 +235,12 @@ TEST_F(SessionTest, AnEmptyDirectoryListIsCopiedAsItsTerminatorAlone) {
                      front_end::message, run_control_front_end::prompt, nullptr, &session_, &ccd_, &lid_,
                      &process_id_, &tlt_),
             0);
-  ASSERT_NE(session_->dbi_dirs, nullptr);
-  EXPECT_EQ(session_->dbi_dirs[0], nullptr);
-  EXPECT_EQ(session_->switch_0400, 1);
-  ASSERT_NE(session_->start_request, nullptr);
-  EXPECT_EQ(session_->start_request->process_id, 0u);
-  EXPECT_STREQ(session_->start_request->parameters, "loop 1");
+  ASSERT_NE(session_->start.dbi_dirs, nullptr);
+  EXPECT_EQ(session_->start.dbi_dirs[0], nullptr);
+  EXPECT_EQ(session_->start.switch_0400, 1);
+  ASSERT_NE(session_->start.request, nullptr);
+  EXPECT_EQ(session_->start.request->process_id, 0u);
+  EXPECT_STREQ(session_->start.request->parameters, "loop 1");
 }
 
 }  // namespace
@@ -265,8 +266,8 @@ namespace {
 TEST_F(SessionTest, ARunOfASessionWithoutADebuggeeGivesMinus5) {
   dbq_session bare{};
   std::memcpy(bare.ident, kSessionIdent, sizeof kSessionIdent);
-  bare.alloc_proc = front_end::allocate;
-  bare.message_proc = front_end::message;
+  bare.caller.alloc = front_end::allocate;
+  bare.caller.message = front_end::message;
   session_ = &bare;
   ses_add_live(&bare);
   reported_stop stop = run();

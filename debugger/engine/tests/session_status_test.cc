@@ -5,11 +5,12 @@
 
 #include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/pending_checks/pending_checks.h"
+#include "debugger/engine/runcontrol/flow_trace.h"
 #include "debugger/engine/runcontrol/scope.h"
 #include "debugger/engine/session_status/session_status.h"
 #include "debugger/engine/stops/thread_operations.h"
-#include "debugger/engine/thread_commands/thread_commands.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
+#include "debugger/engine/thread_commands/thread_commands.h"
 
 namespace debugengine::testing {
 namespace {
@@ -179,10 +180,10 @@ TEST_F(SessionStatusTest, AKeywordAloneReportsItsItemOnly) {
   const status_report thread = stat({"CURRENTTHREAD"});
   EXPECT_EQ(thread.thread, kThreadOne);
   EXPECT_EQ(thread.scope, "");
-  session_.flow_flags |= 0x02;
-  session_.flow_keep = 250;
+  session_.flow.flags |= kCollecting;
+  session_.flow.keep = 250;
   EXPECT_EQ(stat({"FTRACE"}).flow_keep, 250);
-  session_.flow_flags = 0;
+  session_.flow.flags = 0;
   call([&] { ses_set_scope(nullptr); });
 }
 
@@ -258,8 +259,8 @@ TEST_F(SessionStatusTest, TheReportForEveryThread) {
   dtr_entry trace{nullptr, &traced, &kept, 3, 0};
   dchk_record fails{nullptr, kThreadTwo, 0, kCheckFails, 0};
   dchk_entry check{nullptr, &checked, &fails, 4};
-  session_.data_traces = &trace;
-  session_.data_checks = &check;
+  session_.traces.entries = &trace;
+  session_.checks.entries = &check;
   const status_report every = stat({"DTRACE", "DATACHK"}, true);
   EXPECT_THAT(every.messages, IsEmpty());
   EXPECT_THAT(every.traces, ElementsAre("3:1:1:8000", "3:0:2:0", "3:2:0:0", "7:3:1:0", "7:3:2:0", "7:3:0:0",
@@ -268,8 +269,8 @@ TEST_F(SessionStatusTest, TheReportForEveryThread) {
   // For one thread the kept report's flag stays on its line.
   EXPECT_THAT(stat({"DTRACE"}).traces, ElementsAre("3:1:1:8000", "7:3:1:0", "8:4000:2:0"));
   EXPECT_THAT(stat({"DTRACE", "THREAD(2)"}).traces, ElementsAre("3:0:2:0", "7:3:2:0", "8:3:2:0"));
-  session_.data_traces = nullptr;
-  session_.data_checks = nullptr;
+  session_.traces.entries = nullptr;
+  session_.checks.entries = nullptr;
   clear_traces();
   clear_checks();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
@@ -17,7 +18,7 @@ using ::testing::ElementsAre;
 TEST_F(SessionTest, WithoutTheLibraryNothingIsTraced) {
   trace_library_beside library(false, false);
   ASSERT_EQ(start("loop 1"), 0);
-  EXPECT_EQ(session_->trace_lib, nullptr);
+  EXPECT_EQ(session_->trace.library, nullptr);
   EXPECT_EQ(run().result, 0);
   EXPECT_FALSE(library.written());
 }
@@ -25,8 +26,8 @@ TEST_F(SessionTest, WithoutTheLibraryNothingIsTraced) {
 TEST_F(SessionTest, ALibraryDecliningBothLoadCallsIsUnloadedAtOnce) {
   trace_library_beside library(true, true);
   ASSERT_EQ(start("loop 1"), 0);
-  EXPECT_EQ(session_->trace_lib, nullptr);
-  EXPECT_EQ(session_->trace_logging, nullptr);
+  EXPECT_EQ(session_->trace.library, nullptr);
+  EXPECT_EQ(session_->trace.logging, nullptr);
   EXPECT_EQ(run().result, 0);
   EXPECT_THAT(library.lines(), ElementsAre("ClearTimeFile", "LogFile 0"));
 }
@@ -34,7 +35,7 @@ TEST_F(SessionTest, ALibraryDecliningBothLoadCallsIsUnloadedAtOnce) {
 TEST_F(SessionTest, TheStartIsTracedInputsFirstThenTheTargetCallsThenOutputs) {
   trace_library_beside library(true, false);
   ASSERT_EQ(start("loop 1", 0x0207), 0);
-  ASSERT_NE(session_->trace_lib, nullptr);
+  ASSERT_NE(session_->trace.library, nullptr);
   const std::vector<std::string> lines = library.lines();
   ASSERT_GE(lines.size(), 13u);
   const std::vector<std::string> head(lines.begin(), lines.begin() + 13);

@@ -278,16 +278,16 @@ TEST_F(SourcePositionsTest, ANameSearchPrefersTheStopsSection) {
   };
   for (const row& r : rows) {
     call([&] {
-      auto* stop = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), 3, 1, 0));
+      auto* stop = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), kSessionPool, 1, 0));
       stop->stmt_no = r.stop;
       stop->program = r.stop_in_program ? root_ : nullptr;
-      session_.stop_positions = stop;
+      session_.stop.positions = stop;
       stmt_pos request{};
       request.request = 0x10;
       request.section_name = name(r.name);
       EXPECT_EQ(rec_line_to_statement(root_, 1, &request), 0);
       EXPECT_EQ(request.stmt_no, r.statement) << r.name << " " << r.stop;
-      session_.stop_positions = nullptr;
+      session_.stop.positions = nullptr;
       svc_free(stop);
     });
   }

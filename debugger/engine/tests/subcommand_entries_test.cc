@@ -13,7 +13,9 @@
 #include "debugger/engine/operands/subcommand_block.h"
 #include "debugger/engine/programs/change_hooks.h"
 #include "debugger/engine/services/internal_error.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/stops/api_threads.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/every_subcommand_entry.h"
@@ -158,7 +160,7 @@ TEST_F(SubcommandTest, TheFrameAnswersEachWayACallCanEnd) {
     const int16_t result = run_subcommand(
         entry, session_, &block_, &err, true, no_inputs,
         [&](const analysed_command&) {
-          svc_alloc(64, 0, 0, 0);  // work memory the call leaves behind
+          svc_alloc(64, kWorkPool, 0, 0);  // work memory the call leaves behind
           return end.body();
         },
         [](entry_trace&) {});
@@ -269,7 +271,7 @@ TEST_F(SubcommandTest, WhereGivesTheSelectedThreadAndItsStopAddress) {
   EXPECT_EQ(err, nullptr);
   current_session() = session_;
   EXPECT_EQ(rpo.thread, thr_current_session());
-  thr_node* node = thr_table_find(session_->threads, rpo.thread);
+  thr_node* node = thr_table_find(session_->run.threads, rpo.thread);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(rpo.address, node->entry.state->stop_location.address);
   // A thread in no program with debug information: nothing else is known.
@@ -334,7 +336,7 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
   };
   const uint32_t third = list->threads[2].rpo.thread;
   EXPECT_THAT(listed(std::to_string(third)), ElementsAre(third));
-  EXPECT_THAT(listed("&"), ElementsAre(session_->threads->selected_thread));
+  EXPECT_THAT(listed("&"), ElementsAre(session_->run.threads->selected_thread));
   EXPECT_EQ(listed("*").size(), 4u);
 
   // One thread neither live nor ended: success and no list.
@@ -402,7 +404,7 @@ TEST_F(SubcommandTest, QuitTellsTheHooksWhenTheAttachDetaches) {
 TEST_F(SubcommandTest, RerunStartsANewDebuggeeAndGivesItsModulesAndThreads) {
   trace_library_beside library(true, false);
   ASSERT_EQ(start("loop 1"), 0);
-  const uint32_t first = session_->dbginf->process_id;
+  const uint32_t first = session_->debuggee.dbginf->process_id;
   ERR* err = kUntouched;
   LID* lid = nullptr;
   uint32_t process_id = 77;
@@ -414,7 +416,7 @@ TEST_F(SubcommandTest, RerunStartsANewDebuggeeAndGivesItsModulesAndThreads) {
   EXPECT_EQ(lid->count, lid_->count);
   ASSERT_NE(tlt, nullptr);
   EXPECT_EQ(tlt->count, 1u);
-  const uint32_t second = session_->dbginf->process_id;
+  const uint32_t second = session_->debuggee.dbginf->process_id;
   EXPECT_NE(second, first);
   EXPECT_TRUE(process_gone(first));
   EXPECT_EQ(task_list(second).size(), 1u);

@@ -54,15 +54,15 @@ template <typename Base>
 class TargetOn : public Base {
  protected:
   ~TargetOn() override {
-    if (this->session_.dbginf != nullptr) this->call([] { eng_quit_target(); });
+    if (this->session_.debuggee.dbginf != nullptr) this->call([] { eng_quit_target(); });
   }
 
   void trace_on() {
     static int library;
-    this->session_.trace_lib = &library;
-    this->session_.trace_logfile = trace_recorder::logfile;
-    this->session_.trace_logging = trace_recorder::logging;
-    this->session_.trace_checktime = trace_recorder::checktime;
+    this->session_.trace.library = &library;
+    this->session_.trace.logfile = trace_recorder::logfile;
+    this->session_.trace.logging = trace_recorder::logging;
+    this->session_.trace.checktime = trace_recorder::checktime;
     trace_recorder::values.clear();
     trace_recorder::calls.clear();
   }
@@ -131,7 +131,7 @@ class TargetOn : public Base {
     target_event stop{};
     for (int i = 0; i < 2; ++i)
       if (run_to(kTargetRuntimeNotice, &stop).back() != kTargetRuntimeNotice) return 0;
-    this->session_.run_flags |= 1;
+    this->session_.run.flags |= 1;
     register_request rdi{nullptr, kRegRdi, 0};
     this->call([&] { eng_get_registers(stop.thread, &rdi); });
     return rdi.value;
@@ -139,7 +139,7 @@ class TargetOn : public Base {
 
   uint64_t export_address(const char* module, const char* name) {
     uint64_t address = 0;
-    return dbqrfadr(this->session_.dbginf, module, name, &address) == 0 ? address : 0;
+    return dbqrfadr(this->session_.debuggee.dbginf, module, name, &address) == 0 ? address : 0;
   }
 
   target_event started_{};

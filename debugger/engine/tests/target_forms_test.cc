@@ -110,18 +110,18 @@ TEST_F(TargetFormsTest, AnUnloadedRuntimeIsForgottenAndOnlyThatOne) {
   lmntxt* other[] = {&plugin};
   lmntxt* alternative_only[] = {&plugin, &alternative};
   lmntxt* runtime_only[] = {&runtime};
-  session_.alt_debug_entry = 0x7f0000002000;
-  session_.hook_address = 0x7f0000003000;
-  session_.request_entry = 0x7f0000004000;
+  session_.debuggee.alt_debug_entry = 0x7f0000002000;
+  session_.debuggee.hook_address = 0x7f0000003000;
+  session_.debuggee.request_entry = 0x7f0000004000;
   call([&] { eng_runtime_unloaded(1, other); });
-  EXPECT_EQ(session_.alt_debug_entry, 0x7f0000002000u);
-  EXPECT_EQ(session_.hook_address, 0x7f0000003000u);
+  EXPECT_EQ(session_.debuggee.alt_debug_entry, 0x7f0000002000u);
+  EXPECT_EQ(session_.debuggee.hook_address, 0x7f0000003000u);
   call([&] { eng_runtime_unloaded(2, alternative_only); });
-  EXPECT_EQ(session_.alt_debug_entry, 0u) << "names compared case ignored";
-  EXPECT_EQ(session_.hook_address, 0x7f0000003000u);
+  EXPECT_EQ(session_.debuggee.alt_debug_entry, 0u) << "names compared case ignored";
+  EXPECT_EQ(session_.debuggee.hook_address, 0x7f0000003000u);
   call([&] { eng_runtime_unloaded(1, runtime_only); });
-  EXPECT_EQ(session_.hook_address, 0u);
-  EXPECT_EQ(session_.request_entry, 0u);
+  EXPECT_EQ(session_.debuggee.hook_address, 0u);
+  EXPECT_EQ(session_.debuggee.request_entry, 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The thread table: containers by state, priority order within a bucket,
 // walks by select bits, pending stops and the step a SKIP leaves behind.
 #include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "debugger/engine/threads/stop_modules.h"
@@ -14,7 +15,7 @@ class ThreadTableTest : public TargetTest {
   // The session's table: the frames find a thread's entry there.
   ThreadTableTest() {
     call([&] { table_ = thr_table_create(3); });
-    session_.threads = table_;
+    session_.run.threads = table_;
   }
 
   // A node of `thread` with `priority`, classified and inserted.
@@ -187,7 +188,7 @@ TEST_F(ThreadTableTest, ClearingAStopFreesWhatItOwns) {
   stop_module* modules = nullptr;
   call([&] {
     name = svc_cstr_to_text("libx.so", 3);
-    modules = static_cast<stop_module*>(svc_alloc(sizeof(stop_module), 3, 1, 0));
+    modules = static_cast<stop_module*>(svc_alloc(sizeof(stop_module), kSessionPool, 1, 0));
     modules->load_name = svc_cstr_to_text("libx.so", 3);
     tgt_location named{name, nullptr, nullptr, 0, 0x500000};
     thr_set_stop(entry, 1, kStopModulesLoaded, &named, 0, modules, 0, 0, 0, 0);

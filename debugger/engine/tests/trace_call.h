@@ -5,6 +5,7 @@
 
 #include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/debugengine.h"
+#include "debugger/engine/session/session_block.h"
 
 namespace debugengine::testing {
 

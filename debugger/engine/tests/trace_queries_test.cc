@@ -8,6 +8,7 @@
 
 #include "debugger/engine/data_traces/data_traces.h"
 #include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/session/session_block.h"
 #include "debugger/engine/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_call.h"
@@ -82,7 +83,7 @@ TEST_F(TraceQueryTest, StatesAndImagesOfTracesSet) {
   uint16_t check = 0;
   for (const char* condition : {"PASSNO > 1", "PASSNO > 2", "PASSNO > 3"}) check = dchk(condition);
   ASSERT_TRUE(check != one && check != all) << check;
-  for (const dtr_entry* e = session_->data_traces; e != nullptr; e = e->next)
+  for (const dtr_entry* e = session_->traces.entries; e != nullptr; e = e->next)
     for (const dtr_record* r = e->records; e->id == all && r != nullptr; r = r->next)
       if (r->thread != worker_) main_ = r->thread;
   ASSERT_NE(main_, 0u);
@@ -115,7 +116,7 @@ TEST_F(TraceQueryTest, StatesOfWaitingTraces) {
   main_ = selected();
   const uint16_t all = dtr({"IN(PASSES)", "THREAD(*)"});
   const uint16_t one = dtr({"IN(PASSES)"});
-  ASSERT_EQ(session_->data_traces, nullptr) << "the traces wait for the library";
+  ASSERT_EQ(session_->traces.entries, nullptr) << "the traces wait for the library";
   EXPECT_EQ(gdte(all, 0), "3 main PASSES/1000 0");
   EXPECT_EQ(gdte(one, main_), "3 main PASSES/1000 0");
   EXPECT_EQ(gdte(all, 99), "3 99 PASSES/1000 0");

@@ -15,7 +15,6 @@ namespace {
 constexpr uint16_t kNoTree = 15815;
 constexpr uint16_t kNoUnaryCheck = 15816;
 constexpr uint16_t kAddressOfValue = 15817;
-constexpr uint16_t kWorkPool = 0;
 constexpr uint8_t kSpecialRegister = 5;
 constexpr size_t kRecordKindOffset = 10;
 

@@ -13,8 +13,7 @@ namespace {
 constexpr uint16_t kNoTypingGroup = 15811;
 constexpr uint16_t kNoOperandClass = 15812;
 constexpr uint16_t kNoRightOperand = 15813;
-constexpr uint16_t kBadLiteralPool = 15814;
-constexpr uint16_t kWorkPool = 0;
+constexpr uint16_t kBadLiteralPoolError = 15814;
 constexpr uint8_t kUnarySignClass = 24;
 constexpr uint8_t kFigurativeClass = 19;
 constexpr uint8_t kIndexClass = 21;
@@ -274,7 +273,7 @@ uint16_t cnv_check_operands(uint8_t op, const operand_rec* left, const operand_r
 }
 
 uint16_t cnv_fit_literal(expr_node* left, expr_node* right, uint16_t pool) {
-  if (pool > 1) svc_abort(kBadLiteralPool);
+  if (pool > 1) svc_abort(kBadLiteralPoolError);
   auto object = [](const expr_node* node) {
     return node->desc != nullptr && (node->desc->category == kCatObjectRef || node->desc->category == kCatObjectItem);
   };

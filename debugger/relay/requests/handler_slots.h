@@ -17,6 +17,11 @@ inline request_handler slot_handler(const handler_slot& slot) {
   return slot.available != nullptr && slot.available(engine()) ? slot.handler : nullptr;
 }
 
-#define RELAY_HAS(entry) [](const engine_entries& e) { return e.entry != nullptr; }
+// Whether the engine in force has the entry `Entry` (a member of
+// engine_entries): a slot's `available`.
+template <auto Entry>
+bool has(const engine_entries& entries) {
+  return entries.*Entry != nullptr;
+}
 
 }  // namespace dbgrelay

@@ -21,11 +21,3 @@ uint16_t query(uint32_t request, uint32_t reply, bool release, uint32_t code, Wo
 }
 
 }  // namespace dbgrelay
-
-// A query handler of `code` as a lambda: its body reads from `in` and
-// writes to `out`, up to END_QUERY.
-#define QUERY(code) [](uint32_t request, uint32_t reply, bool release) -> uint16_t { \
-  return query(request, reply, release, code, [](wire_reader& in, wire_writer& out) {
-#define END_QUERY \
-  });             \
-  }

@@ -4,11 +4,7 @@
 // target put a stub engine in its place.
 #pragma once
 
-#include "debugger/engine/breakpoints/point_records.h"
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/runcontrol/back_trace.h"
-#include "debugger/engine/runcontrol/call_path.h"
-#include "debugger/engine/runcontrol/run_control_entries.h"
 
 namespace dbgrelay {
 

@@ -5,7 +5,6 @@
 
 #include "debugger/engine/debuginfo/file_names.h"
 #include "debugger/engine/services/internal_error.h"
-#include "debugger/engine/services/memory_pools.h"
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
 #include "diagnostics/faultreport/notice/fatal_error.h"
 #include "diagnostics/faultreport/report_state.h"
@@ -15,12 +14,7 @@ namespace {
 
 namespace de = debugengine;
 
-de::dbq_session session{};
-bool session_made = false;
 uint16_t last_internal_error = 0;
-
-// The report program has no memory of a front end (pool 5).
-void* no_front_end_memory(uint32_t) { return nullptr; }
 
 // The engine's numbered messages, as the report's notices. Texts come as
 // the engine passes them: the file name, and for a unit that cannot be
@@ -46,14 +40,10 @@ void engine_message(uint16_t number, uintptr_t value) {
 
 }  // namespace
 
-de::dbq_session& engine_session() {
-  if (!session_made) {
-    std::memcpy(session.ident, de::kSessionIdent, sizeof session.ident);
-    session.alloc_proc = &no_front_end_memory;
-    session.message_proc = &engine_message;
-    session_made = true;
-  }
-  de::current_session() = &session;
+de::dbi_reader_session& engine_session() {
+  // Never destroyed: the units read stay valid to the end of the run.
+  static de::dbi_reader_session& session = *new de::dbi_reader_session(&engine_message);
+  session.enter();
   return session;
 }
 
@@ -63,13 +53,6 @@ void engine_left(int16_t status) {
   throw FatalRunEnd{};
 }
 
-void release_engine_session() {
-  if (!session_made) return;
-  de::current_session() = &session;
-  de::svc_free_all_pools();
-  de::current_session() = nullptr;
-  session = de::dbq_session{};
-  session_made = false;
-}
+void release_engine_session() { engine_session().release(); }
 
 }  // namespace faultreport

@@ -77,12 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (de::prg_node* root : faultreport::rpt_dbi_load("", "C:\\obj\\FUZZ.OBJ")) {
       // What the position writers meet when they interpret the unit: an
       // internal error there is their 0x40000115 notice.
-      de::dbq_session& session = faultreport::engine_session();
-      try {
-        write_ranges(root);
-      } catch (const de::engine_exit&) {
-        if (session.status != -1) std::abort();
-      }
+      de::dbi_reader_session& session = faultreport::engine_session();
+      if (!session.run([&] { write_ranges(root); }) && session.status() != -1) std::abort();
       faultreport::run_engine([&] { de::dbi_free_unit(root); });
     }
   } catch (const faultreport::FatalRunEnd&) {

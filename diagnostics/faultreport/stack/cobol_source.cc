@@ -49,12 +49,10 @@ std::optional<CobolSource> find_cobol_source(const AddressDescriptor& where, boo
   // The records are checked against their areas as they are read; an
   // internal error of the engine code here means information it cannot
   // interpret: the position is written without it.
-  de::dbq_session& session = engine_session();
-  try {
-    return interpret(place, offset, frame_pointer);
-  } catch (const de::engine_exit&) {
-    if (session.status != -1) engine_left(session.status);
-  }
+  de::dbi_reader_session& session = engine_session();
+  std::optional<CobolSource> source;
+  if (session.run([&] { source = interpret(place, offset, frame_pointer); })) return source;
+  if (session.status() != -1) engine_left(session.status());
   append_file_notice(kMsgDbiInterpretFailed, de::dbi_file_name(place.unit->object_name.c_str()));
   return std::nullopt;
 }

@@ -17,16 +17,18 @@ int nested_caller(uint64_t frame, de::prg_node* program, de::prg_node*& next) {
   const DebugModule* module = rpt_dbi_module_of(de::prg_root(program));
   if (handle == nullptr || module == nullptr) return kNoFurtherCaller;
   uint64_t address = 0;
-  de::dbq_session& session = engine_session();
-  try {
+  de::dbi_reader_session& session = engine_session();
+  bool found = false;
+  const bool interpreted = session.run([&] {
     const uint8_t* record = rec_own_name_record(program);
-    if (record == nullptr || rpt_dbi_item_address(program, *module, record, frame, address) != kItemFound)
-      return kNoFurtherCaller;
-  } catch (const de::engine_exit&) {
+    found = record != nullptr && rpt_dbi_item_address(program, *module, record, frame, address) == kItemFound;
+  });
+  if (!interpreted) {
     // Information that cannot be interpreted: no caller from it.
-    if (session.status != -1) engine_left(session.status);
+    if (session.status() != -1) engine_left(session.status());
     return kNoFurtherCaller;
   }
+  if (!found) return kNoFurtherCaller;
   uint64_t return_address = 0;
   if (read_process_data(*handle, address, &return_address, sizeof return_address) != 0) return kNoFurtherCaller;
   AddressDescriptor where;

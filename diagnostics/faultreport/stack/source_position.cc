@@ -16,7 +16,6 @@ namespace {
 
 namespace de = debugengine;
 
-constexpr uint16_t kWorkPool = 2;
 // A source-file record: its number at 4, the length of its name at 10, the
 // name from byte 20.
 constexpr uint32_t kSourceHead = 20;
@@ -97,7 +96,7 @@ int statement_at_offset(de::prg_node* program, int16_t section, uint32_t offset,
 
 void set_program_names(de::prg_node* program, SourcePosition& position) {
   de::prg_name_pair_record pair{};
-  if (de::prg_name_pair(program, &pair, kWorkPool) == 0) de::leave_call(-3);
+  if (de::prg_name_pair(program, &pair, de::kCallPool) == 0) de::leave_call(-3);
   if (pair.first != nullptr) position.external_name = report_name(pair.first, std::strlen(pair.first));
   if (pair.second != nullptr) position.internal_name = report_name(pair.second, std::strlen(pair.second));
   if (pair.first != nullptr) de::svc_free(pair.first);

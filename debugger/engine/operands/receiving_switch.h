@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "debugger/engine/debugengine.h"
+#include "debugger/engine/operands/operand_state.h"
 
 namespace debugengine {
 
@@ -13,15 +13,15 @@ class receiving_switch {
  public:
   // Sets the switch when `on`; either way the old value comes back at the
   // end of the guard's life.
-  explicit receiving_switch(bool on) : session_(current_session()), saved_(session_->receiving_operand) {
-    if (on) session_->receiving_operand = 1;
+  explicit receiving_switch(bool on) : operand_(&ses_operand()), saved_(operand_->receiving_operand) {
+    if (on) operand_->receiving_operand = 1;
   }
-  ~receiving_switch() { session_->receiving_operand = saved_; }
+  ~receiving_switch() { operand_->receiving_operand = saved_; }
   receiving_switch(const receiving_switch&) = delete;
   receiving_switch& operator=(const receiving_switch&) = delete;
 
  private:
-  dbq_session* session_;
+  operand_state* operand_;
   uint8_t saved_;
 };
 
