@@ -126,8 +126,12 @@ DialogLayout lay_out_row(const std::vector<ControlView>& controls, int width) {
   return layout;
 }
 
+int list_line_height(const ControlView& control) {
+  return control.font.height > 0 ? control.font.height + 2 : kLineHeight;
+}
+
 intptr_t list_line_at(const PlacedControl& placed, double y) {
-  auto line = static_cast<intptr_t>((y - placed.box.top - 2) / kLineHeight);
+  auto line = static_cast<intptr_t>((y - placed.box.top - 2) / list_line_height(placed.control));
   return line >= 0 && static_cast<size_t>(line) < placed.control.items.size() ? line : -1;
 }
 
