@@ -149,6 +149,30 @@ inline std::vector<uint32_t> expected_icon_pixels(const platform::ui::IconImage&
   return pixels;
 }
 
+// The opaque pixels of the icon picture that the PNG at (left, top) does not
+// show (its transparent ones may show anything); -1 when the PNG cannot be
+// read or is too small.
+inline long icon_pixels_differing(const std::string& png, const platform::ui::IconImage& image, int left, int top) {
+  std::vector<uint32_t> expected = expected_icon_pixels(image);
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  long differing = -1;
+  if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(shot) >= left + image.width &&
+      cairo_image_surface_get_height(shot) >= top + image.height) {
+    differing = 0;
+    const unsigned char* data = cairo_image_surface_get_data(shot);
+    int stride = cairo_image_surface_get_stride(shot);
+    for (int y = 0; y < image.height; ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y + top) * static_cast<size_t>(stride));
+      for (int x = 0; x < image.width; ++x) {
+        uint32_t want = expected[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+        if ((want >> 24) != 0 && (row[x + left] & 0xFFFFFF) != (want & 0xFFFFFF)) ++differing;
+      }
+    }
+  }
+  cairo_surface_destroy(shot);
+  return differing;
+}
+
 // Clicks the middle of what the presenter drew of `window` (a control, a
 // child or a top-level window) in the X window `x_window`; false when it is
 // not shown. A window just mapped may not be drawn yet: its place is waited

@@ -43,6 +43,7 @@ struct Control {
   intptr_t horizontal_extent = 0;
   bool dropped = false;  // a combo box's list is open
   std::optional<WindowFont> font;  // kSetFontMessage
+  const Icon* icon = nullptr;
 };
 
 struct MenuItem {
@@ -451,6 +452,7 @@ WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedur
     state.group = item.group;
     state.password = item.password;
     state.buddy = item.buddy;
+    state.icon = item.icon;
     std::lock_guard guard(tables().mutex);
     tables().controls[control] = std::move(state);
     controls.push_back(control);
@@ -518,7 +520,8 @@ std::vector<ControlView> dialog_controls(WindowHandle dialog) {
     if (state == tables().controls.end()) continue;
     const Control& c = state->second;
     views.push_back({control, c.id, c.kind, c.password ? std::u16string(c.text.size(), u'*') : c.text, c.items,
-                     c.selection, c.check == kChecked, c.dropped, *font_in_force(c)});
+                     c.selection, c.check == kChecked, c.dropped, *font_in_force(c),
+                     c.icon != nullptr ? c.icon->image : nullptr});
   }
   return views;
 }

@@ -144,6 +144,9 @@ struct ControlTemplate {
   bool password = false;
   // Up-down controls: the id of the edit box showing the position.
   uint32_t buddy = 0;
+  // Labels: an icon shown in place of the text (kept by the program while
+  // the dialog lives).
+  const Icon* icon = nullptr;
 };
 
 // A menu command in the popup at `popup` (its position in the menu bar).
@@ -216,6 +219,7 @@ struct ControlView {
   bool checked;
   bool dropped;
   WindowFont font = {};  // the control's own font, else its dialog's; an empty face: the layer's
+  const IconImage* picture = nullptr;  // a label's icon picture, shown in place of its text
 };
 std::vector<ControlView> dialog_controls(WindowHandle dialog);
 // The dialog a control belongs to; null for a window that is no control.

@@ -17,7 +17,7 @@ int button_width(const ControlView& control) { return std::max(72, text_width(wi
 // The height a control takes in a form, and its width (0: the form's).
 Box form_box(const ControlView& control) {
   switch (control.kind) {
-    case ControlKind::kLabel: return {0, 0, 0, kLineHeight};
+    case ControlKind::kLabel: return {0, 0, 0, control.picture != nullptr ? control.picture->height + 2 : kLineHeight};
     case ControlKind::kEdit:
     case ControlKind::kComboBox:
     case ControlKind::kUpDown: return {0, 0, 0, kLineHeight + 6};

@@ -6,6 +6,7 @@
 #include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/push_button.h"
+#include "platform/ui/gtk/shown_icon.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window_parents.h"
@@ -90,6 +91,21 @@ void paint_pixels(cairo_t* cr, const WindowPixels& picture, int x, int y) {
   cairo_surface_destroy(image);
 }
 
+// An icon's picture over what lies below it, its transparent pixels left.
+void paint_icon(cairo_t* cr, const IconImage& icon, int x, int y) {
+  std::vector<uint32_t> pixels = icon_pixels(icon);
+  if (pixels.empty()) return;
+  // Each pixel is opaque or wholly transparent: premultiplied as it is.
+  cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                               CAIRO_FORMAT_ARGB32, icon.width, icon.height,
+                                                               icon.width * 4);
+  cairo_save(cr);
+  cairo_set_source_surface(cr, image, x, y);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
 void paint_cells(cairo_t* cr, const TextSurface& surface, int x, int y) {
   for (int row = 0; row < surface.rows; ++row) {
     for (int column = 0; column < surface.columns; ++column) {
@@ -127,7 +143,8 @@ void paint_control(cairo_t* cr, const PlacedControl& placed, bool enabled, bool 
   int text_top = b.top + (b.height - height - 2) / 2;
   switch (c.kind) {
     case ControlKind::kLabel:
-      text_at(cr, b.left, text_top, height, without_marker(c.text), ink, font);
+      if (c.picture != nullptr) paint_icon(cr, *c.picture, b.left, b.top + 1);
+      else text_at(cr, b.left, text_top, height, without_marker(c.text), ink, font);
       break;
     case ControlKind::kButton:
       fill(cr, b, kFace);

@@ -52,4 +52,9 @@ const ui::IconImage& program_icon_image() {
   return image;
 }
 
+const ui::Icon& program_icon() {
+  static const ui::Icon icon{nullptr, "RivezeIcon", false, &program_icon_image()};
+  return icon;
+}
+
 }  // namespace filetoolwin

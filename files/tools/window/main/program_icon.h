@@ -7,5 +7,7 @@
 namespace filetoolwin {
 
 const platform::ui::IconImage& program_icon_image();
+// The icon as the About dialog shows it.
+const platform::ui::Icon& program_icon();
 
 }  // namespace filetoolwin

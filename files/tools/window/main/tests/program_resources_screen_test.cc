@@ -1,6 +1,6 @@
-// The window program on a desktop of its own (Xvfb): the main window shows
-// the program's icon, and the attribute dialog's list its fixed-pitch font
-// of 12 pixels.
+// The window program on a desktop of its own (Xvfb): the main window and
+// the About dialog show the program's icon, and the attribute dialog's list
+// its fixed-pitch font of 12 pixels.
 #include <string>
 
 #include "files/tools/window/main/program_icon.h"
@@ -39,6 +39,27 @@ TEST_F(ProgramOnScreen, TheMainWindowShowsTheProgramIcon) {
       << "the main window has no icon on the desktop";
   EXPECT_EQ(icon.width, 32);
   EXPECT_EQ(icon.pixels, testing_support::expected_icon_pixels(filetoolwin::program_icon_image()));
+}
+
+TEST_F(ProgramOnScreen, TheAboutDialogShowsTheProgramIcon) {
+  long differing = -1;
+  play({[&](ui::WindowHandle dialog) {
+    std::string x_dialog = x_window_of(dialog);
+    std::optional<ui::Rect> place;
+    ui::WindowHandle icon = ui::dialog_item(dialog, 100);
+    ASSERT_TRUE(XvfbDisplay::wait_until([&] { return (place = ui::screen_presenter()->shown_place(icon)).has_value(); }));
+    std::string png = folder_.file("about.png");
+    XvfbDisplay::wait_until([&] {
+      differing = display_->screenshot(x_dialog, png)
+                      ? testing_support::icon_pixels_differing(png, filetoolwin::program_icon_image(), place->left,
+                                                               place->top + 1)
+                      : -1;
+      return differing == 0;
+    });
+    ui::click_item(dialog, ui::kOkCommand);
+  }});
+  ASSERT_TRUE(choose(211));
+  EXPECT_EQ(differing, 0) << "pixels of the icon not shown";
 }
 
 TEST_F(ProgramOnScreen, TheAttributeListIsDrawnInItsOwnFont) {
