@@ -21,8 +21,10 @@
 namespace testing_support {
 
 // The pixels of the PNG at (left, top) that differ from `picture` (alpha
-// ignored); -1 when the PNG cannot be read or is too small.
-inline long pixels_differing(const std::string& png, const platform::ui::WindowPixels& picture, int left, int top) {
+// ignored; with `opaque_only`, the picture's pixels of alpha 0 are not
+// compared); -1 when the PNG cannot be read or is too small.
+inline long pixels_differing(const std::string& png, const platform::ui::WindowPixels& picture, int left, int top,
+                             bool opaque_only = false) {
   cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
   long differing = -1;
   if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS &&
@@ -35,6 +37,7 @@ inline long pixels_differing(const std::string& png, const platform::ui::WindowP
       auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y + top) * static_cast<size_t>(stride));
       for (int x = 0; x < picture.width; ++x) {
         uint32_t expected = picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)];
+        if (opaque_only && (expected >> 24) == 0) continue;
         if ((row[x + left] & 0xFFFFFF) != (expected & 0xFFFFFF)) ++differing;
       }
     }
@@ -153,24 +156,7 @@ inline std::vector<uint32_t> expected_icon_pixels(const platform::ui::IconImage&
 // show (its transparent ones may show anything); -1 when the PNG cannot be
 // read or is too small.
 inline long icon_pixels_differing(const std::string& png, const platform::ui::IconImage& image, int left, int top) {
-  std::vector<uint32_t> expected = expected_icon_pixels(image);
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  long differing = -1;
-  if (cairo_surface_status(shot) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(shot) >= left + image.width &&
-      cairo_image_surface_get_height(shot) >= top + image.height) {
-    differing = 0;
-    const unsigned char* data = cairo_image_surface_get_data(shot);
-    int stride = cairo_image_surface_get_stride(shot);
-    for (int y = 0; y < image.height; ++y) {
-      auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y + top) * static_cast<size_t>(stride));
-      for (int x = 0; x < image.width; ++x) {
-        uint32_t want = expected[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
-        if ((want >> 24) != 0 && (row[x + left] & 0xFFFFFF) != (want & 0xFFFFFF)) ++differing;
-      }
-    }
-  }
-  cairo_surface_destroy(shot);
-  return differing;
+  return pixels_differing(png, {image.width, image.height, expected_icon_pixels(image)}, left, top, true);
 }
 
 // Clicks the middle of what the presenter drew of `window` (a control, a

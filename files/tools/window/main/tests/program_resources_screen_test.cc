@@ -1,6 +1,7 @@
 // The window program on a desktop of its own (Xvfb): the main window and
 // the About dialog show the program's icon, and the attribute dialog's list
 // its fixed-pitch font of 12 pixels.
+#include <functional>
 #include <string>
 
 #include "files/tools/window/main/program_icon.h"
@@ -26,6 +27,18 @@ class ProgramOnScreen : public filetoolwin_testing::MainWindowTest {
   std::string x_window_of(ui::WindowHandle window) {
     return display_->window_named(platform::os::utf16_to_utf8(ui::window_title(window)).value_or(""));
   }
+  // Screenshots of the dialog's X window, taken until `shown` holds for one
+  // (given the PNG and where the control was drawn); false when none does.
+  bool until_shown(ui::WindowHandle dialog, uint32_t control,
+                   const std::function<bool(const std::string& png, const ui::Rect& place)>& shown) {
+    std::string x_dialog = x_window_of(dialog);
+    std::optional<ui::Rect> place;
+    ui::WindowHandle item = ui::dialog_item(dialog, control);
+    if (!XvfbDisplay::wait_until([&] { return (place = ui::screen_presenter()->shown_place(item)).has_value(); }))
+      return false;
+    std::string png = folder_.file("dialog.png");
+    return XvfbDisplay::wait_until([&] { return display_->screenshot(x_dialog, png) && shown(png, *place); });
+  }
 
   testing_support::ScopedEnv screen_{"COBPLAT_CONSOLE", "SCREEN"};
   XvfbDisplay* display_ = nullptr;
@@ -44,16 +57,8 @@ TEST_F(ProgramOnScreen, TheMainWindowShowsTheProgramIcon) {
 TEST_F(ProgramOnScreen, TheAboutDialogShowsTheProgramIcon) {
   long differing = -1;
   play({[&](ui::WindowHandle dialog) {
-    std::string x_dialog = x_window_of(dialog);
-    std::optional<ui::Rect> place;
-    ui::WindowHandle icon = ui::dialog_item(dialog, 100);
-    ASSERT_TRUE(XvfbDisplay::wait_until([&] { return (place = ui::screen_presenter()->shown_place(icon)).has_value(); }));
-    std::string png = folder_.file("about.png");
-    XvfbDisplay::wait_until([&] {
-      differing = display_->screenshot(x_dialog, png)
-                      ? testing_support::icon_pixels_differing(png, filetoolwin::program_icon_image(), place->left,
-                                                               place->top + 1)
-                      : -1;
+    until_shown(dialog, 100, [&](const std::string& png, const ui::Rect& place) {
+      differing = testing_support::icon_pixels_differing(png, filetoolwin::program_icon_image(), place.left, place.top + 1);
       return differing == 0;
     });
     ui::click_item(dialog, ui::kOkCommand);
@@ -65,17 +70,11 @@ TEST_F(ProgramOnScreen, TheAboutDialogShowsTheProgramIcon) {
 TEST_F(ProgramOnScreen, TheAttributeListIsDrawnInItsOwnFont) {
   std::vector<int> lines;
   play({[&](ui::WindowHandle dialog) {
-    std::string x_dialog = x_window_of(dialog);
-    std::optional<ui::Rect> place;
-    ui::WindowHandle list = ui::dialog_item(dialog, 1812);
-    ASSERT_TRUE(XvfbDisplay::wait_until([&] { return (place = ui::screen_presenter()->shown_place(list)).has_value(); }));
-    std::string png = folder_.file("attributes.png");
     // The list is drawn once its lines are in.
-    ASSERT_TRUE(XvfbDisplay::wait_until([&] {
-      if (!display_->screenshot(x_dialog, png)) return false;
-      lines = testing_support::ink_bands(png, {place->left + 2, place->top + 2, place->right - 2, place->bottom - 2});
+    until_shown(dialog, 1812, [&](const std::string& png, const ui::Rect& place) {
+      lines = testing_support::ink_bands(png, {place.left + 2, place.top + 2, place.right - 2, place.bottom - 2});
       return lines.size() == 2;
-    }));
+    });
     ui::click_item(dialog, ui::kOkCommand);
   }});
   AttrDisplayText(0, "Record format Fixed(80)\nKey (0,8) dup\n");
