@@ -135,13 +135,13 @@ TEST_F(ResourcesOnScreen, TextsAreDrawnInTheTemplatesFontOrTheControlsOwn) {
   DialogThread fonted(with_font, &plain_dialog);
   const WindowFont list_font{u"DejaVu Sans Mono", 10, true};
   for (WindowHandle dialog : {plain.dialog(), fonted.dialog()})
-    run_on_window_thread(dialog, [dialog, text] {
+    run_on_window_thread(dialog, [dialog, text, list_font, own_font = dialog == fonted.dialog()] {
+      if (own_font) send_item_message(dialog, 20, kSetFontMessage, reinterpret_cast<uintptr_t>(&list_font), 1);
       send_item_message(dialog, 20, kListAddStringMessage, 0, reinterpret_cast<intptr_t>(text.c_str()));
     });
-  run_on_window_thread(fonted.dialog(), [dialog = fonted.dialog(), list_font] {
-    send_item_message(dialog, 20, kSetFontMessage, reinterpret_cast<uintptr_t>(&list_font), 1);
-  });
-  ASSERT_TRUE(XvfbDisplay::wait_until([&] { return list_items(fonted.dialog(), 20).size() == 1; }));
+  ASSERT_TRUE(XvfbDisplay::wait_until([&] {
+    return list_items(fonted.dialog(), 20).size() == 1 && list_items(plain.dialog(), 20).size() == 1;
+  }));
   EXPECT_EQ(*reinterpret_cast<const WindowFont*>(send_item_message(fonted.dialog(), 20, kGetFontMessage, 0, 0)), list_font);
   EXPECT_EQ(*reinterpret_cast<const WindowFont*>(send_item_message(fonted.dialog(), 1, kGetFontMessage, 0, 0)), with_font.font);
   EXPECT_EQ(send_item_message(plain.dialog(), 1, kGetFontMessage, 0, 0), 0) << "the layer's own font";
