@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/os/settings/settings.h"
+#include "platform/ui/screen/screen_presenter.h"
 
 namespace platform::ui {
 namespace {
@@ -25,6 +26,11 @@ void record(const HelpRequest& request) {
     help_state().requests.push_back(request);
     if (request.command == HelpCommand::kCloseAll) help_state().open_windows = 0;
     else ++help_state().open_windows;
+  }
+  // On a desktop the presenter shows the help.
+  if (ScreenPresenter* shown = screen_presenter()) {
+    if (request.command == HelpCommand::kCloseAll) shown->close_help();
+    else shown->show_help(request.file, request.command == HelpCommand::kTopic ? request.topic : 0);
   }
   std::optional<std::string> path = platform::os::setting("HELP_FILE");
   if (!path || path->empty()) return;

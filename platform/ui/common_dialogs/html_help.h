@@ -1,5 +1,6 @@
-// HTML Help without a help viewer: a program asks for the contents or a
-// topic of a help file, and closes every help window when it ends. Each
+// HTML Help: a program asks for the contents or a topic of a help file, and
+// closes every help window when it ends. On a desktop the presenter shows
+// each request in a help window of its own (and closes them). Each
 // request is kept (file, topic) for tests and presenters and, when
 // COBPLAT_HELP_FILE names a file, appended to it as one line:
 //   contents|help file     topic|help file|number     close-all

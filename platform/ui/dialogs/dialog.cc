@@ -42,6 +42,8 @@ struct Control {
   intptr_t selection = kListError;
   intptr_t horizontal_extent = 0;
   bool dropped = false;  // a combo box's list is open
+  std::optional<WindowFont> font;  // kSetFontMessage
+  const Icon* icon = nullptr;
 };
 
 struct MenuItem {
@@ -58,6 +60,7 @@ struct Dialog {
   std::vector<WindowHandle> controls;
   std::vector<MenuItem> menu;
   std::vector<std::u16string> menu_popups;
+  WindowFont font;
   bool ended = false;
   intptr_t result = 0;
 };
@@ -89,6 +92,14 @@ auto with_dialog(WindowHandle window, Work work) -> std::optional<decltype(work(
   auto found = tables().dialogs.find(window);
   if (found == tables().dialogs.end()) return std::nullopt;
   return work(found->second);
+}
+
+// The control's own font, else its dialog's (the tables' lock held).
+const WindowFont* font_in_force(const Control& control) {
+  static const WindowFont kLayerFont;
+  if (control.font) return &*control.font;
+  auto dialog = tables().dialogs.find(control.dialog);
+  return dialog != tables().dialogs.end() ? &dialog->second.font : &kLayerFont;
 }
 
 void notify(WindowHandle dialog, uint32_t id, uint16_t notification, WindowHandle control) {
@@ -367,12 +378,22 @@ intptr_t control_procedure(WindowHandle window, uint32_t message, uintptr_t firs
       case kGetTextMessage: return copy_text(control.text, first, second);
       case kGetTextLengthMessage: return static_cast<intptr_t>(control.text.size());
       case kEditLimitTextMessage: control.limit = first == 0 ? kDefaultEditLimit : first; return 0;
+      case kSetFontMessage: {
+        const auto* font = reinterpret_cast<const WindowFont*>(first);
+        control.font = font != nullptr ? std::optional<WindowFont>(*font) : std::nullopt;
+        return 0;
+      }
+      case kGetFontMessage: {
+        const WindowFont* font = font_in_force(control);
+        return font->face.empty() && font->height == 0 ? 0 : reinterpret_cast<intptr_t>(font);
+      }
       default: return kind_message(control, message, first, second);
     }
   });
   // An edit box (or a combo box's field) tells its dialog of every change of
   // its text.
   if (edited) notify(dialog, id, edit_notification, window);
+  if (message == kSetFontMessage) notify_screen(dialog);
   if (answer) return *answer;
   return default_window_procedure(window, message, first, second);
 }
@@ -382,7 +403,9 @@ intptr_t dialog_procedure(WindowHandle window, uint32_t message, uintptr_t first
   intptr_t result = procedure != nullptr ? procedure(window, message, first, second) : 0;
   // The system menu's commands (Close from the window manager among them)
   // are the window's when the dialog's procedure leaves them.
-  if (message == kSystemCommandMessage && result == 0) return default_window_procedure(window, message, first, second);
+  // So are its icons when the procedure does not keep them itself.
+  if ((message == kSystemCommandMessage || message == kSetIconMessage) && result == 0)
+    return default_window_procedure(window, message, first, second);
   if (message == kDestroyMessage) {
     std::vector<WindowHandle> controls =
         with_dialog(window, [](Dialog& d) { return d.controls; }).value_or(std::vector<WindowHandle>{});
@@ -429,6 +452,7 @@ WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedur
     state.group = item.group;
     state.password = item.password;
     state.buddy = item.buddy;
+    state.icon = item.icon;
     std::lock_guard guard(tables().mutex);
     tables().controls[control] = std::move(state);
     controls.push_back(control);
@@ -441,6 +465,7 @@ WindowHandle create_dialog(const DialogTemplate& dialog_template, DialogProcedur
     state.controls = controls;
     for (const MenuItemTemplate& item : dialog_template.menu) state.menu.push_back(MenuItem{item.popup, item.command, item.text});
     state.menu_popups = dialog_template.menu_popups;
+    state.font = dialog_template.font;
   }
   send_message(dialog, kInitDialogMessage, 0, parameter);
   return dialog;
@@ -495,7 +520,8 @@ std::vector<ControlView> dialog_controls(WindowHandle dialog) {
     if (state == tables().controls.end()) continue;
     const Control& c = state->second;
     views.push_back({control, c.id, c.kind, c.password ? std::u16string(c.text.size(), u'*') : c.text, c.items,
-                     c.selection, c.check == kChecked, c.dropped});
+                     c.selection, c.check == kChecked, c.dropped, *font_in_force(c),
+                     c.icon != nullptr ? c.icon->image : nullptr});
   }
   return views;
 }

@@ -144,6 +144,9 @@ struct ControlTemplate {
   bool password = false;
   // Up-down controls: the id of the edit box showing the position.
   uint32_t buddy = 0;
+  // Labels: an icon shown in place of the text (kept by the program while
+  // the dialog lives).
+  const Icon* icon = nullptr;
 };
 
 // A menu command in the popup at `popup` (its position in the menu bar).
@@ -153,6 +156,10 @@ struct MenuItemTemplate {
   std::u16string text;
 };
 
+// A font's character height in pixels of the screen (96 pixels an inch)
+// for its size in points.
+inline int32_t pixels_of_points(int32_t points) { return (points * 96 + 36) / 72; }
+
 struct DialogTemplate {
   std::u16string title;
   std::vector<ControlTemplate> controls;
@@ -160,6 +167,9 @@ struct DialogTemplate {
   // The captions of the menu bar's popups by their position ("&File"); a
   // popup without one is shown as a numbered "Menu".
   std::vector<std::u16string> menu_popups = {};
+  // The font of every control that gets none of its own (kSetFontMessage);
+  // an empty face: the layer's.
+  WindowFont font = {};
 };
 
 using DialogProcedure = WindowProcedure;
@@ -208,6 +218,8 @@ struct ControlView {
   intptr_t selection;
   bool checked;
   bool dropped;
+  WindowFont font = {};  // the control's own font, else its dialog's; an empty face: the layer's
+  const IconImage* picture = nullptr;  // a label's icon picture, shown in place of its text
 };
 std::vector<ControlView> dialog_controls(WindowHandle dialog);
 // The dialog a control belongs to; null for a window that is no control.

@@ -17,7 +17,7 @@ int button_width(const ControlView& control) { return std::max(72, text_width(wi
 // The height a control takes in a form, and its width (0: the form's).
 Box form_box(const ControlView& control) {
   switch (control.kind) {
-    case ControlKind::kLabel: return {0, 0, 0, kLineHeight};
+    case ControlKind::kLabel: return {0, 0, 0, control.picture != nullptr ? control.picture->height + 2 : kLineHeight};
     case ControlKind::kEdit:
     case ControlKind::kComboBox:
     case ControlKind::kUpDown: return {0, 0, 0, kLineHeight + 6};
@@ -126,8 +126,12 @@ DialogLayout lay_out_row(const std::vector<ControlView>& controls, int width) {
   return layout;
 }
 
+int list_line_height(const ControlView& control) {
+  return control.font.height > 0 ? control.font.height + 2 : kLineHeight;
+}
+
 intptr_t list_line_at(const PlacedControl& placed, double y) {
-  auto line = static_cast<intptr_t>((y - placed.box.top - 2) / kLineHeight);
+  auto line = static_cast<intptr_t>((y - placed.box.top - 2) / list_line_height(placed.control));
   return line >= 0 && static_cast<size_t>(line) < placed.control.items.size() ? line : -1;
 }
 

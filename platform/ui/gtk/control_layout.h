@@ -45,6 +45,9 @@ DialogLayout lay_out_form(const std::vector<ControlView>& controls);
 // that every control stays inside the window.
 DialogLayout lay_out_row(const std::vector<ControlView>& controls, int width = 0);
 
+// The pitch of a list box's lines: its font's height and a pixel above and
+// below, kLineHeight in the layer's own font.
+int list_line_height(const ControlView& control);
 // The line of a list box under a point of its box (-1 when none).
 intptr_t list_line_at(const PlacedControl& placed, double y);
 // The tab of a tab control under a point (-1 when none); each tab is its

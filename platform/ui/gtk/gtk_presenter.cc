@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "platform/gdi/font_lock.h"
 #include "platform/print/printers.h"
 #include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/gtk/help_windows.h"
 #include "platform/ui/gtk/screen_choice_dialog.h"
 #include "platform/ui/gtk/screen_file_dialog.h"
 #include "platform/ui/gtk/screen_message_box.h"
@@ -91,6 +93,13 @@ class GtkPresenter final : public ScreenPresenter {
                                request.copies ? chosen->number : request.initial_copies};
   }
 
+  void show_help(const std::string& file, uint32_t topic) override {
+    on_loop([this, file, topic] { help_.show(file, topic); });
+  }
+  void close_help() override {
+    on_loop([this] { help_.close_all(); });
+  }
+
   // Read from the window layer's state, as the loop reads it to paint.
   int tool_bar_height(WindowHandle dialog, int width) override { return screen::tool_bar_height(dialog, width); }
 
@@ -111,6 +120,18 @@ class GtkPresenter final : public ScreenPresenter {
   }
 
  private:
+  // Runs `work` on the loop's thread, without waiting for it.
+  static void on_loop(std::function<void()> work) {
+    if (loop_stopped.load()) return;
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(work)), +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+
   // Shows a dialog on the loop's thread (`show` gets the callback its
   // answer goes to) and waits on the calling thread for the answer;
   // `closed` once the loop has stopped.
@@ -233,6 +254,7 @@ class GtkPresenter final : public ScreenPresenter {
   std::set<WindowHandle> dirty_;
   bool sync_due_ = false;
   std::map<WindowHandle, std::unique_ptr<ShownWindow>> shown_;  // the loop's thread only
+  HelpWindows help_;                                            // the loop's thread only
 };
 
 // The toolkit's loop on its own thread. Its handlers draw (the toolkit

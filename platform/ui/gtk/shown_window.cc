@@ -4,6 +4,7 @@
 
 #include "platform/os/codepages/code_page.h"
 #include "platform/ui/gtk/key_codes.h"
+#include "platform/ui/gtk/shown_icon.h"
 #include "platform/ui/gtk/user_input.h"
 #include "platform/ui/menus/accelerators.h"
 #include "platform/ui/screen/screen_presenter.h"
@@ -107,6 +108,11 @@ void ShownWindow::update(ShownWindow* owner) {
     else gtk_window_unminimize(GTK_WINDOW(window_));
   }
   move_to_model_place();
+  // The window's icon, once it has a surface, when the program's icon has
+  // a picture.
+  if (Icon icon = window_icon(model_); icon.image != nullptr && icon.image != icon_shown_) {
+    if (show_icon(GTK_WINDOW(window_), *icon.image)) icon_shown_ = icon.image;
+  }
   Caret caret = caret_of_thread(window_thread(model_));
   if (caret.window != nullptr) {
     GdkRectangle at{caret.x, caret.y, caret.width, caret.height};

@@ -55,6 +55,7 @@ class ShownWindow {
   Rect place_{};             // the place last given to the desktop
   bool minimized_ = false;
   bool place_sent_ = false;
+  const IconImage* icon_shown_ = nullptr;  // the picture given to the desktop last
 };
 
 }  // namespace platform::ui::screen

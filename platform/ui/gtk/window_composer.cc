@@ -6,6 +6,7 @@
 #include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/push_button.h"
+#include "platform/ui/gtk/shown_icon.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window_parents.h"
@@ -44,14 +45,36 @@ void frame(cairo_t* cr, const Box& box, Colour c) {
 
 std::string utf8(std::u16string_view text) { return platform::os::utf16_to_utf8(text).value_or(""); }
 
-// Text at a pixel, its cell `height` high (the baseline at 7/8 of it).
-void text_at(cairo_t* cr, double x, double y, int height, std::u16string_view text, Colour c) {
+std::string face_of(const WindowFont& font) {
+  return !font.face.empty() ? utf8(font.face) : font.fixed_pitch ? "monospace" : kTextFace;
+}
+
+// Text at a pixel, its cell `height` high (the baseline at 7/8 of it), in
+// the layer's face or the one a control was given.
+void text_at(cairo_t* cr, double x, double y, int height, std::u16string_view text, Colour c,
+             const WindowFont& font = {}) {
   if (text.empty()) return;
   set_colour(cr, c);
-  cairo_select_font_face(cr, kTextFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(cr, face_of(font).c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, height);
   cairo_move_to(cr, x, y + height * 7 / 8);
   cairo_show_text(cr, utf8(text).c_str());
+}
+
+// The cell height of a control's text: its font's, else the layer's.
+int text_height(const ControlView& control) { return control.font.height > 0 ? control.font.height : kLineHeight - 2; }
+
+// How wide a control's caption is drawn: the layer's cells in its own font,
+// the font's advance in a font the control was given.
+double shown_width(cairo_t* cr, std::u16string_view text, const ControlView& control) {
+  if (control.font.face.empty() && control.font.height == 0) return text_width(text);
+  cairo_save(cr);
+  cairo_select_font_face(cr, face_of(control.font).c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, text_height(control));
+  cairo_text_extents_t extents{};
+  cairo_text_extents(cr, utf8(text).c_str(), &extents);
+  cairo_restore(cr);
+  return extents.x_advance;
 }
 
 void paint_pixels(cairo_t* cr, const WindowPixels& picture, int x, int y) {
@@ -64,6 +87,21 @@ void paint_pixels(cairo_t* cr, const WindowPixels& picture, int x, int y) {
   cairo_set_source_surface(cr, image, x, y);
   cairo_rectangle(cr, x, y, picture.width, picture.height);
   cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
+// An icon's picture over what lies below it, its transparent pixels left.
+void paint_icon(cairo_t* cr, const IconImage& icon, int x, int y) {
+  std::vector<uint32_t> pixels = icon_pixels(icon);
+  if (pixels.empty()) return;
+  // Each pixel is opaque or wholly transparent: premultiplied as it is.
+  cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                               CAIRO_FORMAT_ARGB32, icon.width, icon.height,
+                                                               icon.width * 4);
+  cairo_save(cr);
+  cairo_set_source_surface(cr, image, x, y);
+  cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(image);
 }
@@ -100,23 +138,26 @@ void paint_control(cairo_t* cr, const PlacedControl& placed, bool enabled, bool 
   const ControlView& c = placed.control;
   const Box& b = placed.box;
   Colour ink = enabled ? kBlack : kGrey;
-  int text_top = b.top + (b.height - kLineHeight) / 2;
+  const int height = text_height(c);
+  const WindowFont& font = c.font;
+  int text_top = b.top + (b.height - height - 2) / 2;
   switch (c.kind) {
     case ControlKind::kLabel:
-      text_at(cr, b.left, text_top, kLineHeight - 2, without_marker(c.text), ink);
+      if (c.picture != nullptr) paint_icon(cr, *c.picture, b.left, b.top + 1);
+      else text_at(cr, b.left, text_top, height, without_marker(c.text), ink, font);
       break;
     case ControlKind::kButton:
       fill(cr, b, kFace);
       frame(cr, b, focused ? kHighlight : kShadow);
-      text_at(cr, b.left + (b.width - text_width(without_marker(c.text))) / 2.0, text_top, kLineHeight - 2,
-              without_marker(c.text), ink);
+      text_at(cr, b.left + (b.width - shown_width(cr, without_marker(c.text), c)) / 2.0, text_top, height,
+              without_marker(c.text), ink, font);
       break;
     case ControlKind::kEdit:
     case ControlKind::kComboBox:
     case ControlKind::kUpDown:
       fill(cr, b, enabled ? kWhite : kFace);
       frame(cr, b, focused ? kHighlight : kShadow);
-      text_at(cr, b.left + 4, text_top, kLineHeight - 2, c.text, ink);
+      text_at(cr, b.left + 4, text_top, height, c.text, ink, font);
       break;
     case ControlKind::kListBox: {
       fill(cr, b, kWhite);
@@ -124,12 +165,13 @@ void paint_control(cairo_t* cr, const PlacedControl& placed, bool enabled, bool 
       cairo_save(cr);
       cairo_rectangle(cr, b.left + 1, b.top + 1, b.width - 2, b.height - 2);
       cairo_clip(cr);
+      const int pitch = list_line_height(c);
       for (size_t line = 0; line < c.items.size(); ++line) {
-        int top = b.top + 2 + static_cast<int>(line) * kLineHeight;
+        int top = b.top + 2 + static_cast<int>(line) * pitch;
         if (top > b.top + b.height) break;
         bool selected = static_cast<intptr_t>(line) == c.selection;
-        if (selected) fill(cr, {b.left + 2, top, b.width - 4, kLineHeight}, kHighlight);
-        text_at(cr, b.left + 4, top, kLineHeight - 2, c.items[line], selected ? kWhite : ink);
+        if (selected) fill(cr, {b.left + 2, top, b.width - 4, pitch}, kHighlight);
+        text_at(cr, b.left + 4, top, height, c.items[line], selected ? kWhite : ink, font);
       }
       cairo_restore(cr);
       break;
@@ -140,7 +182,7 @@ void paint_control(cairo_t* cr, const PlacedControl& placed, bool enabled, bool 
       fill(cr, mark, kWhite);
       frame(cr, mark, kShadow);
       if (c.checked) fill(cr, {mark.left + 3, mark.top + 3, 6, 6}, ink);
-      text_at(cr, b.left + 18, text_top, kLineHeight - 2, without_marker(c.text), ink);
+      text_at(cr, b.left + 18, text_top, height, without_marker(c.text), ink, font);
       break;
     }
     case ControlKind::kTab: {
@@ -149,7 +191,7 @@ void paint_control(cairo_t* cr, const PlacedControl& placed, bool enabled, bool 
         Box label{x, b.top, tab_width(c.items[tab]), b.height};
         fill(cr, label, static_cast<intptr_t>(tab) == c.selection ? kWhite : kFace);
         frame(cr, label, kShadow);
-        text_at(cr, label.left + 8, text_top, kLineHeight - 2, c.items[tab], ink);
+        text_at(cr, label.left + 8, text_top, height, c.items[tab], ink, font);
         x += label.width;
       }
       break;

@@ -86,6 +86,11 @@ class ScreenPresenter {
   virtual std::optional<std::string> file_dialog(const ScreenFileRequest& request) = 0;
   virtual std::optional<ScreenFontAnswer> font_dialog(const ScreenFontRequest& request) = 0;
   virtual std::optional<ScreenPrinterAnswer> printer_dialog(const ScreenPrinterRequest& request) = 0;
+  // Help on the desktop: a window of its own shows the help file's text
+  // (`topic` 0: its contents, else the topic of that number), without
+  // waiting; close_help closes every help window it showed.
+  virtual void show_help(const std::string& file, uint32_t topic) = 0;
+  virtual void close_help() = 0;
 };
 
 // The running presenter, or null; started by the first window the process

@@ -174,7 +174,11 @@ void post_quit_message(int exit_code) {
   platform::os::post_thread_message(platform::os::thread_id(), {kQuitMessage, static_cast<uintptr_t>(exit_code), 0});
 }
 
-intptr_t default_window_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t) {
+namespace {
+const Icon* set_own_icon(WindowHandle window, uintptr_t size, const Icon* icon);
+}  // namespace
+
+intptr_t default_window_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   switch (message) {
     case kCloseMessage:
       destroy_window(window);
@@ -182,6 +186,8 @@ intptr_t default_window_procedure(WindowHandle window, uint32_t message, uintptr
     case kQueryEndSessionMessage:
     case kQueryOpenMessage:
       return 1;
+    case kSetIconMessage:
+      return reinterpret_cast<intptr_t>(set_own_icon(window, first, reinterpret_cast<const Icon*>(second)));
     case kSystemCommandMessage:
       if ((first & 0xFFF0) == kCloseCommand) send_message(window, kCloseMessage, 0, 0);
       else if ((first & 0xFFF0) == kRestoreCommand) show_window(window, kRestore);
@@ -274,7 +280,30 @@ std::u16string window_title(WindowHandle window) {
   return live(window) ? window->title : std::u16string();
 }
 
-const Icon& window_icon(WindowHandle window) { return window->window_class->icon; }
+Icon window_icon(WindowHandle window) {
+  std::lock_guard guard(registry().mutex);
+  if (live(window) == nullptr) return {};
+  if (window->big_icon != nullptr) return *window->big_icon;
+  if (window->small_icon != nullptr) return *window->small_icon;
+  return window->window_class->icon;
+}
+
+namespace {
+
+// The window's own icon of one size; the one it had before.
+const Icon* set_own_icon(WindowHandle window, uintptr_t size, const Icon* icon) {
+  const Icon* before = nullptr;
+  {
+    std::lock_guard guard(registry().mutex);
+    if (live(window) == nullptr) return nullptr;
+    const Icon*& own = size == kBigIcon ? window->big_icon : window->small_icon;
+    before = std::exchange(own, icon);
+  }
+  notify_screen(window);
+  return before;
+}
+
+}  // namespace
 
 bool show_window(WindowHandle window, int command) {
   if (!is_window(window)) return false;

@@ -5,6 +5,7 @@
 // presenter may later show the same windows on a screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,20 @@ inline constexpr uint32_t kKeyUpMessage = 0x0101;
 inline constexpr uint32_t kCharMessage = 0x0102;
 inline constexpr uint32_t kVerticalScrollMessage = 0x0115;
 inline constexpr uint32_t kUserMessage = 0x0400;
+// A window's own icon: first kBigIcon or kSmallIcon, second the icon (a
+// `const Icon*` the program keeps while the window lives; null takes it
+// away); the result is the icon set before. kQueryDragIconMessage asks a
+// window for the icon it shows while minimised (null: none of its own).
+inline constexpr uint32_t kSetIconMessage = 0x0080;
+inline constexpr uint32_t kQueryDragIconMessage = 0x0037;
+inline constexpr uintptr_t kSmallIcon = 0;
+inline constexpr uintptr_t kBigIcon = 1;
+// A control's font: first a `const WindowFont*` (copied; null: the
+// dialog's font again), second whether it is drawn again at once. The get
+// message answers the font in force (a `const WindowFont*`, null for the
+// layer's own).
+inline constexpr uint32_t kSetFontMessage = 0x0030;
+inline constexpr uint32_t kGetFontMessage = 0x0031;
 
 // Window styles.
 inline constexpr uint32_t kStyleMinimize = 0x20000000;
@@ -65,12 +80,37 @@ inline constexpr uint32_t kMaximizeCommand = 0xF030;
 inline constexpr uint32_t kCloseCommand = 0xF060;
 inline constexpr uint32_t kRestoreCommand = 0xF120;
 
-// Which icon a class shows: a named icon of a module, or the system's
-// application icon.
+// An icon's picture as its program's resource holds it: `height` rows of
+// `width` characters, each the key of a colour of the palette; a key the
+// palette lacks is a transparent pixel.
+struct IconColour {
+  char key;
+  uint32_t rgb;  // 0xRRGGBB
+};
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  const IconColour* palette = nullptr;
+  size_t colours = 0;
+  const char* const* rows = nullptr;
+};
+
+// Which icon a class or window shows: a named icon of a module (with its
+// picture when the module holds one), or the system's application icon.
 struct Icon {
   const void* module = nullptr;
   std::string name;
   bool system_application = true;
+  const IconImage* image = nullptr;
+};
+
+// A font a program gives a control (or a dialog template gives all of its
+// controls): a face and a character height in pixels (0: the layer's own).
+struct WindowFont {
+  std::u16string face;
+  int32_t height = 0;
+  bool fixed_pitch = false;
+  bool operator==(const WindowFont&) const = default;
 };
 
 struct WindowClass {
@@ -122,7 +162,9 @@ bool set_window_word(WindowHandle window, int offset, intptr_t value);
 intptr_t window_word(WindowHandle window, int offset);
 
 std::u16string window_title(WindowHandle window);
-const Icon& window_icon(WindowHandle window);
+// The icon the window shows: its own (kSetIconMessage; the big one before
+// the small one), else its class's.
+Icon window_icon(WindowHandle window);
 bool show_window(WindowHandle window, int command);
 bool is_minimized(WindowHandle window);
 bool is_visible(WindowHandle window);

@@ -41,6 +41,8 @@ struct Window {
   bool enabled = true;              // window_parents.h
   Menu* menu = nullptr;            // menu.h: the window's menu bar
   std::shared_ptr<const WindowPixels> pixels;  // window_pixels.h: a picture in place of the text surface
+  const Icon* big_icon = nullptr;   // the window's own icons (kSetIconMessage), the program's
+  const Icon* small_icon = nullptr;
 };
 
 struct Registry {

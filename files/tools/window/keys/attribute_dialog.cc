@@ -21,6 +21,8 @@ namespace ui = platform::ui;
 constexpr uint32_t kReportList = 1812;
 constexpr int32_t kTitleText = 79;
 constexpr int32_t kOkText = 50;
+constexpr int32_t kListFontText = 328;     // the fixed-pitch face of the list
+constexpr int32_t kListFontHeight = 12;
 constexpr size_t kLineBufferSize = 8192;  // a line's characters and its terminator
 
 // The work block AttrDisplayText takes from the utility's memory registry:
@@ -57,6 +59,9 @@ std::vector<std::u16string> report_lines(AttributeWork& work) {
 intptr_t attribute_procedure(ui::WindowHandle dialog, uint32_t message, uintptr_t first, intptr_t second) {
   if (message == ui::kInitDialogMessage) {
     apply_captions(dialog, {{0, kTitleText}, {ui::kOkCommand, kOkText}});
+    // The list's font is the dialog's: the list keeps its copy until it closes.
+    const ui::WindowFont list_font{caption(kListFontText), kListFontHeight, true};
+    ui::send_item_message(dialog, kReportList, ui::kSetFontMessage, reinterpret_cast<uintptr_t>(&list_font), 0);
     fill_list(dialog, kReportList, report_lines(*reinterpret_cast<AttributeWork*>(second)));
     fit_list_extent(dialog, kReportList);
     ui::set_focus(ui::dialog_item(dialog, ui::kOkCommand));

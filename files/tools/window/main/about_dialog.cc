@@ -2,6 +2,7 @@
 
 #include "files/tools/filetools.h"
 #include "files/tools/window/keys/numbered_texts.h"
+#include "files/tools/window/main/program_icon.h"
 #include "platform/ui/dialogs/dialog.h"
 
 namespace filetoolwin {
@@ -41,6 +42,7 @@ void run_about_dialog(ui::WindowHandle owner) {
                             {kInformationLabel, ui::ControlKind::kLabel, u"Additional Information :"},
                             {kInformationText, ui::ControlKind::kLabel, u""}},
                            {}};
+  about.controls.front().icon = &program_icon();
   ui::dialog_box(about, &about_procedure, owner, 0);
 }
 

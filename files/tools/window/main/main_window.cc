@@ -7,6 +7,7 @@
 #include "files/tools/window/main/about_dialog.h"
 #include "files/tools/window/main/command_menu.h"
 #include "files/tools/window/main/main_menu.h"
+#include "files/tools/window/main/program_icon.h"
 #include "files/tools/window/program/owner_window.h"
 #include "files/tools/window/program/print_setup.h"
 #include "files/tools/window/program/program_state.h"
@@ -126,7 +127,7 @@ ui::WindowHandle start_main_window(const void* instance, int32_t* result) {
   window_class.procedure = &main_window_procedure;
   window_class.window_extra = kWindowWords;
   window_class.instance = instance;
-  window_class.icon = ui::Icon{instance, "RivezeIcon", false};
+  window_class.icon = ui::Icon{instance, "RivezeIcon", false, &program_icon_image()};
   ui::register_class(window_class);
   // 3. The window, its client area half the screen.
   ui::WindowHandle window = ui::create_window(kMainWindowClass, kInitialTitle,

@@ -76,6 +76,20 @@ TEST_F(WindowTest, WindowsKeepWordsTitleAndSystemMenu) {
   EXPECT_TRUE(window_icon(window).system_application);
 }
 
+TEST_F(WindowTest, AWindowsOwnIconsComeBeforeItsClasss) {
+  WindowHandle window = create(kStyleSystemMenu);
+  const Icon small{nullptr, "small", false};
+  const Icon big{nullptr, "big", false};
+  EXPECT_EQ(send_message(window, kSetIconMessage, kSmallIcon, reinterpret_cast<intptr_t>(&small)), 0);
+  EXPECT_EQ(window_icon(window).name, "small");
+  EXPECT_EQ(send_message(window, kSetIconMessage, kBigIcon, reinterpret_cast<intptr_t>(&big)), 0);
+  EXPECT_EQ(window_icon(window).name, "big") << "the big icon before the small one";
+  EXPECT_EQ(send_message(window, kSetIconMessage, kBigIcon, 0), reinterpret_cast<intptr_t>(&big)) << "the one before";
+  EXPECT_EQ(window_icon(window).name, "small");
+  send_message(window, kSetIconMessage, kSmallIcon, 0);
+  EXPECT_TRUE(window_icon(window).system_application) << "the class's again";
+}
+
 TEST_F(WindowTest, AMinimizedWindowAsksBeforeItIsRestored) {
   WindowHandle window = create(kStyleSystemMenu | kStyleMinimize);
   show_window(window, kShowMinimizedNoActivate);
