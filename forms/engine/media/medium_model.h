@@ -177,6 +177,14 @@ struct PMedTextTail {
   PMedGroupMember member;
 };
 
+// A text field's quarter turns (0 upright, 1, 2, 3 for 90, 180 and 270
+// degrees) in bits 3 and 4 of attr124, the attribute record's byte 14 as
+// the loaders keep it.
+inline constexpr uint8_t kQuarterTurnBits = 0x18;
+inline uint8_t quarter_turns(const PMedTextTail& text) {
+  return static_cast<uint8_t>((text.attr124 & kQuarterTurnBits) >> 3);
+}
+
 // The tails of the other kinds, carried as bytes from record offset 112.
 inline constexpr size_t kSmallTail = 16;   // selectors 1, 2, 4, 8
 inline constexpr size_t kLargeTail = 48;   // selector 16, drawing items

@@ -64,7 +64,9 @@ int area_size(uint8_t flags) {
     if ((flags & kAreaThreeFlag) != 0) return 3;
     return 0;
   }
-  return (flags & kAreaEightFlag) != 0 ? 8 : 0;
+  // With 0x04 the field's marks come from the record's attribute table,
+  // not from characters of its data.
+  return (flags & kAreaEightFlag) != 0 && (flags & kAreaTableFlag) == 0 ? 8 : 0;
 }
 
 FieldMarks read_control_chars(std::string_view area, int size, bool read_mode, uint8_t form_style,

@@ -23,7 +23,9 @@ struct FieldMarks {
   uint8_t style = 0;
 };
 
-// 8, 5, 3 or 0 (no area) by the field's flags.
+// 8, 5, 3 or 0 (no area) by the field's flags (the form's print code): 8
+// for 0x02 without 0x10 and without 0x04 (with it the marks come from the
+// record's attribute table), 5 for 0x10 with 0x40, 3 for 0x10 with 0x20.
 int area_size(uint8_t field_flags);
 // The marks of an area (`area` holds its characters, already in the
 // session's code). `form_style` is the style of the field's attributes,

@@ -114,6 +114,9 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   in.look.device_type = s->prinf->device_type;
   in.look.ucs2_session = s->code_type == kKindUnicode;
   in.look.vertical = t.attr136 == kVerticalLayout;
+  // The field turns by its item's quarter turns; the commands give it in
+  // degrees.
+  in.look.rotation = media::quarter_turns(t) * 90;
   CharAttributeSource chars;
   chars.kind = in.field.kind;
   chars.session_kind = s->code_type;

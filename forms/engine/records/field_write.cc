@@ -33,6 +33,10 @@ int32_t field_pitch(const Zelct* s) {
 
 int32_t write_text(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
   FieldEditorInput in = editor_input(s, f);
+  // A field's print-control characters are not printed; a field they mark
+  // as not printed prints nothing.
+  if (!in.field.constant) in.field.data = take_control_area(s, in.field.data);
+  in.suppressed = s->records.fld_mark == 1;
   in.external_state = external_character_state(s, &in.external_characters);
   ValueState state = value_state(s);
   const int32_t result = zqcwr213_flded(ctx, s, in, state);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "forms/engine/records/line_table.h"
 #include "forms/engine/session/session_block.h"
@@ -72,6 +73,15 @@ int32_t write_field_emphasis(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* ite
 // Whether print suppression leaves the item out (the item class test of
 // forms with body layouts).
 bool item_suppressed(const Zelct* s, const media::PMedItemHead& item);
+// The length of the print-control area that ends each text field's data
+// (8, 5, 3 or 0) by the current form's print code.
+int control_area_size(const Zelct* s);
+// Reads the area at the end of a field's `data` into the session's field
+// marks (`fld_mark`, `fld_fill`, `fld_line`, `fld_line_ext`, `fld_style`;
+// a suppression mark "X" makes `fld_mark` 1, not printed) and returns the
+// data before it; without an area, or with data shorter than the area,
+// the marks are cleared and the data is returned whole.
+std::string_view take_control_area(Zelct* s, std::string_view data);
 // Frees what the data writes keep (at close).
 void release_records(Zelct* s);
 // The field kind of the current field item (-1: refused).

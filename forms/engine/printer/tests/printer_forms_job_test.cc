@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "forms/engine/media/tests/form_file_builder.h"
+#include "forms/engine/media/tests/turned_fields.h"
 #include "forms/engine/pdf/tests/barcode_readers.h"
 #include "forms/engine/pdf/tests/raster.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"
@@ -433,6 +434,23 @@ TEST_F(PrinterFormsJob, EveryBarCodeFieldReadsBackAtEveryRotation) {
         "' '" + base + "'");
     EXPECT_EQ(read_back(base + ".png", *symbol, rotation), symbol->expected) << name;
   }
+}
+
+// Text fields turned by their form items reach the printer turned: each
+// field's characters run along its turn.
+TEST_F(PrinterFormsJob, TurnedFieldsRunAlongTheirTurn) {
+  ASSERT_GE(media_testing::turned_fields_form().write(dir_.file("forms/TURNED.pmd")), 0);
+  const intptr_t job = open_forms_job();
+  ASSERT_NE(job, -1) << status();
+  for (const media_testing::TurnedField& t : media_testing::kTurnedFields) {
+    const std::string group = "SIDE" + std::to_string(t.turns);
+    ASSERT_EQ(write(job, "  ", group.c_str(), "    ", t.text, "TURNED"), 0) << status();
+  }
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  media_testing::expect_turned_fields(words(pdf));
+  expect_no_job_left();
 }
 
 }  // namespace

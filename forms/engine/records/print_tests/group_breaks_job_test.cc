@@ -26,7 +26,9 @@ class GroupBreaksJob : public print_testing::PrintJob {
   void SetUp() override {
     PrintJob::SetUp();
     media_testing::FormFileBuilder f(0x8C, true, 66, 136);
-    f.header8(28, 0x0A);  // print code 80: field emphasis is drawn
+    // Print code 68: field emphasis is drawn, the fields end with no
+    // print-control characters.
+    f.header8(28, 0x0E);
     f.field({.name = "REGION", .line = 0, .column = 2, .width = 8, .length = 8,
              .data_record = member_data({.key = "RG", .layout = 0x20, .framed = true, .frame_width = 20,
                                          .emphasis = "C"})})

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "forms/engine/records/control_chars.h"
 #include "forms/engine/records/repeated_values.h"
@@ -16,6 +17,10 @@ TEST(ControlChars, AreaSizeByFieldFlags) {
   EXPECT_EQ(area_size(kAreaShortFlag | kAreaThreeFlag), 3);
   EXPECT_EQ(area_size(kAreaShortFlag | kAreaEightFlag), 0) << "0x02 with 0x10 is no 8-character area";
   EXPECT_EQ(area_size(0), 0);
+  EXPECT_EQ(area_size(kAreaEightFlag | kAreaTableFlag), 0) << "0x04: the record's attribute table gives the marks";
+  // The print codes of form definitions: 16, 80, 48, 6, 68, 36.
+  for (const auto& [code, size] : {std::pair{16, 0}, {80, 5}, {48, 3}, {6, 0}, {68, 0}, {36, 0}})
+    EXPECT_EQ(area_size(static_cast<uint8_t>(code)), size) << code;
 }
 
 TEST(ControlChars, MarksOfEachArea) {
