@@ -13,16 +13,35 @@ using print_testing::PrintJob;
 
 // A numeric field's 32-byte attribute record: edit flags (word 8),
 // decimal places (byte 11), the minus option (byte 24, read with edit
-// flag 0x1000) with its text (byte 26 bytes from 28).
-std::vector<uint8_t> numeric_record(uint16_t flags, uint8_t decimals, uint8_t minus, const std::string& text = "") {
+// flag 0x1000) with its text (byte 26 bytes from 28), the colour of its
+// characters (byte 6) and of negative values (byte 25; both with bit 7 a
+// colour code in the low six bits).
+std::vector<uint8_t> numeric_record(uint16_t flags, uint8_t decimals, uint8_t minus, const std::string& text = "",
+                                    uint8_t colour = 0, uint8_t sign_colour = 0) {
   std::vector<uint8_t> r(32, 0);
+  r[6] = colour;
   r[8] = static_cast<uint8_t>(flags >> 8), r[9] = static_cast<uint8_t>(flags);
   r[11] = decimals;
   r[24] = minus;
+  r[25] = sign_colour;
   r[26] = static_cast<uint8_t>(text.size());
   std::copy(text.begin(), text.end(), r.begin() + 28);
   return r;
 }
+
+// A text field's 24-byte attribute record with its byte 14 (bit 0 the
+// first underline kind, bit 1 the second, bit 6 italic).
+std::vector<uint8_t> text_record(uint8_t byte14) {
+  std::vector<uint8_t> r(24, 0);
+  r[14] = byte14;
+  return r;
+}
+
+// Colour codes of the standard colours blue and red; byte 14's bits.
+constexpr uint8_t kBlue = 0x80 | 15, kRed = 0x80 | 8;
+constexpr uint8_t kFirstUnderline = 0x01, kItalic = 0x40;
+// Bit 8 of the word at 12 makes a field bold.
+constexpr uint16_t kBoldWord = 0x0100;
 
 constexpr uint16_t kZeroSuppressed = 0x8000, kThousands = 0x4000, kSigned = 0x1000;
 
@@ -38,14 +57,22 @@ class InvoiceJob : public PrintJob, public ::testing::WithParamInterface<const c
     f.field({.name = "HEAD", .type = 0x22, .line = 0, .column = 10, .width = 24, .length = 24})
         .field({.name = "ITEM", .type = 0x22, .line = 0, .column = 2, .width = 10, .length = 30})
         .field({.name = "AMOUNT", .type = 0x21, .line = 0, .column = 39, .width = 13, .length = 9,
-                .record_offset = 30, .record = numeric_record(amount_flags, 2, 1)})
+                .record_offset = 30, .record = numeric_record(amount_flags, 2, 1, "", kBlue, kRed)})
         .field({.name = "SUM", .type = 0x21, .line = 0, .column = 39, .width = 13, .length = 9,
                 .record = numeric_record(amount_flags, 0, 255, "CR")})
-        .field({.name = "NOTE", .type = 0x23, .line = 0, .column = 2, .width = 10, .length = 30});
+        .field({.name = "NOTE", .type = 0x23, .line = 0, .column = 2, .width = 10, .length = 30})
+        .field({.name = "PLAIN", .type = 0x22, .line = 0, .column = 2, .width = 10, .length = 8})
+        .field({.name = "BOLD", .type = 0x22, .line = 0, .column = 14, .width = 10, .length = 8, .record_offset = 8,
+                .size_word = kBoldWord, .record = text_record(0)})
+        .field({.name = "UNDER", .type = 0x22, .line = 0, .column = 26, .width = 10, .length = 8, .record_offset = 16,
+                .record = text_record(kFirstUnderline)})
+        .field({.name = "SLANT", .type = 0x22, .line = 0, .column = 38, .width = 10, .length = 8, .record_offset = 24,
+                .record = text_record(kItalic)});
     f.group({.name = "HEAD", .record = true, .start = 1, .height = 2, .fields = {0}});
     f.group({.name = "DETAIL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {1, 2}});
     f.group({.name = "TOTAL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {3}});
     f.group({.name = "REMARK", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {4}});
+    f.group({.name = "STYLED", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {5, 6, 7, 8}});
     ASSERT_GE(f.write(dir_.file("forms/BILL.pmd")), 0);
   }
   bool japan() const { return std::string(GetParam()) == "81"; }
@@ -154,6 +181,112 @@ TEST_P(InvoiceJob, FullWidthTextWithinItsField) {
   EXPECT_EQ(w.page, 1) << lines;
   EXPECT_NEAR((w.x * 100 - 1417) / 720, 2, 0.5) << lines;
   EXPECT_EQ(lines.find("か"), std::string::npos) << lines;
+}
+
+// The words of a page as poppler draws them at 144 pixels an inch: for
+// each word asked for, the pixels of its box that are mainly red, mainly
+// blue and dark, the dark pixels per point of its width, and the longest
+// run of dark pixels in one row of its box and the 3 points below it, as
+// a share of its width. A line per word: the word and the five values.
+// Last, the number of text matrices (Tm) of the page's content that slant
+// the text (a nonzero third value).
+constexpr const char* kWordPixels = R"py(import sys, subprocess, re, zlib
+pdf, words = sys.argv[1], sys.argv[2:]
+boxes = {}
+for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
+                     subprocess.run(['pdftotext', '-f', '1', '-l', '1', '-bbox', pdf, '-'], capture_output=True, text=True).stdout):
+    boxes.setdefault(m.group(5), [2 * float(v) for v in m.groups()[:4]])
+ppm = subprocess.run(['pdftoppm', '-f', '1', '-l', '1', '-r', '144', pdf], capture_output=True).stdout
+fields, at = [], 0
+while len(fields) < 4:
+    while ppm[at:at + 1].isspace(): at += 1
+    end = at
+    while not ppm[end:end + 1].isspace(): end += 1
+    fields.append(ppm[at:end]); at = end
+width, height, pixels = int(fields[1]), int(fields[2]), ppm[at + 1:]
+def pixel(x, y): return pixels[3 * (y * width + x):3 * (y * width + x) + 3]
+def rows(y0, y1): return range(max(int(y0), 0), min(int(y1) + 1, height))
+def columns(x0, x1): return range(max(int(x0), 0), min(int(x1) + 1, width))
+def count(x0, y0, x1, y1, kind): return sum(kind(*pixel(x, y)) for y in rows(y0, y1) for x in columns(x0, x1))
+red = lambda r, g, b: r > 128 and g < 100 and b < 100
+blue = lambda r, g, b: b > 128 and r < 100 and g < 100
+dark = lambda r, g, b: r < 100 and g < 100 and b < 100
+def longest(x0, y0, x1, y1):
+    best = 0
+    for y in rows(y0, y1):
+        run = 0
+        for x in columns(x0, x1):
+            run = run + 1 if dark(*pixel(x, y)) else 0
+            best = max(best, run)
+    return best
+for w in words:
+    if w not in boxes: print(w, 'missing'); continue
+    x0, y0, x1, y1 = boxes[w]
+    print(w, count(x0, y0, x1, y1, red), count(x0, y0, x1, y1, blue), count(x0, y0, x1, y1, dark),
+          '%.2f' % (count(x0, y0, x1, y1, dark) / ((x1 - x0) / 2)), '%.2f' % (longest(x0, y0, x1, y1 + 6) / (x1 - x0)))
+data = open(pdf, 'rb').read()
+content = b''
+for m in re.finditer(rb'stream\r?\n', data):
+    try: content += zlib.decompressobj().decompress(data[m.end():])
+    except zlib.error: pass
+number = rb'(-?[\d.]+)\s+'
+print('slanted', sum(float(m.group(3)) != 0 for m in re.finditer(number * 6 + rb'Tm', content)))
+)py";
+
+// A word's values as kWordPixels gives them.
+struct WordPixels {
+  int red = -1, blue = -1, dark = -1;
+  double density = 0, longest_row = 0;
+};
+WordPixels word_pixels(const std::string& lines, const std::string& word) {
+  WordPixels p;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    if (fields >> name && name == word) fields >> p.red >> p.blue >> p.dark >> p.density >> p.longest_row;
+  }
+  return p;
+}
+
+// A credit amount in the sign colour of its field (red), a debit in the
+// field's own colour (blue), on the page as poppler draws it.
+TEST_P(InvoiceJob, CreditInItsSignColour) {
+  ASSERT_NO_FATAL_FAILURE(print("bill.pdf"));
+  std::ofstream(dir_.file("pixels.py")) << kWordPixels;
+  const std::string pixels = run("/usr/bin/python3 -S '" + dir_.file("pixels.py") + "' '" + dir_.file("bill.pdf") +
+                                 "' 3,823.00 123.45 APPLE");
+  SCOPED_TRACE(pixels);
+  const WordPixels credit = word_pixels(pixels, "3,823.00"), debit = word_pixels(pixels, "123.45"),
+                   text = word_pixels(pixels, "APPLE");
+  EXPECT_GT(credit.red, 20);
+  EXPECT_EQ(credit.blue, 0);
+  EXPECT_GT(debit.blue, 20);
+  EXPECT_EQ(debit.red, 0);
+  EXPECT_GT(text.dark, 20);
+  EXPECT_EQ(text.red + text.blue, 0);
+}
+
+// A bold field's text in the bold face (drawn heavier than the plain
+// field's), an italic one's slanted, an underlined one with a line under
+// it across its width, as poppler reads and draws the page.
+TEST_P(InvoiceJob, BoldItalicAndUnderlinedFields) {
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("styled.pdf").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(write(job, "PW", "STYLED", "A001", "PLAIN   STRONG  LINED   SLANTED ", "BILL"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  std::ofstream(dir_.file("pixels.py")) << kWordPixels;
+  const std::string pixels = run("/usr/bin/python3 -S '" + dir_.file("pixels.py") + "' '" + dir_.file("styled.pdf") +
+                                 "' PLAIN STRONG LINED SLANTED");
+  SCOPED_TRACE(pixels);
+  const WordPixels plain = word_pixels(pixels, "PLAIN"), bold = word_pixels(pixels, "STRONG"),
+                   lined = word_pixels(pixels, "LINED"), slanted = word_pixels(pixels, "SLANTED");
+  ASSERT_GT(plain.density, 1);
+  EXPECT_GT(bold.density, 1.8 * plain.density);
+  EXPECT_LT(slanted.density, 1.3 * plain.density);
+  EXPECT_GT(lined.longest_row, 0.9);
+  for (const WordPixels& p : {plain, bold, slanted}) EXPECT_LT(p.longest_row, 0.5);
+  EXPECT_NE(pixels.find("slanted 1\n"), std::string::npos);
 }
 
 // Every cell's text of a book, from its sheet XML and shared strings.
