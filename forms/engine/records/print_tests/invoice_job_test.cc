@@ -262,6 +262,51 @@ TEST_P(InvoiceJob, XlsxCells) {
   EXPECT_NE(cells.find(japan() ? "\n\u3000\u3000\u3000 123.45\n" : "\n       123.45\n"), std::string::npos) << cells;
 }
 
+// Every cell's text of a book with its font: bold (b), italic (i),
+// underline (u) and colour, a line a cell.
+constexpr const char* kCellFonts = R"py(import sys, zipfile, re
+import xml.etree.ElementTree as ET
+ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+z = zipfile.ZipFile(sys.argv[1])
+styles = ET.fromstring(z.read('xl/styles.xml'))
+fonts = list(styles.find(ns + 'fonts'))
+formats = list(styles.find(ns + 'cellXfs'))
+shared = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    shared = [''.join(t.text or '' for t in si.iter(ns + 't')) for si in ET.fromstring(z.read('xl/sharedStrings.xml'))]
+for name in sorted(n for n in z.namelist() if re.match(r'xl/worksheets/sheet\d+\.xml$', n)):
+    for c in ET.fromstring(z.read(name)).iter(ns + 'c'):
+        v, inline = c.find(ns + 'v'), c.find(ns + 'is')
+        if inline is not None: text = ''.join(t.text or '' for t in inline.iter(ns + 't'))
+        elif v is not None: text = shared[int(v.text)] if c.get('t') == 's' else v.text
+        else: continue
+        font = fonts[int(formats[int(c.get('s', '0'))].get('fontId', '0'))]
+        colour = font.find(ns + 'color')
+        print(text.strip(), ''.join(k for k in 'biu' if font.find(ns + k) is not None) or '-',
+              colour.get('rgb', '-') if colour is not None else '-')
+)py";
+
+// The book's cells have the fonts of their fields: a credit in the sign
+// colour (red), the bold, underlined and italic fields in bold, underlined
+// and italic fonts.
+TEST_P(InvoiceJob, XlsxFontsOfTheFields) {
+  std::ofstream(dir_.file("book.env")) << "cells=1\n";
+  const std::string path = dir_.file("book.ini");
+  std::ofstream(path) << "STREAM XLSX\nSTREAMENV " << dir_.file("book.env") << "\nSTREAMFILE " << dir_.file("fonts.xlsx")
+                      << "\nMEDCNT 4\nMEDDIR " << dir_.file("forms") << "\nMEDSUF pmd\n";
+  const intptr_t job = ZelpOpen(&open_, &ctl_, path.c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(write(job, "  ", "HEAD", "    ", pad("HEAD", 24), "BILL"), 0) << status();
+  ASSERT_EQ(write(job, "PW", "DETAIL", "A001", pad("PEAR", 30) + "00038230P", "BILL"), 0) << status();
+  ASSERT_EQ(write(job, "PW", "STYLED", "A001", "PLAIN   STRONG  LINED   SLANTED ", "BILL"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  std::ofstream(dir_.file("fonts.py")) << kCellFonts;
+  const std::string cells = run("/usr/bin/python3 -S '" + dir_.file("fonts.py") + "' '" + dir_.file("fonts.xlsx") + "'");
+  for (const char* cell : {"\nPEAR - -\n", "3,823.00 - FFFF0000\n", "\nPLAIN - -\n", "\nSTRONG b -\n",
+                           "\nLINED u -\n", "\nSLANTED i -\n"})
+    EXPECT_NE(("\n" + cells).find(cell), std::string::npos) << cell << "\n" << cells;
+}
+
 INSTANTIATE_TEST_SUITE_P(Countries, InvoiceJob, ::testing::Values("1", "81"),
                          [](const auto& info) { return std::string("Country") + info.param; });
 
