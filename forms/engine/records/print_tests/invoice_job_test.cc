@@ -222,6 +222,18 @@ TEST_P(InvoiceJob, BoldItalicAndUnderlinedFields) {
   EXPECT_NE(pixels.find("slanted 1\n"), std::string::npos);
 }
 
+// With record control first (RECCNTLPRIOR Y) a record field's underline is
+// record control's to draw: the field's own underline is not drawn.
+TEST_P(InvoiceJob, RecordControlFirstLeavesOutTheFieldsUnderline) {
+  const intptr_t job = ZelpOpen(&open_, &ctl_, info("controlled.pdf", "RECCNTLPRIOR Y\n").c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(write(job, "PW", "STYLED", "A001", "PLAIN   STRONG  LINED   SLANTED ", "BILL"), 0) << status();
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  const std::string pixels = print_testing::page_pixels(dir_, dir_.file("controlled.pdf"), "LINED STRONG");
+  EXPECT_LT(word_pixels(pixels, "LINED").longest_row, 0.5) << pixels;
+  EXPECT_GT(word_pixels(pixels, "STRONG").density, 8) << pixels;
+}
+
 // Every cell's text of a book, from its sheet XML and shared strings.
 constexpr const char* kCellTexts = R"(import sys, zipfile, re
 import xml.etree.ElementTree as ET
