@@ -108,7 +108,8 @@ int32_t Writer::carry_out(const StreamRecord& r) {
     case 9: w.code_kind = static_cast<uint8_t>(v); return 0;
     case 10:
       w.flag_byte &= ~kEmphasisBits;
-      if ((v == 1 || v == 2) && has(kFeatureEmphasis)) w.flag_byte |= static_cast<uint8_t>(v);
+      // 1 italic, 2 bold, 3 both (a field that is bold and italic).
+      if (v >= 1 && v <= 3 && has(kFeatureEmphasis)) w.flag_byte |= static_cast<uint8_t>(v);
       return 0;
     case 11: w.line_attribute = ditbl->device.line_flag == 1 || v == 15 || v == 47 ? static_cast<uint8_t>(v) : 0; return 0;
     case 12: w.ank_font_kind = v == 1 ? (has(kFeatureOcrFont) ? 1 : 3) : v == 2 || v == 3 ? static_cast<uint8_t>(v) : 0; return 0;

@@ -59,6 +59,7 @@ void full_width(Writer& w, const FieldLook& look) {
 void half_width(Writer& w, const FieldLook& look) {
   w.values({{19, static_cast<int32_t>(look.chars.half_pitch)}, {56, look.chars.half_size}, {82, look.rotation}});
   if (!look.half_font.empty()) w.text(92, font_record(look.half_font, look.device_type));
+  if (look.half_underline != kUnderlineNone) w.value(13, look.half_underline);
   w.values({{57, look.style_high}, {58, look.style_low}, {88, look.colour_high}, {89, look.colour_low}});
 }
 
@@ -81,6 +82,7 @@ std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& 
   if (look.has_spacing) w.value(98, look.spacing[0] | look.spacing[1] << 8);
   w.values({{76, look.line_spacing}, {5, look.decoration}, {6, look.width}, {4, look.align},
             {48, look.cell_kind}});
+  if (look.emphasis != 0) w.value(10, look.emphasis);
   if (value.link) w.text(108, state.link_target);
   if (state.fixed_width) w.value(109, 1);
   w.value(8, look.chars.char_class);

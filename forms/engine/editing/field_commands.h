@@ -27,8 +27,11 @@ struct FieldLook {
   uint16_t col_pitch = 720;
   bool vertical = false;
   int32_t rotation = 0;
-  bool bold = false;
-  uint8_t underline = kUnderlineNone;
+  bool bold = false;                          // command 14 with 1
+  uint8_t underline = kUnderlineNone;         // command 15 (full width)
+  uint8_t half_underline = kUnderlineNone;    // command 13 (half width)
+  // The emphasis kind, command 10: 1 italic, 2 bold, 3 both.
+  int32_t emphasis = 0;
   int32_t style_high = 0, style_low = 0;      // commands 26 and 25 (57 and 58 half width)
   int32_t colour_high = 0, colour_low = 0;    // commands 72 and 73 (88 and 89)
   bool link_external = false;

@@ -20,12 +20,14 @@ namespace formengine {
 namespace {
 
 // The field's lines: the strike-out bits of the line decorations (code
-// 32) as they are, the underline kinds of code 15 (1 single, 2 double, 3
-// bold) as an underline, a thick one for the bold kind.
+// 32) as they are, the underline kinds of code 15 (of the full-width
+// class; else code 13, of the half-width one: 1 single, 2 double, 3 bold)
+// as an underline, a thick one for the bold kind.
 uint8_t line_flags(const DeviceWork& w) {
   uint8_t flags = w.flag_byte & kLineDecorationMask;
-  if (w.value15 == 1 || w.value15 == 2) flags |= kLineUnder;
-  if (w.value15 == 3) flags |= kLineThickUnder;
+  const int32_t kind = w.value15 != 0 ? w.value15 : w.value13;
+  if (kind == 1 || kind == 2) flags |= kLineUnder;
+  if (kind == 3) flags |= kLineThickUnder;
   return flags;
 }
 
@@ -90,6 +92,8 @@ CharField field_of(const Ditbl* ditbl, const DeviceWork& w, int32_t x, int32_t w
   f.ank_font_kind = w.ank_font_kind;
   f.rotation = static_cast<uint8_t>((w.kanji_rotation / 90) & 3);
   f.line_flags = line_flags(w);
+  // The field's colour (code 11) colours its characters and its lines.
+  f.colour = w.line_attribute;
   f.line_colour = w.line_attribute;
   f.ox = w.origin_x;
   f.oy = w.origin_y;

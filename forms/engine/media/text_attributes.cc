@@ -39,6 +39,14 @@ uint16_t set_word(uint16_t word, const AttributeRecord& a, uint32_t shift) {
   return with(word, 5, bit(b12, 5) && !(bit(b3, 5) && bit(b3, 0)));
 }
 
+// The colour word of a colour byte of the record (byte 6 of the
+// characters, byte 25 of negative numbers): bit 7 a colour is given, bit 6
+// a palette index in the low five bits, else a colour code in the low six.
+uint16_t attribute_colour(uint8_t b) {
+  if (!bit(b, 7)) return 0;
+  return static_cast<uint16_t>(kColourGiven | (bit(b, 6) ? kColourPalette | (b & 0x1F) : (b & 0x3F)));
+}
+
 // Byte 137 (163 for the second set): bit 0 cleared and bits 1, 3, 2, 4 set
 // by bit 8 of the word at 12 and bits 0, 1, 2 of byte 14.
 uint8_t set_byte137(uint8_t value, const AttributeRecord& a, uint32_t shift) {
@@ -158,7 +166,7 @@ void first_attribute_set(PMedTextTail& text, const AttributeRecord& a, uint8_t t
   text.attr123 = bit(a.u8(8), 4) ? 1 : 0;
   text.attr124 = a.u8(14) & 0xF8;
   if ((type >= 0x10 && type <= 0x1F) || (type >= 0x30 && type <= 0x3F)) text.fill = session_character(s, a.u8(12));
-  text.colour = a.u8(6);
+  text.colour = attribute_colour(a.u8(6));
   if (a.length >= 17) {
     if (level > 141) {
       uint8_t b17 = a.u8(17);
@@ -207,9 +215,7 @@ void text_mode(PMedTextTail& text, const AttributeRecord& a, bool ucs2) {
     for (uint32_t i = 0; i < length; ++i) text.text[i] = static_cast<char>(a.u8(28 + i));
     std::fill(text.text + length, text.text + sizeof text.text, '\0');
   }
-  uint8_t b25 = a.u8(25);
-  if (bit(b25, 7))
-    text.colour2 = static_cast<uint16_t>(kColourGiven | (bit(b25, 6) ? kColourPalette | (b25 & 0x1F) : (b25 & 0x3F)));
+  text.colour2 = attribute_colour(a.u8(25));
 }
 
 void after_second_set(PMedTextTail& text, const AttributeRecord& a) {

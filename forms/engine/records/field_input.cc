@@ -5,6 +5,7 @@
 
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/layout/char_field.h"
+#include "forms/engine/records/field_look.h"
 
 namespace formengine {
 namespace {
@@ -129,6 +130,8 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   chars.item_full_size = chars.item_half_size = t.size;
   in.look.chars = char_attributes(chars);
   in.look.col_pitch = s->records.col_pitch != 0 ? s->records.col_pitch : 720;
+  set_field_style(s, item, in.look);
+  set_field_colours(t, in);
   in.field_width = static_cast<uint32_t>(std::max(item.head.width, 0));
   // The text is laid out in the item's width; an edited number stands
   // at the field's right edge and keeps its last digits when too long.

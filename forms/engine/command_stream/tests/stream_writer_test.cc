@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/tests/device_session.h"
@@ -195,6 +197,16 @@ TEST_F(StreamWriter, Pitches) {
     ASSERT_EQ(run(c.records), 0) << c.records;
     EXPECT_EQ(work().ank_pitch, c.ank) << c.records;
     EXPECT_EQ(work().kanji_pitch, c.kanji) << c.records;
+  }
+}
+
+// The emphasis kind: 1 italic, 2 bold, 3 both; any other value clears
+// the emphasis bits and leaves the line decorations.
+TEST_F(StreamWriter, EmphasisKinds) {
+  ditbl_->prinf->features = 0xFFFFFFFF;
+  for (const auto& [value, bits] : {std::pair{1, 1}, {2, 2}, {3, 3}, {4, 0}, {0, 0}}) {
+    ASSERT_EQ(run("32 1\n10 " + std::to_string(value) + "\n"), 0);
+    EXPECT_EQ(work().flag_byte, 0x04 | bits) << value;
   }
 }
 

@@ -350,7 +350,9 @@ TEST_F(Conversion, TextAttributeRows) {
     bool (*holds)(const PMedItem&);
   };
   const Case cases[] = {
-      {"colour", {{6, 0x8B}}, [](const PMedItem& i) { return i.text.colour == 0x8B; }},
+      {"colour", {{6, 0x8B}}, [](const PMedItem& i) { return i.text.colour == (kColourGiven | 0x0B); }},
+      {"palette colour", {{6, 0xC3}}, [](const PMedItem& i) { return i.text.colour == 0xC003; }},
+      {"no colour", {{6, 0x0B}}, [](const PMedItem& i) { return i.text.colour == 0; }},
       {"decimal point with byte 7 bit 5", {{7, 0x20}, {10, ','}},
        [](const PMedItem& i) { return i.text.attr114 == 0x20 && i.text.value182 == 1 && i.text.decimal_point == ','; }},
       {"currency sign", {{9, 0x20}, {10, '$'}},

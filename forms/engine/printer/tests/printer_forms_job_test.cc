@@ -16,6 +16,7 @@
 #include "forms/engine/pdf/tests/pdf_readback.h"
 #include "forms/engine/printer/tests/barcode_symbols.h"
 #include "forms/engine/printer/tests/print_job_fixture.h"
+#include "forms/engine/records/print_tests/word_pixels.h"
 #include "forms/engine/records/print_tests/write_names.h"
 #include "testing/grey_pages.h"
 #include "testing/pdf_words.h"
@@ -190,6 +191,62 @@ TEST_F(PrinterFormsJob, TextsAtTheirLinesAndColumns) {
     EXPECT_EQ(static_cast<int32_t>(w.y * 100 - kPrintableCorner + 1) / kLine, p.line) << p.text << " " << w.y;
     EXPECT_NEAR(w.x * 100 - kPrintableCorner, p.column * kColumn, kColumn / 10) << p.text << " " << w.x;
   }
+  expect_no_job_left();
+}
+
+// A field in its colour (red), a bold one, an italic one and an underlined
+// one on the printer's page as poppler reads and draws it: the drawing
+// layer gets the field's colour, its bold and italic faces and its
+// underline.
+TEST_F(PrinterFormsJob, FieldsInTheirColourAndStyle) {
+  // A 24-byte attribute record: the colour byte (6; bit 7 and a colour
+  // code, 8 red), the word at 12 (bit 8 bold) and byte 14 (bit 0 the first
+  // underline kind, bit 6 italic).
+  const auto record = [](uint8_t colour, uint16_t word12, uint8_t byte14) {
+    std::vector<uint8_t> r(24, 0);
+    r[6] = colour, r[14] = byte14;
+    return std::pair{r, word12};
+  };
+  struct Styled {
+    const char* name;
+    std::pair<std::vector<uint8_t>, uint16_t> look;
+  } fields[] = {{"PLAIN", record(0, 0, 0)},
+                {"RED", record(0x80 | 8, 0, 0)},
+                {"BOLD", record(0, 0x0100, 0)},
+                {"UNDER", record(0, 0, 0x01)},
+                {"SLANT", record(0, 0, 0x40)}};
+  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  std::vector<uint16_t> places;
+  for (uint16_t i = 0; i < std::size(fields); ++i) {
+    f.field({.name = fields[i].name, .type = 0x22, .line = 0, .column = static_cast<uint16_t>(2 + 12 * i), .width = 10,
+             .length = 8, .record_offset = static_cast<uint16_t>(8 * i), .size_word = fields[i].look.second,
+             .record = fields[i].look.first});
+    places.push_back(i);
+  }
+  f.group({.name = "STYLED", .record = true, .start = 2, .height = 1, .fields = places});
+  ASSERT_GE(f.write(dir_.file("forms/STYLES.pmd")), 0);
+  const intptr_t job = open_forms_job();
+  ASSERT_NE(job, -1) << status();
+  ASSERT_EQ(write(job, "  ", "STYLED", "    ", "PLAIN   CRIMSON STRONG  LINED   SLANTED ", "STYLES"), 0) << status();
+  ASSERT_EQ(close_job(job), 0) << status();
+  const std::string pdf = document();
+  ASSERT_FALSE(pdf.empty());
+  const std::string pixels = print_testing::page_pixels(dir_, pdf, "PLAIN CRIMSON STRONG LINED SLANTED");
+  SCOPED_TRACE(pixels);
+  using print_testing::word_pixels;
+  const auto plain = word_pixels(pixels, "PLAIN"), red = word_pixels(pixels, "CRIMSON"),
+             bold = word_pixels(pixels, "STRONG"), lined = word_pixels(pixels, "LINED"),
+             slanted = word_pixels(pixels, "SLANTED");
+  ASSERT_GT(plain.density, 1);
+  EXPECT_GT(red.red, 20);
+  EXPECT_EQ(plain.red + bold.red + lined.red, 0);
+  EXPECT_GT(bold.density, 1.3 * plain.density);
+  EXPECT_GT(lined.longest_row, 0.9);
+  for (const auto& p : {plain, red, bold, slanted}) EXPECT_LT(p.longest_row, 0.5);
+  // The drawing layer takes the bold and the italic face of the family.
+  const std::string fonts = run("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("-Bold "), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("-Italic "), std::string::npos) << fonts;
   expect_no_job_left();
 }
 
