@@ -157,10 +157,14 @@ TEST_F(DataChecksTest, AllThreadsCheckFollowsTheThreads) {
   for (const std::string& entry : wanted)
     EXPECT_THAT(entries, ::testing::Contains(entry)) << ::testing::PrintToString(stops);
   // The main thread may be leaving already when the last worker's end is
-  // reported; that worker's record is not examinable either way.
+  // reported; that worker's record is not examinable either way. The
+  // first worker's end can reach the engine after the second's (the join
+  // returns before the tracer takes the exit), so the run ends with the
+  // thread ends in either order.
   ASSERT_FALSE(stops.empty());
   EXPECT_THAT(stops.back(), ::testing::StartsWith("event 15 ->"));
-  EXPECT_THAT(stops.back(), ::testing::HasSubstr(" 1:2:T2"));
+  EXPECT_THAT(stops, ::testing::Contains(::testing::AllOf(::testing::StartsWith("event 15 ->"),
+                                                          ::testing::HasSubstr(" 1:2:T2"))));
 }
 
 TEST_F(DataChecksTest, AnotherThreadNamedAndTheIdsAndDeletions) {
