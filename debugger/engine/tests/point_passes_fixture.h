@@ -36,19 +36,36 @@ class PointPassesTest : public SessionTest {
   // point_passes_unit). `after_exec` starts execpasser instead, which loads
   // the library and then replaces itself with pointpasser.
   void start_passes(int passes, int threads, uint32_t pass_number_ref = 0, bool after_exec = false) {
-    write_point_passes_unit(folder_.file("pass.qdi"), pass_number_ref);
+    write_units(folder_.file("pass.qdi"), pass_number_ref);
     directory_ = folder_.path().string();
     log_ = folder_.file("passes.log");
     const char* directories[] = {directory_.c_str(), nullptr};
     const std::string passer = std::string(ENGINE_POINT_PASSES) + "/pointpasser";
     program_ = after_exec ? std::string(ENGINE_POINT_PASSES) + "/execpasser" : passer;
-    const std::string parameters = (after_exec ? passer + " " : std::string()) + ENGINE_POINT_PASSES +
-                                   "/libpointpasses.so " + std::to_string(passes) + " " + std::to_string(threads) +
+    const std::string parameters = (after_exec ? passer + " " : std::string()) + ENGINE_POINT_PASSES + "/" +
+                                   library() + " " + std::to_string(passes) + " " + std::to_string(threads) +
                                    " " + log_;
     ASSERT_EQ(DBQ_STRT(nullptr, program_.c_str(), parameters.c_str(), directories, &control_, 0, 0,
                        front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
                        &session_, &ccd_, &lid_, &process_id_, &tlt_),
               0);
+  }
+  // The library pointpasser loads, in its build folder.
+  virtual std::string library() const { return "libpointpasses.so"; }
+  // The library's debug information as `file`, its data named through the
+  // index at `pass_number_ref` (none when 0).
+  virtual void write_units(const std::string& file, uint32_t pass_number_ref) {
+    write_point_passes_unit(file, pass_number_ref);
+  }
+  // Where the reader put the record of the data the index names, in the
+  // loaded library's units (0 when it is not known).
+  virtual dbi_ref named_data_ref() {
+    dbi_ref ref = 0;
+    if (prg_node* unit = library_unit(); unit != nullptr) {
+      current_session() = session_;
+      dd_first(unit->first_child, &ref);
+    }
+    return ref;
   }
   // start_passes with PASSNO named: a first run finds where the reader puts
   // PASSNO's record, the second names it through PASSES's index. The
@@ -56,11 +73,7 @@ class PointPassesTest : public SessionTest {
   void start_passes_named(int passes, int threads) {
     ASSERT_NO_FATAL_FAILURE(start_passes(passes, threads));
     ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
-    dbi_ref ref = 0;
-    if (prg_node* unit = library_unit(); unit != nullptr) {
-      current_session() = session_;
-      dd_first(unit->first_child, &ref);
-    }
+    const dbi_ref ref = named_data_ref();
     ASSERT_NE(ref, 0u);
     ERR* err = nullptr;
     ASSERT_EQ(DBQ_QUIT(session_, nullptr, &err, 1), 0);

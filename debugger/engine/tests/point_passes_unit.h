@@ -20,9 +20,9 @@ inline constexpr uint32_t kPassAStatement = 0x15;  // statement 10, after pass_a
 inline constexpr uint32_t kPassBStatement = 0x25;  // statement 20, after pass_b's entry point
 
 // PASSNO's data description record: a signed 4-byte native binary of 9
-// digits in area 3 (the data section) at offset 0x10, the last (and only)
-// record of its name chain.
-inline qdi::Record pass_number_record() {
+// digits in area 3 (the data section) at `offset` (the library's
+// pass_number at 0x10), the last (and only) record of its name chain.
+inline qdi::Record pass_number_record(uint32_t offset = 0x10) {
   const std::string name = "PASSNO";
   constexpr uint16_t kNameEnd = 68, kStorage = kNameEnd, kType = kNameEnd + 36;
   std::vector<uint8_t> r(kNameEnd + 40, 0);
@@ -34,7 +34,7 @@ inline qdi::Record pass_number_record() {
   qdi::put16(r, 38, kStorage);
   qdi::put16(r, kStorage, 3);
   qdi::put32(r, kStorage + 4, 4);
-  qdi::put32(r, kStorage + 12, 0x10);
+  qdi::put32(r, kStorage + 12, offset);
   qdi::put16(r, 50, kType);
   qdi::put16(r, kType, 2);  // native binary
   r[kType + 2] = 9;
@@ -43,30 +43,53 @@ inline qdi::Record pass_number_record() {
   return qdi::data(r);
 }
 
-// PASSES's name index with every bucket starting at the record `ref`
-// (where the reader puts PASSNO): a name search meets PASSNO first
-// whatever its bucket, and finds only its own name.
-inline qdi::Section pass_number_index(uint32_t ref) {
+// PASSES's (or the program `program`'s) name index with every bucket
+// starting at the record `ref` (where the reader puts PASSNO): a name
+// search meets PASSNO first whatever its bucket, and finds only its own
+// name.
+inline qdi::Section pass_number_index(uint32_t ref, int16_t program = 2) {
   std::vector<qdi::Record> buckets;
   for (int n = 0; n < 101; ++n) {
     std::vector<uint8_t> bucket(8, 0);
     qdi::put32(bucket, 4, ref);
     buckets.push_back(qdi::data(bucket));
   }
-  return program_section(11, 2, buckets);
+  return program_section(11, program, buckets);
+}
+
+// A unit of the library's program area `area`: its code in section 1
+// ("<area>.text"), the library's data section PASS.data as area 3, and
+// the library's option text.
+inline qdi::Unit pass_library_unit(const std::string& area) {
+  qdi::Unit unit;
+  unit.major = 30;
+  unit.minor = 1;
+  unit.programs.push_back(compilation_unit(area));
+  unit.programs[0].code_sections = {{1, area + ".text"}};
+  unit.programs[0].table_entries = {{11, 3, "PASS.data"}};
+  unit.option_text = "PASS options....";
+  unit.address_descriptor = "PASS.rodata";
+  return unit;
+}
+
+// The entry statement `entry_number` at the entry point before
+// `statement_offset` and the statement `number` there, each on the line
+// of its number.
+inline std::vector<qdi::Record> entry_and_statement(uint32_t entry_number, uint32_t number,
+                                                    uint32_t statement_offset) {
+  qdi::Record entry = qdi::statement(475, entry_number);
+  entry.statement.file_line = entry_number;
+  entry.statement.code_offset = statement_offset - 1;
+  qdi::Record statement = qdi::statement(301, number);
+  statement.statement.file_line = number;
+  statement.statement.code_offset = statement_offset;
+  return {entry, statement};
 }
 
 // `pass_number_ref` 0: PASSES without a name index (its data cannot be
 // named); else the index naming PASSNO at that reference.
 inline qdi::Unit point_passes_unit(uint32_t pass_number_ref = 0) {
-  qdi::Unit unit;
-  unit.major = 30;
-  unit.minor = 1;
-  unit.programs.push_back(compilation_unit("PASS"));
-  unit.programs[0].code_sections = {{1, "PASS.text"}};
-  unit.programs[0].table_entries = {{11, 3, "PASS.data"}};
-  unit.option_text = "PASS options....";
-  unit.address_descriptor = "PASS.rodata";
+  qdi::Unit unit = pass_library_unit("PASS");
   qdi::Program passes;
   passes.record_kind = 21;
   passes.id = 2;
@@ -76,20 +99,13 @@ inline qdi::Unit point_passes_unit(uint32_t pass_number_ref = 0) {
   passes.fixed = {{1, 0x14, 0x16}, {1, 0x24, 0x26}};  // the bodies
   passes.exits = {{0x16, 0x18, 0x16, 1, 1}, {0x26, 0x28, 0x26, 1, 1}};
   unit.programs.push_back(passes);
-  qdi::Record a = qdi::statement(301, 10);
-  a.statement.file_line = 10;
-  a.statement.code_offset = kPassAStatement;
-  qdi::Record b = qdi::statement(301, 20);
-  b.statement.file_line = 20;
-  b.statement.code_offset = kPassBStatement;
   // Each entry point is an entry statement (5 and 15) of its own.
-  qdi::Record entry_a = qdi::statement(475, 5);
-  entry_a.statement.file_line = 5;
-  entry_a.statement.code_offset = kPassAStatement - 1;
-  qdi::Record entry_b = qdi::statement(475, 15);
-  entry_b.statement.file_line = 15;
-  entry_b.statement.code_offset = kPassBStatement - 1;
-  unit.sections.push_back({1, {qdi::start(1), qdi::start(2), entry_a, a, entry_b, b, qdi::end(2), qdi::end(1)}});
+  qdi::Section statements{1, {qdi::start(1), qdi::start(2)}};
+  for (const qdi::Record& r : entry_and_statement(5, 10, kPassAStatement)) statements.records.push_back(r);
+  for (const qdi::Record& r : entry_and_statement(15, 20, kPassBStatement)) statements.records.push_back(r);
+  statements.records.push_back(qdi::end(2));
+  statements.records.push_back(qdi::end(1));
+  unit.sections.push_back(statements);
   unit.sections.push_back({2, {segment_bytes(1, 1, 0, 0)}});
   unit.sections.push_back({3, {qdi::start(1), qdi::end(1), qdi::start(2), pass_number_record(), qdi::end(2)}});
   if (pass_number_ref != 0) unit.sections.push_back(pass_number_index(pass_number_ref));

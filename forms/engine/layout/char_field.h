@@ -198,6 +198,8 @@ bool word_wrap(CharCtlTbl* table);
 // Justifies the current line without its trailing blanks.
 void justify_trimmed(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
 int32_t zqfchr113_rectHyphenation(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+// Lays out and writes a rectangle field: 0, -1, or 1 when a text beyond its
+// lines is to be written again in the field's substitute characters.
 int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 // The line-breaking classes of a rectangle field's entries.
 void mark_break_classes(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);

@@ -108,7 +108,14 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
         failed = true;
       }
     }
-    if ((mode == kRectReduce || mode == kRectModes) && layout.ext_pending == 0 && layout.page_skipped == 0) {
+    // A field that neither extends nor reduces and asks for substitutes is
+    // written again in them, once.
+    const bool may_go_on = layout.ext_pending == 0 && layout.page_skipped == 0;
+    if (mode == 0 && f->overflow_action == kOverflowSubstitute && f->rewriting == 0 && may_go_on && !failed) {
+      rect_overflow(ctx, ditbl);
+      return 1;
+    }
+    if ((mode == kRectReduce || mode == kRectModes) && may_go_on) {
       if (zqfchr800_rectRdct(ctx, ditbl, f, t, dot_mode) != 0) {
         layout_trace(ctx, __LINE__, "zqfchr107_rectfld", "zqfchr800_rectRdct");
         failed = true;
@@ -165,7 +172,8 @@ int32_t zqfchr107_rectfld(ZqErrCtx* ctx, Ditbl* ditbl, CharField* f, CharCtlTbl*
     }
     pos += taken;
   }
-  if (pos < t->char_count || (reduced && f->no_reduce_warn == 0)) rect_overflow(ctx, ditbl);
+  // The substitutes' own overflow was reported with the text's.
+  if (f->rewriting == 0 && (pos < t->char_count || (reduced && f->no_reduce_warn == 0))) rect_overflow(ctx, ditbl);
   f->scale_h = f->scale_v = 0;
   return 0;
 }

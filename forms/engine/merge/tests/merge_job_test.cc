@@ -21,15 +21,6 @@ class MergeJob : public PrintJobTest {
     const std::string info = testing_support::command_output("pdfinfo '" + file + "'");
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? m[1].str() : info;
   }
-  // An empty line written, one line down.
-  int32_t line(intptr_t handle) {
-    char text[2] = {};
-    const uint32_t length = sizeof text;
-    std::memcpy(forms::control_field(control_, 92), &length, 4);
-    std::memcpy(forms::control_field(control_, 0), "  ", 2);
-    std::memcpy(forms::control_field(control_, 18), "A001", 4);
-    return ZelpLWrite(handle, &control_, text);
-  }
   // A page of the job: a line written, then the page's end.
   int32_t line_page(intptr_t handle) { return line(handle) != 0 ? -1 : page(handle); }
   // A control word without data and without a form.

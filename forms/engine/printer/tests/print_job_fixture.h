@@ -66,6 +66,15 @@ class PrintJobTest : public ::testing::Test {
     std::memcpy(forms::control_field(control_, 10), "        ", 8);
     return ZelpPgctl(handle, &control_, &block);
   }
+  // An empty line written, one line down.
+  int32_t line(intptr_t handle) {
+    char text[2] = {};
+    const uint32_t length = sizeof text;
+    std::memcpy(forms::control_field(control_, 92), &length, 4);
+    std::memcpy(forms::control_field(control_, 0), "  ", 2);
+    std::memcpy(forms::control_field(control_, 18), "A001", 4);
+    return ZelpLWrite(handle, &control_, text);
+  }
   int32_t close_job(intptr_t handle) { return ZelpClose(handle, &control_); }
   std::string status() {
     return std::string(reinterpret_cast<const char*>(forms::control_field(control_, 80)), 2);

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "forms/engine/printer/tests/imd_stand_in.h"
@@ -267,6 +268,48 @@ TEST_F(PrintJobTest, TheAbortDialogsCancel) {
   const std::vector<std::string> kept = kept_documents();
   ASSERT_EQ(kept.size(), 2u);
   for (const std::string& file : kept) EXPECT_EQ(pdf_pages(file), "3") << file;
+}
+
+// A cancel that the program's own message loop hands to the dialog while a
+// page is open (as a program with windows of its own serves its messages
+// between its writes): the next device operation, the carriage return
+// that begins the page's end, finds the cancel and ends the open page on the print system before it aborts
+// the job. The page's EndPage runs while the cancel is still pending (its
+// retry record says the retries stop for the cancel), every StartPage has
+// its EndPage, and the print system's job is cancelled with nothing kept.
+TEST_F(PrintJobTest, ACancelWithAPageOpenEndsThePageBeforeTheJobIsAborted) {
+  namespace ui = platform::ui;
+  const std::string timing_files = "cat $(find " + dir_.path().string() + " -path '*ZELDTIME*' -type f) 2>/dev/null";
+  const intptr_t handle = open_job("PRTDIALG Y\nCANBTTN Y\nPRTIME!!! LV1\n", "open");
+  ASSERT_NE(handle, -1) << status();
+  ASSERT_EQ(line(handle), 0) << status();  // page 1 open
+  const std::vector<ui::WindowHandle> dialogs = ui::windows_of_class(u"CobplatDialog");
+  ASSERT_EQ(dialogs.size(), 1u);
+  ASSERT_TRUE(ui::post_message(dialogs[0], ui::kCommandMessage, 603, 0));
+  while (const std::optional<ui::Message> message = ui::peek_message()) ui::dispatch_message(*message);
+  // The page's end begins with a carriage return: its check finds the
+  // cancel.
+  EXPECT_EQ(page(handle), -1);
+  EXPECT_EQ(status(), "92");
+  EXPECT_EQ(code(), 0x12b23932u) << std::hex << code();
+  EXPECT_EQ(close_job(handle), 0) << status();
+  EXPECT_EQ(job_state("open"), "canceled");
+  EXPECT_TRUE(kept_documents().empty());
+  const std::string lines = testing_support::command_output(timing_files);
+  const auto count = [&](const std::string& call) {
+    size_t n = 0;
+    for (size_t at = lines.find(call); at != std::string::npos; at = lines.find(call, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\nStartPage,"), 1u) << lines;
+  EXPECT_EQ(count("\nEndPage,"), 1u) << lines;
+  EXPECT_EQ(count("\nEndDoc,"), 0u) << lines;
+  const std::vector<RetryRecord> records = retry_records();
+  EXPECT_NE(std::find(records.begin(), records.end(),
+                      RetryRecord{"EndPage()", "EndPageでエラーが発生したが印刷中断するためリトライ中断", 0}),
+            records.end())
+      << records.size();
+  EXPECT_TRUE(spool_empty());
 }
 
 // Values out of their ranges or unknown take the defaults: StartPage failing

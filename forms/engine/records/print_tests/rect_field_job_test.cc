@@ -4,6 +4,7 @@
 // or end a line (the printer information's HYPHTOP and HYPHEND), printed
 // to a PDF and read back with pdftotext -bbox.
 #include <cstdio>
+#include <vector>
 
 #include "forms/engine/records/print_tests/print_job_fixture.h"
 
@@ -127,6 +128,25 @@ TEST_F(RectangleJob, TextBeyondItsLines) {
     EXPECT_EQ(last.page, c.reduced ? 1 : 0);
     if (c.reduced) EXPECT_LT((last.y - first.y) * 100, 4320 - 1050);
   }
+}
+
+// AREAOVERFLOW S: a text beyond the rectangle's lines is replaced by the
+// field's substitute characters, one full-width "＃" for every two bytes
+// of the national field, laid out in the rectangle's lines as a text of
+// its own; what still does not fit is cut without asking again.
+TEST_F(RectangleJob, SubstitutesForATextBeyondItsLines) {
+  ASSERT_NO_FATAL_FAILURE(form(kHangingBit, 864));
+  const std::string lines = print(kBreakRules + "AREAOVERFLOW S\n", "6D");
+  SCOPED_TRACE(lines);
+  EXPECT_EQ(word(lines, "あいうえおかき。").page, 0);
+  EXPECT_EQ(word(lines, "くけこさしす").page, 0);
+  const std::vector<Word> found = testing_support::pdf_words_reading(lines, "＃＃＃＃＃＃＃");
+  ASSERT_EQ(found.size(), 2u) << "two lines of the rectangle";
+  const Word &first = found[0], &second = found[1];
+  EXPECT_EQ(first.page, 1);
+  EXPECT_EQ(second.page, 1);
+  EXPECT_NEAR(second.x * 100, first.x * 100, 50);
+  EXPECT_NEAR((second.y - first.y) * 100, 2160, 50);
 }
 
 }  // namespace
