@@ -16,13 +16,17 @@ constexpr Head kHeaded[] = {{66, 12, 2}, {67, 44, 10}, {69, 6, 4}};
 
 }  // namespace
 
+void encode_value_record(uint8_t (&record)[kValueRecordSize], uint8_t code, int32_t value) {
+  record[0] = kEsc;
+  record[1] = code;
+  std::memcpy(record + 2, &value, 4);
+  record[6] = kDel;
+}
+
 void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value) {
-  const uint8_t head[2] = {kEsc, code};
-  uint8_t bytes[4];
-  std::memcpy(bytes, &value, 4);
-  out.insert(out.end(), head, head + 2);
-  out.insert(out.end(), bytes, bytes + 4);
-  out.push_back(kDel);
+  uint8_t record[kValueRecordSize];
+  encode_value_record(record, code, value);
+  out.insert(out.end(), record, record + kValueRecordSize);
 }
 
 void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length) {
