@@ -5,7 +5,6 @@
 #include <glib.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace meta2pdf {
 namespace {
@@ -146,31 +145,18 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
 
 void DirectText::spool_run(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {
   const Record record = kRun;
+  spool(&record, 1);
+  spool(&matrix, sizeof matrix);
+  spool(rgb, 3 * sizeof *rgb);
   const uint32_t segments = static_cast<uint32_t>(run.segments.size());
-  // The record's size first, so that it is put in place in one step.
-  size_t size = sizeof record + sizeof matrix + 3 * sizeof *rgb + sizeof segments;
-  for (const ShapedSegment& segment : run.segments) {
-    size += sizeof(SegmentHead) + segment.glyphs.size() * sizeof(cairo_glyph_t) + segment.utf8.size() +
-            segment.clusters.size() * sizeof(cairo_text_cluster_t);
-  }
-  const size_t start = spooled_.size();
-  spooled_.resize(start + size);
-  char* out = spooled_.data() + start;
-  auto put = [&out](const void* bytes, size_t length) {
-    if (length != 0) std::memcpy(out, bytes, length);
-    out += length;
-  };
-  put(&record, sizeof record);
-  put(&matrix, sizeof matrix);
-  put(rgb, 3 * sizeof *rgb);
-  put(&segments, sizeof segments);
+  spool(&segments, sizeof segments);
   for (const ShapedSegment& segment : run.segments) {
     const SegmentHead head{segment.font, static_cast<uint32_t>(segment.glyphs.size()),
                            static_cast<uint32_t>(segment.utf8.size()), static_cast<uint32_t>(segment.clusters.size())};
-    put(&head, sizeof head);
-    put(segment.glyphs.data(), segment.glyphs.size() * sizeof(cairo_glyph_t));
-    put(segment.utf8.data(), segment.utf8.size());
-    put(segment.clusters.data(), segment.clusters.size() * sizeof(cairo_text_cluster_t));
+    spool(&head, sizeof head);
+    spool(segment.glyphs.data(), segment.glyphs.size() * sizeof(cairo_glyph_t));
+    spool(segment.utf8.data(), segment.utf8.size());
+    spool(segment.clusters.data(), segment.clusters.size() * sizeof(cairo_text_cluster_t));
   }
 }
 
