@@ -63,7 +63,7 @@ bool decode_value_record(const uint8_t* at, size_t left, Form form, StreamRecord
 
 }  // namespace
 
-void encode_value_record(uint8_t (&record)[kValueRecordSize], uint8_t code, int32_t value) {
+void encode_value_record(uint8_t* record, uint8_t code, int32_t value) {
   record[0] = kEsc;
   record[1] = code;
   std::memcpy(record + 2, &value, 4);
@@ -71,9 +71,9 @@ void encode_value_record(uint8_t (&record)[kValueRecordSize], uint8_t code, int3
 }
 
 void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value) {
-  uint8_t record[kValueRecordSize];
-  encode_value_record(record, code, value);
-  out.insert(out.end(), record, record + kValueRecordSize);
+  const size_t at = out.size();
+  out.resize(at + kValueRecordSize);
+  encode_value_record(out.data() + at, code, value);
 }
 
 void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length) {
