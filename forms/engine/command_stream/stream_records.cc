@@ -71,9 +71,9 @@ void encode_value_record(uint8_t* record, uint8_t code, int32_t value) {
 }
 
 void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value) {
-  const size_t at = out.size();
-  out.resize(at + kValueRecordSize);
-  encode_value_record(out.data() + at, code, value);
+  uint8_t record[kValueRecordSize];
+  encode_value_record(record, code, value);
+  out.insert(out.end(), record, record + kValueRecordSize);
 }
 
 void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length) {
