@@ -9,7 +9,7 @@ namespace {
 
 constexpr size_t kShortFontName = 32;  // with its zero, on most devices
 
-// A field's commands are some forty records: the room for them is taken
+// A field's commands are some fifty records: the room for them is taken
 // once.
 constexpr size_t kFieldCommandsRoom = 512;
 
