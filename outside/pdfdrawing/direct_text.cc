@@ -77,15 +77,14 @@ void DirectText::begin_page(double width, double height, const cairo_matrix_t& m
 }
 
 bool DirectText::take_font(cairo_scaled_font_t* font) {
-  for (const auto& [known, taken] : fonts_)
-    if (known == font) return taken;
+  if (const auto known = fonts_.find(font); known != fonts_.end()) return known->second;
   // A face's own bold or italic is taken; the bold or slant fontconfig
   // makes for a face without one is left to cairo, which embeds such a
   // font as outlines of its own (Type 1C), not as the face's file.
   const bool taken = cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT &&
                      cairo_ft_font_face_get_synthesize(cairo_scaled_font_get_font_face(font)) == 0;
   if (taken) writer_.fonts().add_font(font, platform::gdi::PdfTextFonts::Synthesis{});
-  fonts_.emplace_back(font, taken);
+  fonts_.emplace(font, taken);
   return taken;
 }
 
@@ -99,7 +98,8 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
   // Where cairo starts the run (TextBatch): its place to 1/256 of a point.
   const double origin_x = std::nearbyint(matrix.x0 * 256) / 256, origin_y = std::nearbyint(matrix.y0 * 256) / 256;
   // Every glyph is one character's own glyph in the font, as the writer
-  // maps characters to glyphs.
+  // maps characters to glyphs; the characters are kept for the writer.
+  characters_.clear();
   for (const ShapedSegment& segment : run.segments) {
     if (!take_font(segment.font)) return false;
     // The writer places glyphs in ems of a font of some size, at places it
@@ -119,6 +119,7 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
       if (next - text != cluster.num_bytes) return false;
       const uint32_t character = g_utf8_get_char(text);
       if (writer_.fonts().glyph_of(segment.font, character) != segment.glyphs[glyph].index) return false;
+      characters_.push_back(character);
       text = next;
       ++glyph;
     }
@@ -126,21 +127,23 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
   }
   const platform::gdi::Color colour = static_cast<platform::gdi::Color>(red | green << 8 | blue << 16);
   const std::vector<platform::gdi::Rect> no_clip;
+  // A segment's characters are the first of its text, one a glyph.
+  const uint32_t* characters = characters_.data();
   for (const ShapedSegment& segment : run.segments) {
     if (segment.glyphs.empty()) continue;
     glyphs_.assign(segment.glyphs.begin(), segment.glyphs.end());
-    characters_.clear();
-    for (const char* text = segment.utf8.data(); text < segment.utf8.data() + segment.utf8.size();
-         text = g_utf8_next_char(text)) {
-      characters_.push_back(g_utf8_get_char(text));
-    }
     for (cairo_glyph_t& g : glyphs_) {
       g.x += origin_x;
       g.y += origin_y;
     }
-    writer_.show_text(segment.font, colour, glyphs_.data(), characters_.data(), static_cast<int>(glyphs_.size()),
-                      no_clip);
+    writer_.show_text(segment.font, colour, glyphs_.data(), characters, static_cast<int>(glyphs_.size()), no_clip);
+    characters += glyphs_.size();
   }
+  spool_run(matrix, rgb, run);
+  return true;
+}
+
+void DirectText::spool_run(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {
   const Record record = kRun;
   spool(&record, 1);
   spool(&matrix, sizeof matrix);
@@ -155,7 +158,6 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
     spool(segment.utf8.data(), segment.utf8.size());
     spool(segment.clusters.data(), segment.clusters.size() * sizeof(cairo_text_cluster_t));
   }
-  return true;
 }
 
 void DirectText::end_page() {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,8 @@ class DirectText {
   // A page's records are kept until it ends, then written at once.
   void spool(const void* bytes, size_t length);
   void flush_spool();
+  // A run's record: its matrix, colour and segments.
+  void spool_run(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run);
   // Whether the writer draws `font`, which it takes in on first sight.
   bool take_font(cairo_scaled_font_t* font);
 
@@ -67,7 +70,8 @@ class DirectText {
   std::string pdf_;
   std::vector<cairo_glyph_t> glyphs_;
   std::vector<uint32_t> characters_;
-  std::vector<std::pair<cairo_scaled_font_t*, bool>> fonts_;   // seen, taken
+  // Looked up for every run.
+  std::unordered_map<cairo_scaled_font_t*, bool> fonts_;   // seen: taken
 };
 
 }  // namespace meta2pdf

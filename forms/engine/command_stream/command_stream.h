@@ -39,6 +39,10 @@ bool decode_record(const uint8_t* at, size_t left, StreamRecord* record);
 // record (ESC, code, 32-bit value, DEL) and a counted record (the same with
 // the length as value, then the data).
 void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value);
+inline constexpr size_t kValueRecordSize = 7;
+// The kValueRecordSize bytes of a value record at `record`, for a writer
+// without a vector.
+void encode_value_record(uint8_t* record, uint8_t code, int32_t value);
 void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length);
 // A fixed block record: ESC, code, the block of the code's size, DEL.
 void put_block_record(std::vector<uint8_t>& out, uint8_t code, const void* data);

@@ -9,7 +9,12 @@ namespace {
 
 constexpr size_t kShortFontName = 32;  // with its zero, on most devices
 
+// A field's commands are some fifty records: the room for them is taken
+// once.
+constexpr size_t kFieldCommandsRoom = 512;
+
 struct Writer {
+  Writer() { out.reserve(kFieldCommandsRoom); }
   std::vector<uint8_t> out;
   void value(uint8_t code, int32_t v) { put_value_record(out, code, v); }
   void values(std::initializer_list<std::pair<uint8_t, int32_t>> list) {

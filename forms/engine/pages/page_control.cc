@@ -2,7 +2,6 @@
 #include "forms/engine/pages/page_control.h"
 
 #include <cstring>
-#include <vector>
 
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
@@ -87,9 +86,9 @@ int32_t append_command(ZqErrCtx* ctx, Zelct* session, const uint8_t* record, uin
 }
 
 int32_t append_value(ZqErrCtx* ctx, Zelct* session, uint8_t code, int32_t value) {
-  std::vector<uint8_t> record;
-  put_value_record(record, code, value);
-  return append_command(ctx, session, record.data(), static_cast<uint32_t>(record.size()));
+  uint8_t record[kValueRecordSize];
+  encode_value_record(record, code, value);
+  return append_command(ctx, session, record, kValueRecordSize);
 }
 
 int32_t append_end_of_line(ZqErrCtx* ctx, Zelct* session) {

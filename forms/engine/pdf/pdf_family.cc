@@ -45,12 +45,29 @@ bool outputs(std::string_view name) {
          name == "zqfchr100_devwrtmain" || name == "zqfchr300_write" || name == "zqpdf_write";
 }
 
+// A field write gives its text attributes as the record.
+const PdfTextField* text_field(const DeviceArgs& args) {
+  return args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
+}
+
+// A field's text ("zqpdf_write"); output on an open page takes a waiting
+// bookmark first.
+int32_t write_text(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) {
+  auto* device = reinterpret_cast<PdfDevtbl*>(work);
+  if (pdf_take_bookmark(ctx, ditbl, device) != 0) return -1;
+  const PdfTextField* field = text_field(args);
+  if (field == nullptr) return quiet_family().run(ctx, ditbl, work, routine, args);
+  return zqpdf_write(ctx, ditbl, device, ditbl->char_table, *field);
+}
+
 class PdfFamily : public DeviceFamily {
  public:
   int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
     const std::string_view name = routine;
     auto* device = reinterpret_cast<PdfDevtbl*>(work);
     if (device != nullptr && ditbl->prinf->device_type == kTypePdf) {
+      // A field's text, the device's most frequent request, first.
+      if (name == "zqpdf_write") return write_text(ctx, ditbl, work, routine, args);
       if (name == "zqpdf_pgset") return zqpdf_pgset(ctx, ditbl, device);
       if (name == "zqpdf_pgctl") return zqpdf_pgctl(ctx, ditbl, device);
       if (name == "zqpdf_close") return zqpdf_close(ctx, ditbl, device);
@@ -79,9 +96,7 @@ class PdfFamily : public DeviceFamily {
       // layout, from the device's current position.
       if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")
         return layout_text_record(ctx, ditbl, &device->stream.position[0], args, name == "zqfchr100_devwrtmain");
-      // A field write gives its text attributes as the record.
-      const auto* field = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
-      if (name == "zqpdf_write" && field != nullptr) return zqpdf_write(ctx, ditbl, device, ditbl->char_table, *field);
+      const PdfTextField* field = text_field(args);
       if (name == "zqfchrspl_charinfo" && field != nullptr && ditbl->char_table != nullptr) {
         take_field_faces(ditbl, device);
         zqpdf_SelectFont(ditbl, device, *field);

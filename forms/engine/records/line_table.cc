@@ -1,5 +1,7 @@
 #include "forms/engine/records/line_table.h"
 
+#include <algorithm>
+
 namespace formengine {
 namespace {
 
@@ -9,11 +11,11 @@ int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1)
 
 bool LineTable::usable() const { return tops != nullptr && count > 0 && tops[count] > 0 && tops[1] > 0; }
 
+// The last line whose top is at or above a: the tops are cumulative, so
+// they never decrease and are searched by halves.
 int32_t LineTable::index_in_cycle(int64_t a) const {
-  int32_t found = 0;
-  for (int32_t k = 0; k <= count; ++k)
-    if (tops[k] <= a) found = k;
-  return found;
+  const int32_t* after = std::upper_bound(tops, tops + count + 1, a);
+  return after == tops ? 0 : static_cast<int32_t>(after - tops - 1);
 }
 
 int32_t LineTable::index(int64_t a) const {

@@ -2,7 +2,7 @@
 // positioned and written by its class; a check write (CHKP) only tells
 // whether the group fits and leaves the session as it found it.
 #include <cstring>
-#include <optional>
+#include <memory>
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/field_limits_calls.h"
@@ -139,8 +139,13 @@ extern "C" int32_t zqcwr010_stdwt(ZqErrCtx* ctx, Zelct* s, const char* record_na
     s->checkpoint = 0;
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm234_stmwt");
   }
-  std::optional<SavedLayout> saved;
-  if (check) save(s, &saved.emplace());
+  // Kept apart from the frame: the layout is large, and only a check
+  // write takes it.
+  std::unique_ptr<SavedLayout> saved;
+  if (check) {
+    saved = std::make_unique<SavedLayout>();
+    save(s, saved.get());
+  }
   // A check lasts one write, also one that fails.
   auto finish = [&](int32_t result) {
     if (saved) restore(s, *saved);

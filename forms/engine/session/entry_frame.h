@@ -7,6 +7,7 @@
 
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/session_block.h"
+#include "platform/os/codepages/lead_bytes.h"
 
 namespace formengine {
 
@@ -37,6 +38,8 @@ class EntryFrame {
   JobDate start_date_{};
   uint32_t start_clock_ = 0;
   bool timed_ = false;
+  // The request's texts are read in the code page set when it began.
+  platform::os::HeldLeadBytes lead_bytes_;
 };
 
 }  // namespace formengine

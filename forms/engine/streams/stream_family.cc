@@ -63,9 +63,9 @@ constexpr Route kRoutes[] = {
     {"zqfol_stmole2wrt", Group::kMedia, {Act::kOle}, {Act::kOle}, {Act::kOle}, kFail},
 };
 
-const Route* route_of(const char* routine) {
+const Route* route_of(std::string_view routine) {
   for (const Route& route : kRoutes)
-    if (std::string_view(route.routine) == routine) return &route;
+    if (route.routine == routine) return &route;
   return nullptr;
 }
 
@@ -146,14 +146,16 @@ int32_t StreamFamily::fetch(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, const c
 }
 
 int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) {
-  if (std::string_view(routine) == "zqfop_stmopn") {
+  // The name is measured once: every character of a text comes this way.
+  const std::string_view name = routine;
+  if (name == "zqfop_stmopn") {
     Devtbl* device = zqfop_stmopn(ctx, ditbl);
     if (args.opened != nullptr) *args.opened = device;
     return device != nullptr ? 0 : -1;
   }
   auto* device = static_cast<Devtbl*>(work);
-  if (std::string_view(routine) == "zqfcl_stmcls") return zqfcl_stmcls(ctx, ditbl, device);
-  const Route* route = route_of(routine);
+  if (name == "zqfcl_stmcls") return zqfcl_stmcls(ctx, ditbl, device);
+  const Route* route = route_of(name);
   // Steps the stream devices share with the engine's own layers (the
   // character layout, the XML writer, the merge steps) are the devices'.
   if (route == nullptr) return devices_.run(ctx, ditbl, work, routine, args);
@@ -173,7 +175,7 @@ int32_t StreamFamily::run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* r
     case Act::kPosition:
       if (device == nullptr) return 0;
       device->position[0] = static_cast<int32_t>(std::clamp<int64_t>(
-          int64_t{device->origin[0]} + (std::string_view(routine) == "zqstm_hpa" ? args.value : 0), INT32_MIN, INT32_MAX));
+          int64_t{device->origin[0]} + (name == "zqstm_hpa" ? args.value : 0), INT32_MIN, INT32_MAX));
       return 0;
     case Act::kRun: break;
   }

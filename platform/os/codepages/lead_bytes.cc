@@ -4,10 +4,10 @@
 
 #include <array>
 #include <cerrno>
-#include <mutex>
 #include <string>
 
 #include "platform/os/codepages/code_page.h"
+#include "platform/os/settings/environment_watch.h"
 
 namespace platform::os {
 namespace {
@@ -34,19 +34,40 @@ std::array<bool, 256> lead_bytes_of(unsigned page) {
   return table;
 }
 
+// A thread's table of the code page it last read, so that no lock is taken.
+struct ThreadLeadBytes {
+  EnvironmentWatch watch;
+  unsigned page = 0;
+  std::array<bool, 256> table{};
+  int holds = 0;
+
+  void refresh() {
+    if (!watch.changed()) return;
+    const unsigned now = ansi_code_page();
+    if (now == page) return;
+    table = lead_bytes_of(now);
+    page = now;
+  }
+};
+
+ThreadLeadBytes& thread_lead_bytes() {
+  thread_local ThreadLeadBytes lead_bytes;
+  return lead_bytes;
+}
+
 }  // namespace
 
 bool ansi_lead_byte(unsigned char byte) {
-  static std::mutex mutex;
-  static unsigned cached_page = 0;
-  static std::array<bool, 256> cached{};
-  unsigned page = ansi_code_page();
-  std::lock_guard<std::mutex> guard(mutex);
-  if (page != cached_page) {
-    cached = lead_bytes_of(page);
-    cached_page = page;
-  }
-  return cached[byte];
+  ThreadLeadBytes& lead_bytes = thread_lead_bytes();
+  if (lead_bytes.holds == 0) lead_bytes.refresh();
+  return lead_bytes.table[byte];
 }
+
+HeldLeadBytes::HeldLeadBytes() {
+  ThreadLeadBytes& lead_bytes = thread_lead_bytes();
+  if (lead_bytes.holds++ == 0) lead_bytes.refresh();
+}
+
+HeldLeadBytes::~HeldLeadBytes() { --thread_lead_bytes().holds; }
 
 }  // namespace platform::os

@@ -175,6 +175,14 @@ TEST(LeadBytesTest, ShiftJisLeadBytes) {
   ScopedEnv page("COBPLAT_ANSI_CODEPAGE", "932");
   for (unsigned b : {0x81u, 0x9Fu, 0xE0u, 0xFCu}) EXPECT_TRUE(ansi_lead_byte(static_cast<unsigned char>(b))) << b;
   for (unsigned b : {0x41u, 0x5Du, 0x80u, 0xA1u, 0xDFu}) EXPECT_FALSE(ansi_lead_byte(static_cast<unsigned char>(b))) << b;
+  {
+    ScopedEnv western("COBPLAT_ANSI_CODEPAGE", "1252");
+    EXPECT_FALSE(ansi_lead_byte(0x81));
+  }
+  // Back to the first value (the C library's own string for it again).
+  EXPECT_TRUE(ansi_lead_byte(0x81));
+  ScopedEnv none("COBPLAT_ANSI_CODEPAGE", nullptr);
+  EXPECT_TRUE(ansi_lead_byte(0x81));  // the default, 932
   ScopedEnv western("COBPLAT_ANSI_CODEPAGE", "1252");
   EXPECT_FALSE(ansi_lead_byte(0x81));
 }
