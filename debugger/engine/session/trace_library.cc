@@ -1,13 +1,13 @@
 // The optional trace library: "libdbgoption.so" in the folder of the
 // engine's own file. It is kept when its load calls ask for logging, and
 // unloaded at once when both decline.
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "debugger/engine/session/entry_trace.h"
 #include "debugger/engine/session/session_block.h"
+#include "platform/os/libraries/dynamic_library.h"
 
 namespace debugengine {
 namespace {
@@ -16,12 +16,7 @@ constexpr char kTraceLibrary[] = "libdbgoption.so";
 
 // The trace library's path: the engine file's folder, then its name.
 std::string trace_library_path() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&ses_load_trace_library), &info) == 0 || info.dli_fname == nullptr) return {};
-  std::string path = info.dli_fname;
-  const size_t slash = path.rfind('/');
-  path.erase(slash == std::string::npos ? 0 : slash + 1);
-  return path + kTraceLibrary;
+  return platform::os::module_folder(reinterpret_cast<const void*>(&ses_load_trace_library)) + kTraceLibrary;
 }
 
 void forget_trace_library(dbq_session* session) {
@@ -39,16 +34,16 @@ void ses_load_trace_library() {
   const std::string path = trace_library_path();
   struct stat facts {};
   if (path.empty() || stat(path.c_str(), &facts) != 0) return;
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  platform::os::LibraryHandle library = platform::os::load_library(path);
   if (library == nullptr) return;
-  session->trace.logfile = reinterpret_cast<trace_logfile_procedure>(dlsym(library, "LogFile"));
-  session->trace.logging = reinterpret_cast<trace_logging_procedure>(dlsym(library, "Logging"));
-  session->trace.cleartime = reinterpret_cast<trace_cleartime_procedure>(dlsym(library, "ClearTimeFile"));
-  session->trace.checktime = reinterpret_cast<trace_checktime_procedure>(dlsym(library, "CheckTime"));
+  session->trace.logfile = platform::os::find_entry<trace_logfile_procedure>(library, "LogFile");
+  session->trace.logging = platform::os::find_entry<trace_logging_procedure>(library, "Logging");
+  session->trace.cleartime = platform::os::find_entry<trace_cleartime_procedure>(library, "ClearTimeFile");
+  session->trace.checktime = platform::os::find_entry<trace_checktime_procedure>(library, "CheckTime");
   if (session->trace.logfile == nullptr || session->trace.logging == nullptr || session->trace.cleartime == nullptr ||
       session->trace.checktime == nullptr) {
     // A library without the four entries would be called through null.
-    dlclose(library);
+    platform::os::free_library(library);
     forget_trace_library(session);
     return;
   }
@@ -60,7 +55,7 @@ void ses_load_trace_library() {
     return;
   }
   if (cleared == 0) {
-    dlclose(library);
+    platform::os::free_library(library);
     forget_trace_library(session);
     return;
   }
@@ -69,7 +64,7 @@ void ses_load_trace_library() {
 
 void ses_unload_trace_library() {
   dbq_session* session = current_session();
-  if (session->trace.library != nullptr) dlclose(session->trace.library);
+  if (session->trace.library != nullptr) platform::os::free_library(session->trace.library);
   forget_trace_library(session);
 }
 
