@@ -1,10 +1,10 @@
-#include "outside/iconvbridge/ymk_tables.h"
+#include "platform/codesets/ymk_tables.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 
-namespace iconvbridge {
+namespace platform::codesets {
 namespace {
 
 struct Run {
@@ -52,7 +52,7 @@ struct CodePair {
   uint16_t from, to;
 };
 
-#include "outside/iconvbridge/ymk_code_tables.inc"
+#include "platform/codesets/ymk_code_tables.inc"
 
 template <size_t N>
 std::optional<uint16_t> look_up(const CodePair (&table)[N], uint16_t code) {
@@ -138,4 +138,4 @@ DoubleResult ymk_double_to_sjis(uint16_t code, uint16_t& sjis) {
   return result;
 }
 
-}  // namespace iconvbridge
+}  // namespace platform::codesets

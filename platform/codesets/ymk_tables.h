@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "forms/aux/codeconv/shift_coding.h"
+#include "platform/codesets/shift_jis.h"
 
-namespace iconvbridge {
+namespace platform::codesets {
 
 inline constexpr uint8_t kYmkShiftOut = 0x28;  // into double-byte characters
 inline constexpr uint8_t kYmkShiftIn = 0x29;
@@ -46,30 +46,6 @@ std::optional<uint16_t> table_ymk_of_euc(uint16_t euc, bool supplementary);
 // The YMK code of a JIS code: the exception table read backwards, else
 // JIS | 0x8080.
 uint16_t jis_to_ymk_double(uint16_t jis);
-inline bool is_sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool is_sjis_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-// The Shift JIS pair of a JIS code; rows 0x00 to 0x19 are the user-defined
-// area (lead bytes 0xF0 to 0xFC). Inline: the converters run it once a
-// character.
-inline uint16_t jis_to_sjis(uint16_t jis) {
-  unsigned row = jis >> 8;
-  if (row <= 0x19) row += 0x7F;
-  uint8_t lead = 0, trail = 0;
-  codeconv::jis_to_sjis(static_cast<uint8_t>(row), static_cast<uint8_t>(jis), lead, trail);
-  return static_cast<uint16_t>(lead << 8 | trail);
-}
-
-// The JIS code of a valid Shift JIS pair; lead bytes 0xF0 to 0xFC (the
-// user-defined area) give rows 0x00 to 0x19. False for an invalid pair.
-inline bool sjis_to_jis(uint8_t lead, uint8_t trail, uint16_t& jis) {
-  if (!is_sjis_lead(lead) || !is_sjis_trail(trail)) return false;
-  uint8_t row = 0, cell = 0;
-  codeconv::sjis_to_jis(lead, trail, row, cell);
-  if (row >= 0x7F && row <= 0x98) row = static_cast<uint8_t>(row - 0x7F);
-  jis = static_cast<uint16_t>(row << 8 | cell);
-  return true;
-}
 
 // The YMK code of a Shift JIS pair: the space 0x8140 is YMK's 0x4040, the
 // rest by way of its JIS code. False for an invalid pair.
@@ -84,4 +60,4 @@ inline bool sjis_to_ymk_double(uint8_t lead, uint8_t trail, uint16_t& ymk) {
   return true;
 }
 
-}  // namespace iconvbridge
+}  // namespace platform::codesets

@@ -1,8 +1,8 @@
-#include "outside/iconvbridge/ymk_euc.h"
+#include "platform/codesets/ymk_euc.h"
 
-#include "outside/iconvbridge/ymk_tables.h"
+#include "platform/codesets/ymk_tables.h"
 
-namespace iconvbridge {
+namespace platform::codesets {
 
 bool read_euc_character(const uint8_t* at, size_t left, bool single_shifts, EucCharacter& character) {
   if (single_shifts && at[0] == 0x8F) {
@@ -55,4 +55,4 @@ uint16_t euc_to_ymk(const EucCharacter& character) {
   return static_cast<uint16_t>(ymk_row << 8 | cell | 0x80);
 }
 
-}  // namespace iconvbridge
+}  // namespace platform::codesets

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace iconvbridge {
+namespace platform::codesets {
 
 inline bool is_euc_byte(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
 
@@ -30,4 +30,4 @@ bool ymk_to_euc(uint16_t ymk, EucCharacter& character);
 // plane, then the reverse row rules.
 uint16_t euc_to_ymk(const EucCharacter& character);
 
-}  // namespace iconvbridge
+}  // namespace platform::codesets
