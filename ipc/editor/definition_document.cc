@@ -6,32 +6,32 @@
 #include <sstream>
 
 #include "platform/os/files/file_replace.h"
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 
 namespace ipceditor {
 namespace {
 
-bool is_key(const dbconnsetup::ProfileEntry& entry) { return entry.key != dbconnsetup::kVerbatimKey; }
+bool is_key(const platform::profile::ProfileEntry& entry) { return entry.key != platform::profile::kVerbatimKey; }
 
 }  // namespace
 
 bool DefinitionDocument::load(const std::string& path) {
   path_ = path;
-  document_ = dbconnsetup::ProfileDocument{};
+  document_ = platform::profile::ProfileDocument{};
   std::error_code missing;
   if (!std::filesystem::exists(path, missing)) return !missing;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::stringstream bytes;
   bytes << in.rdbuf();
-  return dbconnsetup::ProfileRead(bytes.str(), document_) == 0;
+  return platform::profile::ProfileRead(bytes.str(), document_) == 0;
 }
 
 std::vector<std::u16string> DefinitionDocument::keys(std::u16string_view section, size_t room) const {
   std::vector<std::u16string> names;
   size_t used = 1;
   for (const auto& found : document_.sections) {
-    if (!setup::same_name(found.name, section)) continue;
+    if (!platform::os::same_name(found.name, section)) continue;
     for (const auto& entry : found.entries) {
       if (!is_key(entry)) continue;
       if (used + entry.key.size() + 1 > room) return names;
@@ -46,7 +46,7 @@ std::vector<std::u16string> DefinitionDocument::keys(std::u16string_view section
 std::u16string DefinitionDocument::value(std::u16string_view section, std::u16string_view key,
                                          size_t longest) const {
   std::vector<char16_t> buffer(longest + 1);
-  uint32_t length = dbconnsetup::ProfileGetString(&document_, section, key, u"", buffer.data(),
+  uint32_t length = platform::profile::ProfileGetString(&document_, section, key, u"", buffer.data(),
                                                   static_cast<uint32_t>(buffer.size()));
   return std::u16string(buffer.data(), length);
 }
@@ -54,17 +54,17 @@ std::u16string DefinitionDocument::value(std::u16string_view section, std::u16st
 void DefinitionDocument::delete_section(std::u16string_view section) {
   auto& sections = document_.sections;
   auto found = std::find_if(sections.begin(), sections.end(),
-                            [&](const auto& candidate) { return setup::same_name(candidate.name, section); });
+                            [&](const auto& candidate) { return platform::os::same_name(candidate.name, section); });
   if (found != sections.end()) sections.erase(found);
 }
 
 void DefinitionDocument::write(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
-  dbconnsetup::ProfileWriteString(&document_, section, key, value);
+  platform::profile::ProfileWriteString(&document_, section, key, value);
 }
 
 int DefinitionDocument::save() const {
   std::string text;
-  if (dbconnsetup::ProfileText(document_, dbconnsetup::kAnsiCodePage, text) != 0) return EINVAL;
+  if (platform::profile::ProfileText(document_, platform::profile::kAnsiCodePage, text) != 0) return EINVAL;
   return platform::os::replace_file_contents(path_, text, platform::os::ReplacedFileMode::kKeepTarget,
                                              platform::os::other_links_setting());
 }

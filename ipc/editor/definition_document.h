@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "setup/dbconnsetup/profile/profile_document.h"
+#include "platform/profile/profile_document.h"
 
 namespace ipceditor {
 
@@ -43,7 +43,7 @@ class DefinitionDocument {
 
  private:
   std::string path_;
-  dbconnsetup::ProfileDocument document_;
+  platform::profile::ProfileDocument document_;
 };
 
 // The ".LD" section of a server.

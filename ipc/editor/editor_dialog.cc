@@ -8,7 +8,7 @@
 #include "ipc/editor/help_viewer.h"
 #include "platform/os/codepages/code_page.h"
 #include "platform/ui/common_dialogs/save_as_dialog.h"
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 
 namespace ipceditor {
 namespace {
@@ -96,7 +96,7 @@ intptr_t find_line(ui::WindowHandle dialog, const ListMessages& list, Same same)
 }
 
 std::u16string upper(std::u16string text) {
-  for (char16_t& c : text) c = setup::ascii_upper(c);
+  for (char16_t& c : text) c = platform::os::ascii_upper(c);
   return text;
 }
 

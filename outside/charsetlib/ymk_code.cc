@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "forms/aux/codeconv/shift_coding.h"
+#include "platform/codesets/shift_jis.h"
 
 namespace ymk {
 namespace {
@@ -90,18 +90,19 @@ int pc_of_ebcdic(uint8_t ebcdic, Form form) {
   return (form == kKana ? kana : latin)[ebcdic];
 }
 
-bool is_shift_jis_lead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-bool is_shift_jis_trail(uint8_t byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+bool is_shift_jis_lead(uint8_t byte) { return platform::codesets::is_sjis_lead(byte); }
+bool is_shift_jis_trail(uint8_t byte) { return platform::codesets::is_sjis_trail(byte); }
 
 // A YMK double-byte code is the JIS X 0208 code with the high bit of each
-// byte set; the shift coding to and from Shift-JIS is the code converters'.
+// byte set; the shift coding to and from Shift-JIS is the shared one
+// (platform/codesets).
 constexpr uint8_t kYmkFromJis = 0x80;
 
 uint16_t ymk_of_shift_jis(uint16_t shift_jis) {
   uint8_t lead = static_cast<uint8_t>(shift_jis >> 8), trail = static_cast<uint8_t>(shift_jis);
   if (!is_shift_jis_lead(lead) || !is_shift_jis_trail(trail)) return 0;
   uint8_t row = 0, cell = 0;
-  codeconv::sjis_to_jis(lead, trail, row, cell);
+  platform::codesets::sjis_to_jis(lead, trail, row, cell);
   if (row > 0x7E) return 0;  // the user-defined area has no JIS X 0208 row
   return static_cast<uint16_t>(((row + kYmkFromJis) << 8) | (cell + kYmkFromJis));
 }
@@ -110,7 +111,7 @@ uint16_t shift_jis_of_ymk(uint16_t ymk) {
   int row = (ymk >> 8) - kYmkFromJis, cell = (ymk & 0xFF) - kYmkFromJis;
   if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return 0;
   uint8_t lead = 0, trail = 0;
-  codeconv::jis_to_sjis(static_cast<uint8_t>(row), static_cast<uint8_t>(cell), lead, trail);
+  platform::codesets::jis_to_sjis(static_cast<uint8_t>(row), static_cast<uint8_t>(cell), lead, trail);
   return static_cast<uint16_t>((lead << 8) | trail);
 }
 

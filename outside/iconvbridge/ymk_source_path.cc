@@ -11,13 +11,15 @@
 
 #include "outside/iconvbridge/descriptor.h"
 #include "outside/iconvbridge/text_paths.h"
-#include "outside/iconvbridge/ymk_euc.h"
 #include "outside/iconvbridge/ymk_path_support.h"
 #include "outside/iconvbridge/ymk_paths.h"
-#include "outside/iconvbridge/ymk_tables.h"
+#include "platform/codesets/ymk_euc.h"
+#include "platform/codesets/ymk_tables.h"
 #include "platform/os/codepages/charset_converter.h"
 
 namespace iconvbridge {
+
+using namespace platform::codesets;  // the YMK tables and the shift coding
 namespace {
 
 using codeconv::kErrorInvalid;

@@ -86,7 +86,7 @@ void convert(TextPrintArea* fwa, std::string_view record, uint8_t* out, const Sc
 extern "C" __attribute__((visibility("default"))) int32_t QTR5RWNL(RCB*, FileControlBlock* file) {
   auto* fwa = static_cast<TextPrintArea*>(file->work_area);
   auto* out = static_cast<uint8_t*>(file->record_area);
-  uint32_t length = printfiles::print_record_length(file->description);
+  uint32_t length = print_record_length(file->description);
   if (continuing == file) {
     continuing = nullptr;
     std::string_view text = "CONTINUED";

@@ -19,6 +19,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "files/drivers/print_file_extension.h"
 #include "files/drivers/recdrivers.h"
 #include "runtime/core/runcore.h"
 
@@ -48,43 +49,6 @@ enum PRINT_METHOD : int32_t {
 // the other requests follow it.
 #define PRINT_ROUTED_TO_TEXT 0x80
 #define PRINT_ROUTED_TO_GDI 0x00
-
-// The area compiled code lays out beside a print file's FileControlBlock, at
-// the displacement FileDescriptionBlock.organization_part gives.
-struct PrintFileExtension {
-  uint8_t reserved_0[4];                // 0
-  const char* format_name;              // 4   presentation route: 8 characters (or a length at description 44)
-  const char* item_8;                   // 8   presentation route: 8 characters
-  uint8_t reserved_12[32];              // 12
-  const void* described_data;           // 44  data of a described record
-  uint32_t described_length;            // 48
-  const void* root_descriptor;          // 52  root PRINT_ITEM_DESCRIPTOR
-  uint32_t printable_count;             // 56
-  uint8_t layout_flags;                 // 60  0xE0 described record, 0x08 newer tail form
-  uint8_t routing_mark;                 // 61  PRINT_ROUTED_TO_*, written by QTR5PCHK at OPEN
-  uint8_t base_flags;                   // 62  0x80 table base at control-area 68 (else 52); 0x60 data base
-  uint8_t reserved_63;                  // 63
-  uint32_t described_part_length;       // 64  format level 66 and later
-  uint8_t reserved_68[4];               // 68
-  const void* attributed_data;          // 72  presentation route: attributed record description
-  uint32_t attributed_length;           // 76
-  const void* attributed_root;          // 80
-  uint32_t attributed_budget;           // 84  occurrences
-  uint8_t attributed_flags;             // 88
-  uint8_t reserved_89;                  // 89
-  uint8_t attributed_base;              // 90  base selector
-  uint8_t reserved_91[21];              // 91
-  uint32_t leading_part_length;         // 112
-};
-
-#define PRINT_DESCRIBED_RECORD 0xE0      // PrintFileExtension.layout_flags: the record is described item by item
-#define PRINT_NEWER_TAIL 0x08
-
-// A print file's extension, at the displacement its description gives.
-inline PrintFileExtension* print_file_extension(FileControlBlock* file) {
-  return reinterpret_cast<PrintFileExtension*>(reinterpret_cast<char*>(file) +
-                                               static_cast<int16_t>(file->description->organization_part));
-}
 
 // The same area for a presentation file: the addresses of the items its
 // clauses name (null when the program has none), 32-bit offsets 4 to 108.

@@ -6,7 +6,7 @@
 #include "platform/os/acl/access_list.h"
 #include "platform/os/settings/settings.h"
 #include "setup/aclhelper/aclhelper.h"
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 
 namespace acl_lists {
 namespace {
@@ -19,7 +19,7 @@ constexpr unsigned kRead = platform::os::kAccessRead, kWrite = platform::os::kAc
 bool is_word(std::string_view word, std::string_view wanted) {
   if (word.size() != wanted.size()) return false;
   for (size_t i = 0; i < word.size(); ++i) {
-    if (setup::ascii_upper(word[i]) != wanted[i]) return false;
+    if (platform::os::ascii_upper(word[i]) != wanted[i]) return false;
   }
   return true;
 }

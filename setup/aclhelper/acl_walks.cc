@@ -21,7 +21,7 @@
 #include "platform/ui/windows/window.h"
 #include "setup/aclhelper/acl_command.h"
 #include "setup/aclhelper/acl_rights.h"
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 
 namespace acl_lists {
 namespace {
@@ -69,7 +69,7 @@ void process(const WalkOutput& output, Right right, const char* kind, const std:
 
 std::string upper(std::string_view text) {
   std::string result(text);
-  for (char& c : result) c = setup::ascii_upper(c);
+  for (char& c : result) c = platform::os::ascii_upper(c);
   return result;
 }
 

@@ -10,7 +10,7 @@
 #include "files/drivers/methods/access_caller.h"
 #include "files/drivers/pipe/pipedriver.h"
 #include "files/drivers/pipe/text_pipe.h"
-#include "print/files/text/text_print_area.h"
+#include "files/drivers/print_file_extension.h"
 
 namespace pipedriver {
 namespace {
@@ -43,7 +43,7 @@ void prepare_blocks(const Frame& frame, FileControlBlock* file, FileWorkArea* he
   // the extension's.
   fwa->acb.maximum_record = fwa->rpl.record_area_length = fwa->rpl.write_length = text_maximum(d);
   if (extended_record(d)) {
-    fwa->rpl.record_area = const_cast<void*>(printfiles::print_extension_of(file)->described_data);
+    fwa->rpl.record_area = const_cast<void*>(print_file_extension(file)->described_data);
   }
 }
 
@@ -155,14 +155,14 @@ const NativeDriver kTextPipeDriver = make_driver();
 
 bool line_sequential(const FileDescriptionBlock* d) { return (d->organization & 0xFC) == FILE_ORGANIZATION_PRINT_2; }
 
-bool extended_record(const FileDescriptionBlock* d) { return d->key_table != 0 && printfiles::extended_record_form(d); }
+bool extended_record(const FileDescriptionBlock* d) { return d->key_table != 0 && extended_record_form(d); }
 
 uint32_t text_maximum(const FileDescriptionBlock* d) {
-  return extended_record(d) ? printfiles::extended_maximum(d) : d->maximum_record;
+  return extended_record(d) ? extended_maximum(d) : d->maximum_record;
 }
 
 bool national_text(const FileWorkArea* header, const FileDescriptionBlock* d) {
-  return (header->code_set & 0x1F) == CODE_SET_UNICODE && d->key_table != 0 && printfiles::national_record(d);
+  return (header->code_set & 0x1F) == CODE_SET_UNICODE && d->key_table != 0 && national_record(d);
 }
 
 }  // namespace pipedriver

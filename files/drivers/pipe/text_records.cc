@@ -11,7 +11,7 @@
 
 #include "files/drivers/methods/trailing_blanks.h"
 #include "files/drivers/pipe/text_pipe.h"
-#include "print/files/text/text_print_area.h"
+#include "files/drivers/print_file_extension.h"
 
 namespace pipedriver {
 namespace {
@@ -34,7 +34,7 @@ void pad(uint8_t* record, uint32_t from, uint32_t to, bool national, uint8_t nat
 
 uint8_t* program_record(FileControlBlock* file) {
   if (extended_record(file->description)) {
-    return static_cast<uint8_t*>(const_cast<void*>(printfiles::print_extension_of(file)->described_data));
+    return static_cast<uint8_t*>(const_cast<void*>(print_file_extension(file)->described_data));
   }
   return static_cast<uint8_t*>(file->record_area);
 }
@@ -60,7 +60,7 @@ int32_t read_text(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   pad(record, copied, maximum, national, header.national_flags);
   fwa->last_length = copied;
   if (extended_record(d)) {
-    printfiles::print_extension_of(file)->described_length = copied;
+    print_file_extension(file)->described_length = copied;
   } else if (d->record_flags & kLengthItem) {
     file->record_length = static_cast<int32_t>(copied);
   }
@@ -76,7 +76,7 @@ int32_t write_text(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   recdrivers::begin_operation(file, &header);
   const FileDescriptionBlock* d = file->description;
   bool extended = extended_record(d);
-  int64_t length = extended ? printfiles::print_extension_of(file)->described_length : file->record_length;
+  int64_t length = extended ? print_file_extension(file)->described_length : file->record_length;
   uint32_t maximum = text_maximum(d);
   if (header.state_flags & FWA_NO_SPACE) return refuse_operation(frame, file, 44, "*BOUNDARY*");
   if ((d->record_flags & kVariableRecords) && length > maximum) return refuse_operation(frame, file, 32, "EXCEED-LEN");

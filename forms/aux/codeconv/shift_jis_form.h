@@ -7,9 +7,9 @@
 
 #include "forms/aux/codeconv/byte_writer.h"
 #include "forms/aux/codeconv/entry_frame.h"
-#include "forms/aux/codeconv/shift_coding.h"
 #include "forms/aux/codeconv/source_char.h"
 #include "forms/aux/codeconv/substitution.h"
+#include "platform/codesets/shift_jis.h"
 
 namespace codeconv {
 
@@ -39,7 +39,7 @@ class ShiftJisReader {
     ch.key[0] = p[0];
     ch.key[1] = p[1];
     ch.unmappable = p[0] >= kFirstUserDefinedLead;
-    if (!ch.unmappable) sjis_to_jis(p[0], p[1], ch.jis[0], ch.jis[1]);
+    if (!ch.unmappable) platform::codesets::sjis_to_jis(p[0], p[1], ch.jis[0], ch.jis[1]);
     return kDone;
   }
 
@@ -55,7 +55,7 @@ class ShiftJisWriter : public ByteWriter {
 
   Outcome pair(Cursors& c, uint8_t j1, uint8_t j2, uint32_t len) {
     uint8_t bytes[2];
-    jis_to_sjis(j1, j2, bytes[0], bytes[1]);
+    platform::codesets::jis_to_sjis(j1, j2, bytes[0], bytes[1]);
     return put_all(c, bytes, 2, len);
   }
   Outcome double_substitute(Cursors& c, const SubstitutePolicy& p, uint32_t len) {

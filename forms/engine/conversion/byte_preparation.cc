@@ -1,7 +1,7 @@
 #include "forms/engine/conversion/byte_preparation.h"
 
-#include "forms/aux/codeconv/shift_coding.h"
 #include "forms/engine/conversion/record_conversion.h"
+#include "platform/codesets/shift_jis.h"
 
 namespace formengine {
 namespace {
@@ -102,7 +102,7 @@ ByteText shift_jis_as_euc(const ByteText& text) {
     } else if (shift_jis_lead(byte) && byte <= 0xEF && at + 1 < text.size() && text[at + 1] >= 0x40 &&
                text[at + 1] <= 0xFC && text[at + 1] != 0x7F) {
       uint8_t row, cell;
-      codeconv::sjis_to_jis(byte, text[++at], row, cell);
+      platform::codesets::sjis_to_jis(byte, text[++at], row, cell);
       out.push_back(static_cast<uint8_t>(row | 0x80));
       out.push_back(static_cast<uint8_t>(cell | 0x80));
     } else {

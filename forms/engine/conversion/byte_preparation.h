@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/codesets/shift_jis.h"
+
 namespace formengine {
 
 using ByteText = std::vector<uint8_t>;
 
 // The first byte of a Shift JIS double-byte character.
-inline bool shift_jis_lead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+inline bool shift_jis_lead(uint8_t byte) { return platform::codesets::is_sjis_lead(byte); }
 
 // Every zero byte becomes the blank of the kind (0x40 in EBCDIC, else 0x20).
 void blank_zero_bytes(uint8_t kind, ByteText& text);

@@ -34,8 +34,10 @@ class DeviceFamily {
   virtual int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) = 0;
 };
 
-// The family of devices not built yet: every routine succeeds with 0, an
-// open with a work area of its own.
+// The family that does nothing: every routine succeeds with 0, an open
+// with a work area of its own. It answers for a device whose table names
+// no family, and the printer and PDF families hand it the routines they
+// have no work for.
 DeviceFamily& quiet_family();
 
 }  // namespace formengine

@@ -1,5 +1,5 @@
 // The PDF device's routines by the names the stream routing gives them;
-// the routines it does not have yet are the quiet family's.
+// the routines it has no work for go to the quiet family, which answers 0.
 #include <cstring>
 #include <string_view>
 

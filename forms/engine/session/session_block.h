@@ -1,7 +1,7 @@
 // The print session control block `ZELCT` and the sub-blocks made with it
 // in one allocation: the device information table `DITBL`, the output
-// description `PRINF` and the overlay name list `OVNAME`. Later parts of the
-// engine add their own fields at the end of each block.
+// description `PRINF` and the overlay name list `OVNAME`. Each block groups its
+// fields by the part of the engine that reads and writes them.
 #pragma once
 
 #include <cstdint>

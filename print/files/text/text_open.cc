@@ -562,7 +562,7 @@ void record_areas(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   fwa->rpl.record_area = fwa->record_buffer;
   if (!program_owns) {
     file->record_area = fwa->record_buffer;
-    print_extension_of(file)->described_data = fwa->record_buffer;
+    print_file_extension(file)->described_data = fwa->record_buffer;
     fwa->current_record = fwa->record_buffer;
   }
 }

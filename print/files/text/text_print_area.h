@@ -115,27 +115,6 @@ inline TextPrintArea* text_area_of(const FileControlBlock* file) {
   return static_cast<TextPrintArea*>(file->work_area);
 }
 
-// The print attributes of a print file's description (at the signed
-// displacement held at offset 14 of the FileDescriptionBlock).
-inline const uint8_t* print_attributes(const FileDescriptionBlock* d) {
-  return reinterpret_cast<const uint8_t*>(d) + static_cast<int16_t>(d->key_table);
-}
-inline uint16_t print_record_length(const FileDescriptionBlock* d) {
-  const uint8_t* a = print_attributes(d);
-  return static_cast<uint16_t>(a[4] | (a[5] << 8));
-}
-inline bool extended_record_form(const FileDescriptionBlock* d) { return print_attributes(d)[32] >= 32; }
-inline bool national_record(const FileDescriptionBlock* d) { return (print_attributes(d)[33] & 0x80) != 0; }
-inline uint32_t extended_maximum(const FileDescriptionBlock* d) {
-  const uint8_t* a = print_attributes(d);
-  return static_cast<uint32_t>(a[40] | (a[41] << 8) | (a[42] << 16)) | (static_cast<uint32_t>(a[43]) << 24);
-}
-
-inline PrintFileExtension* print_extension_of(FileControlBlock* file) {
-  return reinterpret_cast<PrintFileExtension*>(reinterpret_cast<char*>(file) +
-                                               static_cast<int16_t>(file->description->organization_part));
-}
-
 }  // namespace printfiles
 
 // The spool print library's entry: converts the record of a host stream

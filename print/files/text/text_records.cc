@@ -126,7 +126,7 @@ int32_t QTR5PTIO_ywrotsqa(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   TextRecordOperation op(area, file);
   TextPrintArea* fwa = op.fwa;
   const FileDescriptionBlock* d = file->description;
-  PrintFileExtension* extension = print_extension_of(file);
+  PrintFileExtension* extension = print_file_extension(file);
   bool extended = extension->layout_flags >= 32;
   const void* record = extended ? extension->described_data : file->record_area;
   int32_t length = extended ? static_cast<int32_t>(extension->described_length) : file->record_length;

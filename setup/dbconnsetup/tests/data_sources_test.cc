@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <set>
 
-#include "setup/dbconnsetup/tests/profile_test_support.h"
+#include "platform/profile/tests/profile_test_support.h"
 #include "setup/dbconnsetup/tool/data_sources.h"
 #include "testing/scoped_env.h"
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "setup/dbconnsetup/tests/profile_test_support.h"
+#include "platform/profile/tests/profile_test_support.h"
 #include "setup/dbconnsetup/tool/profile_access.h"
 #include "testing/scoped_env.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/ui/dialogs/dialog.h"
-#include "setup/dbconnsetup/tests/profile_test_support.h"
+#include "platform/profile/tests/profile_test_support.h"
 #include "setup/dbconnsetup/tool/file_name_dialog.h"
 #include "testing/scoped_env.h"
 

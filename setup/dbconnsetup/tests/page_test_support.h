@@ -11,7 +11,7 @@
 
 #include "platform/ui/dialogs/property_sheet.h"
 #include "runtime/core/tests/core_test_fixture.h"
-#include "setup/dbconnsetup/tests/profile_test_support.h"
+#include "platform/profile/tests/profile_test_support.h"
 #include "setup/dbconnsetup/tool/setup_sheet.h"
 #include "setup/dbconnsetup/tool/stored_password.h"
 #include "testing/scoped_env.h"
@@ -48,7 +48,7 @@ class SheetTest : public CoreTest {
     put_bytes(file_, bytes);
     state_.filePath = wide(file_);
     uint32_t opened = 0;
-    ASSERT_EQ(dbconnsetup::ProfileOpen(state_.filePath, state_.document, opened), dbconnsetup::kOk);
+    ASSERT_EQ(dbconnsetup::profile::ProfileOpen(state_.filePath, state_.document, opened), dbconnsetup::profile::kOk);
     state_.fileCodePage = code_page;
     sheet_ = ui::create_property_sheet(dbconnsetup::setup_sheet(state_), nullptr);
     ASSERT_NE(sheet_, nullptr);

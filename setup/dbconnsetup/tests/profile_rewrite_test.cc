@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "runtime/core/tests/core_test_fixture.h"
-#include "setup/dbconnsetup/profile/profile_document.h"
-#include "setup/dbconnsetup/tests/profile_test_support.h"
+#include "platform/profile/profile_document.h"
+#include "platform/profile/tests/profile_test_support.h"
 #include "testing/scoped_env.h"
 
 namespace {
 
-using namespace dbconnsetup;
+using namespace platform::profile;
 using namespace profile_testing;
 
 struct Edit {

@@ -57,15 +57,15 @@ bool create_file(ToolState& state, const std::string& path) {
     BoxAnswer answer = ShowMessage(kMessageCreateQuestion, {platform::os::BoxButtons::kYesNoCancel,
                                                             platform::os::BoxIcon::kWarning, false});
     if (answer == BoxAnswer::kCancel) return false;
-    state.fileCodePage = answer == BoxAnswer::kYes ? static_cast<int32_t>(kAnsiCodePage)
-                                                   : static_cast<int32_t>(kUtf8CodePage);
+    state.fileCodePage = answer == BoxAnswer::kYes ? static_cast<int32_t>(profile::kAnsiCodePage)
+                                                   : static_cast<int32_t>(profile::kUtf8CodePage);
   }
   platform::os::FileHandle created = platform::os::private_file_create(path);
   if (created == platform::os::kInvalidFile) {
     ShowMessage(kMessageCreateFailed);
     return false;
   }
-  bool written = state.fileCodePage != static_cast<int32_t>(kUtf8CodePage) ||
+  bool written = state.fileCodePage != static_cast<int32_t>(profile::kUtf8CodePage) ||
                  platform::os::private_file_write_at(created, 0, "\xEF\xBB\xBF", 3);
   ShowMessage(kMessageCreatedNewFile);
   if (!platform::os::private_file_close(created) || !written) {
@@ -92,9 +92,9 @@ bool choose_file(ToolState& state, const std::u16string& path) {
   }
   state.document.reset();
   uint32_t code_page = 0;
-  Result result = ProfileOpen(path, state.document, code_page);
-  if (result != kOk) {
-    if (result == kWideFileRefused) {
+  profile::Result result = profile::ProfileOpen(path, state.document, code_page);
+  if (result != profile::kOk) {
+    if (result == profile::kWideFileRefused) {
       ShowMessage(kMessageCodeNotSupported);
     } else {
       ShowSystemError(result);

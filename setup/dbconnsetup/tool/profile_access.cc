@@ -12,10 +12,10 @@ constexpr size_t kLongestServerEntry = 1022;
 constexpr uint32_t kDataSourceCapacity = 64;
 
 // Every read or write opens the file first when no document is open.
-ProfileDocument* document_of(ToolState& state) {
+profile::ProfileDocument* document_of(ToolState& state) {
   if (state.document == nullptr && !state.filePath.empty()) {
     uint32_t code_page = 0;
-    if (ProfileOpen(state.filePath, state.document, code_page) != kOk) state.document.reset();
+    if (profile::ProfileOpen(state.filePath, state.document, code_page) != profile::kOk) state.document.reset();
   }
   return state.document.get();
 }
@@ -24,7 +24,7 @@ ProfileDocument* document_of(ToolState& state) {
 
 KeyValue read_key(ToolState& state, std::u16string_view section, std::u16string_view key, uint32_t capacity) {
   std::u16string buffer(capacity, u'\0');
-  uint32_t count = ProfileGetString(document_of(state), section, key, std::u16string(kMissing).c_str(),
+  uint32_t count = profile::ProfileGetString(document_of(state), section, key, std::u16string(kMissing).c_str(),
                                     buffer.data(), capacity);
   buffer.resize(count);
   if (capacity > 0 && count == capacity - 1) ShowMessage(kMessageReadTooSmall);
@@ -33,27 +33,27 @@ KeyValue read_key(ToolState& state, std::u16string_view section, std::u16string_
 }
 
 void write_key(ToolState& state, std::u16string_view section, std::u16string_view key, std::u16string_view value) {
-  if (ProfileWriteString(document_of(state), section, key, value) != 1) ShowMessage(kMessageWriteFailed);
+  if (profile::ProfileWriteString(document_of(state), section, key, value) != 1) ShowMessage(kMessageWriteFailed);
 }
 
 bool has_section(ToolState& state, std::u16string_view section) {
   char16_t lines[4] = {};
-  return ProfileGetSection(document_of(state), section, lines, 4) > 0;
+  return profile::ProfileGetSection(document_of(state), section, lines, 4) > 0;
 }
 
 bool save_document(ToolState& state) {
-  ProfileDocument* document = document_of(state);
+  profile::ProfileDocument* document = document_of(state);
   if (document == nullptr) {
-    ShowSystemError(kUnexpected);
+    ShowSystemError(profile::kUnexpected);
     return false;
   }
-  if (ProfileChangedOnDisk(document) &&
+  if (profile::ProfileChangedOnDisk(document) &&
       ShowMessage(kMessageChangedOnDisk, {platform::os::BoxButtons::kYesNo, platform::os::BoxIcon::kWarning,
                                           false}) != platform::os::BoxAnswer::kYes) {
     return false;
   }
-  uint32_t code_page = state.fileCodePage == static_cast<int32_t>(kUtf8CodePage) ? kUtf8CodePage : kAnsiCodePage;
-  if (Result result = ProfileSave(document, state.filePath, code_page); result != kOk) {
+  uint32_t code_page = state.fileCodePage == static_cast<int32_t>(profile::kUtf8CodePage) ? profile::kUtf8CodePage : profile::kAnsiCodePage;
+  if (profile::Result result = profile::ProfileSave(document, state.filePath, code_page); result != profile::kOk) {
     ShowSystemError(result);
     return false;
   }
@@ -64,7 +64,7 @@ std::vector<std::u16string> configured_servers(ToolState& state, bool& complete)
   complete = true;
   std::vector<std::u16string> servers;
   std::u16string list(kServerListCapacity, u'\0');
-  uint32_t count = ProfileGetSection(document_of(state), u"SERVER LIST", list.data(), kServerListCapacity);
+  uint32_t count = profile::ProfileGetSection(document_of(state), u"SERVER LIST", list.data(), kServerListCapacity);
   list.resize(count);
   for (size_t start = 0; start < list.size() && list[start] != u'\0';) {
     size_t end = list.find(u'\0', start);
@@ -77,7 +77,7 @@ std::vector<std::u16string> configured_servers(ToolState& state, bool& complete)
     }
     std::u16string name(entry.substr(0, entry.find(u'=')));
     // Comments and empty lines of the section name no server.
-    if (name == kVerbatimKey) continue;
+    if (name == profile::kVerbatimKey) continue;
     // A server without a section of its own reads as the empty text, which
     // is not "unknown": it counts as configured.
     if (read_key(state, name, u"@SQL_DATASRC", kDataSourceCapacity).present) servers.push_back(name);

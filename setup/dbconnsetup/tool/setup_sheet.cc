@@ -29,7 +29,7 @@ std::u16string help_file() {
 // system-error messages.
 void sheet_initialized(ui::WindowHandle sheet, intptr_t parameter) {
   auto* state = reinterpret_cast<ToolState*>(parameter);
-  ui::set_window_title(sheet, wide_text(state->fileCodePage == static_cast<int32_t>(kUtf8CodePage) ? kTitleUtf8
+  ui::set_window_title(sheet, wide_text(state->fileCodePage == static_cast<int32_t>(profile::kUtf8CodePage) ? kTitleUtf8
                                                                                                    : kTitleAnsi));
   state->sheetWindow = sheet;
 }

@@ -46,8 +46,8 @@ platform::os::BoxAnswer ShowMessage(uint32_t text_id, platform::os::BoxStyle sty
   return platform::os::message_box(tool_text(text_id), tool_text(caption_of(text_id)), style);
 }
 
-void ShowSystemError(Result code) {
-  uint32_t error = win32_error_of(code);
+void ShowSystemError(profile::Result code) {
+  uint32_t error = profile::win32_error_of(code);
   std::string text = error == platform::os::kErrorNoUnicodeTranslation ? std::string(tool_text(kMessageUnicodeCharacter))
                      : error != 0                                      ? system_text(error)
                                                                        : "error " + std::to_string(code);

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "platform/ui/windows/window.h"
-#include "setup/dbconnsetup/profile/profile_document.h"
+#include "platform/profile/profile_document.h"
 
 namespace dbconnsetup {
+
+// The profile document library the tool edits its file with.
+namespace profile = platform::profile;
 
 inline constexpr int32_t kCodePageUndecided = -1;
 inline constexpr size_t kMaxFilePath = 519;
@@ -34,7 +37,7 @@ struct ServerPageState {
 struct ToolState {
   std::u16string filePath;  // empty until the file-name dialog succeeds
   int32_t fileCodePage = kCodePageUndecided;
-  std::unique_ptr<ProfileDocument> document;
+  std::unique_ptr<profile::ProfileDocument> document;
   platform::ui::WindowHandle sheetWindow = nullptr;
   std::u16string helpFile;
   // The last verdicts of the Server Info and Default Connection Info checks.

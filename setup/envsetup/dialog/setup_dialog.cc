@@ -6,7 +6,7 @@
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/messages/message_box_flags.h"
 #include "platform/os/settings/registry.h"
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 #include "setup/envsetup/file/option_names.h"
 #include "setup/envsetup/file/setup_texts.h"
 
@@ -201,13 +201,13 @@ intptr_t run_setup_dialog(SetupSession& session) {
 
 void split_line(std::u16string_view line, std::u16string& name, std::u16string& value) {
   size_t equals = line.find(u'=');
-  name = setup::trim_blanks(line.substr(0, equals));
-  value = equals == std::u16string_view::npos ? u"" : std::u16string(setup::trim_blanks(line.substr(equals + 1)));
+  name = platform::os::trim_blanks(line.substr(0, equals));
+  value = equals == std::u16string_view::npos ? u"" : std::u16string(platform::os::trim_blanks(line.substr(equals + 1)));
 }
 
 std::u16string shown_section_name(SetupSession& session) {
   if (session.currentTab == 0) return {};
-  return std::u16string(setup::trim_blanks(ui::item_text(session.dialog, kSectionBox)));
+  return std::u16string(platform::os::trim_blanks(ui::item_text(session.dialog, kSectionBox)));
 }
 
 ZevSection* shown_section(SetupSession& session) {
@@ -215,7 +215,7 @@ ZevSection* shown_section(SetupSession& session) {
   std::u16string name = shown_section_name(session);
   if (name.empty()) return nullptr;
   for (auto& section : session.file.sections) {
-    if (setup::same_name(section.name, name)) return &section;
+    if (platform::os::same_name(section.name, name)) return &section;
   }
   return nullptr;
 }

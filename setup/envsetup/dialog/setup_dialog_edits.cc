@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 #include "setup/envsetup/dialog/setup_dialog.h"
 
 namespace envsetup {
@@ -40,7 +40,7 @@ void replace_list_line(SetupSession& session, const std::u16string& name, const 
   for (size_t at = lines.size(); at-- > 0;) {
     std::u16string line_name, line_value;
     split_line(lines[at], line_name, line_value);
-    if (setup::same_name(line_name, name)) send(session, list, ui::kListDeleteStringMessage, at);
+    if (platform::os::same_name(line_name, name)) send(session, list, ui::kListDeleteStringMessage, at);
   }
   send(session, list, ui::kListAddStringMessage, 0, reinterpret_cast<intptr_t>(line.c_str()));
 }
@@ -77,8 +77,8 @@ void set_entry(SetupSession& session) {
     focus(session, kSectionBox);
     return;
   }
-  std::u16string name(setup::trim_blanks(ui::item_text(session.dialog, kNameBox)));
-  std::u16string value(setup::trim_blanks(ui::item_text(session.dialog, kValueField)));
+  std::u16string name(platform::os::trim_blanks(ui::item_text(session.dialog, kNameBox)));
+  std::u16string value(platform::os::trim_blanks(ui::item_text(session.dialog, kValueField)));
   if (name.empty()) return focus(session, kNameBox);
   if (name.find(u'=') != std::u16string::npos) return;
   if (value.empty()) return focus(session, kValueField);
@@ -87,7 +87,7 @@ void set_entry(SetupSession& session) {
   std::u16string line = name + u"=" + value;
   replace_list_line(session, name, line);
   ZevSection& section = section_to_set(session, section_name);
-  auto same = [&](const ZevEntry& entry) { return setup::same_name(entry.name, name); };
+  auto same = [&](const ZevEntry& entry) { return platform::os::same_name(entry.name, name); };
   auto existing = std::find_if(section.entries.begin(), section.entries.end(), same);
   if (existing != section.entries.end()) {
     existing->value = value;

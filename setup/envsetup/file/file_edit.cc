@@ -11,7 +11,7 @@
 #include "platform/os/files/file_replace.h"
 #include "platform/os/files/whole_file.h"
 #include "platform/os/messages/message_box_flags.h"
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 #include "setup/envsetup/file/file_text.h"
 #include "setup/envsetup/file/initialization_file.h"
 #include "setup/envsetup/file/setup_texts.h"
@@ -41,7 +41,7 @@ class FileScanner {
 
   LineBounds line_at(size_t start) const {
     LineBounds line{start, start, start, start};
-    while (line.text < data_.size() && setup::is_blank(data_[line.text])) ++line.text;
+    while (line.text < data_.size() && platform::os::is_blank(data_[line.text])) ++line.text;
     line.end = line.text;
     while (line.end < data_.size() && data_[line.end] != '\r' && data_[line.end] != '\n') {
       line.end += character_length(code_page_, data_, line.end);
@@ -67,7 +67,7 @@ class FileScanner {
   std::string_view header_name(const LineBounds& line) const {
     size_t close = find(']', line.text + 1, line.end);
     if (close == std::string_view::npos) return {};
-    return setup::trim_blanks(data_.substr(line.text + 1, close - line.text - 1));
+    return platform::os::trim_blanks(data_.substr(line.text + 1, close - line.text - 1));
   }
 
   // The name of an entry line: empty for a comment or a line without "=".
@@ -77,7 +77,7 @@ class FileScanner {
     if (line.text >= line.end || data_[line.text] == ';') return {};
     size_t equals = find('=', line.text, line.end);
     if (equals == std::string_view::npos) return {};
-    return setup::trim_blanks(data_.substr(line.text, equals - line.text));
+    return platform::os::trim_blanks(data_.substr(line.text, equals - line.text));
   }
 
   // The offset of the next "[" line's "[" from `start`, or the end.

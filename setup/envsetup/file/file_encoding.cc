@@ -6,7 +6,7 @@
 #include "platform/os/codepages/code_page.h"
 #include "platform/os/codepages/lead_bytes.h"
 #include "platform/os/messages/message_box_flags.h"
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 #include "setup/envsetup/file/file_text.h"
 #include "setup/envsetup/file/initialization_file.h"
 #include "setup/envsetup/file/setup_texts.h"
@@ -69,14 +69,14 @@ bool yZevCompare(int32_t code_page, std::string_view file_name_bytes, std::strin
                  std::u16string_view wanted_utf16) {
   if (code_page == kUtf8File) {
     auto name = platform::os::utf8_to_utf16(file_name_bytes);
-    return name && setup::same_name(*name, wanted_utf16);
+    return name && platform::os::same_name(*name, wanted_utf16);
   }
   if (file_name_bytes.size() != wanted.size()) return false;
   for (size_t at = 0; at < wanted.size();) {
     size_t length = character_length(code_page, file_name_bytes, at);
     if (length == 2) {
       if (file_name_bytes.substr(at, 2) != wanted.substr(at, 2)) return false;
-    } else if (setup::ascii_upper(file_name_bytes[at]) != setup::ascii_upper(wanted[at])) {
+    } else if (platform::os::ascii_upper(file_name_bytes[at]) != platform::os::ascii_upper(wanted[at])) {
       return false;
     }
     at += length;

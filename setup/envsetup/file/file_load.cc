@@ -6,7 +6,7 @@
 #include "platform/os/files/file_path.h"
 #include "platform/os/files/whole_file.h"
 #include "platform/os/messages/message_box_flags.h"
-#include "setup/common/setting_text.h"
+#include "platform/os/settings/setting_text.h"
 #include "setup/envsetup/file/file_text.h"
 #include "setup/envsetup/file/initialization_file.h"
 #include "setup/envsetup/file/setup_texts.h"
@@ -14,8 +14,8 @@
 namespace envsetup {
 namespace {
 
-using setup::same_name;
-using setup::trim_blanks;
+using platform::os::same_name;
+using platform::os::trim_blanks;
 
 ZevEntry* entry_named(ZevSection& section, std::u16string_view name) {
   for (auto& entry : section.entries) {

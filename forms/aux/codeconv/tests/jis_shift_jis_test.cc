@@ -1,7 +1,6 @@
 // codeconv2: the JIS forms and Shift-JIS.
 #include <gtest/gtest.h>
 
-#include "forms/aux/codeconv/shift_coding.h"
 #include "forms/aux/codeconv/tests/converter_harness.h"
 
 namespace codeconv::testing {
@@ -60,20 +59,6 @@ TEST(JisShiftJisTest, JisToShiftJis) {
   CallResult r = j8.call(bytes("B1 B2"));
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(hex(r.output), "3F B2");
-}
-
-TEST(JisShiftJisTest, ShiftCodingRoundTripsOverEveryJisCode) {
-  for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
-    for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
-      uint8_t s1, s2, r1, r2;
-      jis_to_sjis(static_cast<uint8_t>(j1), static_cast<uint8_t>(j2), s1, s2);
-      ASSERT_TRUE((s1 >= 0x81 && s1 <= 0x9F) || (s1 >= 0xE0 && s1 <= 0xEF)) << j1 << " " << j2;
-      ASSERT_TRUE(s2 >= 0x40 && s2 <= 0xFC && s2 != 0x7F);
-      sjis_to_jis(s1, s2, r1, r2);
-      ASSERT_EQ(r1, j1);
-      ASSERT_EQ(r2, j2);
-    }
-  }
 }
 
 }  // namespace

@@ -5,15 +5,15 @@
 #include "forms/engine/formdefs/conversion/code_rules.h"
 #include "forms/engine/formdefs/conversion/converter_call.h"
 #include "forms/engine/formdefs/formdefs.h"
-#include "outside/iconvbridge/ymk_euc.h"
-#include "outside/iconvbridge/ymk_tables.h"
+#include "platform/codesets/ymk_euc.h"
+#include "platform/codesets/ymk_tables.h"
 
 using namespace formdefs;
-using iconvbridge::EucCharacter;
-using iconvbridge::euc_to_ymk;
-using iconvbridge::read_euc_character;
-using iconvbridge::sjis_to_jis;
-using iconvbridge::ymk_to_euc;
+using platform::codesets::EucCharacter;
+using platform::codesets::euc_to_ymk;
+using platform::codesets::read_euc_character;
+using platform::codesets::sjis_to_jis;
+using platform::codesets::ymk_to_euc;
 
 namespace {
 
@@ -60,7 +60,7 @@ int32_t ymk_to_euc_own(const ConverterCall& call, TextWriter& out) {
       ++i;
     } else if (!double_state) {
       if (!call.selector_valid()) return kInvalidSource;
-      if (const auto mapped = iconvbridge::ymk_single_to_sjis(b, call.kana())) {
+      if (const auto mapped = platform::codesets::ymk_single_to_sjis(b, call.kana())) {
         step = put_euc_single(*mapped, shifts, out) ? 0 : kInvalidSource;
       } else {
         const bool usable = form != kSingleText || !is_sjis_lead(static_cast<uint8_t>(single_substitute[0]));
@@ -94,7 +94,7 @@ int32_t ymk_to_euc_own(const ConverterCall& call, TextWriter& out) {
 // One single byte of an EUC source (after its 0x8E) to YMK.
 int32_t put_ymk_single(const ConverterCall& call, uint8_t b, TextWriter& out, int32_t& flags) {
   if ((b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) return kInvalidSource;
-  if (const auto mapped = iconvbridge::sjis_single_to_ymk(b, call.kana())) {
+  if (const auto mapped = platform::codesets::sjis_single_to_ymk(b, call.kana())) {
     return out.put(*mapped) ? 0 : kInvalidSource;
   }
   return put_substitute(out, text_or_empty(call.single_substitute), true, flags);
@@ -186,7 +186,7 @@ int32_t put_euc_as_sjis(const ConverterCall& call, const EucCharacter& c, TextWr
     const char* substitute = text_or_empty(call.double_substitute);
     return put_substitute(out, substitute, is_sjis_substitute(substitute), flags);
   }
-  const uint16_t sjis = iconvbridge::jis_to_sjis(jis);
+  const uint16_t sjis = platform::codesets::jis_to_sjis(jis);
   return out.put_pair(static_cast<uint8_t>(sjis >> 8), static_cast<uint8_t>(sjis)) ? 0 : kInvalidSource;
 }
 
@@ -209,7 +209,7 @@ int32_t euc_to_sjis_own(const ConverterCall& call, TextWriter& out) {
       ++i;
     } else if (i + 1 < call.length && is_euc_byte(b) && is_euc_byte(call.source[i + 1])) {
       // The common case, a JIS X 0208 character.
-      const uint16_t sjis = iconvbridge::jis_to_sjis(static_cast<uint16_t>((b << 8 | call.source[i + 1]) & 0x7F7F));
+      const uint16_t sjis = platform::codesets::jis_to_sjis(static_cast<uint16_t>((b << 8 | call.source[i + 1]) & 0x7F7F));
       step = out.put_pair(static_cast<uint8_t>(sjis >> 8), static_cast<uint8_t>(sjis)) ? 0 : kInvalidSource;
       i += 2;
     } else {

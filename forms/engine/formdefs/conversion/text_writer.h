@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "outside/iconvbridge/ymk_euc.h"
-#include "outside/iconvbridge/ymk_tables.h"
+#include "platform/codesets/ymk_euc.h"
+#include "platform/codesets/ymk_tables.h"
 
 namespace formdefs {
 
@@ -68,8 +68,8 @@ inline constexpr uint8_t kDoubleText = 2;
 inline constexpr uint8_t kMixedText = 3;
 inline constexpr uint8_t kSingleShiftEuc = 0x10;
 
-using iconvbridge::is_euc_byte;
-using iconvbridge::is_sjis_lead;
-using iconvbridge::is_sjis_trail;
+using platform::codesets::is_euc_byte;
+using platform::codesets::is_sjis_lead;
+using platform::codesets::is_sjis_trail;
 
 }  // namespace formdefs

@@ -7,10 +7,10 @@
 #include "forms/engine/formdefs/conversion/converter_call.h"
 #include "forms/engine/formdefs/conversion/library_entries.h"
 #include "forms/engine/formdefs/formdefs.h"
-#include "outside/iconvbridge/ymk_tables.h"
+#include "platform/codesets/ymk_tables.h"
 
 using namespace formdefs;
-using iconvbridge::DoubleResult;
+using platform::codesets::DoubleResult;
 
 namespace {
 
@@ -31,7 +31,7 @@ int32_t ymk_to_sjis_own(const ConverterCall& call, TextWriter& out) {
     int32_t step = 0;
     if (!double_state || (form == kMixedText && b == 0)) {
       if (!call.selector_valid()) return kInvalidSource;
-      if (const auto mapped = iconvbridge::ymk_single_to_sjis(b, call.kana())) {
+      if (const auto mapped = platform::codesets::ymk_single_to_sjis(b, call.kana())) {
         if (!out.put(*mapped)) return kInvalidSource;
       } else {
         step = put_substitute(out, single_substitute,
@@ -48,7 +48,7 @@ int32_t ymk_to_sjis_own(const ConverterCall& call, TextWriter& out) {
       if (i + 1 >= call.length) return kInvalidSource;
       uint16_t sjis = 0;
       const DoubleResult r =
-          iconvbridge::ymk_double_to_sjis(static_cast<uint16_t>(b << 8 | call.source[i + 1]), sjis);
+          platform::codesets::ymk_double_to_sjis(static_cast<uint16_t>(b << 8 | call.source[i + 1]), sjis);
       if (r == DoubleResult::kInvalid) return kInvalidSource;
       if (r == DoubleResult::kConverted) {
         if (!out.put_pair(static_cast<uint8_t>(sjis >> 8), static_cast<uint8_t>(sjis))) return kInvalidSource;
@@ -64,7 +64,7 @@ int32_t ymk_to_sjis_own(const ConverterCall& call, TextWriter& out) {
 
 // One Shift JIS single byte to YMK.
 int32_t put_single_ymk(const ConverterCall& call, uint8_t b, TextWriter& out, int32_t& flags) {
-  if (const auto mapped = iconvbridge::sjis_single_to_ymk(b, call.kana())) {
+  if (const auto mapped = platform::codesets::sjis_single_to_ymk(b, call.kana())) {
     return out.put(*mapped) ? 0 : kInvalidSource;
   }
   const char* substitute = text_or_empty(call.single_substitute);
@@ -74,7 +74,7 @@ int32_t put_single_ymk(const ConverterCall& call, uint8_t b, TextWriter& out, in
 // One Shift JIS pair to YMK.
 int32_t put_double_ymk(uint8_t lead, uint8_t trail, TextWriter& out) {
   uint16_t ymk = 0;
-  if (!iconvbridge::sjis_to_ymk_double(lead, trail, ymk)) return kInvalidSource;
+  if (!platform::codesets::sjis_to_ymk_double(lead, trail, ymk)) return kInvalidSource;
   return out.put_pair(static_cast<uint8_t>(ymk >> 8), static_cast<uint8_t>(ymk)) ? 0 : kInvalidSource;
 }
 
@@ -111,7 +111,7 @@ int32_t sjis_to_ymk_own(const ConverterCall& call, TextWriter& out) {
 
 // YMK double-byte code to JIS by the own rules: 0, 1 no equivalent, -1.
 int32_t own_ymk_to_jis(uint16_t ymk, uint16_t& jis) {
-  switch (iconvbridge::ymk_double_to_jis(ymk, jis)) {
+  switch (platform::codesets::ymk_double_to_jis(ymk, jis)) {
     case DoubleResult::kConverted: return 0;
     case DoubleResult::kNoEquivalent: return 1;
     default: return kInvalidSource;

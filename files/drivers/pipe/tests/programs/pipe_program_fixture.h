@@ -1,6 +1,6 @@
 // The end-to-end programs' run unit: the running program's control area as
 // the core knows it, the real native entries in the vector (the sequential
-// driver QTR5VSEQ, the text print driver QTR5PTXT) and a folder of pipes.
+// driver QTR5VSEQ) and a folder of pipes.
 #pragma once
 
 #include <cstring>

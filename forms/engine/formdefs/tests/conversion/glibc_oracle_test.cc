@@ -9,7 +9,7 @@
 #include <string>
 
 #include "forms/engine/formdefs/tests/conversion/converter_runner.h"
-#include "outside/iconvbridge/ymk_tables.h"
+#include "platform/codesets/ymk_tables.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_P(GlibcOracleTest, JisCharactersThroughYmkMatchGlibc) {
     const uint16_t jis = static_cast<uint16_t>((static_cast<uint8_t>((*euc)[i]) << 8 |
                                                 static_cast<uint8_t>((*euc)[i + 1])) & 0x7F7F);
     uint16_t expected = 0;
-    if (const auto exception = iconvbridge::exception_ymk_of_jis(jis)) expected = *exception;
+    if (const auto exception = platform::codesets::exception_ymk_of_jis(jis)) expected = *exception;
     else expected = jis == 0x2121 ? 0x4040 : static_cast<uint16_t>(jis | 0x8080);
     ASSERT_EQ(code, expected) << std::hex << "JIS " << jis;
   }
@@ -76,7 +76,7 @@ TEST_P(GlibcOracleTest, JisCharactersThroughYmkMatchGlibc) {
   std::string ymk_back = ymk.bytes;
   for (size_t i = 0; i < ymk_back.size(); i += 2) {
     const uint16_t code = static_cast<uint16_t>(static_cast<uint8_t>((*euc)[i]) << 8 | static_cast<uint8_t>((*euc)[i + 1]));
-    if (const auto own = iconvbridge::table_ymk_of_euc(code, false)) {
+    if (const auto own = platform::codesets::table_ymk_of_euc(code, false)) {
       ymk_back[i] = static_cast<char>(*own >> 8);
       ymk_back[i + 1] = static_cast<char>(*own);
     }
@@ -100,7 +100,7 @@ TEST_P(GlibcOracleTest, EverySingleByteEntryBothWaysAndHalfWidthKana) {
       // The library is not told the text form: it reads these as the shift
       // bytes of mixed text.
       if (method == 1 && (b == 0x28 || b == 0x29)) continue;
-      const auto sjis = iconvbridge::ymk_single_to_sjis(static_cast<uint8_t>(b), kana);
+      const auto sjis = platform::codesets::ymk_single_to_sjis(static_cast<uint8_t>(b), kana);
       const std::string ymk(1, static_cast<char>(b));
       const auto forward = run(ebymktosjis, ymk, selector, 1, method, context, 4, "?");
       if (!sjis) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "forms/engine/formdefs/tests/conversion/converter_runner.h"
-#include "outside/iconvbridge/ymk_tables.h"
+#include "platform/codesets/ymk_tables.h"
 #include "testing/scoped_env.h"
 
 namespace {
@@ -124,7 +124,7 @@ TEST(EucTablesTest, EveryTableEntryComesBackWithBothMethods) {
   size_t in_a = 0, in_b = 0;
   for (unsigned row = 0x41; row <= 0xFE; ++row) {
     for (unsigned cell = 0xA1; cell <= 0xFE; ++cell) {
-      const auto euc = iconvbridge::table_euc_of_ymk(static_cast<uint16_t>(row << 8 | cell));
+      const auto euc = platform::codesets::table_euc_of_ymk(static_cast<uint16_t>(row << 8 | cell));
       if (!euc) continue;
       ++(euc->supplementary ? in_b : in_a);
       ymk += static_cast<char>(row);
