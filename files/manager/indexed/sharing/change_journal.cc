@@ -18,8 +18,11 @@ namespace {
 namespace os = platform::os;
 
 constexpr uint8_t kMagic[4] = {'V', 'X', 'K', 'J'};
-constexpr uint32_t kVersion = 1;
-constexpr uint32_t kHeadSize = 40;
+// Version 1 (40-byte head, no interval number) is still read: a process of
+// an earlier build may have left one.
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kFirstVersionHeadSize = 40;
+constexpr uint32_t kHeadSize = 48;
 constexpr uint32_t kEntryHead = 12;
 
 void put_le64(uint8_t* p, uint64_t v) {
@@ -37,16 +40,29 @@ uint32_t checksum(const uint8_t* bytes, size_t length, uint32_t hash = kHashBasi
   return hash;
 }
 
+// The checksum an entry's starts from: an entry of an earlier interval
+// left beyond the end of a reused side file does not check with the
+// interval's number in it.
+uint32_t entry_basis(uint64_t interval) {
+  uint8_t bytes[8];
+  put_le64(bytes, interval);
+  return checksum(bytes, 8);
+}
+
 // An entry's checksum covers its number, its length and its bytes.
-void seal_entry(uint8_t* entry) {
-  put_le32(entry + 8, checksum(entry + kEntryHead, get_le32(entry + 4), checksum(entry, 8)));
+uint32_t entry_checksum(const uint8_t* entry, const uint8_t* bytes, uint32_t length, uint32_t basis) {
+  return checksum(bytes, length, checksum(entry, 8, basis));
+}
+
+void seal_entry(uint8_t* entry, uint32_t basis) {
+  put_le32(entry + 8, entry_checksum(entry, entry + kEntryHead, get_le32(entry + 4), basis));
 }
 
 // Seals the entries of `entries` that begin at `starts`. Each byte of a
 // checksum waits for the multiply of the byte before, so one entry at a
 // time leaves the multiplier idle most cycles: entries of the same length
 // are summed eight side by side, with the values one at a time gives.
-void seal_entries(uint8_t* entries, std::span<const size_t> starts) {
+void seal_entries(uint8_t* entries, std::span<const size_t> starts, uint32_t basis) {
   constexpr size_t kLanes = 8;
   size_t first = 0;
   for (; first + kLanes <= starts.size(); first += kLanes) {
@@ -58,18 +74,18 @@ void seal_entries(uint8_t* entries, std::span<const size_t> starts) {
       same_length = same_length && get_le32(lane[k] + 4) == length;
     }
     if (!same_length) {
-      for (uint8_t* entry : lane) seal_entry(entry);
+      for (uint8_t* entry : lane) seal_entry(entry, basis);
       continue;
     }
     uint32_t hash[kLanes];
-    for (size_t k = 0; k < kLanes; ++k) hash[k] = checksum(lane[k], 8);
+    for (size_t k = 0; k < kLanes; ++k) hash[k] = checksum(lane[k], 8, basis);
     for (uint32_t i = kEntryHead; i < kEntryHead + length; ++i) {
 #pragma GCC unroll 8
       for (size_t k = 0; k < kLanes; ++k) hash[k] = (hash[k] ^ lane[k][i]) * kHashPrime;
     }
     for (size_t k = 0; k < kLanes; ++k) put_le32(lane[k] + 8, hash[k]);
   }
-  for (; first < starts.size(); ++first) seal_entry(entries + starts[first]);
+  for (; first < starts.size(); ++first) seal_entry(entries + starts[first], basis);
 }
 
 IndexedFileState* indexed_state_of(FmFile& file) {
@@ -81,6 +97,9 @@ struct Head {
   uint32_t block_length = 0;
   uint64_t base_size = 0;
   os::FileIdentity identity{};
+  uint64_t interval = 0;   // which of the side file's intervals its entries belong to
+  uint32_t size = kHeadSize;
+  uint32_t basis = kHashBasis;  // where the checksums of its entries start
 };
 
 void encode_head(const Head& head, uint8_t* p) {
@@ -91,11 +110,25 @@ void encode_head(const Head& head, uint8_t* p) {
   put_le64(p + 12, head.base_size);
   put_le64(p + 20, head.identity.device);
   put_le64(p + 28, head.identity.inode);
-  put_le32(p + 36, checksum(p, 36));
+  put_le64(p + 36, head.interval);
+  put_le32(p + 44, checksum(p, 44));
 }
 
-bool decode_head(const uint8_t* p, Head& head) {
-  if (!std::equal(kMagic, kMagic + 4, p) || get_le32(p + 4) != kVersion || get_le32(p + 36) != checksum(p, 36)) {
+// `p` holds the side file's first `length` bytes (up to kHeadSize).
+bool decode_head(const uint8_t* p, uint32_t length, Head& head) {
+  if (length < kFirstVersionHeadSize || !std::equal(kMagic, kMagic + 4, p)) return false;
+  uint32_t version = get_le32(p + 4);
+  if (version == 1) {
+    if (get_le32(p + 36) != checksum(p, 36)) return false;
+    head.interval = 0;
+    head.size = kFirstVersionHeadSize;
+    head.basis = kHashBasis;
+  } else if (version == kVersion) {
+    if (length < kHeadSize || get_le32(p + 44) != checksum(p, 44)) return false;
+    head.interval = get_le64(p + 36);
+    head.size = kHeadSize;
+    head.basis = entry_basis(head.interval);
+  } else {
     return false;
   }
   head.block_length = get_le32(p + 8);
@@ -107,25 +140,39 @@ bool decode_head(const uint8_t* p, Head& head) {
 // A failure of the side file is answered as a failed write of the data file.
 FmResultCode system_failure() { return system_error_code(os::windows_error_from_errno(errno)); }
 
-// Makes the side file with its head; the data file's size when it was
-// last whole is the one recorded.
-FmResultCode create_journal(FmFile& file, ChangeJournal& journal) {
+void close_and_delete(const FmFile& file, ChangeJournal& journal) {
+  if (journal.handle == os::kInvalidFile) return;
+  os::file_close(journal.handle);
+  journal.handle = os::kInvalidFile;
+  journal.end = 0;
+  os::file_delete(journal_name(file));
+}
+
+// Starts the journal of an interval: the head, with the data file's size
+// when it was last whole, goes at the start of the side file, which is
+// made first unless an earlier interval left it (emptied) for reuse. Its
+// pages are then written over instead of allocated anew: entries of the
+// earlier interval beyond the new end do not check under the new head.
+FmResultCode begin_interval(FmFile& file, ChangeJournal& journal) {
+  bool made = journal.handle == os::kInvalidFile;
+  if (made) {
+    journal.handle =
+        os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
+    if (journal.handle == os::kInvalidFile) return system_failure();
+  }
   Head head;
   head.block_length = file.block_length;
   head.base_size = journal.base_size;
+  head.interval = ++journal.interval;
   if (auto identity = os::file_identity(file.os.handle)) head.identity = *identity;
-  os::FileHandle handle =
-      os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
-  if (handle == os::kInvalidFile) return system_failure();
   uint8_t bytes[kHeadSize];
   encode_head(head, bytes);
-  if (!os::file_write_at(handle, 0, bytes, kHeadSize)) {
+  if (!os::file_write_at(journal.handle, 0, bytes, kHeadSize)) {
     FmResultCode code = system_failure();
-    os::file_close(handle);
-    os::file_delete(journal_name(file));
+    close_and_delete(file, journal);
     return code;
   }
-  journal.handle = handle;
+  journal.basis = entry_basis(head.interval);
   journal.end = kHeadSize;
   return kFmOk;
 }
@@ -152,11 +199,13 @@ FmResultCode add_entry(FmFile& file, const ChangeJournal& journal, uint32_t numb
   return kFmOk;
 }
 
-// Writes `entries` at the side file's end, making the side file first.
-FmResultCode append_entries(FmFile& file, ChangeJournal& journal, const std::vector<uint8_t>& entries) {
-  if (journal.handle == os::kInvalidFile) {
-    if (FmResultCode code = create_journal(file, journal); code != kFmOk) return code;
-  }
+// The journal of the interval, its head written (begin_interval).
+FmResultCode open_interval(FmFile& file, ChangeJournal& journal) {
+  return journal.end != 0 ? kFmOk : begin_interval(file, journal);
+}
+
+// Writes `entries` at the side file's end.
+FmResultCode append_entries(ChangeJournal& journal, const std::vector<uint8_t>& entries) {
   uint32_t done = 0;
   if (!os::file_write_positioned(journal.handle, journal.end, entries.data(), static_cast<uint32_t>(entries.size()),
                                  &done) ||
@@ -173,9 +222,10 @@ FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
   // went, may still flush.
   std::vector<uint8_t> entry;
   entry.reserve(kEntryHead + file.block_length);
+  if (FmResultCode code = open_interval(file, journal); code != kFmOk) return code;
   if (FmResultCode code = add_entry(file, journal, number, entry); code != kFmOk) return code;
-  seal_entry(entry.data());
-  return append_entries(file, journal, entry);
+  seal_entry(entry.data(), journal.basis);
+  return append_entries(journal, entry);
 }
 
 bool saved(const ChangeJournal& journal, uint32_t number) {
@@ -189,13 +239,6 @@ void mark_saved(ChangeJournal& journal, uint32_t number) {
   journal.saved[word] |= uint64_t{1} << (number % 64);
 }
 
-void close_and_delete(const FmFile& file, ChangeJournal& journal) {
-  if (journal.handle == os::kInvalidFile) return;
-  os::file_close(journal.handle);
-  journal.handle = os::kInvalidFile;
-  os::file_delete(journal_name(file));
-}
-
 enum class Applied { kDone, kNotThisFile, kFailed };
 
 // Puts every whole entry of the side file back into the data file and cuts
@@ -204,20 +247,22 @@ enum class Applied { kDone, kNotThisFile, kFailed };
 // kFailed: a write back failed, and the side file must stay.
 Applied apply(FmFile& file, os::FileHandle journal) {
   uint8_t head_bytes[kHeadSize];
+  uint32_t head_length = 0;
   Head head;
-  if (!os::file_read_at(journal, 0, head_bytes, kHeadSize) || !decode_head(head_bytes, head)) {
+  if (!os::file_read_positioned(journal, 0, head_bytes, kHeadSize, &head_length) ||
+      !decode_head(head_bytes, head_length, head)) {
     return Applied::kNotThisFile;
   }
   auto identity = os::file_identity(file.os.handle);
   if (!identity || !(*identity == head.identity)) return Applied::kNotThisFile;
   std::vector<uint8_t> bytes(head.block_length);
   uint8_t entry[kEntryHead];
-  for (uint64_t at = kHeadSize;; at += kEntryHead + get_le32(entry + 4)) {
+  for (uint64_t at = head.size;; at += kEntryHead + get_le32(entry + 4)) {
     if (!os::file_read_at(journal, at, entry, kEntryHead)) break;
     uint32_t number = get_le32(entry);
     uint32_t length = get_le32(entry + 4);
     if (length > head.block_length || !os::file_read_at(journal, at + kEntryHead, bytes.data(), length)) break;
-    if (checksum(bytes.data(), length, checksum(entry, 8)) != get_le32(entry + 8)) break;
+    if (entry_checksum(entry, bytes.data(), length, head.basis) != get_le32(entry + 8)) break;
     if (!os::file_write_at(file.os.handle, uint64_t{number} * head.block_length, bytes.data(), length)) {
       return Applied::kFailed;
     }
@@ -289,8 +334,9 @@ FmResultCode journal_before_flush(FmFile& file, std::span<const uint32_t> blocks
   std::vector<size_t> starts;
   auto append = [&] {
     if (entries.empty()) return kFmOk;
-    seal_entries(entries.data(), starts);
-    if (FmResultCode code = append_entries(file, *journal, entries); code != kFmOk) return code;
+    if (FmResultCode code = open_interval(file, *journal); code != kFmOk) return code;
+    seal_entries(entries.data(), starts, journal->basis);
+    if (FmResultCode code = append_entries(*journal, entries); code != kFmOk) return code;
     for (uint32_t block : taken) mark_saved(*journal, block);
     entries.clear();
     taken.clear();
@@ -317,10 +363,21 @@ bool journal_undoes_writes(const FmFile& file) {
   return journal.started && !journal.unprotected && named;
 }
 
-void journal_commit() {
+void journal_commit(bool keep_side_file) {
   FmFile& file = *current_file().file;
   ChangeJournal& journal = file_state().journal;
-  close_and_delete(file, journal);
+  if (!keep_side_file) {
+    close_and_delete(file, journal);
+  } else if (journal.end != 0) {
+    // A head that does not check: the side file then holds nothing to put
+    // back, whatever lies beyond it.
+    const uint8_t nothing[kHeadSize] = {};
+    if (os::file_write_at(journal.handle, 0, nothing, kHeadSize)) {
+      journal.end = 0;
+    } else {
+      close_and_delete(file, journal);
+    }
+  }
   journal.started = false;
   journal.unprotected = false;
   journal.saved.clear();
