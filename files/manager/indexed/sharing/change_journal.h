@@ -15,14 +15,19 @@
 // it holds old bytes only.
 //
 // Side file: a 48-byte head ("VXKJ", version 2, block length, the data
-// file's size, device and inode, the number of the interval, a checksum),
-// then one entry per block: its number, the length of its bytes, a checksum
-// (begun from the interval's number), the bytes. All numbers little-endian.
-// An entry cut short by the kill, or one that does not check (left by an
-// earlier interval of a side file written over), or a head that does not
-// check, ends what is taken: the write it preceded never happened. Version
-// 1 (a 40-byte head without the interval, checksums begun from the
-// checksum's own start) is read as well.
+// file's size, device and inode, the number of the interval, the CRC-32C of
+// the 44 bytes before), then one entry per block: its number, the length of
+// its bytes, a CRC-32C of the interval's number, the entry's number and
+// length and its bytes, then the bytes. All numbers little-endian. An entry
+// cut short by the kill, or one that does not check (left by an earlier
+// interval of a side file written over), or a head that does not check,
+// ends what is taken: the write it preceded never happened. Version 1 (a
+// 40-byte head without the interval, FNV-1a checksums) is read as well.
+//
+// A file that only this process may change keeps its side file from one
+// checkpoint to the next: each checkpoint makes its head void, and the next
+// interval writes its head and entries over the pages already there. The
+// side file goes when the file is whole at CLOSE.
 #pragma once
 
 #include <cstdint>
