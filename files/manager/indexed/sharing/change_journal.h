@@ -2,11 +2,13 @@
 // by the next process to take the file.
 //
 // Between two moments when the file is whole on disk (a change of a shared
-// file ended, an OPEN counted, a CLOSE flushed), every block the pool writes
-// over bytes the file already had is first copied, as it is on disk, into a
-// side file beside it ("<name>-journal"). Blocks written beyond the size the
-// file had are not copied: cutting the file back removes them. When the file
-// is whole again the side file is deleted. A side file found by the next
+// file ended, a checkpoint of a file held by one process, an OPEN counted,
+// a CLOSE flushed), every block the pool writes over bytes the file already
+// had is first copied, as it is on disk, into a side file beside it
+// ("<name>-journal"). Blocks written beyond the size the file had are not
+// copied: cutting the file back removes them. When the file is whole again
+// the side file is deleted, or, for a file held by this process alone, its
+// head is made void (below). A side file found by the next
 // OPEN, or under the header lock of a shared file (a live writer holds that
 // lock for the whole change), belongs to a process that died between those
 // moments: its copies go back into the file and the
