@@ -129,8 +129,17 @@ void close_and_delete(const FmFile& file, ChangeJournal& journal) {
 // pages are then written over instead of allocated anew: entries of the
 // earlier interval beyond the new end do not check under the new head.
 FmResultCode begin_interval(FmFile& file, ChangeJournal& journal) {
-  bool made = journal.handle == os::kInvalidFile;
-  if (made) {
+  // A side file no longer under its name (deleted by a process that took
+  // it for a dead one's) would protect nothing: a new one is made.
+  if (journal.handle != os::kInvalidFile) {
+    auto kept = os::file_identity(journal.handle);
+    auto named = os::file_identity(journal_name(file));
+    if (!kept || !named || !(*kept == *named)) {
+      os::file_close(journal.handle);
+      journal.handle = os::kInvalidFile;
+    }
+  }
+  if (journal.handle == os::kInvalidFile) {
     journal.handle =
         os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
     if (journal.handle == os::kInvalidFile) return system_failure();

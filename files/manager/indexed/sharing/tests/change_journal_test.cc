@@ -165,7 +165,8 @@ TEST_F(ChangeJournalTest, AnExclusiveFileGoesBackToItsOpen) {
 // its side file from one change to the next and writes the next change's
 // journal over it: a writer that dies in the second change leaves the file
 // of the first, never older bytes the first change's journal left beyond
-// the second's end.
+// the second's end. A side file deleted between the changes (as by a
+// process that took it for a dead one's) is made anew, not written unseen.
 TEST_F(ChangeJournalTest, AnExclusiveFileGoesBackToItsLastCheckpoint) {
   fill();
   const std::string before = contents();
@@ -175,8 +176,11 @@ TEST_F(ChangeJournalTest, AnExclusiveFileGoesBackToItsLastCheckpoint) {
     SetCheckpointInterval(0);
     return one_write()(f);
   };
+  bool delete_between = false;
   auto both = [&](uint32_t f) {
-    return first(f) && rewrite(f, make_record(20, "CCCC")).result == kFmOk;
+    if (!first(f)) return false;
+    if (delete_between) std::remove(scratch_.path("data.vxk-journal").c_str());
+    return rewrite(f, make_record(20, "CCCC")).result == kFmOk;
   };
   // The records in key order, one a line, as a process of its own reads them.
   auto records = [&] {
@@ -201,13 +205,16 @@ TEST_F(ChangeJournalTest, AnExclusiveFileGoesBackToItsLastCheckpoint) {
   int total = run_writer(small_blocks(true), -1, Cut::kBeforeJournal, both);
   ASSERT_GT(total, first_writes);
   ASSERT_LT(total, 250);
-  for (Cut kind : {Cut::kBeforeJournal, Cut::kAfterJournal}) {
-    for (int cut = first_writes; cut < total; ++cut) {
-      scratch_.write("data.vxk", before);
-      run_writer(small_blocks(true), cut, kind, both);
-      EXPECT_TRUE(as_before(after_next_open(), after_first)) << "cut at write " << cut;
-      EXPECT_EQ(records(), records_after_first) << "cut at write " << cut;
-      EXPECT_FALSE(journal_left()) << "cut at write " << cut;
+  for (bool deleted : {false, true}) {
+    delete_between = deleted;
+    for (Cut kind : {Cut::kBeforeJournal, Cut::kAfterJournal}) {
+      for (int cut = first_writes; cut < total; ++cut) {
+        scratch_.write("data.vxk", before);
+        run_writer(small_blocks(true), cut, kind, both);
+        EXPECT_TRUE(as_before(after_next_open(), after_first)) << "cut at write " << cut << ", deleted " << deleted;
+        EXPECT_EQ(records(), records_after_first) << "cut at write " << cut << ", deleted " << deleted;
+        EXPECT_FALSE(journal_left()) << "cut at write " << cut;
+      }
     }
   }
 }
