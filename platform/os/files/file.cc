@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <map>
@@ -220,10 +222,9 @@ bool file_write_in_signal_handler(FileHandle handle, const void* buffer, uint32_
 
 namespace {
 
-// Writes at the file pointer, or at `offset` without moving it.
-bool write_through(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done,
-                   std::optional<uint64_t> offset) {
-  *done = 0;
+// Whether a write through `handle` may go ahead: the handle has write
+// access and no write fault is injected (last_error() set otherwise).
+bool may_write(FileHandle handle) {
   if ((file_access(handle) & kAccessWrite) == 0) {
     set_last_error(EBADF);
     return false;
@@ -232,6 +233,14 @@ bool write_through(FileHandle handle, const void* buffer, uint32_t count, uint32
     set_last_error(ENOSPC);
     return false;
   }
+  return true;
+}
+
+// Writes at the file pointer, or at `offset` without moving it.
+bool write_through(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done,
+                   std::optional<uint64_t> offset) {
+  *done = 0;
+  if (!may_write(handle)) return false;
   auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
     ssize_t n = offset ? pwrite(handle, bytes + *done, count - *done, static_cast<off_t>(*offset + *done))
@@ -290,6 +299,42 @@ bool file_write_at(FileHandle handle, uint64_t offset, const void* buffer, uint3
   uint32_t done = 0;
   return file_seek(handle, static_cast<int64_t>(offset), SeekFrom::kStart, nullptr) &&
          file_write(handle, buffer, count, &done) && done == count;
+}
+
+bool file_write_pieces_at(FileHandle handle, uint64_t offset, std::span<const FileWritePiece> pieces) {
+  if (!may_write(handle)) return false;
+  constexpr size_t kPiecesPerCall = IOV_MAX;
+  iovec vectors[kPiecesPerCall];
+  size_t next = 0;       // the first piece not wholly written
+  uint32_t written = 0;  // bytes of that piece already written
+  for (;;) {
+    while (next < pieces.size() && pieces[next].count == written) {
+      written = 0;
+      ++next;
+    }
+    if (next == pieces.size()) return true;
+    size_t count = std::min(kPiecesPerCall, pieces.size() - next);
+    for (size_t i = 0; i < count; ++i) {
+      const FileWritePiece& piece = pieces[next + i];
+      uint32_t skip = i == 0 ? written : 0;
+      vectors[i] = {const_cast<char*>(static_cast<const char*>(piece.bytes)) + skip, piece.count - skip};
+    }
+    ssize_t n = pwritev(handle, vectors, static_cast<int>(count), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) set_last_error(ENOSPC);
+      return false;
+    }
+    offset += static_cast<uint64_t>(n);
+    // Step over the pieces the call wrote whole, and into the one it cut.
+    auto left = static_cast<uint64_t>(n);
+    while (next < pieces.size() && left >= pieces[next].count - written) {
+      left -= pieces[next].count - written;
+      written = 0;
+      ++next;
+    }
+    written += static_cast<uint32_t>(left);
+  }
 }
 
 bool file_flush(FileHandle handle) {

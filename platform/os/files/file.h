@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform::os {
@@ -44,6 +45,14 @@ bool file_write_positioned(FileHandle handle, uint64_t offset, const void* buffe
 // Positioned transfers that succeed only when every byte went through.
 bool file_read_at(FileHandle handle, uint64_t offset, void* buffer, uint32_t count);
 bool file_write_at(FileHandle handle, uint64_t offset, const void* buffer, uint32_t count);
+// Writes `pieces` one after another from `offset` on, in as few calls as
+// the system takes (many pieces a call), without moving the file pointer;
+// true only when every byte went through.
+struct FileWritePiece {
+  const void* bytes;
+  uint32_t count;
+};
+bool file_write_pieces_at(FileHandle handle, uint64_t offset, std::span<const FileWritePiece> pieces);
 bool file_flush(FileHandle handle);
 // Writes all `count` bytes with nothing but write(2), so that a signal
 // handler may call it: no check of the handle's access, no setting read.

@@ -6,6 +6,7 @@
 
 #include "files/manager/byte_order.h"
 #include "files/manager/indexed/engine/indexed_engine.h"
+#include "files/manager/indexed/sharing/journal_checksum.h"
 #include "files/manager/os/file_views.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/dispatch.h"
@@ -18,8 +19,11 @@ namespace {
 namespace os = platform::os;
 
 constexpr uint8_t kMagic[4] = {'V', 'X', 'K', 'J'};
-constexpr uint32_t kVersion = 1;
-constexpr uint32_t kHeadSize = 40;
+// Version 1 (40-byte head, no interval number) is still read: a process of
+// an earlier build may have left one.
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kFirstVersionHeadSize = 40;
+constexpr uint32_t kHeadSize = 48;
 constexpr uint32_t kEntryHead = 12;
 
 void put_le64(uint8_t* p, uint64_t v) {
@@ -28,48 +32,28 @@ void put_le64(uint8_t* p, uint64_t v) {
 }
 uint64_t get_le64(const uint8_t* p) { return uint64_t{get_le32(p + 4)} << 32 | get_le32(p); }
 
-// FNV-1a: it only has to tell bytes the kill cut short from whole ones.
+// The checksums of version 1: FNV-1a.
 constexpr uint32_t kHashBasis = 2166136261u;
 constexpr uint32_t kHashPrime = 16777619u;
 
-uint32_t checksum(const uint8_t* bytes, size_t length, uint32_t hash = kHashBasis) {
+uint32_t first_version_checksum(const uint8_t* bytes, size_t length, uint32_t hash = kHashBasis) {
   for (size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * kHashPrime;
   return hash;
 }
 
-// An entry's checksum covers its number, its length and its bytes.
-void seal_entry(uint8_t* entry) {
-  put_le32(entry + 8, checksum(entry + kEntryHead, get_le32(entry + 4), checksum(entry, 8)));
+// Where the checksums of an interval's entries start: an entry of an
+// earlier interval left beyond the end of a side file written over does not
+// check with the interval's number in it.
+uint32_t entry_basis(uint64_t interval) {
+  uint8_t bytes[8];
+  put_le64(bytes, interval);
+  return crc32c_update(kCrc32cStart, bytes, 8);
 }
 
-// Seals the entries of `entries` that begin at `starts`. Each byte of a
-// checksum waits for the multiply of the byte before, so one entry at a
-// time leaves the multiplier idle most cycles: entries of the same length
-// are summed eight side by side, with the values one at a time gives.
-void seal_entries(uint8_t* entries, std::span<const size_t> starts) {
-  constexpr size_t kLanes = 8;
-  size_t first = 0;
-  for (; first + kLanes <= starts.size(); first += kLanes) {
-    uint8_t* lane[kLanes];
-    uint32_t length = get_le32(entries + starts[first] + 4);
-    bool same_length = true;
-    for (size_t k = 0; k < kLanes; ++k) {
-      lane[k] = entries + starts[first + k];
-      same_length = same_length && get_le32(lane[k] + 4) == length;
-    }
-    if (!same_length) {
-      for (uint8_t* entry : lane) seal_entry(entry);
-      continue;
-    }
-    uint32_t hash[kLanes];
-    for (size_t k = 0; k < kLanes; ++k) hash[k] = checksum(lane[k], 8);
-    for (uint32_t i = kEntryHead; i < kEntryHead + length; ++i) {
-#pragma GCC unroll 8
-      for (size_t k = 0; k < kLanes; ++k) hash[k] = (hash[k] ^ lane[k][i]) * kHashPrime;
-    }
-    for (size_t k = 0; k < kLanes; ++k) put_le32(lane[k] + 8, hash[k]);
-  }
-  for (; first < starts.size(); ++first) seal_entry(entries + starts[first]);
+// An entry's checksum covers its number and length (the first 8 bytes of
+// its head) and its bytes.
+uint32_t entry_checksum(uint32_t basis, const uint8_t* head, const uint8_t* bytes, uint32_t length) {
+  return crc32c_value(crc32c_update(crc32c_update(basis, head, 8), bytes, length));
 }
 
 IndexedFileState* indexed_state_of(FmFile& file) {
@@ -81,7 +65,18 @@ struct Head {
   uint32_t block_length = 0;
   uint64_t base_size = 0;
   os::FileIdentity identity{};
+  uint64_t interval = 0;   // which of the side file's intervals its entries belong to
+  uint32_t version = kVersion;
+  uint32_t size = kHeadSize;
 };
+
+uint32_t head_checksum(const uint8_t* p) { return crc32c_value(crc32c_update(kCrc32cStart, p, 44)); }
+
+// The checksum of an entry of the side file that `head` begins.
+uint32_t checksum_under(const Head& head, const uint8_t* entry, const uint8_t* bytes, uint32_t length) {
+  if (head.version == 1) return first_version_checksum(bytes, length, first_version_checksum(entry, 8));
+  return entry_checksum(entry_basis(head.interval), entry, bytes, length);
+}
 
 void encode_head(const Head& head, uint8_t* p) {
   std::fill(p, p + kHeadSize, 0);
@@ -91,13 +86,26 @@ void encode_head(const Head& head, uint8_t* p) {
   put_le64(p + 12, head.base_size);
   put_le64(p + 20, head.identity.device);
   put_le64(p + 28, head.identity.inode);
-  put_le32(p + 36, checksum(p, 36));
+  put_le64(p + 36, head.interval);
+  put_le32(p + 44, head_checksum(p));
 }
 
-bool decode_head(const uint8_t* p, Head& head) {
-  if (!std::equal(kMagic, kMagic + 4, p) || get_le32(p + 4) != kVersion || get_le32(p + 36) != checksum(p, 36)) {
+// `p` holds the side file's first `length` bytes (up to kHeadSize).
+bool decode_head(const uint8_t* p, uint32_t length, Head& head) {
+  if (length < kFirstVersionHeadSize || !std::equal(kMagic, kMagic + 4, p)) return false;
+  uint32_t version = get_le32(p + 4);
+  if (version == 1) {
+    if (get_le32(p + 36) != first_version_checksum(p, 36)) return false;
+    head.interval = 0;
+    head.size = kFirstVersionHeadSize;
+  } else if (version == kVersion) {
+    if (length < kHeadSize || get_le32(p + 44) != head_checksum(p)) return false;
+    head.interval = get_le64(p + 36);
+    head.size = kHeadSize;
+  } else {
     return false;
   }
+  head.version = version;
   head.block_length = get_le32(p + 8);
   head.base_size = get_le64(p + 12);
   head.identity = {get_le64(p + 20), get_le64(p + 28)};
@@ -107,75 +115,158 @@ bool decode_head(const uint8_t* p, Head& head) {
 // A failure of the side file is answered as a failed write of the data file.
 FmResultCode system_failure() { return system_error_code(os::windows_error_from_errno(errno)); }
 
-// Makes the side file with its head; the data file's size when it was
-// last whole is the one recorded.
-FmResultCode create_journal(FmFile& file, ChangeJournal& journal) {
+void close_and_delete(const FmFile& file, ChangeJournal& journal) {
+  if (journal.handle == os::kInvalidFile) return;
+  os::file_close(journal.handle);
+  journal.handle = os::kInvalidFile;
+  journal.end = 0;
+  os::file_delete(journal_name(file));
+}
+
+// Starts the journal of an interval: the head, with the data file's size
+// when it was last whole, goes at the start of the side file, which is
+// made first unless an earlier interval left it (emptied) for reuse. Its
+// pages are then written over instead of allocated anew: entries of the
+// earlier interval beyond the new end do not check under the new head.
+FmResultCode begin_interval(FmFile& file, ChangeJournal& journal) {
+  // A side file no longer under its name (deleted by a process that took
+  // it for a dead one's) would protect nothing: a new one is made.
+  if (journal.handle != os::kInvalidFile) {
+    auto kept = os::file_identity(journal.handle);
+    auto named = os::file_identity(journal_name(file));
+    if (!kept || !named || !(*kept == *named)) {
+      os::file_close(journal.handle);
+      journal.handle = os::kInvalidFile;
+    }
+  }
+  if (journal.handle == os::kInvalidFile) {
+    journal.handle =
+        os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
+    if (journal.handle == os::kInvalidFile) return system_failure();
+  }
   Head head;
   head.block_length = file.block_length;
   head.base_size = journal.base_size;
+  head.interval = ++journal.interval;
   if (auto identity = os::file_identity(file.os.handle)) head.identity = *identity;
-  os::FileHandle handle =
-      os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
-  if (handle == os::kInvalidFile) return system_failure();
   uint8_t bytes[kHeadSize];
   encode_head(head, bytes);
-  if (!os::file_write_at(handle, 0, bytes, kHeadSize)) {
+  if (!os::file_write_at(journal.handle, 0, bytes, kHeadSize)) {
     FmResultCode code = system_failure();
-    os::file_close(handle);
-    os::file_delete(journal_name(file));
+    close_and_delete(file, journal);
     return code;
   }
-  journal.handle = handle;
+  journal.basis = entry_basis(head.interval);
   journal.end = kHeadSize;
   return kFmOk;
 }
 
-// Appends the entry of block `number`, its bytes as they are on disk, to
-// `entries`, unsealed (seal_entry). The bytes come from the file's view
-// where it has them (the same pages a read call answers from), else from a
-// read.
-FmResultCode add_entry(FmFile& file, const ChangeJournal& journal, uint32_t number, std::vector<uint8_t>& entries) {
-  uint64_t offset = uint64_t{number} * file.block_length;
-  auto length = static_cast<uint32_t>(std::min<uint64_t>(file.block_length, journal.base_size - offset));
-  size_t at = entries.size();
-  entries.resize(at + kEntryHead + length);
-  uint8_t* entry = entries.data() + at;
-  uint32_t done = length;
-  if (!read_from_view(file.os, offset, entry + kEntryHead, length) &&
-      !os::file_read_positioned(file.os.handle, offset, entry + kEntryHead, length, &done)) {
-    entries.resize(at);
-    return system_failure();
-  }
-  entries.resize(at + kEntryHead + done);
-  put_le32(entry, number);
-  put_le32(entry + 4, done);
-  return kFmOk;
+// The journal of the interval, its head written (begin_interval).
+FmResultCode open_interval(FmFile& file, ChangeJournal& journal) {
+  return journal.end != 0 ? kFmOk : begin_interval(file, journal);
 }
 
-// Writes `entries` at the side file's end, making the side file first.
-FmResultCode append_entries(FmFile& file, ChangeJournal& journal, const std::vector<uint8_t>& entries) {
-  if (journal.handle == os::kInvalidFile) {
-    if (FmResultCode code = create_journal(file, journal); code != kFmOk) return code;
+void mark_saved(ChangeJournal& journal, uint32_t number);
+
+// Entries gathered to go into the side file in one write: their heads here,
+// their bytes in place in the file's view where it has them (the same pages
+// a read call answers from), else read into a copy here. The checksum is
+// taken while the view's bytes are read under its guard; the write then
+// takes them from the same pages. Not kept from call to call: the
+// library's end, after static storage went, may still flush.
+class EntryBatch {
+ public:
+  enum class Added { kDone, kFailed, kViewLost };
+
+  // Adds the entry of block `number`, its bytes as they are on disk.
+  // kViewLost: the view went while entries of the batch lay in it (their
+  // bytes are no longer to be had there); the batch is then not written.
+  Added add(FmFile& file, const ChangeJournal& journal, uint32_t number) {
+    uint64_t offset = uint64_t{number} * file.block_length;
+    auto length = static_cast<uint32_t>(std::min<uint64_t>(file.block_length, journal.base_size - offset));
+    size_t at = heads_.size();
+    heads_.resize(at + kEntryHead);
+    put_le32(heads_.data() + at, number);
+    put_le32(heads_.data() + at + 4, length);
+    const void* view = file.os.view.base;
+    if (view != nullptr) {
+      const uint8_t* in_view = nullptr;
+      uint32_t sum = 0;
+      auto take = [&](const uint8_t* bytes) {
+        sum = entry_checksum(journal.basis, heads_.data() + at, bytes, length);
+        in_view = bytes;
+      };
+      if (read_in_view(file.os, offset, length, take)) {
+        put_le32(heads_.data() + at + 8, sum);
+        return taken({in_view, 0, length});
+      }
+      if (file.os.view.base != view && in_view_count_ > 0) return Added::kViewLost;
+    }
+    size_t copy_at = copies_.size();
+    copies_.resize(copy_at + length);
+    uint32_t done = 0;
+    if (!os::file_read_positioned(file.os.handle, offset, copies_.data() + copy_at, length, &done)) {
+      heads_.resize(at);
+      copies_.resize(copy_at);
+      return Added::kFailed;
+    }
+    copies_.resize(copy_at + done);
+    put_le32(heads_.data() + at + 4, done);
+    put_le32(heads_.data() + at + 8, entry_checksum(journal.basis, heads_.data() + at, copies_.data() + copy_at, done));
+    return taken({nullptr, copy_at, done});
   }
-  uint32_t done = 0;
-  if (!os::file_write_positioned(journal.handle, journal.end, entries.data(), static_cast<uint32_t>(entries.size()),
-                                 &done) ||
-      done != entries.size()) {
-    return system_failure();
+
+  size_t bytes() const { return bytes_; }
+
+  // Writes the entries at the side file's end and counts their blocks as
+  // saved; the batch is then empty.
+  FmResultCode write(ChangeJournal& journal) {
+    if (bodies_.empty()) return kFmOk;
+    std::vector<os::FileWritePiece> pieces;
+    pieces.reserve(2 * bodies_.size());
+    for (size_t k = 0; k < bodies_.size(); ++k) {
+      const Body& body = bodies_[k];
+      pieces.push_back({heads_.data() + k * kEntryHead, kEntryHead});
+      pieces.push_back({body.in_view != nullptr ? body.in_view : copies_.data() + body.copy_at, body.length});
+    }
+    if (!os::file_write_pieces_at(journal.handle, journal.end, pieces)) return system_failure();
+    journal.end += bytes_;
+    for (size_t k = 0; k < bodies_.size(); ++k) mark_saved(journal, get_le32(heads_.data() + k * kEntryHead));
+    heads_.clear();
+    copies_.clear();
+    bodies_.clear();
+    bytes_ = 0;
+    in_view_count_ = 0;
+    return kFmOk;
   }
-  journal.end += entries.size();
-  return kFmOk;
-}
+
+ private:
+  struct Body {
+    const uint8_t* in_view;  // null: the bytes are in copies_ at copy_at
+    size_t copy_at;
+    uint32_t length;
+  };
+
+  Added taken(Body body) {
+    if (body.in_view != nullptr) ++in_view_count_;
+    bytes_ += kEntryHead + body.length;
+    bodies_.push_back(body);
+    return Added::kDone;
+  }
+
+  std::vector<uint8_t> heads_;
+  std::vector<uint8_t> copies_;
+  std::vector<Body> bodies_;
+  size_t bytes_ = 0;
+  size_t in_view_count_ = 0;
+};
 
 // Copies block `number` as it is on disk into the side file.
 FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
-  // Not kept from call to call: the library's end, after static storage
-  // went, may still flush.
-  std::vector<uint8_t> entry;
-  entry.reserve(kEntryHead + file.block_length);
-  if (FmResultCode code = add_entry(file, journal, number, entry); code != kFmOk) return code;
-  seal_entry(entry.data());
-  return append_entries(file, journal, entry);
+  if (FmResultCode code = open_interval(file, journal); code != kFmOk) return code;
+  EntryBatch batch;
+  if (batch.add(file, journal, number) != EntryBatch::Added::kDone) return system_failure();
+  return batch.write(journal);
 }
 
 bool saved(const ChangeJournal& journal, uint32_t number) {
@@ -189,13 +280,6 @@ void mark_saved(ChangeJournal& journal, uint32_t number) {
   journal.saved[word] |= uint64_t{1} << (number % 64);
 }
 
-void close_and_delete(const FmFile& file, ChangeJournal& journal) {
-  if (journal.handle == os::kInvalidFile) return;
-  os::file_close(journal.handle);
-  journal.handle = os::kInvalidFile;
-  os::file_delete(journal_name(file));
-}
-
 enum class Applied { kDone, kNotThisFile, kFailed };
 
 // Puts every whole entry of the side file back into the data file and cuts
@@ -204,20 +288,22 @@ enum class Applied { kDone, kNotThisFile, kFailed };
 // kFailed: a write back failed, and the side file must stay.
 Applied apply(FmFile& file, os::FileHandle journal) {
   uint8_t head_bytes[kHeadSize];
+  uint32_t head_length = 0;
   Head head;
-  if (!os::file_read_at(journal, 0, head_bytes, kHeadSize) || !decode_head(head_bytes, head)) {
+  if (!os::file_read_positioned(journal, 0, head_bytes, kHeadSize, &head_length) ||
+      !decode_head(head_bytes, head_length, head)) {
     return Applied::kNotThisFile;
   }
   auto identity = os::file_identity(file.os.handle);
   if (!identity || !(*identity == head.identity)) return Applied::kNotThisFile;
   std::vector<uint8_t> bytes(head.block_length);
   uint8_t entry[kEntryHead];
-  for (uint64_t at = kHeadSize;; at += kEntryHead + get_le32(entry + 4)) {
+  for (uint64_t at = head.size;; at += kEntryHead + get_le32(entry + 4)) {
     if (!os::file_read_at(journal, at, entry, kEntryHead)) break;
     uint32_t number = get_le32(entry);
     uint32_t length = get_le32(entry + 4);
     if (length > head.block_length || !os::file_read_at(journal, at + kEntryHead, bytes.data(), length)) break;
-    if (checksum(bytes.data(), length, checksum(entry, 8)) != get_le32(entry + 8)) break;
+    if (checksum_under(head, entry, bytes.data(), length) != get_le32(entry + 8)) break;
     if (!os::file_write_at(file.os.handle, uint64_t{number} * head.block_length, bytes.data(), length)) {
       return Applied::kFailed;
     }
@@ -284,29 +370,16 @@ FmResultCode journal_before_flush(FmFile& file, std::span<const uint32_t> blocks
   // Written a megabyte at a time, so that a flush of a large pool takes no
   // copy of all it replaces.
   constexpr size_t kPiece = size_t{1} << 20;
-  std::vector<uint8_t> entries;
-  std::vector<uint32_t> taken;
-  std::vector<size_t> starts;
-  auto append = [&] {
-    if (entries.empty()) return kFmOk;
-    seal_entries(entries.data(), starts);
-    if (FmResultCode code = append_entries(file, *journal, entries); code != kFmOk) return code;
-    for (uint32_t block : taken) mark_saved(*journal, block);
-    entries.clear();
-    taken.clear();
-    starts.clear();
-    return kFmOk;
-  };
+  EntryBatch batch;
   for (uint32_t block : blocks) {
     if (uint64_t{block} * file.block_length >= journal->base_size || saved(*journal, block)) continue;
-    starts.push_back(entries.size());
-    if (FmResultCode code = add_entry(file, *journal, block, entries); code != kFmOk) return code;
-    taken.push_back(block);
-    if (entries.size() >= kPiece) {
-      if (FmResultCode code = append(); code != kFmOk) return code;
+    if (FmResultCode code = open_interval(file, *journal); code != kFmOk) return code;
+    if (batch.add(file, *journal, block) != EntryBatch::Added::kDone) return system_failure();
+    if (batch.bytes() >= kPiece) {
+      if (FmResultCode code = batch.write(*journal); code != kFmOk) return code;
     }
   }
-  return append();
+  return batch.write(*journal);
 }
 
 bool journal_undoes_writes(const FmFile& file) {
@@ -317,10 +390,21 @@ bool journal_undoes_writes(const FmFile& file) {
   return journal.started && !journal.unprotected && named;
 }
 
-void journal_commit() {
+void journal_commit(bool keep_side_file) {
   FmFile& file = *current_file().file;
   ChangeJournal& journal = file_state().journal;
-  close_and_delete(file, journal);
+  if (!keep_side_file) {
+    close_and_delete(file, journal);
+  } else if (journal.end != 0) {
+    // A head that does not check: the side file then holds nothing to put
+    // back, whatever lies beyond it.
+    const uint8_t nothing[kHeadSize] = {};
+    if (os::file_write_at(journal.handle, 0, nothing, kHeadSize)) {
+      journal.end = 0;
+    } else {
+      close_and_delete(file, journal);
+    }
+  }
   journal.started = false;
   journal.unprotected = false;
   journal.saved.clear();

@@ -2,11 +2,13 @@
 // by the next process to take the file.
 //
 // Between two moments when the file is whole on disk (a change of a shared
-// file ended, an OPEN counted, a CLOSE flushed), every block the pool writes
-// over bytes the file already had is first copied, as it is on disk, into a
-// side file beside it ("<name>-journal"). Blocks written beyond the size the
-// file had are not copied: cutting the file back removes them. When the file
-// is whole again the side file is deleted. A side file found by the next
+// file ended, a checkpoint of a file held by one process, an OPEN counted,
+// a CLOSE flushed), every block the pool writes over bytes the file already
+// had is first copied, as it is on disk, into a side file beside it
+// ("<name>-journal"). Blocks written beyond the size the file had are not
+// copied: cutting the file back removes them. When the file is whole again
+// the side file is deleted, or, for a file held by this process alone, its
+// head is made void (below). A side file found by the next
 // OPEN, or under the header lock of a shared file (a live writer holds that
 // lock for the whole change), belongs to a process that died between those
 // moments: its copies go back into the file and the
@@ -14,11 +16,20 @@
 // whole. The side file never holds the only copy of anything acknowledged:
 // it holds old bytes only.
 //
-// Side file: a 40-byte head ("VXKJ", version 1, block length, the data
-// file's size, device and inode, a checksum), then one entry per block: its
-// number, the length of its bytes, a checksum, the bytes. All numbers
-// little-endian. An entry cut short by the kill, or a head that does not
-// check, ends what is taken: the write it preceded never happened.
+// Side file: a 48-byte head ("VXKJ", version 2, block length, the data
+// file's size, device and inode, the number of the interval, the CRC-32C of
+// the 44 bytes before), then one entry per block: its number, the length of
+// its bytes, a CRC-32C of the interval's number, the entry's number and
+// length and its bytes, then the bytes. All numbers little-endian. An entry
+// cut short by the kill, or one that does not check (left by an earlier
+// interval of a side file written over), or a head that does not check,
+// ends what is taken: the write it preceded never happened. Version 1 (a
+// 40-byte head without the interval, FNV-1a checksums) is read as well.
+//
+// A file that only this process may change keeps its side file from one
+// checkpoint to the next: each checkpoint makes its head void, and the next
+// interval writes its head and entries over the pages already there. The
+// side file goes when the file is whole at CLOSE.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +51,9 @@ struct ChangeJournal {
   bool started = false;        // `base_size` holds the size of the file when it was last whole
   bool unprotected = false;    // the side file could not be made: writes go on without it
   uint64_t base_size = 0;
-  uint64_t end = 0;            // bytes of the side file written
+  uint64_t end = 0;            // bytes of the side file written in this interval; 0: none, not even its head
+  uint64_t interval = 0;       // the number of the side file's current interval
+  uint32_t basis = 0;          // where the checksums of the interval's entries start
   std::vector<uint64_t> saved; // one bit per block copied
   ChangeJournal() = default;
   ChangeJournal(const ChangeJournal&) = delete;
@@ -60,8 +73,11 @@ FmResultCode journal_before_flush(FmFile& file, std::span<const uint32_t> blocks
 // the file undoes it if the process ends part-way through it (the journal
 // holds what it replaces, or it lies beyond the size the file is cut to).
 bool journal_undoes_writes(const FmFile& file);
-// The current file is whole on disk: its journal goes.
-void journal_commit();
+// The current file is whole on disk: its journal goes. With
+// `keep_side_file` (a file only this process may change) the side file
+// stays, its head made void, and the next interval's journal writes over
+// it: the side file goes at CLOSE.
+void journal_commit(bool keep_side_file = false);
 // A journal another process left behind, applied to the current file and
 // deleted; `repaired` tells whether anything was there. Nothing is done
 // while this process has a journal of the file open itself.

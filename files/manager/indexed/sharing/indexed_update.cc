@@ -150,7 +150,9 @@ FmResultCode finish_update(FmResultCode result, std::optional<uint32_t> update_l
     keep(rewritten);
     // Whole on disk: the change's journal goes. After a failed write it
     // stays, and the next process to take the file puts the old bytes back.
-    if (flushed == kFmOk && rewritten == kFmOk) journal_commit();
+    // No other process opens a file held by this one: its side file stays
+    // for the next interval's journal.
+    if (flushed == kFmOk && rewritten == kFmOk) journal_commit(!shared_between_processes());
   }
   release_update_lock(update_lock);
   if (result == kFmOk) release_remembered_lock();

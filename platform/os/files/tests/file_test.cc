@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/os/files/file_lock.h"
 #include "platform/os/errors/system_error.h"
@@ -107,6 +108,32 @@ TEST_F(FileTest, DispositionsAndAccess) {
   ASSERT_TRUE(file_read(h, buffer, 2, &done));
   EXPECT_EQ(std::string(buffer, done), "el");
   file_close(h);
+}
+
+// More pieces than one system call takes, empty ones among them, land one
+// after another from the offset; a handle without write access writes none.
+TEST_F(FileTest, PiecesAreWrittenInOrderFromTheOffset) {
+  FileHandle h = make("data", "0123456789");
+  std::vector<std::string> texts;
+  for (int i = 0; i < 2500; ++i) texts.push_back(i % 7 == 0 ? std::string() : std::string(1 + i % 13, char('a' + i % 26)));
+  std::vector<FileWritePiece> pieces;
+  std::string expected = "0123";
+  for (const std::string& text : texts) {
+    pieces.push_back({text.data(), static_cast<uint32_t>(text.size())});
+    expected += text;
+  }
+  ASSERT_TRUE(file_write_pieces_at(h, 4, pieces));
+  std::string found(expected.size() + 1, '\0');
+  uint32_t done = 0;
+  ASSERT_TRUE(file_read_positioned(h, 0, found.data(), static_cast<uint32_t>(found.size()), &done));
+  found.resize(done);
+  EXPECT_EQ(found, expected);
+  EXPECT_TRUE(file_write_pieces_at(h, 0, {}));
+  ASSERT_TRUE(file_close(h));
+  FileHandle reader = file_open(path("data"), kAccessRead, kShareReadWrite, Disposition::kOpenExisting);
+  EXPECT_FALSE(file_write_pieces_at(reader, 0, pieces));
+  EXPECT_EQ(last_windows_error(), windows_error_from_errno(EBADF));
+  ASSERT_TRUE(file_close(reader));
 }
 
 TEST_F(FileTest, IdentityIsTheInodeNotTheName) {

@@ -161,6 +161,64 @@ TEST_F(ChangeJournalTest, AnExclusiveFileGoesBackToItsOpen) {
   EXPECT_TRUE(after_next_open() == whole);
 }
 
+// A file no other process may use, checkpointed after every change, keeps
+// its side file from one change to the next and writes the next change's
+// journal over it: a writer that dies in the second change leaves the file
+// of the first, never older bytes the first change's journal left beyond
+// the second's end. A side file deleted between the changes (as by a
+// process that took it for a dead one's) is made anew, not written unseen.
+TEST_F(ChangeJournalTest, AnExclusiveFileGoesBackToItsLastCheckpoint) {
+  fill();
+  const std::string before = contents();
+  // The WRITE splits leaves (a long journal), the REWRITE keeps its
+  // record's length (one block journaled).
+  auto first = [&](uint32_t f) {
+    SetCheckpointInterval(0);
+    return one_write()(f);
+  };
+  bool delete_between = false;
+  auto both = [&](uint32_t f) {
+    if (!first(f)) return false;
+    if (delete_between) std::remove(scratch_.path("data.vxk-journal").c_str());
+    return rewrite(f, make_record(20, "CCCC")).result == kFmOk;
+  };
+  // The records in key order, one a line, as a process of its own reads them.
+  auto records = [&] {
+    EXPECT_TRUE(run_in_processes({[&] {
+      client_ = start_client();
+      uint32_t file = open_ok(small_blocks());
+      std::ofstream out(scratch_.path("records.txt"), std::ios::trunc);
+      for (const std::string& record : walk(file)) out << record << "\n";
+      return close(client_, file) == kFmOk;
+    }}));
+    std::ifstream in(scratch_.path("records.txt"));
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);) found.push_back(line);
+    return found;
+  };
+  int first_writes = run_writer(small_blocks(true), -1, Cut::kBeforeJournal, first);
+  ASSERT_GT(first_writes, 2);
+  std::string after_first = after_next_open();
+  std::vector<std::string> records_after_first = records();
+  ASSERT_EQ(records_after_first.size(), 61u);
+  scratch_.write("data.vxk", before);
+  int total = run_writer(small_blocks(true), -1, Cut::kBeforeJournal, both);
+  ASSERT_GT(total, first_writes);
+  ASSERT_LT(total, 250);
+  for (bool deleted : {false, true}) {
+    delete_between = deleted;
+    for (Cut kind : {Cut::kBeforeJournal, Cut::kAfterJournal}) {
+      for (int cut = first_writes; cut < total; ++cut) {
+        scratch_.write("data.vxk", before);
+        run_writer(small_blocks(true), cut, kind, both);
+        EXPECT_TRUE(as_before(after_next_open(), after_first)) << "cut at write " << cut << ", deleted " << deleted;
+        EXPECT_EQ(records(), records_after_first) << "cut at write " << cut << ", deleted " << deleted;
+        EXPECT_FALSE(journal_left()) << "cut at write " << cut;
+      }
+    }
+  }
+}
+
 // A process that has the file open when a writer dies in its change goes on
 // reading the file as it was before the change: a READ that meets the half
 // written change is repeated with locks, and the read lock applies the

@@ -384,8 +384,11 @@ class IndexedKillTest : public IndexedRequestsTest {
       }
       figures.answered += answered;
       figures.required += models.first;
+      // A side file kept from one checkpoint to the next has a void head
+      // between changes: only one with its mark holds anything.
       std::ifstream journal(scratch_.path("data.vxk-journal"));
-      if (journal.good()) ++figures.journals_left;
+      char mark[4] = {};
+      if (journal.read(mark, 4) && std::string(mark, 4) == "VXKJ") ++figures.journals_left;
       copy_file("data.vxk", "before.vxk");
       std::string before = check_in_process("before.vxk", false, models, logged);
       if (!steps_in(before)) ++figures.damaged_before;
