@@ -36,7 +36,14 @@ Rational rational_of(float value) {
 int32_t read_tiff(const char* path, Object& o, bool attributes_only) {
   TIFFSetErrorHandler(quiet_tiff);
   TIFFSetWarningHandler(quiet_tiff);
-  std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpen(path, "r"));
+  // No one buffer libtiff makes for a file may be larger than twice the
+  // largest image this library holds: a damaged directory or strip size
+  // cannot make it ask for gigabytes.
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (options == nullptr) return kErrorMemory;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(2 * kMostSamples));
+  std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(path, "r", options));
+  TIFFOpenOptionsFree(options);
   if (!tiff) return kErrorOpen;
   uint32_t width = 0, height = 0;
   uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, unit = RESUNIT_INCH;
