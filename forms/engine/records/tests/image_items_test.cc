@@ -20,6 +20,7 @@ class ImageItems : public RecordsSession {
  protected:
   void SetUp() override {
     RecordsSession::SetUp();
+    env(library());
     FormFileBuilder f = plain_form();
     // PIC at line 3, column 5 (from 0), 2 lines high and 10 columns wide,
     // its picture's name in the record's first 60 bytes.
@@ -33,6 +34,8 @@ class ImageItems : public RecordsSession {
     open_job(settings());
   }
   virtual std::string settings() const { return ""; }
+  // The start file's lines of the PDF library stand-in.
+  virtual std::string library() const { return ""; }
   static std::string name_field(const std::string& name) {
     std::string data = name;
     data.resize(60, ' ');
@@ -46,6 +49,13 @@ class ImageItems : public RecordsSession {
 class ImageItemsUnderRecordControl : public ImageItems {
  protected:
   std::string settings() const override { return "MEDIADIR " + dir_.path().string() + "\nRECCNTLPRIOR Y\n"; }
+};
+
+// A library that sets image resolutions (version 8010 on) draws bitmaps
+// with a colour left transparent.
+class ImageItemsOfAColour : public ImageItems {
+ protected:
+  std::string library() const override { return "version=8010\n"; }
 };
 
 TEST_F(ImageItems, TheNamedPictureInTheItemsBox) {
@@ -157,6 +167,34 @@ TEST_F(ImageItemsUnderRecordControl, DrawnFromTheMediaFolder) {
   EXPECT_EQ(zqcvd012_onevd(&failed, session(), session()->records.drawing), -1);
   EXPECT_STREQ(failed.form_file, "missing.bmp");
   finish();
+}
+
+// The item's own colour (bytes 118 to 120, asked for by bit 1 of byte
+// 117) is the colour its bitmap leaves transparent; bit 2, or neither
+// bit, draws the bitmap whole. The colour is the item's alone: a picture
+// drawn after it has none.
+TEST_F(ImageItemsOfAColour, TheItemsOwnColourIsLeftTransparent) {
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
+  struct Case {
+    uint8_t flags;
+    const char* entry;
+  } cases[] = {{0x02, "fimm"}, {0x04, "fimg"}, {0x00, "fimg"}, {0x06, "fimm"}};
+  tail()[6] = 255;
+  tail()[7] = 0;
+  tail()[8] = 51;
+  size_t masked = 0, whole = 0;
+  for (const Case& c : cases) {
+    tail()[5] = c.flags;
+    ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field(picture_)), 0) << status();
+    const bool mask = std::string(c.entry) == "fimm";
+    (mask ? masked : whole)++;
+    const auto drawn = recorded(c.entry);
+    ASSERT_EQ(drawn.size(), mask ? masked : whole) << int(c.flags);
+    if (mask) EXPECT_NE(drawn.back().find(" mask=1,0,0.2-1,0,0.2"), std::string::npos) << drawn.back();
+    EXPECT_EQ(session()->work.image_colour_set, 0) << "the colour ends with the item's picture";
+  }
+  finish();
+  EXPECT_EQ(status(), "00");
 }
 
 }  // namespace
