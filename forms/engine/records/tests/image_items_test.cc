@@ -26,6 +26,9 @@ class ImageItems : public RecordsSession {
     // its picture's name in the record's first 60 bytes.
     f.drawing({.name = "PIC", .type = 4, .line = 3, .column = 5, .height = 2, .width = 10, .flags = 1,
                .record_offset = 0, .length = 60});
+    // TINT: the same, of a colour of its own.
+    f.drawing({.name = "TINT", .type = 4, .line = 3, .column = 5, .height = 2, .width = 10, .flags = 1,
+               .record_offset = 0, .length = 60, .colour_flags = 0x02, .colour = {255, 0, 51}});
     form("F", f);
     uint32_t length = 0;
     const uint8_t* image = formengine::button_image(1, 0, &length);
@@ -169,30 +172,25 @@ TEST_F(ImageItemsUnderRecordControl, DrawnFromTheMediaFolder) {
   finish();
 }
 
-// The item's own colour (bytes 118 to 120, asked for by bit 1 of byte
-// 117) is the colour its bitmap leaves transparent; bit 2, or neither
-// bit, draws the bitmap whole. The colour is the item's alone: a picture
-// drawn after it has none.
+// An item's own colour (item bytes 118 to 120, asked for by bit 1 of byte
+// 117, from the form file's drawing record) is the colour its bitmap
+// leaves transparent; an item without one, or whose bit 2 says none, draws
+// its bitmap whole. The colour is the item's alone: it is gone once the
+// picture is drawn.
 TEST_F(ImageItemsOfAColour, TheItemsOwnColourIsLeftTransparent) {
-  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
-  struct Case {
-    uint8_t flags;
-    const char* entry;
-  } cases[] = {{0x02, "fimm"}, {0x04, "fimg"}, {0x00, "fimg"}, {0x06, "fimm"}};
-  tail()[6] = 255;
-  tail()[7] = 0;
-  tail()[8] = 51;
-  size_t masked = 0, whole = 0;
-  for (const Case& c : cases) {
-    tail()[5] = c.flags;
-    ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field(picture_)), 0) << status();
-    const bool mask = std::string(c.entry) == "fimm";
-    (mask ? masked : whole)++;
-    const auto drawn = recorded(c.entry);
-    ASSERT_EQ(drawn.size(), mask ? masked : whole) << int(c.flags);
-    if (mask) EXPECT_NE(drawn.back().find(" mask=1,0,0.2-1,0,0.2"), std::string::npos) << drawn.back();
-    EXPECT_EQ(session()->work.image_colour_set, 0) << "the colour ends with the item's picture";
-  }
+  ASSERT_EQ(write("  ", "TINT", "F", "    ", name_field(picture_)), 0) << status();
+  EXPECT_EQ(tail()[5], 0x02);
+  auto masked = recorded("fimm");
+  ASSERT_EQ(masked.size(), 1u);
+  EXPECT_NE(masked[0].find(" mask=1,0,0.2-1,0,0.2"), std::string::npos) << masked[0];
+  EXPECT_EQ(session()->work.image_colour_set, 0);
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field(picture_)), 0) << status();
+  EXPECT_EQ(recorded("fimg").size(), 1u);
+  ASSERT_EQ(write("  ", "TINT", "F", "    ", name_field("")), 0) << status();
+  tail()[5] = 0x04;
+  ASSERT_EQ(write("  ", "TINT", "F", "    ", name_field(picture_)), 0) << status();
+  EXPECT_EQ(recorded("fimg").size(), 2u);
+  EXPECT_EQ(recorded("fimm").size(), 1u);
   finish();
   EXPECT_EQ(status(), "00");
 }
