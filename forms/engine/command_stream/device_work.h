@@ -101,11 +101,6 @@ struct DeviceWork {
   int32_t origin_y;
   int32_t cur_x;
   int32_t cur_y;
-  // The colour of the picture being drawn, when it has one: an image
-  // item's own colour. The devices draw a picture with that colour left
-  // transparent.
-  uint8_t image_colour_set;
-  uint8_t image_colour[3];       // red, green, blue
   int32_t partition_offset;
   uint32_t resolution_unit;      // r of the button images
   // Text defaults (page set-up).

@@ -95,7 +95,7 @@ int32_t zqpdf_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const Stream
   const int32_t fit = (flags & kImageKeepAspect) == 0 ? 1 : 0;
   const int32_t keep = (flags & kImageOwnSize) == 0 ? 1 : 0;
   const int32_t centre = (flags & kImageCentre) != 0 ? 1 : 0;
-  const bool masked = work.image_colour_set != 0 && (flags & kImageOpaque) == 0 && resolution &&
+  const bool masked = ditbl->pdf.image_colour_mode == 1 && (flags & kImageOpaque) == 0 && resolution &&
                       (media->image_type == 1 || media->image_type == 3 || media->image_type == 4);
   const PdfEntry entry = masked ? kPdfFimm : kPdfFimg;
   if (device->entries[entry] == nullptr) {
@@ -106,7 +106,7 @@ int32_t zqpdf_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const Stream
   int32_t result = 0;
   if (masked) {
     double mask[3];
-    for (int i = 0; i < 3; ++i) mask[i] = work.image_colour[i] / 255.0;
+    for (int i = 0; i < 3; ++i) mask[i] = ditbl->pdf.mask_colour[i] / 255.0;
     auto draw = reinterpret_cast<Meta2PdfFimm>(device->entries[kPdfFimm]);
     result = pdf_locked(device, [&] {
       return draw(device->context, &top_left, &bottom_right, 0, fit, keep, centre, centre, path, 3, mask, 3, mask);

@@ -30,9 +30,13 @@ struct PdfSettings {
   uint32_t fit_height;
   uint32_t form_width;          // the form's own size, hundredths of a point
   uint32_t form_height;
-  // Images: mode 2 draws them at the session's resolution. The colour a
-  // bitmap leaves transparent is the device work area's image colour.
+  // Images: mode 2 draws them at the session's resolution; colour mode 1
+  // makes the mask colour transparent in bitmaps. Both are set while an
+  // image item of a colour of its own is drawn (the item's colour), for
+  // the PDF and the LW device alike.
   uint8_t image_mode;
+  uint8_t image_colour_mode;
+  uint8_t mask_colour[3];       // red, green, blue
   uint16_t image_resolution[2]; // dots per inch; 0xFFFF none
   // The printer information's faces of the roles (MINCHO, MINCHOW,
   // GOTHIC, GOTHICW), Shift JIS; empty: the default names.

@@ -46,14 +46,15 @@ uint32_t draw_flags(const media::PMedDrawingTail& tail) {
   return flags;
 }
 
-// The picture's colour for the device while it is drawn: the item's
-// bytes 118 to 120 when bit 1 of byte 117 asks for them; none when bit 2
-// says so, and none by default, as the device information table keeps no
-// default picture colour.
+// The picture's colour for the device while it is drawn (the session's
+// image colour mode and colour bytes): the item's bytes 118 to 120 when
+// bit 1 of byte 117 asks for them; none when bit 2 says so, and none by
+// default, as the device information table keeps no default picture
+// colour.
 void take_image_colour(Zelct* s, const media::PMedDrawingTail& tail) {
-  DeviceWork& work = s->work;
-  work.image_colour_set = (tail.flags117 & kOwnColour) != 0 ? 1 : 0;
-  std::memcpy(work.image_colour, tail.colour, sizeof work.image_colour);
+  PdfSettings& pdf = s->ditbl->pdf;
+  pdf.image_colour_mode = (tail.flags117 & kOwnColour) != 0 ? 1 : 0;
+  std::memcpy(pdf.mask_colour, tail.colour, sizeof pdf.mask_colour);
 }
 
 // The item's box on the page: its line (moved with the group in forms
@@ -121,7 +122,7 @@ int32_t draw_file(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& item, const st
   const ImageFileDraw draw = box_of(s, item, path);
   take_image_colour(s, item.drawing);
   const int32_t drawn = zqfmd005_vdwrt(ctx, ditbl, work, &draw);
-  s->work.image_colour_set = 0;
+  ditbl->pdf.image_colour_mode = 0;
   if (drawn < 0) step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqfmd005_vdwrt");
   if (zqfmd007_vddel(ctx, ditbl, work, &draw) < 0 && drawn >= 0)
     return step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqfmd007_vddel");

@@ -102,11 +102,12 @@ extern "C" int32_t zqlwk_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, cons
   block.u16((flags >> 1) & 1).u16((flags >> 1) & 1);
   const uint32_t size = colour ? kColourPlacement : kPlacement;
   while (block.length() < size) block.u16(0);
-  if (colour && w.image_colour_set != 0) {
+  const uint8_t* image_colour = ditbl->pdf.mask_colour;
+  if (colour && ditbl->pdf.image_colour_mode == 1) {
     block.put_u16_at(48, 1);
-    block.put_u16_at(50, w.image_colour[0]);
-    block.put_u16_at(52, w.image_colour[1]);
-    block.put_u16_at(54, w.image_colour[2]);
+    block.put_u16_at(50, image_colour[0]);
+    block.put_u16_at(52, image_colour[1]);
+    block.put_u16_at(54, image_colour[2]);
   }
   const uint32_t code = result_code("09", 0x4DE0);
   return lw_call(ctx, device, kMsetmda, "zqlwk_vdwrt", code, code, static_cast<const void*>(block.data()));

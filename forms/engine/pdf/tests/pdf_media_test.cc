@@ -179,15 +179,14 @@ TEST_F(PdfImages, TheImageResolutionOfThePrinterInformation) {
   }
 }
 
-// A bitmap drawn with an image colour has that colour transparent: the
+// Image colour mode 1 draws bitmaps with the mask colour transparent: the
 // PDF holds the picture with a soft mask.
 TEST_F(PdfImages, MaskColourOfBitmaps) {
   const std::string file = dir_.file("m.bmp");
   write_bitmap(file, 8, 8);
   start();
-  formengine::DeviceWork& work = block(handle_)->work;
-  work.image_colour_set = 1;
-  std::memset(work.image_colour, 255, 3);
+  ditbl()->pdf.image_colour_mode = 1;
+  std::memset(ditbl()->pdf.mask_colour, 255, 3);
   ASSERT_EQ(draw(file, formengine::kImageBitmap, 0, 0, 720, 720), 0) << status();
   const auto masked = recorded("fimm");
   ASSERT_EQ(masked.size(), 1u);

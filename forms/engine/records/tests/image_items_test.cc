@@ -183,7 +183,7 @@ TEST_F(ImageItemsOfAColour, TheItemsOwnColourIsLeftTransparent) {
   auto masked = recorded("fimm");
   ASSERT_EQ(masked.size(), 1u);
   EXPECT_NE(masked[0].find(" mask=1,0,0.2-1,0,0.2"), std::string::npos) << masked[0];
-  EXPECT_EQ(session()->work.image_colour_set, 0);
+  EXPECT_EQ(session()->ditbl->pdf.image_colour_mode, 0);
   ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field(picture_)), 0) << status();
   EXPECT_EQ(recorded("fimg").size(), 1u);
   ASSERT_EQ(write("  ", "TINT", "F", "    ", name_field("")), 0) << status();
