@@ -9,6 +9,7 @@
 #include "forms/engine/layout/field_limits_calls.h"
 #include "forms/engine/merge/merge_control.h"
 #include "forms/engine/records/group_nodes.h"
+#include "forms/engine/records/records.h"
 #include "forms/engine/records/xlsx_grid.h"
 #include "forms/engine/result/log_glue.h"
 
@@ -181,6 +182,7 @@ extern "C" int32_t zqccm231_pgskp(ZqErrCtx* ctx, Zelct* session, int32_t) {
     return failed(ctx, "zqccm231_pgskp", "zqcmt200_mtwrtmain");
   if (session->pages.no_page_count == 0) ++ditbl->page_counter;
   ctx->page_counter = ditbl->page_counter;
+  next_page_partition(session);
   return 0;
 }
 
@@ -226,7 +228,16 @@ extern "C" int32_t Zqccm_SkipBlock(ZqErrCtx* ctx, Zelct* session, int32_t force)
   PageForm& form = session->pages.form;
   // Values collected for group breaks over rows of this block print in it.
   if (zqccm415_GrpsForceBreak(ctx, session) != 0) return failed(ctx, "Zqccm_SkipBlock", "zqccm415_GrpsForceBreak");
-  if (partitioned(session)) zqccm408_UlmtSetAll(session->ditbl, 0, 0);
+  if (partitioned(session)) {
+    zqccm408_UlmtSetAll(session->ditbl, 0, 0);
+    // The page's next partition holds the next block.
+    const media::PMedPartition* part = session->records.cur_part;
+    if (part != nullptr && part->after_block_skip != nullptr) {
+      if (Zqccm_StmFlush(ctx, session) != 0) return failed(ctx, "Zqccm_SkipBlock", "zqfwr000_write");
+      next_block_partition(session);
+      return 0;
+    }
+  }
   if (!partitioned(session) && session->block != 0 && session->block != session->last_block &&
       session->block <= kPageFormBlocks) {
     if (Zqccm_StmFlush(ctx, session) != 0) return failed(ctx, "Zqccm_SkipBlock", "zqfwr000_write");

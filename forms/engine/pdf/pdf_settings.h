@@ -31,7 +31,9 @@ struct PdfSettings {
   uint32_t form_width;          // the form's own size, hundredths of a point
   uint32_t form_height;
   // Images: mode 2 draws them at the session's resolution; colour mode 1
-  // makes the mask colour transparent in bitmaps.
+  // makes the mask colour transparent in bitmaps. Both are set while an
+  // image item of a colour of its own is drawn (the item's colour), for
+  // the PDF and the LW device alike.
   uint8_t image_mode;
   uint8_t image_colour_mode;
   uint8_t mask_colour[3];       // red, green, blue

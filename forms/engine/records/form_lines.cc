@@ -80,6 +80,7 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s) {
     release_group_nodes(s);
     // The partition of the last group belongs to the medium left.
     r.cur_part = nullptr;
+    r.page_part = nullptr;
   }
   r.medium = current_access_table(s);
   const auto* c = static_cast<const media::PMedConst*>(s->current_form);

@@ -13,6 +13,8 @@ namespace formengine {
 
 GroupNode* group_node(const Zelct* s, const media::PMedGroup* group) {
   const GroupList* list = s->records.group_list;
+  // A group written with the first line's height is its form's group.
+  if (group == &s->records.raised_group) group = s->records.raised_from;
   for (GroupNode* n = list != nullptr ? list->first : nullptr; n != nullptr; n = n->next)
     if (n->group == group) return n;
   return nullptr;

@@ -28,6 +28,7 @@ constexpr uint32_t kOtherItem = result_code("42", 0x30A0);
 constexpr uint32_t kNoSource = result_code("24", 0x30A2);
 constexpr uint32_t kBothSources = result_code("24", 0x30A3);
 constexpr int32_t kBitmapKind = 10;
+constexpr uint8_t kOwnColour = 0x02;
 constexpr uint32_t kScaledToBox = 0x04, kKeepAspect = 0x01, kCentred = 0x02, kOwnResolution = 0x10;
 
 // Where the picture comes from (attribute byte 113, 128 plus the sub kind
@@ -43,6 +44,17 @@ uint32_t draw_flags(const media::PMedDrawingTail& tail) {
   if ((tail.attribute & 0x10) != 0) flags |= kCentred;
   if ((tail.flags117 & 0x01) != 0) flags |= kOwnResolution;
   return flags;
+}
+
+// The picture's colour for the device while it is drawn (the session's
+// image colour mode and colour bytes): the item's bytes 118 to 120 when
+// bit 1 of byte 117 asks for them; none when bit 2 says so, and none by
+// default, as the device information table keeps no default picture
+// colour.
+void take_image_colour(Zelct* s, const media::PMedDrawingTail& tail) {
+  PdfSettings& pdf = s->ditbl->pdf;
+  pdf.image_colour_mode = (tail.flags117 & kOwnColour) != 0 ? 1 : 0;
+  std::memcpy(pdf.mask_colour, tail.colour, sizeof pdf.mask_colour);
 }
 
 // The item's box on the page: its line (moved with the group in forms
@@ -108,7 +120,9 @@ int32_t draw_file(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& item, const st
   if (!loaded) return step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqfmd001_vdget");
   std::memcpy(ctx->form_file, form_file, sizeof form_file);
   const ImageFileDraw draw = box_of(s, item, path);
+  take_image_colour(s, item.drawing);
   const int32_t drawn = zqfmd005_vdwrt(ctx, ditbl, work, &draw);
+  ditbl->pdf.image_colour_mode = 0;
   if (drawn < 0) step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqfmd005_vdwrt");
   if (zqfmd007_vddel(ctx, ditbl, work, &draw) < 0 && drawn >= 0)
     return step_failed(ctx, kSource, __LINE__, "zqcvd012_onevd", "zqfmd007_vddel");

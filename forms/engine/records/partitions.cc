@@ -35,6 +35,20 @@ void enter_partition(Zelct* s) {
   s->records.part_offset = part->origin;
 }
 
+bool next_block_partition(Zelct* s) {
+  RecordState& r = s->records;
+  if (!partitioned_form(s) || r.cur_part == nullptr || r.cur_part->after_block_skip == nullptr) return false;
+  r.cur_part = r.cur_part->after_block_skip;
+  return true;
+}
+
+void next_page_partition(Zelct* s) {
+  RecordState& r = s->records;
+  if (!partitioned_form(s) || r.page_part == nullptr) return;
+  if (r.page_part->after_page_skip != nullptr) r.page_part = r.page_part->after_page_skip;
+  r.cur_part = r.page_part;
+}
+
 }  // namespace formengine
 
 using namespace formengine;

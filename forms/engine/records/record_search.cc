@@ -13,6 +13,7 @@ namespace {
 constexpr uint8_t kGroupRelative = 0x01;
 constexpr uint8_t kGroupNoCheck = 0x20;
 constexpr uint8_t kItemLayoutFlag = 0x02;
+constexpr uint32_t kLineHeightBits = 0x7FFFFFFF;
 
 struct Reserved {
   const char name[7];
@@ -62,12 +63,29 @@ void take_partition(Zelct* s, media::PMedGroup* g) {
   if (r.cur_part == nullptr) s->page_base = static_cast<uint32_t>(s->work.partition_offset);
   if ((r.pos_unit & kUnitLines) != 0 && r.cur_part != nullptr && in_partition_chain(g->partition, r.cur_part)) return;
   r.cur_part = g->partition;
+  r.page_part = g->partition;
   if (r.cur_part != nullptr && !fixed_partition(r.cur_part)) enter_partition(s);
+}
+
+// The group as it is written: a group lower than the form's first line
+// (its line table's first entry, the line mark left out) is written as a
+// copy with the first line's height, which no printer information setting
+// forbids.
+media::PMedGroup* written_group(Zelct* s, media::PMedGroup* g) {
+  RecordState& r = s->records;
+  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  if (c == nullptr || c->line_table == nullptr || c->lines <= 0) return g;
+  const int32_t first_line = static_cast<int32_t>(static_cast<uint32_t>(c->line_table[0]) & kLineHeightBits);
+  if (g->height >= first_line) return g;
+  r.raised_group = *g;
+  r.raised_group.height = first_line;
+  r.raised_from = g;
+  return &r.raised_group;
 }
 
 void take_group(Zelct* s, media::PMedGroup* g) {
   RecordState& r = s->records;
-  r.cur_group = g;
+  r.cur_group = written_group(s, g);
   r.field_kind = 0;
   r.pos_unit = group_layout(s) ? group_unit(g) : kUnitNone;
   take_partition(s, g);

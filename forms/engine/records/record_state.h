@@ -131,6 +131,15 @@ struct RecordState {
   char kept_field[8];
   // The group nodes of group breaks (GRPS, GRPB); null until the first GRPS.
   struct GroupList* group_list;
+  // A group lower than the form's first line is written as a copy of it
+  // that has the first line's height: `raised_group`, made from
+  // `raised_from`, is then the current group.
+  media::PMedGroup raised_group;
+  media::PMedGroup* raised_from;
+  // The partition the page's partitions are reached from: its block-skip
+  // alternative holds the page's next block, its page-skip alternative the
+  // partition the next page begins with.
+  media::PMedPartition* page_part;
 };
 
 }  // namespace formengine

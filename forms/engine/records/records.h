@@ -60,6 +60,13 @@ uint32_t partition_overflow(const media::PMedPartition* part);
 // A page or block skip in a partitioned form: the print position at the
 // top of the group's partition, the device's offset at its origin.
 void enter_partition(Zelct* s);
+// The page's partitions: a block skip steps on to the current partition's
+// block-skip alternative, on the same page (false when it has none); the
+// end of a page goes back to the partition the page's partitions were
+// reached from and on to its page-skip alternative, where the next page
+// begins.
+bool next_block_partition(Zelct* s);
+void next_page_partition(Zelct* s);
 
 // The access table of the current form (null without one, or when the
 // form list holds something else).

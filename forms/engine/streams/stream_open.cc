@@ -51,10 +51,17 @@ Devtbl* zqstm_devalloc(ZqErrCtx* ctx, Ditbl* ditbl) {
   return device;
 }
 
+// The device work area with its media block (image items are fetched
+// into it), its library bound and the library's capabilities merged.
 Devtbl* zqstm_spget(ZqErrCtx* ctx, Ditbl* ditbl) {
   Devtbl* device = zqstm_devalloc(ctx, ditbl);
   if (device == nullptr) return nullptr;
+  if (zqlwk_vdstr(ctx, ditbl, device) != 0) {
+    zqstm_devfree(device);
+    return nullptr;
+  }
   if (zqlwk_loadlib(ctx, ditbl, device) != 0) {
+    zqlwk_vdend(ctx, ditbl, device);
     zqstm_devfree(device);
     return nullptr;
   }
@@ -71,6 +78,7 @@ Devtbl* zqlwk_open(ZqErrCtx* ctx, Ditbl* ditbl) {
   Devtbl* device = zqstm_spget(ctx, ditbl);
   if (device == nullptr) return nullptr;
   if (zqlwk_start(ctx, ditbl, device) != 0) {
+    zqlwk_vdend(ctx, ditbl, device);
     zqstm_devfree(device);
     return nullptr;
   }

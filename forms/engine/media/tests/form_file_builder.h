@@ -87,13 +87,18 @@ struct FileFigure {
 
 // A drawing item: an entry of the drawing item list and its 28-byte
 // record (type at 2, flags at 3, line, column, height, width at 4 to 10,
-// the record offset and length of its data at 12 and 14).
+// the record offset and length of its data at 12 and 14, the colour at 24
+// to 27).
 struct FileDrawing {
   std::string name;
   uint8_t type = 4;
   uint16_t line = 0, column = 0, height = 0, width = 0;
   uint8_t flags = 0;                          // bits 0 and 1: 1 the record names the picture
   uint16_t record_offset = 0, length = 0;     // its place in the record (12 and 14)
+  // The picture's colour (byte 24: bit 1 the colour at 25 to 27 applies,
+  // bit 2 none).
+  uint8_t colour_flags = 0;
+  uint8_t colour[3] = {};
   // Its initial value in the value pool (section 15), named by bit 7 of
   // byte 17 and the pool distance at 20: a mixed text, so led by its 16-bit
   // length, which `length` counts.
@@ -226,6 +231,8 @@ class FormFileBuilder {
         for (uint16_t w : {g.line, g.column, g.height, g.width, g.record_offset, g.length})
           append16(r, w);
         r.resize(kDrawingRecordSize, 0);
+        r[24] = g.colour_flags;
+        for (int c = 0; c < 3; ++c) r[25 + c] = g.colour[c];
         if (!g.initial.empty()) {
           r[17] = 0x80;
           put16(r, 20, static_cast<uint16_t>(pool.size()));

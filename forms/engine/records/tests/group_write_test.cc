@@ -374,5 +374,68 @@ TEST_F(Groups, AGroupOfAnotherPartitionStartsAtItsTop) {
   }
 }
 
+// DET in a partition 10 lines down whose block-skip alternative lies 30
+// lines down and whose page-skip alternative 2 lines down: a block skip
+// goes on in the second partition on the same page, a page skip begins the
+// next page in the third, and a block skip from the third, which has no
+// block-skip alternative, ends the page and begins the next in it again.
+TEST_F(Groups, BlockAndPageSkipsStepAlongThePagesPartitions) {
+  ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
+  formengine::Zelct* s = session();
+  formengine::media::PMedPartition first{}, second{}, later{};
+  first.top = 10 * 1200;
+  second.top = 30 * 1200;
+  later.top = 2 * 1200;
+  first.limit = second.limit = later.limit = 5 * 1200;
+  first.after_block_skip = &second;
+  first.after_page_skip = &later;
+  s->records.cur_group->partition = &first;
+  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  form->form_kind |= 0x80;
+  s->pages.form.flags |= formengine::kFormPartitioned;   // as when the form became current
+  for (const auto& [word, text] : std::initializer_list<std::array<const char*, 2>>{
+           {"P001", "F1  "}, {"ABLK", "S1  "}, {"A001", "S2  "}, {"APAG", "L1  "}, {"ABLK", "L2  "}})
+    ASSERT_EQ(write("PW", "DET", "G", word, text), 0) << text << status();
+  s->records.cur_group->partition = nullptr;
+  form->form_kind &= 0x7F;
+  s->pages.form.flags &= ~formengine::kFormPartitioned;
+  finish();
+  EXPECT_EQ(pages(), 3);
+  const std::vector<Word> all = words();
+  struct Expected { const char* text; int page; int32_t line; };
+  for (const Expected& e : std::initializer_list<Expected>{
+           {"F1", 1, 10}, {"S1", 1, 30}, {"S2", 1, 31}, {"L1", 2, 2}, {"L2", 3, 2}}) {
+    const Word* w = word(all, e.text);
+    ASSERT_NE(w, nullptr) << e.text;
+    EXPECT_EQ(w->page, e.page) << e.text;
+    EXPECT_EQ(line_of(*w), e.line) << e.text;
+  }
+}
+
+// ZERO, a relative group of no lines, is written as a group of the first
+// line's height: each plain write lands on the line after the last one
+// instead of on it.
+TEST_F(GroupWrite, AGroupLowerThanTheFirstLineHasItsHeight) {
+  FormFileBuilder f = plain_form();
+  f.field({.name = "Z", .type = 0x22, .line = 0, .column = 2, .width = 4, .length = 4});
+  f.group({.name = "ZERO", .record = true, .flags = 1, .spacing = 1, .height = 0, .fields = {0}});
+  form("Z", f);
+  open_job();
+  ASSERT_EQ(write("PW", "ZERO", "Z", "P003", "Z1  "), 0) << status();
+  const formengine::media::PMedGroup* written = session()->records.cur_group;
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->height, 1200);
+  ASSERT_EQ(write("PW", "ZERO", "Z", "A001", "Z2  "), 0) << status();
+  ASSERT_EQ(write("PW", "ZERO", "Z", "B001", "    "), 0) << status();
+  ASSERT_EQ(write("  ", "ZERO", "Z", "    ", "Z3  "), 0) << status();
+  finish();
+  const std::vector<Word> all = words();
+  for (const auto& [text, line] : std::initializer_list<std::pair<const char*, int32_t>>{{"Z1", 2}, {"Z2", 3}, {"Z3", 4}}) {
+    const Word* w = word(all, text);
+    ASSERT_NE(w, nullptr) << text;
+    EXPECT_EQ(static_cast<int32_t>((units_y(*w) + 1) / 1200), line) << text;
+  }
+}
+
 }  // namespace
 }  // namespace records_testing

@@ -20,11 +20,15 @@ class ImageItems : public RecordsSession {
  protected:
   void SetUp() override {
     RecordsSession::SetUp();
+    env(library());
     FormFileBuilder f = plain_form();
     // PIC at line 3, column 5 (from 0), 2 lines high and 10 columns wide,
     // its picture's name in the record's first 60 bytes.
     f.drawing({.name = "PIC", .type = 4, .line = 3, .column = 5, .height = 2, .width = 10, .flags = 1,
                .record_offset = 0, .length = 60});
+    // TINT: the same, of a colour of its own.
+    f.drawing({.name = "TINT", .type = 4, .line = 3, .column = 5, .height = 2, .width = 10, .flags = 1,
+               .record_offset = 0, .length = 60, .colour_flags = 0x02, .colour = {255, 0, 51}});
     form("F", f);
     uint32_t length = 0;
     const uint8_t* image = formengine::button_image(1, 0, &length);
@@ -33,6 +37,8 @@ class ImageItems : public RecordsSession {
     open_job(settings());
   }
   virtual std::string settings() const { return ""; }
+  // The start file's lines of the PDF library stand-in.
+  virtual std::string library() const { return ""; }
   static std::string name_field(const std::string& name) {
     std::string data = name;
     data.resize(60, ' ');
@@ -46,6 +52,13 @@ class ImageItems : public RecordsSession {
 class ImageItemsUnderRecordControl : public ImageItems {
  protected:
   std::string settings() const override { return "MEDIADIR " + dir_.path().string() + "\nRECCNTLPRIOR Y\n"; }
+};
+
+// A library that sets image resolutions (version 8010 on) draws bitmaps
+// with a colour left transparent.
+class ImageItemsOfAColour : public ImageItems {
+ protected:
+  std::string library() const override { return "version=8010\n"; }
 };
 
 TEST_F(ImageItems, TheNamedPictureInTheItemsBox) {
@@ -157,6 +170,29 @@ TEST_F(ImageItemsUnderRecordControl, DrawnFromTheMediaFolder) {
   EXPECT_EQ(zqcvd012_onevd(&failed, session(), session()->records.drawing), -1);
   EXPECT_STREQ(failed.form_file, "missing.bmp");
   finish();
+}
+
+// An item's own colour (item bytes 118 to 120, asked for by bit 1 of byte
+// 117, from the form file's drawing record) is the colour its bitmap
+// leaves transparent; an item without one, or whose bit 2 says none, draws
+// its bitmap whole. The colour is the item's alone: it is gone once the
+// picture is drawn.
+TEST_F(ImageItemsOfAColour, TheItemsOwnColourIsLeftTransparent) {
+  ASSERT_EQ(write("  ", "TINT", "F", "    ", name_field(picture_)), 0) << status();
+  EXPECT_EQ(tail()[5], 0x02);
+  auto masked = recorded("fimm");
+  ASSERT_EQ(masked.size(), 1u);
+  EXPECT_NE(masked[0].find(" mask=1,0,0.2-1,0,0.2"), std::string::npos) << masked[0];
+  EXPECT_EQ(session()->ditbl->pdf.image_colour_mode, 0);
+  ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field(picture_)), 0) << status();
+  EXPECT_EQ(recorded("fimg").size(), 1u);
+  ASSERT_EQ(write("  ", "TINT", "F", "    ", name_field("")), 0) << status();
+  tail()[5] = 0x04;
+  ASSERT_EQ(write("  ", "TINT", "F", "    ", name_field(picture_)), 0) << status();
+  EXPECT_EQ(recorded("fimg").size(), 2u);
+  EXPECT_EQ(recorded("fimm").size(), 1u);
+  finish();
+  EXPECT_EQ(status(), "00");
 }
 
 }  // namespace

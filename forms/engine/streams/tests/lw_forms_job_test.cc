@@ -75,4 +75,43 @@ TEST_F(LwFormsJob, TheFormsTextsAreCharacterRunsOnThePage) {
   for (const char* text : {"INVOICE", "APPLE", "120", "PEAR0"}) EXPECT_NE(words.find(text), std::string::npos) << words;
 }
 
+// A 1 by 1 bitmap of 24 bits a pixel.
+void write_pixel_bitmap(const std::string& path) {
+  unsigned char bmp[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24};
+  bmp[34] = 4;   // the image's size: one row of 4 bytes
+  bmp[56] = 0xFF;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+}
+
+// Image items on an LW printer whose library declares image colours: the
+// placement of the picture of an item of a colour of its own carries that
+// colour, that of an item without one none.
+TEST_F(LwFormsJob, AnImageItemsOwnColourGoesWithItsPicture) {
+  ScopedEnv script{"LWPRINTLIB_SCRIPT", "minqlwk=256"};
+  std::ofstream(dir_.file("lw.env")) << "";
+  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  f.drawing({.name = "PLAIN", .type = 4, .line = 3, .column = 5, .height = 2, .width = 10, .flags = 1,
+             .record_offset = 0, .length = 40});
+  f.drawing({.name = "TINT", .type = 4, .line = 8, .column = 5, .height = 2, .width = 10, .flags = 1,
+             .record_offset = 0, .length = 40, .colour_flags = 0x02, .colour = {255, 0, 51}});
+  ASSERT_GE(f.write(dir_.file("forms/PICTURES.pmd")), 0);
+  const std::string picture = dir_.file("dot.bmp");
+  write_pixel_bitmap(picture);
+  std::string name = picture;
+  name.resize(40, ' ');
+  const std::string path = info_file(lines("MEDCNT 4\nMEDDIR " + dir_.file("forms") + "\nMEDSUF pmd\n"));
+  const intptr_t job = ZelpOpen(&openblk_, &ctl_, path.c_str(), nullptr);
+  ASSERT_NE(job, -1) << status();
+  for (const char* item : {"TINT", "PLAIN"}) {
+    print_testing::set_write_names(ctl_, "  ", item, "PICTURES", "    ", static_cast<uint32_t>(name.size()));
+    record_ = name;
+    ASSERT_EQ(ZelpWrite(job, &ctl_, record_.data()), 0) << item << " " << status();
+  }
+  ASSERT_EQ(ZelpClose(job, &ctl_), 0) << status();
+  std::vector<std::string> colours;
+  for (const auto& c : calls())
+    if (c.at("entry") == "msetmda") colours.push_back(c.count("colour") != 0 ? c.at("colour") : "(none)");
+  EXPECT_EQ(colours, (std::vector<std::string>{"1,255,0,51", "0,0,0,0"})) << entries();
+}
+
 }  // namespace
