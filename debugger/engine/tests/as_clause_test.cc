@@ -2,7 +2,7 @@
 // parts (NUL shown as "|") and its count of object levels.
 #include <string>
 
-#include "debugger/engine/operands/as_clause.h"
+#include "debugger/engine/operands/syntax/as_clause.h"
 #include "debugger/engine/tests/parser_fixture.h"
 
 namespace debugengine::testing {

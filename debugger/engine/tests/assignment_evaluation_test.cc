@@ -3,9 +3,9 @@
 // and a pair the type rules refuse when evaluated.
 #include <string>
 
-#include "debugger/engine/evaluation/operand_evaluation.h"
-#include "debugger/engine/moves/move_contract.h"
-#include "debugger/engine/operands/expression_parser.h"
+#include "debugger/engine/evaluation/operand_values/operand_evaluation.h"
+#include "debugger/engine/evaluation/moves/move_contract.h"
+#include "debugger/engine/operands/syntax/expression_parser.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 
 namespace debugengine::testing {

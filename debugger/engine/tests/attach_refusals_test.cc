@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/target/start_refusals.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/program_model/target/start_refusals.h"
 #include "debugger/engine/tests/session_fixture.h"
 
 namespace debugengine::testing {

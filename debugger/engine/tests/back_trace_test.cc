@@ -3,8 +3,8 @@
 // its generation field, which the back trace hands out unchanged.
 #include <vector>
 
-#include "debugger/engine/runcontrol/back_trace.h"
-#include "debugger/engine/runcontrol/flow_trace.h"
+#include "debugger/engine/points/run_control/back_trace.h"
+#include "debugger/engine/points/run_control/flow_trace.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 
 namespace debugengine::testing {

@@ -1,9 +1,9 @@
 // The call path built from frames made by hand.
 #include <vector>
 
-#include "debugger/engine/queries/position_lists.h"
-#include "debugger/engine/runcontrol/call_path.h"
-#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/entries/queries/position_lists.h"
+#include "debugger/engine/points/run_control/call_path.h"
+#include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 
 namespace debugengine::testing {

@@ -2,7 +2,7 @@
 // from one program, a tree or every program.
 #include <functional>
 
-#include "debugger/engine/runcontrol/category_points.h"
+#include "debugger/engine/points/run_control/category_points.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/moves/char_moves.h"
-#include "debugger/engine/moves/item_moves.h"
-#include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/char_moves.h"
+#include "debugger/engine/evaluation/moves/item_moves.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/tests/move_fixture.h"
 #include "testing/local_processes.h"
 

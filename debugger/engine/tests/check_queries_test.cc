@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/analysis/operand_analysis.h"
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/operands/subcommand_parser.h"
-#include "debugger/engine/pending_checks/pending_checks.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/operands/analysis/operand_analysis.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/operands/syntax/subcommand_parser.h"
+#include "debugger/engine/checks/pending_checks/pending_checks.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/parsed_operands.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 
 namespace debugengine::testing {

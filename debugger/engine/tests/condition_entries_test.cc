@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/program_model/frames/frames.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "debugger/engine/conversions/code_tables.h"
-#include "debugger/engine/conversions/mixed_texts.h"
+#include "debugger/engine/evaluation/conversions/code_tables.h"
+#include "debugger/engine/evaluation/conversions/mixed_texts.h"
 #include "debugger/engine/services/cleanup_list.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/iconv_reference.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

@@ -2,7 +2,7 @@
 // their data description records, on units built from item tables.
 #include <limits>
 
-#include "debugger/engine/data/data_lists.h"
+#include "debugger/engine/program_model/data/data_lists.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_fixture.h"

@@ -1,7 +1,7 @@
 // Lists built from the data description records: class data, file record
 // names and file control information, on units built from item tables.
-#include "debugger/engine/data/data_lists.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/program_model/data/data_lists.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/data_fixture.h"
 
 namespace debugengine::testing {

@@ -6,11 +6,11 @@
 
 #include <deque>
 
-#include "debugger/engine/data/name_lookup.h"
-#include "debugger/engine/data/name_resolution.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/program_model/data/name_lookup.h"
+#include "debugger/engine/program_model/data/name_resolution.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/data_fixture.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 #include "debugger/target/tests/test_support.h"
 #include "testing/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/session/live_sessions.h"
+#include "debugger/engine/entries/session/live_sessions.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/name_mutations.h"
 #include "debugger/engine/tests/query_fixture.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "debugger/engine/data_refs/data_refs.h"
-#include "debugger/engine/item_descriptors/item_descriptors.h"
-#include "debugger/engine/runtime_requests/runtime_requests.h"
+#include "debugger/engine/operands/data_refs/data_refs.h"
+#include "debugger/engine/program_model/item_descriptors/item_descriptors.h"
+#include "debugger/engine/program_model/runtime_requests/runtime_requests.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/query_units.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"

@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "debugger/engine/data/data_lists.h"
-#include "debugger/engine/data/name_resolution.h"
-#include "debugger/engine/data/program_names.h"
-#include "debugger/engine/programs/entry_names.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/program_model/data/data_lists.h"
+#include "debugger/engine/program_model/data/name_resolution.h"
+#include "debugger/engine/program_model/data/program_names.h"
+#include "debugger/engine/program_model/programs/entry_names.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/pool_shortage.h"

@@ -5,8 +5,8 @@
 // and gdb's view of the same storage.
 #include <regex>
 
-#include "debugger/engine/data/data_lists.h"
-#include "debugger/engine/frames/machine_state.h"
+#include "debugger/engine/program_model/data/data_lists.h"
+#include "debugger/engine/program_model/frames/machine_state.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"

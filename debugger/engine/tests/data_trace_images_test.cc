@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/data_traces/data_traces.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "debugger/engine/tests/trace_call.h"
 

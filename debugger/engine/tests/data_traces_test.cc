@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/engine/data_traces/data_traces.h"
-#include "debugger/engine/pending_checks/pending_checks.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
+#include "debugger/engine/checks/pending_checks/pending_checks.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
 

@@ -1,11 +1,11 @@
 // The compile option text of a unit against its copy in a running module:
 // the static test program holds "static!!" at the start of STAT's
 // literals.
-#include "debugger/engine/debuginfo/debug_info_reader.h"
-#include "debugger/engine/debuginfo/program_tree.h"
-#include "debugger/engine/modules/load_modules.h"
-#include "debugger/engine/records/target_locations.h"
-#include "debugger/engine/target/target_calls.h"
+#include "debugger/engine/debug_info/reader/debug_info_reader.h"
+#include "debugger/engine/debug_info/reader/program_tree.h"
+#include "debugger/engine/debug_info/modules/load_modules.h"
+#include "debugger/engine/entries/records/target_locations.h"
+#include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/target/tests/test_support.h"
 

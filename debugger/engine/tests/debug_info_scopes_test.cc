@@ -1,6 +1,6 @@
 // The chain of statement scopes built from the statement section, and the
 // folding of the records that repeat a kind-396 statement.
-#include "debugger/engine/debuginfo/qdi_format.h"
+#include "debugger/engine/debug_info/reader/qdi_format.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
 namespace debugengine::testing {

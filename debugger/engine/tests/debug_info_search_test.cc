@@ -3,8 +3,8 @@
 // made from the object name, and files refused before any unit is read.
 #include <filesystem>
 
-#include "debugger/engine/debuginfo/file_access.h"
-#include "debugger/engine/debuginfo/file_names.h"
+#include "debugger/engine/debug_info/reader/file_access.h"
+#include "debugger/engine/debug_info/reader/file_names.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "testing/scoped_env.h"

@@ -1,8 +1,8 @@
 // The units the reader builds: the program tree, node flags and kinds, code
 // ranges, section references, references into the areas, alias pairs, and
 // units dropped with message 1699 while the rest of the file is kept.
-#include "debugger/engine/debuginfo/dbi_cursor.h"
-#include "debugger/engine/debuginfo/qdi_format.h"
+#include "debugger/engine/debug_info/reader/dbi_cursor.h"
+#include "debugger/engine/debug_info/reader/qdi_format.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
 namespace debugengine::testing {

@@ -3,7 +3,7 @@
 // section starts and code ranges.
 #include <filesystem>
 
-#include "debugger/engine/debuginfo/qdi_format.h"
+#include "debugger/engine/debug_info/reader/qdi_format.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
 namespace debugengine::testing {

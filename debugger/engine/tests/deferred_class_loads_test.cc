@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/engine/analysis/operand_analysis.h"
-#include "debugger/engine/breakpoints/point_book.h"
-#include "debugger/engine/breakpoints/point_commands.h"
-#include "debugger/engine/breakpoints/point_records.h"
-#include "debugger/engine/breakpoints/point_stops.h"
-#include "debugger/engine/deferred/deferred_points.h"
-#include "debugger/engine/programs/change_hooks.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/operands/analysis/operand_analysis.h"
+#include "debugger/engine/points/breakpoints/point_book.h"
+#include "debugger/engine/points/breakpoints/point_commands.h"
+#include "debugger/engine/points/breakpoints/point_records.h"
+#include "debugger/engine/points/breakpoints/point_stops.h"
+#include "debugger/engine/points/deferred/deferred_points.h"
+#include "debugger/engine/program_model/programs/change_hooks.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/analysis_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/breakpoints/point_book.h"
-#include "debugger/engine/deferred/deferred_points.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/points/breakpoints/point_book.h"
+#include "debugger/engine/points/deferred/deferred_points.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"

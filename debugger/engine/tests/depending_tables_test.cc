@@ -2,8 +2,8 @@
 // entries a front end calls: a group holding a count, a table of 1 to 5
 // two-byte elements depending on it and an item after the table, whose
 // place the count the debuggee holds decides.
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/engine/tests/display_fixture.h"
 
 namespace debugengine::testing {

@@ -5,8 +5,8 @@
 // national item read back from the program.
 #include <string>
 
-#include "debugger/engine/access/item_access.h"
-#include "debugger/engine/evaluation/evaluated_positions.h"
+#include "debugger/engine/evaluation/access/item_access.h"
+#include "debugger/engine/evaluation/operand_values/evaluated_positions.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 

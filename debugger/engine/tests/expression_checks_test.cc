@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/typing/expression_checks.h"
+#include "debugger/engine/operands/typing/expression_checks.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {

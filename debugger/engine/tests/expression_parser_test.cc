@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/character_classes.h"
-#include "debugger/engine/operands/record_copies.h"
-#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/operands/syntax/character_classes.h"
+#include "debugger/engine/operands/syntax/record_copies.h"
+#include "debugger/engine/operands/syntax/record_frees.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/expression_print.h"
 #include "debugger/engine/tests/parser_fixture.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "debugger/engine/moves/extfloat_moves.h"
-#include "debugger/engine/moves/extfloat_text.h"
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/move_dispatch.h"
+#include "debugger/engine/evaluation/moves/extfloat_moves.h"
+#include "debugger/engine/evaluation/moves/extfloat_text.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/move_dispatch.h"
 #include "debugger/engine/tests/move_fixture.h"
 #include "testing/local_processes.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/moves/float_moves.h"
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/packed_moves.h"
+#include "debugger/engine/evaluation/moves/float_moves.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/packed_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/flow_steps/flow_steps.h"
+#include "debugger/engine/debug_info/flow_steps/flow_steps.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/runcontrol/category_points.h"
-#include "debugger/engine/runcontrol/flow_trace.h"
+#include "debugger/engine/points/run_control/category_points.h"
+#include "debugger/engine/points/run_control/flow_trace.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 
 namespace debugengine::testing {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/programs/program_tree.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/program_model/programs/program_tree.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/query_units.h"
 

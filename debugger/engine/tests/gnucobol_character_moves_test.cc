@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/moves/char_moves.h"
-#include "debugger/engine/moves/item_moves.h"
-#include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/char_moves.h"
+#include "debugger/engine/evaluation/moves/item_moves.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/tests/gnucobol_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
 

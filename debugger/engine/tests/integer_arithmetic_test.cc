@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/evaluator/operation_evaluator.h"
-#include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/evaluation/evaluator/operation_evaluator.h"
+#include "debugger/engine/operands/syntax/expression_nodes.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
 #include "testing/temp_dir.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <functional>
 
-#include "debugger/engine/access/item_access.h"
-#include "debugger/engine/access/value_places.h"
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/move_contract.h"
+#include "debugger/engine/evaluation/access/item_access.h"
+#include "debugger/engine/evaluation/access/value_places.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/move_contract.h"
 #include "debugger/engine/tests/item_storage_fixture.h"
 
 namespace debugengine::testing {

@@ -3,9 +3,9 @@
 // categories by type code and length, the table levels of a table of two
 // dimensions, DEPENDING ON counts the program holds, length items, index
 // names, and records that link back to themselves.
-#include "debugger/engine/access/item_access.h"
-#include "debugger/engine/item_descriptors/item_descriptors.h"
-#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/evaluation/access/item_access.h"
+#include "debugger/engine/program_model/item_descriptors/item_descriptors.h"
+#include "debugger/engine/operands/syntax/record_frees.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 
 namespace debugengine::testing {

@@ -4,7 +4,7 @@
 // and a failed evaluation.
 #include <cstdlib>
 
-#include "debugger/engine/attribute_records/attribute_records.h"
+#include "debugger/engine/program_model/attribute_records/attribute_records.h"
 #include "debugger/engine/tests/display_fixture.h"
 
 namespace debugengine::testing {

@@ -4,9 +4,9 @@
 // moved into every kind of target, give a value or a warning.
 #include <random>
 
-#include "debugger/engine/access/item_access.h"
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/move_dispatch.h"
+#include "debugger/engine/evaluation/access/item_access.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/move_dispatch.h"
 #include "debugger/engine/tests/item_storage_fixture.h"
 
 namespace debugengine::testing {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "debugger/engine/tests/name_mutations.h"
 #include "testing/local_processes.h"

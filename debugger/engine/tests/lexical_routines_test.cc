@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "debugger/engine/operands/character_classes.h"
-#include "debugger/engine/operands/codepage_texts.h"
-#include "debugger/engine/operands/lexical_texts.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/operands/syntax/character_classes.h"
+#include "debugger/engine/operands/syntax/codepage_texts.h"
+#include "debugger/engine/operands/syntax/lexical_texts.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/iconv_reference.h"
 #include "debugger/engine/tests/record_texts.h"

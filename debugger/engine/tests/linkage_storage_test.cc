@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/frames/frame_record.h"
-#include "debugger/engine/frames/frames.h"
-#include "debugger/engine/linkage/linkage.h"
-#include "debugger/engine/runcontrol/scope.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/program_model/frames/frame_record.h"
+#include "debugger/engine/program_model/frames/frames.h"
+#include "debugger/engine/program_model/linkage/linkage.h"
+#include "debugger/engine/points/run_control/scope.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/display_fixture.h"
 
 namespace debugengine::testing {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/literals/literal_operands.h"
-#include "debugger/engine/moves/move_contract.h"
-#include "debugger/engine/operands/expression_nodes.h"
-#include "debugger/engine/operands/expression_parser.h"
-#include "debugger/engine/operands/subcommand_block.h"
-#include "debugger/engine/operands/value_records.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/operands/literals/literal_operands.h"
+#include "debugger/engine/evaluation/moves/move_contract.h"
+#include "debugger/engine/operands/syntax/expression_nodes.h"
+#include "debugger/engine/operands/syntax/expression_parser.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
+#include "debugger/engine/operands/syntax/value_records.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/move_fixture.h"
 

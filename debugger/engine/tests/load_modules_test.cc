@@ -1,7 +1,7 @@
-#include "debugger/engine/modules/load_modules.h"
+#include "debugger/engine/debug_info/modules/load_modules.h"
 
-#include "debugger/engine/modules/statement_positions.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/debug_info/modules/statement_positions.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/analysis/location_checks.h"
+#include "debugger/engine/operands/analysis/location_checks.h"
 #include "debugger/engine/tests/analysis_fixture.h"
 
 namespace debugengine::testing {

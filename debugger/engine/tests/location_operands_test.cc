@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/location_operands.h"
+#include "debugger/engine/operands/syntax/location_operands.h"
 #include "debugger/engine/tests/parser_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
 

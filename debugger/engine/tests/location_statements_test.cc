@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/locations/location_nodes.h"
-#include "debugger/engine/locations/location_statements.h"
-#include "debugger/engine/operands/statement_keywords.h"
+#include "debugger/engine/debug_info/locations/location_nodes.h"
+#include "debugger/engine/debug_info/locations/location_statements.h"
+#include "debugger/engine/operands/syntax/statement_keywords.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/pool_shortage.h"

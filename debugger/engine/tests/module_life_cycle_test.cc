@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/engine/debuginfo/file_names.h"
-#include "debugger/engine/deferred/deferred_points.h"
-#include "debugger/engine/modules/load_modules.h"
-#include "debugger/engine/points/point_table.h"
-#include "debugger/engine/programs/change_hooks.h"
-#include "debugger/engine/programs/module_life_cycle.h"
-#include "debugger/engine/programs/program_tree.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/debug_info/reader/file_names.h"
+#include "debugger/engine/points/deferred/deferred_points.h"
+#include "debugger/engine/debug_info/modules/load_modules.h"
+#include "debugger/engine/points/point_table/point_table.h"
+#include "debugger/engine/program_model/programs/change_hooks.h"
+#include "debugger/engine/program_model/programs/module_life_cycle.h"
+#include "debugger/engine/program_model/programs/program_tree.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/modules/load_modules.h"
-#include "debugger/engine/points/point_table.h"
-#include "debugger/engine/programs/change_hooks.h"
-#include "debugger/engine/programs/module_life_cycle.h"
+#include "debugger/engine/debug_info/modules/load_modules.h"
+#include "debugger/engine/points/point_table/point_table.h"
+#include "debugger/engine/program_model/programs/change_hooks.h"
+#include "debugger/engine/program_model/programs/module_life_cycle.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
-#include "debugger/engine/threads/stop_modules.h"
+#include "debugger/engine/program_model/threads/stop_modules.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/move_dispatch.h"
-#include "debugger/engine/moves/text_moves.h"
-#include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/move_dispatch.h"
+#include "debugger/engine/evaluation/moves/text_moves.h"
+#include "debugger/engine/debug_info/names/scope_lists.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "debugger/engine/moves/binary_reorder.h"
-#include "debugger/engine/moves/code_class_compat.h"
-#include "debugger/engine/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/binary_reorder.h"
+#include "debugger/engine/evaluation/moves/code_class_compat.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data/data_records.h"
-#include "debugger/engine/names/caller_name_lists.h"
-#include "debugger/engine/names/digit_strings.h"
-#include "debugger/engine/names/listing_mark.h"
-#include "debugger/engine/names/location_texts.h"
-#include "debugger/engine/names/name_texts.h"
-#include "debugger/engine/names/qualified_names.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/program_model/data/data_records.h"
+#include "debugger/engine/debug_info/names/caller_name_lists.h"
+#include "debugger/engine/debug_info/names/digit_strings.h"
+#include "debugger/engine/debug_info/names/listing_mark.h"
+#include "debugger/engine/debug_info/names/location_texts.h"
+#include "debugger/engine/debug_info/names/name_texts.h"
+#include "debugger/engine/debug_info/names/qualified_names.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
-#include "debugger/engine/typing/expression_checks.h"
+#include "debugger/engine/operands/typing/expression_checks.h"
 
 namespace debugengine::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "debugger/engine/moves/binary_reorder.h"
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/number_moves.h"
-#include "debugger/engine/moves/packed_moves.h"
+#include "debugger/engine/evaluation/moves/binary_reorder.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/number_moves.h"
+#include "debugger/engine/evaluation/moves/packed_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {

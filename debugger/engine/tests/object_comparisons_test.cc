@@ -4,8 +4,8 @@
 // that is no object, which the runtime refuses for its side.
 #include <cstddef>
 
-#include "debugger/engine/evaluator/operation_evaluator.h"
-#include "debugger/engine/operands/expression_nodes.h"
+#include "debugger/engine/evaluation/evaluator/operation_evaluator.h"
+#include "debugger/engine/operands/syntax/expression_nodes.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "runtime/core/debugger/debugger_requests.h"

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "debugger/engine/names/caller_name_lists.h"
+#include "debugger/engine/debug_info/names/caller_name_lists.h"
 #include "debugger/engine/tests/object_debuggee_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/query_fixture.h"

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "debugger/engine/access/item_access.h"
-#include "debugger/engine/names/scope_lists.h"
-#include "debugger/engine/operands/value_records.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/evaluation/access/item_access.h"
+#include "debugger/engine/debug_info/names/scope_lists.h"
+#include "debugger/engine/operands/syntax/value_records.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"

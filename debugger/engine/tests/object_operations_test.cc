@@ -1,7 +1,7 @@
 // Object operations ("::" and AS) and object assignments, against the
 // runtime's own objects in engine_object_debuggee at its second stop
 // (tests/object_debuggee_fixture.h).
-#include "debugger/engine/operand_checks/tree_sides.h"
+#include "debugger/engine/operands/operand_checks/tree_sides.h"
 #include "debugger/engine/tests/object_debuggee_fixture.h"
 #include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"

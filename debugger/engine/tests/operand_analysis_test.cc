@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/analysis/operand_analysis.h"
-#include "debugger/engine/frames/frames.h"
+#include "debugger/engine/operands/analysis/operand_analysis.h"
+#include "debugger/engine/program_model/frames/frames.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/analysis_fixture.h"
 
 namespace debugengine::testing {

@@ -4,20 +4,20 @@
 // drefs_stop.
 #include <cstring>
 
-#include "debugger/engine/analysis/operand_analysis.h"
-#include "debugger/engine/analysis/subcommand_codes.h"
-#include "debugger/engine/evaluation/operand_evaluation.h"
-#include "debugger/engine/operand_checks/operand_checks.h"
-#include "debugger/engine/operands/record_frees.h"
-#include "debugger/engine/operands/subcommand_parser.h"
-#include "debugger/engine/operands/value_records.h"
+#include "debugger/engine/operands/analysis/operand_analysis.h"
+#include "debugger/engine/operands/analysis/subcommand_codes.h"
+#include "debugger/engine/evaluation/operand_values/operand_evaluation.h"
+#include "debugger/engine/operands/operand_checks/operand_checks.h"
+#include "debugger/engine/operands/syntax/record_frees.h"
+#include "debugger/engine/operands/syntax/subcommand_parser.h"
+#include "debugger/engine/operands/syntax/value_records.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

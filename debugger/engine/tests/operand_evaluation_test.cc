@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "debugger/engine/evaluation/operand_evaluation.h"
-#include "debugger/engine/item_descriptors/int_target.h"
-#include "debugger/engine/item_descriptors/item_descriptors.h"
-#include "debugger/engine/moves/move_contract.h"
-#include "debugger/engine/moves/move_dispatch.h"
+#include "debugger/engine/evaluation/operand_values/operand_evaluation.h"
+#include "debugger/engine/program_model/item_descriptors/int_target.h"
+#include "debugger/engine/program_model/item_descriptors/item_descriptors.h"
+#include "debugger/engine/evaluation/moves/move_contract.h"
+#include "debugger/engine/evaluation/moves/move_dispatch.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 

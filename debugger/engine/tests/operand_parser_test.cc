@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/record_copies.h"
-#include "debugger/engine/operands/record_frees.h"
+#include "debugger/engine/operands/syntax/record_copies.h"
+#include "debugger/engine/operands/syntax/record_frees.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/parser_fixture.h"
 #include "debugger/engine/tests/record_texts.h"

@@ -7,12 +7,12 @@
 #include <set>
 #include <string>
 
-#include "debugger/engine/operands/message_records.h"
-#include "debugger/engine/operands/record_copies.h"
-#include "debugger/engine/operands/record_frees.h"
-#include "debugger/engine/operands/value_records.h"
-#include "debugger/engine/queries/name_records.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/operands/syntax/message_records.h"
+#include "debugger/engine/operands/syntax/record_copies.h"
+#include "debugger/engine/operands/syntax/record_frees.h"
+#include "debugger/engine/operands/syntax/value_records.h"
+#include "debugger/engine/entries/queries/name_records.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/typing/operand_types.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/operands/typing/operand_types.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {

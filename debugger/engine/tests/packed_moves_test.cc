@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/packed_moves.h"
-#include "debugger/engine/names/scope_lists.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/packed_moves.h"
+#include "debugger/engine/debug_info/names/scope_lists.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {

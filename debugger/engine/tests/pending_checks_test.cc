@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "debugger/engine/operands/record_frees.h"
-#include "debugger/engine/pending_checks/pending_checks.h"
+#include "debugger/engine/operands/syntax/record_frees.h"
+#include "debugger/engine/checks/pending_checks/pending_checks.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"
 

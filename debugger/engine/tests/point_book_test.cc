@@ -2,13 +2,13 @@
 // limit messages, subcommand IDs with their set and deferred uses, the
 // expansion of a program into its nested programs, and the setting errors
 // kept for the next stop.
-#include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/points/breakpoints/point_book.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
 #include "debugger/engine/tests/engine_fixture.h"
 
 namespace debugengine::testing {

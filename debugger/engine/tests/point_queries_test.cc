@@ -3,7 +3,7 @@
 // without statement kinds and a condition, and IDs no record holds.
 #include <cstring>
 
-#include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/points/breakpoints/point_book.h"
 #include "debugger/engine/tests/query_fixture.h"
 
 namespace debugengine::testing {

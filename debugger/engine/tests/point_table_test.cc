@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/frames/frame_record.h"
-#include "debugger/engine/points/point_table.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/program_model/frames/frame_record.h"
+#include "debugger/engine/points/point_table/point_table.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "debugger/engine/debuginfo/qdi_format.h"
-#include "debugger/engine/session/entry_trace.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/debug_info/reader/qdi_format.h"
+#include "debugger/engine/entries/session/entry_trace.h"
+#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/query_units.h"
 #include "debugger/engine/tests/trace_library.h"

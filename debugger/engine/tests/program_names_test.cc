@@ -1,7 +1,7 @@
 // Repository aliases and records, entry-name indexes and the compile
 // information of a unit, on the data tests' units.
-#include "debugger/engine/data/program_names.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/program_model/data/program_names.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_fixture.h"
 

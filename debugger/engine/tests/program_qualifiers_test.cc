@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/character_classes.h"
-#include "debugger/engine/operands/program_qualifiers.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/operands/syntax/character_classes.h"
+#include "debugger/engine/operands/syntax/program_qualifiers.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/record_texts.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/modules/load_modules.h"
-#include "debugger/engine/programs/program_tree.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/debug_info/modules/load_modules.h"
+#include "debugger/engine/program_model/programs/program_tree.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/engine_fixture.h"
 
 namespace debugengine::testing {

@@ -4,8 +4,8 @@
 // pick the node), and by their secondary entry names.
 #include <cstring>
 
-#include "debugger/engine/programs/program_tree.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/program_model/programs/program_tree.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
 namespace debugengine::testing {

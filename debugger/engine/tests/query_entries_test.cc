@@ -10,11 +10,11 @@
 #include <regex>
 #include <sstream>
 
-#include "debugger/engine/queries/query_frame.h"
+#include "debugger/engine/entries/queries/query_frame.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/trace_library.h"

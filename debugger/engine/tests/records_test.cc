@@ -2,10 +2,10 @@
 #include <optional>
 #include <string>
 
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/records/number_format.h"
-#include "debugger/engine/records/operand_split.h"
-#include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/entries/records/number_format.h"
+#include "debugger/engine/entries/records/operand_split.h"
+#include "debugger/engine/entries/records/target_locations.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/record_texts.h"

@@ -8,12 +8,12 @@
 #include <tuple>
 #include <vector>
 
-#include "debugger/engine/frames/frames.h"
-#include "debugger/engine/points/switch_points.h"
-#include "debugger/engine/runcontrol/back_trace.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/stops/api_threads.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/program_model/frames/frames.h"
+#include "debugger/engine/points/point_table/switch_points.h"
+#include "debugger/engine/points/run_control/back_trace.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/points/stops/api_threads.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/call_chain_units.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"

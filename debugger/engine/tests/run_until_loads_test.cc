@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/breakpoints/point_book.h"
+#include "debugger/engine/points/breakpoints/point_book.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 
 namespace debugengine::testing {

@@ -3,10 +3,10 @@
 // the target thread, OUT's frame, and the rerun.
 #include <vector>
 
-#include "debugger/engine/operands/parsed_records.h"
-#include "debugger/engine/runcontrol/category_points.h"
-#include "debugger/engine/runcontrol/run_until.h"
-#include "debugger/engine/runcontrol/run_until_planting.h"
+#include "debugger/engine/operands/syntax/parsed_records.h"
+#include "debugger/engine/points/run_control/category_points.h"
+#include "debugger/engine/points/run_control/run_until.h"
+#include "debugger/engine/points/run_control/run_until_planting.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 

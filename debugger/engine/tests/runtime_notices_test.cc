@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/runtime_notices/notice_records.h"
-#include "debugger/engine/runtime_notices/runtime_notices.h"
+#include "debugger/engine/program_model/runtime_notices/notice_records.h"
+#include "debugger/engine/program_model/runtime_notices/runtime_notices.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/session_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/runtime_requests/runtime_requests.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/program_model/runtime_requests/runtime_requests.h"
 #include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"

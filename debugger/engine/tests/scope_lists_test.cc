@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/names/scope_lists.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/debug_info/names/scope_lists.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
 

@@ -1,8 +1,8 @@
 // The session's scope: set from a stop's program and from a SCOP operand.
 #include <string>
 
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/runcontrol/scope.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/points/run_control/scope.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 
 namespace debugengine::testing {

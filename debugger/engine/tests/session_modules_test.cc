@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/programs/change_hooks.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/program_model/programs/change_hooks.h"
+#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"

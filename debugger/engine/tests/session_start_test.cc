@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "debugger/engine/session/live_sessions.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/target/target_calls.h"
+#include "debugger/engine/entries/session/live_sessions.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/session_fixture.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

@@ -3,14 +3,14 @@
 // the flow trace, the scope and the data checks' states per thread.
 #include <cstring>
 
-#include "debugger/engine/data_traces/data_traces.h"
-#include "debugger/engine/pending_checks/pending_checks.h"
-#include "debugger/engine/runcontrol/flow_trace.h"
-#include "debugger/engine/runcontrol/scope.h"
-#include "debugger/engine/session_status/session_status.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
+#include "debugger/engine/checks/pending_checks/pending_checks.h"
+#include "debugger/engine/points/run_control/flow_trace.h"
+#include "debugger/engine/points/run_control/scope.h"
+#include "debugger/engine/entries/session_status/session_status.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
-#include "debugger/engine/thread_commands/thread_commands.h"
+#include "debugger/engine/entries/thread_commands/thread_commands.h"
 
 namespace debugengine::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "debugger/engine/tests/session_fixture.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
 

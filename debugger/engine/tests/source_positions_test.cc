@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/debuginfo/qdi_format.h"
-#include "debugger/engine/locations/source_positions.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/debug_info/reader/qdi_format.h"
+#include "debugger/engine/debug_info/locations/source_positions.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/query_units.h"  // the statement attribute bits

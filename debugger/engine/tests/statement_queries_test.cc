@@ -5,11 +5,11 @@
 // and refusals.
 #include <cstring>
 
-#include "debugger/engine/modules/statement_positions.h"
-#include "debugger/engine/queries/statement_files.h"
-#include "debugger/engine/queries/statement_position.h"
-#include "debugger/engine/session/entry_trace.h"
-#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/debug_info/modules/statement_positions.h"
+#include "debugger/engine/entries/queries/statement_files.h"
+#include "debugger/engine/entries/queries/statement_position.h"
+#include "debugger/engine/entries/session/entry_trace.h"
+#include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/query_units.h"
 #include "debugger/engine/tests/trace_library.h"

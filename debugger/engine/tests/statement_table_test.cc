@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/modules/statement_positions.h"
-#include "debugger/engine/statements/statement_kinds.h"
-#include "debugger/engine/statements/statement_search.h"
-#include "debugger/engine/statements/statement_table.h"
+#include "debugger/engine/debug_info/modules/statement_positions.h"
+#include "debugger/engine/debug_info/statements/statement_kinds.h"
+#include "debugger/engine/debug_info/statements/statement_search.h"
+#include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/target/tests/test_support.h"
 

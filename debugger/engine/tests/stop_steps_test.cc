@@ -1,6 +1,6 @@
 // Pending stops taken back step by step, on a thread table made here:
 // which thread comes first, which kinds are reported and how often.
-#include "debugger/engine/stops/run_to_stop.h"
+#include "debugger/engine/points/stops/run_to_stop.h"
 #include "debugger/engine/tests/engine_fixture.h"
 
 namespace debugengine::testing {

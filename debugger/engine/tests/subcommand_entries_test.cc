@@ -7,23 +7,23 @@
 #include <algorithm>
 #include <future>
 
-#include "debugger/engine/commands/stop_position.h"
-#include "debugger/engine/commands/subcommand_frame.h"
-#include "debugger/engine/commands/thread_list.h"
-#include "debugger/engine/operands/subcommand_block.h"
-#include "debugger/engine/programs/change_hooks.h"
+#include "debugger/engine/entries/commands/stop_position.h"
+#include "debugger/engine/entries/commands/subcommand_frame.h"
+#include "debugger/engine/entries/commands/thread_list.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
+#include "debugger/engine/program_model/programs/change_hooks.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/every_subcommand_entry.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

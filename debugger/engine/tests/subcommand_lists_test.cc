@@ -1,8 +1,8 @@
 // The subcommand list chosen after each kind of stop, and the runtime
 // request bit that goes with it.
-#include "debugger/engine/stops/api_threads.h"
+#include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/tests/engine_fixture.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The points planted at the statements that can follow a stop: the scope
 // that holds it (from its first statement, up to a scope break) and the
 // statements where execution goes on, once per scope.
-#include "debugger/engine/runcontrol/category_points.h"
+#include "debugger/engine/points/run_control/category_points.h"
 #include "debugger/engine/tests/run_control_fixture.h"
 
 namespace debugengine::testing {

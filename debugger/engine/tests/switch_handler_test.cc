@@ -3,8 +3,8 @@
 // in-program call and the temporary return points.
 #include <vector>
 
-#include "debugger/engine/points/point_table.h"
-#include "debugger/engine/stops/switch_handler.h"
+#include "debugger/engine/points/point_table/point_table.h"
+#include "debugger/engine/points/stops/switch_handler.h"
 #include "debugger/engine/tests/frame_fixture.h"
 
 namespace debugengine::testing {

@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "debugger/engine/points/point_table.h"
-#include "debugger/engine/programs/change_hooks.h"
+#include "debugger/engine/points/point_table/point_table.h"
+#include "debugger/engine/program_model/programs/change_hooks.h"
 #include "debugger/engine/tests/frame_fixture.h"
 
 namespace debugengine::testing {

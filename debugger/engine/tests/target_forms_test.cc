@@ -1,9 +1,9 @@
 // The engine's places as the target layer takes them: program-section
 // names split into program ID and section type, and the refusals every
 // wrapper makes before it calls the library.
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/target/address_forms.h"
-#include "debugger/engine/target/target_calls.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/program_model/target/address_forms.h"
+#include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/engine_fixture.h"
 
 namespace debugengine::testing {

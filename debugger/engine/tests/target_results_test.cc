@@ -1,7 +1,7 @@
 // What each target wrapper answers for each result of its library entry:
 // one row per documented result, with the answer, the internal error, or
 // the end of the call with -5 (the debuggee cannot go on).
-#include "debugger/engine/target/call_results.h"
+#include "debugger/engine/program_model/target/call_results.h"
 #include "debugger/engine/tests/engine_fixture.h"
 
 namespace debugengine::testing {

@@ -6,14 +6,14 @@
 
 #include <cstring>
 
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/session_status/session_status.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/session_status/session_status.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The thread operations of the API on a started program's one thread and
 // on a thread the table does not hold.
-#include "debugger/engine/stops/api_threads.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/points/stops/api_threads.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/session_fixture.h"
 
 namespace debugengine::testing {

@@ -1,11 +1,11 @@
 // The thread table: containers by state, priority order within a bucket,
 // walks by select bits, pending stops and the step a SKIP leaves behind.
-#include "debugger/engine/records/target_locations.h"
+#include "debugger/engine/entries/records/target_locations.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/target_fixture.h"
-#include "debugger/engine/threads/stop_modules.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/stop_modules.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 namespace {

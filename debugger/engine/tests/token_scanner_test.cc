@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/character_classes.h"
-#include "debugger/engine/operands/token_scanner.h"
-#include "debugger/engine/operands/value_records.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/operands/syntax/character_classes.h"
+#include "debugger/engine/operands/syntax/token_scanner.h"
+#include "debugger/engine/operands/syntax/value_records.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"

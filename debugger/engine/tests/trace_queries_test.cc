@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data_traces/data_traces.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_call.h"
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "debugger/engine/moves/item_moves.h"
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/packed_moves.h"
-#include "debugger/engine/moves/zoned_moves.h"
+#include "debugger/engine/evaluation/moves/item_moves.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/packed_moves.h"
+#include "debugger/engine/evaluation/moves/zoned_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
 
 namespace debugengine::testing {
