@@ -31,8 +31,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::string kProgram = ENGINE_CALL_CHAIN;
-const call_chain_units kChain{kProgram};
+const std::string kCallChainProgram = ENGINE_CALL_CHAIN;
+const call_chain_units kChain{kCallChainProgram};
 
 uint64_t symbol(const std::string& name) { return kChain.symbol(name); }
 std::string text_of(const char* text) { return text == nullptr ? "(null)" : text; }
@@ -103,11 +103,11 @@ int stopping_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
 class CallChainTest : public SessionTest {
  protected:
   void start_chain(bool c_recursive, bool statement_ranges = true) {
-    call_chain_units chain{kProgram};
+    call_chain_units chain{kCallChainProgram};
     chain.statement_ranges = statement_ranges;
     chain.labels = labels_;
     chain.write(folder_.path().string(), c_recursive);
-    ASSERT_EQ(start_in(kProgram, folder_.path().string()), 0);
+    ASSERT_EQ(start_in(kCallChainProgram, folder_.path().string()), 0);
     ASSERT_NE(session_->modules.first, nullptr);
     hook_state::stop_at_generation = 0;
     hook_state::stop_at_exit_of = 0;
@@ -209,7 +209,7 @@ TEST_F(CallChainTest, FramesKeptByTheSwitchPointsEqualTheStackAndGdbsView) {
   const std::string entry = std::to_string(symbol("callc_entry"));
   std::string command = "gdb -nx -batch -ex 'break *" + entry + "' -ex run -ex continue -ex continue -ex bt";
   for (int level = 0; level < 5; ++level) command += " -ex 'frame " + std::to_string(level) + "' -ex 'info frame'";
-  command += " " + kProgram + " 2>&1";
+  command += " " + kCallChainProgram + " 2>&1";
   std::vector<uint64_t> pcs(4, 0), cfas;
   const std::regex pc_line(R"(^#([1-9]) +0x([0-9a-f]+) in )"), cfa_line(R"(^Stack level [0-9]+, frame at 0x([0-9a-f]+))");
   for (const std::string& line : dbgtarget_test::output_lines(command)) {

@@ -29,7 +29,7 @@ qdi::Record record_of(const entry& e, uint32_t line) {
   return r;
 }
 
-qdi::Record scope_record(uint32_t first, uint32_t last) {
+qdi::Record flow_scope_record(uint32_t first, uint32_t last) {
   std::vector<uint8_t> bytes(16, 0);
   bytes[1] = 1;
   qdi::put32(bytes, 4, first);
@@ -70,7 +70,7 @@ class FlowStepsTest : public DebugInfoTest {
     std::vector<qdi::Record> scope_list;
     for (const scope& s : scopes) {
       scope_list.push_back(qdi::start(s.program));
-      scope_list.push_back(scope_record(s.first, s.last));
+      scope_list.push_back(flow_scope_record(s.first, s.last));
       scope_list.push_back(qdi::end(s.program));
     }
     if (!scope_list.empty()) unit.sections.push_back({13, scope_list});

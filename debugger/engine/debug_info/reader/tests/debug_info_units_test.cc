@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-qdi::Program program(int16_t id, const std::string& name, int8_t depth, uint8_t kind = 1) {
+qdi::Program tree_program(int16_t id, const std::string& name, int8_t depth, uint8_t kind = 1) {
   qdi::Program p;
   p.id = id;
   p.name = name;
@@ -50,8 +50,8 @@ class DebugInfoUnitsTest : public DebugInfoTest {
 };
 
 TEST_F(DebugInfoUnitsTest, ProgramsNestByTheirDepths) {
-  load_units({simple_unit("PROG", {program(2, "A", 1), program(3, "A1", 2), program(4, "A11", 3),
-                                   program(5, "A2", 2), program(6, "B", 1)})});
+  load_units({simple_unit("PROG", {tree_program(2, "A", 1), tree_program(3, "A1", 2), tree_program(4, "A11", 3),
+                                   tree_program(5, "A2", 2), tree_program(6, "B", 1)})});
   ASSERT_EQ(units(), 1u);
   prg_node* root = chain_;
   EXPECT_EQ(root->level, 0);
@@ -105,7 +105,7 @@ TEST_F(DebugInfoUnitsTest, RecordKindsGiveProgramKindsAndNames) {
       {13, 0, 0, "P", false},
   };
   for (const row& r : rows) {
-    qdi::Program p = program(2, "P", 1, r.record_kind);
+    qdi::Program p = tree_program(2, "P", 1, r.record_kind);
     p.charset = r.charset;
     load_units({simple_unit("PROG", {p})});
     ASSERT_EQ(units(), 1u) << int(r.record_kind);
@@ -117,12 +117,12 @@ TEST_F(DebugInfoUnitsTest, RecordKindsGiveProgramKindsAndNames) {
 }
 
 TEST_F(DebugInfoUnitsTest, FlagsComeFromTheRecordsBits) {
-  qdi::Program p = program(2, "P", 1);
+  qdi::Program p = tree_program(2, "P", 1);
   p.flags = 0xC0;
   p.attributes = 0x80;
   p.attr_e = 1;
   p.state = 0x10;
-  qdi::Program q = program(3, "Q", 1);
+  qdi::Program q = tree_program(3, "Q", 1);
   q.attributes = 0x40;
   q.charset = 4;
   q.national = 1 << 3 | 1 << 6;
@@ -151,7 +151,7 @@ TEST_F(DebugInfoUnitsTest, AUnitMarkedNotDebuggableIsRefusedByTheUsableCheck) {
 }
 
 TEST_F(DebugInfoUnitsTest, CodeRangesComeInListOrder) {
-  qdi::Program p = program(2, "P", 1);
+  qdi::Program p = tree_program(2, "P", 1);
   p.named = {{4, 4, 0x100, 0x104, 0x40, "ENTRY-A"}, {4, 4, 0x200, 0x200, 0x10, "B"}};
   p.fixed = {{2, 0x10, 0x20}};
   p.exits = {{0x300, 0x310, 0x30C, 6, 6}};
@@ -226,7 +226,7 @@ TEST_F(DebugInfoUnitsTest, CursorsStepToTheNextAreaAndHaveNoReferenceBeyondArea1
 }
 
 TEST_F(DebugInfoUnitsTest, SectionsRecordTheirStartsPerProgramAndUnitWide) {
-  qdi::Unit unit = simple_unit("PROG", {program(2, "P", 1)});
+  qdi::Unit unit = simple_unit("PROG", {tree_program(2, "P", 1)});
   std::vector<uint8_t> segment(16, 0), source(20, 0), linkage(20, 0), scope(16, 0);
   qdi::put16(source, 8, 20);
   unit.sections.push_back({2, {qdi::data(segment), qdi::data(segment)}, true});
@@ -270,7 +270,7 @@ TEST_F(DebugInfoUnitsTest, SectionsRecordTheirStartsPerProgramAndUnitWide) {
 }
 
 TEST_F(DebugInfoUnitsTest, AliasPairsComeFromDataDescriptionsAndTheRepository) {
-  qdi::Unit unit = simple_unit("PROG", {program(2, "P", 1)});
+  qdi::Unit unit = simple_unit("PROG", {tree_program(2, "P", 1)});
   std::vector<uint8_t> renamed(64, 0);
   qdi::put16(renamed, 8, 64);
   renamed[10] = 25;
@@ -305,7 +305,7 @@ TEST_F(DebugInfoUnitsTest, AliasPairsComeFromDataDescriptionsAndTheRepository) {
 }
 
 TEST_F(DebugInfoUnitsTest, NationalLiteralsStoredHighByteFirstAreTurned) {
-  qdi::Program p = program(2, "P", 1);
+  qdi::Program p = tree_program(2, "P", 1);
   p.charset = 1;
   p.state = 0x04;
   p.national = 1 << 6;
@@ -333,11 +333,11 @@ TEST_F(DebugInfoUnitsTest, NationalLiteralsStoredHighByteFirstAreTurned) {
 // NUL, unit name and the failing program's name); the others are kept.
 TEST_F(DebugInfoUnitsTest, InconsistentUnitsAreDroppedAlone) {
   auto with_statements = [](std::vector<qdi::Record> records) {
-    qdi::Unit unit = simple_unit("PROG", {program(2, "P2", 1), program(3, "P3", 2)});
+    qdi::Unit unit = simple_unit("PROG", {tree_program(2, "P2", 1), tree_program(3, "P3", 2)});
     unit.sections[0].records = std::move(records);
     return unit;
   };
-  qdi::Unit outside = simple_unit("PROG", {program(2, "P2", 1)});
+  qdi::Unit outside = simple_unit("PROG", {tree_program(2, "P2", 1)});
   outside.programs[1].calls = qdi::CallPoints{0x10, 0x20, 1, 1, {{1, 0x10}, {1, 0x21}}};
   qdi::Unit zero_call = outside;
   zero_call.programs[1].calls->points = {{1, 0}};
@@ -347,8 +347,8 @@ TEST_F(DebugInfoUnitsTest, InconsistentUnitsAreDroppedAlone) {
   language.language = "QRVAN85   X";
   qdi::Unit kind5 = simple_unit();
   kind5.sections.push_back({5, {}});
-  qdi::Unit kind27 = simple_unit("PROG", {program(2, "P27", 1, 27)});
-  qdi::Unit charset = simple_unit("PROG", {program(2, "PC", 1)});
+  qdi::Unit kind27 = simple_unit("PROG", {tree_program(2, "P27", 1, 27)});
+  qdi::Unit charset = simple_unit("PROG", {tree_program(2, "PC", 1)});
   charset.programs[1].charset = 1;  // national data missing
   qdi::Unit zero_length = simple_unit();
   zero_length.sections.push_back({7, {qdi::start(1), qdi::data(std::vector<uint8_t>(16, 0)), qdi::end(1)}});
@@ -398,7 +398,7 @@ TEST_F(DebugInfoUnitsTest, AnOldFormUnitOfTwoAreasIsDropped) {
 
 // A failing program whose name begins with the unit's name is not named.
 TEST_F(DebugInfoUnitsTest, AFailingProgramNamedLikeTheUnitIsNotRepeated) {
-  qdi::Unit unit = simple_unit("PROG", {program(2, "PROGX", 1)});
+  qdi::Unit unit = simple_unit("PROG", {tree_program(2, "PROGX", 1)});
   unit.programs[1].calls = qdi::CallPoints{0x10, 0x20, 1, 1, {{1, 0x30}}};
   load_units({unit});
   EXPECT_EQ(chain_, nullptr);
