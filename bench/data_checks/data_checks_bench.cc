@@ -21,10 +21,10 @@
 
 #include "bench/engine_run.h"
 #include "bench/timed_runs.h"
-#include "debugger/engine/data/data_records.h"
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/data_traces/data_traces.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/program_model/data/data_records.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
+#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "bench/engine_run.h"
 #include "bench/timed_runs.h"
-#include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/points/breakpoints/point_records.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/engine/tests/subcommand_blocks.h"

@@ -166,7 +166,7 @@ struct stmt_pos {
 
 // ---- the session block ----
 
-// The block behind every DBQ_ handle (session/session_block.h); the front
+// The block behind every DBQ_ handle (entries/session/session_block.h); the front
 // end holds it only as a handle.
 struct dbq_session;
 

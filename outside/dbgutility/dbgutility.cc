@@ -1,6 +1,6 @@
 #include "outside/dbgutility/dbgutility.h"
 
-#include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
 
 extern "C" uint16_t UtilityEntry1(const char* text, uint16_t value, const dbgutility_list* list, uint16_t* output,
                                   debugengine::subcmd_block* block) {

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "debugger/engine/conversions/mixed_texts.h"
+#include "debugger/engine/evaluation/conversions/mixed_texts.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/records/operand_split.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/target/address_forms.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/entries/records/operand_split.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/program_model/target/address_forms.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <cstring>
 #include <vector>
 
-#include "debugger/engine/debuginfo/debug_info_reader.h"
-#include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/debug_info/reader/debug_info_reader.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
 #include "debugger/engine/fuzz/fuzz_input.h"
-#include "debugger/engine/modules/load_modules.h"
-#include "debugger/engine/names/caller_name_lists.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/live_sessions.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/debug_info/modules/load_modules.h"
+#include "debugger/engine/debug_info/names/caller_name_lists.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/live_sessions.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "debugger/engine/fuzz/fuzz_debuggee.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/runtime_requests/runtime_requests.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/program_model/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
 #include "debugger/engine/fuzz/fuzz_front_end.h"
-#include "debugger/engine/operands/expression_parser.h"
-#include "debugger/engine/operands/record_copies.h"
-#include "debugger/engine/operands/record_frees.h"
-#include "debugger/engine/operands/subcommand_block.h"
-#include "debugger/engine/operands/subcommand_parser.h"
-#include "debugger/engine/operands/token_scanner.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/operands/syntax/expression_parser.h"
+#include "debugger/engine/operands/syntax/record_copies.h"
+#include "debugger/engine/operands/syntax/record_frees.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
+#include "debugger/engine/operands/syntax/subcommand_parser.h"
+#include "debugger/engine/operands/syntax/token_scanner.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace {
 

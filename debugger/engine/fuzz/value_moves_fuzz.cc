@@ -12,17 +12,17 @@
 #include <iterator>
 
 #include "debugger/engine/fuzz/fuzz_front_end.h"
-#include "debugger/engine/moves/char_moves.h"
-#include "debugger/engine/moves/extfloat_moves.h"
-#include "debugger/engine/moves/float_moves.h"
-#include "debugger/engine/moves/item_moves.h"
-#include "debugger/engine/moves/move_classes.h"
-#include "debugger/engine/moves/number_moves.h"
-#include "debugger/engine/moves/packed_moves.h"
-#include "debugger/engine/moves/zoned_moves.h"
+#include "debugger/engine/evaluation/moves/char_moves.h"
+#include "debugger/engine/evaluation/moves/extfloat_moves.h"
+#include "debugger/engine/evaluation/moves/float_moves.h"
+#include "debugger/engine/evaluation/moves/item_moves.h"
+#include "debugger/engine/evaluation/moves/move_classes.h"
+#include "debugger/engine/evaluation/moves/number_moves.h"
+#include "debugger/engine/evaluation/moves/packed_moves.h"
+#include "debugger/engine/evaluation/moves/zoned_moves.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace {
 

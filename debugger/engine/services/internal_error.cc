@@ -2,8 +2,8 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/service_state.h"
-#include "debugger/engine/session/caller_procedures.h"
-#include "debugger/engine/session/entry_frame.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/entries/session/entry_frame.h"
 
 namespace debugengine {
 

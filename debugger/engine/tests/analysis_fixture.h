@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/subcommand_parser.h"
+#include "debugger/engine/operands/syntax/subcommand_parser.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 

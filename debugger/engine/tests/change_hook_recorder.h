@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/engine/debuginfo/debug_units.h"
-#include "debugger/engine/programs/module_life_cycle.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
+#include "debugger/engine/program_model/programs/module_life_cycle.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 
 namespace debugengine::testing {
 

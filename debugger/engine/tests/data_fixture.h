@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data/data_access.h"
-#include "debugger/engine/data/data_items.h"
-#include "debugger/engine/data/name_lookup.h"
-#include "debugger/engine/frames/frame_record.h"
+#include "debugger/engine/program_model/data/data_access.h"
+#include "debugger/engine/program_model/data/data_items.h"
+#include "debugger/engine/program_model/data/name_lookup.h"
+#include "debugger/engine/program_model/frames/frame_record.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
 namespace debugengine::testing {

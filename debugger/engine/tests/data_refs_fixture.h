@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data_refs/data_refs.h"
-#include "debugger/engine/frames/machine_state.h"
-#include "debugger/engine/item_descriptors/item_descriptors.h"
-#include "debugger/engine/names/scope_lists.h"
-#include "debugger/engine/operands/expression_nodes.h"
-#include "debugger/engine/operands/expression_parser.h"
-#include "debugger/engine/operands/subcommand_block.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/operands/data_refs/data_refs.h"
+#include "debugger/engine/program_model/frames/machine_state.h"
+#include "debugger/engine/program_model/item_descriptors/item_descriptors.h"
+#include "debugger/engine/debug_info/names/scope_lists.h"
+#include "debugger/engine/operands/syntax/expression_nodes.h"
+#include "debugger/engine/operands/syntax/expression_parser.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
 #include "debugger/engine/tests/target_fixture.h"

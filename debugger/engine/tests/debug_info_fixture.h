@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/debuginfo/debug_info_reader.h"
-#include "debugger/engine/debuginfo/debug_units.h"
-#include "debugger/engine/modules/load_modules.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/debug_info/reader/debug_info_reader.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
+#include "debugger/engine/debug_info/modules/load_modules.h"
+#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
 #include "testing/qdi_writer.h"

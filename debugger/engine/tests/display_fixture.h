@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/access/item_access.h"
-#include "debugger/engine/names/caller_name_lists.h"
+#include "debugger/engine/evaluation/access/item_access.h"
+#include "debugger/engine/debug_info/names/caller_name_lists.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 

@@ -18,8 +18,8 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine::testing {
 

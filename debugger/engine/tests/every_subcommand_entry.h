@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "debugger/engine/breakpoints/point_records.h"
+#include "debugger/engine/points/breakpoints/point_records.h"
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/runcontrol/back_trace.h"
-#include "debugger/engine/runcontrol/call_path.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/points/run_control/back_trace.h"
+#include "debugger/engine/points/run_control/call_path.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine::testing {
 

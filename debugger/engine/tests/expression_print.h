@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "debugger/engine/operands/parsed_records.h"
-#include "debugger/engine/operands/value_records.h"
+#include "debugger/engine/operands/syntax/parsed_records.h"
+#include "debugger/engine/operands/syntax/value_records.h"
 
 namespace debugengine::testing {
 

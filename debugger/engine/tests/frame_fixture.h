@@ -7,12 +7,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "debugger/engine/frames/frames.h"
-#include "debugger/engine/points/switch_points.h"
+#include "debugger/engine/program_model/frames/frames.h"
+#include "debugger/engine/points/point_table/switch_points.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/frames/machine_state.h"
-#include "debugger/engine/operands/message_records.h"
-#include "debugger/engine/operands/parsed_records.h"
+#include "debugger/engine/program_model/frames/machine_state.h"
+#include "debugger/engine/operands/syntax/message_records.h"
+#include "debugger/engine/operands/syntax/parsed_records.h"
 #include "debugger/engine/tests/target_fixture.h"
 
 namespace debugengine::testing {

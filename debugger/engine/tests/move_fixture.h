@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "debugger/engine/moves/move_contract.h"
+#include "debugger/engine/evaluation/moves/move_contract.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/engine_fixture.h"
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/analysis/subcommand_codes.h"
-#include "debugger/engine/names/scope_lists.h"
-#include "debugger/engine/operand_checks/operand_checks.h"
-#include "debugger/engine/operands/expression_nodes.h"
-#include "debugger/engine/operands/expression_parser.h"
-#include "debugger/engine/operands/message_records.h"
-#include "debugger/engine/operands/subcommand_block.h"
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/operands/analysis/subcommand_codes.h"
+#include "debugger/engine/debug_info/names/scope_lists.h"
+#include "debugger/engine/operands/operand_checks/operand_checks.h"
+#include "debugger/engine/operands/syntax/expression_nodes.h"
+#include "debugger/engine/operands/syntax/expression_parser.h"
+#include "debugger/engine/operands/syntax/message_records.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine::testing {
 

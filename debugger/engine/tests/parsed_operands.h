@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "debugger/engine/breakpoints/point_book.h"
-#include "debugger/engine/operands/parsed_records.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/points/breakpoints/point_book.h"
+#include "debugger/engine/operands/syntax/parsed_records.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 
 namespace debugengine::testing {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/debuginfo/debug_units.h"
-#include "debugger/engine/operands/subcommand_parser.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
+#include "debugger/engine/operands/syntax/subcommand_parser.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/subcommand_blocks.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/data/data_records.h"
+#include "debugger/engine/program_model/data/data_records.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/stops/thread_operations.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/engine/tests/session_fixture.h"

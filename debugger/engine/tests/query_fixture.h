@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/modules/load_modules.h"
-#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/debug_info/modules/load_modules.h"
+#include "debugger/engine/program_model/programs/program_tree.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/session/live_sessions.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/live_sessions.h"
+#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
-#include "debugger/engine/threads/thread_table.h"
+#include "debugger/engine/program_model/threads/thread_table.h"
 
 namespace debugengine::testing {
 

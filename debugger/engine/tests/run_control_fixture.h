@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "debugger/engine/points/point_table.h"
+#include "debugger/engine/points/point_table/point_table.h"
 #include "debugger/engine/tests/frame_fixture.h"
 
 namespace debugengine::testing {

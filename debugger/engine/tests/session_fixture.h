@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/session/session_block.h"
-#include "debugger/engine/session/session_start.h"
+#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/session/session_start.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
 

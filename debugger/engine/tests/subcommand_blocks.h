@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
 
 namespace debugengine::testing {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/records/target_locations.h"
-#include "debugger/engine/target/target_calls.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/entries/records/target_locations.h"
+#include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
 

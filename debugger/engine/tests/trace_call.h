@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/session/session_block.h"
+#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine::testing {
 

@@ -1,6 +1,6 @@
 #include "debugger/relay/requests/object_trace_queries.h"
 
-#include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/relay/requests/query_frame.h"
 #include "debugger/relay/requests/request_items.h"
 #include "debugger/relay/session/engine_entries.h"

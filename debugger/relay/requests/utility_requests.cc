@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/request_frame.h"
 #include "debugger/relay/requests/request_items.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/net/tests/net_fixtures.h"

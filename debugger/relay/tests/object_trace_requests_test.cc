@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "debugger/engine/data_traces/data_traces.h"
-#include "debugger/engine/names/caller_name_lists.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
+#include "debugger/engine/debug_info/names/caller_name_lists.h"
 #include "debugger/relay/tests/requests_fixture.h"
 
 namespace dbgrelay::testing {

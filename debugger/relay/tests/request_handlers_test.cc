@@ -3,10 +3,10 @@
 // state, the program structure prefetch, the breakpoint appendix, the
 // thread list chained to continue, a listed item's records, the end of a
 // session and the utility requests.
-#include "debugger/engine/data_checks/data_checks.h"
-#include "debugger/engine/data_traces/data_traces.h"
-#include "debugger/engine/names/caller_name_lists.h"
-#include "debugger/engine/session_status/session_status.h"
+#include "debugger/engine/checks/data_checks/data_checks.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
+#include "debugger/engine/debug_info/names/caller_name_lists.h"
+#include "debugger/engine/entries/session_status/session_status.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/requests/request_frame.h"
 #include "debugger/relay/session/callbacks.h"

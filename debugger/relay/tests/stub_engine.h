@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/engine/operands/subcommand_block.h"
+#include "debugger/engine/operands/syntax/subcommand_block.h"
 #include "debugger/relay/session/allocation_chain.h"
 #include "debugger/relay/session/engine_entries.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "debugger/engine/names/caller_name_lists.h"
+#include "debugger/engine/debug_info/names/caller_name_lists.h"
 #include "debugger/relay/dbgrelay.h"
 #include "debugger/relay/session/allocation_chain.h"
 #include "debugger/relay/wire/engine_layouts.h"

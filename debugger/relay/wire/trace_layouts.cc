@@ -1,6 +1,6 @@
 #include "debugger/relay/wire/trace_layouts.h"
 
-#include "debugger/engine/data_traces/data_traces.h"
+#include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/relay/wire/attribute_layouts.h"
 #include "debugger/relay/wire/engine_layouts.h"
 #include "debugger/relay/wire/layout_fields.h"

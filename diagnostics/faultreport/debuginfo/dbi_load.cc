@@ -1,8 +1,8 @@
 // Reading one debug information file for the report: the report's own
 // search, then the engine's reader on the opened file, without the scope
 // chain and without a second attempt.
-#include "debugger/engine/debuginfo/debug_info_reader.h"
-#include "debugger/engine/debuginfo/file_names.h"
+#include "debugger/engine/debug_info/reader/debug_info_reader.h"
+#include "debugger/engine/debug_info/reader/file_names.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/debuginfo/file_search.h"

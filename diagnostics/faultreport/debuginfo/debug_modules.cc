@@ -7,11 +7,11 @@
 #include <set>
 #include <utility>
 
-#include "debugger/engine/debuginfo/debug_info_reader.h"
-#include "debugger/engine/debuginfo/file_names.h"
-#include "debugger/engine/programs/program_tree.h"
-#include "debugger/engine/records/counted_texts.h"
-#include "debugger/engine/statements/section_table.h"
+#include "debugger/engine/debug_info/reader/debug_info_reader.h"
+#include "debugger/engine/debug_info/reader/file_names.h"
+#include "debugger/engine/program_model/programs/program_tree.h"
+#include "debugger/engine/entries/records/counted_texts.h"
+#include "debugger/engine/debug_info/statements/section_table.h"
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/attach/process_data.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
 
 namespace faultreport {
 

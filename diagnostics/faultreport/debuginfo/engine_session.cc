@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "debugger/engine/debuginfo/file_names.h"
+#include "debugger/engine/debug_info/reader/file_names.h"
 #include "debugger/engine/services/internal_error.h"
 #include "diagnostics/faultreport/debuginfo/report_notices.h"
 #include "diagnostics/faultreport/notice/fatal_error.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/session/reader_session.h"
+#include "debugger/engine/entries/session/reader_session.h"
 
 namespace faultreport {
 

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "debugger/engine/debuginfo/qdi_format.h"
-#include "debugger/engine/records/counted_texts.h"
+#include "debugger/engine/debug_info/reader/qdi_format.h"
+#include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/internal_error.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/statements/record_lists.h"
-#include "debugger/engine/statements/section_table.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/debug_info/statements/record_lists.h"
+#include "debugger/engine/debug_info/statements/section_table.h"
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/attach/process_data.h"
 #include "diagnostics/faultreport/modules/address_description.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "debugger/engine/debuginfo/debug_units.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 
 namespace faultreport {

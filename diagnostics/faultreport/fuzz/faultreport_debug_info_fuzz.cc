@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "debugger/engine/debuginfo/debug_units.h"
-#include "debugger/engine/modules/statement_positions.h"
-#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/debug_info/reader/debug_units.h"
+#include "debugger/engine/debug_info/modules/statement_positions.h"
+#include "debugger/engine/program_model/programs/program_tree.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/debuginfo/item_address.h"

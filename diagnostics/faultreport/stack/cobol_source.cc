@@ -1,7 +1,7 @@
 #include "diagnostics/faultreport/stack/cobol_source.h"
 
-#include "debugger/engine/debuginfo/file_names.h"
-#include "debugger/engine/modules/statement_positions.h"
+#include "debugger/engine/debug_info/reader/file_names.h"
+#include "debugger/engine/debug_info/modules/statement_positions.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
 #include "diagnostics/faultreport/debuginfo/report_notices.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "debugger/engine/debuginfo/qdi_format.h"
-#include "debugger/engine/modules/statement_positions.h"
+#include "debugger/engine/debug_info/reader/qdi_format.h"
+#include "debugger/engine/debug_info/modules/statement_positions.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/session/entry_frame.h"
-#include "debugger/engine/statements/statement_search.h"
-#include "debugger/engine/statements/statement_walks.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/debug_info/statements/statement_search.h"
+#include "debugger/engine/debug_info/statements/statement_walks.h"
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/attach/process_data.h"
 #include "diagnostics/faultreport/debuginfo/item_address.h"

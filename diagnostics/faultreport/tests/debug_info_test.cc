@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "debugger/engine/modules/statement_positions.h"
-#include "debugger/engine/programs/program_tree.h"
+#include "debugger/engine/debug_info/modules/statement_positions.h"
+#include "debugger/engine/program_model/programs/program_tree.h"
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
