@@ -21,7 +21,7 @@
 #include "forms/engine/records/record_state.h"
 #include "forms/engine/records/xlsx_grid_state.h"
 #include "forms/engine/records/xml_records.h"
-#include "forms/engine/printer/printer_settings.h"
+#include "forms/engine/printer/device/printer_settings.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/pdf/pdf_settings.h"
 #include "forms/engine/preview_settings/preview_settings.h"
