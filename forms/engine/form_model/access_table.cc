@@ -35,7 +35,7 @@ PMedConst make_template() {
   std::memcpy(c.dashes, dashes, sizeof dashes);
   c.page184[0] = c.page184[1] = -1;
   c.bodies_flag = 1;
-  c.flags248 = 0x10000;
+  c.flags248 = kConstHeader54Bit7;
   return c;
 }
 

@@ -86,7 +86,7 @@ void more_text_attributes(PMACSTBL* t, PMedItem* item, const ParameterSet& v) {
   text.attr163 = text.attr137;
   if (v.word(54) == 1) {
     text.attr_word120 |= 0x1000;
-    text.word160 |= 0x1000;
+    text.word160 |= kTextLinked;
     ++t->constants->counts[0];
     if (const char* linked = terminated_text(v, 55)) {
       text.linked_text = linked;
@@ -186,7 +186,7 @@ void more_page_attributes(PMedConst* c, const ParameterSet& v, const ImageCursor
     c->page228 = v.word(48, 0) * kUnitsPerTwip;
   }
   if (v.has(49)) {
-    c->flags248 |= 1;
+    c->flags248 |= kConstCodeGiven;
     c->code254 = v.word(49);
   }
   if (c->list != nullptr) list_entries(c->list, v, items);

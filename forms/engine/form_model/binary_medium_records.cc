@@ -313,7 +313,7 @@ int32_t count_record(PMACSTBL* t, BinaryCounts* n, uint8_t kind, const uint8_t* 
       if (n->in_body_group && ++n->body_groups > 1) return kBadRecord;  // one body group a form
       return 0;
     case 21: case 50: case 51: case 100: n->in_group = n->in_body_group = false; return 0;
-    case 22: c->flags248 |= 0x20; return 0;
+    case 22: c->flags248 |= kConstProgramItems; return 0;
     case 40:
       if (!n->in_group) {
         if (n->tables.figures == UINT16_MAX) return kBadRecord;

@@ -18,7 +18,7 @@ void size_and_pitch(PMedItem* item, const AttributeRecord& record, uint8_t level
   const CharacterSize size = character_size(record, 0, level);
   text.size = text.size1 = size.size;
   text.pitch1 = static_cast<uint16_t>(size.pitch);
-  if (size.custom) text.word160 |= 4;
+  if (size.custom) text.word160 |= kTextCustomPitch;
   if (size.proportional) text.proportional = 1;
   // Doubled and halved characters widen and narrow the pitch; a field of
   // lines and columns keeps its extent by the opposite change of its width.
@@ -99,7 +99,7 @@ void selector16_tail(PMedItem* item, const DefinitionView& d, const FieldEntry& 
   tail.flags = flags;
   tail.rotation = d.u8(*data + 7) & 3;
   const bool value = type == 7 || type == 8 || type == 195 || type == 197 || (type == 194 && bit(f, 7));
-  if (value) tail.value124 = d.u16(*data + 8);
+  if (value) tail.attached_field = d.u16(*data + 8);
   const int32_t unit = (d.h8(56) & 0x20) != 0 ? kUnitsPerTwip : 10;
   // The devices read the extent at 116 as the symbol's height and the one
   // at 120 as its width.

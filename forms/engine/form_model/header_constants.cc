@@ -239,7 +239,7 @@ int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSes
     c->page184[0] = d.h16(154) * kUnitsPerTwip;
     c->page184[1] = d.h16(152) * kUnitsPerTwip;
   }
-  if (bit(d.h8(54), 7)) c->flags248 |= 0x10000; else c->flags248 &= ~0x10000u;
+  if (bit(d.h8(54), 7)) c->flags248 |= kConstHeader54Bit7; else c->flags248 &= ~kConstHeader54Bit7;
   if (auto text = d.section(128); text && d.has(*text + 6, 1)) c->texts[0] = d.base() + *text + 6;
   c->value149 = d.h8(10);
   c->value150 = d.h8(137) != 0 ? d.h8(137) : 128;

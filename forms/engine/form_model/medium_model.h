@@ -149,7 +149,7 @@ struct PMedTextTail {
   const void* font2;
   const char* literal_text;
   const char* linked_text;
-  uint16_t word160;          // second set: bit 2 custom pitch, bit 5, bit 12
+  uint16_t word160;          // the second set's attribute word (kText* bits; else attr_word120's)
   uint8_t attr162, attr163;
   uint16_t value164;
   uint8_t font_number1, font_number2;
@@ -177,6 +177,12 @@ struct PMedTextTail {
   PMedGroupMember member;
 };
 
+// Bits of a text field's word160 (the second attribute set's word) that the
+// loaders set and the position conversion reads.
+inline constexpr uint16_t kTextScaled = 0x0002;       // the scales at 125, 126 and 168, 169 apply
+inline constexpr uint16_t kTextCustomPitch = 0x0004;  // the item's own pitches (pitch2, pitch3), not the line's
+inline constexpr uint16_t kTextLinked = 0x1000;       // the field has a linked text (as in attr_word120)
+
 // A text field's quarter turns (0 upright, 1, 2, 3 for 90, 180 and 270
 // degrees) in bits 3 and 4 of attr124, the attribute record's byte 14 as
 // the loaders keep it.
@@ -200,7 +206,9 @@ struct PMedSelector16Tail {
   uint8_t rotation;          // 115: low two bits: 1 = 90, 2 = 180, 3 = 270 degrees
   int32_t height;            // 116: extents (x 10 or twips x 5 before the
   int32_t width;             // 120:  position conversion, then 1/7200 inch)
-  uint16_t value124;         // 124: the data's value at 8 for the types that carry one
+  // 124: the data's value at 8 for the types that carry one; for bar codes
+  // the attached add-on field's index in the selector-0 item table.
+  uint16_t attached_field;
   // 126 to 142: the type-specific bytes, carried from the data's bytes 10 on
   // (as far as its structured text reaches); type 9 has "M" and "]" at 126
   // and 127 when its data leaves them 0.
@@ -210,7 +218,7 @@ struct PMedSelector16Tail {
 static_assert(sizeof(PMedSelector16Tail) == kLargeTail);
 static_assert(offsetof(PMedSelector16Tail, height) == 116 - 112);
 static_assert(offsetof(PMedSelector16Tail, width) == 120 - 112);
-static_assert(offsetof(PMedSelector16Tail, value124) == 124 - 112);
+static_assert(offsetof(PMedSelector16Tail, attached_field) == 124 - 112);
 static_assert(offsetof(PMedSelector16Tail, type_bytes) == 126 - 112);
 inline constexpr size_t kSelector16TypeBytes = 17;
 
@@ -463,8 +471,8 @@ struct PMedConst {
   int32_t page224, page228;
   int32_t width, height;    // of the form
   char field_group[8];
-  uint32_t flags248;
-  uint16_t code254;
+  uint32_t flags248;        // kConstCodeGiven, kConstProgramItems, kConstHeader54Bit7
+  uint16_t code254;         // the code of binary parameter 49 (with kConstCodeGiven)
   uint8_t level;            // definition level
   uint8_t source;           // 1 formdefs, 2 binary records, 4 bodies form from formdefs
   uint16_t link_groups;
@@ -482,6 +490,10 @@ struct PMedConst {
 };
 
 inline constexpr uint16_t kFlagTwips = 0x0200;
+// Bits of the constants' flags248.
+inline constexpr uint32_t kConstCodeGiven = 0x00001;     // code254 holds binary parameter 49's code
+inline constexpr uint32_t kConstProgramItems = 0x00020;  // binary records hold program items (kind 22)
+inline constexpr uint32_t kConstHeader54Bit7 = 0x10000;  // the definition header's byte 54 bit 7 (set by default)
 inline constexpr uint8_t kPositionsAbsolute = 0x04;
 
 struct PMACSTBL {

@@ -114,7 +114,7 @@ void move_groups(PMACSTBL* t, const std::vector<LineStop>& stops, bool equal_pit
 int32_t text_pitch(const PMedItem& item, const LineStop& line) {
   const PMedTextTail& text = item.text;
   uint8_t sub = text.sub_kind & 0x0F;
-  if ((text.word160 & 4) != 0) return sub == 3 ? text.pitch3 : text.pitch2;
+  if ((text.word160 & kTextCustomPitch) != 0) return sub == 3 ? text.pitch3 : text.pitch2;
   if (sub == 3 || (text.attr163 & 0x20) != 0) return kDefaultPitch;
   return line.pitch;
 }

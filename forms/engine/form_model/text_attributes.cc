@@ -225,7 +225,7 @@ void after_second_set(PMedTextTail& text, const AttributeRecord& a) {
   if (bit(b3, 5)) {
     if (bit(b3, 0) && (bit(w12, 4) || bit(w12, 5))) {
       text.attr_word120 |= 2;
-      text.word160 |= 2;
+      text.word160 |= kTextScaled;
       text.scale_h = text.scale_v = text.scale2_h = text.scale2_v = 100;
       if (bit(b12, 5)) text.scale_h = text.scale2_h = a.u8(16);
       if (bit(b12, 4)) text.scale_v = text.scale2_v = a.u8(17);
@@ -242,7 +242,7 @@ void after_second_set(PMedTextTail& text, const AttributeRecord& a) {
   }
   if (bit(b3, 7)) {
     text.attr_word120 |= 0x1000;
-    text.word160 |= 0x1000;
+    text.word160 |= kTextLinked;
     if (bit(a.u16(4), 14)) {
       text.attr_word120 |= 0x8000;
       text.word160 |= 0x8000;

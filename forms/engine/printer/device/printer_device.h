@@ -102,69 +102,69 @@ struct FontTable {
 
 struct WinDevtbl {
   char eye_catcher[8];           // "DEVTBL"
-  MemHandle allocation;
-  OverlayControl* ovlctl;
-  uint8_t* work;
-  char* ank_face;
-  char* kanji_face;
-  FontTable* fonttbl;
+  MemHandle allocation;          // the memory block of this table and its parts
+  OverlayControl* ovlctl;        // the overlay control table ("OVLCTL")
+  uint8_t* work;                 // the device's general work area
+  char* ank_face;                // the face name of single-byte characters
+  char* kanji_face;              // the face name of double-byte characters
+  FontTable* fonttbl;            // the font table ("FONTTBL")
   ShadingBrush* brushes;         // 11 pairs in the 968-byte table
   char* printer_name;            // the 4,096-byte buffer
-  uint8_t* passthrough;
-  uint8_t* small_work[2];
-  uint8_t* work_buffers[3];
+  uint8_t* passthrough;          // the buffer of printer pass-through commands (overlays)
+  uint8_t* small_work[2];        // two small work areas
+  uint8_t* work_buffers[3];      // three work buffers
   uint16_t* paper_bin_map;       // 18 driver numbers by engine kind
   char* dialog_printer;          // 520 bytes
-  char* first_face;
-  char* missing_face;
+  char* first_face;              // the face a font request asked for first (font log)
+  char* missing_face;            // the face it did not find (font log)
 
-  Zelct* session;
-  ExZqTbl* module;
-  void* draw_dc;
-  void* printer_dc;
-  void* printer;
-  const char* driver_name;
-  const char* port_name;
-  MemHandle info_handle;
+  Zelct* session;                // the session that opened the device
+  ExZqTbl* module;               // the engine module table
+  void* draw_dc;                 // the context drawn on: the printer's or a page metafile's
+  void* printer_dc;              // the printer's device context
+  void* printer;                 // the open printer handle
+  const char* driver_name;       // the printer's driver name
+  const char* port_name;         // the printer's port name
+  MemHandle info_handle;         // the block of the printer's level-2 record
   uint8_t* info;                 // the level-2 record
-  uint32_t info_size;
-  SettingsBuffer devmode;
-  uint32_t devmode_size;
-  SettingsBuffer copies[2];
-  uint32_t devmode_fields;
-  uint32_t dev_flags;
+  uint32_t info_size;            // that record's size in bytes
+  SettingsBuffer devmode;        // the working settings record (device mode)
+  uint32_t devmode_size;         // its size with the driver's extra bytes
+  SettingsBuffer copies[2];      // working copies: [0] the page's changed record, [1] the merge route's
+  uint32_t devmode_fields;       // the fields the driver's settings record declares
+  uint32_t dev_flags;            // the device's state bits (kDev*)
   int32_t screen_ppi[2];         // pixels per inch of 1,440 twips
   int32_t screen_logical[2];     // the screen's logical pixels per inch
-  CapabilityMap caps;
+  CapabilityMap caps;            // the printer's capability map (papers, bins, resolutions)
   // Libraries.
-  ModHandle ext_library;
-  SetDevModeExtraEntry ext_entry;
-  ModHandle exit_library;
-  SetDevModeExtraEntry exit_entry;
-  ModHandle iconv_library;
-  IconvOpenEntry iconv_open;
-  IconvEntry iconv;
-  IconvCloseEntry iconv_close;
-  void* iconv_handles[kIconvHandles];
-  ModHandle ebcdic_library;
-  void* chk_ebcd;
-  void* cnv_asc_ebc;
-  ModHandle charinfo_library;
-  void* charinfo_entry;
-  uint8_t kana_shift[2];
-  uint8_t kana_mode;
+  ModHandle ext_library;         // the settings extension library (ExtDEVMODE) and
+  SetDevModeExtraEntry ext_entry;  // its entry
+  ModHandle exit_library;        // the settings exit library (ExitMod) and
+  SetDevModeExtraEntry exit_entry;  // its entry
+  ModHandle iconv_library;       // the code-conversion (iconv) library and
+  IconvOpenEntry iconv_open;     // its open,
+  IconvEntry iconv;              // conversion
+  IconvCloseEntry iconv_close;   // and close entries
+  void* iconv_handles[kIconvHandles];  // the conversion handles opened
+  ModHandle ebcdic_library;      // the host-code (EBCDIC) library and
+  void* chk_ebcd;                // its check entry (ChkEbcd)
+  void* cnv_asc_ebc;             // and its conversion entry
+  ModHandle charinfo_library;    // the character information library and
+  void* charinfo_entry;          // its entry
+  uint8_t kana_shift[2];         // KANASHIFT: the shifted form and its offset
+  uint8_t kana_mode;             // half-width kana: 0, 1 or 2 from KANASETTING
   // Page-layer state.
-  int32_t page_state[2];
-  uint8_t ank_widths;
-  uint8_t ignore_cancel;
-  uint8_t user_cancel;
-  uint8_t not_default_printer;
-  uint8_t win32_started;
+  int32_t page_state[2];         // the page layer's two state words, -1 from the open
+  uint8_t ank_widths;            // 1: each font made sets the default single-byte widths
+  uint8_t ignore_cancel;         // 1: the cancel of the abort dialog is not honoured
+  uint8_t user_cancel;           // 1: the user cancelled in the abort dialog
+  uint8_t not_default_printer;   // 1: a printer other than the default was chosen
+  uint8_t win32_started;         // 1: the platform's API layer was started and must be ended
   uint8_t spooler_cancelled;     // the spooler cancelled the job (error 63)
-  void* abort_dialog;
-  void* owner_window;
-  int32_t origin_x;
-  int32_t current_x;
+  void* abort_dialog;            // the abort dialog, null none
+  void* owner_window;            // the owner window of the dialogs
+  int32_t origin_x;              // the origin's horizontal part (1/7200 inch)
+  int32_t current_x;             // the horizontal print position (1/7200 inch)
   // Fonts: the device's scaling in percent (0: none), the page rotation
   // (0 none, 1 90, 2 180, 3 270 degrees), the font option byte (bits 1 and
   // 5 ask for scalable faces), and whether a substitute face was taken.
