@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/media/tests/form_file_builder.h"
+#include "forms/engine/form_model/tests/form_file_builder.h"
 #include "forms/engine/printapi/printapi.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/engine/printer/glyph_request.h"
+#include "forms/engine/printer/fonts/glyph_request.h"
 
 using formengine::GlyphRequest;
 

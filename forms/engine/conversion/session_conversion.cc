@@ -6,7 +6,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pdf/pdf_chars.h"
-#include "forms/engine/printer/output_code.h"
+#include "forms/engine/printer/codes/output_code.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/session_accessors.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "forms/engine/devices/device_dispatch.h"
-#include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/media/media_files.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/api_members.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "forms/engine/devices/device_dispatch.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/streams/stream_device.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/session_block.h"
 

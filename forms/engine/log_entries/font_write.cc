@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "forms/engine/printer/printer_fonts.h"
+#include "forms/engine/printer/fonts/printer_fonts.h"
 
 namespace {
 constexpr uint32_t kFontLogBit = 0x04;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/engine/media/medium_model.h"
+#include "forms/engine/form_model/medium_model.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/session_block.h"

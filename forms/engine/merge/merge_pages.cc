@@ -11,7 +11,7 @@
 
 #include "forms/engine/devices/device_state.h"
 #include "forms/engine/merge/merge_state.h"
-#include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/media/media_files.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/api_members.h"

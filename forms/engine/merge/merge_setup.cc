@@ -5,7 +5,7 @@
 #include "forms/engine/merge/merge_settings.h"
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 
 namespace formengine {
 namespace {

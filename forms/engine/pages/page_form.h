@@ -2,7 +2,7 @@
 // settings bytes of its constants, its flags and colours.
 #pragma once
 
-#include "forms/engine/media/medium_model.h"
+#include "forms/engine/form_model/medium_model.h"
 #include "forms/engine/pages/page_state.h"
 
 namespace formengine {

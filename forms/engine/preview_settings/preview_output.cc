@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/page_metafiles.h"
+#include "forms/engine/printer/pages/page_metafiles.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/session_block.h"

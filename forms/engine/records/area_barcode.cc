@@ -14,7 +14,24 @@ constexpr const char* kRoutine = "zqcwr254_arbcd";
 constexpr uint32_t kHeadSize = 44;
 constexpr uint8_t kAddOn = 0x80;           // option bit: an add-on field is attached
 constexpr uint8_t kOwnBarSettings = 0x20;  // item byte 136
+constexpr uint8_t kArrangeLeft = 0x40;     // item byte 136: the symbol is arranged to the left
+constexpr uint8_t kQuietZoneOn = 0x80;     // item byte 137, with kOwnBarSettings
+constexpr uint8_t kRecordControlled = 0x01;  // item byte 113
 constexpr uint32_t kAddOnLimit = 5;
+
+// The item record's type-specific bytes (offsets 126 to 142) the head is
+// built from.
+constexpr uint32_t kItemTypeBytes = 126;    // the first of them (PMedSelector16Tail::type_bytes)
+constexpr uint32_t kItem2dSettings = 126;   // 3 bytes: a 2-D symbol's level, count and option
+constexpr uint32_t kItemMicrometres = 129;  // 4 bytes: code 11's ratio tenths, narrow and wide width, flag byte
+constexpr uint32_t kItemByte133 = 133;      // to head byte 30
+constexpr uint32_t kItemByte134 = 134;      // to head byte 28
+constexpr uint32_t kItemByte135 = 135;      // to head byte 29
+constexpr uint32_t kItemBarSwitches = 136;  // kOwnBarSettings, kArrangeLeft
+constexpr uint32_t kItemQuietZone = 137;    // kQuietZoneOn
+constexpr uint32_t kItemModuleWidth = 138;  // 16-bit module width
+constexpr uint32_t kItemGap = 140;          // 16-bit gap, with kOwnBarSettings
+constexpr uint32_t kItemRatioTenths = 142;  // with kOwnBarSettings
 
 bool no_data_kind(uint8_t kind) { return kind >= 213 && kind <= 215; }
 bool qr_kind(uint8_t kind) { return kind >= 216 && kind <= 218; }
@@ -41,11 +58,13 @@ void put32(uint8_t* at, uint32_t value) {
 }
 
 // Byte 113 bit 0: the field is under record control.
-bool record_controlled(const media::PMedSelector16Tail& bar) { return (bar.unused113 & 0x01) != 0; }
+bool record_controlled(const media::PMedSelector16Tail& bar) { return (bar.unused113 & kRecordControlled) != 0; }
 
 // The type-specific byte at record offset `offset` (126 to 142), and the
 // little-endian value of two of them.
-uint8_t type_byte(const media::PMedSelector16Tail& bar, uint32_t offset) { return bar.type_bytes[offset - 126]; }
+uint8_t type_byte(const media::PMedSelector16Tail& bar, uint32_t offset) {
+  return bar.type_bytes[offset - kItemTypeBytes];
+}
 uint16_t type_u16(const media::PMedSelector16Tail& bar, uint32_t offset) {
   return static_cast<uint16_t>(type_byte(bar, offset) | type_byte(bar, offset + 1) << 8);
 }
@@ -53,7 +72,7 @@ uint16_t type_u16(const media::PMedSelector16Tail& bar, uint32_t offset) {
 void fill_head(const media::PMedSelector16Tail& bar, const BarSettings& b, uint32_t length, uint8_t* head) {
   const uint8_t kind = bar.code;
   const uint8_t option = bar.flags;
-  const bool own = (type_byte(bar, 136) & kOwnBarSettings) != 0;
+  const bool own = (type_byte(bar, kItemBarSwitches) & kOwnBarSettings) != 0;
   head[0] = kind;
   head[1] = option;
   head[2] = bar.rotation;
@@ -61,25 +80,25 @@ void fill_head(const media::PMedSelector16Tail& bar, const BarSettings& b, uint3
   // 12 and 16: the item's extents at 116 and 120, height and width.
   put32(head + 12, static_cast<uint32_t>(bar.height));
   put32(head + 16, static_cast<uint32_t>(bar.width));
-  for (uint32_t i = 0; i < 3; ++i) head[20 + i] = type_byte(bar, 126 + i);
+  for (uint32_t i = 0; i < 3; ++i) head[20 + i] = type_byte(bar, kItem2dSettings + i);
   if (kind == 198 && (option & 0x02) == 0 && ((option & 0x10) != 0 || b.no_check_128)) head[23] |= 0x01;
-  if ((type_byte(bar, 136) & 0x40) != 0 || b.arrange_left) head[23] |= 0x02;
-  for (uint32_t i = 0; i < 4; ++i) head[24 + i] = type_byte(bar, 129 + i);
-  head[28] = type_byte(bar, 134);
-  head[29] = type_byte(bar, 135);
-  head[30] = type_byte(bar, 133);
+  if ((type_byte(bar, kItemBarSwitches) & kArrangeLeft) != 0 || b.arrange_left) head[23] |= 0x02;
+  for (uint32_t i = 0; i < 4; ++i) head[24 + i] = type_byte(bar, kItemMicrometres + i);
+  head[28] = type_byte(bar, kItemByte134);
+  head[29] = type_byte(bar, kItemByte135);
+  head[30] = type_byte(bar, kItemByte133);
   head[31] = b.ratio[0];
   head[32] = b.ratio[1];
-  head[33] = own ? type_byte(bar, 142) : 0;
-  put16(head + 34, type_u16(bar, 138));
-  put32(head + 36, own ? type_u16(bar, 140) : static_cast<uint32_t>(b.gap));
-  head[40] = own ? ((type_byte(bar, 137) & 0x80) != 0 ? 1 : 2) : b.quiet_zone;
+  head[33] = own ? type_byte(bar, kItemRatioTenths) : 0;
+  put16(head + 34, type_u16(bar, kItemModuleWidth));
+  put32(head + 36, own ? type_u16(bar, kItemGap) : static_cast<uint32_t>(b.gap));
+  head[40] = own ? ((type_byte(bar, kItemQuietZone) & kQuietZoneOn) != 0 ? 1 : 2) : b.quiet_zone;
 }
 
 // The data of the attached add-on field, converted, into the head.
 int32_t add_on(ZqErrCtx* ctx, Zelct* s, const media::PMedSelector16Tail& bar, uint8_t* head) {
   const media::PMACSTBL* t = s->records.medium;
-  const uint16_t index = bar.value124;
+  const uint16_t index = bar.attached_field;
   if (t == nullptr || index >= t->item_counts[media::kTableSelector0] || t->items[media::kTableSelector0] == nullptr)
     return 0;
   const auto* attached = reinterpret_cast<const media::PMedItem*>(

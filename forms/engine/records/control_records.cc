@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/medium_table/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/decimal_digits.h"

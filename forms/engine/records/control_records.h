@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "forms/engine/media/medium_model.h"
+#include "forms/engine/form_model/medium_model.h"
 #include "forms/engine/session/session_block.h"
 
 namespace formengine {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "forms/engine/media/access_table.h"
+#include "forms/engine/form_model/access_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/figure_commands.h"
 #include "forms/engine/records/group_nodes.h"

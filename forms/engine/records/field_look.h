@@ -4,7 +4,7 @@
 #pragma once
 
 #include "forms/engine/editing/field_editor.h"
-#include "forms/engine/media/medium_model.h"
+#include "forms/engine/form_model/medium_model.h"
 
 namespace formengine {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "forms/engine/media/medium_scan.h"
+#include "forms/engine/form_model/medium_scan.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/records/field_input.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/medium_table/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/position_tables.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "forms/engine/media/medium_scan.h"
+#include "forms/engine/form_model/medium_scan.h"
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/records/group_nodes.h"
 #include "forms/engine/records/records.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "forms/engine/layout/field_limits_calls.h"
-#include "forms/engine/media/medium_scan.h"
+#include "forms/engine/form_model/medium_scan.h"
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/decimal_digits.h"

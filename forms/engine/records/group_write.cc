@@ -1,7 +1,7 @@
 // One group of a write: its origin by the unit and the advancing mode, a
 // new block or page when it lies above the print position, every field of
 // the group, and the print position after it.
-#include "forms/engine/media/access_table.h"
+#include "forms/engine/form_model/access_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/group_nodes.h"

@@ -11,7 +11,7 @@
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pages/page_control.h"
-#include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/media/media_files.h"
 #include "forms/engine/records/field_input.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/session/printer_keys.h"

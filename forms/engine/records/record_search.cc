@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "forms/engine/media/medium_scan.h"
+#include "forms/engine/form_model/medium_scan.h"
 #include "forms/engine/records/control_records.h"
 #include "forms/engine/records/records.h"
 

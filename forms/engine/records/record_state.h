@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "forms/engine/media/medium_model.h"
+#include "forms/engine/form_model/medium_model.h"
 
 namespace formengine {
 

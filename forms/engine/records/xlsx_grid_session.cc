@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/media/access_table.h"
+#include "forms/engine/form_model/access_table.h"
 #include "forms/engine/records/records.h"
 #include "forms/engine/records/xlsx_grid.h"
 #include "forms/engine/result/log_glue.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
 #include "forms/engine/session/engine_strings.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_open.h"

@@ -10,7 +10,7 @@
 #include "forms/engine/layout/glyph_folder.h"
 #include "forms/engine/layout/saved_info.h"
 #include "forms/engine/layout/web_glyphs.h"
-#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/medium_table/medium_table.h"
 #include "forms/engine/pages/page_control.h"
 #include "forms/engine/pages/page_form.h"
 #include "forms/engine/printer/jobs/page_cycle.h"

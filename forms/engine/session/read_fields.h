@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/identification/imd_library.h"
 #include "forms/engine/session/session_block.h"
 
 namespace formengine {

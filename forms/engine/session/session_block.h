@@ -21,7 +21,7 @@
 #include "forms/engine/records/record_state.h"
 #include "forms/engine/records/xlsx_grid_state.h"
 #include "forms/engine/records/xml_records.h"
-#include "forms/engine/printer/printer_settings.h"
+#include "forms/engine/printer/device/printer_settings.h"
 #include "forms/engine/result/error_context.h"
 #include "forms/engine/pdf/pdf_settings.h"
 #include "forms/engine/preview_settings/preview_settings.h"
@@ -190,81 +190,83 @@ struct JobDate {
 
 struct Zelct {
   char eye_catcher[8];            // "ZELCT"
-  MemHandle allocation;
-  uint32_t options;
-  uint8_t code_type;              // 255: unsupported
-  uint8_t ebcdic;
-  uint32_t record_length;         // in use
-  uint32_t open_record_length;
-  MemHandle form_table_handle;
-  void* current_form;
+  MemHandle allocation;           // the memory block that holds this table
+  uint32_t options;               // the open block's option flags (kOption*, kOpenOption*)
+  uint8_t code_type;              // the record code type (kKind*); 255: unsupported
+  uint8_t ebcdic;                 // 1: the records are in an EBCDIC code (open block byte 16, or code types 3 to 6)
+  uint32_t record_length;         // in use: the control record's length, else the open's
+  uint32_t open_record_length;    // the record length the open block gave (0 none)
+  MemHandle form_table_handle;    // the form table's block, handed back in the open block
+  void* current_form;             // the current form's constants (media::PMedConst), null none
   uint8_t form_kind;              // of the current form, set by the form model
-  Ditbl* ditbl;
-  Prinf* prinf;
-  void* device_work;
-  Ovname* ovname;
-  uint8_t state;
-  uint8_t write_kind;
-  uint8_t ctl_code;
-  uint16_t adv_mode;
-  uint32_t adv_count;
-  char* printer_info_name;
-  char info_folder[kNameBuffer];
-  char info_name[kNameBuffer];
-  char info_extension[kNameBuffer];
-  PrintInfTbl* printer_info;
-  uint8_t close_printer_info;
-  uint16_t line_pitch;
-  uint8_t page_started;
-  uint8_t ucs2_little_endian;
-  ExZqTbl* module;
-  LogTbl* log;
-  ZqErrCtx* error_context;
-  ZqErrCtx own_context;
-  uint16_t block;
-  uint16_t last_block;
-  uint32_t page_base;
-  uint8_t page_end;
-  uint8_t page_overflow;
-  uint32_t line_position;
+  Ditbl* ditbl;                   // the device information table of the session's device
+  Prinf* prinf;                   // the output description of the device
+  void* device_work;              // the device's own work table (the stream devices' device tables)
+  Ovname* ovname;                 // the overlay name list
+  uint8_t state;                  // the call in progress (CallState)
+  uint8_t write_kind;             // the kind of the current write (WriteKind, 0 none)
+  uint8_t ctl_code;               // the control word of the current control write (kCtl*)
+  uint16_t adv_mode;              // advance bits of the current write (kAdv*: page end after it, output pending ...)
+  uint32_t adv_count;             // the control word's count or value argument (lines, page number ...)
+  char* printer_info_name;        // the printer information file's name as the open named it (a copy)
+  char info_folder[kNameBuffer];  // that file's folder,
+  char info_name[kNameBuffer];    // its base name (log and document names)
+  char info_extension[kNameBuffer];  // and its extension
+  PrintInfTbl* printer_info;      // the printer information in use
+  uint8_t close_printer_info;     // 1: the session opened the printer information and closes it
+  uint16_t line_pitch;            // the default line pitch from PRTDOT and PRTLPI
+  uint8_t page_started;           // 1: a page is started and not yet ended
+  uint8_t ucs2_little_endian;     // UCS-2 records: 1 little-endian, else big-endian
+  ExZqTbl* module;                // the engine module table (memory, files, code conversion)
+  LogTbl* log;                    // the session's log and trace table
+  ZqErrCtx* error_context;        // the caller's error context of the call in progress, null outside calls
+  ZqErrCtx own_context;           // the context used when there is no caller's
+  uint16_t block;                 // the current block of a form of blocks (1 on, 0 none)
+  uint16_t last_block;            // the form's number of blocks, at most kPageFormBlocks
+  uint32_t page_base;             // the partition offset of the page's first block
+  uint8_t page_end;               // the page end requested by a write, kept across the control saving
+  uint8_t page_overflow;          // the page overflow of a write, kept the same way
+  uint32_t line_position;         // the print position's line in 1/7200 inch
   // Operations and close.
-  uint8_t cancelled;
-  uint8_t output_pending;
-  uint32_t vertical_position;
+  uint8_t cancelled;              // 1: the job was cancelled
+  uint8_t output_pending;         // 1: commands are written and the page not yet output
+  uint32_t vertical_position;     // the vertical print position in 1/7200 inch
   uint16_t line;                  // current line of the page, from 0
-  uint8_t page_after_write;
+  uint8_t page_after_write;       // 1: the page ends after the current write
   uint8_t page_after_pending;     // the write's block skip ended the page
-  uint8_t checkpoint;
-  uint8_t no_form;
-  uint8_t form_changed;
-  uint8_t first_write;
+  uint8_t checkpoint;             // 1: a check control word asks for a checkpoint before the next write
+  uint8_t no_form;                // 1: the last page control named no form (blank name)
+  uint8_t form_changed;           // 1: the form was changed since the last page (not in print mode 2)
+  uint8_t first_write;            // 1 until the first write of the session
+  // Sheet handling set by the control words: 0 none, 1 inserted by hand,
+  // 2 insertion, 3 automatic insertion, 4 bin.
   uint8_t print_mode;
-  uint8_t option_byte;
-  uint8_t suffix_all;
-  uint8_t sia_flags;
-  uint32_t date_control;
-  JobDate job_date;
-  uint8_t fixed_date_on;
-  JobDate fixed_date;
-  uint16_t fixed_day_of_year;
-  char timing_file[kNameBuffer];
-  void* data;
+  uint8_t option_byte;            // the open block's code-conversion option (head byte 3)
+  uint8_t suffix_all;             // 1: MEDSUF's bit 15: the suffix applies to every form name
+  uint8_t sia_flags;              // SIA stream device, per page: 0x10 a page started, 0x20 it has overlays
+  uint32_t date_control;          // the control record's date word (offset 184); 0 the job date is the clock's
+  JobDate job_date;               // the date and time of the job
+  uint8_t fixed_date_on;          // 1: a fixed job date is set from the environment
+  JobDate fixed_date;             // that fixed date
+  uint16_t fixed_day_of_year;     // and its day of the year
+  char timing_file[kNameBuffer];  // the API timing line file
+  void* data;                     // the record data of the current write
   // Settings of the printer information that the session acts on.
-  uint8_t abort_on_error;
-  uint8_t read_suppressed;
-  uint32_t numbering;
-  uint32_t merge_start;
-  const uint8_t* user_colours;
-  uint8_t colours_copied;
+  uint8_t abort_on_error;         // PRTHOLD 1: a failed write cancels the job
+  uint8_t read_suppressed;        // INITRESTRAINT: reads leave initial values out
+  uint32_t numbering;             // the page number the next page starts with (control word NUM)
+  uint32_t merge_start;           // the sheet position merging starts at (control word STP), from 1
+  const uint8_t* user_colours;    // the caller's colour table (option kOptionUserColours), null none
+  uint8_t colours_copied;         // 1: the user colours are copied into colour_table
   uint8_t* page_control;          // 128 bytes with option 0x80000000, else null
-  uint8_t* work_area;
-  uint8_t* work_buffers[3];
+  uint8_t* work_area;             // the session's work area, made at the open
+  uint8_t* work_buffers[3];       // and its three work buffers
   uint8_t* colour_table;          // 176 entries of red, green, blue, 0
-  Medt* medt;
-  char current_medium[kNameBuffer];
+  Medt* medt;                     // the medium table: the forms the session has used
+  char current_medium[kNameBuffer];  // the current form's name (blanks or zeros: none)
   char form_folder[kNameBuffer];     // MEDDIR
   char suffix_setting[kNameBuffer];  // MEDSUF
-  forms::ZelpOpenBlk* open_block;
+  forms::ZelpOpenBlk* open_block;  // the open block during the open, null after it
   // The device command stream, the device work area and page control.
   CommandStream stream;
   DeviceWork work;

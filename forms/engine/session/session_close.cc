@@ -4,7 +4,7 @@
 
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/merge/merge_control.h"
-#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/medium_table/medium_table.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/job_date.h"
 #include "forms/engine/session/pending_parts.h"

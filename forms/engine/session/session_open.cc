@@ -8,7 +8,7 @@
 #include "forms/engine/log_entries/header_entries.h"
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/log_entries/print_method.h"
-#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/medium_table/medium_table.h"
 #include "forms/engine/preview_settings/preview_output.h"
 #include "forms/engine/preview_settings/preview_settings.h"
 #include "forms/engine/result/log_glue.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/media/media_files.h"
 #include "forms/engine/streams/lw_draw.h"
 #include "forms/platform/files/file_services.h"
 

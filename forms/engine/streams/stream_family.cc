@@ -7,7 +7,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/pdf/pdf_device.h"
-#include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/media/media_files.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {

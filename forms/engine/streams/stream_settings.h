@@ -55,21 +55,34 @@ struct StreamSettings {
 // their order).
 struct StreamOutput {
   uint8_t lead[2];
-  uint16_t caps1;                 // 0x0010 images, 0x0400 colour information of images
-  uint8_t caps1_option;           // 0x08 own session-end result, 0x20 pitch in 1/7200 inch
+  // Capability word 1: 0x0001 overlays (PDF), 0x0008 double and 0x0080
+  // triple lines (PDF), 0x0010 images, 0x0100 and 0x0200 postal codes of 5
+  // and 7 digits (0x0200 also rounded box corners on PDF), 0x0400 colour
+  // information of images (kCaps1ImageColour).
+  uint16_t caps1;
+  // The option byte after word 1: 0x04, 0x10 (PDF library versions), 0x08
+  // own session-end result (kOwnEndResult), 0x20 pitch in 1/7200 inch
+  // (kPitchFine), 0x40 image resolution (PDF), 0x80 the newer PDF library
+  // (links, bar codes, fonts).
+  uint8_t caps1_option;
   uint8_t image_kind;
   uint8_t flags[2];               // the second: colour
   uint8_t limits[2];
+  // Capability word 2: 0x80000000 papers by name (LW); the other bits are
+  // the device's declared set, carried unread.
   uint32_t caps2;
-  uint16_t caps3;                 // bar codes: 0x0010, 0x0080, 0x1000 2-D, 0x2000, 0x4000, 0x8000
+  // Capability word 3, bar codes: 0x0010, 0x0080, 0x1000 2-D symbols
+  // (kCaps3TwoDimensional), 0x2000 and 0x4000 (kCaps3Kind2000,
+  // kCaps3Kind4000), 0x8000; a symbol kind needs all bits of its row.
+  uint16_t caps3;
   uint8_t options[4];
-  uint16_t caps4;                 // 0x0001 line-top position mode
+  uint16_t caps4;                 // capability word 4: 0x0001 line-top position mode
   uint8_t type_options[2];
   uint8_t device_type;
-  uint16_t caps5;
-  uint16_t caps6;
-  uint16_t caps7;
-  uint8_t caps7_flag;
+  uint16_t caps5;                 // capability word 5: 0x0800 the extended font table (PDF)
+  uint16_t caps6;                 // capability word 6: declared (0x671F), carried unread
+  uint16_t caps7;                 // capability word 7: 0x0001 position mode (printer family 1)
+  uint8_t caps7_flag;             // the flag byte after word 7: 1 from the stream selection
   uint8_t imd_opened;
   uint16_t x_resolution;
   uint16_t y_resolution;

@@ -14,7 +14,7 @@
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/pdf/pdf_device.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/session/tests/session_fixture.h"
 #include "forms/platform/tests/text_test_support.h"
 #include "testing/tree_paths.h"

@@ -2,7 +2,7 @@
 // overlay selection of each page.
 #include <cstring>
 
-#include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
 #include "forms/platform/api_members.h"
 
 #include "forms/engine/devices/tests/device_session.h"

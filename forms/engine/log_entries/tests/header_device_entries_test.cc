@@ -7,7 +7,7 @@
 #include "forms/engine/log_entries/device_entries.h"
 #include "forms/engine/log_entries/header_entries.h"
 #include "forms/engine/log_entries/tests/log_fixture.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/result/log_glue.h"
 
 namespace engine_testing {

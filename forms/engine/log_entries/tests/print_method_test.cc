@@ -6,7 +6,7 @@
 
 #include "forms/engine/log_entries/print_method.h"
 #include "forms/engine/log_entries/tests/log_fixture.h"
-#include "forms/engine/media/medium_model.h"
+#include "forms/engine/form_model/medium_model.h"
 #include "testing/local_processes.h"
 
 namespace engine_testing {

@@ -18,7 +18,7 @@
 #include "forms/engine/merge/merge_control.h"
 #include "forms/engine/merge/merge_settings.h"
 #include "forms/engine/merge/merge_state.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/platform/api_members.h"
 #include "platform/gdi/device_context.h"
 #include "testing/local_processes.h"

@@ -6,7 +6,7 @@
 #include "forms/engine/preview_settings/preview_settings.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/page_metafiles.h"
+#include "forms/engine/printer/pages/page_metafiles.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/printer_keys.h"
 #include "forms/engine/session/tests/session_fixture.h"

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "forms/engine/printer/char_output.h"
+#include "forms/engine/printer/text/char_output.h"
 #include "forms/engine/printer/fuzz/font_device.h"
-#include "forms/engine/printer/output_code.h"
+#include "forms/engine/printer/codes/output_code.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "forms/engine/printer/fuzz/session_device.h"
-#include "forms/engine/printer/printer_fonts.h"
+#include "forms/engine/printer/fonts/printer_fonts.h"
 #include "forms/platform/api_members.h"
 
 namespace fuzz_device {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/identification/imd_library.h"
 #include "forms/engine/session/session_block.h"
 
 namespace {

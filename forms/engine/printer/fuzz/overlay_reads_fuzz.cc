@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <string>
 
-#include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/fuzz/session_device.h"
 #include "forms/engine/result/error_context.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "forms/engine/printer/page_metafiles.h"
+#include "forms/engine/printer/pages/page_metafiles.h"
 #include "forms/engine/result/error_context.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/engine/printer/page_ranges.h"
-#include "forms/engine/printer/paper_map.h"
+#include "forms/engine/printer/settings/page_ranges.h"
+#include "forms/engine/printer/settings/paper_map.h"
 #include "forms/engine/printer/tests/caps_entries.h"
 #include "forms/platform/printplatform.h"
 #include "forms/platform/spooler_records.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "forms/engine/printer/barcode_device.h"
+#include "forms/engine/printer/barcodes/barcode_device.h"
 #include "forms/engine/printer/fuzz/session_device.h"
 #include "forms/engine/result/error_context.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "forms/engine/printer/fuzz/session_device.h"
-#include "forms/engine/printer/media_files.h"
+#include "forms/engine/printer/media/media_files.h"
 #include "forms/engine/result/error_context.h"
 
 namespace {

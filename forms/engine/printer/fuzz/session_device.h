@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/platform/printplatform.h"
 #include "platform/gdi/device_context.h"
 

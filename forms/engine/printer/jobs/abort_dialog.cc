@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/device/printer_calls.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/engine_strings.h"
 #include "forms/engine/session/session_entries.h"

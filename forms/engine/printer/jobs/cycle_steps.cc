@@ -1,6 +1,6 @@
 #include "forms/engine/printer/jobs/cycle_steps.h"
 
-#include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/device/printer_calls.h"
 #include "forms/engine/result/log_glue.h"
 
 namespace formengine {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 
 namespace formengine {
 

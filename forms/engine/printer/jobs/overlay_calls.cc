@@ -4,8 +4,8 @@
 // and the register's last end when the device closes.
 #include "forms/engine/printer/jobs/cycle_steps.h"
 
-#include "forms/engine/printer/device_overlay.h"
-#include "forms/engine/printer/overlay_command.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
+#include "forms/engine/printer/overlays/overlay_command.h"
 
 namespace formengine {
 namespace {

@@ -2,14 +2,14 @@
 // (printer window, abort procedure, StartDoc with the spool data type, abort
 // dialog), the page opened, a blank page put out for the duplex side, and
 // the page's coordinate system set.
-#include "forms/engine/printer/device_change.h"
-#include "forms/engine/printer/device_overlay.h"
-#include "forms/engine/printer/font_chains.h"
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/settings/device_change.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
+#include "forms/engine/printer/fonts/font_chains.h"
+#include "forms/engine/printer/identification/imd_library.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/printer_retry.h"
-#include "forms/engine/printer/page_metafiles.h"
+#include "forms/engine/printer/pages/page_metafiles.h"
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/session/session_table.h"
 #include "forms/platform/api_members.h"

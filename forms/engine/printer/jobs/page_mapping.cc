@@ -1,6 +1,6 @@
 // The page's coordinate system (1/1440 inch, y down) and its origin, moved
 // by the printable area's offset, and the background of the page.
-#include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/platform/api_members.h"

@@ -2,12 +2,12 @@
 // between the printer-command overlay's call and register end, the page's
 // overlay flags cleared, the fonts of the page released and the window
 // messages served.
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/identification/imd_library.h"
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/jobs/printer_retry.h"
-#include "forms/engine/printer/printer_calls.h"
-#include "forms/engine/printer/printer_fonts.h"
+#include "forms/engine/printer/device/printer_calls.h"
+#include "forms/engine/printer/fonts/printer_fonts.h"
 
 namespace formengine {
 namespace {

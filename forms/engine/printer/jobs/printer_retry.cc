@@ -7,7 +7,7 @@
 #include "forms/engine/log_entries/api_time.h"
 #include "forms/engine/log_entries/elapsed_time.h"
 #include "forms/engine/log_entries/retry_record.h"
-#include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/device/printer_calls.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/api_members.h"
 #include "forms/platform/text_services.h"

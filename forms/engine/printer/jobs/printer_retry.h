@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/platform/members/drawing_records.h"
 
 namespace formengine {

@@ -3,7 +3,7 @@
 // any other type must be listed as it is.
 #include "forms/engine/printer/jobs/cycle_steps.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/device/printer_calls.h"
 #include "forms/platform/api_members.h"
 #include "forms/platform/text_services.h"
 

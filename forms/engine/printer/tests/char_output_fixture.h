@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/printer/char_output.h"
+#include "forms/engine/printer/text/char_output.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "forms/platform/tests/text_recording.h"
 

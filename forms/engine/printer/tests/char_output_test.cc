@@ -266,7 +266,7 @@ TEST_F(CharOutputTest, SingleByteWidthsOfAMixedField) {
 }  // namespace
 }  // namespace engine_testing
 
-#include "forms/engine/printer/char_output_route.h"
+#include "forms/engine/printer/text/char_output_route.h"
 
 namespace engine_testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/printer/printer_steps.h"
+#include "forms/engine/printer/device/printer_steps.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 
 namespace engine_testing {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "forms/engine/devices/device_dispatch.h"
-#include "forms/engine/printer/device_change.h"
-#include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/settings/device_change.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/paper_map.h"
+#include "forms/engine/printer/settings/paper_map.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 
 namespace engine_testing {

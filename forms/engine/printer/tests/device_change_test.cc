@@ -1,7 +1,7 @@
 // Device changes on a device made by hand: the duplex side of each page
 // with its blank page, the settings record's duplex value by orientation
 // and binding, and the way "CONTSPOOL" makes a change.
-#include "forms/engine/printer/device_change.h"
+#include "forms/engine/printer/settings/device_change.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/printer/device_change.h"
-#include "forms/engine/printer/device_overlay.h"
+#include "forms/engine/printer/settings/device_change.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/overlay_command.h"
+#include "forms/engine/printer/overlays/overlay_command.h"
 #include "forms/engine/printer/tests/frame_overlay.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/overlay/tests/command_rig.h"

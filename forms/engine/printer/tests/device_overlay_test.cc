@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "forms/engine/printer/device_overlay.h"
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/overlays/device_overlay.h"
+#include "forms/engine/printer/identification/imd_library.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "forms/engine/printer/tests/frame_overlay.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/engine/printer/device_change.h"
+#include "forms/engine/printer/settings/device_change.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 

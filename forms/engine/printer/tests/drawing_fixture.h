@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "forms/engine/printer/printer_fonts.h"
+#include "forms/engine/printer/fonts/printer_fonts.h"
 #include "forms/engine/session/tests/session_fixture.h"
 #include "forms/platform/api_members.h"
 #include "platform/gdi/device_context.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/printer/char_output_route.h"
-#include "forms/engine/printer/font_chains.h"
+#include "forms/engine/printer/text/char_output_route.h"
+#include "forms/engine/printer/fonts/font_chains.h"
 #include "forms/engine/printer/tests/char_output_fixture.h"
 #include "forms/engine/printer/tests/font_folder.h"
 #include "platform/os/codepages/code_page.h"

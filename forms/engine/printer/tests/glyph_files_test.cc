@@ -10,8 +10,8 @@
 
 #include "forms/engine/layout/glyph_folder.h"
 #include "forms/engine/layout/web_glyphs.h"
-#include "forms/engine/printer/glyph_files.h"
-#include "forms/engine/printer/printer_steps.h"
+#include "forms/engine/printer/fonts/glyph_files.h"
+#include "forms/engine/printer/device/printer_steps.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "forms/engine/printer/tests/web_glyph_field.h"
 #include "testing/local_processes.h"

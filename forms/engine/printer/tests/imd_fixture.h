@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/identification/imd_library.h"
 #include "forms/engine/printer/tests/imd_stand_in.h"
 #include "forms/engine/session/tests/session_fixture.h"
 

@@ -5,7 +5,7 @@
 // library and leaves nothing behind.
 #include <cstring>
 
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/identification/imd_library.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/imd_stand_in.h"
 #include "forms/engine/printer/tests/printer_fixture.h"

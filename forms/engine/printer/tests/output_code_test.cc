@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "forms/engine/printer/output_code.h"
-#include "forms/engine/printer/printer_steps.h"
+#include "forms/engine/printer/codes/output_code.h"
+#include "forms/engine/printer/device/printer_steps.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 
 namespace engine_testing {

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "forms/engine/printer/device_change.h"
+#include "forms/engine/printer/settings/device_change.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/page_metafiles.h"
+#include "forms/engine/printer/pages/page_metafiles.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 
 namespace engine_testing {

@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/page_metafiles.h"
-#include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/pages/page_metafiles.h"
+#include "forms/engine/printer/device/printer_calls.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "platform/gdi/metafile.h"
 #include "testing/scoped_env.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/printer/paper_map.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/settings/paper_map.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/printer/tests/caps_entries.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/platform/spooler_records.h"

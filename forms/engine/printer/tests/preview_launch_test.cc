@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/printer/preview_launch.h"
+#include "forms/engine/printer/pages/preview_launch.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "platform/ui/windows/window.h"
 #include "testing/read_file.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/engine/printer/page_ranges.h"
+#include "forms/engine/printer/settings/page_ranges.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/platform/api_members.h"
 

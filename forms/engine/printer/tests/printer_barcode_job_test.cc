@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "forms/engine/printer/barcode_device.h"
+#include "forms/engine/printer/barcodes/barcode_device.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/barcode_items.h"
 #include "forms/engine/printer/tests/printer_fixture.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/printer/barcode_device.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/barcodes/barcode_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/printer/tests/barcode_items.h"
 #include "forms/engine/printer/tests/barcode_symbols.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <functional>
 
-#include "forms/engine/printer/barcode_device.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/barcodes/barcode_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/printer/tests/barcode_items.h"
 #include "forms/engine/printer/tests/barcode_recorder.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"

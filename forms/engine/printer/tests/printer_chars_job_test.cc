@@ -12,7 +12,7 @@
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/layout_settings.h"
-#include "forms/engine/printer/char_output.h"
+#include "forms/engine/printer/text/char_output.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/tests/font_folder.h"
 #include "forms/engine/printer/tests/printer_fixture.h"

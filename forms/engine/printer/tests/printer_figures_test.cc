@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "forms/engine/printer/printer_steps.h"
-#include "forms/engine/printer/ruled_lines.h"
+#include "forms/engine/printer/device/printer_steps.h"
+#include "forms/engine/printer/figures/ruled_lines.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "testing/local_processes.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/session/tests/session_fixture.h"
 #include "forms/platform/global_memory.h"
 #include "platform/gdi/objects.h"

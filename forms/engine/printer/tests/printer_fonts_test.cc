@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "forms/engine/printer/printer_fonts.h"
+#include "forms/engine/printer/fonts/printer_fonts.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "forms/platform/text_services.h"
 #include "platform/gdi/font_catalog.h"

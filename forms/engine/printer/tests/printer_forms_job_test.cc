@@ -9,8 +9,8 @@
 #include <sstream>
 #include <utility>
 
-#include "forms/engine/media/tests/form_file_builder.h"
-#include "forms/engine/media/tests/turned_fields.h"
+#include "forms/engine/form_model/tests/form_file_builder.h"
+#include "forms/engine/form_model/tests/turned_fields.h"
 #include "forms/engine/pdf/tests/barcode_readers.h"
 #include "forms/engine/pdf/tests/raster.h"
 #include "forms/engine/pdf/tests/pdf_readback.h"

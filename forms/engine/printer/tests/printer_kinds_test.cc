@@ -3,7 +3,7 @@
 // any other model, and the model read from the printer information.
 #include <gtest/gtest.h>
 
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/session/tests/session_fixture.h"
 
 namespace engine_testing {

@@ -12,8 +12,8 @@
 
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/layout/glyph_images.h"
-#include "forms/engine/printer/media_files.h"
-#include "forms/engine/printer/printer_device.h"
+#include "forms/engine/printer/media/media_files.h"
+#include "forms/engine/printer/device/printer_device.h"
 #include "forms/engine/printer/tests/drawing_fixture.h"
 #include "testing/local_processes.h"
 

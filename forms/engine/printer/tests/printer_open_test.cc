@@ -9,7 +9,7 @@
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/printer/jobs/page_cycle.h"
-#include "forms/engine/printer/printer_calls.h"
+#include "forms/engine/printer/device/printer_calls.h"
 #include "forms/engine/printer/tests/printer_fixture.h"
 #include "forms/platform/api_members.h"
 #include "platform/os/libraries/dynamic_library.h"

@@ -1,5 +1,5 @@
 // Group breaks from arbitrary bytes on a PDF session with a form of
-// group-break members (media/tests/forms/GROUPS.PMD, written by formdefs:
+// group-break members (form_model/tests/forms/GROUPS.PMD, written by formdefs:
 // the group ROW of REGION, ITEM, TOPV and BOTV with the row's line; RG a
 // middle-aligned framed member, TP a top-aligned one with emphasis, BT a
 // bottom-aligned one). Byte 0 picks the write: 0 a row ("PW" ROW, the

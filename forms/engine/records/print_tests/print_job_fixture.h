@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "forms/engine/media/tests/form_file_builder.h"
+#include "forms/engine/form_model/tests/form_file_builder.h"
 #include "forms/engine/printapi/printapi.h"
 #include "forms/engine/records/print_tests/write_names.h"
 #include "testing/local_processes.h"

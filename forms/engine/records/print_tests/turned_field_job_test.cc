@@ -1,6 +1,6 @@
 // Text fields turned by their form items printed through printapi to a
 // PDF: each field's characters run along its turn.
-#include "forms/engine/media/tests/turned_fields.h"
+#include "forms/engine/form_model/tests/turned_fields.h"
 #include "forms/engine/records/print_tests/print_job_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/engine/media/medium_model.h"
-#include "forms/engine/media/tests/form_file_builder.h"
+#include "forms/engine/form_model/medium_model.h"
+#include "forms/engine/form_model/tests/form_file_builder.h"
 #include "forms/engine/pdf/tests/pdf_fixture.h"
 #include "testing/tree_paths.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <map>
 
-#include "forms/engine/media/medium_model.h"
-#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/form_model/medium_model.h"
+#include "forms/engine/medium_table/medium_table.h"
 #include "forms/engine/session/tests/session_fixture.h"
 
 namespace engine_testing {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "forms/engine/devices/device_family.h"
-#include "forms/engine/printer/imd_library.h"
+#include "forms/engine/printer/identification/imd_library.h"
 #include "forms/engine/records/tests/records_fixture.h"
 #include "forms/engine/session/read_fields.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <thread>
 
-#include "forms/engine/medium/medium_table.h"
+#include "forms/engine/medium_table/medium_table.h"
 #include "forms/engine/session/tests/session_fixture.h"
 
 namespace engine_testing {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "forms/engine/media/tests/form_file_builder.h"
+#include "forms/engine/form_model/tests/form_file_builder.h"
 #include "forms/engine/printapi/printapi.h"
 #include "forms/engine/records/print_tests/write_names.h"
 #include "forms/engine/streams/tests/lw_session_fixture.h"
