@@ -20,9 +20,9 @@ enum DeviceRequest : int32_t { kRequestPageControl = 1, kRequestPageSet, kReques
 // The family that serves the session's device kind.
 DeviceFamily& device_family(Ditbl* ditbl);
 bool stream_device(const Ditbl* ditbl);
-// Runs the named routine of the session's family; a failure is logged
-// under `logged` (when given) and returns -1.
-int32_t run_device(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args,
+// Runs the routine of the session's family; a failure is logged under
+// `logged` (when given) and returns -1.
+int32_t run_device(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine routine, const DeviceArgs& args,
                    const char* logged);
 
 // Page set-up and the overlay selection of device control 1.

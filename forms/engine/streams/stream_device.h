@@ -117,21 +117,19 @@ void stream_failure(ZqErrCtx* ctx, uint32_t code, const char* source, int32_t li
                     const char* callee, uint32_t value = 0);
 
 // The stream family: routes each engine routine by the device type to the
-// routine of that device ("zqlwk_box", "zqpdf_box", ...), which `devices`
-// runs; the devices' own routines that are not built yet are the quiet
-// family's. The family `DITBL` is given for device kind 4 is
+// routine of that device (`zqlwk_box`, `zqpdf_box`, ...), which `devices`
+// runs; the routines a device does nothing for are the quiet family's. The family `DITBL` is given for device kind 4 is
 // `stream_family()`.
 class StreamFamily : public DeviceFamily {
  public:
   explicit StreamFamily(DeviceFamily& devices) : devices_(devices) {}
-  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override;
+  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine routine, const DeviceArgs& args) override;
 
  private:
-  int32_t fetch(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, const char* routine, const DeviceArgs& args);
   DeviceFamily& devices_;
 };
 DeviceFamily& stream_family();
-// The LW device's routines ("zqlwk_write", ...), in front of the PDF
+// The LW device's routines (`zqlwk_write`, ...), in front of the PDF
 // device's family.
 DeviceFamily& lw_family();
 
