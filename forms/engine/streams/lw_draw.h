@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {
@@ -41,17 +42,6 @@ int32_t lw_call(ZqErrCtx* ctx, Devtbl* device, StmEntry entry, const char* routi
   return lw_failed(ctx, is_busy ? busy : other, entry, routine, number);
 }
 
-inline int32_t read32(const uint8_t* at) {
-  int32_t value = 0;
-  std::memcpy(&value, at, 4);
-  return value;
-}
-inline uint16_t read16(const uint8_t* at) {
-  uint16_t value = 0;
-  std::memcpy(&value, at, 2);
-  return value;
-}
-
 // A block of 16-bit and 32-bit values built in order, as the library's
 // attribute lists, options and arc records are.
 class LwBlock {
@@ -68,8 +58,8 @@ class LwBlock {
   }
   uint8_t* data() { return data_; }
   uint32_t length() const { return length_; }
-  void put_u16_at(uint32_t at, uint16_t value) { std::memcpy(data_ + at, &value, 2); }
-  void put_i32_at(uint32_t at, int32_t value) { std::memcpy(data_ + at, &value, 4); }
+  void put_u16_at(uint32_t at, uint16_t value) { write_le16(data_ + at, value); }
+  void put_i32_at(uint32_t at, int32_t value) { write_le32(data_ + at, static_cast<uint32_t>(value)); }
 
  private:
   static constexpr uint32_t kCapacity = 4160;
