@@ -78,21 +78,33 @@ class LwBlock {
 }  // namespace formengine
 
 extern "C" {
+// Writes the character table's current run as text through the LW library.
 int32_t zqlwk_write(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device,
                     const formengine::CharCtlTbl* table);
+// Draws a ruled line command (64 bytes) through the LW library.
 int32_t zqlwk_ksn(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const uint8_t* command);
+// Draws a box command (88 bytes), outlined or filled, through the LW library.
 int32_t zqlwk_box(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const uint8_t* command);
+// Draws a linear bar code command (kinds 1 to 6) through the LW library.
 int32_t zqlwk_wrwbcd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const uint8_t* command,
                      uint32_t length);
+// Draws an area bar code command through the LW library.
 int32_t zqlwk_wrrbcd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const uint8_t* command,
                      uint32_t length);
+// Starts the use of media: the device's media block (images only where the library draws them).
 int32_t zqlwk_vdstr(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
+// Fetches a media file into the media block, its type from its suffix under AUTOMEDIATYPE!!!.
 int32_t zqlwk_vdget(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const char* path,
                     int32_t media_type);
+// Draws the fetched medium into the rectangle through the LW library.
 int32_t zqlwk_vdwrt(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const int32_t* rectangle,
                     uint32_t flags);
+// Ends the use of media: a work copy deleted, the media block freed.
 int32_t zqlwk_vdend(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
+// Starts a page on the LW library with the page's settings.
 int32_t zqlwk_pgctl(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
+// Gives the LW library the session's colour table.
 int32_t zqlwk_setclrtbl(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
+// Changes the page on the LW library (its time logged when asked).
 int32_t zqlwk_pgset(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
 }
