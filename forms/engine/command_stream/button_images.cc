@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/result/log_glue.h"
@@ -22,14 +23,6 @@ constexpr char kButtonPrefix[] = "ZQB";
 constexpr uint32_t kFileSizes[3] = {446, 1214, 2702};
 constexpr int32_t kSides[3] = {10, 18, 28};
 
-void put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // A 24-bit BMP: a grey button with a dark mark of the kind (1 a bar,
 // 2 a cross, 3 a frame, 4 a dot), its pixels at the end of the file.
 std::vector<uint8_t> make_image(int kind, int size_class) {
@@ -40,14 +33,14 @@ std::vector<uint8_t> make_image(int kind, int size_class) {
   std::vector<uint8_t> out(size, 0);
   out[0] = 'B';
   out[1] = 'M';
-  put32(out, 2, size);
-  put32(out, 10, size - pixels);
-  put32(out, 14, 40);
-  put32(out, 18, static_cast<uint32_t>(side));
-  put32(out, 22, static_cast<uint32_t>(side));
-  put16(out, 26, 1);
-  put16(out, 28, 24);
-  put32(out, 34, pixels);
+  write_le32(out.data() + 2, size);
+  write_le32(out.data() + 10, size - pixels);
+  write_le32(out.data() + 14, 40);
+  write_le32(out.data() + 18, static_cast<uint32_t>(side));
+  write_le32(out.data() + 22, static_cast<uint32_t>(side));
+  write_le16(out.data() + 26, 1);
+  write_le16(out.data() + 28, 24);
+  write_le32(out.data() + 34, pixels);
   const int32_t mid = side / 2;
   for (int32_t y = 0; y < side; ++y) {
     for (int32_t x = 0; x < side; ++x) {

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "forms/engine/command_stream/command_stream.h"
-#include "forms/engine/little_endian.h"
+#include "forms/engine/byte_order.h"
 
 namespace formengine {
 namespace {
@@ -43,11 +43,11 @@ std::array<Form, 256> code_forms() {
 bool decode_value_record(const uint8_t* at, size_t left, Form form, StreamRecord* record) {
   if (left - 2 < 5) return false;
   const uint8_t* p = at + 2;
-  record->value = static_cast<int32_t>(read32(p));
+  record->value = static_cast<int32_t>(read_le32(p));
   if (p[4] != kDel) return false;
   size_t size = 7;
   if (form == Form::kCounted) {
-    const uint32_t n = read32(p);
+    const uint32_t n = read_le32(p);
     if (left - size < n) return false;
     record->data = at + size;
     record->length = n;
@@ -134,7 +134,7 @@ bool decode_record(const uint8_t* at, size_t left, StreamRecord* record) {
     size = 2 + block + 1;
   } else if (form == Form::kIdentification) {
     if (body < 3) return false;
-    const uint32_t n = read16(p);
+    const uint32_t n = read_le16(p);
     if (p[2] != 0 || body - 3 < n + 1u) return false;
     record->data = p + 3;
     record->length = n;
@@ -142,7 +142,7 @@ bool decode_record(const uint8_t* at, size_t left, StreamRecord* record) {
   } else {
     const Head& head = *std::find_if(std::begin(kHeaded), std::end(kHeaded), [&](const Head& h) { return h.code == code; });
     if (body < head.size) return false;
-    const uint32_t n = read16(p + head.length_at);
+    const uint32_t n = read_le16(p + head.length_at);
     if (body - head.size < n + 1u) return false;
     record->data = p;
     record->length = head.size + n;

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/result/log_glue.h"
 
 namespace formengine {
 namespace {
+
+using R = DeviceRoutine;
 
 constexpr uint32_t kInvalidStream = 0x30803039;  // "09"
 
@@ -38,24 +41,27 @@ struct Writer {
   // A page that is not printed is laid out without reaching the device.
   bool suppressed() const { return ditbl->device.page_suppressed != 0; }
 
-  int32_t device(const char* stream_routine, const char* printer_routine, const StreamRecord& record) {
-    const char* routine = stream() ? stream_routine : printer_routine;
-    if (routine == nullptr || suppressed()) return 0;
+  // The record's routine on the session's device; a stream routine of
+  // none: the stream devices do nothing for the record.
+  int32_t device(std::optional<DeviceRoutine> stream_routine, DeviceRoutine printer_routine,
+                 const StreamRecord& record) {
+    const std::optional<DeviceRoutine> routine = stream() ? stream_routine : printer_routine;
+    if (!routine || suppressed()) return 0;
     DeviceArgs args;
     args.value = record.value;
     args.data = record.data;
     args.length = record.length;
-    return run_device(ctx, ditbl, device_area, routine, args, routine);
+    return run_device(ctx, ditbl, device_area, *routine, args, routine_name(*routine));
   }
 
   // Text (7, 31, 99): the character layout writes it through the device.
-  int32_t text(const StreamRecord& record, const char* routine) {
+  int32_t text(const StreamRecord& record, DeviceRoutine routine) {
     if (suppressed()) return 0;
     DeviceArgs args;
     args.data = record.data;
     args.length = record.length;
     args.value = work->fld_width;
-    return run_device(ctx, ditbl, device_area, routine, args, routine);
+    return run_device(ctx, ditbl, device_area, routine, args, routine_name(routine));
   }
 
   static void style(uint8_t& target, int32_t value, bool high, bool supported) {
@@ -99,11 +105,11 @@ int32_t Writer::carry_out(const StreamRecord& r) {
   if (grid && (graphic_code(r.code) || (r.code == 12 && v == 1))) return 0;
   DeviceWork& w = *work;
   switch (r.code) {
-    case 3: return device("zqstm_cr", "zqfwr_cr", r);
+    case 3: return device(R::zqstm_cr, R::zqfwr_cr, r);
     case 4: w.value4 = v; return 0;
     case 5: w.decoration = v >= 1 && v <= 6 ? static_cast<uint8_t>(1u << (v - 1)) : 0; return 0;
     case 6: w.fld_width = v; return 0;
-    case 7: return text(r, "zqfchr300_write");
+    case 7: return text(r, R::zqfchr300_write);
     case 8: w.fld_kind = static_cast<uint8_t>(v); return 0;
     case 9: w.code_kind = static_cast<uint8_t>(v); return 0;
     case 10:
@@ -116,7 +122,7 @@ int32_t Writer::carry_out(const StreamRecord& r) {
     case 13: w.value13 = v; return 0;
     case 14: w.kanji_font_kind = v == 1 && has(kFeatureFontKind) ? 1 : 2; return 0;
     case 15: w.value15 = v; return 0;
-    case 17: return device("zqstm_hpa", "zqfwr_hpa", r);
+    case 17: return device(R::zqstm_hpa, R::zqfwr_hpa, r);
     case 18:
       if (v == 1332 && has(kFeatureFinePitch)) w.ank_pitch = 540;
       else w.ank_pitch = pitch(v, w.ank_pitch, v == 666);
@@ -139,7 +145,7 @@ int32_t Writer::carry_out(const StreamRecord& r) {
     case 29: if (has(kFeatureRotation)) w.kanji_rot90 = v == 90; return 0;
     case 31:
       if (grid && (w.decoration & 0x20) != 0) return 0;
-      return text(r, "zqfchr100_devwrtmain");
+      return text(r, R::zqfchr100_devwrtmain);
     case 32:
       w.flag_byte &= ~kLineDecorationMask;
       if (!has(kFeatureDecoration)) return 0;
@@ -160,7 +166,7 @@ int32_t Writer::carry_out(const StreamRecord& r) {
       if (r.code == 35) reset_style(&block[1]);
       StreamRecord copy = r;
       copy.data = block;
-      return r.code == 34 ? device("zqfvd_stmksn", "zqfwr_vck", copy) : device("zqfvd_stmbox", "zqfwr_box", copy);
+      return r.code == 34 ? device(R::zqfvd_stmksn, R::zqfwr_vck, copy) : device(R::zqfvd_stmbox, R::zqfwr_box, copy);
     }
     case 40: {
       int16_t words[3];
@@ -174,14 +180,14 @@ int32_t Writer::carry_out(const StreamRecord& r) {
     case 48: w.value48 = v == 1 || v == 2 ? v : 0; return 0;
     case 64:
       if (stream() || (ditbl->prinf->features & kFeatureIdentification) == 0) return 0;
-      return device(nullptr, "zqfwr048_wrid", r);
+      return device(std::nullopt, R::zqfwr048_wrid, r);
     case 66:
       if (!stream() && !has(kFeatureBarcode)) return 0;
-      return device("zqfwr_stmbcd", "zqfwr049_wrbcd", r);
+      return device(R::zqfwr_stmbcd, R::zqfwr049_wrbcd, r);
     case 67:
       if (!stream() && !has(kFeatureAreaBarcode)) return 0;
-      return device("zqfwr_stmrbcd", "zqfwr_rbcd", r);
-    case 68: return device(nullptr, "zqfwr046_post", r);
+      return device(R::zqfwr_stmrbcd, R::zqfwr_rbcd, r);
+    case 68: return device(std::nullopt, R::zqfwr046_post, r);
     case 69: case 78: return 0;
     case 72: case 88:
       if (has(kFeatureColour)) colour(w.colours[r.code == 72 ? 0 : 1], v);
@@ -204,10 +210,10 @@ int32_t Writer::carry_out(const StreamRecord& r) {
     case 99: {
       const int32_t width = w.fld_width;
       w.fld_width = kNoWidthLimit;
-      int32_t result = text(r, "zqfchr300_write");
+      int32_t result = text(r, R::zqfchr300_write);
       w.fld_width = width;
-      if (result >= 0 && (w.flag_byte & 0x0C) != 0) result = text(StreamRecord{}, "zqfchr_lineattr");
-      if (result >= 0 && (w.flag_byte & kEmphasisBits) != 0) result = text(StreamRecord{}, "zqfchr_emphasis");
+      if (result >= 0 && (w.flag_byte & 0x0C) != 0) result = text(StreamRecord{}, R::zqfchr_lineattr);
+      if (result >= 0 && (w.flag_byte & kEmphasisBits) != 0) result = text(StreamRecord{}, R::zqfchr_emphasis);
       return result;
     }
     case 100: w.line_pitch = w.line_height = v; return 0;
@@ -237,7 +243,7 @@ int32_t Writer::carry_out(const StreamRecord& r) {
         args.length = sizeof w.partition;
         DeviceFamily* family = ditbl->device.stream_family;
         const int32_t result =
-            family != nullptr ? family->run(ctx, ditbl, device_area, "zqstm_SetPartition", args) : 0;
+            family != nullptr ? family->run(ctx, ditbl, device_area, R::zqstm_SetPartition, args) : 0;
         if (result >= 0) return 0;
         ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqstm_SetPartition", ctx, nullptr, 0);
         return -1;

@@ -15,7 +15,7 @@ constexpr uint16_t kDefaultSteps[8] = {2, 6, 12, 4, 20, 4, 4, 4};
 
 int32_t origin_of(int32_t value) { return value == -1 ? 0 : value; }
 
-int32_t run_request(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* stream, const char* printer) {
+int32_t run_request(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine stream, DeviceRoutine printer) {
   return run_device(ctx, ditbl, work, stream_device(ditbl) ? stream : printer, {}, "zqfwr001_ioctl");
 }
 
@@ -87,7 +87,7 @@ extern "C" int32_t zqfwr001_ioctl(ZqErrCtx* ctx, Ditbl* ditbl, void* work, Devic
     if (request == kRequestPageControl) {
       Zqcdv_PageSetup(ditbl, area);
       if (Zqcdv_OvlSelect(ctx, ditbl, area) != 0) return -1;
-      if (device.fit_check != 0 && !stream_device(ditbl)) return run_request(ctx, ditbl, work, nullptr, "zqfwr_pgctl");
+      if (device.fit_check != 0 && !stream_device(ditbl)) return run_device(ctx, ditbl, work, DeviceRoutine::zqfwr_pgctl, {}, "zqfwr001_ioctl");
     } else if (request == kRequestPageSet) {
       Zqcdv_OvlReset(ditbl, area);
     }
@@ -97,18 +97,18 @@ extern "C" int32_t zqfwr001_ioctl(ZqErrCtx* ctx, Ditbl* ditbl, void* work, Devic
     case kRequestPageControl: {
       Zqcdv_PageSetup(ditbl, area);
       if (Zqcdv_OvlSelect(ctx, ditbl, area) != 0) return -1;
-      const int32_t result = run_request(ctx, ditbl, work, "zqstm_pgctl", "zqfwr_pgctl");
+      const int32_t result = run_request(ctx, ditbl, work, DeviceRoutine::zqstm_pgctl, DeviceRoutine::zqfwr_pgctl);
       // A duplex change was this page's, whatever the device answered.
       device.page.duplex_change_pending = 0;
       if (result < 0) return result;
       device.first_output = 0;
       return result;
     }
-    case kRequestPageSet: return run_request(ctx, ditbl, work, "zqstm_pgset", "zqfwr_pgset");
-    case kRequestSheetInsert: return run_request(ctx, ditbl, work, "zqstm_csins", "zqfwr033_csins");
-    case kRequestSheetEject: return run_request(ctx, ditbl, work, "zqstm_csejc", "zqfwr034_csejc");
-    case kRequestPrint: return run_request(ctx, ditbl, work, "zqstm_print", "zqfwr035_print");
-    default: return stream_device(ditbl) ? run_request(ctx, ditbl, work, "zqstm_print", nullptr) : 0;
+    case kRequestPageSet: return run_request(ctx, ditbl, work, DeviceRoutine::zqstm_pgset, DeviceRoutine::zqfwr_pgset);
+    case kRequestSheetInsert: return run_request(ctx, ditbl, work, DeviceRoutine::zqstm_csins, DeviceRoutine::zqfwr033_csins);
+    case kRequestSheetEject: return run_request(ctx, ditbl, work, DeviceRoutine::zqstm_csejc, DeviceRoutine::zqfwr034_csejc);
+    case kRequestPrint: return run_request(ctx, ditbl, work, DeviceRoutine::zqstm_print, DeviceRoutine::zqfwr035_print);
+    default: return stream_device(ditbl) ? run_device(ctx, ditbl, work, DeviceRoutine::zqstm_print, {}, "zqfwr001_ioctl") : 0;
   }
 }
 
@@ -126,7 +126,7 @@ extern "C" int32_t Zqcdv_FixMediaAdd(ZqErrCtx* ctx, Ditbl* ditbl, void* work, co
   int32_t scaled[2] = {area[0], area[1]};
   DeviceArgs args;
   args.out = scaled;
-  if (run_device(ctx, ditbl, work, "zqfmd_ScaleArea", args, nullptr) < 0) return -1;
+  if (run_device(ctx, ditbl, work, DeviceRoutine::zqfmd_ScaleArea, args, nullptr) < 0) return -1;
   FixedMedia& entry = device.fixed[device.fixed_count];
   entry.values[0] = scaled[0];
   entry.values[1] = scaled[1];

@@ -3,6 +3,7 @@
 #include "forms/engine/devices/device_dispatch.h"
 
 #include <cstring>
+#include <optional>
 
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/result/log_glue.h"
@@ -14,7 +15,7 @@ namespace {
 
 class QuietFamily : public DeviceFamily {
  public:
-  int32_t run(ZqErrCtx*, Ditbl*, void*, const char*, const DeviceArgs& args) override {
+  int32_t run(ZqErrCtx*, Ditbl*, void*, DeviceRoutine, const DeviceArgs& args) override {
     if (args.opened != nullptr) *args.opened = &work_area_;
     return 0;
   }
@@ -25,52 +26,54 @@ class QuietFamily : public DeviceFamily {
 
 constexpr int32_t kNoSuppressedResult = -99;
 
-// One operation: its stream and printer routines (null: the family does
+using R = DeviceRoutine;
+
+// One operation: its stream and printer routines (none: the family does
 // nothing and the result is 0), its result on a suppressed page, and the
 // name a failure is logged under.
 struct Row {
-  const char* stream;
-  const char* printer;
+  std::optional<DeviceRoutine> stream;
+  std::optional<DeviceRoutine> printer;
   int32_t suppressed;
   const char* logged;
 };
 
-constexpr Row kStrOpen{"zqfop_stmopn", "zqfop_open", kNoSuppressedResult, "zqfop000_open err rtn"};
-constexpr Row kClose{"zqfcl_stmcls", "zqfcl_wincls", kNoSuppressedResult, "zqfcl000_close"};
-constexpr Row kVdstr{"zqfmd_stmvdstr", nullptr, kNoSuppressedResult, "zqfmd000_vdstr"};
-constexpr Row kVdget{"zqfmd_stmvdget", "zqfmd021_vdget", 1, "zqfmd001_vdget"};
-constexpr Row kOle{"zqfol_stmole2wrt", "zqfol_ole2wrt", 0, "zqfol000_ole2wrt err rtn"};
-constexpr Row kVduet{"zqfmd_stmvuet", nullptr, kNoSuppressedResult, "zqfmd002_vduet"};
-constexpr Row kGraph{"zqfmd_stmgraph", nullptr, 0, "zqfmd003_graph"};
-constexpr Row kVdwrt{"zqfmd_stmvdwrt", "zqfmd025_vdwrt", 0, "zqfmd005_vdwrt"};
-constexpr Row kVddel{"zqfmd_stmvddel", "zqfmd027_vddel", 0, "zqfmd007_vddel"};
-constexpr Row kVdend{"zqfmd_stmvdend", "zqfmd029_vdend", kNoSuppressedResult, "zqfmd009_vdend"};
-constexpr Row kVdrst{"zqfmd_stmvdrst", nullptr, kNoSuppressedResult, "zqfmd010_vdrst"};
-constexpr Row kDeltmpf{"zqfmt_stmdeltmpf", "zqfmt_windeltmpf", kNoSuppressedResult, "zqfmt001_deltmpf err rtn"};
-constexpr Row kPaper{nullptr, "zqfwr_getpapersize", kNoSuppressedResult, nullptr};
-constexpr Row kFxwrite{nullptr, "zqfmd403_vdfxwrite", kNoSuppressedResult, "zqfmd013_vdfxwrite"};
+constexpr Row kStrOpen{R::zqfop_stmopn, R::zqfop_open, kNoSuppressedResult, "zqfop000_open err rtn"};
+constexpr Row kClose{R::zqfcl_stmcls, R::zqfcl_wincls, kNoSuppressedResult, "zqfcl000_close"};
+constexpr Row kVdstr{R::zqfmd_stmvdstr, std::nullopt, kNoSuppressedResult, "zqfmd000_vdstr"};
+constexpr Row kVdget{R::zqfmd_stmvdget, R::zqfmd021_vdget, 1, "zqfmd001_vdget"};
+constexpr Row kOle{R::zqfol_stmole2wrt, R::zqfol_ole2wrt, 0, "zqfol000_ole2wrt err rtn"};
+constexpr Row kVduet{R::zqfmd_stmvuet, std::nullopt, kNoSuppressedResult, "zqfmd002_vduet"};
+constexpr Row kGraph{R::zqfmd_stmgraph, std::nullopt, 0, "zqfmd003_graph"};
+constexpr Row kVdwrt{R::zqfmd_stmvdwrt, R::zqfmd025_vdwrt, 0, "zqfmd005_vdwrt"};
+constexpr Row kVddel{R::zqfmd_stmvddel, R::zqfmd027_vddel, 0, "zqfmd007_vddel"};
+constexpr Row kVdend{R::zqfmd_stmvdend, R::zqfmd029_vdend, kNoSuppressedResult, "zqfmd009_vdend"};
+constexpr Row kVdrst{R::zqfmd_stmvdrst, std::nullopt, kNoSuppressedResult, "zqfmd010_vdrst"};
+constexpr Row kDeltmpf{R::zqfmt_stmdeltmpf, R::zqfmt_windeltmpf, kNoSuppressedResult, "zqfmt001_deltmpf err rtn"};
+constexpr Row kPaper{std::nullopt, R::zqfwr_getpapersize, kNoSuppressedResult, nullptr};
+constexpr Row kFxwrite{std::nullopt, R::zqfmd403_vdfxwrite, kNoSuppressedResult, "zqfmd013_vdfxwrite"};
 // XML output is the same routine whatever the device kind.
-constexpr Row kXmlClose{"zqxml_close", "zqxml_close", kNoSuppressedResult, "zqfxl000_close"};
-constexpr Row kXmlRead{"zqxml_read", "zqxml_read", kNoSuppressedResult, "zqfxl000_read"};
-constexpr Row kXmlWrite{"zqxml_write", "zqxml_write", kNoSuppressedResult, "zqfxl001_write"};
-constexpr Row kXmlInf{"zqxml_getinf", "zqxml_getinf", kNoSuppressedResult, "zqfxl003_xinf"};
+constexpr Row kXmlClose{R::zqxml_close, R::zqxml_close, kNoSuppressedResult, "zqfxl000_close"};
+constexpr Row kXmlRead{R::zqxml_read, R::zqxml_read, kNoSuppressedResult, "zqfxl000_read"};
+constexpr Row kXmlWrite{R::zqxml_write, R::zqxml_write, kNoSuppressedResult, "zqfxl001_write"};
+constexpr Row kXmlInf{R::zqxml_getinf, R::zqxml_getinf, kNoSuppressedResult, "zqfxl003_xinf"};
 
 int32_t dispatch(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const Row& row, const DeviceArgs& args = {}) {
   if (row.suppressed != kNoSuppressedResult && ditbl->device.page_suppressed != 0) return row.suppressed;
-  const char* routine = stream_device(ditbl) ? row.stream : row.printer;
-  if (routine == nullptr) return 0;
-  return run_device(ctx, ditbl, work, routine, args, row.logged);
+  const std::optional<DeviceRoutine> routine = stream_device(ditbl) ? row.stream : row.printer;
+  if (!routine) return 0;
+  return run_device(ctx, ditbl, work, *routine, args, row.logged);
 }
 
-void* open_through(ZqErrCtx* ctx, Ditbl* ditbl, const char* routine, const char* logged) {
+void* open_through(ZqErrCtx* ctx, Ditbl* ditbl, DeviceRoutine routine, const char* logged) {
   DeviceArgs args;
   void* work = nullptr;
   args.opened = &work;
   if (run_device(ctx, ditbl, nullptr, routine, args, logged) < 0) return nullptr;
   if (work == nullptr) {
     // A device that makes no work area without saying why fails the open.
-    if (status_of(ctx->primary.code) == kSuccess) set_error(ctx, result_code("40", 0x3010), routine);
-    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, logged, ctx, routine, 0);
+    if (status_of(ctx->primary.code) == kSuccess) set_error(ctx, result_code("40", 0x3010), routine_name(routine));
+    ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, logged, ctx, routine_name(routine), 0);
   }
   return work;
 }
@@ -160,11 +163,11 @@ DeviceFamily& device_family(Ditbl* ditbl) {
   return family != nullptr ? *family : quiet_family();
 }
 
-int32_t run_device(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args,
+int32_t run_device(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine routine, const DeviceArgs& args,
                    const char* logged) {
   const int32_t result = device_family(ditbl).run(ctx, ditbl, work, routine, args);
   if (result >= 0) return result;
-  if (logged != nullptr) ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, logged, ctx, routine, 0);
+  if (logged != nullptr) ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, logged, ctx, routine_name(routine), 0);
   return -1;
 }
 
@@ -174,7 +177,7 @@ using namespace formengine;
 
 extern "C" int32_t zqfop000_open(ZqErrCtx* ctx, Ditbl* ditbl, void** work) {
   const bool stream = stream_device(ditbl);
-  *work = open_through(ctx, ditbl, stream ? kStrOpen.stream : kStrOpen.printer,
+  *work = open_through(ctx, ditbl, *(stream ? kStrOpen.stream : kStrOpen.printer),
                        stream ? kStrOpen.logged : "zqfop000_open");
   if (*work == nullptr) return -1;
   ditbl->device.newly_opened = 1;
@@ -194,7 +197,7 @@ extern "C" int32_t zqfrd000_read(ZqErrCtx* ctx, Ditbl* ditbl, void* work, int32_
   if (stream_device(ditbl)) return 0;
   DeviceArgs args;
   args.out = request;
-  return run_device(ctx, ditbl, work, kind == 1 ? "zqfrd040_idrd" : "zqfrd041_bcdrd", args, "zqfrd000_read err rtn");
+  return run_device(ctx, ditbl, work, kind == 1 ? R::zqfrd040_idrd : R::zqfrd041_bcdrd, args, "zqfrd000_read err rtn");
 }
 
 // Deletes the session's downloaded work files, then closes the device.
@@ -254,7 +257,7 @@ extern "C" int32_t zqfxl_open(ZqErrCtx* ctx, Ditbl* ditbl, void** work) {
     ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqfxl_open", ctx, nullptr, 0);
     return -1;
   }
-  *work = open_through(ctx, ditbl, "zqxml_open", "zqfxl000_open");
+  *work = open_through(ctx, ditbl, R::zqxml_open, "zqfxl000_open");
   return *work != nullptr ? 0 : -1;
 }
 
@@ -266,6 +269,6 @@ extern "C" int32_t zqfxl003_xinf(ZqErrCtx* ctx, Ditbl* ditbl, void* work) { retu
 // After a failed open: a stream device or XML output closes its XLSX book.
 extern "C" int32_t Zqcdv_DevRelease(ZqErrCtx* ctx, Ditbl* ditbl, void* work) {
   if (stream_device(ditbl) || ditbl->prinf->device_type == kTypeXml)
-    run_device(ctx, ditbl, work, "zqstm_xlsxclose", {}, nullptr);
+    run_device(ctx, ditbl, work, R::zqstm_xlsxclose, {}, nullptr);
   return 0;
 }

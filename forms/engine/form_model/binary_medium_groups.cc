@@ -5,6 +5,7 @@
 // group is a free figure.
 #include <cstring>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/form_model/binary_medium_codes.h"
 #include "forms/engine/form_model/binary_medium_records.h"
 
@@ -38,15 +39,9 @@ void count_group(PMedConst* c, const CodeRow* row) {
   else ++c->group_counts[slot - 1];
 }
 
-uint16_t be16(const uint8_t* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
 
 // Byte offsets of a figure record (112 on are its drawing part).
-void put16(PMedFigure* f, size_t offset, uint16_t value) {
-  std::memcpy(reinterpret_cast<uint8_t*>(&f->drawing) + (offset - 112), &value, 2);
-}
-void put32(PMedFigure* f, size_t offset, uint32_t value) {
-  std::memcpy(reinterpret_cast<uint8_t*>(&f->drawing) + (offset - 112), &value, 4);
-}
+uint8_t* figure_at(PMedFigure* f, size_t offset) { return reinterpret_cast<uint8_t*>(&f->drawing) + (offset - 112); }
 
 }  // namespace
 
@@ -69,7 +64,7 @@ int32_t BinaryFill::count_ahead(const ImageCursor& after, uint16_t* index, uint1
     const uint8_t* p = after.image + at;
     if (p[0] != 1) {
       // Items of the record before, already checked by the first pass.
-      at += p[0] == 0xFF ? 1 : 4u + be16(p + 2);
+      at += p[0] == 0xFF ? 1 : 4u + read_be16(p + 2);
       continue;
     }
     const uint8_t kind = p[1];
@@ -81,7 +76,7 @@ int32_t BinaryFill::count_ahead(const ImageCursor& after, uint16_t* index, uint1
       case 31: case 50: case 51: break;
       default: return kBadRecord;
     }
-    at += 4u + be16(p + 2);
+    at += 4u + read_be16(p + 2);
   }
   return 0;
 }
@@ -202,22 +197,22 @@ int32_t BinaryFill::figure(const ParameterSet& v) {
     uint32_t c[4];
     for (int i = 0; i < 4; ++i) c[i] = v.word(3, i);
     if (kind == kFigureLine) {
-      for (int i = 0; i < 4; ++i) put32(f, 112 + 4 * i, c[i]);
+      for (int i = 0; i < 4; ++i) write_le32(figure_at(f, 112 + 4 * i), c[i]);
     } else if (kind == kFigureLine2) {
-      put16(f, 114, static_cast<uint16_t>(c[0]));
-      put16(f, 112, static_cast<uint16_t>(c[1]));
-      put16(f, 116, static_cast<uint16_t>(c[2]));
+      write_le16(figure_at(f, 114), static_cast<uint16_t>(c[0]));
+      write_le16(figure_at(f, 112), static_cast<uint16_t>(c[1]));
+      write_le16(figure_at(f, 116), static_cast<uint16_t>(c[2]));
     } else {
-      put32(f, 116, c[0]);
-      put32(f, 112, c[1]);
-      put32(f, 124, c[2]);
-      put32(f, 120, c[3]);
+      write_le32(figure_at(f, 116), c[0]);
+      write_le32(figure_at(f, 112), c[1]);
+      write_le32(figure_at(f, 124), c[2]);
+      write_le32(figure_at(f, 120), c[3]);
     }
   }
   if (v.has(4)) {
-    put16(f, 160, v.word(4, 0));
-    put16(f, 164, v.word(4, 1));
-    put16(f, 162, v.word(4, 2));
+    write_le16(figure_at(f, 160), v.word(4, 0));
+    write_le16(figure_at(f, 164), v.word(4, 1));
+    write_le16(figure_at(f, 162), v.word(4, 2));
   }
   static constexpr uint8_t kStyles[5] = {0, 0, 3, 1, 2};
   const uint16_t style_code = v.word(5);
@@ -234,7 +229,7 @@ int32_t BinaryFill::figure(const ParameterSet& v) {
                                                                       : f->drawing.shape_flags & ~bit);
       }
   }
-  if (v.has(12)) put32(f, kind == kFigureShape ? 132 : 168, static_cast<uint32_t>(v.word(12)) * 30 | 0x80000000u);
+  if (v.has(12)) write_le32(figure_at(f, kind == kFigureShape ? 132 : 168), static_cast<uint32_t>(v.word(12)) * 30 | 0x80000000u);
   if (kind != kFigureLine && v.has(13)) f->drawing.fill_pattern = fill_code(v.word(13), false);
   if (v.has(14)) {
     const bool shape_kind = kind == kFigureShape;
@@ -242,7 +237,7 @@ int32_t BinaryFill::figure(const ParameterSet& v) {
                       : f->drawing.line_style == 2 ? (shape_kind ? 144 : 136)
                       : f->drawing.line_style == 3 ? (shape_kind ? 136 : 128) : 0;
     const int values = f->drawing.line_style == 2 ? 4 : 2;
-    for (int i = 0; at != 0 && i < values; ++i) put16(f, at + 2 * i, v.word(14, i));
+    for (int i = 0; at != 0 && i < values; ++i) write_le16(figure_at(f, at + 2 * i), v.word(14, i));
   }
   if (v.has(15)) f->drawing.line_colour = item_colour(f->drawing.line_colour, v.word(15, 0), v.word(15, 1));
   if (kind != kFigureLine && v.has(16))

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/form_model/binary_medium.h"
 
 namespace formengine::media {
@@ -19,11 +20,10 @@ constexpr uint8_t kFiller = 0xFF;
 constexpr uint32_t kLongestValue = 4092;
 constexpr uint8_t kLastType = 16;
 
-uint16_t be16(const uint8_t* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
 
 // Up to `most` 16-bit values, each only when the length reaches it.
 void store_words(ParameterValue& v, const uint8_t* value, uint32_t length, uint32_t most) {
-  for (uint32_t n = 0; n < most && 2 * n + 2 <= length; ++n) v.words[v.stored_words++] = be16(value + 2 * n);
+  for (uint32_t n = 0; n < most && 2 * n + 2 <= length; ++n) v.words[v.stored_words++] = read_be16(value + 2 * n);
 }
 
 void store_raw(ParameterValue& v, const uint8_t* value, uint32_t length, uint32_t from, uint32_t count) {
@@ -40,7 +40,7 @@ void store(ParameterValue& v, uint8_t type, const uint8_t* value, uint32_t lengt
   v = ParameterValue{};
   switch (type) {
     case 1: v.length = length; v.bytes = value; break;
-    case 2: if (length >= 4) v.value32 = uint32_t{be16(value)} << 16 | be16(value + 2); break;
+    case 2: if (length >= 4) v.value32 = uint32_t{read_be16(value)} << 16 | read_be16(value + 2); break;
     case 3: store_words(v, value, length, 1); break;
     case 4: store_words(v, value, length, 2); break;
     case 5: store_words(v, value, length, 3); break;
@@ -83,7 +83,7 @@ int32_t walk_items(ParseState* state, ImageCursor* c, bool header) {
     if (kind != 3 && kind != 4 && kind != kValueItem && kind != kHeaderItem) return kBadItemByte;
     if (kind == kHeaderItem && !header) return kHeaderOnlyItem;
     if (left < 4) return kPastTheEnd;
-    const uint32_t length = be16(p + 2);
+    const uint32_t length = read_be16(p + 2);
     if (left - 4 < length) return kPastTheEnd;
     if (kind == 3 || kind == 4) {
       if (length > kLongestValue) return kBadLength;

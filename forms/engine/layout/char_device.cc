@@ -63,7 +63,7 @@ int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCt
   args.length = sizeof text;
   CharCtlTbl* kept = ditbl->char_table;
   ditbl->char_table = table;
-  const char* routine = stream_device(ditbl) ? "zqfchrspl_charinfo" : "zqfchr_charinfo";
+  const DeviceRoutine routine = stream_device(ditbl) ? DeviceRoutine::zqfchrspl_charinfo : DeviceRoutine::zqfchr_charinfo;
   const int32_t result = run_device(ctx, ditbl, ditbl->session->device_work, routine, args, "zqfchr003_charinfo");
   ditbl->char_table = kept;
   return result < 0 ? -1 : 0;
@@ -80,8 +80,8 @@ int32_t device_char_write(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, C
   args.length = xlsx ? sizeof cell : sizeof text;
   CharCtlTbl* kept = ditbl->char_table;
   ditbl->char_table = table;
-  const char* routine = stream_device(ditbl) ? "zqfwr_stmwrt" : "zqfwr_CharWrite";
-  const int32_t result = run_device(ctx, ditbl, ditbl->session->device_work, routine, args, routine);
+  const DeviceRoutine routine = stream_device(ditbl) ? DeviceRoutine::zqfwr_stmwrt : DeviceRoutine::zqfwr_CharWrite;
+  const int32_t result = run_device(ctx, ditbl, ditbl->session->device_work, routine, args, routine_name(routine));
   ditbl->char_table = kept;
   return result < 0 ? -1 : 0;
 }

@@ -123,7 +123,9 @@ inline constexpr uint8_t kRectModes = 0x0C;
 
 inline constexpr uint32_t kOverflowWarning = result_code("6D", 0x30B0);
 
+// Allocates the session's character control table for `count` characters.
 int32_t zqfchr000_getcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, uint32_t count);
+// Fills the character control table with the field's text and its character classes.
 CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text,
                                     uint32_t length);
 // 0, -1, or 1: the field must be written again with its substitutes.
@@ -133,9 +135,13 @@ int32_t zqfchr100_devwrtmain(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, Char
 // record gives (`field_length`; 0: the text's length).
 int32_t write_field_text(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const uint8_t* text, uint32_t length,
                          uint32_t field_length = 0);
+// Writes the table's current run at its place, with its lines and link.
 int32_t zqfchr300_write(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+// Writes the run's characters as pieces of the mode's height (0 by class, 1 each glyph).
 int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table, int mode);
+// Takes the characters' metrics from the device (web external characters: from their images).
 int32_t zqfchr003_charinfo(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
+// Narrows the pitches of a run wider than the field until it fits (automatic pitch).
 int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl* table);
 
 // The lines and hyperlink of a written run (`field_lines.cc`): the run's
@@ -144,8 +150,11 @@ int32_t zqfchr103_auto(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCtlTbl
 // and its link area. The line writers' results do not decide the write's.
 int32_t zqfchr201_strendpos(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int32_t* start,
                             int32_t* end);
+// Draws the run's strike-out lines (single or double, over the run or the field).
 int32_t zqfchr200_strikeout(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+// Draws the run's underline (thin or thick).
 int32_t zqfchr202_underline(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// Gives the run's area as a link to its address (PDF and XLSX only).
 int32_t zqfchr220_hyperlink(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
 // All three after a run was written.
 void draw_field_lines(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
@@ -162,6 +171,7 @@ inline uint32_t run_end(const CharCtlTbl& table) {
 }
 // The class bits of entry i, 0 past the table.
 inline uint8_t class_at(const CharCtlTbl& table, uint32_t i) { return i < table.char_count ? table.entries[i].cls : 0; }
+// Whether the code set is UCS-2 (either byte order).
 inline bool ucs2_code_set(uint8_t code_set) {
   return code_set == printplatform::kCodeUcs2Big || code_set == printplatform::kCodeUcs2Little;
 }
@@ -169,24 +179,35 @@ inline bool ucs2_code_set(uint8_t code_set) {
 // The session's work table: a copy of `table`, the work table grown to
 // its characters first. Freed with the session.
 int32_t copy_to_work_table(ZqErrCtx* ctx, Ditbl* ditbl, const CharCtlTbl& table);
+// Frees the session's work table.
 void free_work_table(Ditbl* ditbl);
 
 // The pieces the placement is made of.
+// Sets the table's pitches and sizes from the field and the device.
 void set_metrics(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// The dot correction of full-width characters at the device's resolution (0: none).
 uint32_t dot_correction(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+// Spreads the dot correction `d` over the run's full-width entries.
 void apply_dot_correction(CharCtlTbl* table, uint32_t d);
 // Fill mode 0: widths by class; mode 1: each glyph's width.
 void left_fill(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+// Places the run from the field's right end (fill modes as the left fill's).
 void right_fill(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
+// The width of the table's current run: by advances, or by glyph widths.
 uint32_t run_width(const CharCtlTbl& table, bool glyph_widths);
+// Whether the current run is wider than the space the field gives it.
 bool overflows(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
+// Centres the run in the field.
 void place_centre(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// Spreads the characters at equal steps over the field.
 void place_equal(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// Justifies the run over the field by widening the gaps.
 void place_justify(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// Sets the point the run is turned about (the field's rectangle or its corner by rotation).
 void rotation_reference(const CharField& field, CharCtlTbl* table);
-// The top of a piece of the mode's character height in the field's cell,
-// and the offset of the current entry's glyph in its cell.
+// The top of a piece of the mode's character height in the field's cell.
 int32_t char_piece_top(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table, int mode);
+// The offset of the current entry's glyph in its cell.
 int32_t char_cell_offset(const CharCtlTbl& table);
 // The two bytes of an entry's code as one number, read in the field's byte
 // order (low byte first in little-endian UCS-2).
@@ -197,6 +218,7 @@ uint32_t two_byte_code(const CharField& field, const CharCtlEntry& e);
 bool word_wrap(CharCtlTbl* table);
 // Justifies the current line without its trailing blanks.
 void justify_trimmed(const Ditbl* ditbl, const CharField& field, CharCtlTbl* table);
+// Line-end rules of a rectangle field's current line, the break just after it taken with it.
 int32_t zqfchr113_rectHyphenation(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int mode);
 // Lays out and writes a rectangle field: 0, -1, or 1 when a text beyond its
 // lines is to be written again in the field's substitute characters.

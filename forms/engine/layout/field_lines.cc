@@ -80,8 +80,8 @@ int32_t draw_line(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, int32_t x
   args.data = &line;
   args.length = sizeof line;
   void* work = ditbl->session != nullptr ? ditbl->session->device_work : nullptr;
-  const char* routine = stream_device(ditbl) ? "zqfvd_stmksn" : "zqfwr_vck";
-  return run_device(ctx, ditbl, work, routine, args, routine);
+  const DeviceRoutine routine = stream_device(ditbl) ? DeviceRoutine::zqfvd_stmksn : DeviceRoutine::zqfwr_vck;
+  return run_device(ctx, ditbl, work, routine, args, routine_name(routine));
 }
 
 int32_t bottom_of(const Ditbl* ditbl, const CharField& field) {
@@ -290,7 +290,7 @@ int32_t zqfchr220_hyperlink(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field,
   args.length = sizeof area;
   args.name = address.c_str();
   void* work = ditbl->session != nullptr ? ditbl->session->device_work : nullptr;
-  if (run_device(ctx, ditbl, work, "zqfchrspl_linktext", args, "zqfchrspl_linktext") != 0) {
+  if (run_device(ctx, ditbl, work, DeviceRoutine::zqfchrspl_linktext, args, "zqfchrspl_linktext") != 0) {
     layout_trace(ctx, __LINE__, "zqfchr220_hyperlink", "zqfchrspl_linktext");
     return -1;
   }

@@ -74,7 +74,7 @@ int32_t prepare_web_glyphs(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharCt
   CharCtlTbl* kept = ditbl->char_table;
   ditbl->char_table = table;
   void* work = ditbl->session != nullptr ? ditbl->session->device_work : nullptr;
-  const int32_t result = run_device(ctx, ditbl, work, "zqfchr_GetGlyphFile", args, "zqfchr_GetGlyphFile");
+  const int32_t result = run_device(ctx, ditbl, work, DeviceRoutine::zqfchr_GetGlyphFile, args, "zqfchr_GetGlyphFile");
   ditbl->char_table = kept;
   return result < 0 ? -1 : 0;
 }

@@ -65,9 +65,11 @@ struct MediumLoader {
   void (*drop_latest)(Medt* medt);
 };
 
+// The loader installed.
 const MediumLoader& medium_loader();
 // Installs a loader (null: the default); the previous one is returned.
 const MediumLoader* set_medium_loader(const MediumLoader* loader);
+// The loader of the form files.
 const MediumLoader& default_medium_loader();
 
 struct MediumCodes {
@@ -86,6 +88,7 @@ void medium_table_release(Zelct* session);
 // The path (or URL) of the last form file the loader found, empty when it
 // has found none since the table was made or cleared.
 const char* PMedLastFile(const Medt* medt);
+// Forgets the last form file found.
 void PMedClearLastFile(Medt* medt);
 // What the loader calls with each file it finds; a path longer than the
 // buffer keeps its first 1,039 bytes.
@@ -96,9 +99,13 @@ void set_last_file(Medt* medt, const char* path);
 using formengine::Medt;
 
 extern "C" {
+// Makes the session's medium table for `count` media, its folder, suffix and codes.
 int32_t zqccm101_medts(ZqErrCtx* ctx, formengine::Zelct* session, uint16_t count, const char* media_folder,
                        const char* suffix_setting, const formengine::MediumCodes* codes);
+// Makes the named medium current, loading its form when it is not in the table.
 int32_t zqccm100_mcntl(ZqErrCtx* ctx, formengine::Zelct* session, const char* name);
+// Registers a caller's form table under the name, releasing a medium loaded by that name.
 int32_t zqccm102_ument(ZqErrCtx* ctx, Medt* medt, const char* name, void* table, formengine::Zelct* session);
+// Deletes the caller's form table registered under the name.
 int32_t zqccm103_umdel(ZqErrCtx* ctx, formengine::Zelct* session, const char* name);
 }

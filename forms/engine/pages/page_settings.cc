@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "forms/engine/devices/device_dispatch.h"
-#include "forms/engine/little_endian.h"
+#include "forms/engine/byte_order.h"
 #include "forms/engine/log_entries/print_method.h"
 #include "forms/engine/merge/merge_control.h"
 #include "forms/engine/pages/page_control.h"
@@ -237,21 +237,21 @@ extern "C" void Zqccm_PgctlSettings(Zelct* session, Ditbl* ditbl, uint8_t) {
     page.reduction = 80;
   }
   if (format == 0 && on_sia) page.print_format = 0;
-  if (const uint16_t word16 = read16(record + 16); word16 != 0) page.word16 = word16;
+  if (const uint16_t word16 = read_le16(record + 16); word16 != 0) page.word16 = word16;
   auto keep_or = [on_sia](uint8_t value, auto current) {
     return on_sia && value == 255 ? current : static_cast<decltype(current)>(value);
   };
   if (record[18] != 0) page.paper_feed = keep_or(record[18], page.paper_feed);
   if (record[20] != 0) page.unload = keep_or(record[20], page.unload);
   if (record[26] != 0) page.paper_size = keep_or(record[26], page.paper_size);
-  const uint16_t duplex = read16(record + 32);
+  const uint16_t duplex = read_le16(record + 32);
   if (duplex >= 512 && duplex <= 767) {
     const uint8_t low = duplex & 0xFF;
     page.duplex = low == 1 ? kDuplexLong : low == 2 ? kDuplexShort : capability_duplex(ditbl, page.duplex);
   } else if (duplex != 0) {
     page.duplex = duplex_capable(ditbl) ? capability_duplex(ditbl, page.duplex) : kOneSide;
   }
-  const uint16_t orientation = read16(record + 36);
+  const uint16_t orientation = read_le16(record + 36);
   uint16_t word = page.orientation;
   for (int shift = 0; shift < 16; shift += 4) {
     const uint16_t setting = (orientation >> shift) & 0xF;
@@ -264,9 +264,9 @@ extern "C" void Zqccm_PgctlSettings(Zelct* session, Ditbl* ditbl, uint8_t) {
   bool blank = true;
   for (int i = 60; i < 68; ++i) blank = blank && record[i] == ' ';
   if (!blank || on_sia) std::memcpy(page.overlay_name, record + 60, 8);
-  if (const uint16_t w68 = read16(record + 68); w68 != 0) page.word68 = w68;
-  if (const uint16_t w14 = read16(record + 14); w14 != 0) page.word14 = w14;
-  const uint16_t side = read16(record + 34);
+  if (const uint16_t w68 = read_le16(record + 68); w68 != 0) page.word68 = w68;
+  if (const uint16_t w14 = read_le16(record + 14); w14 != 0) page.word14 = w14;
+  const uint16_t side = read_le16(record + 34);
   if (on_sia || (session->print_mode == 0 && page.form_kind == 2)) page.print_side = static_cast<uint8_t>(side);
   ZqLogEnt_PrintMethod(session, ditbl, kMethodControlRecord);
 }

@@ -2,7 +2,7 @@
 // what the library draws, the data copied into the device's bar code
 // buffer, the attributes and modes set, the box computed and the symbol
 // drawn.
-#include "forms/engine/little_endian.h"
+#include "forms/engine/byte_order.h"
 #include "forms/engine/pdf/pdf_barcode.h"
 
 #include <cstring>
@@ -97,7 +97,7 @@ int32_t zqpdf072_BcdData(ZqErrCtx* ctx, PdfDevtbl* device, const uint8_t* data, 
   symbol->data = device->barcode_buffer;
   symbol->length = 0;
   if ((symbol->type & kNoDataTypes) != 0) return 0;
-  uint32_t length = read16(head + 10);
+  uint32_t length = read_le16(head + 10);
   if (length > left) return bad_data(ctx, length);
   const uint8_t kind = symbol->kind;
   if (kind == 10 && length != kPaymentLength) return bad_data(ctx, length);
@@ -115,7 +115,7 @@ int32_t zqpdf072_BcdData(ZqErrCtx* ctx, PdfDevtbl* device, const uint8_t* data, 
   if (kind == 209 && customer_length(ctx, buffer, length, &length) != 0) return -1;
   if (length == 0) return bad_data(ctx);
   if (add_on_kind(kind) && (head[1] & 0x80) != 0) {
-    symbol->add_on_length = read16(head + 8) < kAddOnLimit ? read16(head + 8) : kAddOnLimit;
+    symbol->add_on_length = read_le16(head + 8) < kAddOnLimit ? read_le16(head + 8) : kAddOnLimit;
     std::memcpy(buffer + length, head + 3, symbol->add_on_length);
     length += symbol->add_on_length;
   }

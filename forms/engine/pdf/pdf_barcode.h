@@ -101,11 +101,17 @@ bool pdf_bar_queried(uint32_t type, uint32_t flags);
 
 // The steps of the drawing; each 0 or -1 with the status set.
 int32_t zqpdf071_BcdChk(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, PdfBarSymbol* symbol);
+// The data of a bar code command into the device's bar code buffer (none for the types without data).
 int32_t zqpdf072_BcdData(ZqErrCtx* ctx, PdfDevtbl* device, const uint8_t* data, uint32_t left, PdfBarSymbol* symbol);
+// The bar code's attributes (rotation, text, options) from its command's head.
 int32_t zqpdf073_BcdAttr(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, PdfBarSymbol* symbol);
+// Checks with the newer library that the symbol's data can be printed (nothing with the older one).
 int32_t zqpdf075_BcdChkNonPrt(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const PdfBarSymbol& symbol);
+// Splits a QR code into its parts when the output and the job ask for it.
 int32_t zqpdf_BcdQrParts(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const PdfBarSymbol& symbol);
+// Sets the newer library's mode for a symbol of kind 9 (code 128) or 10.
 int32_t zqpdf076_BcdModeChg(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const PdfBarSymbol& symbol);
+// The bar code's area on the page from the device's position and the command's size.
 int32_t zqpdf074_BcdArea(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const PdfBarSymbol& symbol, PdfBarBox* box);
 
 // A failed bar code library call: the status by the value (-4 "18", -3
@@ -123,6 +129,7 @@ bool pdf_newer_library(const Ditbl* ditbl);
 void zqpdf_FreeBarcode(PdfDevtbl* device);
 
 extern "C" {
+// Draws an area bar code command on the PDF page.
 int32_t zqpdf070_wrrbcd(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const uint8_t* command, uint32_t length);
 }
 

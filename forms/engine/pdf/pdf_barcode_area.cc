@@ -1,7 +1,7 @@
 // Where an area bar code goes: the field's box from the current position
 // (its top left) and size, changed by the size the library gives the
 // symbol where it sizes it.
-#include "forms/engine/little_endian.h"
+#include "forms/engine/byte_order.h"
 #include "forms/engine/pdf/pdf_barcode.h"
 #include "forms/engine/session/session_block.h"
 
@@ -63,8 +63,8 @@ int32_t zqpdf074_BcdArea(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const P
   static const char* const kRoutine = "zqpdf074_BcdArea";
   const double x0 = device->stream.position[0] / 100.0;
   const double y0 = (device->page_height - ditbl->session->work.vertical_position) / 100.0;
-  const double w = read_int32(symbol.head + 16) / 100.0;
-  const double h = read_int32(symbol.head + 12) / 100.0;
+  const double w = read_le_int32(symbol.head + 16) / 100.0;
+  const double h = read_le_int32(symbol.head + 12) / 100.0;
   const uint8_t direction = symbol.head[2];
   Meta2PdfPosition q1{x0, y0};
   Meta2PdfPosition q2{x0 + w, y0 - h};

@@ -114,11 +114,17 @@ struct PdfDevtbl {
 static_assert(sizeof(PdfDevtbl) <= kPdfTableSize);
 
 extern "C" {
+// Prepares the PDF output description (its lead bytes and the library version's capabilities).
 void zqpdf_prepare(ZqErrCtx* ctx, Ditbl* ditbl);
+// Opens the PDF device: its work area with the libraries bound and the document started, or null.
 PdfDevtbl* zqpdf_open(ZqErrCtx* ctx, Ditbl* ditbl);
+// Ends the open page of the document.
 int32_t zqpdf_pgset(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// Begins a page of the document at the page's size and scale.
 int32_t zqpdf_pgstr(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// Starts the page when none is open: its overlay registered, the page begun, the overlay placed.
 int32_t zqpdf_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// Ends the document and frees the device; the result is the document's write.
 int32_t zqpdf_close(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
 }
 
@@ -134,8 +140,9 @@ void zqpdf_serialise(PdfDevtbl* device);
 // Loads the library of a module id; a failure is `code` with the system's
 // error.
 ModHandle pdf_load_module(ZqErrCtx* ctx, Ditbl* ditbl, int32_t id, uint32_t code, const char* routine);
-// Loading and binding of the two libraries, and their release.
+// Loads and binds the two libraries.
 int32_t zqpdf_LoadPdf(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// Unloads the libraries and forgets their entries.
 void zqpdf_FreePdf(PdfDevtbl* device);
 
 // A library call's failure: the status by value (-4 "18", -3 "21", else
@@ -167,11 +174,12 @@ struct PdfPageGeometry {
   double scale[2];
   double origin[2];             // points
 };
+// The page's size, scale and origin from DITBL.
 PdfPageGeometry zqpdf_page_geometry(const Ditbl* ditbl);
 // The portrait sides of a paper code (false: not a known code).
 bool zqpdf_paper_sides(uint16_t code, uint32_t* width, uint32_t* height);
 
-// The device family that answers the PDF device's routines by name.
+// The device family that answers the PDF device's routines.
 DeviceFamily& pdf_family();
 
 }  // namespace formengine

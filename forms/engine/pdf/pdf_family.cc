@@ -1,7 +1,6 @@
-// The PDF device's routines by the names the stream routing gives them;
-// the routines it has no work for go to the quiet family, which answers 0.
+// The PDF device's routines as the stream routing gives them; the
+// routines it does nothing for are the quiet family's.
 #include <cstring>
-#include <string_view>
 
 #include "forms/engine/layout/text_record.h"
 #include "forms/engine/pdf/pdf_barcode.h"
@@ -40,19 +39,14 @@ void take_field_faces(const Ditbl* ditbl, PdfDevtbl* device) {
   }
 }
 
-bool outputs(std::string_view name) {
-  return name == "zqpdf_vdwrt" || name == "zqpdf_ksn" || name == "zqpdf_box" || name == "zqpdf_linktext" ||
-         name == "zqfchr100_devwrtmain" || name == "zqfchr300_write" || name == "zqpdf_write";
-}
-
 // A field write gives its text attributes as the record.
 const PdfTextField* text_field(const DeviceArgs& args) {
   return args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
 }
 
-// A field's text ("zqpdf_write"); output on an open page takes a waiting
+// A field's text (`zqpdf_write`); output on an open page takes a waiting
 // bookmark first.
-int32_t write_text(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) {
+int32_t write_text(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine routine, const DeviceArgs& args) {
   auto* device = reinterpret_cast<PdfDevtbl*>(work);
   if (pdf_take_bookmark(ctx, ditbl, device) != 0) return -1;
   const PdfTextField* field = text_field(args);
@@ -60,49 +54,81 @@ int32_t write_text(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine,
   return zqpdf_write(ctx, ditbl, device, ditbl->char_table, *field);
 }
 
+// The output routines other than a field's text: on an open page each
+// takes a waiting bookmark first.
+int32_t write_output(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, DeviceRoutine routine, const DeviceArgs& args) {
+  using R = DeviceRoutine;
+  if (pdf_take_bookmark(ctx, ditbl, device) != 0) return -1;
+  switch (routine) {
+    case R::zqpdf_vdwrt: return image_write(ctx, ditbl, device, args);
+    // Lines and boxes come as their records; a link as its area, the
+    // address (UTF-8) as the name.
+    case R::zqpdf_ksn:
+      if (args.length < sizeof(PdfLineRequest)) break;
+      return zqpdf_ksn(ctx, ditbl, device, static_cast<const PdfLineRequest*>(args.data));
+    case R::zqpdf_box:
+      if (args.length < sizeof(PdfBoxRequest)) break;
+      return zqpdf_box(ctx, ditbl, device, static_cast<const PdfBoxRequest*>(args.data));
+    case R::zqpdf_linktext:
+      if (args.length < sizeof(PdfLinkArea) || args.name == nullptr) break;
+      return zqpdf_linktext(ctx, ditbl, device, args.name, static_cast<const PdfLinkArea*>(args.data));
+    // The text records of the command stream go through the character
+    // layout, from the device's current position.
+    case R::zqfchr100_devwrtmain:
+    case R::zqfchr300_write:
+      return layout_text_record(ctx, ditbl, &device->stream.position[0], args, routine == R::zqfchr100_devwrtmain);
+    default: break;
+  }
+  return quiet_family().run(ctx, ditbl, device, routine, args);
+}
+
 class PdfFamily : public DeviceFamily {
  public:
-  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
-    const std::string_view name = routine;
+  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine routine, const DeviceArgs& args) override {
+    using R = DeviceRoutine;
     auto* device = reinterpret_cast<PdfDevtbl*>(work);
-    if (device != nullptr && ditbl->prinf->device_type == kTypePdf) {
-      // A field's text, the device's most frequent request, first.
-      if (name == "zqpdf_write") return write_text(ctx, ditbl, work, routine, args);
-      if (name == "zqpdf_pgset") return zqpdf_pgset(ctx, ditbl, device);
-      if (name == "zqpdf_pgctl") return zqpdf_pgctl(ctx, ditbl, device);
-      if (name == "zqpdf_close") return zqpdf_close(ctx, ditbl, device);
-      if (name == "zqpdf_vdstr") return zqpdf_vdstr(ctx, device);
-      if (name == "zqpdf_vdend") {
+    if (device == nullptr || ditbl->prinf->device_type != kTypePdf)
+      return quiet_family().run(ctx, ditbl, work, routine, args);
+    switch (routine) {
+      case R::zqpdf_write: return write_text(ctx, ditbl, work, routine, args);
+      case R::zqpdf_pgset: return zqpdf_pgset(ctx, ditbl, device);
+      case R::zqpdf_pgctl: return zqpdf_pgctl(ctx, ditbl, device);
+      case R::zqpdf_close: return zqpdf_close(ctx, ditbl, device);
+      case R::zqpdf_vdstr: return zqpdf_vdstr(ctx, device);
+      case R::zqpdf_vdend:
         zqpdf_vdend(device);
         return 0;
-      }
       // A fetch the device cannot draw answers 1: the stream layer reports it.
-      if (name == "zqpdf_ImageKind") return zqpdf_ImageKind(ctx, ditbl, device, args.value) != nullptr ? 0 : 1;
-      // Output on an open page takes a waiting bookmark first.
-      if (outputs(name) && pdf_take_bookmark(ctx, ditbl, device) != 0) return -1;
-      if (name == "zqpdf_vdwrt") return image_write(ctx, ditbl, device, args);
-      // Lines and boxes come as their records; a link as its area, the
-      // address (UTF-8) as the name.
-      if (name == "zqpdf_ksn" && args.length >= sizeof(PdfLineRequest))
-        return zqpdf_ksn(ctx, ditbl, device, static_cast<const PdfLineRequest*>(args.data));
-      if (name == "zqpdf_box" && args.length >= sizeof(PdfBoxRequest))
-        return zqpdf_box(ctx, ditbl, device, static_cast<const PdfBoxRequest*>(args.data));
-      if (name == "zqpdf_linktext" && args.length >= sizeof(PdfLinkArea) && args.name != nullptr)
-        return zqpdf_linktext(ctx, ditbl, device, args.name, static_cast<const PdfLinkArea*>(args.data));
+      case R::zqpdf_ImageKind: return zqpdf_ImageKind(ctx, ditbl, device, args.value) != nullptr ? 0 : 1;
+      case R::zqpdf_vdwrt:
+      case R::zqpdf_ksn:
+      case R::zqpdf_box:
+      case R::zqpdf_linktext:
+      case R::zqfchr100_devwrtmain:
+      case R::zqfchr300_write:
+        return write_output(ctx, ditbl, device, routine, args);
       // An area bar code comes as its command: the head and the data.
-      if (name == "zqpdf070_wrrbcd")
+      case R::zqpdf070_wrrbcd:
         return zqpdf070_wrrbcd(ctx, ditbl, device, static_cast<const uint8_t*>(args.data), args.length);
-      // The text records of the command stream go through the character
-      // layout, from the device's current position.
-      if (name == "zqfchr100_devwrtmain" || name == "zqfchr300_write")
-        return layout_text_record(ctx, ditbl, &device->stream.position[0], args, name == "zqfchr100_devwrtmain");
-      const PdfTextField* field = text_field(args);
-      if (name == "zqfchrspl_charinfo" && field != nullptr && ditbl->char_table != nullptr) {
+      case R::zqfchrspl_charinfo: {
+        const PdfTextField* field = text_field(args);
+        if (field == nullptr || ditbl->char_table == nullptr) break;
         take_field_faces(ditbl, device);
         zqpdf_SelectFont(ditbl, device, *field);
         zqpdf_SetFontMetrics(ditbl, device, *field, ditbl->char_table);
         return 0;
       }
+      // The routines the PDF device does nothing for.
+      case R::zqfchr_charinfo: case R::zqfwr_CharWrite: case R::zqfchr_GetGlyphFile: case R::zqfchr_lineattr:
+      case R::zqfchr_emphasis:
+      FORMENGINE_STREAM_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_LW_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_XLSX_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_XML_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_PRINTER_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_MEDIA_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_MERGE_ROUTINES(FORMENGINE_ROUTINE_CASE)
+        break;
     }
     return quiet_family().run(ctx, ditbl, work, routine, args);
   }

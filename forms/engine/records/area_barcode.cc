@@ -3,6 +3,7 @@
 // the item's bar code attributes and the prepared data.
 #include <cstring>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/records/barcode_data.h"
 #include "forms/engine/records/field_writers.h"
 #include "forms/engine/records/records.h"
@@ -48,15 +49,6 @@ bool prefixed(uint8_t kind, const BarSettings& b) {
 // A prefixed length keeps what it gives.
 BarLength cut_mode(BarLength mode) { return mode == BarLength::kPrefixed ? BarLength::kAll : mode; }
 
-void put16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-void put32(uint8_t* at, uint32_t value) {
-  put16(at, value);
-  put16(at + 2, value >> 16);
-}
-
 // Byte 113 bit 0: the field is under record control.
 bool record_controlled(const media::PMedSelector16Tail& bar) { return (bar.unused113 & kRecordControlled) != 0; }
 
@@ -76,10 +68,10 @@ void fill_head(const media::PMedSelector16Tail& bar, const BarSettings& b, uint3
   head[0] = kind;
   head[1] = option;
   head[2] = bar.rotation;
-  put16(head + 10, length);
+  write_le16(head + 10, length);
   // 12 and 16: the item's extents at 116 and 120, height and width.
-  put32(head + 12, static_cast<uint32_t>(bar.height));
-  put32(head + 16, static_cast<uint32_t>(bar.width));
+  write_le32(head + 12, static_cast<uint32_t>(bar.height));
+  write_le32(head + 16, static_cast<uint32_t>(bar.width));
   for (uint32_t i = 0; i < 3; ++i) head[20 + i] = type_byte(bar, kItem2dSettings + i);
   if (kind == 198 && (option & 0x02) == 0 && ((option & 0x10) != 0 || b.no_check_128)) head[23] |= 0x01;
   if ((type_byte(bar, kItemBarSwitches) & kArrangeLeft) != 0 || b.arrange_left) head[23] |= 0x02;
@@ -90,8 +82,8 @@ void fill_head(const media::PMedSelector16Tail& bar, const BarSettings& b, uint3
   head[31] = b.ratio[0];
   head[32] = b.ratio[1];
   head[33] = own ? type_byte(bar, kItemRatioTenths) : 0;
-  put16(head + 34, type_u16(bar, kItemModuleWidth));
-  put32(head + 36, own ? type_u16(bar, kItemGap) : static_cast<uint32_t>(b.gap));
+  write_le16(head + 34, type_u16(bar, kItemModuleWidth));
+  write_le32(head + 36, own ? type_u16(bar, kItemGap) : static_cast<uint32_t>(b.gap));
   head[40] = own ? ((type_byte(bar, kItemQuietZone) & kQuietZoneOn) != 0 ? 1 : 2) : b.quiet_zone;
 }
 
@@ -107,7 +99,7 @@ int32_t add_on(ZqErrCtx* ctx, Zelct* s, const media::PMedSelector16Tail& bar, ui
   if (zqcwr256_convoutnull(ctx, s, field_record_bytes(s, attached->head), BarLength::kAll, &data) != 0) return -1;
   const uint32_t length = static_cast<uint32_t>(data.length() < kAddOnLimit ? data.length() : kAddOnLimit);
   std::memcpy(head + 3, data.bytes(), length);
-  put16(head + 8, length);
+  write_le16(head + 8, length);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/device_dispatch.h"
@@ -28,8 +29,6 @@ uint8_t line_kind(uint8_t style) {
   static constexpr uint8_t kKinds[] = {1, 2, 4, 3, 5, 6, 7, 9};
   return style < sizeof kKinds ? kKinds[style] : 1;
 }
-
-void put32(uint8_t* at, int32_t value) { std::memcpy(at, &value, 4); }
 
 int32_t media_type(uint8_t letter) {
   switch (letter) {
@@ -119,9 +118,9 @@ int32_t control_line(ZqErrCtx* ctx, Zelct* s) {
   line[0] = line_kind(data.byte(20));
   line[1] = data.byte(21) >= kColoursMost ? 0 : data.byte(21);
   const int32_t width = data.i32(16);
-  put32(line + 4, width == 0 ? 1 : width);
-  put32(line + 8, 1);
-  for (uint32_t i = 0; i < 4; ++i) put32(line + 48 + 4 * i, data.i32(4 * i));
+  write_le32(line + 4, width == 0 ? 1 : width);
+  write_le32(line + 8, 1);
+  for (uint32_t i = 0; i < 4; ++i) write_le32(line + 48 + 4 * i, data.i32(4 * i));
   command[66] = kDel;
   if (zqfwr000_write(ctx, s->ditbl, &s->work, command, sizeof command) != 0)
     return control_step_failed(ctx, __LINE__, kName, "zqfwr000_write");

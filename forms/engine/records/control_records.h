@@ -69,21 +69,37 @@ void name_in_form_code(Zelct* s, const uint8_t* name, char out[8]);
 int32_t control_page_start(ZqErrCtx* ctx, Zelct* s, const char* routine);
 
 // The operations by kind.
+// Refuses sheet words off a continuous-form IMD printer ("64") and CAN on an IMD printer ("7A").
 int32_t zqcwr300_ctchk(ZqErrCtx* ctx, Zelct* s);
+// The sheet words INS, BIN, AIN and RST: the print mode they set.
 int32_t zqcwr301_ctmd(ZqErrCtx* ctx, Zelct* s);
+// The sheet load words LHP and LMS.
 int32_t zqcwr302_ctld(ZqErrCtx* ctx, Zelct* s);
+// The sheet unload words UMS, US1 and US2.
 int32_t zqcwr303_ctuld(ZqErrCtx* ctx, Zelct* s);
+// LVP: feeds a loaded sheet by `adv_count` lines at the printer's line pitch and prints.
 int32_t zqcwr304_ctlvp(ZqErrCtx* ctx, Zelct* s);
+// PAGE: ends the page (also the merged sheet being filled).
 int32_t zqcwr305_ctpg(ZqErrCtx* ctx, Zelct* s);
+// BLCK: ends the block, or the page after the last block.
 int32_t control_block_end(ZqErrCtx* ctx, Zelct* s);
+// BKNO: goes to block `adv_count` of the page.
 int32_t control_block_number(ZqErrCtx* ctx, Zelct* s);
+// COVL: changes the overlay from the next page, ending the page written on.
 int32_t zqcwr313_ovlchg(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec);
+// A page setting word: its value kept for the next page, a blank argument clearing it.
 int32_t control_page_setting(Zelct* s, const uint8_t argument[2]);
+// PRCT: the print suppression switches and the range of pages they hold for.
 int32_t control_suppression(Zelct* s);
+// A free line item of the record drawn on the page.
 int32_t control_line(ZqErrCtx* ctx, Zelct* s);
+// A free image item: the file the record names drawn on the page.
 int32_t zqcwr334_imgfile(ZqErrCtx* ctx, Zelct* s);
+// The XLSX cell information of the record, kept for the output.
 int32_t control_cell_info(ZqErrCtx* ctx, Zelct* s);
+// A PDF bookmark of the record (PDF output with bookmarks only).
 int32_t zqcwr330_bookmark(ZqErrCtx* ctx, Zelct* s);
+// The under limits of named groups (forms laid out with under limits only).
 int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]);
 // The group of an 8-character name of a record, in the data code the
 // form's names are read in, found among the form's groups ("24" 0x3092
@@ -92,7 +108,9 @@ int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]);
 // group's partition in a partitioned form (else null).
 int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, media::PMedGroup** group,
                             media::PMedPartition** partition);
+// Starts a group break: the form's member fields of the group's key are collected.
 int32_t zqcwr331_grpsstart(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec);
+// Breaks a group: the values collected for the key's members are written.
 int32_t zqcwr332_grpsbreak(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec);
 
 // Applies the control writes' page settings to the page settings of

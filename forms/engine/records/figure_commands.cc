@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
 
@@ -23,8 +24,6 @@ uint8_t end_kind(const media::PMedFigureTail& g) {
   return given == 0 ? 1 : static_cast<uint8_t>(given - 1);
 }
 
-void put16(uint8_t* at, uint16_t value) { std::memcpy(at, &value, 2); }
-
 // The dash record a form style needs before its line: styles 1 and 3 a
 // dash and a gap with their mode, style 2 the four dash-dot lengths.
 void dash_record(const media::PMedConst* form, uint8_t style, std::vector<uint8_t>* out) {
@@ -33,15 +32,15 @@ void dash_record(const media::PMedConst* form, uint8_t style, std::vector<uint8_
   auto length = [&](int i) -> uint16_t { return d != nullptr ? d[i] : 0; };
   if (style == 2) {
     uint8_t block[12] = {};
-    for (int i = 0; i < 4; ++i) put16(block + 2 * i, length(4 + i));
+    for (int i = 0; i < 4; ++i) write_le16(block + 2 * i, length(4 + i));
     put_block_record(*out, kCodeDashDot, block);
     return;
   }
   uint8_t block[6] = {};
   const int first = style == 1 ? 2 : 0;
-  put16(block, length(first));
-  put16(block + 2, length(first + 1));
-  put16(block + 4, style == 1 ? 0 : 1);
+  write_le16(block, length(first));
+  write_le16(block + 2, length(first + 1));
+  write_le16(block + 4, style == 1 ? 0 : 1);
   put_block_record(*out, kCodeDash, block);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/editing/field_commands.h"
 #include "forms/engine/pages/page_control.h"
@@ -61,8 +62,7 @@ extern "C" int32_t zqcwr251_zip(ZqErrCtx* ctx, Zelct* s) {
   const uint8_t layout = form_layout_kind(s);
   command[0] = static_cast<uint8_t>((high == 0x40 ? 0x40 : high != 0 ? 0x80 : 0) | (layout <= 3 ? layout : 4));
   const uint32_t value = item_u32(*f, 116);
-  command[1] = static_cast<uint8_t>(value);
-  command[2] = static_cast<uint8_t>(value >> 8);
+  write_le16(command + 1, static_cast<uint16_t>(value));
   command[5] = static_cast<uint8_t>(count);
   if (!system_digits(ctx, s, *f, count, command + 6)) return writer_failed(ctx, kBarConversion, kRoutine, "zqfcd_callreccnv");
   if (append_headed(ctx, s, 68, command, sizeof command, nullptr, 0) != 0) return -1;

@@ -20,7 +20,9 @@ constexpr uint32_t result_code(const char (&status)[3], uint32_t detail) {
   return (detail << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(status[0])) << 8) |
          static_cast<uint8_t>(status[1]);
 }
+// The two status characters of a result code.
 constexpr uint16_t status_of(uint32_t code) { return static_cast<uint16_t>(code & 0xFFFF); }
+// The detail number of a result code.
 constexpr uint16_t detail_of(uint32_t code) { return static_cast<uint16_t>(code >> 16); }
 inline constexpr uint32_t kSuccess = 0x3030;
 inline constexpr uint16_t kStatusCancelled = 0x3932;   // "92"
@@ -75,6 +77,7 @@ void set_os_error(ZqErrCtx* ctx, uint32_t error, bool errno_number, uint16_t no_
                   uint16_t no_memory_detail, uint16_t other_detail, const char* text);
 // Sets both slots to the same result.
 void set_both(ZqErrCtx* ctx, uint32_t code);
+// Whether a kept result (one that is not success) is waiting.
 bool has_kept(const ZqErrCtx* ctx);
 // The code of the result that counts: the kept one when there is one.
 uint32_t effective_code(const ZqErrCtx* ctx);
@@ -84,13 +87,22 @@ uint32_t effective_code(const ZqErrCtx* ctx);
 using formengine::ZqErrCtx;
 
 extern "C" {
+// Clears the context, its module and log too.
 void Zqccm_ErrInit(ZqErrCtx* ctx);
+// Clears both result slots, the message and the session's details of the context.
 void Zqccm_ErrReset(ZqErrCtx* ctx);
+// Keeps the primary result unless one is kept already.
 void Zqccm_ErrKeepFirst(ZqErrCtx* ctx);
+// The status of the result that counts.
 uint16_t Zqccm_ErrEffective(const ZqErrCtx* ctx);
+// The class of a system error (`runtime_library`: an errno number).
 int32_t Zqccm_ErrorClass(ZqErrCtx* ctx, uint32_t error, int32_t runtime_library);
+// Copies the field name of a result into `out` (at most the field name limit).
 void Zqccm_ErrFieldName(const ZqErrCtx* ctx, const char* field, char* out);
+// Appends the result's data in hexadecimal to the message at `at`; its new end.
 char* Zqccm_ErrDataDump(ZqErrCtx* ctx, char* at);
+// Appends the result's message lines to the context's message; its end.
 char* Zqccm_ErrFormat(ZqErrCtx* ctx);
+// Puts the result that counts into the control record, its message and event entry written.
 int32_t Zqccm_ReportResult(forms::ZelpCtlRec* ctlrec, ZqErrCtx* ctx);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/streams/stream_device.h"
 
 namespace formengine {
@@ -41,17 +42,6 @@ int32_t lw_call(ZqErrCtx* ctx, Devtbl* device, StmEntry entry, const char* routi
   return lw_failed(ctx, is_busy ? busy : other, entry, routine, number);
 }
 
-inline int32_t read32(const uint8_t* at) {
-  int32_t value = 0;
-  std::memcpy(&value, at, 4);
-  return value;
-}
-inline uint16_t read16(const uint8_t* at) {
-  uint16_t value = 0;
-  std::memcpy(&value, at, 2);
-  return value;
-}
-
 // A block of 16-bit and 32-bit values built in order, as the library's
 // attribute lists, options and arc records are.
 class LwBlock {
@@ -68,8 +58,8 @@ class LwBlock {
   }
   uint8_t* data() { return data_; }
   uint32_t length() const { return length_; }
-  void put_u16_at(uint32_t at, uint16_t value) { std::memcpy(data_ + at, &value, 2); }
-  void put_i32_at(uint32_t at, int32_t value) { std::memcpy(data_ + at, &value, 4); }
+  void put_u16_at(uint32_t at, uint16_t value) { write_le16(data_ + at, value); }
+  void put_i32_at(uint32_t at, int32_t value) { write_le32(data_ + at, static_cast<uint32_t>(value)); }
 
  private:
   static constexpr uint32_t kCapacity = 4160;
@@ -88,21 +78,33 @@ class LwBlock {
 }  // namespace formengine
 
 extern "C" {
+// Writes the character table's current run as text through the LW library.
 int32_t zqlwk_write(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device,
                     const formengine::CharCtlTbl* table);
+// Draws a ruled line command (64 bytes) through the LW library.
 int32_t zqlwk_ksn(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const uint8_t* command);
+// Draws a box command (88 bytes), outlined or filled, through the LW library.
 int32_t zqlwk_box(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const uint8_t* command);
+// Draws a linear bar code command (kinds 1 to 6) through the LW library.
 int32_t zqlwk_wrwbcd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const uint8_t* command,
                      uint32_t length);
+// Draws an area bar code command through the LW library.
 int32_t zqlwk_wrrbcd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const uint8_t* command,
                      uint32_t length);
+// Starts the use of media: the device's media block (images only where the library draws them).
 int32_t zqlwk_vdstr(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
+// Fetches a media file into the media block, its type from its suffix under AUTOMEDIATYPE!!!.
 int32_t zqlwk_vdget(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const char* path,
                     int32_t media_type);
+// Draws the fetched medium into the rectangle through the LW library.
 int32_t zqlwk_vdwrt(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device, const int32_t* rectangle,
                     uint32_t flags);
+// Ends the use of media: a work copy deleted, the media block freed.
 int32_t zqlwk_vdend(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
+// Starts a page on the LW library with the page's settings.
 int32_t zqlwk_pgctl(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
+// Gives the LW library the session's colour table.
 int32_t zqlwk_setclrtbl(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
+// Changes the page on the LW library (its time logged when asked).
 int32_t zqlwk_pgset(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::Devtbl* device);
 }

@@ -78,13 +78,13 @@ void area_options(const uint8_t* c, uint8_t symbol, int32_t library, bool addon,
     ExZqNumReduce(ratio);
     o.u16(1).u16(1).u16(0).u16(1).u16(static_cast<int32_t>(ratio[0] * 256 + ratio[1])).u16((c[27] & 0x80) == 0 ? 1 : 0);
   } else {
-    const int32_t gap = read32(c + 36);
+    const int32_t gap = read_le_int32(c + 36);
     o.u16(library == kLibraryKind22 ? 1 : 0).u16(gap != 0 ? 1 : 0).u16(gap / 5);
     const int32_t ratio = c[33] != 0 ? 0x0A00 + c[33] : c[31] != 0 && c[32] != 0 ? c[31] * 256 + c[32] : 0;
     o.u16(ratio != 0 ? 1 : 0).u16(ratio);
     o.u16(library != kLibraryKind22 && c[40] != 0 && c[40] != 1 ? 1 : 0);
   }
-  const uint16_t second = read16(o.data() + 2);
+  const uint16_t second = read_le16(o.data() + 2);
   o.u16(1).u16(1).u16(second == 0 ? 1 : 0).u16(1);
   if (symbol == 11) o.u16(c[25]).u16(c[26]);
 }
@@ -109,7 +109,7 @@ int32_t two_dimensional(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, const uint8
   std::memcpy(bytes, &zero, 4);
   std::memcpy(bytes + 4, &length, 4);
   std::memcpy(bytes + 8, data, length);
-  const int32_t position[4] = {position_x(device), position_y(ditbl), read32(c + 16) / 5, read32(c + 12) / 5};
+  const int32_t position[4] = {position_x(device), position_y(ditbl), read_le_int32(c + 16) / 5, read_le_int32(c + 12) / 5};
   int32_t kind = c[0] == 216 ? 1 : 2;
   int32_t one = 1;
   const uint8_t level = c[20] >= 30 ? 30 : c[20] >= 25 ? 25 : c[20] >= 15 ? 15 : 7;
@@ -140,7 +140,7 @@ extern "C" int32_t zqlwk_wrwbcd(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, con
   }
   const uint8_t kind = c[0];
   const uint8_t* data = c + kBarHead;
-  const uint32_t given = read16(c + 2) < length - kBarHead ? read16(c + 2) : length - kBarHead;
+  const uint32_t given = read_le16(c + 2) < length - kBarHead ? read_le16(c + 2) : length - kBarHead;
   uint32_t count = given;
   if (kind != 2 && kind != 3 && given != 0 && data[0] != 0) count = leading_nonzero(data, given);
   if (kind == 1 && count >= 1 && count <= 2) {
@@ -148,7 +148,7 @@ extern "C" int32_t zqlwk_wrwbcd(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, con
     return -1;
   }
   if (count > kShortLimit) count = kShortLimit;
-  const int32_t position[4] = {position_x(device), position_y(ditbl), read32(c + 4) / 5, read32(c + 8) / 5};
+  const int32_t position[4] = {position_x(device), position_y(ditbl), read_le_int32(c + 4) / 5, read_le_int32(c + 8) / 5};
   int32_t library_kind = kind - 1;
   LwBlock block;
   block.i32(static_cast<int32_t>(count)).bytes(data, count);
@@ -172,7 +172,7 @@ extern "C" int32_t zqlwk_wrrbcd(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, con
     set_error(ctx, result_code("47", 0x0DF0), kRoutine);
     return -1;
   }
-  if (read16(c + 34) != 0) {
+  if (read_le16(c + 34) != 0) {
     set_error(ctx, result_code("47", 0x0DF5), kRoutine);
     return -1;
   }
@@ -183,7 +183,7 @@ extern "C" int32_t zqlwk_wrrbcd(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, con
     return -1;
   }
   const uint8_t* data = c + kAreaHead;
-  const uint32_t given = read16(c + 10) < length - kAreaHead ? read16(c + 10) : length - kAreaHead;
+  const uint32_t given = read_le16(c + 10) < length - kAreaHead ? read_le16(c + 10) : length - kAreaHead;
   if (k->library < 0) return two_dimensional(ctx, ditbl, device, c, data, given);
   const int32_t library_kind = k->library + (symbol - k->first);
   uint32_t count = symbol >= 213 && symbol <= 215 ? 0 : k->leading ? leading_nonzero(data, given) : given;
@@ -201,12 +201,12 @@ extern "C" int32_t zqlwk_wrrbcd(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, con
   const bool addon = (c[1] & 0x80) != 0;
   uint32_t addon_length = 0;
   if (addon) {
-    addon_length = symbol == 7 || symbol == 8 ? 5 : (read16(c + 8) < 5 ? read16(c + 8) : 5);
+    addon_length = symbol == 7 || symbol == 8 ? 5 : (read_le16(c + 8) < 5 ? read_le16(c + 8) : 5);
     std::memcpy(bytes + count, c + 3, addon_length);
   }
   const bool vertical = c[2] == 1 || c[2] == 3;
-  int32_t width = read32(c + 16) / 5;
-  int32_t height = read32(c + 12) / 5;
+  int32_t width = read_le_int32(c + 16) / 5;
+  int32_t height = read_le_int32(c + 12) / 5;
   if (library_kind == kLibraryKind22) {
     const int32_t fixed = (1440 * 600 + 127) / 254;
     if (vertical) height = fixed;

@@ -20,10 +20,10 @@ LineDefinition line_definition(const uint8_t* at) {
   LineDefinition d{};
   d.kind = at[0];
   d.colour = at[1];
-  d.width = read32(at + 4);
-  d.cap = read32(at + 8);
+  d.width = read_le_int32(at + 4);
+  d.cap = read_le_int32(at + 8);
   d.dash_code = at[16];
-  for (int i = 0; i < 6; ++i) d.dashes[i] = read32(at + 20 + 4 * i);
+  for (int i = 0; i < 6; ++i) d.dashes[i] = read_le_int32(at + 20 + 4 * i);
   return d;
 }
 
@@ -67,15 +67,15 @@ struct Box {
 
 Box box_of(const uint8_t* command) {
   Box box{};
-  for (int i = 0; i < 4; ++i) box.r[i] = read32(command + 4 * i);
+  for (int i = 0; i < 4; ++i) box.r[i] = read_le_int32(command + 4 * i);
   box.fill = command[64];
   box.fill_colour = command[65];
   box.density = command[66];
-  box.sides = read16(command + 68);
-  box.l = read32(command + 72);
-  box.t = read32(command + 76);
-  box.rt = read32(command + 80);
-  box.b = read32(command + 84);
+  box.sides = read_le16(command + 68);
+  box.l = read_le_int32(command + 72);
+  box.t = read_le_int32(command + 76);
+  box.rt = read_le_int32(command + 80);
+  box.b = read_le_int32(command + 84);
   return box;
 }
 
@@ -211,8 +211,8 @@ using namespace formengine;
 extern "C" int32_t zqlwk_ksn(ZqErrCtx* ctx, Ditbl*, Devtbl* device, const uint8_t* command) {
   static const char* const kRoutine = "zqlwk_ksn";
   if (set_line(ctx, device, line_definition(command), kRoutine) != 0) return -1;
-  return two_points(ctx, device, kRoutine, read32(command + 48), read32(command + 52), read32(command + 56),
-                    read32(command + 60));
+  return two_points(ctx, device, kRoutine, read_le_int32(command + 48), read_le_int32(command + 52), read_le_int32(command + 56),
+                    read_le_int32(command + 60));
 }
 
 extern "C" int32_t zqlwk_box(ZqErrCtx* ctx, Ditbl*, Devtbl* device, const uint8_t* command) {

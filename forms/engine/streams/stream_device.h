@@ -98,18 +98,29 @@ bool zqlwk_cmdline(const StreamSettings& settings, char* line, uint32_t capacity
 void stream_features(Ditbl* ditbl);
 
 extern "C" {
+// Takes the stream device the printer information's STREAM value names into DITBL.
 int32_t zqfop_stmsel(const PrintInfTbl* info, Ditbl* ditbl);
+// Opens the session's stream device: its work area, or null.
 Devtbl* zqfop_stmopn(ZqErrCtx* ctx, Ditbl* ditbl);
+// Closes the stream device by its device type and frees its work area.
 int32_t zqfcl_stmcls(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device);
 }
 
+// Opens the LW device: its work area with the library bound and started, or null.
 Devtbl* zqlwk_open(ZqErrCtx* ctx, Ditbl* ditbl);
+// A device work area with the LW library loaded and its capabilities asked, or null.
 Devtbl* zqstm_spget(ZqErrCtx* ctx, Ditbl* ditbl);
+// Frees a device work area (null: nothing).
 void zqstm_devfree(Devtbl* device);
+// Loads the LW library and its entry table into the device.
 int32_t zqlwk_loadlib(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device);
+// Unloads the device's LW library and frees its entry table.
 void zqlwk_unbind(Devtbl* device);
+// Asks the LW library for its capabilities into the stream output settings.
 void zqlwk_inquire(Ditbl* ditbl, Devtbl* device);
+// Starts the LW library session of the device.
 int32_t zqlwk_start(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device);
+// Ends the LW library session (cancelled when the job is).
 int32_t zqlwk_end(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device);
 
 // Sets the result and writes the call-trace line of a stream failure.
@@ -117,28 +128,29 @@ void stream_failure(ZqErrCtx* ctx, uint32_t code, const char* source, int32_t li
                     const char* callee, uint32_t value = 0);
 
 // The stream family: routes each engine routine by the device type to the
-// routine of that device ("zqlwk_box", "zqpdf_box", ...), which `devices`
-// runs; the devices' own routines that are not built yet are the quiet
-// family's. The family `DITBL` is given for device kind 4 is
-// `stream_family()`.
+// routine of that device (`zqlwk_box`, `zqpdf_box`, ...), which `devices`
+// runs; the routines a device does nothing for are the quiet family's.
+// The family `DITBL` is given for device kind 4 is `stream_family()`.
 class StreamFamily : public DeviceFamily {
  public:
   explicit StreamFamily(DeviceFamily& devices) : devices_(devices) {}
-  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override;
+  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine routine, const DeviceArgs& args) override;
 
  private:
-  int32_t fetch(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device, const char* routine, const DeviceArgs& args);
   DeviceFamily& devices_;
 };
+// The stream family of the session's devices.
 DeviceFamily& stream_family();
-// The LW device's routines ("zqlwk_write", ...), in front of the PDF
+// The LW device's routines (`zqlwk_write`, ...), in front of the PDF
 // device's family.
 DeviceFamily& lw_family();
 
 // Splits a fetched file's path into the media block (false: a path
-// that does not fit), and deletes a fetched work copy the block marks.
+// that does not fit).
 bool zqstm_vdsplit(const char* path, StreamMedia* media);
+// Deletes a fetched work copy the block marks, through the session's module.
 void zqstm_vddel(Ditbl* ditbl, StreamMedia* media);
+// Deletes a fetched work copy the block marks.
 void zqstm_vddel(ExZqTbl* module, StreamMedia* media);
 // The media block of a device (null: none made).
 inline StreamMedia* stream_media(Devtbl* device) { return static_cast<StreamMedia*>(device->media); }

@@ -141,7 +141,7 @@ extern "C" int32_t zqfcl_stmcls(ZqErrCtx* ctx, Ditbl* ditbl, Devtbl* device) {
     case kTypePdf:
     case kTypeXlsx:
       // The PDF and XLSX devices' close releases their whole block.
-      return device_family(ditbl).run(ctx, ditbl, device, "zqstm_close", {});
+      return device_family(ditbl).run(ctx, ditbl, device, DeviceRoutine::zqstm_close, {});
     default:
       stream_failure(ctx, result_code("40", 0x3D20), __FILE__, __LINE__, "zqstmcls", "zqfcl_stmcls",
                      ditbl->prinf->device_type);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/engine/little_endian.h"
+#include "forms/engine/byte_order.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/engine/session/session_block.h"
 
@@ -185,7 +185,7 @@ extern "C" void ZqLogTrc_Open(Zelct* session, const forms::ZelpOpenBlk* openblk,
   marker(log, kOpOpen);
   uint8_t block[forms::kStoredOpenBlockSize] = {};
   forms::to_stored(*openblk, block);
-  const uint32_t options = read32(block + 4) & ~kOpenStripFlag;
+  const uint32_t options = read_le32(block + 4) & ~kOpenStripFlag;
   std::memcpy(block + 4, &options, 4);
   std::memset(block + 244, 0, 8);
   data(log, kOpenBlock, block, sizeof block);

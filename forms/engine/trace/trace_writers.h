@@ -26,12 +26,20 @@ extern "C" {
 // 2 in memory, 3 a file).
 void ZqLogTrc_Open(formengine::Zelct* session, const forms::ZelpOpenBlk* openblk, const char* file,
                    const void* info, int32_t info_kind);
+// Traces a read: its control record and the data record read.
 void ZqLogTrc_Read(formengine::Zelct* session, const forms::ZelpCtlRec* ctlrec, const void* data);
+// Traces a write: its control record and the data record (a check write's as such).
 void ZqLogTrc_Write(formengine::Zelct* session, const forms::ZelpCtlRec* ctlrec, const void* data);
+// Traces a control write: its control record and the control word's data.
 void ZqLogTrc_CtlWrite(formengine::Zelct* session, const forms::ZelpCtlRec* ctlrec, const void* data);
+// Traces a line write: its control record and the line.
 void ZqLogTrc_LWrite(formengine::Zelct* session, const forms::ZelpCtlRec* ctlrec, const void* line);
+// Traces a page control: its control record and the page block.
 void ZqLogTrc_Pgctl(formengine::Zelct* session, const forms::ZelpCtlRec* ctlrec, const void* page);
+// Traces an overlay change: its control record and the overlay block.
 void ZqLogTrc_Chgovl(formengine::Zelct* session, const forms::ZelpCtlRec* ctlrec, const void* overlay);
+// Traces the window the session is given.
 void ZqLogTrc_Hwnd(formengine::Zelct* session);
+// Traces the close and closes the trace file.
 void ZqLogTrc_Close(formengine::Zelct* session);
 }

@@ -114,15 +114,24 @@ struct XlsxDevtbl {
 };
 
 extern "C" {
+// Opens the XLSX device: its work area with the library loaded and the book started, or null.
 XlsxDevtbl* zqxlsx_open(ZqErrCtx* ctx, Ditbl* ditbl);
+// Ends the book and frees the device.
 int32_t zqxlsx_close(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device);
+// Ends the book discarded and frees the device (the close of a failed open).
 void zqxlsx_AbortClose(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device);
+// Sets the cell grid and starts the page's sheet.
 int32_t zqxlsx_pgctl(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device);
+// Ends the page's sheet, when one is open.
 int32_t zqxlsx_pgset(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device);
+// Writes the table's current run as a cell of text.
 int32_t zqxlsx_write(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device, const CharCtlTbl* table,
                      const XlsxTextField& field);
+// Draws a ruled line on the sheet.
 int32_t zqxlsx_ksn(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device, const PdfLineRequest* line);
+// Draws a box on the sheet.
 int32_t zqxlsx_box(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device, const PdfBoxRequest* box);
+// Gives the library the partition the following cells belong to.
 int32_t zqxlsx_SetPartition(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device, const XlsxPartitionInfo& info);
 }
 
@@ -137,6 +146,7 @@ uint32_t xlsx_result_code(XlsxOp op, int32_t result);
 
 // Loads the library of the STREAM kind and binds the eleven entries.
 int32_t zqxlsx_LoadXlsx(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device);
+// Unloads the library and forgets its entries.
 void zqxlsx_FreeXlsx(XlsxDevtbl* device);
 // A library call through its bound entry.
 template <typename Entry>
@@ -144,15 +154,15 @@ Entry xlsx_entry(const XlsxDevtbl* device, XlsxEntry entry) {
   return reinterpret_cast<Entry>(device->entries[entry]);
 }
 
-// The cell format of a write (rebuilt when the format flags ask for it)
-// and its text: false when the text does not fit the text buffer.
+// The cell format of a write (rebuilt when the format flags ask for it).
 void zqxlsx_CellFormat(Ditbl* ditbl, XlsxDevtbl* device, const XlsxTextField& field);
+// The text of a write: false when it does not fit the text buffer.
 bool zqxlsx_Text(const Ditbl* ditbl, const CharCtlTbl* table, XlsxDevtbl* device, uint32_t* length);
 
 // The red, green, blue, 0 of a colour index of the session's table.
 void xlsx_colour(const Ditbl* ditbl, uint32_t index, uint8_t* rgb0);
 
-// The device family that answers the XLSX device's routines by name.
+// The device family that answers the XLSX device's routines.
 DeviceFamily& xlsx_family(DeviceFamily& next);
 
 }  // namespace formengine

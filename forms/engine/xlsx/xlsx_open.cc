@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "forms/engine/little_endian.h"
+#include "forms/engine/byte_order.h"
 #include "forms/engine/log_entries/log_folder.h"
 #include "forms/engine/pdf/pdf_output.h"
 #include "forms/engine/result/log_glue.h"
@@ -82,7 +82,7 @@ int32_t zqxlsx_StartXlsx(ZqErrCtx* ctx, Ditbl* ditbl, XlsxDevtbl* device) {
   std::memset(device->context, 0, sizeof device->context);
   const int32_t result = xlsx_entry<XlsxInitFL>(device, kXlsxInitFL)(device->context, code_kind(ditbl), device->env);
   if (result != 0) return xlsx_failure(ctx, XlsxOp::kStartXlsx, result, kXlsxInitFL, __FILE__, __LINE__);
-  device->takes_cells = read_int32(device->context + kTakesCellsWord) == 1 ? 1 : 0;
+  device->takes_cells = read_le_int32(device->context + kTakesCellsWord) == 1 ? 1 : 0;
   device->completed_sheets = 0;
   return 0;
 }

@@ -4,7 +4,7 @@
 // held to the bytes left.
 #include <limits>
 
-#include "forms/engine/little_endian.h"
+#include "forms/engine/byte_order.h"
 #include "forms/overlay/core/big_endian.h"
 #include "forms/overlay/images/image_walk.h"
 #include "platform/gdi/dib.h"
@@ -52,7 +52,7 @@ int64_t decode_bitmap(const uint8_t* e, int32_t available, OverlayImageInfo& inf
     out.imageFlags = flags;
   } else {
     // The reader's total counts the data behind the first partition word.
-    image_bytes = int64_t{formengine::read32(e + 24)} - 32;
+    image_bytes = int64_t{formengine::read_le32(e + 24)} - 32;
     length = kImageHeaderBytes + image_bytes;
     if (image_bytes < 0 || length > available) return -1;
     out.formatWord = type;

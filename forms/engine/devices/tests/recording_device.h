@@ -21,8 +21,9 @@ class RecordingDevice : public formengine::DeviceFamily {
     std::string data;
   };
 
-  int32_t run(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void*, const char* routine,
+  int32_t run(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void*, formengine::DeviceRoutine called,
               const formengine::DeviceArgs& args) override {
+    const char* routine = formengine::routine_name(called);
     const auto* bytes = static_cast<const char*>(args.data);
     calls.push_back({routine, args.value, bytes != nullptr ? std::string(bytes, args.length) : std::string()});
     if (auto it = deferred.find(routine); it != deferred.end() && ditbl->device.deferred_code == 0) {

@@ -4,6 +4,7 @@
 // it.
 #include <cstring>
 
+#include "forms/engine/byte_order.h"
 #include "forms/engine/formdefs/conversion/conversion_types.h"
 #include "forms/engine/formdefs/conversion/library_entries.h"
 #include "forms/engine/formdefs/conversion/text_writer.h"
@@ -13,16 +14,14 @@ using namespace formdefs;
 
 namespace {
 
-void put32(uint8_t* block, size_t offset, int32_t value) { std::memcpy(block + offset, &value, sizeof value); }
-
 // The substitution fields and the control-sequence mode of a handle's block.
 void write_settings(uint8_t* block, int32_t type, const char* single_substitute, const char* double_substitute) {
   if (single_substitute != nullptr) {
     block[kSingleSubstitute] = static_cast<uint8_t>(single_substitute[0]);
     block[kSubstituteKind] = 2;
-    put32(block, kSubstitutePolicy, 5);
+    formengine::write_le32(block + kSubstitutePolicy, 5);
   } else {
-    put32(block, kSubstitutePolicy, 0);
+    formengine::write_le32(block + kSubstitutePolicy, 0);
   }
   if (double_substitute != nullptr) {
     const uint8_t first = static_cast<uint8_t>(double_substitute[0]);
@@ -31,7 +30,7 @@ void write_settings(uint8_t* block, int32_t type, const char* single_substitute,
     block[kDoubleSubstitute] = is_swapped(type) ? second : first;
     block[kDoubleSubstitute + 1] = is_swapped(type) ? first : second;
   }
-  put32(block, kControlMode, kControlRefused);
+  formengine::write_le32(block + kControlMode, kControlRefused);
 }
 
 int32_t apply_settings(MiconvContext* context, void* handle, const uint8_t* block) {

@@ -67,30 +67,47 @@ uint32_t header_size(uint8_t definition_class, uint8_t version);
 int32_t check_header(const uint8_t* header, uint32_t available, uint8_t requested_kind, bool keep_kind);
 
 // Table building, directory variant and rotation.
+// Fills the context's layout, field row and conversion mask tables.
 int32_t fcbuildlayout(FormDefContext* context);
+// Fills the section directory of the variant (1: A, else B).
 int32_t fcbuilddir(FormDefContext* context, int32_t variant);
+// A directory flag of the output or input header (`header_choice`): `query` 1 the variant bit, else bit 0 times 2.
 int32_t fcdirbit(FormDefContext* context, int32_t header_choice, int32_t query);
+// Rotates the output entries 163 to 168 between the variant A and B orders (`direction` 1: after a read).
 int32_t fcrotate(FormDefContext* context, int32_t direction);
 
 // Slots of the output header.
+// Copies a 16-bit number, its bytes swapped unless `native`.
 int32_t fcget16(const void* source, void* destination, uint8_t native);
+// Copies a 32-bit number, its bytes swapped unless `native`.
 int32_t fcget32(const void* source, void* destination, uint8_t native);
+// The sections' lengths from the offsets of the output header (an overflow entry for one over 65534 bytes).
 int32_t fcseclengths(FormDefContext* context, uint8_t keep_big_endian);
+// Reads the sections' offsets from the output header's slots.
 int32_t fcgetoffsets(FormDefContext* context, uint32_t* offsets, uint8_t native);
+// Writes the sections' offsets into the output header's slots.
 int32_t fcputoffsets(FormDefContext* context, const uint32_t* offsets, uint8_t native);
+// Writes each section's distance from the output header into its slot (0: no data).
 int32_t fcputaddresses(FormDefContext* context, uint8_t native);
+// Writes the sections' 16-bit lengths into the output header.
 int32_t fcputlengths(FormDefContext* context, uint8_t native);
 
 // Memory blocks of a definition.
+// Records a result code in the error block (the message hook asked when it is not quiet).
 void record_error(FormDefError* error, int32_t code);
 // The message hook that answers a recorded code when the error block is not
 // quiet (its reply byte); none answers 0. Returns the hook it replaces.
 using MessageHook = uint8_t (*)(int32_t code, uint32_t owner);
 MessageHook set_message_hook(MessageHook hook);
+// How many memory blocks the context holds (a default when it does not say).
 uint16_t block_capacity(const FormDefContext* context);
+// Allocates a block of its size.
 int32_t fcallocblock(MemBlock* block);
+// Frees a block (one carved from the output reservation goes with it).
 void fcfreeblock(MemBlock* block);
+// Places a section in the first block of its side with room for it.
 int32_t fcplacesection(FormDefContext* context, int32_t side, int32_t section);
+// Adds an output block carved from the reservation; kNoMemory when none is left.
 int32_t fcnewoutblock(FormDefContext* context, FormDefError* error);
 inline constexpr int32_t kHeaderPhase = 1;
 inline constexpr int32_t kSectionPhase = 2;
@@ -108,6 +125,7 @@ int overflow_owner(const FormDefContext* context, int overflow);
 // they store.
 inline constexpr int32_t kSortTableEntrySize = 12;
 inline constexpr uint8_t kWriteDirection = 3;  // `ConvSettings.direction` of a write
+// Counts the references of the input image's pools for the conversion settings.
 int32_t fccountrefs(FormDefContext* context, ConvSettings* settings);
 
 // The conversion driver's two work blocks of one call, released together.

@@ -57,7 +57,7 @@ TEST_F(GlyphFolder, UndefinedCharactersAreNoErrorWithZeldgaijierrorN) {
     testing_support::ScopedEnv setting("ZELDGAIJIERROR", value);
     ASSERT_NE(open_pdf(), -1) << status();
     a4_portrait();
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
     formengine::CharField f = field(7200, 7200, 0);
     f.code_set = 6;
     const bool off = std::string(value) == "N";

@@ -13,15 +13,15 @@ using formengine::CharField;
 class RecordingFamily : public formengine::DeviceFamily {
  public:
   explicit RecordingFamily(formengine::DeviceFamily* inner) : inner_(inner) {}
-  int32_t run(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void* work, const char* routine,
+  int32_t run(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void* work, formengine::DeviceRoutine routine,
               const formengine::DeviceArgs& args) override {
-    const std::string name = routine;
-    if (name == "zqfmd_stmvdget") read.push_back(args.name != nullptr ? args.name : "");
-    if (name == "zqfmd_stmvdwrt") {
+    using R = formengine::DeviceRoutine;
+    if (routine == R::zqfmd_stmvdget) read.push_back(args.name != nullptr ? args.name : "");
+    if (routine == R::zqfmd_stmvdwrt) {
       const auto* draw = static_cast<const formengine::GlyphImageDraw*>(args.data);
       drawn.push_back({draw->letter, draw->left, draw->top, draw->right, draw->bottom});
     }
-    if (name == "zqfmd_stmvddel") ++released;
+    if (routine == R::zqfmd_stmvddel) ++released;
     return inner_->run(ctx, ditbl, work, routine, args);
   }
   formengine::DeviceFamily* inner() const { return inner_; }

@@ -38,7 +38,7 @@ class LayoutSession : public PdfSession {
     env();
     ASSERT_NE(open_pdf(), -1) << status();
     a4_portrait();
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   }
   // A 10.5-point field at (x, y) of the given width, one line of 1/6 inch.
   static formengine::CharField field(int32_t x, int32_t y, int32_t width, uint8_t align = 0) {
@@ -66,7 +66,7 @@ class LayoutSession : public PdfSession {
     return formengine::zqfchr100_devwrtmain(ctx(), ditbl(), &f, table);
   }
   void finish() {
-    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
     ASSERT_EQ(close_pdf(), 0) << status();
   }
   std::vector<Call> calls() const {

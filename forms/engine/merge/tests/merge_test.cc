@@ -300,7 +300,7 @@ TEST_F(MergeTest, PageFilesAreTheOwnersAndGoneAfterAFailedWrite) {
   ditbl->merge = state_;
   dev->draw_dc = platform::gdi::DeviceContext::create_image(842, 1191, 72, 72);
   ZqErrCtx ctx{};
-  EXPECT_EQ(printer_family().run(&ctx, ditbl.get(), dev.get(), "zqdmt220_mtwrt", {}), -1);
+  EXPECT_EQ(printer_family().run(&ctx, ditbl.get(), dev.get(), formengine::DeviceRoutine::zqdmt220_mtwrt, {}), -1);
   EXPECT_EQ(status_of(ctx.primary.code), 0x3039);
   EXPECT_EQ(detail_of(ctx.primary.code), 0x30B0);
   EXPECT_NE(access(first.c_str(), F_OK), 0);

@@ -54,14 +54,14 @@ class PdfBarcodes : public PdfSession {
     formengine::DeviceArgs args;
     args.data = c.data();
     args.length = static_cast<uint32_t>(c.size());
-    return formengine::device_family(ditbl()).run(ctx(), ditbl(), device(), "zqfwr_stmrbcd", args);
+    return formengine::device_family(ditbl()).run(ctx(), ditbl(), device(), formengine::DeviceRoutine::zqfwr_stmrbcd, args);
   }
   void next_page() {
-    ASSERT_EQ(route("zqstm_pgset"), 0);
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   }
   void finish() {
-    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
     ASSERT_EQ(close_pdf(), 0) << status();
   }
   std::string page_png(int page) const {

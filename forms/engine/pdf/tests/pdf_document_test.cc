@@ -86,14 +86,14 @@ TEST_F(PdfSession, LinePrinterModeScalesThePageMatrixNotItsSize) {
   ditbl()->device.page.print_format = 3;
   ditbl()->device.origin[1][0] = 720;
   ditbl()->device.origin[1][1] = 1440;
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   EXPECT_EQ(recorded("bpag").back(), "bpag page=1 matrix=0.83,0,0,0.715,7.2,-14.4 width=841.88 height=595.27");
   EXPECT_DOUBLE_EQ(device()->page_width, 84188 / 0.83);
   EXPECT_DOUBLE_EQ(device()->page_height, 59527 / 0.715);
   EXPECT_DOUBLE_EQ(device()->page_origin[0], 7.2 / 0.83);
   EXPECT_DOUBLE_EQ(device()->page_origin[1], -14.4 / 0.715);
   EXPECT_NE(device()->flags & formengine::kPdfPageOpen, 0u);
-  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
   EXPECT_EQ(device()->flags & formengine::kPdfPageOpen, 0u);
   EXPECT_EQ(device()->finished_pages, 1u);
 }
@@ -101,7 +101,7 @@ TEST_F(PdfSession, LinePrinterModeScalesThePageMatrixNotItsSize) {
 TEST_F(PdfSession, NoFinishedPageWritesNothingAndReleasesTheLibraries) {
   env();
   ASSERT_NE(open_pdf(), -1) << status();
-  ASSERT_EQ(route("zqstm_pgctl"), 0);   // started, never ended
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);   // started, never ended
   EXPECT_TRUE(loaded("pdfdrawing"));
   EXPECT_TRUE(loaded("pdfstartup"));
   ASSERT_EQ(close_pdf(), 0) << status();
@@ -217,14 +217,14 @@ TEST_F(PdfSession, PageAndWriteFailuresGiveTheirDetails) {
   ASSERT_NE(handle_, -1) << status();
   a4_portrait();
   ZqErrCtx* ctx = &block(handle_)->own_context;
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   // The device taking its page for closed: the library refuses a second.
   device()->flags &= ~formengine::kPdfPageOpen;
-  EXPECT_EQ(route("zqstm_pgctl"), -1);
+  EXPECT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), -1);
   EXPECT_EQ(ctx->primary.code, formengine::result_code("9M", 0x0EB0));
   device()->flags |= formengine::kPdfPageOpen;
-  ASSERT_EQ(route("zqstm_pgset"), 0);
-  EXPECT_EQ(route("zqstm_pgset"), -1);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
+  EXPECT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), -1);
   EXPECT_EQ(ctx->primary.code, formengine::result_code("9M", 0x0EB1));
   EXPECT_EQ(device()->finished_pages, 1u);
   std::filesystem::rename(folder, dir_.file("moved"));

@@ -29,20 +29,20 @@ class PdfDrawing : public PdfSession {
   ZqErrCtx* ctx() { return &block(handle_)->own_context; }
   uint32_t code() const { return block(handle_)->own_context.primary.code; }
   formengine::StreamOutput& output_caps() const { return ditbl()->prinf->stream_output; }
-  int32_t engine(const char* routine, const void* record, uint32_t length, const char* name = nullptr) {
+  int32_t engine(formengine::DeviceRoutine routine, const void* record, uint32_t length, const char* name = nullptr) {
     formengine::DeviceArgs args;
     args.data = record;
     args.length = length;
     args.name = name;
     return formengine::device_family(ditbl()).run(ctx(), ditbl(), device(), routine, args);
   }
-  int32_t line(const PdfLineRequest& request) { return engine("zqfvd_stmksn", &request, sizeof request); }
-  int32_t box(const PdfBoxRequest& request) { return engine("zqfvd_stmbox", &request, sizeof request); }
+  int32_t line(const PdfLineRequest& request) { return engine(formengine::DeviceRoutine::zqfvd_stmksn, &request, sizeof request); }
+  int32_t box(const PdfBoxRequest& request) { return engine(formengine::DeviceRoutine::zqfvd_stmbox, &request, sizeof request); }
   int32_t link(const formengine::PdfLinkArea& area, const char* uri) {
-    return engine("zqfchrspl_linktext", &area, sizeof area, uri);
+    return engine(formengine::DeviceRoutine::zqfchrspl_linktext, &area, sizeof area, uri);
   }
   void finish() {
-    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
     ASSERT_EQ(close_pdf(), 0) << status();
     ASSERT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
   }

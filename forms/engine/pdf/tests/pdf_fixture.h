@@ -60,14 +60,14 @@ class PdfSession : public SessionTest {
     ASSERT_NE(open_pdf(), -1) << status();
     a4_portrait();
     ditbl()->device.origin[0][0] = ditbl()->device.origin[0][1] = 0;
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
     Zqccm_ErrInit(&block(handle_)->own_context);
   }
   formengine::PdfDevtbl* device() const {
     return reinterpret_cast<formengine::PdfDevtbl*>(block(handle_)->device_work);
   }
   // A routine of the stream routing ("zqstm_pgctl", "zqstm_pgset").
-  int32_t route(const char* routine) {
+  int32_t route(formengine::DeviceRoutine routine) {
     ZqErrCtx* ctx = &block(handle_)->own_context;
     return formengine::device_family(ditbl()).run(ctx, ditbl(), device(), routine, {});
   }
@@ -85,14 +85,14 @@ class PdfSession : public SessionTest {
     args.length = length;
     ZqErrCtx* ctx = &block(handle_)->own_context;
     formengine::DeviceFamily& family = formengine::device_family(ditbl());
-    int32_t result = family.run(ctx, ditbl(), device(), "zqfchrspl_charinfo", args);
-    if (result == 0) result = family.run(ctx, ditbl(), device(), "zqpdf_write", args);
+    int32_t result = family.run(ctx, ditbl(), device(), formengine::DeviceRoutine::zqfchrspl_charinfo, args);
+    if (result == 0) result = family.run(ctx, ditbl(), device(), formengine::DeviceRoutine::zqpdf_write, args);
     ditbl()->char_table = nullptr;
     return result;
   }
   void page() {
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
-    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
   }
   int32_t close_pdf() {
     const int32_t result = close(handle_);

@@ -34,7 +34,7 @@ class PdfImages : public PdfSession {
     env(lines);
     ASSERT_NE(open_pdf(info), -1) << status();
     a4_portrait();
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
     Zqccm_ErrInit(ctx());
   }
   ZqErrCtx* ctx() { return &block(handle_)->own_context; }
@@ -52,7 +52,7 @@ class PdfImages : public PdfSession {
   }
   uint32_t code() const { return block(handle_)->own_context.primary.code; }
   std::string finish() {
-    EXPECT_EQ(route("zqstm_pgset"), 0);
+    EXPECT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
     EXPECT_EQ(close_pdf(), 0) << status();
     EXPECT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
     return run("pdfimages -list '" + output() + "'");
@@ -207,10 +207,10 @@ TEST_F(PdfImages, WriteFailures) {
   const std::string file = dir_.file("p.bmp");
   write_bitmap(file, 2, 2);
   Zqccm_ErrInit(ctx());
-  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
   EXPECT_EQ(draw(file, formengine::kImageBitmap, 0, 0, 720, 720), -1);
   EXPECT_EQ(code(), result_code("9M", 0x4EE0)) << "no page";
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   Zqccm_ErrInit(ctx());
   formengine::zqstm_vdsplit("", formengine::stream_media(&device()->stream));
   const formengine::GlyphImageDraw request{'A', file.c_str(), 0, 0, 720, 720};

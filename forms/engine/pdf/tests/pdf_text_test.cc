@@ -60,13 +60,13 @@ class PdfText : public PdfSession {
     env();
     ASSERT_NE(open_pdf(), -1) << status();
     a4_portrait();
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   }
   int32_t write(Table& t, const PdfTextField& f, const char* half_name = "", const char* full_name = "") {
     return write_run(&t.table, &f, sizeof f, half_name, full_name);
   }
   void finish() {
-    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
     ASSERT_EQ(close_pdf(), 0) << status();
     ASSERT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
   }
@@ -83,7 +83,7 @@ class PdfText : public PdfSession {
     formengine::DeviceArgs args;
     args.data = &request;
     args.length = sizeof request;
-    return formengine::device_family(ditbl()).run(&block(handle_)->own_context, ditbl(), device(), "zqfvd_stmbox",
+    return formengine::device_family(ditbl()).run(&block(handle_)->own_context, ditbl(), device(), formengine::DeviceRoutine::zqfvd_stmbox,
                                                   args);
   }
   std::string field_of(const std::string& line, const std::string& name) const {
@@ -279,8 +279,8 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
       gothic.colour = red;
       Table big(kKanji + "xyz", 7200, 14400);
       ASSERT_EQ(write(big, gothic), 0) << status();
-      ASSERT_EQ(route("zqstm_pgset"), 0);
-      ASSERT_EQ(route("zqstm_pgctl"), 0);
+      ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
+      ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
       Table second("123,456 " + kKanji, 9000, 9000);
       ASSERT_EQ(write(second, field()), 0) << status();
       if (c.box) {
@@ -300,7 +300,7 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
       env();
       ASSERT_NE(open_pdf(), -1) << status();
       a4_portrait();
-      ASSERT_EQ(route("zqstm_pgctl"), 0);
+      ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
       write_document("cairo.pdf");
     }
     const std::string direct = dir_.file("direct.pdf"), cairo = dir_.file("cairo.pdf");
@@ -344,7 +344,7 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
     env();
     ASSERT_NE(open_pdf(), -1) << status();
     a4_portrait();
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   }
 }
 
@@ -529,7 +529,7 @@ TEST_F(PdfSession, RunsWithoutAFontFail) {
   env("face2=OCRB,DejaVu Sans Mono\n");
   ASSERT_NE(open_pdf(), -1) << status();
   a4_portrait();
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   Table kanji(kKanji, 7200, 7200);
   ZqErrCtx ctx{};
   formengine::zqpdf_SelectFont(ditbl(), device(), field());

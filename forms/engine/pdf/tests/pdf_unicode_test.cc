@@ -64,7 +64,7 @@ TEST_F(PdfSession, UnicodeTextsReachThePdfAsTheirCharacters) {
     openblk_.head[2] = little ? 1 : 0;
     ASSERT_NE(open_pdf(), -1) << status();
     a4_portrait();
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
     UnicodeTable text({0x6F22, 0x41, 0x20B9F, 0x5B57}, little);
     PdfTextField f{};
     f.half.size = f.full.size = 105;
@@ -75,7 +75,7 @@ TEST_F(PdfSession, UnicodeTextsReachThePdfAsTheirCharacters) {
     const char* const expected[] = {"6F22", "0041", "D842DF9F", "5B57"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(text_of(moji[i]), expected[i]);
     EXPECT_NE(moji[2].find(" mode=4 "), std::string::npos);
-    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
     ASSERT_EQ(close_pdf(), 0) << status();
     EXPECT_NE(qpdf_check(output()).find("No syntax or stream encoding errors"), std::string::npos);
     EXPECT_NE(run("pdftotext -raw '" + output() + "' -").find("漢A𠮟字"), std::string::npos);

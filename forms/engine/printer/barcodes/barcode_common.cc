@@ -3,7 +3,7 @@
 // the device context's drawing state and trial context.
 #include <cstring>
 
-#include "forms/engine/little_endian.h"
+#include "forms/engine/byte_order.h"
 #include "forms/engine/printer/barcodes/barcode_device.h"
 #include "forms/engine/printer/device/printer_device.h"
 #include "forms/platform/api_members.h"
@@ -24,9 +24,9 @@ bool read_bar_item(const void* bytes, uint32_t size, ZqBarItem* item) {
   if (b == nullptr || size < kBarItemHead) return false;
   item->kind = b[0];
   item->flags = b[1];
-  item->length = read16(b + 2);
-  item->module_width = read_int32(b + 4);
-  item->height = read_int32(b + 8);
+  item->length = read_le16(b + 2);
+  item->module_width = read_le_int32(b + 4);
+  item->height = read_le_int32(b + 8);
   item->data = b + kBarItemHead;
   return item->length <= size - kBarItemHead;
 }
@@ -38,10 +38,10 @@ bool read_bar_item_ex(const void* bytes, uint32_t size, ZqBarItemEx* item) {
   item->flags = b[1];
   item->rotation = b[2];
   std::memcpy(item->add_on, b + 3, kBarAddOnLimit);
-  item->add_on_length = read16(b + 8);
-  item->length = read16(b + 10);
-  item->height = read_int32(b + 12);
-  item->width = read_int32(b + 16);
+  item->add_on_length = read_le16(b + 8);
+  item->length = read_le16(b + 10);
+  item->height = read_le_int32(b + 12);
+  item->width = read_le_int32(b + 16);
   item->level_2d = b[20];
   item->count_2d = b[21];
   item->option_2d = b[22];
@@ -50,8 +50,8 @@ bool read_bar_item_ex(const void* bytes, uint32_t size, ZqBarItemEx* item) {
   item->ratio_narrow = b[31];
   item->ratio_wide = b[32];
   item->ratio_tenths = b[33];
-  item->module_width = read16(b + 34);
-  item->gap = read_int32(b + 36);
+  item->module_width = read_le16(b + 34);
+  item->gap = read_le_int32(b + 36);
   item->text_mode = b[40];
   item->data = b + kBarItemExHead;
   return item->length <= size - kBarItemExHead;

@@ -1,6 +1,5 @@
 // The Windows printer device's entries for the device dispatch.
 #include <cstring>
-#include <string_view>
 
 #include "forms/engine/layout/text_record.h"
 #include "forms/engine/merge/merge_state.h"
@@ -35,90 +34,114 @@ int32_t figure(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, bool box, const Devi
 
 // The merge steps on the session's merge state; playing needs the drawing
 // context of an open device.
-int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view name, const DeviceArgs& args) {
+int32_t merge_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, DeviceRoutine routine, const DeviceArgs& args) {
+  using R = DeviceRoutine;
   MergeState* merge = &ditbl->merge;
   const MergeForm* form = &ditbl->merge_form;
-  if (name == "zqdmt101_mtptnchk") return zqdmt101_mtptnchk(ctx, merge, form);
-  if (name == "zqdmt110_mtsetmrg") return zqdmt110_mtsetmrg(ctx, merge, form);
-  if (name == "zqdmt100_mtsetmain") return zqdmt_MergeSetup(ctx, ditbl) < 0 ? -1 : 0;
-  if (name == "zqdmt_MrgPaperArea") return zqdmt_MrgPaperArea(merge);
-  if (name == "zqdmt_MrgFormArea") return zqdmt_MrgFormArea(merge, form);
-  if (name == "zqdmt_MrgScale") return zqdmt_MrgScale(merge, form);
-  if (name == "zqdmt_MrgLayout") return zqdmt_MrgLayout(merge, form);
-  if (name == "zqdmt_mtdel") {
-    zqdmt_mtdel(merge);
-    return 0;
+  switch (routine) {
+    case R::zqdmt101_mtptnchk: return zqdmt101_mtptnchk(ctx, merge, form);
+    case R::zqdmt110_mtsetmrg: return zqdmt110_mtsetmrg(ctx, merge, form);
+    case R::zqdmt100_mtsetmain: return zqdmt_MergeSetup(ctx, ditbl) < 0 ? -1 : 0;
+    case R::zqdmt_MrgPaperArea: return zqdmt_MrgPaperArea(merge);
+    case R::zqdmt_MrgFormArea: return zqdmt_MrgFormArea(merge, form);
+    case R::zqdmt_MrgScale: return zqdmt_MrgScale(merge, form);
+    case R::zqdmt_MrgLayout: return zqdmt_MrgLayout(merge, form);
+    case R::zqdmt_mtdel:
+      zqdmt_mtdel(merge);
+      return 0;
+    case R::zqdmt200_mtwrtmain: return zqdmt200_mtwrtmain(ctx, ditbl, dev, args.value);
+    case R::zqdmt_MrgWriteSet: return zqdmt_MrgWriteSet(ditbl);
+    case R::zqdmt231_mtpgskp: return zqdmt231_mtpgskp(ctx, ditbl, dev);
+    case R::zqdmt220_mtwrt: {
+      if (dev == nullptr) return 0;
+      const int32_t result = zqdmt220_mtwrt(ctx, merge, dev->draw_dc);
+      // The recorded pages are gone after the write, also a failed one.
+      zqdmt_mtdel(merge);
+      return result;
+    }
+    default: return 0;
   }
-  if (name == "zqdmt200_mtwrtmain") return zqdmt200_mtwrtmain(ctx, ditbl, dev, args.value);
-  if (name == "zqdmt_MrgWriteSet") return zqdmt_MrgWriteSet(ditbl);
-  if (name == "zqdmt231_mtpgskp") return zqdmt231_mtpgskp(ctx, ditbl, dev);
-  if (name == "zqdmt220_mtwrt" && dev != nullptr) {
-    const int32_t result = zqdmt220_mtwrt(ctx, merge, dev->draw_dc);
-    // The recorded pages are gone after the write, also a failed one.
-    zqdmt_mtdel(merge);
-    return result;
-  }
-  return 0;
+}
+
+// The field write routines: the text attributes come as the record and
+// the characters in the session's character control table.
+int32_t field_write(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, DeviceRoutine routine, const DeviceArgs& args) {
+  const auto* text = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
+  if (dev == nullptr || text == nullptr || ditbl->char_table == nullptr)
+    return quiet_family().run(ctx, ditbl, dev, routine, args);
+  return routine == DeviceRoutine::zqfchr_charinfo ? printer_char_info(ctx, ditbl, dev, *text, ditbl->char_table)
+                                                   : printer_char_write(ctx, ditbl, dev, *text, ditbl->char_table);
+}
+
+// A symbol stands at the field's line: the device's vertical position
+// follows the session's, from the page's origin, as its text does.
+int32_t bar_code(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, bool area, const DeviceArgs& args) {
+  if (dev == nullptr) return 0;
+  if (ditbl->session != nullptr)
+    dev->current_y = dev->origin_y + static_cast<int32_t>(ditbl->session->work.vertical_position);
+  return area ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length)
+              : zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length);
 }
 
 class PrinterFamily : public DeviceFamily {
  public:
-  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
-    const std::string_view name(routine);
+  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine routine, const DeviceArgs& args) override {
+    using R = DeviceRoutine;
     auto* dev = static_cast<WinDevtbl*>(work);
-    if (name == "zqfop_open") {
-      WinDevtbl* opened = zqfop_open(ctx, ditbl);
-      if (args.opened != nullptr) *args.opened = opened;
-      return opened != nullptr ? 0 : -1;
-    }
-    if (name == "zqfcl_wincls") return zqfcl_wincls(ctx, ditbl, dev);
-    if (name == "zqfwr_pgctl") return dev != nullptr ? zqfwr031_pgctl(ctx, ditbl, dev) : 0;
-    if (name == "zqfwr_pgset") return dev != nullptr ? zqfwr032_pgset(ctx, ditbl, dev) : 0;
-    if (name == "zqfwr_cr") return zqfwr_cr(ctx, ditbl, dev);
-    if (name == "zqfwr_hpa") return zqfwr_hpa(ctx, ditbl, dev, args.value);
-    if (name == "zqfwr_vck" || name == "zqfwr_box") return figure(ctx, ditbl, dev, name == "zqfwr_box", args);
-    if (name == "zqfwr049_wrbcd" || name == "zqfwr_rbcd") {
-      if (dev == nullptr) return 0;
-      // A symbol stands at the field's line: the device's vertical position
-      // follows the session's, from the page's origin, as its text does.
-      if (ditbl->session != nullptr)
-        dev->current_y = dev->origin_y + static_cast<int32_t>(ditbl->session->work.vertical_position);
-      return name == "zqfwr_rbcd" ? zqfwr030_wrrbc(ctx, ditbl, dev, args.data, args.length)
-                                  : zqfwr049_wrbcd(ctx, ditbl, dev, args.data, args.length);
-    }
-    if (name == "zqfwr_prtflush" || name == "zqfop_OpenInit") return 0;
-    // The text records of the command stream go through the character
-    // layout from the device's current position.
-    if (name == "zqfchr300_write" || name == "zqfchr100_devwrtmain")
-      return dev != nullptr ? layout_text_record(ctx, ditbl, &dev->current_x, args, name == "zqfchr100_devwrtmain") : 0;
-    if (media_routine(name)) return run_media_routine(ctx, ditbl, dev, name, args);
-    // A field write gives its text attributes as the record and its
-    // characters in the session's character control table.
-    const auto* text = args.length >= sizeof(PdfTextField) ? static_cast<const PdfTextField*>(args.data) : nullptr;
-    if ((name == "zqfchr_charinfo" || name == "zqfwr_CharWrite") && dev != nullptr && text != nullptr &&
-        ditbl->char_table != nullptr) {
-      return name == "zqfchr_charinfo" ? printer_char_info(ctx, ditbl, dev, *text, ditbl->char_table)
-                                       : printer_char_write(ctx, ditbl, dev, *text, ditbl->char_table);
-    }
-    if (name == "zqfchr_GetGlyphFile" && dev != nullptr && ditbl->char_table != nullptr &&
-        args.length >= sizeof(CharField))
-      return make_field_glyphs(ctx, ditbl, dev, *static_cast<const CharField*>(args.data), ditbl->char_table);
-    if (name.substr(0, 5) == "zqdmt") return merge_step(ctx, ditbl, dev, name, args);
-    if (name == "zqfwr048_wrid")
-      return zqfwr048_wrid(ctx, ditbl, dev, static_cast<const uint8_t*>(args.data), args.data != nullptr ? args.length : 0);
-    if (name == "zqfwr046_post")
-      return zqfwr046_post(ctx, ditbl, dev, static_cast<const uint8_t*>(args.data), args.data != nullptr ? args.length : 0);
-    if (name == "zqfwr033_csins") return zqfwr033_csins(ctx, ditbl, dev);
-    if (name == "zqfwr034_csejc") return zqfwr034_csejc(ctx, ditbl, dev);
-    if (name == "zqfwr035_print") return zqfwr035_print(ctx, ditbl, dev);
-    if (name == "zqfrd040_idrd" && args.out != nullptr)
-      return zqfrd040_idrd(ctx, ditbl, dev, static_cast<IdReadRequest*>(args.out));
-    if (name == "zqfrd041_bcdrd" && args.out != nullptr)
-      return zqfrd041_bcdrd(ctx, ditbl, dev, static_cast<BarReadRequest*>(args.out));
-    if (name == "zqfwr_getpapersize") {
-      auto* query = static_cast<PaperSizeQuery*>(args.out);
-      if (query == nullptr || dev == nullptr) return 0;
-      return zqfwr_getpapersize(dev, query->name, &query->width, &query->height);
+    const auto* bytes = static_cast<const uint8_t*>(args.data);
+    switch (routine) {
+      case R::zqfop_open: return answer_open(zqfop_open(ctx, ditbl), args);
+      case R::zqfcl_wincls: return zqfcl_wincls(ctx, ditbl, dev);
+      case R::zqfwr_pgctl: return dev != nullptr ? zqfwr031_pgctl(ctx, ditbl, dev) : 0;
+      case R::zqfwr_pgset: return dev != nullptr ? zqfwr032_pgset(ctx, ditbl, dev) : 0;
+      case R::zqfwr_cr: return zqfwr_cr(ctx, ditbl, dev);
+      case R::zqfwr_hpa: return zqfwr_hpa(ctx, ditbl, dev, args.value);
+      case R::zqfwr_vck:
+      case R::zqfwr_box: return figure(ctx, ditbl, dev, routine == R::zqfwr_box, args);
+      case R::zqfwr049_wrbcd:
+      case R::zqfwr_rbcd: return bar_code(ctx, ditbl, dev, routine == R::zqfwr_rbcd, args);
+      case R::zqfwr_prtflush:
+      case R::zqfop_OpenInit: return 0;
+      // The text records of the command stream go through the character
+      // layout from the device's current position.
+      case R::zqfchr300_write:
+      case R::zqfchr100_devwrtmain:
+        return dev != nullptr ? layout_text_record(ctx, ditbl, &dev->current_x, args, routine == R::zqfchr100_devwrtmain)
+                              : 0;
+      case R::zqfmd021_vdget: case R::zqfmd025_vdwrt: case R::zqfmd027_vddel: case R::zqfmd029_vdend:
+      case R::zqfmd403_vdfxwrite: case R::zqfol_ole2wrt: case R::zqfmt_windeltmpf:
+        return run_media_routine(ctx, ditbl, dev, routine, args);
+      case R::zqfchr_charinfo:
+      case R::zqfwr_CharWrite: return field_write(ctx, ditbl, dev, routine, args);
+      case R::zqfchr_GetGlyphFile:
+        if (dev == nullptr || ditbl->char_table == nullptr || args.length < sizeof(CharField)) break;
+        return make_field_glyphs(ctx, ditbl, dev, *static_cast<const CharField*>(args.data), ditbl->char_table);
+      FORMENGINE_MERGE_ROUTINES(FORMENGINE_ROUTINE_CASE)
+        return merge_step(ctx, ditbl, dev, routine, args);
+      case R::zqfwr048_wrid: return zqfwr048_wrid(ctx, ditbl, dev, bytes, bytes != nullptr ? args.length : 0);
+      case R::zqfwr046_post: return zqfwr046_post(ctx, ditbl, dev, bytes, bytes != nullptr ? args.length : 0);
+      case R::zqfwr033_csins: return zqfwr033_csins(ctx, ditbl, dev);
+      case R::zqfwr034_csejc: return zqfwr034_csejc(ctx, ditbl, dev);
+      case R::zqfwr035_print: return zqfwr035_print(ctx, ditbl, dev);
+      case R::zqfrd040_idrd:
+        if (args.out == nullptr) break;
+        return zqfrd040_idrd(ctx, ditbl, dev, static_cast<IdReadRequest*>(args.out));
+      case R::zqfrd041_bcdrd:
+        if (args.out == nullptr) break;
+        return zqfrd041_bcdrd(ctx, ditbl, dev, static_cast<BarReadRequest*>(args.out));
+      case R::zqfwr_getpapersize: {
+        auto* query = static_cast<PaperSizeQuery*>(args.out);
+        if (query == nullptr || dev == nullptr) return 0;
+        return zqfwr_getpapersize(dev, query->name, &query->width, &query->height);
+      }
+      // The routines the Windows printer device does nothing for.
+      case R::zqfmd_ScaleArea: case R::zqfchrspl_charinfo: case R::zqfchr_lineattr: case R::zqfchr_emphasis:
+      FORMENGINE_STREAM_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_LW_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_PDF_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_XLSX_ROUTINES(FORMENGINE_ROUTINE_CASE)
+      FORMENGINE_XML_ROUTINES(FORMENGINE_ROUTINE_CASE)
+        break;
     }
     return quiet_family().run(ctx, ditbl, work, routine, args);
   }

@@ -74,25 +74,21 @@ int32_t delete_metafiles(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const Devi
 
 }  // namespace
 
-bool media_routine(std::string_view name) {
-  return name == "zqfmd021_vdget" || name == "zqfmd025_vdwrt" || name == "zqfmd027_vddel" ||
-         name == "zqfmd029_vdend" || name == "zqfmd403_vdfxwrite" || name == "zqfol_ole2wrt" ||
-         name == "zqfmt_windeltmpf";
-}
-
-int32_t run_media_routine(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view name, const DeviceArgs& args) {
+int32_t run_media_routine(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, DeviceRoutine routine, const DeviceArgs& args) {
+  using R = DeviceRoutine;
   if (dev == nullptr) return 0;
-  if (name == "zqfmd021_vdget") return load(ctx, ditbl, dev, args);
-  if (name == "zqfmd025_vdwrt") return draw(ctx, ditbl, dev, args);
-  if (name == "zqfmd027_vddel") {
-    release_loaded_media(dev);
-    return 0;
+  switch (routine) {
+    case R::zqfmd021_vdget: return load(ctx, ditbl, dev, args);
+    case R::zqfmd025_vdwrt: return draw(ctx, ditbl, dev, args);
+    case R::zqfmd027_vddel:
+      release_loaded_media(dev);
+      return 0;
+    case R::zqfmd029_vdend: return zqfmd029_vdend(ctx, ditbl, dev);
+    case R::zqfmd403_vdfxwrite: return draw_fixed_images(ctx, ditbl, dev);
+    case R::zqfol_ole2wrt: return ole(ctx, ditbl, dev, args);
+    case R::zqfmt_windeltmpf: return delete_metafiles(ctx, ditbl, dev, args);
+    default: return 0;
   }
-  if (name == "zqfmd029_vdend") return zqfmd029_vdend(ctx, ditbl, dev);
-  if (name == "zqfmd403_vdfxwrite") return draw_fixed_images(ctx, ditbl, dev);
-  if (name == "zqfol_ole2wrt") return ole(ctx, ditbl, dev, args);
-  if (name == "zqfmt_windeltmpf") return delete_metafiles(ctx, ditbl, dev, args);
-  return 0;
 }
 
 int32_t draw_fixed_images(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev) {

@@ -4,21 +4,16 @@
 // metafiles.
 #pragma once
 
-#include <string_view>
-
 #include "forms/engine/printer/device/printer_device.h"
 
 namespace formengine {
 
-// Whether the routine is one of the media routines below.
-bool media_routine(std::string_view name);
-
-// Runs a media routine: "zqfmd021_vdget" (args.name the file, args.value
-// the media kind), "zqfmd025_vdwrt" and "zqfmd027_vddel" (args.data the
-// draw request), "zqfmd029_vdend", "zqfmd403_vdfxwrite", "zqfol_ole2wrt"
-// (args.data a MediaRect, when given) and "zqfmt_windeltmpf" (args.value
+// Runs a media routine: `zqfmd021_vdget` (args.name the file, args.value
+// the media kind), `zqfmd025_vdwrt` and `zqfmd027_vddel` (args.data the
+// draw request), `zqfmd029_vdend`, `zqfmd403_vdfxwrite`, `zqfol_ole2wrt`
+// (args.data a MediaRect, when given) and `zqfmt_windeltmpf` (args.value
 // 1: the page still recorded closed first; the session's page files).
-int32_t run_media_routine(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, std::string_view name, const DeviceArgs& args);
+int32_t run_media_routine(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, DeviceRoutine routine, const DeviceArgs& args);
 
 // Draws the fixed images kept for the merged sheet and empties the list;
 // 0, or -1 at the first that cannot be drawn.

@@ -59,15 +59,15 @@ TEST_F(ImdPrinterOpen, APageThroughTheLibrarysPageCycle) {
   ditbl_->device.page.unload = 3;
   ASSERT_NE(dev, nullptr) << error_status();
   imd_.reset();
-  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqfwr_pgctl", {}), 0) << error_status();
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqfwr_pgctl, {}), 0) << error_status();
   dev->current_y = 7200;
   ASSERT_EQ(zqfwr035_print(&ctx_, ditbl_, dev), 0);
   const uint8_t item[] = {0x84, 3, 0x20, 0x1C, 0x10, 0x0E, 'Z', 'I', 'P'};
   DeviceArgs args;
   args.data = item;
   args.length = sizeof item;
-  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqfwr046_post", args), 0);
-  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqfwr_pgset", {}), 0) << error_status();
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqfwr046_post, args), 0);
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqfwr_pgset, {}), 0) << error_status();
   const std::string page = imd_.record();
   EXPECT_EQ(page.rfind("Impp_Poc(dc,32768 1 ", 0), 0u) << page;
   EXPECT_EQ(page.substr(page.find(';') + 1),

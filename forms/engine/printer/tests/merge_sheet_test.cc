@@ -60,17 +60,17 @@ TEST_F(MergeSheet, FourPagesOnOneSheetOfThePrinter) {
   merge.sheet_width = width - kMergeMargin;
   merge.sheet_length = length - kMergeMargin;
   const uint16_t sheet_paper = ditbl_->device.page.paper_size;
-  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt100_mtsetmain", {}), 0);
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqdmt100_mtsetmain, {}), 0);
   EXPECT_EQ(settings().draw_mode, kRouteMerge) << "the pages are recorded";
   for (int page = 1; page <= 3; ++page) merge_testing::record_page(&merge, &ctx_, page);
   // A later page of the sheet with a paper of its own.
   ditbl_->device.page.paper_size = 20;
   // Not yet full: nothing is written.
-  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt200_mtwrtmain", {}), 0);
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqdmt200_mtwrtmain, {}), 0);
   EXPECT_EQ(merge.name_count, 3);
   merge_testing::record_page(&merge, &ctx_, 4);
   const std::string first = merge.names[0];
-  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt200_mtwrtmain", {}), 0) << error_status();
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqdmt200_mtwrtmain, {}), 0) << error_status();
   EXPECT_EQ(merge.name_count, 0);
   EXPECT_NE(access(first.c_str(), F_OK), 0) << "the page files are gone";
   EXPECT_EQ(ditbl_->device.page.paper_size, sheet_paper) << "the sheet prints with its first page's settings";
@@ -105,7 +105,7 @@ TEST_F(MergeSheet, TheLastSheetAtTheCloseUnlessCancelled) {
     WinDevtbl* dev = open_merging(2);
     ASSERT_NE(dev, nullptr) << error_status();
     MergeState& merge = ditbl_->merge;
-    ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt100_mtsetmain", {}), 0);
+    ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqdmt100_mtsetmain, {}), 0);
     for (int page = 1; page <= 2; ++page) merge_testing::record_page(&merge, &ctx_, page);
     const std::string first = merge.names[0];
     if (cancelled) ditbl_->flags |= kOptionSessionCancelled;
@@ -132,11 +132,11 @@ TEST_F(MergeSheet, PageSkipWritesTheSheetAndTheSheetsSettings) {
   ASSERT_NE(dev, nullptr) << error_status();
   MergeState& merge = ditbl_->merge;
   ditbl_->device.page.print_format = 1;
-  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt100_mtsetmain", {}), 0);
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqdmt100_mtsetmain, {}), 0);
   for (int page = 1; page <= 2; ++page) merge_testing::record_page(&merge, &ctx_, page);
   const std::string first = merge.names[0];
   const uint32_t counted = ditbl_->page_counter;
-  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt231_mtpgskp", {}), 0) << error_status();
+  ASSERT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqdmt231_mtpgskp, {}), 0) << error_status();
   EXPECT_EQ(merge.sheets, 1u);
   EXPECT_EQ(merge.index, 0);
   EXPECT_EQ(merge.name_count, 0);
@@ -148,7 +148,7 @@ TEST_F(MergeSheet, PageSkipWritesTheSheetAndTheSheetsSettings) {
   EXPECT_EQ(merge.sheet_settings->page_length, static_cast<uint32_t>(merge.sheet_length + kMergeMargin));
   // Nothing is merging: the skip does nothing.
   merge.active = 0;
-  EXPECT_EQ(printer_family().run(&ctx_, ditbl_, dev, "zqdmt231_mtpgskp", {}), 0);
+  EXPECT_EQ(printer_family().run(&ctx_, ditbl_, dev, formengine::DeviceRoutine::zqdmt231_mtpgskp, {}), 0);
   EXPECT_EQ(merge.sheets, 1u);
   merge.active = 1;
   ASSERT_EQ(zqfcl_wincls(&ctx_, ditbl_, dev), 0) << error_status();

@@ -676,10 +676,10 @@ TEST_F(PrinterBarcode, TheFamilyRoutesBothCommands) {
   formengine::DeviceArgs args;
   args.data = basic_bytes.data();
   args.length = static_cast<uint32_t>(basic_bytes.size());
-  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, &dev_, "zqfwr049_wrbcd", args), 0);
+  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, &dev_, formengine::DeviceRoutine::zqfwr049_wrbcd, args), 0);
   args.data = extended_bytes.data();
   args.length = static_cast<uint32_t>(extended_bytes.size());
-  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, &dev_, "zqfwr_rbcd", args), 0);
+  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, &dev_, formengine::DeviceRoutine::zqfwr_rbcd, args), 0);
   EXPECT_EQ(bars().of("FBarCodeDraw2").size(), 1u);
   EXPECT_EQ(bars().of("FBarCodeDraw2Ex").size(), 1u);
 }

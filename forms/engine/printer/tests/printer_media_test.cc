@@ -511,39 +511,39 @@ TEST_F(PrinterMedia, FixedMediaAreDrawnAndTheListEmptied) {
 // nothing loaded and no file refused.
 TEST_F(PrinterMedia, TheFamilysMediaRoutinesKeepTheLoadedMedium) {
   const std::string bmp = write("item.bmp", bitmap_file(10, 10));
-  auto run = [&](const char* routine, const formengine::DeviceArgs& args) {
+  auto run = [&](formengine::DeviceRoutine routine, const formengine::DeviceArgs& args) {
     Zqccm_ErrInit(&ctx_);
     return formengine::printer_family().run(&ctx_, ditbl_, &dev_, routine, args);
   };
   formengine::DeviceArgs load_args;
   load_args.name = bmp.c_str();
   load_args.value = formengine::kMediaBitmap;
-  ASSERT_EQ(run("zqfmd021_vdget", load_args), 0) << status();
+  ASSERT_EQ(run(formengine::DeviceRoutine::zqfmd021_vdget, load_args), 0) << status();
   MediaRecord* first = dev_.loaded_media;
   ASSERT_NE(first, nullptr);
-  ASSERT_EQ(run("zqfmd021_vdget", load_args), 0) << status();
+  ASSERT_EQ(run(formengine::DeviceRoutine::zqfmd021_vdget, load_args), 0) << status();
   EXPECT_NE(dev_.loaded_media, nullptr);
   const formengine::GlyphImageDraw item{'I', bmp.c_str(), 0, 0, 1200, 1200};
   formengine::DeviceArgs draw_args;
   draw_args.data = &item;
-  ASSERT_EQ(run("zqfmd025_vdwrt", draw_args), 0) << status();
+  ASSERT_EQ(run(formengine::DeviceRoutine::zqfmd025_vdwrt, draw_args), 0) << status();
   EXPECT_EQ(pixel(50, 50), 0xFF0000u);
   EXPECT_EQ(pixel(150, 50), 0xFFFFFFu);
-  ASSERT_EQ(run("zqfmd027_vddel", draw_args), 0);
+  ASSERT_EQ(run(formengine::DeviceRoutine::zqfmd027_vddel, draw_args), 0);
   EXPECT_EQ(dev_.loaded_media, nullptr);
   // A button's image: drawn from the file its request names.
   const formengine::ButtonDraw button{103, bmp.c_str(), 2400, 0, 1200};
   draw_args.data = &button;
-  ASSERT_EQ(run("zqfmd025_vdwrt", draw_args), 0) << status();
+  ASSERT_EQ(run(formengine::DeviceRoutine::zqfmd025_vdwrt, draw_args), 0) << status();
   EXPECT_EQ(pixel(250, 50), 0xFF0000u);
   EXPECT_EQ(dev_.loaded_media, nullptr);
   int32_t nothing = 0;
   draw_args.data = &nothing;
-  EXPECT_EQ(run("zqfmd025_vdwrt", draw_args), -1);
+  EXPECT_EQ(run(formengine::DeviceRoutine::zqfmd025_vdwrt, draw_args), -1);
   EXPECT_EQ(status(), "44");
   // The end of media use gives back a medium never released.
-  ASSERT_EQ(run("zqfmd021_vdget", load_args), 0) << status();
-  ASSERT_EQ(run("zqfmd029_vdend", {}), 0);
+  ASSERT_EQ(run(formengine::DeviceRoutine::zqfmd021_vdget, load_args), 0) << status();
+  ASSERT_EQ(run(formengine::DeviceRoutine::zqfmd029_vdend, {}), 0);
   EXPECT_EQ(dev_.loaded_media, nullptr);
 }
 

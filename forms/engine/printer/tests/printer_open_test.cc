@@ -388,9 +388,9 @@ TEST_F(PrinterOpen, TheDispatchReachesTheDevice) {
   dev->origin_x = 100;
   formengine::DeviceArgs args;
   args.value = 40;
-  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, work, "zqfwr_hpa", args), 0);
+  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, work, formengine::DeviceRoutine::zqfwr_hpa, args), 0);
   EXPECT_EQ(dev->current_x, 140);
-  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, work, "zqfwr_cr", {}), 0);
+  EXPECT_EQ(formengine::printer_family().run(&ctx_, ditbl_, work, formengine::DeviceRoutine::zqfwr_cr, {}), 0);
   EXPECT_EQ(dev->current_x, 100);
   formengine::PaperSizeQuery query{"iso_a4_210x297mm", 0, 0};
   EXPECT_NE(Zqcdv_PaperSize(&ctx_, ditbl_, work, &query), 0);

@@ -175,7 +175,7 @@ TEST_F(LineWrites, SiaStreamPrinterControls) {
   formengine::Zelct* s = session();
   // Notes the SIA work flags as the device is called for the line.
   struct FlagsSeen : engine_testing::RecordingDevice {
-    int32_t run(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void* work, const char* routine,
+    int32_t run(ZqErrCtx* ctx, formengine::Ditbl* ditbl, void* work, formengine::DeviceRoutine routine,
                 const formengine::DeviceArgs& args) override {
       flags.push_back(session->work.work_flags);
       return RecordingDevice::run(ctx, ditbl, work, routine, args);

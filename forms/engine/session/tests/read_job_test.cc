@@ -20,15 +20,14 @@ using namespace formengine;
 class ReadingFamily : public DeviceFamily {
  public:
   explicit ReadingFamily(DeviceFamily* stream) : stream_(stream) {}
-  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, const char* routine, const DeviceArgs& args) override {
-    const std::string name = routine;
-    if (name == "zqfrd040_idrd") {
+  int32_t run(ZqErrCtx* ctx, Ditbl* ditbl, void* work, DeviceRoutine routine, const DeviceArgs& args) override {
+    if (routine == DeviceRoutine::zqfrd040_idrd) {
       auto* read = static_cast<IdReadRequest*>(args.out);
       read->length = static_cast<uint16_t>(answer.size());
       std::memcpy(read->data, answer.data(), answer.size());
       return 0;
     }
-    if (name == "zqfrd041_bcdrd") {
+    if (routine == DeviceRoutine::zqfrd041_bcdrd) {
       auto* read = static_cast<BarReadRequest*>(args.out);
       read->length = static_cast<uint16_t>(answer.size());
       std::memcpy(read->data, answer.data(), answer.size());

@@ -30,7 +30,7 @@ class StreamRouting : public SessionTest {
     ditbl_->prinf->device_type = formengine::kTypePdf;
     close(handle_);
   }
-  int32_t run(uint8_t type, const char* routine, const formengine::DeviceArgs& args = {}) {
+  int32_t run(uint8_t type, formengine::DeviceRoutine routine, const formengine::DeviceArgs& args = {}) {
     ditbl_->prinf->device_type = type;
     Zqccm_ErrInit(&ctx_);
     ctx_.log = block(handle_)->log;
@@ -58,36 +58,36 @@ constexpr uint8_t kLw = formengine::kTypeLw, kPdf = formengine::kTypePdf, kXlsx 
 TEST_F(StreamRouting, RoutinesGoToTheDeviceOfTheType) {
   struct Case {
     uint8_t type;
-    const char* routine;
+    formengine::DeviceRoutine routine;
     int32_t result;
     const char* routed;   // "" nothing reached the device
     const char* error;    // after a failure
   };
   const Case cases[] = {
-      {kLw, "zqfwr_stmwrt", 0, "zqlwk_write", ""},
-      {kPdf, "zqfwr_stmwrt", 0, "zqpdf_write", ""},
-      {kXlsx, "zqfwr_stmwrt", 0, "zqxlsx_write", ""},
-      {kOther, "zqfwr_stmwrt", -1, "", "09 15792"},
-      {kPdf, "zqfwr_stmbcd", 0, "", ""},
-      {kPdf, "zqfwr_stmrbcd", 0, "zqpdf070_wrrbcd", ""},
-      {kLw, "zqfchrspl_linktext", 0, "", ""},
-      {kOther, "zqfchrspl_linktext", 0, "", ""},
-      {kXlsx, "zqstm_SetPartition", 0, "zqxlsx_SetPartition", ""},
-      {kXlsx, "zqstm_xlsxclose", 0, "zqxlsx_BookClose", ""},
-      {kLw, "zqstm_pgctl", 0, "zqlwk_pgctl", ""},
-      {kPdf, "zqstm_pgset", 0, "zqpdf_pgset", ""},
-      {kLw, "zqstm_csins", 0, "", ""},
-      {kOther, "zqstm_print", -1, "", "09 15792"},
-      {kPdf, "zqfmd_stmvdget", -1, "", "42 16082"},   // no media block to fetch into
-      {kXlsx, "zqfmd_stmvdwrt", 0, "", ""},
-      {kOther, "zqfmd_stmvdrst", -1, "", "09 15824"},
-      {kLw, "zqfmd_stmgraph", -1, "", "42 16080"},
-      {kXlsx, "zqfol_stmole2wrt", -1, "", "42 16081"},
-      {kOther, "zqfmd_stmgraph", -1, "", "09 15824"},
-      {kLw, "zqfchr300_write", 0, "zqfchr300_write", ""},
+      {kLw, formengine::DeviceRoutine::zqfwr_stmwrt, 0, "zqlwk_write", ""},
+      {kPdf, formengine::DeviceRoutine::zqfwr_stmwrt, 0, "zqpdf_write", ""},
+      {kXlsx, formengine::DeviceRoutine::zqfwr_stmwrt, 0, "zqxlsx_write", ""},
+      {kOther, formengine::DeviceRoutine::zqfwr_stmwrt, -1, "", "09 15792"},
+      {kPdf, formengine::DeviceRoutine::zqfwr_stmbcd, 0, "", ""},
+      {kPdf, formengine::DeviceRoutine::zqfwr_stmrbcd, 0, "zqpdf070_wrrbcd", ""},
+      {kLw, formengine::DeviceRoutine::zqfchrspl_linktext, 0, "", ""},
+      {kOther, formengine::DeviceRoutine::zqfchrspl_linktext, 0, "", ""},
+      {kXlsx, formengine::DeviceRoutine::zqstm_SetPartition, 0, "zqxlsx_SetPartition", ""},
+      {kXlsx, formengine::DeviceRoutine::zqstm_xlsxclose, 0, "zqxlsx_BookClose", ""},
+      {kLw, formengine::DeviceRoutine::zqstm_pgctl, 0, "zqlwk_pgctl", ""},
+      {kPdf, formengine::DeviceRoutine::zqstm_pgset, 0, "zqpdf_pgset", ""},
+      {kLw, formengine::DeviceRoutine::zqstm_csins, 0, "", ""},
+      {kOther, formengine::DeviceRoutine::zqstm_print, -1, "", "09 15792"},
+      {kPdf, formengine::DeviceRoutine::zqfmd_stmvdget, -1, "", "42 16082"},   // no media block to fetch into
+      {kXlsx, formengine::DeviceRoutine::zqfmd_stmvdwrt, 0, "", ""},
+      {kOther, formengine::DeviceRoutine::zqfmd_stmvdrst, -1, "", "09 15824"},
+      {kLw, formengine::DeviceRoutine::zqfmd_stmgraph, -1, "", "42 16080"},
+      {kXlsx, formengine::DeviceRoutine::zqfol_stmole2wrt, -1, "", "42 16081"},
+      {kOther, formengine::DeviceRoutine::zqfmd_stmgraph, -1, "", "09 15824"},
+      {kLw, formengine::DeviceRoutine::zqfchr300_write, 0, "zqfchr300_write", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.type) + " " + c.routine);
+    SCOPED_TRACE(std::to_string(c.type) + " " + formengine::routine_name(c.routine));
     EXPECT_EQ(run(c.type, c.routine), c.result);
     EXPECT_EQ(routed(), c.routed);
     if (c.result < 0) {
@@ -108,12 +108,12 @@ TEST_F(StreamRouting, PdfFetchSplitsThePathIntoTheMediaBlock) {
   formengine::DeviceArgs args;
   args.name = file.c_str();
   args.value = 10;
-  ASSERT_EQ(run(kPdf, "zqfmd_stmvdget", args), 0) << error();
+  ASSERT_EQ(run(kPdf, formengine::DeviceRoutine::zqfmd_stmvdget, args), 0) << error();
   EXPECT_EQ(routed(), "zqpdf_ImageKind");
   EXPECT_EQ(recording_.calls.back().value, 10);
   EXPECT_EQ(std::string(media.folder) + "|" + media.name + "|" + media.extension, dir_.path().string() + "|F040|BMP");
   EXPECT_EQ(media.delete_mark, 0) << "a new fetch";
-  ASSERT_EQ(run(kPdf, "zqfmd_stmvddel"), 0);
+  ASSERT_EQ(run(kPdf, formengine::DeviceRoutine::zqfmd_stmvddel), 0);
   EXPECT_TRUE(std::filesystem::exists(file));
   // Under AUTOMEDIATYPE!!! the suffix gives the kind when it names one.
   ditbl_->stream.auto_media_type = 1;
@@ -121,7 +121,7 @@ TEST_F(StreamRouting, PdfFetchSplitsThePathIntoTheMediaBlock) {
   const std::string other = dir_.file("notes.txt");
   for (const auto& [name, kind] : {std::pair{jpeg, 12}, std::pair{other, 10}}) {
     args.name = name.c_str();
-    ASSERT_EQ(run(kPdf, "zqfmd_stmvdget", args), 0) << error();
+    ASSERT_EQ(run(kPdf, formengine::DeviceRoutine::zqfmd_stmvdget, args), 0) << error();
     EXPECT_EQ(recording_.calls.back().value, kind) << name;
   }
   device_.media = nullptr;
@@ -132,9 +132,9 @@ TEST_F(StreamRouting, CarriageReturnAndPositionKeepToTheOrigin) {
   formengine::DeviceArgs args;
   args.value = 720;
   for (uint8_t type : {kLw, kOther}) {
-    ASSERT_EQ(run(type, "zqstm_hpa", args), 0);
+    ASSERT_EQ(run(type, formengine::DeviceRoutine::zqstm_hpa, args), 0);
     EXPECT_EQ(device_.position[0], 820);
-    ASSERT_EQ(run(type, "zqstm_cr"), 0);
+    ASSERT_EQ(run(type, formengine::DeviceRoutine::zqstm_cr), 0);
     EXPECT_EQ(device_.position[0], 100);
   }
 }
@@ -146,7 +146,7 @@ TEST_F(StreamRouting, LinesAndBoxesReachTheDeviceInPageCoordinatesAndDensities) 
   formengine::DeviceArgs args;
   args.data = line;
   args.length = sizeof line;
-  ASSERT_EQ(run(kPdf, "zqfvd_stmksn", args), 0);
+  ASSERT_EQ(run(kPdf, formengine::DeviceRoutine::zqfvd_stmksn, args), 0);
   int32_t moved[4];
   std::memcpy(moved, recording_.calls.back().data.data() + 48, sizeof moved);
   EXPECT_EQ(std::vector<int32_t>(moved, moved + 4), (std::vector<int32_t>{110, 220, 130, 240}));
@@ -167,7 +167,7 @@ TEST_F(StreamRouting, LinesAndBoxesReachTheDeviceInPageCoordinatesAndDensities) 
     std::memcpy(box + 72, points, sizeof points);
     args.data = box;
     args.length = sizeof box;
-    ASSERT_EQ(run(kLw, "zqfvd_stmbox", args), 0);
+    ASSERT_EQ(run(kLw, formengine::DeviceRoutine::zqfvd_stmbox, args), 0);
     const std::string& sent = recording_.calls.back().data;
     EXPECT_EQ(routed(), "zqlwk_box");
     EXPECT_EQ(static_cast<uint8_t>(sent[64]), c.fill_after);

@@ -17,19 +17,19 @@ TEST_F(XlsxSession, SheetPerPageWithStringsAndFonts) {
   ASSERT_NE(open_xlsx(), -1) << status();
   // The trial book at the open left nothing behind.
   EXPECT_TRUE(folder_files().empty());
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   XlsxTextField bold = field(120, 0x02);
   ASSERT_EQ(write(u"Total", 0, 0, bold), 0) << failure();
   XlsxTextField italic = field(90, 0x01);
   italic.full.vertical = 1;
   ASSERT_EQ(write(u"\u65e5\u672c", 3600 * 5, 1200 * 5, italic), 0) << failure();
-  ASSERT_EQ(route("zqstm_pgset"), 0);
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   // A format left alone by the write's flags keeps the previous one.
   XlsxTextField same = field(300, 0);
   same.format_flags = 0;
   ASSERT_EQ(write(u"two", 0, 0, same), 0) << failure();
-  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
   ASSERT_EQ(close_xlsx(), 0) << status();
 
   EXPECT_EQ(read_book("for ws in wb.worksheets:\n"
@@ -47,7 +47,7 @@ TEST_F(XlsxSession, SheetPerPageWithStringsAndFonts) {
 
 TEST_F(XlsxSession, StreamEmphasisFontKindsAndVerticalWritingReachTheCellFonts) {
   ASSERT_NE(open_xlsx(), -1) << status();
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   // Each text of the command stream (code 99) after its attributes: the
   // emphasis (10: 2 bold, 1 italic), the full-width font kind (14: 1 for a
   // bold field, Gothic), the half-width one (12: 1 OCR), vertical writing
@@ -77,7 +77,7 @@ TEST_F(XlsxSession, StreamEmphasisFontKindsAndVerticalWritingReachTheCellFonts) 
               0) << l.text << " " << failure();
     y += 2400 * 5;
   }
-  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
   ASSERT_EQ(close_xlsx(), 0) << status();
   EXPECT_EQ(read_book("ws = wb.worksheets[0]\n"
                       "for c in sorted((c for row in ws.iter_rows() for c in row if c.value is not None), key=lambda c: c.row):\n"
@@ -95,14 +95,14 @@ TEST_F(XlsxSession, StreamEmphasisFontKindsAndVerticalWritingReachTheCellFonts) 
 
 TEST_F(XlsxSession, TextRunsAndBreakMarks) {
   ASSERT_NE(open_xlsx(), -1) << status();
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   // An empty run calls nothing; a break mark gives a line feed, its own
   // character only with the keep-break bit.
   ASSERT_EQ(write(u"", 0, 0, field()), 0);
   EXPECT_TRUE(recorded("mojix").empty());
   // Hyperlink text has no place in the book.
   const int32_t area[4] = {0, 0, 100, 100};
-  EXPECT_EQ(route("zqfchrspl_linktext", area, sizeof area), 0);
+  EXPECT_EQ(route(formengine::DeviceRoutine::zqfchrspl_linktext, area, sizeof area), 0);
   EXPECT_TRUE(recorded("link").empty());
   ASSERT_EQ(write(u"a|b", 0, 0, field(), 0, {1}), 0);
   ASSERT_EQ(write(u"c|d", 0, 2400 * 5, field(), 1, {1}), 0);
@@ -120,7 +120,7 @@ TEST_F(XlsxSession, TextRunsAndBreakMarks) {
   XlsxTextField turned = field();
   turned.rotation = 3;
   ASSERT_EQ(write(u"t", 3600 * 5, 7200 * 5, turned), 0) << failure();
-  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
   ASSERT_EQ(close_xlsx(), 0) << status();
   EXPECT_EQ(read_book("ws = wb.worksheets[0]\nprint(repr(ws['A1'].value), repr(ws['A11'].value), len(ws['A21'].value))\n"
                       "a = lambda c: (ws[c].alignment.horizontal, ws[c].alignment.vertical, ws[c].alignment.textRotation)\n"
@@ -130,7 +130,7 @@ TEST_F(XlsxSession, TextRunsAndBreakMarks) {
 
 TEST_F(XlsxSession, CellFormatsOfWrites) {
   ASSERT_NE(open_xlsx(), -1) << status();
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   struct Case {
     const char* name;
     void (*set)(XlsxTextField&);
@@ -180,9 +180,9 @@ TEST_F(XlsxSession, CellInformationReachesTheBook) {
   std::memcpy(control.cell_info, &length, 2);
   std::memcpy(control.cell_info + 2, "abc", 3);
   control.cell_info_present = 1;
-  ASSERT_EQ(route("zqstm_pgctl"), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0) << failure();
   EXPECT_EQ(recorded("cell"), std::vector<std::string>{"cell 3"});
-  ASSERT_EQ(route("zqstm_pgset"), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0) << failure();
   // The sheet grid the engine made for the page comes first: positions
   // fall into its cells, past its end into cells of the fixed size.
   const std::string grid = "XLSX-CELLBASEW=720\nXLSX-SHEETCOLUMN=720,1440,360,\nXLSX-SHEETLINE=240,480,\n";
@@ -191,11 +191,11 @@ TEST_F(XlsxSession, CellInformationReachesTheBook) {
   std::memcpy(text.data() + 2, grid.data(), grid.size());
   ditbl()->xlsx_grid.text = text.data();
   ditbl()->xlsx_grid.text_size = static_cast<uint32_t>(text.size());
-  ASSERT_EQ(route("zqstm_pgctl"), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0) << failure();
   EXPECT_EQ(recorded("cell").back(), "cell " + std::to_string(grid.size()));
   ASSERT_EQ(write(u"g", 820 * 5, 250 * 5, field()), 0) << failure();
   ASSERT_EQ(write(u"h", 2600 * 5, 1000 * 5, field()), 0) << failure();
-  ASSERT_EQ(route("zqstm_pgset"), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0) << failure();
   // A grid that is damaged is refused with the cell status.
   const std::string damaged = "XLSX-SHEETLINE=240,x,\n";
   text.assign(2 + damaged.size(), 0);
@@ -203,7 +203,7 @@ TEST_F(XlsxSession, CellInformationReachesTheBook) {
   std::memcpy(text.data() + 2, damaged.data(), damaged.size());
   ditbl()->xlsx_grid.text = text.data();
   ditbl()->xlsx_grid.text_size = static_cast<uint32_t>(text.size());
-  EXPECT_EQ(route("zqstm_pgctl"), -1);
+  EXPECT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), -1);
   EXPECT_EQ(failure(), "9M 3763");
   ditbl()->xlsx_grid.text = nullptr;
   ditbl()->xlsx_grid.text_size = 0;
@@ -219,10 +219,10 @@ TEST_F(XlsxSession, CellInformationReachesTheBook) {
 TEST_F(XlsxSession, AbandonedBookIsDiscarded) {
   std::ofstream(output()) << "earlier";
   ASSERT_NE(open_xlsx(), -1) << status();
-  ASSERT_EQ(route("zqstm_pgctl"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   ASSERT_EQ(write(u"x", 0, 0, field()), 0);
-  ASSERT_EQ(route("zqstm_pgset"), 0);
-  EXPECT_EQ(route("zqstm_xlsxclose"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
+  EXPECT_EQ(route(formengine::DeviceRoutine::zqstm_xlsxclose), 0);
   // The abandoning released the device.
   block(handle_)->device_work = nullptr;
   EXPECT_EQ(recorded("gogo").back().substr(0, 7), "gogo 1 ");
@@ -269,9 +269,9 @@ TEST_F(XlsxSession, EarlierOutputStaysUnlessABookIsWritten) {
     } else {
       ASSERT_NE(open_xlsx(), -1) << status();
       if (c.page) {
-        ASSERT_EQ(route("zqstm_pgctl"), 0);
+        ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
         ASSERT_EQ(write(u"x", 0, 0, field()), 0);
-        ASSERT_EQ(route("zqstm_pgset"), 0);
+        ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
       }
       if (c.cancel) {
         ASSERT_EQ(ZelpCancelLib(handle_, &ctl_), 0) << status();
@@ -318,7 +318,7 @@ TEST_F(XlsxSession, StatusesOfLibraryResults) {
       continue;
     }
     ASSERT_NE(open_xlsx(), -1) << status();
-    int32_t result = route("zqstm_pgctl");
+    int32_t result = route(formengine::DeviceRoutine::zqstm_pgctl);
     if (step != "pgctl") {
       ASSERT_EQ(result, 0) << failure();
       const formengine::XlsxPartitionInfo part{0, -1, 10000};
@@ -329,14 +329,14 @@ TEST_F(XlsxSession, StatusesOfLibraryResults) {
       box.border.kind = 2;
       box.border_kind = 1;
       box.x2 = box.y2 = 5000;
-      if (step == "pgset") result = route("zqstm_pgset");
+      if (step == "pgset") result = route(formengine::DeviceRoutine::zqstm_pgset);
       if (step == "write" || step == "close") result = write(u"x", 0, 0, field());
-      if (step == "part") result = route("zqstm_SetPartition", &part, sizeof part);
-      if (step == "line") result = route("zqfvd_stmksn", &line, sizeof line);
-      if (step == "box") result = route("zqfvd_stmbox", &box, sizeof box);
+      if (step == "part") result = route(formengine::DeviceRoutine::zqstm_SetPartition, &part, sizeof part);
+      if (step == "line") result = route(formengine::DeviceRoutine::zqfvd_stmksn, &line, sizeof line);
+      if (step == "box") result = route(formengine::DeviceRoutine::zqfvd_stmbox, &box, sizeof box);
       if (step == "close") {
         ASSERT_EQ(result, 0) << failure();
-        ASSERT_EQ(route("zqstm_pgset"), 0) << failure();
+        ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0) << failure();
         EXPECT_EQ(close_xlsx(), -1);
         EXPECT_EQ(status() + " " + std::to_string(detail()), c.expected);
         EXPECT_FALSE(std::filesystem::exists(output()));
@@ -365,8 +365,8 @@ TEST_F(XlsxSession, LibraryOfTheStreamKind) {
     EXPECT_EQ(ditbl()->prinf->x_resolution, 1440);
     EXPECT_EQ(ditbl()->prinf->y_resolution, 1440);
     EXPECT_NE(testing_support::read_file("/proc/self/maps").find(c.library), std::string::npos);
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
-    ASSERT_EQ(route("zqstm_pgset"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
     EXPECT_EQ(close_xlsx(), 0) << status();
     EXPECT_TRUE(std::filesystem::exists(output()));
   }

@@ -38,13 +38,13 @@ class XlsxDrawing : public XlsxSession {
  protected:
   void SetUp() override {
     ASSERT_NE(open_xlsx(), -1) << status();
-    ASSERT_EQ(route("zqstm_pgctl"), 0);
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   }
   // The drawing calls a line or box makes.
   std::vector<std::string> drawn(const PdfLineRequest* ruled, const PdfBoxRequest* outlined) {
     std::filesystem::remove(dir_.file("record.log"));
-    const int32_t result = ruled != nullptr ? route("zqfvd_stmksn", ruled, sizeof *ruled)
-                                            : route("zqfvd_stmbox", outlined, sizeof *outlined);
+    const int32_t result = ruled != nullptr ? route(formengine::DeviceRoutine::zqfvd_stmksn, ruled, sizeof *ruled)
+                                            : route(formengine::DeviceRoutine::zqfvd_stmbox, outlined, sizeof *outlined);
     EXPECT_EQ(result, 0) << failure();
     std::vector<std::string> calls = recorded("lnesx");
     for (const std::string& call : recorded("rectx")) calls.push_back(call);
@@ -54,7 +54,7 @@ class XlsxDrawing : public XlsxSession {
 
 TEST_F(XlsxDrawing, RuledLines) {
   const formengine::XlsxPartitionInfo part{0, 1000, 4000};
-  ASSERT_EQ(route("zqstm_SetPartition", &part, sizeof part), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_SetPartition, &part, sizeof part), 0) << failure();
   struct Case {
     const char* name;
     PdfLineRequest ruled;
@@ -117,14 +117,14 @@ TEST_F(XlsxDrawing, ShadingKinds) {
 TEST_F(XlsxDrawing, BordersAndFillsInTheBook) {
   // The grid: columns of 3600 engine units, rows of 1200.
   const PdfBoxRequest frame = box(2, 1, 0, 0, 7205, 2405);
-  ASSERT_EQ(route("zqfvd_stmbox", &frame, sizeof frame), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqfvd_stmbox, &frame, sizeof frame), 0) << failure();
   const PdfBoxRequest solid = box(0, 1, 0, 6000, 3000, 7000, 10);
-  ASSERT_EQ(route("zqfvd_stmbox", &solid, sizeof solid), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqfvd_stmbox, &solid, sizeof solid), 0) << failure();
   const PdfBoxRequest pattern = box(0, 1, 7200, 6000, 9000, 7000, 1);
-  ASSERT_EQ(route("zqfvd_stmbox", &pattern, sizeof pattern), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqfvd_stmbox, &pattern, sizeof pattern), 0) << failure();
   const PdfLineRequest rule = line(4, 0, 12000, 7200, 12000);
-  ASSERT_EQ(route("zqfvd_stmksn", &rule, sizeof rule), 0) << failure();
-  ASSERT_EQ(route("zqstm_pgset"), 0);
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqfvd_stmksn, &rule, sizeof rule), 0) << failure();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
   ASSERT_EQ(close_xlsx(), 0) << status();
   EXPECT_EQ(read_book("ws = wb.worksheets[0]\n"
                       "b = lambda c: (ws[c].border.top.style, ws[c].border.left.style)\n"

@@ -39,7 +39,7 @@ class XlsxSession : public SessionTest {
   }
   ZqErrCtx* ctx() const { return &block(handle_)->own_context; }
   // A routine of the stream routing with a record.
-  int32_t route(const char* routine, const void* data = nullptr, uint32_t length = 0) {
+  int32_t route(formengine::DeviceRoutine routine, const void* data = nullptr, uint32_t length = 0) {
     Zqccm_ErrInit(ctx());
     formengine::DeviceArgs args;
     args.data = data;
@@ -71,7 +71,7 @@ class XlsxSession : public SessionTest {
     table.keep_breaks = keep_breaks;
     table.entries = entries.data();
     ditbl()->char_table = &table;
-    const int32_t result = route("zqfwr_stmwrt", &field, sizeof field);
+    const int32_t result = route(formengine::DeviceRoutine::zqfwr_stmwrt, &field, sizeof field);
     ditbl()->char_table = nullptr;
     return result;
   }
