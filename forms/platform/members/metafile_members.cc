@@ -5,6 +5,8 @@
 // Locked only on the legacy platform.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -193,14 +195,21 @@ PRINTPLATFORM_API uint32_t ExApi_GetEnhMetaFileHeader(void* handle, uint32_t siz
     EnhancedMetaHeader header{};
     header.type = 1;
     header.size = sizeof header;
-    header.bounds = {0, 0, metafile->width() - 1, metafile->height() - 1};
-    header.frame = {0, 0, metafile->frame_width() - 1, metafile->frame_height() - 1};
+    // A file's own sizes can be any 32-bit values: what is derived from
+    // them is worked out in 64 bits and held to the fields' range.
+    const auto held = [](int64_t value) {
+      return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    const int64_t width = metafile->width(), height = metafile->height();
+    const int64_t frame_width = metafile->frame_width(), frame_height = metafile->frame_height();
+    header.bounds = {0, 0, held(width - 1), held(height - 1)};
+    header.frame = {0, 0, held(frame_width - 1), held(frame_height - 1)};
     header.signature = kEnhancedMetafileSignature;
     header.version = 0x10000;
     header.bytes = static_cast<uint32_t>(metafile->file_bytes().size());
-    header.device = {metafile->width(), metafile->height()};
-    header.millimetres = {metafile->frame_width() / 100, metafile->frame_height() / 100};
-    header.micrometres = {metafile->frame_width() * 10, metafile->frame_height() * 10};
+    header.device = {held(width), held(height)};
+    header.millimetres = {held(frame_width / 100), held(frame_height / 100)};
+    header.micrometres = {held(frame_width * 10), held(frame_height * 10)};
     const uint32_t copied = std::min<uint32_t>(size, sizeof header);
     if (copied == 0) set_call_error(kErrorInvalidParameter);
     memcpy(buffer, &header, copied);
