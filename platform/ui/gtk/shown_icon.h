@@ -5,16 +5,10 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdint>
-#include <vector>
-
+#include "platform/ui/gtk/icon_pixels.h"
 #include "platform/ui/windows/window.h"
 
 namespace platform::ui::screen {
-
-// The picture's pixels as 0xAARRGGBB, row by row: a key the palette lacks
-// is transparent.
-std::vector<uint32_t> icon_pixels(const IconImage& image);
 
 // Gives the realized window the picture as its icon; false while the window
 // has no surface yet (nothing is set then).

@@ -6,7 +6,7 @@
 #include "platform/os/codepages/code_page.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/push_button.h"
-#include "platform/ui/gtk/shown_icon.h"
+#include "platform/ui/gtk/icon_pixels.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/text_surface.h"
 #include "platform/ui/windows/window_parents.h"
