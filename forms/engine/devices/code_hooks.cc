@@ -9,28 +9,30 @@ namespace {
 inline constexpr uint32_t kDitblEucThroughSjis = 0x0010;
 inline constexpr uint32_t kDitblEbcdicIconv = 0x2000;
 
+using C = CodeConverter;
+
 bool ebcdic(uint8_t code) { return code >= 3 && code <= 6; }
 
 }  // namespace
 
 Conversion jpn_conversion(const Ditbl* ditbl, uint8_t record_code, uint8_t output_code) {
   if (record_code == 2) {
-    if ((ditbl->flags & kDitblEucThroughSjis) != 0) return {"zqfwr_EucJpnToSjis", "zqfwr_EbcJpnToGlyph", true};
-    return {"zqfwr_EucJpnConv", nullptr, false};
+    if ((ditbl->flags & kDitblEucThroughSjis) != 0) return {C::kEucJpnToSjis, C::kEbcJpnToGlyph, true};
+    return {C::kEucJpnConv};
   }
-  if (ebcdic(record_code)) return {"zqfwr_EbcJpnToGlyph", nullptr, false};
-  if (record_code == 7) return {"zqfwr_Euc2JpnToSjis", nullptr, false};
-  if (ebcdic(output_code)) return {"zqfwr_SjisJpnToEbc", nullptr, false};
-  return {nullptr, nullptr, false};
+  if (ebcdic(record_code)) return {C::kEbcJpnToGlyph};
+  if (record_code == 7) return {C::kEuc2JpnToSjis};
+  if (ebcdic(output_code)) return {C::kSjisJpnToEbc};
+  return {};
 }
 
 Conversion ank_conversion(const Ditbl* ditbl, uint8_t record_code, uint8_t output_code) {
   const bool iconv = (ditbl->flags & kDitblEbcdicIconv) != 0;
-  if (record_code == 2 || record_code == 7) return {"zqfwr_EucAnkToSjis", nullptr, false};
-  if (ebcdic(record_code)) return {iconv ? "zqfwr_EbcAnkToSjisIconv" : "zqfwr_EbcAnkToSjis", nullptr, false};
-  if (output_code == 2 || output_code == 7) return {"zqfwr_SjisAnkToEuc", nullptr, false};
-  if (ebcdic(output_code)) return {iconv ? "zqfwr_SjisAnkToEbcIconv" : "zqfwr_SjisAnkToEbc", nullptr, false};
-  return {nullptr, nullptr, false};
+  if (record_code == 2 || record_code == 7) return {C::kEucAnkToSjis};
+  if (ebcdic(record_code)) return {iconv ? C::kEbcAnkToSjisIconv : C::kEbcAnkToSjis};
+  if (output_code == 2 || output_code == 7) return {C::kSjisAnkToEuc};
+  if (ebcdic(output_code)) return {iconv ? C::kSjisAnkToEbcIconv : C::kSjisAnkToEbc};
+  return {};
 }
 
 }  // namespace formengine

@@ -38,12 +38,28 @@ int32_t zqfwr017_ovseach(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work);
 // Refuses ("9C", or deferred) an overlay output mode that changes after modes 2 and 3.
 int32_t zqfwr018_ovsqchk(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work);
 
-// The converter `zqfcd_JpnConv` and `zqfcd_AnkConv` choose, by name
-// ("zqfwr_EucJpnToSjis", ...), or null when the bytes are copied.
+// The Windows printer's character converters `zqfcd_JpnConv` and
+// `zqfcd_AnkConv` choose from; kNone copies the bytes unchanged.
+enum class CodeConverter : uint8_t {
+  kNone,
+  kEucJpnToSjis,
+  kEucJpnConv,
+  kEuc2JpnToSjis,
+  kEbcJpnToGlyph,
+  kSjisJpnToEbc,
+  kEucAnkToSjis,
+  kSjisAnkToEuc,
+  kEbcAnkToSjis,
+  kSjisAnkToEbc,
+  kEbcAnkToSjisIconv,
+  kSjisAnkToEbcIconv,
+};
+// The converters chosen for one character: the first, and a second that
+// makes a glyph reference from the first's result.
 struct Conversion {
-  const char* first;
-  const char* second;   // a glyph reference made from the first's result
-  bool skip_lead;       // the leading "(" byte of the first's result is skipped
+  CodeConverter first = CodeConverter::kNone;
+  CodeConverter second = CodeConverter::kNone;
+  bool skip_lead = false;  // the leading "(" byte of the first's result is skipped
 };
 // The double-byte converter for the record and output codes.
 Conversion jpn_conversion(const Ditbl* ditbl, uint8_t record_code, uint8_t output_code);

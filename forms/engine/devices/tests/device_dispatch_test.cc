@@ -264,30 +264,32 @@ TEST_F(DeviceDispatch, CodeHooks) {
   EXPECT_EQ(zqfcd_FieldConv(nullptr), -1);
   EXPECT_EQ(zqfcd_RecCode(5, 1, ditbl_), 5);
   EXPECT_EQ(zqfcd_DataCode(7), 7);
+  using C = formengine::CodeConverter;
   struct Case {
     uint32_t flags;
     uint8_t record, output;
-    const char* jpn;
-    const char* ank;
+    C jpn;
+    C ank;
   };
   const Case cases[] = {
-      {0, 2, 1, "zqfwr_EucJpnConv", "zqfwr_EucAnkToSjis"},
-      {0x10, 2, 1, "zqfwr_EucJpnToSjis", "zqfwr_EucAnkToSjis"},
-      {0, 4, 1, "zqfwr_EbcJpnToGlyph", "zqfwr_EbcAnkToSjis"},
-      {0x2000, 4, 1, "zqfwr_EbcJpnToGlyph", "zqfwr_EbcAnkToSjisIconv"},
-      {0, 7, 1, "zqfwr_Euc2JpnToSjis", "zqfwr_EucAnkToSjis"},
-      {0, 1, 5, "zqfwr_SjisJpnToEbc", "zqfwr_SjisAnkToEbc"},
-      {0x2000, 1, 5, "zqfwr_SjisJpnToEbc", "zqfwr_SjisAnkToEbcIconv"},
-      {0, 1, 2, nullptr, "zqfwr_SjisAnkToEuc"},
-      {0, 1, 1, nullptr, nullptr},
+      {0, 2, 1, C::kEucJpnConv, C::kEucAnkToSjis},
+      {0x10, 2, 1, C::kEucJpnToSjis, C::kEucAnkToSjis},
+      {0, 4, 1, C::kEbcJpnToGlyph, C::kEbcAnkToSjis},
+      {0x2000, 4, 1, C::kEbcJpnToGlyph, C::kEbcAnkToSjisIconv},
+      {0, 7, 1, C::kEuc2JpnToSjis, C::kEucAnkToSjis},
+      {0, 1, 5, C::kSjisJpnToEbc, C::kSjisAnkToEbc},
+      {0x2000, 1, 5, C::kSjisJpnToEbc, C::kSjisAnkToEbcIconv},
+      {0, 1, 2, C::kNone, C::kSjisAnkToEuc},
+      {0, 1, 1, C::kNone, C::kNone},
   };
   for (const Case& c : cases) {
     ditbl_->flags = c.flags;
     const auto jpn = formengine::jpn_conversion(ditbl_, c.record, c.output);
     const auto ank = formengine::ank_conversion(ditbl_, c.record, c.output);
-    EXPECT_STREQ(jpn.first, c.jpn) << int(c.record) << "/" << int(c.output);
-    EXPECT_STREQ(ank.first, c.ank) << int(c.record) << "/" << int(c.output);
-    EXPECT_EQ(jpn.second != nullptr, c.flags == 0x10);
+    EXPECT_EQ(jpn.first, c.jpn) << int(c.record) << "/" << int(c.output);
+    EXPECT_EQ(ank.first, c.ank) << int(c.record) << "/" << int(c.output);
+    EXPECT_EQ(jpn.second == C::kEbcJpnToGlyph, c.flags == 0x10);
+    EXPECT_EQ(jpn.skip_lead, c.flags == 0x10);
   }
 }
 

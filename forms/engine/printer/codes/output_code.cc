@@ -18,37 +18,34 @@ constexpr int32_t kApiLock = 0;
 
 using Converter = void (*)(Ditbl*, WinDevtbl*, CodeRequest*);
 
-struct Named {
-  const char* name;
-  Converter converter;
-};
-
-constexpr Named kConverters[] = {
-    {"zqfwr_EucJpnToSjis", zqfwr_EucJpnToSjis},         {"zqfwr_EucJpnConv", zqfwr_EucJpnConv},
-    {"zqfwr_Euc2JpnToSjis", zqfwr_Euc2JpnToSjis},       {"zqfwr_EbcJpnToGlyph", zqfwr_EbcJpnToGlyph},
-    {"zqfwr_SjisJpnToEbc", zqfwr_SjisJpnToEbc},         {"zqfwr_EucAnkToSjis", zqfwr_EucAnkToSjis},
-    {"zqfwr_SjisAnkToEuc", zqfwr_SjisAnkToEuc},         {"zqfwr_EbcAnkToSjis", zqfwr_EbcAnkToSjis},
-    {"zqfwr_SjisAnkToEbc", zqfwr_SjisAnkToEbc},         {"zqfwr_EbcAnkToSjisIconv", zqfwr_EbcAnkToSjisIconv},
-    {"zqfwr_SjisAnkToEbcIconv", zqfwr_SjisAnkToEbcIconv},
-};
-
-Converter converter_named(const char* name) {
-  if (name == nullptr) return nullptr;
-  for (const Named& n : kConverters)
-    if (std::strcmp(n.name, name) == 0) return n.converter;
+Converter converter_of(CodeConverter code) {
+  switch (code) {
+    case CodeConverter::kNone: return nullptr;
+    case CodeConverter::kEucJpnToSjis: return zqfwr_EucJpnToSjis;
+    case CodeConverter::kEucJpnConv: return zqfwr_EucJpnConv;
+    case CodeConverter::kEuc2JpnToSjis: return zqfwr_Euc2JpnToSjis;
+    case CodeConverter::kEbcJpnToGlyph: return zqfwr_EbcJpnToGlyph;
+    case CodeConverter::kSjisJpnToEbc: return zqfwr_SjisJpnToEbc;
+    case CodeConverter::kEucAnkToSjis: return zqfwr_EucAnkToSjis;
+    case CodeConverter::kSjisAnkToEuc: return zqfwr_SjisAnkToEuc;
+    case CodeConverter::kEbcAnkToSjis: return zqfwr_EbcAnkToSjis;
+    case CodeConverter::kSjisAnkToEbc: return zqfwr_SjisAnkToEbc;
+    case CodeConverter::kEbcAnkToSjisIconv: return zqfwr_EbcAnkToSjisIconv;
+    case CodeConverter::kSjisAnkToEbcIconv: return zqfwr_SjisAnkToEbcIconv;
+  }
   return nullptr;
 }
 
 void run(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request, const Conversion& choice) {
   request->plane = 0;
   request->result_length = 0;
-  Converter first = converter_named(choice.first);
+  Converter first = converter_of(choice.first);
   if (first == nullptr) {
     put_result(request, request->source, request->source_length);
     return;
   }
   first(ditbl, dev, request);
-  Converter second = converter_named(choice.second);
+  Converter second = converter_of(choice.second);
   if (second == nullptr) return;
   // The first converter's result is the second one's source; a leading
   // "(" shift of the host code is not part of the character.
