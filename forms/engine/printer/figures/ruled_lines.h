@@ -99,7 +99,7 @@ extern "C" {
 int32_t zqfvd021_ksn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line);
 // Draws a box: shading and straight sides in pixels when it can, else through the overlay library; 0 or -1.
 int32_t zqfvd022_box(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const BoxItem* box);
-// Draws a horizontal or vertical line of kinds 1-4 as rows of one-pixel pen lines, its ends flat or round; 0/-1.
+// Draws a horizontal or vertical line of kinds 1-4 in one-pixel pen rows, ends flat, square or round; 0 or -1.
 int32_t zqfvd02B_ksn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line);
 // Fills a rectangle with the shading kind's brush (solid for kind 10) in pixels, without a pen; 0 or -1.
 int32_t zqfvd02A_ami(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ShadingRequest* shading);
