@@ -58,7 +58,7 @@ using formengine::CodeRequest;
 extern "C" {
 // EUC double-byte to Shift JIS through the EUC converter; four row F7 characters mapped directly.
 void zqfwr_EucJpnToSjis(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
-// EUC double-byte to Shift JIS: user rows by rule when mapping (past them the substitute), else the converter.
+// EUC double-byte to Shift JIS: user rows by rule without installed iconv (rows past them substituted), else iconv.
 void zqfwr_EucJpnConv(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
 // The second EUC's double-byte character to Shift JIS through the EUC converter, else the substitute.
 void zqfwr_Euc2JpnToSjis(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
