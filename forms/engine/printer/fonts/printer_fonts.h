@@ -87,7 +87,7 @@ ZqErrCtx* device_error_context(WinDevtbl* dev);
 using formengine::FontRequest;
 
 extern "C" {
-// Works out the font of `face` for the request (height, width, turn, weight), selects it; 0, -1 also for a wrong set.
+// Works out and selects the font of `face` for the request; 0, or -1 (also a double-byte font not in Shift JIS).
 int32_t zqfcm310_slfnt(Ditbl* ditbl, WinDevtbl* dev, const char* face, FontRequest* request);
 // Selects the requested font: 1 the current one serves, 0 made anew, -1 the face is not found or not made.
 int32_t zqfcm311_gtfnt(WinDevtbl* dev, FontRequest* request);
