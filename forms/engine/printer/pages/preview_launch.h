@@ -41,7 +41,7 @@ static_assert(sizeof(LocalDate) == 16);
 }  // namespace formengine
 
 extern "C" {
-// Starts the preview program on the job's recorded pages (waits for it in mode 2) unless it failed; 0 or -1.
+// Starts the preview program on the recorded pages unless preview is off or the job failed (waits in mode 2); 0/-1.
 int32_t zqfpv_callviewer(Ditbl* ditbl, WinDevtbl* dev);
 // The code type in force: 0 becomes the system's code, 1-7 and 16 stay, any other gives 255 traced.
 uint8_t zqfcm_CodeCheck(ZqErrCtx* ctx, uint8_t code_type);

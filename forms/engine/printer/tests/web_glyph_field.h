@@ -10,6 +10,7 @@
 
 namespace engine_testing {
 
+// A field of the given kind at height `y` with the sizes and pitches above, marked as web characters.
 inline formengine::CharField web_glyph_field(int32_t y, uint8_t kind) {
   formengine::CharField f{};
   f.fld_x = 7200;
