@@ -128,12 +128,12 @@ int32_t zqfwr035_print(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinD
 int32_t zqfwr043_imcsins(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 // Ejects the inserted sheet, when one is in; 0 or -1.
 int32_t zqfwr044_imcsejc(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
-// Feeds to the current line (2/15 inch above it unless offset), prints, renews the fonts; 0 or -1.
+// Feeds to the current line (2/15 inch above it without a vertical offset), prints, renews the fonts; 0 or -1.
 int32_t zqfwr045_imprint(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 // Feeds to the read request's line before a bar-code read.
 int32_t zqfwr056_devprt(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                         const formengine::BarReadRequest* request);
-// Feeds a sheet in (with the insert option, manual feed for source 3) and marks one inserted; 0 or -1.
+// Feeds a sheet in (mode by the insert option and paper source 3) and marks one inserted; 0 or -1.
 int32_t zqfwr053_imins(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 // Feeds the inserted sheet out (to bin 3 when asked) unless the device failed before; 0 or -1.
 int32_t zqfwr054_imejc(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);

@@ -50,7 +50,7 @@ void* zqfwr064_opnemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 // 1 with the name (a path of this system, at most 1,039 characters), or 0
 // with the error context filled.
 int32_t zqfwr067_emfname(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, char* name);
-// Makes an empty temporary ".EMF" file and keeps its name in the settings; 1, or 0 with the code set.
+// Makes an empty temporary file (name beginning "EMF") and keeps its name in the settings; 1, or 0 with the code.
 int32_t zqfwr069_gettmpf(ZqErrCtx* ctx, Ditbl* ditbl);
 // Page control off the printer route: the next page metafile opened, the overlay entry made; 0 or -1.
 int32_t zqfwr055_dspctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);

@@ -53,7 +53,7 @@ uint32_t zqfpg_DevmodeExplicit(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevM
 int32_t zqfpg_DevmodeOrient(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
 // Writes the page's copy count into `mode` when the driver takes one (a count of 0 keeps the printer's).
 int32_t zqfpg_DevmodeCopies(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
-// Writes nothing: the record has no spare field the page sets; always 0.
+// Sets no field of `mode` (a step kept in the sequence of fields); always 0.
 int32_t zqfpg_DevmodeSpare(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
 // On the printer route with a duplex printer and page, writes the page's duplex value into `mode`.
 int32_t zqfpg_DevmodeDuplex(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);

@@ -37,7 +37,7 @@ FontRequest font_request(const CharAttrSet& attr, int32_t nominal_width, uint8_t
 }  // namespace formengine
 
 extern "C" {
-// Draws the run's characters from `first` for `count` in the page's colour, single- or double-byte; 0 or -1.
+// Draws the run's characters from `first` for `count` in the current colour, single- or double-byte; 0 or -1.
 int32_t zqfwr_CharWrite(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run);
 // Measures the run's single-byte characters in their font: each width times 5, marked measured; 0 or -1.
 int32_t zqfwr_SetAnkCharInfo(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run);
