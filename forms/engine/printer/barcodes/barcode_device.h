@@ -59,6 +59,7 @@ struct ZqBarItemEx {
 // The items read from a command's bytes: false when the head is short or
 // the data length (with the add-on digits) runs past the bytes given.
 bool read_bar_item(const void* bytes, uint32_t size, ZqBarItem* item);
+// Reads the extended item's head fields from their offsets and its data from byte 44.
 bool read_bar_item_ex(const void* bytes, uint32_t size, ZqBarItemEx* item);
 
 // The bar code library's entries, bound in this order by their names of
@@ -123,10 +124,13 @@ void keep_bar_error(ZqErrCtx* ctx, uint32_t code, uint32_t detail, const char* r
 uint32_t bar_library_code(uint16_t error, uint32_t data_code, uint32_t other);
 // A call trace under the bar code source names.
 void bar_trace(ZqErrCtx* ctx, const char* routine, const char* callee, int32_t line, uint32_t value = 0);
+// A call trace under the two-dimensional symbols' source name.
 void bar2d_trace(ZqErrCtx* ctx, const char* routine, const char* callee, int32_t line, uint32_t value = 0);
 // Pixels of a length in 1/7200 inch at a resolution.
 inline int32_t bar_pixels(int64_t units, int32_t dpi) { return static_cast<int32_t>(units * dpi / 7200); }
+// The printer's horizontal dots per inch.
 int32_t dpi_x(const Ditbl* ditbl);
+// The printer's vertical dots per inch.
 int32_t dpi_y(const Ditbl* ditbl);
 // The angle of a rotation code (0, 270, 180, 90).
 int32_t bar_angle(uint8_t rotation);
@@ -195,36 +199,52 @@ using formengine::ZqBarItem;
 using formengine::ZqBarItemEx;
 
 extern "C" {
+// Draws a basic item's bar code at the current place; 0 (a failure kept as the session's), -1 job cancelled.
 int32_t zqfwr049_wrbcd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, const void* bytes,
                        uint32_t size);
+// Draws an extended item: linear with add-on, postal or 2D by its code; 0 (failures kept), -1 job cancelled.
 int32_t zqfwr030_wrrbc(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, const void* bytes,
                        uint32_t size);
+// Binds the bar code library's entries unless bound; 0, or -1 with `system_error` and a trace.
 int32_t zqfwr036_barcd(ZqErrCtx* ctx, formengine::WinDevtbl* dev, uint32_t* system_error);
+// Fills `options` from a basic (`mode` 0) or extended item, its add-on digits put after the data; 0, else refused.
 int32_t zqfwr040_SetBarParam(int32_t mode, const void* item, BarCodeOptions2* options, uint32_t type,
                              int32_t module_width, char* data, uint32_t* length, int32_t* add_on, ZqErrCtx* ctx,
                              formengine::Ditbl* ditbl);
+// Sets the options of a width given in micrometres: module, gap and ratio in pixels, the turn, text; 0.
 int32_t zqfwr_SetBarParamUm(formengine::Ditbl* ditbl, const ZqBarItemEx* item, BarCodeOptions2* options);
+// The bar height in 1/100 inch: the item's own, or by module width and kind from the table of defaults.
 uint8_t zqfwr_BarHeight(int32_t height, int32_t vertical_dpi, int32_t module_width, uint8_t kind);
+// Copies the data into `buffer` (a payment code's check digit added); its length for Code 128 kinds, else 0.
 uint32_t zqfwr_BarData(formengine::Ditbl* ditbl, uint32_t type, const uint8_t* data, uint32_t length, char* buffer,
                        uint32_t size);
+// Fits `rect` to the symbol drawn from its corner (measured, or drawn on a trial context); 1, or 0 kept.
 int32_t zqfwr107_BcdArea(int32_t multi, ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                          const ZqBarItemEx* item, uint32_t type, uint32_t length, const char* data, void* options,
                          BarCodeRect* rect);
+// Draws a postal bar code at the current place through the postal library; 1 drawn, 0 failure kept.
 int32_t zqfwr050_wrpst(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, const ZqBarItemEx* item);
+// Draws a US postal bar code or facing identification mark at the current place; 1 drawn, 0 failure kept.
 int32_t zqfwr100_wruspost(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                           const ZqBarItemEx* item);
+// Draws a QR Code family symbol (model 1, 2 or Micro) of the item's level, turn and module; 1 drawn, 0 failure kept.
 int32_t zqfwr101_wr2dbar(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                          const ZqBarItemEx* item);
+// Draws a PDF417 symbol of the item's turn and module width at its place; 1 drawn, 0 failure kept.
 int32_t zqfwr102_wrpdfbar(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                           const ZqBarItemEx* item);
+// Draws a MaxiCode symbol in the item's mode (level 2-5) and turn at its place; 1 drawn, 0 failure kept.
 int32_t zqfwr103_wrmaxibar(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                            const ZqBarItemEx* item);
+// The QR Code symbol's rectangle at the item's place, sized by the library when a module size is set; 1 or 0.
 int32_t zqfwr104_BcdAreaQR(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                            const ZqBarItemEx* item, uint32_t kind, const barsymbols::TwoDCodeItem* block,
                            barsymbols::TwoDCodeOptions* options, BarCodeRect* rect);
+// The PDF417 symbol's rectangle at the item's place, measured on a trial context when anchored; 1 or 0.
 int32_t zqfwr105_BcdAreaPDF(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                             const ZqBarItemEx* item, uint32_t length, const char* data,
                             barsymbols::Pdf417Options* options, BarCodeRect* rect);
+// The MaxiCode symbol's rectangle at the item's place, measured on a trial context when anchored; 1 or 0.
 int32_t zqfwr106_BcdAreaMAXI(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                              const ZqBarItemEx* item, uint32_t length, const char* data,
                              barsymbols::MaxiCodeOptions* options, BarCodeRect* rect);

@@ -48,6 +48,7 @@ void put_result(CodeRequest* request, const uint8_t* bytes, int32_t length);
 // single-byte character, run on the request; a character the hooks give
 // no converter is copied.
 void convert_jpn(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// Runs the single-byte converter the hooks choose for the request's codes, or copies the character.
 void convert_ank(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
 
 }  // namespace formengine
@@ -55,16 +56,27 @@ void convert_ank(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
 using formengine::CodeRequest;
 
 extern "C" {
+// EUC double-byte to Shift JIS through the EUC converter; four row F7 characters mapped directly.
 void zqfwr_EucJpnToSjis(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// EUC double-byte to Shift JIS: user rows by rule without installed iconv (rows past them substituted), else iconv.
 void zqfwr_EucJpnConv(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// The second EUC's double-byte character to Shift JIS through the EUC converter, else the substitute.
 void zqfwr_Euc2JpnToSjis(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// A host double-byte code to a 4-byte plane character by the character information library, else substitute.
 void zqfwr_EbcJpnToGlyph(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// Shift JIS double-byte to the host code through iconv, else the host double-byte substitute.
 void zqfwr_SjisJpnToEbc(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// EUC single-byte to Shift JIS: the byte after a single shift 2, else the byte itself.
 void zqfwr_EucAnkToSjis(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// Shift JIS single-byte to EUC: a byte from 0x80 behind a single shift 2, below it as it is.
 void zqfwr_SjisAnkToEuc(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// A host single-byte code to Shift JIS through the host-code library, else the single-byte substitute.
 void zqfwr_EbcAnkToSjis(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// Shift JIS single-byte to the host code through the host-code library, else the host substitute.
 void zqfwr_SjisAnkToEbc(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// A host single-byte code to Shift JIS through iconv, else the single-byte substitute.
 void zqfwr_EbcAnkToSjisIconv(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
+// Shift JIS single-byte to the host code (its ASCII or kana kind) through iconv, else the host substitute.
 void zqfwr_SjisAnkToEbcIconv(Ditbl* ditbl, WinDevtbl* dev, CodeRequest* request);
 // The plane of a character information font kind: 1 -> 2, 2 -> 3, 3 -> 4,
 // any other -> 1.

@@ -20,9 +20,9 @@ enum PrinterCallKind : int32_t { kCallGetPrinter = 0, kCallOpenPrinter = 1, kCal
 // `fallback`; recorded with `value` and a call trace of `routine`.
 void printer_failure(ZqErrCtx* ctx, int32_t kind, uint32_t fallback, uint32_t value, const char* routine,
                      const char* callee, int32_t line);
+template <typename Call>
 // Runs a printer call, timed under `name` as a "PRT" line when the
 // session's switch asks for it.
-template <typename Call>
 auto prt_timed(Ditbl* ditbl, const char* name, Call call) {
   const CallTimer timer;
   auto result = call();
@@ -36,7 +36,10 @@ void device_trace(ZqErrCtx* ctx, const char* routine, const char* callee, int32_
 }  // namespace formengine
 
 extern "C" {
+// The code of a printer error of call `kind` (0-8) into `code` by its class: 1 set, 0 none of a class.
 int32_t zqfwr_PrtErrorCode(uint32_t* code, uint32_t error, int32_t kind);
+// Closes and deletes the page metafile being drawn, its fonts freed; 1 (also with none), 0 with the code set.
 int32_t zqfwr066_clsemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, int32_t mode);
+// The cancel check before drawing: 1 the job is aborted, 0 not.
 int32_t zqfwr_PageCheck(Ditbl* ditbl, WinDevtbl* dev);
 }

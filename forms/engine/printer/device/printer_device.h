@@ -279,26 +279,45 @@ using formengine::WinDevtbl;
 using formengine::Ditbl;
 
 extern "C" {
+// Makes the device's work area and opens the printer in it; the device, or null with the code set.
 WinDevtbl* zqfop_open(ZqErrCtx* ctx, Ditbl* ditbl);
+// Opens the device: dialog, printer (or screen or identification printer), maps, brushes, code libraries; 0/-1.
 int32_t zqfop020_open(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Opens the chosen, the information's or the default printer and reads its information; 0, or -1 with the code.
 int32_t zqfop300_gtdev(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Makes the settings record (the dialog's, the caller's or the driver's) and its two working copies; 0 or -1.
 int32_t zqfop302_edvmd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Makes the printer's context from the settings record (and a page metafile when recording), its facts read; 0/-1.
 int32_t zqfop040_schop(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Takes the screen's context for the device, its resolution in pixels per inch, and its facts; 0 or -1.
 int32_t zqfop042_dspop(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Reads the printer's facts: raster caps, continuous form, resolution, colour, duplex, features; 0 or -1.
 int32_t zqfop304_stprt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// When images follow the screen's resolution, reads the screen's logical and real pixels per inch; 0 or -1.
 int32_t zqfop355_getreso(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Loads iconv and opens the code type's conversion handles, with the character information library; 0 or -1.
 int32_t zqfop330_code(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Loads the host-code library and binds its check and conversion for the code type; 0, 1 not needed, -1.
 int32_t zqfop332_kcode(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 // The record's code type changed: for the ASCII-based host codes (4, 5)
 // without the host-code library, the conversion handles opened again.
 int32_t zqfwr33C_chgiconv(Ditbl* ditbl, WinDevtbl* dev, uint8_t code);
+// 1 when the printer information asks for stream output, else 0.
 int32_t zqfop_chkstream(const PrintInfTbl* info);
+// Sets the printer's kind and settings by the model named first in "PRTDEV"; 0.
 int32_t zqfop_SetPrinterKind(PrintInfTbl* info, Ditbl* ditbl);
+// Closes the device: merged sheet written, overlays ended, document ended, all released, preview run; 0/-1.
 int32_t zqfcl_wincls(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// On the printer route, ends the document (retried) and marks it ended; 1, or 0 with the code set.
 int32_t zqfwr393_enddoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Asks the driver for the printer's capability map into the device; 0, or -1 with the code set.
 int32_t zqfop305_gtmap(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Shows the print dialog; its printer, settings and page ranges taken: 1 chosen, 0 cancelled, -1 failed.
 int32_t zqfop393_DisplayPrintDialog(Ditbl* ditbl, WinDevtbl* dev);
+// Size of the driver's paper `name` in 1/7200 inch: 1 found, 0 no such paper, its number when sizeless.
 int32_t zqfwr_getpapersize(WinDevtbl* dev, const char* name, int32_t* width, int32_t* height);
+// Carriage return: the current position back to the line's start; 0, or -1 when the job was cancelled.
 int32_t zqfwr_cr(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Moves the current position to `n` (1/7200 inch) from the line's start; 0, or -1 when the job was cancelled.
 int32_t zqfwr_hpa(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, int32_t n);
 }

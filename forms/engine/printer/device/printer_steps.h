@@ -13,6 +13,7 @@ namespace formengine {
 int32_t dialog_step(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 // The settings record a dialog handed over, freed.
 void free_dialog_settings(WinDevtbl* dev);
+// Unloads the settings-record extension and exit libraries and clears their entries.
 void unload_extension_libraries(WinDevtbl* dev);
 // Whether a library the settings name may be loaded: a bare name of the
 // installation's own libraries (no folder, no drive), never one chosen by a
@@ -20,19 +21,24 @@ void unload_extension_libraries(WinDevtbl* dev);
 bool installed_library_name(const char* name, uint8_t from_url);
 // The glyph library of web external characters, unloaded.
 void release_glyph_library(WinDevtbl* dev);
+// Closes the conversion handles and unloads iconv, the character information and host-code libraries.
 void release_code_libraries(WinDevtbl* dev);
 // What the iconv library's open answers for a conversion it cannot make.
 inline void* const kNoConversion = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
 // One conversion handle of the iconv library (kNoConversion when it cannot
 // be made), and one closed (the handle cleared).
 void* open_conversion(WinDevtbl* dev, const char* target, const char* source);
+// Closes a conversion handle (no call for a null or failed one) and clears it.
 void close_conversion(WinDevtbl* dev, void*& handle);
 // The settings buffers, the level-2 record and the printer handle.
 void release_printer_resources(WinDevtbl* dev);
 // The 11 shading brushes: 8 x 8 monochrome patterns, from none to all ink.
 int32_t make_brushes(ZqErrCtx* ctx, WinDevtbl* dev);
+// Deletes the shading brushes and their pattern bitmaps.
 void delete_brushes(WinDevtbl* dev);
+// Frees the device's work area (nothing for null).
 void free_device(WinDevtbl* dev);
+// Gives back all that a failed open made: brushes, libraries, contexts, metafiles, settings, the work area.
 void release_failed_open(Ditbl* ditbl, WinDevtbl* dev);
 // The warning of a named printer that could not be opened, in the event
 // log, the context's own result left as it was.

@@ -63,6 +63,7 @@ struct Shade {
   uint8_t kind;
   int32_t density;
 };
+// Code 0 no shading, codes 232..247 their kinds 9 down to 1 with densities, any other code solid (10, 1000).
 Shade shade_of_code(uint8_t code);
 // The sides a sides pattern draws: bits 1 top, 2 right, 4 bottom, 8 left.
 uint8_t sides_of_pattern(uint16_t pattern);
@@ -70,6 +71,7 @@ uint8_t sides_of_pattern(uint16_t pattern);
 struct PixelPoints {
   int32_t x1, y1, x2, y2;
 };
+// Converts two page points, the device origin added, to pixels at the printer's resolution.
 PixelPoints page_pixels(const Ditbl* ditbl, const WinDevtbl* dev, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // A line or shading kind the routine cannot draw: "09" and the check
 // traced.
@@ -81,6 +83,7 @@ bool figure_cancelled(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint16_t deta
 // A line or box drawn by the overlay drawing library (bound first); a box
 // already shaded in pixels passes no fill.
 int32_t overlay_line(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line);
+// Draws `box` through the library: its sides, radii and fill by brush or density (none if `shaded_already`).
 int32_t overlay_box(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const BoxItem* box, bool shaded_already);
 // The overlay library given back (the device close).
 void unload_overlay_library(WinDevtbl* dev);
@@ -92,9 +95,14 @@ using formengine::LineItem;
 using formengine::ShadingRequest;
 
 extern "C" {
+// Draws a ruled line: a straight one of kinds 1-4 in pixels, else through the overlay library; 0 or -1.
 int32_t zqfvd021_ksn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line);
+// Draws a box: shading and straight sides in pixels when it can, else through the overlay library; 0 or -1.
 int32_t zqfvd022_box(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const BoxItem* box);
+// Draws a horizontal or vertical line of kinds 1-4 in one-pixel pen rows, ends flat, square or round; 0 or -1.
 int32_t zqfvd02B_ksn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const LineItem* line);
+// Fills a rectangle with the shading kind's brush (solid for kind 10) in pixels, without a pen; 0 or -1.
 int32_t zqfvd02A_ami(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const ShadingRequest* shading);
+// Loads the overlay drawing library and binds its line and rectangle entries unless bound; 0 or -1.
 int32_t zqfvd024_loadoverlaylib(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 }

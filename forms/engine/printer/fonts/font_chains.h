@@ -29,15 +29,24 @@ void take_chain_faces(Ditbl* ditbl);
 }  // namespace formengine
 
 extern "C" {
+// Selects the single-byte font: the field's face, OCR-B or Gothic by kind, the default, then Mincho; 0 or -1.
 int32_t zqfwr355_slakft(Ditbl* ditbl, WinDevtbl* dev, const ZqCharRun* run, FontRequest* request);
+// Selects the double-byte font: a plane's own face, the field's, Gothic, the default, then Mincho; 0 or -1.
 int32_t zqfwr356_sljpft(Ditbl* ditbl, WinDevtbl* dev, const ZqCharRun* run, FontRequest* request);
+// The Gothic chain: the session's Gothic face, a device Gothic font, the edition's Gothic face; 0 or -1.
 int32_t zqfwr351_Gothic(Ditbl* ditbl, WinDevtbl* dev, FontRequest* request);
+// The Mincho chain: own and default faces, a device font, the edition's Mincho, the system font; 0 or -1.
 int32_t zqfwr352_Mincho(Ditbl* ditbl, WinDevtbl* dev, FontRequest* request);
+// Selects the maker's special face of the current extra plane (an "@" form when drawn across); 0 or -1.
 int32_t zqfwr350_YmkFont(Ditbl* ditbl, WinDevtbl* dev, const ZqCharRun* run, FontRequest* request);
+// Creates and selects the special face `face` for the request; 0, or -1 traced.
 int32_t zqfwr_CrtYmkFont(Ditbl* ditbl, WinDevtbl* dev, const char* face, FontRequest* request);
 // `family` 1 Mincho (from the Mincho chain), 2 Gothic.
 int32_t zqfwr358_devft(Ditbl* ditbl, WinDevtbl* dev, FontRequest* request, int32_t family);
+// Selects the page's default font (Mincho chain, last resort); 0, or -1 with no status left.
 int32_t zqfwr_SetDefaultFont(Ditbl* ditbl, WinDevtbl* dev);
+// Empties the asked and the last tried face names kept for the font error's text.
 void zqfwr_ClearFontNames(WinDevtbl* dev);
+// For a font status ("9J"), writes the face asked for and the face selected into the context's message.
 void zqfwr_SetFontErrText(ZqErrCtx* ctx, WinDevtbl* dev);
 }

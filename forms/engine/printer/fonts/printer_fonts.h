@@ -87,11 +87,16 @@ ZqErrCtx* device_error_context(WinDevtbl* dev);
 using formengine::FontRequest;
 
 extern "C" {
+// Works out and selects the font of `face` for the request; 0, or -1 (also a double-byte font not in Shift JIS).
 int32_t zqfcm310_slfnt(Ditbl* ditbl, WinDevtbl* dev, const char* face, FontRequest* request);
+// Selects the requested font: 1 the current one serves, 0 made anew, -1 the face is not found or not made.
 int32_t zqfcm311_gtfnt(WinDevtbl* dev, FontRequest* request);
+// Creates the requested font, selects it on the draw context and reads its metrics; 0 or -1.
 int32_t zqfcm312_crfnt(WinDevtbl* dev, FontRequest* request);
 __attribute__((visibility("default"))) int32_t zqfcm319_fonts(const printplatform::LogFontA* font, const printplatform::TextMetricA* metric, uint32_t type,
                        intptr_t search);
+// Sets the field's single-byte (`which` not 0) or double-byte face name from `text`; 0.
 int32_t zqfwr_SetFontName(Ditbl* ditbl, WinDevtbl* dev, const char* text, int32_t length, int32_t which);
+// Deletes the current font (the first one selected again) and clears the requested and current fonts.
 void zqfwr_ReleaseFont(WinDevtbl* dev, formengine::FontTable* fonttbl);
 }

@@ -103,6 +103,7 @@ uint32_t imd_id_length(const uint8_t* buffer, uint32_t room);
 uint32_t imd_bar_length(const uint8_t* buffer, uint32_t room);
 
 template <typename Entry>
+// A bound entry of the identification library, typed as the caller names it.
 Entry imd_entry(const WinDevtbl* dev, ImdEntry entry) {
   return reinterpret_cast<Entry>(dev->imd->entries[entry]);
 }
@@ -113,24 +114,38 @@ void imd_unbind(WinDevtbl* dev);
 }  // namespace formengine
 
 extern "C" {
+// Loads the identification library and binds its entries into a block of the device; 0, or -1 with the code.
 int32_t zqfop351_imdld(ZqErrCtx* ctx, formengine::WinDevtbl* dev);
+// Opens the printer through the library: its device context, a work block, the printer's facts; 0 or -1.
 int32_t zqfop041_imdop(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Sheet insert: the library's on an identification printer, else only the cancel check; 0 or -1.
 int32_t zqfwr033_csins(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Sheet eject: the library's on an identification printer, else only the cancel check; 0 or -1.
 int32_t zqfwr034_csejc(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Print: the library's on an identification printer, else only the cancel check; 0 or -1.
 int32_t zqfwr035_print(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Inserts a sheet (a pending blank one ejected and another inserted first) and starts its page; 0 or -1.
 int32_t zqfwr043_imcsins(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Ejects the inserted sheet, when one is in; 0 or -1.
 int32_t zqfwr044_imcsejc(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Feeds to the current line (2/15 inch above it without a vertical offset), prints, renews the fonts; 0 or -1.
 int32_t zqfwr045_imprint(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 // Feeds to the read request's line before a bar-code read.
 int32_t zqfwr056_devprt(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                         const formengine::BarReadRequest* request);
+// Feeds a sheet in (mode by the insert option and paper source 3) and marks one inserted; 0 or -1.
 int32_t zqfwr053_imins(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Feeds the inserted sheet out (to bin 3 when asked) unless the device failed before; 0 or -1.
 int32_t zqfwr054_imejc(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Starts a sheet's page: origin, mapping, default font, overlay entry and background overlay; 0 or -1.
 int32_t zqfwr050_iminscom(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Page control: a pending print start sent, the page output control sent when changed, a sheet fed in; 0 or -1.
 int32_t zqfwr041_impgctl(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Page set: the sheet ejected in sheet-feeder mode, the fonts freed, messages served; 0 or -1.
 int32_t zqfwr042_impgset(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 // 1 when a word of the page output control record changed, else 0.
 int32_t zqfwr_ImdPocSet(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
+// Sets the code of the library's detailed error (by its table of ranges) and traces it; nothing without one.
 void zqfwr095_imderr(ZqErrCtx* ctx, formengine::WinDevtbl* dev);
 // Writes the identification item (16-bit word, then the data from byte 3)
 // when the library is open; 0 also when it is not.
@@ -140,9 +155,12 @@ int32_t zqfwr048_wrid(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDe
 // the text from byte 6) at its place when the library is open.
 int32_t zqfwr046_post(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev, const uint8_t* item,
                       uint32_t length);
+// Reads the inserted sheet's identification into `request`; 0 (also with no sheet in), or -1.
 int32_t zqfrd040_idrd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                       formengine::IdReadRequest* request);
+// Feeds to the request's line and reads the bar code there into `request`; 0 (also with no library), or -1.
 int32_t zqfrd041_bcdrd(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev,
                        formengine::BarReadRequest* request);
+// Closes the printer: the sheet started (or the failed one retried), the library closed and unloaded; 0/-1.
 int32_t zqfcl302_imdcls(ZqErrCtx* ctx, formengine::Ditbl* ditbl, formengine::WinDevtbl* dev);
 }

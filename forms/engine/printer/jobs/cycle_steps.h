@@ -31,6 +31,7 @@ void cycle_trace(ZqErrCtx* ctx, const char* routine, const char* callee, int32_t
 int32_t cycle_failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* callee, int32_t line,
                      uint32_t value = 0);
 
+// True when pages are drawn straight on the printer's context, not recorded into page files.
 inline bool printer_route(const Ditbl* ditbl) { return ditbl->printer.draw_mode == 1; }
 // The context pages start and end on: the page's own on the printer route,
 // the printer's otherwise.
@@ -43,6 +44,7 @@ inline void* page_context(const Ditbl* ditbl, const WinDevtbl* dev) {
 // call with the page's copy count before the page ends, and the end of the
 // overlay register after it.
 void page_overlay_call(Ditbl* ditbl, WinDevtbl* dev);
+// After the page ended: the plug-in's end of the overlay register for the page's overlay.
 void page_overlay_end(Ditbl* ditbl, WinDevtbl* dev);
 // At the close of a device whose overlays went as printer commands, the
 // plug-in's last end of the overlay register (overlay 1), before the

@@ -26,8 +26,11 @@ extern "C" {
 // the user cancelled, -3 when the spooler cancelled the job. StartPage makes
 // no call while a page is open, EndPage none while none is.
 int32_t zqfpg390_startpage(void* dc, Ditbl* ditbl, WinDevtbl* dev);
+// Ends the open page on `dc` with the call retries and marks none open.
 int32_t zqfpg391_endpage(void* dc, Ditbl* ditbl, WinDevtbl* dev);
+// Starts the document described by `info` on `dc`, with the call retries.
 int32_t zqfpg392_startdoc(void* dc, Ditbl* ditbl, WinDevtbl* dev, const printplatform::DocInfoA* info);
+// Ends the document on `dc`, with the call retries.
 int32_t zqfpg393_enddoc(void* dc, Ditbl* ditbl, WinDevtbl* dev);
 // The device context on success (it must be the one passed), else null.
 void* zqfpg394_resetdc(void* dc, Ditbl* ditbl, WinDevtbl* dev);

@@ -92,6 +92,7 @@ struct PlaceableBox {
   int32_t height;
   int32_t units_per_inch;
 };
+// Which head `head` starts with; for a placeable one its box (0 x 0 when empty) and units per inch in `box`.
 MetafileHead metafile_head(const uint8_t* head, size_t size, PlaceableBox& box);
 
 // A rectangle: left, top, right, bottom.
@@ -131,12 +132,17 @@ using formengine::MediaRecord;
 using formengine::MediaRect;
 
 extern "C" {
+// Loads medium `name` of `kind` (or by its extension) into a new record, its kind in `kind_out`; null failed.
 MediaRecord* zqfmd021_vdget(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, uint16_t kind,
                             uint16_t* kind_out, uint8_t flag);
+// Draws the loaded medium into `area` (1/7200 inch) by the placement flags, each kind its own way; 0 or -1.
 int32_t zqfmd025_vdwrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord* media, const MediaRect* area,
                        uint32_t flags);
+// Releases a loaded medium: its picture, its file's bytes and the record; 0.
 int32_t zqfmd027_vddel(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, MediaRecord* media);
+// Ends media use: a medium left loaded released, the object library unloaded and its block freed; 0.
 int32_t zqfmd029_vdend(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Loads, draws and releases each fixed medium of `list` until one fails, then empties the list; 0 or -1.
 int32_t zqfmd403_vdfxwrite(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, formengine::FixedMediaList* list);
 // 1 when the background pattern was drawn or is skipped, 0 when it fails.
 int32_t zqfmd037_bkptn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, uint8_t flag);
@@ -144,6 +150,7 @@ int32_t zqfmd037_bkptn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* 
 // either case) and its printer-command overlay setting; the mode is the
 // overlay output mode of the device (`DeviceState::overlay_mode`).
 uint8_t zqfwr_SetMediaMode(Ditbl* ditbl, const char* kind, uint8_t overlay_commands);
+// Draws item `value32` of object file `name` (kind `value`) in `area` through the object library; 0 or -1.
 int32_t zqfol_ole2wrt(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* name, const MediaRect* area,
                       uint8_t value, int32_t value32);
 }

@@ -62,8 +62,8 @@ struct OverlayDevice {
   void* window;                  // the hidden window of the driver's form
 };
 
-// A bound entry of the overlay loader, typed as the loader declares it.
 template <typename Entry>
+// A bound entry of the overlay loader, typed as the loader declares it.
 Entry loader_entry(const OverlayDevice* ovl, LoaderEntry which) {
   return reinterpret_cast<Entry>(ovl->loader_entries[which]);
 }
@@ -122,22 +122,39 @@ void take_overlay_selection(Ditbl* ditbl, WinDevtbl* dev);
 }  // namespace formengine
 
 extern "C" {
+// A page's overlay entry: the last overlay ended and the current one read when asked, counted when `count_flag`.
 int32_t zqfvd094_ovlent(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, uint8_t count_flag);
+// Reads the current overlay file (found in the overlay folders) through the loader and its plug-in; 0 or -1.
 int32_t zqfvd030_ovlrd(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Reads the found overlay into the request, a group's first member in its place; the loader's result, < 0 failed.
 int32_t zqfvd300_d33rd(Ditbl* ditbl, WinDevtbl* dev);
+// Loads the overlay plug-in of the mode `letter` through the overlay loader; 0, or -1 with the code set.
 int32_t zqfvd301_dllld(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, char letter);
+// Binds the overlay loader's entries unless bound already; 0, or -1 with the code set.
 int32_t zqfvd350_ovlld(ZqErrCtx* ctx, WinDevtbl* dev);
+// Puts out the read overlay in the page's output mode (metafile, drawing, commands or pattern); 0 or -1.
 int32_t zqfvd032_ovget(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Plays the kept overlay metafile on the page from the sheet's corner (metafile mode only); 0, or -1 with it deleted.
 int32_t zqfvd033_ovref(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Frees the work areas and name buffer of the last overlay read and clears the plug-in's pointers to them.
 void zqfvd_FreeOvlWork(WinDevtbl* dev);
+// Sets the current overlay as the printer's own (the last one cleared first when asked); 0 or -1.
 int32_t zqfvd035_devovl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Clears the printer's own overlay through the printer overlay library; 0, or -1 with the code set.
 int32_t zqfvd036_devovlclr(ZqErrCtx* ctx, WinDevtbl* dev);
+// Binds the printer overlay library's entries unless bound already; 0, or -1 with the code set.
 int32_t zqfvd351_devovlld(ZqErrCtx* ctx, WinDevtbl* dev);
+// On the printer route, makes the first overlay the driver's form and a new printer context with it; 0 or -1.
 int32_t zqfvd310_ovcso(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Binds the driver form library's entries unless bound already; 0, or -1 with the code set.
 int32_t zqfvd355_csold(ZqErrCtx* ctx, WinDevtbl* dev);
+// Creates the hidden window the driver's form dialogs are owned by; 0, or -1 with the system error kept.
 int32_t zqfvd_CreateOvlWindow(WinDevtbl* dev, const void* instance);
+// The hidden form window's procedure: every message handled by default.
 intptr_t zqfvd_OvlWndProc(void* window, uint32_t message, uintptr_t first, intptr_t second);
+// In the printer's-own mode, 1 when its overlay must be set or cleared (a clear marked after one of its own), else 0.
 int32_t zqfvd_DevOvlPending(Ditbl* ditbl, WinDevtbl* dev);
+// Draws the overlay file `file_name` as the page's background through a plug-in of its own; 1, or 0 with the code set.
 int32_t zqfvd040_bkovl(Ditbl* ditbl, WinDevtbl* dev, const char* file_name);
 // The end of the previous page's overlay, by the mode it was put out in
 // (the mode before a change of mode): the kept metafile deleted (mode 0),

@@ -19,6 +19,7 @@ inline constexpr uint32_t kOverlayCommandBuffer = 4096;
 inline constexpr uint32_t kOverlayBuilderFailed = 0x8000;
 
 template <typename Build>
+// Sends what `build` writes for overlay `number` through the pass-through escape; nothing when it fails or is empty.
 void send_overlay_command(const Ditbl* ditbl, WinDevtbl* dev, uint8_t number, Build build) {
   OverlayPluginHandle& plugin = dev->overlays->plugin;
   std::memset(dev->passthrough, 0, kOverlayCommandBuffer);

@@ -26,7 +26,9 @@ bool absolute_name(const char* name);
 // The job's memory of its page metafiles: whether a page-numbered name was
 // written already, and the temporary metafiles to delete at its end.
 bool page_name_written(const WinDevtbl* dev, const std::string& name);
+// Records a page-numbered file name as written.
 void remember_page_name(WinDevtbl* dev, const std::string& name);
+// Records a temporary metafile to delete at the job's end.
 void remember_temporary(WinDevtbl* dev, const std::string& name);
 // Deletes the temporary metafiles still on disk, forgets the job's names
 // and deletes the merge route's reference context.
@@ -43,11 +45,14 @@ int32_t next_page_metafile(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 }  // namespace formengine
 
 extern "C" {
+// Opens the page's metafile (a named page file, the sheet's next file or a temporary); its context, or null.
 void* zqfwr064_opnemf(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 // 1 with the name (a path of this system, at most 1,039 characters), or 0
 // with the error context filled.
 int32_t zqfwr067_emfname(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, char* name);
+// Makes an empty temporary file (name beginning "EMF") and keeps its name in the settings; 1, or 0 with the code.
 int32_t zqfwr069_gettmpf(ZqErrCtx* ctx, Ditbl* ditbl);
+// Page control off the printer route: the next page metafile opened, the overlay entry made; 0 or -1.
 int32_t zqfwr055_dspctl(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 
 // The merge route's page control: the reference context, the next page's

@@ -41,14 +41,21 @@ static_assert(sizeof(LocalDate) == 16);
 }  // namespace formengine
 
 extern "C" {
+// Starts the preview program on the recorded pages unless preview is off or the job failed (waits in mode 2); 0/-1.
 int32_t zqfpv_callviewer(Ditbl* ditbl, WinDevtbl* dev);
+// The code type in force: 0 becomes the system's code, 1-7 and 16 stay, any other gives 255 traced.
 uint8_t zqfcm_CodeCheck(ZqErrCtx* ctx, uint8_t code_type);
+// The device's output character code: always 1 (Shift JIS).
 int32_t zqfwr_GetDevCode();
+// The hook before a character write: does nothing; 0.
 int32_t zqfwr_PreCharWrite();
+// Fills `date` with the local date and time; 0.
 int32_t zqfcl_GetLocalDate(formengine::LocalDate* date);
 // The SIA stream device's hooks: at its table allocation and its character
 // query (both -1, so that the SIA device fails there) and at its release.
 int32_t zqfwr_SiaAllocateTables();
+// The SIA device's character query: always -1.
 int32_t zqfwr_SiaCharInfo();
+// The SIA device's table release: nothing to release.
 void zqfwr_SiaReleaseTables();
 }

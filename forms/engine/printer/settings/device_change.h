@@ -45,16 +45,22 @@ int32_t zqfpg261_pgdoc(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
 // The working settings record (the merge route's on route 3) brought in
 // line with the page: kChange* bits.
 uint32_t zqfpg_DevmodeUpdate(Ditbl* ditbl, WinDevtbl* dev);
+// Writes the page's orientation, paper, copies, bin and duplex into `mode`; kChange* bits of what changed.
 uint32_t zqfpg_DevmodeStandard(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+// With an explicit bin: portrait, that bin, copies and the paper by name or size into `mode`; kChange* bits.
 uint32_t zqfpg_DevmodeExplicit(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
 // One field each: 1 changed, 0 not.
 int32_t zqfpg_DevmodeOrient(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+// Writes the page's copy count into `mode` when the driver takes one (a count of 0 keeps the printer's).
 int32_t zqfpg_DevmodeCopies(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+// Sets no field of `mode` (a step kept in the sequence of fields); always 0.
 int32_t zqfpg_DevmodeSpare(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
+// On the printer route with a duplex printer and page, writes the page's duplex value into `mode`.
 int32_t zqfpg_DevmodeDuplex(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode);
 // The paper: by name, by the size code's map entry, or by the user size
 // (`forced_bin` set when the user paper forces its bin).
 int32_t zqfpg_DevmodePaper(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode, int32_t* forced_bin);
+// Writes the page's bin into `mode`: the forced bin, a bin by name, or the map's bin of its paper feed.
 int32_t zqfpg_DevmodeSource(Ditbl* ditbl, WinDevtbl* dev, printplatform::DevMode* mode, int32_t forced_bin);
 // 1 an explicit bin is in force, else 0.
 int32_t zqfpg_ExplicitBin(Ditbl* ditbl, WinDevtbl* dev);
@@ -62,6 +68,7 @@ int32_t zqfpg_ExplicitBin(Ditbl* ditbl, WinDevtbl* dev);
 int32_t zqfpg_DriverNumber(WinDevtbl* dev, const char* name, int32_t kind);
 // The bin of the explicit bin name (kind 1) or of the page's source (2).
 int32_t zqfpg_BinByName(Ditbl* ditbl, WinDevtbl* dev, int32_t kind);
+// The driver's number of the page's paper name; 0 none.
 int32_t zqfpg_PaperByName(Ditbl* ditbl, WinDevtbl* dev);
 }
 

@@ -10,6 +10,7 @@
 
 namespace engine_testing {
 
+// Writes the low `width` bytes of `value` at `at`, little-endian.
 inline void put_bytes(std::vector<uint8_t>& b, size_t at, uint32_t value, size_t width) {
   for (size_t i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }

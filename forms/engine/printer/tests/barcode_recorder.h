@@ -45,4 +45,5 @@ struct BarRecorderState {
 
 }  // namespace engine_testing
 
+// The recording library's state: the calls it was handed and its scripted answers.
 extern "C" engine_testing::BarRecorderState* bar_recorder_state();

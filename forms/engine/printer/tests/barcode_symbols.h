@@ -11,6 +11,7 @@
 
 namespace engine_testing {
 
+// Runs `command` through the shell and gives its output without trailing line ends ("" if it cannot run).
 inline std::string reader_output(const std::string& command) {
   std::string out;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -60,6 +61,7 @@ inline std::string zxing_field(const std::string& report, const std::string& fie
   return value;
 }
 
+// What the symbol's reader reads from the image at `path` (a turned MaxiCode turned upright first).
 inline std::string read_back(const std::string& path, const Symbol& s, uint8_t rotation) {
   if (*s.format == '\0')
     return reader_output("zbarimg -q --raw --nodbus -Sean2.enable -Sean5.enable " + path + " 2>/dev/null");

@@ -7,6 +7,7 @@
 
 namespace engine_testing {
 
+// The frame's picture elements: the line width (144), the frame's corners, the end of the picture.
 inline overlay_fixture::Picture frame_overlay() {
   using overlay_fixture::words;
   overlay_fixture::Picture p;
@@ -16,6 +17,7 @@ inline overlay_fixture::Picture frame_overlay() {
   return p;
 }
 
+// The frame as an overlay file whose page is 8.5 by 11 inches (in tenths of an inch).
 inline overlay_fixture::Bytes frame_file() {
   overlay_fixture::Bytes file = overlay_fixture::picture_file(frame_overlay());
   overlay_fixture::put16(file, 234, 85);

@@ -48,6 +48,7 @@ struct IppPrinterAnswer {
   std::string sides;
 };
 
+// Asks the printer at `uri` for its attributes with ipptool and reads its defaults from the report.
 inline IppPrinterAnswer ipp_answer(const std::string& uri) {
   const std::string out = testing_support::command_output("ipptool -tv " + uri + " get-printer-attributes.test");
   IppPrinterAnswer answer;

@@ -10,6 +10,7 @@
 
 namespace engine_testing {
 
+// The field of kind `kind` at height `y`: big-endian UCS-2, sizes 100, pitches 1000 and 500, web characters.
 inline formengine::CharField web_glyph_field(int32_t y, uint8_t kind) {
   formengine::CharField f{};
   f.fld_x = 7200;

@@ -37,18 +37,29 @@ FontRequest font_request(const CharAttrSet& attr, int32_t nominal_width, uint8_t
 }  // namespace formengine
 
 extern "C" {
+// Draws the run's characters from `first` for `count` in the current colour, single- or double-byte; 0 or -1.
 int32_t zqfwr_CharWrite(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run);
+// Measures the run's single-byte characters in their font: each width times 5, marked measured; 0 or -1.
 int32_t zqfwr_SetAnkCharInfo(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run);
+// Measures the run's double-byte characters plane by plane, each in its plane's font, widths times 5; 0 or -1.
 int32_t zqfwr_SetJpnCharInfo(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run);
+// Sets the run's box (pitch, width, height) of `char_class` from the set's size, size flags, scales and turn.
 void zqfwr_CalcCharBox(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run, const formengine::CharAttrSet* attr,
                        int32_t char_class);
+// Loads usp10.dll and binds its entries into the device; 0, or -1 with it unloaded again.
 int32_t zqfwr_uspload(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev);
+// Unloads usp10.dll and clears its entries in the device.
 void zqfwr_uspfree(WinDevtbl* dev);
+// Selects the single-byte measuring font and keeps its facts in the run's single-byte font block; 0 or -1.
 int32_t zqfwr_AnkCharInfo(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run);
+// Selects the double-byte measuring font: its facts into the run's block, or (`mode` 2) its descent only; 0 or -1.
 int32_t zqfwr_JpnCharInfo(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run, int32_t mode);
+// Draws single-byte `text` at the run's origin in its font, a fixed pitch by an advance array; 0 or -1.
 int32_t zqfwr_Ank(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run, const char* text, int32_t length);
+// Draws double-byte `text` in the plane's font (pitch, reduced advances or glyph forms), 4-byte codes apart; 0/-1.
 int32_t zqfwr_Jpn(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run, const char* text, int32_t length,
                   int32_t mode);
+// Draws 4-byte codes: the plane from the first, each code's last two bytes in that plane's font; 0 or -1.
 int32_t zqfwr_ExSjis(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run, const char* text, int32_t length);
 // 1 not applicable, 0 drawn, -1 failed.
 int32_t zqfwr_JisGlyphTextOut(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const char* text, int32_t length, int32_t x,

@@ -13,7 +13,9 @@ namespace formengine {
 // boxes, then each width class in its font (none for characters turned a
 // quarter); a class the field lacks takes the other's font facts.
 int32_t measure_field(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, ZqCharRun* run);
+// Measures a field into the device's run and puts its widths and font facts into `table`; 0 or -1.
 int32_t printer_char_info(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const PdfTextField& text, CharCtlTbl* table);
+// Draws the table's current run of a field, its boxes made again unless it is the field measured; 0 or -1.
 int32_t printer_char_write(ZqErrCtx* ctx, Ditbl* ditbl, WinDevtbl* dev, const PdfTextField& text,
                            CharCtlTbl* table);
 
