@@ -50,7 +50,7 @@ int32_t zqfcd_pflcnvbuff(Zelct* session, uint8_t to, const uint8_t* source, size
 // take it as it is.
 // The single-byte form: the bytes written to `out` ("_" when unconvertible).
 size_t zqfcd_ank(Zelct* session, uint8_t character, uint8_t* out);
-// The double-byte form: the bytes written to `out` (the two as given, or a mark, when unconvertible).
+// The double-byte form: the bytes written to `out` (the two as given, or a mark, if unconvertible).
 size_t zqfcd_jpn(Zelct* session, const uint8_t character[2], uint8_t* out);
 
 // DITBL option: EBCDIC text goes through the converters unchanged.

@@ -15,7 +15,7 @@ inline constexpr uint32_t kFormFileLimit = 64u << 20;
 
 enum FileClass : int32_t { kBinaryMedium = 1, kHighFirstByte = -1, kOtherFile = -2 };
 
-// A file's class by its head: binary medium (bytes 4 to 7: 0 0 0 1), first byte 0x80 to 0x8F, other.
+// A file's class by its head: binary medium (bytes 4 to 7: 0 0 0 1), first byte 0x80-0x8F, other.
 FileClass classify(const uint8_t* head, uint32_t length);
 
 // Searches one folder of the list with every suffix in order. `*cursor`

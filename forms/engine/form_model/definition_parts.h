@@ -72,12 +72,14 @@ bool figure_in_group(const DefinitionView& d, uint32_t record);
 // Fills a figure from its record: kind, coordinates, line, fill and corners.
 void fill_figure(PMedFigure* figure, const DefinitionView& d, uint32_t record, uint8_t level);
 // Free figures: counted, then filled into the access table.
+// How many usable figure records lie outside groups.
 uint16_t count_free_figures(const DefinitionView& d, const FigureList& list);
 // Fills the access table's figures from the usable records outside groups.
 void fill_free_figures(PMACSTBL* table, const DefinitionView& d, const FigureList& list);
 
 // Groups (header 160, length at 224): counted first, then built with their
 // index copies and figures after the items.
+// The group list's entries plus the level-2 groups; none when a list is bad or they pass 65,535.
 std::optional<uint16_t> count_groups(const DefinitionView& d);
 // A bodies form from formdefs (header 36 bits 3 and 5): the places in the
 // field list of the fields that the groups BODY02 to BODY99 list. Only
@@ -93,6 +95,7 @@ int64_t list_place(const DefinitionView& d, uint16_t entry, bool drawing);
 // Level-2 groups of a bodies form of layouts 3 and 4 (header 520, length
 // at 772): head, bodies and tail after the group list's groups, from
 // `first`; their listed items get the area code and body number.
+// How many level-2 groups the form has; none when their list is malformed or lies outside.
 std::optional<uint16_t> count_level2_groups(const DefinitionView& d);
 // Fills the level-2 groups from `first`: name, area, listed items and the area's figures.
 PartResult build_level2_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places, uint16_t first);
@@ -110,6 +113,7 @@ void count_groups_by_name(PMACSTBL* table, const DefinitionView& d);
 
 // Partitions (form kind bit 7, header 616), counted first; the groups the
 // list refers to get their partition.
+// How many partitions the list holds; none when it lies outside or passes the header's count.
 std::optional<uint16_t> count_partitions(const DefinitionView& d, uint8_t form_kind);
 // Fills the access table's partitions and gives each listed group its partition.
 PartResult build_partitions(PMACSTBL* table, const DefinitionView& d);
