@@ -27,7 +27,7 @@ bool all_zero_bytes(std::string_view data);
 
 // A character field's text (initial value for zero data): trimmed, postal or month-name laid out.
 PreparedValue character_value(const FieldDescription& field, ValueState& state);
-// A mixed field's text (from the table texts for a constant with a table), without trailing blanks.
+// A mixed field's text (a constant's table entry when it has table texts), postal laid out.
 PreparedValue mixed_value(const FieldDescription& field, ValueState& state);
 // A link field's text: the part before "@[link=" displayed, its target kept in the state.
 PreparedValue link_value(const FieldDescription& field, ValueState& state);

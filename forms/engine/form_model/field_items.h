@@ -34,7 +34,7 @@ struct ItemChoice {
 template <typename Visit>
 bool walk_field_list(const DefinitionView& d, Visit&& visit);
 
-// The field entry at `entry_offset`; none for a group or drawing entry, or with *bad set.
+// The field entry at `entry_offset`; none for a group or drawing entry (*bad set: one outside).
 std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t entry_offset, bool* bad);
 // The item table, kind and sub-kind an item type byte makes; table kItemTables for none.
 ItemChoice choose_item(uint8_t type);

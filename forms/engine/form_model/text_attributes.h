@@ -42,7 +42,7 @@ CharacterSize character_size(const AttributeRecord& record, uint32_t shift, uint
 // record is longer than 24 bytes carry a second attribute set in bytes 24 to
 // 35, laid out as bytes 12 to 23 of the first.
 bool has_second_set(uint8_t type, uint8_t record_length);
-// Fills a text tail's second size, pitch, colour bits, scales and font from the second set.
+// Fills a text tail's second size, pitch, attribute bytes, scales and font from the second set.
 void second_attribute_set(PMedTextTail& text, const AttributeRecord& record, uint8_t level);
 
 // Fills a text tail from the first set: edit word and characters, fill, colour, scales, font.

@@ -77,9 +77,9 @@ void release_group_nodes(Zelct* s);
 // with the group; after the group its rows' heights are added.
 // Before a group's fields: its members' runs not yet collected start at `origin`.
 void group_nodes_start(Zelct* s, int32_t origin);
-// Collects a member field's data; false when the group itself is not to write the field.
+// Collects a member field's data: true when GRPB prints it, false when the group writes it.
 bool collect_group_member(Zelct* s, const media::PMedItem* field);
-// After a group: its members and the open runs over it take the row's `used` height.
+// After a group: its members are collected; every open run then reaches `used` below `origin`.
 void group_nodes_end(Zelct* s, int32_t origin, int32_t used);
 
 // The horizontal ranges (x1, x2) of the current group's members that a

@@ -27,7 +27,7 @@ int32_t external_character_state(Zelct* session, bool* on);
 }  // namespace formengine
 
 extern "C" {
-// Fills the XML parameter block and opens the XML device: 0, or -1 when it gives no work area.
+// Fills the XML parameter block and opens the XML device: 0, or -1 (also for no work area).
 int32_t zqcxl000_open(ZqErrCtx* ctx, formengine::Zelct* session);
 // Checks the character codes, sets the per-record fields and reads through the XML device.
 int32_t zqcxl000_read(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec);
