@@ -38,17 +38,20 @@ bool decode_record(const uint8_t* at, size_t left, StreamRecord* record);
 // The writers of the two record forms a field's commands use: a value
 // record (ESC, code, 32-bit value, DEL) and a counted record (the same with
 // the length as value, then the data).
+// Appends a value record of `code` and `value`.
 void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value);
 inline constexpr size_t kValueRecordSize = 7;
 // The kValueRecordSize bytes of a value record at `record`, for a writer
 // without a vector.
 void encode_value_record(uint8_t* record, uint8_t code, int32_t value);
+// Appends a counted record: a value record of the length, then the data.
 void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length);
 // A fixed block record: ESC, code, the block of the code's size, DEL.
 void put_block_record(std::vector<uint8_t>& out, uint8_t code, const void* data);
 
 // The size of a fixed block of the code, 0 when the code has none.
 uint32_t fixed_block_size(uint8_t code);
+// True for the codes whose records are counted (a length, then data).
 bool counted_code(uint8_t code);
 
 }  // namespace formengine

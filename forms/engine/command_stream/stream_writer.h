@@ -35,6 +35,7 @@ inline constexpr int32_t kImageFileDrawKind = 86;
 // The built-in image of a button kind (1 to 4) and size class (0 small,
 // 1 medium, 2 large): a BMP file of 446, 1,214 or 2,702 bytes.
 const uint8_t* button_image(int kind, int size_class, uint32_t* length);
+// The size class of a resolution unit: 0 below 150, 1 below 480, else 2.
 int button_size_class(uint32_t unit);
 
 }  // namespace formengine
@@ -43,6 +44,7 @@ using formengine::Ditbl;
 using formengine::DeviceWork;
 
 extern "C" {
+// Carries out a device command stream record by record: 0, or -1 at an invalid or failed record.
 int32_t zqfwr000_write(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work, const void* buffer, uint32_t length);
 // Code 95: writes the button image of the kind once per session and size,
 // then draws it at the current position.

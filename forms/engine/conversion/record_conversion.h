@@ -92,7 +92,9 @@ struct CodeKinds {
 
 // The Unicode path's code set of UCS-2 in the session's byte order.
 uint8_t session_ucs2_code_set(uint8_t ucs2_little_endian);
+// True for the EBCDIC (YMK) code kinds.
 bool is_ebcdic_kind(uint8_t kind);
+// True for the EUC code kinds.
 bool is_euc_kind(uint8_t kind);
 
 // Fills the descriptors and the substitution characters for a session.

@@ -5,6 +5,7 @@
 
 namespace formengine {
 
+// Sets the session's descriptors from its code type and the system code, and its blank pairs.
 void setup_session_codes(Zelct* session);
 
 }  // namespace formengine

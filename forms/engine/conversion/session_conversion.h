@@ -29,8 +29,10 @@ int32_t zqfcd_callmedcnv(Zelct* session, const uint8_t* source, size_t length, u
 
 // System texts to the output code (on the SIA device to EBCDIC kana), and
 // to the application's code.
+// System texts to the output code (EBCDIC kana on the SIA device).
 int32_t zqfcd_syscnvbuff(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
                          size_t* produced);
+// System texts to the application's (record) code.
 int32_t zqfcd_systoaplcnvbuff(Zelct* session, const uint8_t* source, size_t length, uint8_t* target, size_t room,
                               size_t* produced);
 // Form texts to the record code.
@@ -46,7 +48,9 @@ int32_t zqfcd_pflcnvbuff(Zelct* session, uint8_t to, const uint8_t* source, size
 // with the device's converters (the PDF device's, or those the Windows
 // printer's code hooks choose); the XLSX book and the other stream devices
 // take it as it is.
+// The single-byte form: the bytes written to `out` ("_" when unconvertible).
 size_t zqfcd_ank(Zelct* session, uint8_t character, uint8_t* out);
+// The double-byte form: the bytes written to `out` (the two as given, or a mark, if unconvertible).
 size_t zqfcd_jpn(Zelct* session, const uint8_t character[2], uint8_t* out);
 
 // DITBL option: EBCDIC text goes through the converters unchanged.

@@ -17,7 +17,9 @@ struct CalendarDate {
   uint16_t era_year = 0;
 };
 
+// True for a Gregorian leap year.
 bool leap_year(int year);
+// The days of month 1 to 12 of the year; 0 for another month.
 int days_in_month(int year, int month);
 
 enum class DateData { kValid, kEmpty, kInvalid };

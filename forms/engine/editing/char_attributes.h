@@ -37,6 +37,7 @@ struct CharAttributes {
   bool derived_pitch = false;
 };
 
+// A field's class, sizes and pitches: the item's own, else the form's, else the printer's defaults.
 CharAttributes char_attributes(const CharAttributeSource& source);
 
 }  // namespace formengine

@@ -13,7 +13,9 @@
 namespace formengine {
 
 // "January" ... "December" and "Jan" ... "Dec" by month 1 to 12.
+// The English name of a month; empty outside 1 to 12.
 std::string_view month_name(int month);
+// The first three letters of the month's name.
 std::string_view month_abbreviation(int month);
 
 // Edits a date by its picture: false when the picture asks for the era

@@ -101,7 +101,9 @@ struct PreparedValue {
 PreparedValue prepare_value(const FieldDescription& field, ValueState& state);
 
 // The number a numbering field prints, and the end of a write.
+// The number of this write's numbering fields: the counter's next one at its first.
 uint32_t take_numbering(ValueState& state);
+// Ends a write: the next write's numbering fields take a new number.
 void end_of_write(ValueState& state);
 
 // The cell forms of the XLSX stream: the plain number of zoned data

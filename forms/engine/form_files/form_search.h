@@ -15,6 +15,7 @@ inline constexpr uint32_t kFormFileLimit = 64u << 20;
 
 enum FileClass : int32_t { kBinaryMedium = 1, kHighFirstByte = -1, kOtherFile = -2 };
 
+// A file's class by its head: binary medium (bytes 4 to 7: 0 0 0 1), first byte 0x80-0x8F, other.
 FileClass classify(const uint8_t* head, uint32_t length);
 
 // Searches one folder of the list with every suffix in order. `*cursor`
@@ -31,6 +32,7 @@ int32_t read_class(ExZqTbl* context, const char* path, media::MediumError* error
 // `local`, or false (error kind -6) when it cannot be fetched. The caller
 // deletes the copy with `drop_work_copy`.
 bool work_copy(ExZqTbl* context, const char* url, char* local, media::MediumError* error);
+// Deletes the work copy at `local` (nothing for an empty path).
 void drop_work_copy(ExZqTbl* context, const char* local);
 
 }  // namespace formengine::medium_list

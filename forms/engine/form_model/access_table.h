@@ -58,10 +58,12 @@ int32_t allocate_group_tables(PMedGroup* group, uint16_t index, uint16_t figures
 // are reached by index, so nothing refers into the old block. -1 when
 // memory is short.
 int32_t grow_table(PMACSTBL* table, int item_table);
+// Releases the tables in their order and zeroes their counts; the access
+// table stays.
+void release_tables(PMACSTBL* table);
 // Releases the tables in their order, then the formdefs hand-back (unless
 // `user_table`: the definition tables are the caller's), then the access
-// table itself.
-void release_tables(PMACSTBL* table);
+// table itself; null does nothing.
 void release_medium(PMACSTBL* table, bool user_table);
 
 // Orders index entries by their position key; equal keys keep their order.
@@ -69,9 +71,12 @@ void order_index(PMedIndex* entries, uint16_t count);
 
 // The constants' template, for a medium that no definition has changed yet.
 const PMedConst& constants_template();
+// The palette a medium starts with.
 const PaletteEntry* default_palette();
 
+// Record `index` of an item table; null past its count.
 PMedItem* item_at(PMACSTBL* table, int item_table, uint16_t index);
+// Drawing item `index`; null past the count.
 PMedItem* drawing_at(PMACSTBL* table, uint16_t index);
 // The item an index entry names.
 PMedItem* indexed_item(PMACSTBL* table, const PMedIndex& entry);

@@ -116,8 +116,11 @@ inline uint32_t position_key(const PMedItemHead& h) {
 
 // The parameters of field attributes and page attributes that only set
 // bits and values.
+// Sets a text field's fonts, edit words, characters, modes and linked-text bits.
 void more_text_attributes(PMACSTBL* table, PMedItem* item, const ParameterSet& values);
+// Sets an item's definition values, and the tail values of drawing, selector-8 and 16 items.
 void more_item_attributes(PMedItem* item, const ParameterSet& values);
+// Sets the constants' faces, texts, dashes, page values, bodies and code, and the list entries.
 void more_page_attributes(PMedConst* constants, const ParameterSet& values, const ImageCursor& items);
 
 // A drawing item's tail from its template, class code and the values of

@@ -25,6 +25,7 @@ struct ListPlaces {
 // kind -5).
 enum class PartResult { kDone, kOutside, kNoMemory, kRefused };
 
+// True when header byte 56 bit 5 puts the definition's positions in twips.
 inline bool twips_geometry(const DefinitionView& d) { return (d.h8(56) & 0x20) != 0; }
 
 // Drawing item list (header 168): 8-byte entries of a 6-byte name and a
@@ -38,7 +39,9 @@ struct DrawingEntry {
   uint8_t class_code;
   uint32_t ordinal;
 };
+// The list's entries that make drawing items; none when the list leads outside the definition.
 std::optional<std::vector<DrawingEntry>> drawing_entries(const DefinitionView& d);
+// Fills drawing item `record` and its index entry from a drawing list entry.
 void fill_drawing(PMACSTBL* table, const DefinitionView& d, const DrawingEntry& entry, uint16_t record,
                   PMedIndex* index);
 
@@ -59,24 +62,31 @@ void fill_drawing(PMACSTBL* table, const DefinitionView& d, const DrawingEntry& 
 struct FigureList {
   std::vector<uint32_t> records;  // where each record starts, in list order
 };
+// Where each figure record starts; none when one lies outside or has an unknown length.
 std::optional<FigureList> figure_list(const DefinitionView& d);
 // Whether the record becomes a figure at all (four coordinates, a type byte
 // below 80 of a known form).
 bool figure_entry_usable(const DefinitionView& d, uint32_t record);
+// True when a figure record belongs to a group (flags bit 2).
 bool figure_in_group(const DefinitionView& d, uint32_t record);
+// Fills a figure from its record: kind, coordinates, line, fill and corners.
 void fill_figure(PMedFigure* figure, const DefinitionView& d, uint32_t record, uint8_t level);
 // Free figures: counted, then filled into the access table.
+// How many usable figure records lie outside groups.
 uint16_t count_free_figures(const DefinitionView& d, const FigureList& list);
+// Fills the access table's figures from the usable records outside groups.
 void fill_free_figures(PMACSTBL* table, const DefinitionView& d, const FigureList& list);
 
 // Groups (header 160, length at 224): counted first, then built with their
 // index copies and figures after the items.
+// The group list's entries plus the level-2 groups; none when a list is bad or they pass 65,535.
 std::optional<uint16_t> count_groups(const DefinitionView& d);
 // A bodies form from formdefs (header 36 bits 3 and 5): the places in the
 // field list of the fields that the groups BODY02 to BODY99 list. Only
 // BODY01 carries the field definitions, so these make no items; literals
 // among them are kept, every body prints its own.
 std::vector<bool> later_body_fields(const DefinitionView& d);
+// Fills every group (level-2 ones too) with index copies and figures, then the form's field group.
 PartResult build_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places);
 // The place in the field list (or the drawing item list) of the entry a
 // group names: its distance from the list with indexed references, else
@@ -85,22 +95,27 @@ int64_t list_place(const DefinitionView& d, uint16_t entry, bool drawing);
 // Level-2 groups of a bodies form of layouts 3 and 4 (header 520, length
 // at 772): head, bodies and tail after the group list's groups, from
 // `first`; their listed items get the area code and body number.
+// How many level-2 groups the form has; none when their list is malformed or lies outside.
 std::optional<uint16_t> count_level2_groups(const DefinitionView& d);
+// Fills the level-2 groups from `first`: name, area, listed items and the area's figures.
 PartResult build_level2_groups(PMACSTBL* table, const DefinitionView& d, const ListPlaces& places, uint16_t first);
 // The figures of the group that holds the whole form's fields (constants
 // 240) of such a form take the area code and body number of the area each
 // lies in.
 void mark_field_group_figures(PMACSTBL* table, const DefinitionView& d);
 // The group kind a name gives in a report layout (RH 1 ... RF 7, any other
-// name 4); `body` receives nn of a "BODYnn" name, else 0.
+// name 4).
 uint16_t report_kind(const char* name8);
+// nn of a "BODYnn" name, else 0.
 int body_number(const char* name8);
 // The constants' group counts (272 to 279) of a medium from formdefs' tables.
 void count_groups_by_name(PMACSTBL* table, const DefinitionView& d);
 
 // Partitions (form kind bit 7, header 616), counted first; the groups the
 // list refers to get their partition.
+// How many partitions the list holds; none when it lies outside or passes the header's count.
 std::optional<uint16_t> count_partitions(const DefinitionView& d, uint8_t form_kind);
+// Fills the access table's partitions and gives each listed group its partition.
 PartResult build_partitions(PMACSTBL* table, const DefinitionView& d);
 
 // The record layout (levels 128 and up, header 208, size at 248) expanded

@@ -34,7 +34,9 @@ struct ItemChoice {
 template <typename Visit>
 bool walk_field_list(const DefinitionView& d, Visit&& visit);
 
+// The field entry at `entry_offset`; none for a group or drawing entry (*bad set: one outside).
 std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t entry_offset, bool* bad);
+// The item table, kind and sub-kind an item type byte makes; table kItemTables for none.
 ItemChoice choose_item(uint8_t type);
 
 // Fills one item record and its index entry from a field entry; -1 when the
@@ -76,6 +78,8 @@ inline void put_tail32(uint8_t* tail, size_t record_offset, int32_t value) {
 // become spaces) for record `record` of its table.
 void set_index_entry(PMedIndex* index, const uint8_t* name, uint16_t record, uint8_t item_class, uint8_t selector);
 
+// Visits the entries in list order, each with its place in the list; a
+// visit that gives false ends the walk with false.
 template <typename Visit>
 bool walk_field_list(const DefinitionView& d, Visit&& visit) {
   auto list = d.section(164);

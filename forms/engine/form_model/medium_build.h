@@ -15,9 +15,9 @@ PMACSTBL* build_file_medium(ExZqTbl* context, const char* path, const ReadCodes&
 // release it with `release_medium(table, true)`. Null with the error pair set.
 PMACSTBL* build_user_medium(const DefinitionView& definition, const ConversionSession& session, MediumError* error);
 
+struct ParseState;
 // The access table and the parse state of a load, or null with the error
 // pair set and nothing held.
-struct ParseState;
 PMACSTBL* start_medium(const ConversionSession& session, ParseState** state, MediumError* error);
 
 // Line arithmetic divides by the first line's height and by the length of

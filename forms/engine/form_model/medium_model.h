@@ -187,6 +187,7 @@ inline constexpr uint16_t kTextLinked = 0x1000;       // the field has a linked 
 // degrees) in bits 3 and 4 of attr124, the attribute record's byte 14 as
 // the loaders keep it.
 inline constexpr uint8_t kQuarterTurnBits = 0x18;
+// A text field's quarter turns (0 to 3) from bits 3 and 4 of its attr124.
 inline uint8_t quarter_turns(const PMedTextTail& text) {
   return static_cast<uint8_t>((text.attr124 & kQuarterTurnBits) >> 3);
 }
@@ -299,6 +300,7 @@ enum ItemTable : int {
 // Record stride of each item table and of the drawing items.
 size_t item_record_size(int table);
 inline constexpr size_t kDrawingRecordSize = sizeof(PMedItemHead) + kLargeTail;
+// The item table of a selector (1, 2, 4, 8, 16); selector 0's for any other.
 int table_of_selector(uint8_t selector);
 
 struct PMedPartition;

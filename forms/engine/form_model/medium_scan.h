@@ -28,13 +28,20 @@ PMedIndex* program_to_field(PMACSTBL* table, const char* program_name);
 int32_t search_name(void** result, PMACSTBL* table, const char* name, int32_t type);
 
 // The engine's own accessors.
+// The next figure outside groups; null at the end, the next call starting again.
 PMedFigure* PMedNextFreeFigure(PMACSTBL* table);
+// The first group, made the scope; null when there are none.
 PMedGroup* PMedFirstGroup(PMACSTBL* table);
+// Group `number`, its index copies and count: 0; -1 past the groups, or partitionless in a partitioned form.
 int32_t PMedGroupAt(PMedGroup** group, PMACSTBL* table, const PMedConst* constants, uint16_t number,
                     PMedIndex** index, uint16_t* count);
+// The item of the first field or drawing entry of the index at or after `start`; null if none.
 PMedItem* PMedNextItem(PMACSTBL* table, PMedIndex* index, uint16_t count, uint16_t start);
+// The program data name of a 6-byte item name; null when the medium has none for it.
 const char* PMedFindPrgName(PMACSTBL* table, const char* item_name);
+// As PMedFindPrgName, with the entry's code byte into *code (unless null).
 const char* PMedFindPrgNameCode(PMACSTBL* table, const char* item_name, uint8_t* code);
+// The code byte of the item's (or else the alternative's) name: 1 with no table or name, 0 unfound.
 uint8_t PMedPrgNameCode(PMACSTBL* table, const char* item_name, const char* alternative);
 
 // Clears the scope and the cursors, as finding a medium again does.

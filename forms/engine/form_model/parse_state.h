@@ -26,6 +26,7 @@ struct ParseState {
 // One block for the state and both buffers, zero-filled; null when memory
 // is short.
 ParseState* create_parse_state(uint16_t list_flags);
+// Ends a parse state and frees its one block; null does nothing.
 void release_parse_state(ParseState* state);
 
 }  // namespace formengine::media

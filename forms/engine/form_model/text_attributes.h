@@ -35,20 +35,25 @@ struct CharacterSize {
   bool proportional = false;
   int doubling = 0;
 };
+// The size and pitch of the attribute set that starts `shift` bytes on, as `level` reads it.
 CharacterSize character_size(const AttributeRecord& record, uint32_t shift, uint8_t level);
 
 // Mixed-text fields and their literals (type low bits 4, 11 to 13) whose
 // record is longer than 24 bytes carry a second attribute set in bytes 24 to
 // 35, laid out as bytes 12 to 23 of the first.
 bool has_second_set(uint8_t type, uint8_t record_length);
+// Fills a text tail's second size, pitch, attribute bytes, scales and font from the second set.
 void second_attribute_set(PMedTextTail& text, const AttributeRecord& record, uint8_t level);
 
+// Fills a text tail from the first set: edit word and characters, fill, colour, scales, font.
 void first_attribute_set(PMedTextTail& text, const AttributeRecord& record, uint8_t type, uint8_t level,
                          const ConversionSession& session);
+// Sets a literal's overflow mode and value from the overflow bit its level reads (byte 29 or 11).
 void literal_overflow(PMedTextTail& text, const AttributeRecord& record, uint8_t level);
 // Records of exactly 32 bytes with bit 12 of word 8: the text mode, its
 // text and the second colour word.
 void text_mode(PMedTextTail& text, const AttributeRecord& record, bool ucs2);
+// Applies record byte 3 (scaling, bit 3, linked text) to a text tail after both sets.
 void after_second_set(PMedTextTail& text, const AttributeRecord& record);
 // The group-break membership, frame and emphasis code of a field's data
 // record (header 332) of 48 bytes (16-bit words at 36 to 46): word 36 bit 15 a member, bit 14

@@ -55,6 +55,7 @@ FORMDEFS_API int32_t fcsopenfile(const char* name, int32_t mode, int32_t* handle
 FORMDEFS_API int32_t fcsread(int32_t handle, void* buffer, uint32_t count, int32_t* system_error);
 // The new position from the start, or -1; method 0 start, 1 current, 2 end.
 FORMDEFS_API int32_t fcslseek(int32_t handle, int32_t distance, int32_t method, int32_t* system_error);
+// Closes a handle of fcsopenfile and forgets it: 0, or -1 (system error stored).
 FORMDEFS_API int32_t fcsclose(int32_t handle, int32_t* system_error);
 // The size of an open file as the URL access base library reports it (a
 // local file's size, a URL's Content-Length), or -1 when no size is known.
@@ -88,14 +89,21 @@ FORMDEFS_API int32_t fckgetdirfile(const char* name, char* folder, char* file, u
 // invalid source, mode or selector, or a result longer than the capacity;
 // -2 unusable substitution; -3 library not usable; -4 out of memory.
 #define FORMDEFS_CONVERTER(name)                                                                             \
+  /* One string converter between two code sets, as described above. */                                      \
   FORMDEFS_API int32_t name(const uint8_t* source, uint32_t length, uint8_t* target, uint32_t capacity,     \
                             uint32_t* produced, uint16_t selector, uint8_t mode, const char* single_substitute, \
                             const char* double_substitute, uint8_t method, MiconvContext* context)
+// YMK text to Shift JIS.
 FORMDEFS_CONVERTER(ebymktosjis);
+// Shift JIS text to YMK.
 FORMDEFS_CONVERTER(sjistoebymk);
+// YMK text to EUC.
 FORMDEFS_CONVERTER(ebymktoeuc);
+// EUC text to YMK.
 FORMDEFS_CONVERTER(euctoebymk);
+// Shift JIS text to EUC.
 FORMDEFS_CONVERTER(sjistoeuc);
+// EUC text to Shift JIS.
 FORMDEFS_CONVERTER(euctosjis);
 #undef FORMDEFS_CONVERTER
 // YMK to UCS-2 through the library only (big-endian, or little-endian when
@@ -134,6 +142,7 @@ FORMDEFS_API int32_t miconv_open(void** handle, uint8_t** settings, int32_t type
 FORMDEFS_API int32_t miconv_load(MiconvContext* context, uint8_t method);
 // Kind 0 the library of the install folder, 1 "formiconv" by name: 0 or -1.
 FORMDEFS_API int32_t miconv_loadlib(MiconvContext* context, int32_t kind);
+// Frees the loaded conversion library and clears its five entries; 0.
 FORMDEFS_API int32_t miconv_unloadlib(MiconvContext* context);
 // The install folder of the sibling converter product into the library
 // path: its length, 0 when the settings store has none.

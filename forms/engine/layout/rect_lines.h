@@ -15,6 +15,7 @@ struct RectLines {
   uint32_t lines;
 };
 
+// The text area of a rectangle field at the table's origin, inside the field's margins.
 RectLines rect_geometry(const Ditbl* ditbl, const CharField& field, const CharCtlTbl& table);
 // Lays the text out line by line from its first character (the measuring
 // pass): the characters placed; *used the lines used. An undecided

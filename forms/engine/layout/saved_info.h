@@ -49,6 +49,7 @@ enum SaveInfoMode { kSaveInfo = 0, kRestoreInfo = 1 };
 // or restores it from there. "09" 0x3090 when there is no save area: it
 // cannot be made, or nothing was saved to restore.
 int32_t zqccm400_SaveInfo(ZqErrCtx* ctx, Zelct* session, SaveInfoMode mode);
+// Frees the session's save area.
 void saved_info_free(Ditbl* ditbl);
 
 }  // namespace formengine

@@ -16,6 +16,7 @@ namespace formengine {
 // least max(size, 256) bytes, reused while large enough; null after its
 // error ("09" 0x00B2 for another field, "21" 0x40B1 without memory).
 uint8_t* zqfchr511_GetGlyphInfoAddr(ZqErrCtx* ctx, Ditbl* ditbl, uint8_t web_gaiji, uint32_t size);
+// Frees the glyph information buffer.
 void free_glyph_info(Ditbl* ditbl);
 
 // The metrics of a web external character field: both width classes take

@@ -5,12 +5,14 @@
 
 namespace formengine {
 
+// Takes `entry` out of the list from `head` to `tail`, its links cleared.
 inline void unlink_from(MedtEntry*& head, MedtEntry*& tail, MedtEntry* entry) {
   (entry->previous != nullptr ? entry->previous->next : head) = entry->next;
   (entry->next != nullptr ? entry->next->previous : tail) = entry->previous;
   entry->previous = entry->next = nullptr;
 }
 
+// Adds `entry` at the end of the list from `head` to `tail`.
 inline void append_to(MedtEntry*& head, MedtEntry*& tail, MedtEntry* entry) {
   entry->previous = tail;
   entry->next = nullptr;
@@ -18,6 +20,7 @@ inline void append_to(MedtEntry*& head, MedtEntry*& tail, MedtEntry* entry) {
   tail = entry;
 }
 
+// Adds `entry` at the front of the list from `head` to `tail`.
 inline void push_front(MedtEntry*& head, MedtEntry*& tail, MedtEntry* entry) {
   entry->previous = nullptr;
   entry->next = head;

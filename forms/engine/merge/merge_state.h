@@ -95,15 +95,20 @@ void Zqcmt_GetPaperSize(int32_t landscape, int32_t size_code, int32_t* length, i
 int32_t zqdmt101_mtptnchk(ZqErrCtx* ctx, formengine::MergeState* state, const formengine::MergeForm* form);
 // The work block for the cell count and the cells of the layout.
 int32_t zqdmt110_mtsetmrg(ZqErrCtx* ctx, formengine::MergeState* state, const formengine::MergeForm* form);
+// Cells by paper: two (side by side or one above the other) or four on the sheet; 0.
 int32_t zqdmt_MrgPaperArea(formengine::MergeState* state);
+// Cells by the form's area, in the form's grid of columns and rows; 0.
 int32_t zqdmt_MrgFormArea(formengine::MergeState* state, const formengine::MergeForm* form);
+// One cell of the scaled page's printable size (the form's paper, a fixed or a chosen sheet); 0.
 int32_t zqdmt_MrgScale(formengine::MergeState* state, const formengine::MergeForm* form);
+// One cell of the printable size of the form's layout kind's paper; 0.
 int32_t zqdmt_MrgLayout(formengine::MergeState* state, const formengine::MergeForm* form);
 // The next recorded page's file: created new in the job's folder, only for
 // its owner; null when it cannot be made.
 const char* zqdmt_NextPageFile(ZqErrCtx* ctx, formengine::MergeState* state);
 // Plays the recorded pages into their cells on the drawing context.
 int32_t zqdmt220_mtwrt(ZqErrCtx* ctx, formengine::MergeState* state, void* dc);
+// Plays the recorded page of `cell` into its cell, fitted by the merge flags: 0, or -1 ("09").
 int32_t zqdmt221_mtprtwrt(ZqErrCtx* ctx, formengine::MergeState* state, void* dc, uint16_t cell);
 // The merged write of the sheet on the printer device when it is full (or
 // `force` is not 0, or the job's end set `sheet_end`); the page files are

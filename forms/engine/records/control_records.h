@@ -119,4 +119,5 @@ void control_apply_page_settings(Zelct* s);
 
 }  // namespace formengine
 
+// Runs the control write ("CT") of the record's control word: 0, or -1 with the error set.
 extern "C" int32_t zqcwr011_ctwt(ZqErrCtx* ctx, formengine::Zelct* s, forms::ZelpCtlRec* ctlrec);

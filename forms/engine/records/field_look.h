@@ -25,6 +25,7 @@ struct ClassLook {
   bool italic = false;
   uint8_t underline = kUnderlineNone;
 };
+// Bold and italic from the style and emphasis bytes, the underline kind when it is kept.
 ClassLook class_look(uint8_t style, uint8_t emphasis, bool keep_underline);
 
 // Sets the look's bold, italic and underline kinds of both width classes

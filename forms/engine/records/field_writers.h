@@ -57,10 +57,16 @@ int32_t writer_failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const c
 }  // namespace formengine
 
 extern "C" {
+// Writes the current field's identification data: 0, or -1.
 int32_t zqcwr250_idwrt(ZqErrCtx* ctx, formengine::Zelct* s);
+// Writes the postal code as a command of a device that draws postal codes itself.
 int32_t zqcwr251_zip(ZqErrCtx* ctx, formengine::Zelct* s);
+// Writes the bar code of a bar code field (kind 10): 0, or -1.
 int32_t zqcwr252_bcwrt(ZqErrCtx* ctx, formengine::Zelct* s);
+// Writes the protection amount with its check digits: 0, or -1.
 int32_t zqcwr253_prtct(ZqErrCtx* ctx, formengine::Zelct* s);
+// Writes an area bar code field (kind 14): a linear, 2D or postal symbol.
 int32_t zqcwr254_arbcd(ZqErrCtx* ctx, formengine::Zelct* s);
+// Writes the postal code as characters in the boxes printed on the form.
 int32_t zqcwr255_zip(ZqErrCtx* ctx, formengine::Zelct* s);
 }

@@ -45,6 +45,7 @@ struct FigureTarget {
   uint8_t prt_class;
   const media::PMedConst* form;
 };
+// The session's device type, printer class and current form.
 FigureTarget figure_target(const Zelct* s);
 
 // The line attributes of a figure on the target.
@@ -67,7 +68,9 @@ int32_t device_y(uint8_t device_type, int32_t y);
 void emphasis_records(const char code[2], const int32_t area[4], std::vector<uint8_t>* out);
 // The shade colour of the code's first character and the shading level of
 // its second; -1 when the character gives none.
+// The shade colour of a code's first character ('0', '1' to '9', letters).
 int32_t emphasis_colour(char c);
+// The shading level of a code's second character ('A' 247 down to 'Q'); -1 for another.
 int32_t emphasis_level(char c);
 
 }  // namespace formengine

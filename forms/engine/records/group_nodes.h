@@ -75,8 +75,11 @@ void release_group_nodes(Zelct* s);
 // with this row take its origin; a member field's data is collected (in a
 // run's first row) and the field is left to GRPB unless it is written
 // with the group; after the group its rows' heights are added.
+// Before a group's fields: its members' runs not yet collected start at `origin`.
 void group_nodes_start(Zelct* s, int32_t origin);
+// Collects a member field's data: true when GRPB prints it, false when the group writes it.
 bool collect_group_member(Zelct* s, const media::PMedItem* field);
+// After a group: its members are collected; every open run then reaches `used` below `origin`.
 void group_nodes_end(Zelct* s, int32_t origin, int32_t used);
 
 // The horizontal ranges (x1, x2) of the current group's members that a
@@ -88,8 +91,10 @@ std::vector<std::pair<int32_t, int32_t>> member_cuts(const Zelct* s, int32_t y);
 extern "C" {
 // GRPS, GRPB, one member's break (also for the forced group break), and the
 // frame lines of a member.
+// Prints a collected member's value at its place and marks it printed; the rows' position stays.
 int32_t zqcwr333_grpsbreakSub(ZqErrCtx* ctx, formengine::Zelct* s, formengine::GroupNode* node,
                               formengine::GroupMemberNode* member);
+// Draws the group's straight lines on a member's frame line across the member's span.
 int32_t zqcwr160_breakksn(ZqErrCtx* ctx, formengine::Zelct* s);
 // The forced group break: every collected member of every node is printed
 // (before the form changes or the page ends, so that no collected value is

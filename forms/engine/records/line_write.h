@@ -28,4 +28,5 @@ bool line_bytes(const uint8_t* data, uint32_t record_length, const uint8_t** byt
 
 }  // namespace formengine
 
+// Writes one print line given as device stream bytes, with the record's carriage control: 0 or -1.
 extern "C" int32_t zqcdt103_lndotwrt(ZqErrCtx* ctx, formengine::Zelct* s, forms::ZelpCtlRec* ctlrec, void* data);

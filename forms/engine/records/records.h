@@ -67,7 +67,9 @@ void enter_partition(Zelct* s);
 // end of a page goes back to the partition the page's partitions were
 // reached from and on to its page-skip alternative, where the next page
 // begins.
+// A block skip: on to the block-skip alternative; false when there is none.
 bool next_block_partition(Zelct* s);
+// At a page's end: back to the page's partition and on to its page-skip alternative.
 void next_page_partition(Zelct* s);
 
 // The access table of the current form (null without one, or when the

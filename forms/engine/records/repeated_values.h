@@ -24,6 +24,7 @@ struct RepeatCell {
 
 // Makes the table for a form of `columns` by `lines`; -1 when it cannot.
 int32_t prepare_repeated_values(RecordState& r, int32_t columns, int32_t lines);
+// Frees the table of repeated values and clears its size.
 void release_repeated_values(RecordState& r);
 // Records the field's data at (column, line) and tells whether it repeats
 // the line above. `block_start`: the first line of a repeat block.

@@ -51,6 +51,8 @@ void xlsx_grid_free(Ditbl* ditbl);
 }  // namespace formengine
 
 extern "C" {
+// Decides the page's sheet grid before its first record on XLSX output: 0 or -1.
 int32_t zqccm440_xlsCellDef(ZqErrCtx* ctx, formengine::Zelct* session);
+// Makes the sheet grid from the form's fields: 0 made, 1 none for this form, -1 out of memory.
 int32_t zqccm441_xlsCellAutoMake(ZqErrCtx* ctx, formengine::Zelct* session);
 }

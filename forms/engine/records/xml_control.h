@@ -27,10 +27,16 @@ int32_t external_character_state(Zelct* session, bool* on);
 }  // namespace formengine
 
 extern "C" {
+// Fills the XML parameter block and opens the XML device: 0, or -1 (also for no work area).
 int32_t zqcxl000_open(ZqErrCtx* ctx, formengine::Zelct* session);
+// Checks the character codes, sets the per-record fields and reads through the XML device.
 int32_t zqcxl000_read(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec);
+// Checks the character codes, sets the per-record fields and writes through the XML device.
 int32_t zqcxl000_write(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec);
+// XMEM: the caller's memory area (address and length, both nonzero) kept for the XML device.
 int32_t zqcxl314_setmem(ZqErrCtx* ctx, formengine::Zelct* session);
+// XINF: the XML device's information written into the 540-byte data record.
 int32_t zqcxl315_getinf(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec);
+// XFIL: the output file name from the data record, unless the device has fixed its file.
 int32_t zqcxl316_setxfile(ZqErrCtx* ctx, formengine::Zelct* session);
 }

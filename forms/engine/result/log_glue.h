@@ -39,6 +39,7 @@ void bind_observation_log(LogTbl* log, ExZqTbl* module, uint8_t setting);
 }  // namespace formengine
 
 extern "C" {
+// A new log table (printjournal's), with *error cleared; null and the error when memory is short.
 LogTbl* ZqLogEnt_LibraryOpen(uint32_t* error);
 // Unloads the observation library when the table holds one, then closes
 // the table.

@@ -18,6 +18,7 @@ inline void require(bool holds, int line = __builtin_LINE()) {
   std::abort();
 }
 
+// Runs every scan and search over a medium; aborts when one leaves the medium's records.
 inline void walk_medium(PMACSTBL* medium) {
   for (uint16_t kind : {0x8001, 0x8002, 0x8003}) {
     for (uint32_t n = 0; get_field(medium, kind) != nullptr; ++n) require(n <= medium->index_count + medium->figure_count);

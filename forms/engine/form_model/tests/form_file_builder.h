@@ -55,6 +55,7 @@ struct FileMember {
   uint8_t frame_style = 0, frame_width = 0, frame_offset = 0;
   std::string emphasis{};
 };
+// The 48-byte data record `m` describes.
 inline std::vector<uint8_t> member_data(const FileMember& m) {
   std::vector<uint8_t> r(48, 0);
   r[0] = 48;

@@ -32,10 +32,13 @@ inline TypeNames type_names(int32_t type, int32_t selector) {
   return names;
 }
 
+// True for the types whose source is YMK text.
 inline bool is_ymk_source(int32_t type) {
   return type == 4 || type == 6 || type == 10 || type == 13 || type == 15;
 }
+// True for the types whose source is EUC text.
 inline bool is_euc_source(int32_t type) { return type == 1 || type == 2 || type == 8 || type == 11; }
+// True for the types whose target is YMK text.
 inline bool is_ymk_target(int32_t type) { return type == 2 || type == 5; }
 // Types whose names hold the YMK name the selector chooses: a handle
 // opened with another selector converts with the other YMK table, so it is
@@ -45,6 +48,7 @@ inline bool names_ymk(int32_t type) { return is_ymk_target(type) || is_ymk_sourc
 inline bool is_reopened(int32_t type) { return type >= 18 && type <= 21; }
 // Types delivering UCS-2 little-endian from the library's big-endian result.
 inline bool is_swapped(int32_t type) { return type >= 11 && type <= 13; }
+// True for the types whose target is EUC text.
 inline bool is_euc_target(int32_t type) { return type == 3 || type == 4 || type == 14 || type == 15; }
 
 }  // namespace formdefs

@@ -12,7 +12,9 @@ namespace formdefs {
 
 // Both return false on a text that is not of the source form, or when the
 // result does not fit the writer.
+// Writes compact EUC text in the single-shift form.
 bool compact_to_single_shift(const uint8_t* source, uint32_t length, uint8_t mode, TextWriter& out);
+// Writes single-shift EUC text in the compact form.
 bool single_shift_to_compact(const uint8_t* source, uint32_t length, uint8_t mode, TextWriter& out);
 
 }  // namespace formdefs

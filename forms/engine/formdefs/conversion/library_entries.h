@@ -14,10 +14,15 @@ using Iconv = size_t (*)(void* handle, const char** in, size_t* in_left, char** 
 using IconvError = int (*)(void* handle);
 using IconvClose = int (*)(void* handle);
 
+// The library's open entry (to and from code-set names) as a callable.
 inline IconvOpen open_entry(const MiconvContext* c) { return reinterpret_cast<IconvOpen>(c->iconv_open_entry); }
+// The library's entry that applies a 160-byte settings block to a handle.
 inline IconvExt ext_entry(const MiconvContext* c) { return reinterpret_cast<IconvExt>(c->iconv_ext_entry); }
+// The library's conversion entry, used as iconv is.
 inline Iconv iconv_entry(const MiconvContext* c) { return reinterpret_cast<Iconv>(c->iconv_entry); }
+// The library's entry giving a handle's last error number.
 inline IconvError error_entry(const MiconvContext* c) { return reinterpret_cast<IconvError>(c->iconv_error_entry); }
+// The library's entry that closes a handle.
 inline IconvClose close_entry(const MiconvContext* c) { return reinterpret_cast<IconvClose>(c->iconv_close_entry); }
 
 // The library's error numbers.

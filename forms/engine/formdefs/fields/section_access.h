@@ -18,16 +18,19 @@ inline uint8_t input_native(const ConvSettings* settings) {
   return settings->direction == kWriteDirection && settings->keep_big_endian == 0 ? 1 : 0;
 }
 
+// The 16-bit number at `at`: the machine's order when `native` is 1, else swapped.
 inline uint16_t load16(const uint8_t* at, uint8_t native) {
   uint16_t value;
   fcget16(at, &value, native);
   return value;
 }
+// The 32-bit number at `at`: the machine's order when `native` is 1, else swapped.
 inline uint32_t load32(const uint8_t* at, uint8_t native) {
   uint32_t value;
   fcget32(at, &value, native);
   return value;
 }
+// Stores `value` at `at`: the machine's order when `native` is 1, else swapped.
 inline void store16(uint8_t* at, uint16_t value, uint8_t native) { fcget16(&value, at, native); }
 
 // A section's bytes; every read is checked against its length.
@@ -66,17 +69,22 @@ inline bool unit_mode(const FormDefContext* context) { return (header_byte(conte
 // Header byte 33 bit 6: section directory variant A.
 inline int variant_bit(const FormDefContext* context) { return (header_byte(context, kHeaderDirectoryFlags) >> 6) & 1; }
 
+// True for a class 0 definition whose version byte names the PMD layout.
 inline bool pmd_file(const ConvSettings* settings) {
   return settings->definition_class == 0 && fccIsPmdFile(settings->version) == 1;
 }
+// The code kind of the conversion's source.
 inline uint8_t source_kind(const ConvSettings* settings) { return settings->code_pair >> 4; }
+// The code kind of the conversion's target.
 inline uint8_t target_kind(const ConvSettings* settings) { return settings->code_pair & 0x0F; }
+// True when the target code kind is UCS-2 (kind 5 or 6).
 inline bool ucs2_target(const ConvSettings* settings) { return target_kind(settings) == 5 || target_kind(settings) == 6; }
 
 // The blank a target code kind pads with (the first byte of a UCS-2 blank
 // in the target's order comes from `ucs2_blank`).
 inline uint8_t single_blank(uint8_t target) { return target <= 2 ? 0x40 : 0x20; }
 
+// Records `code` in the error block and returns it (-903 unless given).
 inline int32_t refuse(FormDefError* error, int32_t code = kUnconvertible) {
   record_error(error, code);
   return code;
@@ -84,8 +92,11 @@ inline int32_t refuse(FormDefError* error, int32_t code = kUnconvertible) {
 
 // Output appended at the walk's position, each step checked against the
 // room left: -253 or -353 when it would not fit, nothing written past it.
+// True when `count` more bytes fit the output.
 inline bool has_room(const WalkOutput* output, uint32_t count) { return count <= output->capacity - output->produced; }
+// Where the next output byte goes.
 inline uint8_t* output_at(WalkOutput* output) { return output->data + output->produced; }
+// Appends `count` bytes; 0, or the overflow code when they do not fit.
 inline int32_t append(WalkOutput* output, const uint8_t* bytes, uint32_t count, const ConvSettings* settings,
                       FormDefError* error) {
   if (!has_room(output, count)) return refuse(error, overflow_code(settings));
@@ -93,6 +104,7 @@ inline int32_t append(WalkOutput* output, const uint8_t* bytes, uint32_t count, 
   output->produced += count;
   return 0;
 }
+// Appends `count` bytes of `value`; 0, or the overflow code when they do not fit.
 inline int32_t append_fill(WalkOutput* output, uint8_t value, uint32_t count, const ConvSettings* settings,
                            FormDefError* error) {
   if (!has_room(output, count)) return refuse(error, overflow_code(settings));

@@ -98,6 +98,7 @@ void record_error(FormDefError* error, int32_t code);
 // The message hook that answers a recorded code when the error block is not
 // quiet (its reply byte); none answers 0. Returns the hook it replaces.
 using MessageHook = uint8_t (*)(int32_t code, uint32_t owner);
+// Installs `hook` (null: none) for every later recorded code.
 MessageHook set_message_hook(MessageHook hook);
 // How many memory blocks the context holds (a default when it does not say).
 uint16_t block_capacity(const FormDefContext* context);

@@ -26,12 +26,13 @@ int32_t fcsuffixsearch(FormDefRequest* request, FormDefError* error, uint8_t** b
 // recorded.
 int32_t fcpreopen(const char* name, FormDefError* error);
 
+// The parts of fcreadpart.
+inline constexpr int32_t kHeaderPart = 1;
+inline constexpr int32_t kSectionsPart = 2;
 // Reads part 1 (the header into input entry 0, its values into the
 // request) or part 2 (every section with a length into its input entry),
 // opening the file when nothing is open; after part 2 the file is closed
 // when `close_after` is 1. 0 or a negative code (recorded).
-inline constexpr int32_t kHeaderPart = 1;
-inline constexpr int32_t kSectionsPart = 2;
 int32_t fcreadpart(FormDefRequest* request, FormDefContext* tables, FormDefError* error, int32_t part,
                    uint8_t close_after);
 

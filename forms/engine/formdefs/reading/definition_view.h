@@ -12,11 +12,13 @@
 
 namespace formdefs {
 
+// The 16-bit number at `at` in the machine's order, read unaligned.
 inline uint16_t native16(const uint8_t* at) {
   uint16_t value;
   std::memcpy(&value, at, 2);
   return value;
 }
+// The 32-bit number at `at` in the machine's order, read unaligned.
 inline uint32_t native32(const uint8_t* at) {
   uint32_t value;
   std::memcpy(&value, at, 4);

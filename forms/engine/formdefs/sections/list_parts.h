@@ -8,6 +8,7 @@
 
 namespace formdefs {
 
+// True when four 0xFF bytes, a list's end mark, lie at `at`.
 inline bool list_end(const uint8_t* input, uint32_t length, uint32_t at) {
   return length - at >= 4 && input[at] == 0xFF && input[at + 1] == 0xFF && input[at + 2] == 0xFF &&
          input[at + 3] == 0xFF;

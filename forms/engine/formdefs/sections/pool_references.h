@@ -57,6 +57,7 @@ struct OutputSection {
     return data != nullptr && offset <= length && width <= length - offset ? data + offset : nullptr;
   }
 };
+// The output section `j` of the context; empty when it holds none.
 inline OutputSection output_section(FormDefContext* context, int j) {
   const SectionEntry& entry = context->entries[kOutputEntryBase + j];
   return {entry.data, entry.data == nullptr ? 0u : entry.length};

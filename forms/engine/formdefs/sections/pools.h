@@ -41,15 +41,24 @@ struct PoolWork {
 // length, 0x20 an entry of section 15 was cut, 0x40 a text of section 30,
 // 0x80 the text of section 31), or a negative code.
 #define FORMDEFS_POOL_STEP(name)                                                                          \
+  /* One collector or converter of a pool, as described above. */                                         \
   int32_t name(const uint8_t* input, uint32_t length, WalkOutput* output, ConvSettings* settings,          \
                FormDefContext* context, FormDefError* error, PoolWork* work)
+// Gathers the item list's references to texts of section 11.
 FORMDEFS_POOL_STEP(fccollecttexts);
+// Converts each text of section 11 once and rewrites its references.
 FORMDEFS_POOL_STEP(fcconvtexts);
+// Gathers the references of section 14's attributes into section 15.
 FORMDEFS_POOL_STEP(fccollectpool15);
+// Converts each element of section 15 once (cut to its width when longer).
 FORMDEFS_POOL_STEP(fcconvpool15);
+// Gathers the references of section 18's value records into section 19.
 FORMDEFS_POOL_STEP(fccollectpool19);
+// Converts each element of section 19 once and rewrites its references.
 FORMDEFS_POOL_STEP(fcconvpool19);
+// Gathers the references into section 30: its head's, attributes', section 16's.
 FORMDEFS_POOL_STEP(fccollectpool30);
+// Converts each text of section 30 once (cut at 255 bytes when longer).
 FORMDEFS_POOL_STEP(fcconvpool30);
 #undef FORMDEFS_POOL_STEP
 

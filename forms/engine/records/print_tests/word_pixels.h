@@ -66,6 +66,7 @@ struct WordPixels {
   int red = -1, blue = -1, dark = -1;
   double density = 0, longest_row = 0;
 };
+// The values of `word` in kWordPixels' output lines; -1s when it is not there.
 inline WordPixels word_pixels(const std::string& lines, const std::string& word) {
   WordPixels p;
   std::istringstream in(lines);

@@ -10,6 +10,7 @@
 
 namespace print_testing {
 
+// Fills the write names of the control record, each padded with blanks, and the data length.
 inline void set_write_names(forms::ZelpCtlRec& ctl, const char* access, const char* record, const char* form,
                             const char* word, uint32_t length) {
   auto put = [&](size_t at, const char* text, size_t width) {

@@ -12,6 +12,7 @@
 
 namespace engine_testing {
 
+// The bytes in upper-case hexadecimal, two digits each.
 inline std::string hex(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string text;

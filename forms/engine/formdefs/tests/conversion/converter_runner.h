@@ -28,6 +28,7 @@ inline std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
   return out << " ]";
 }
 
+// Runs a converter on `source`: its result and the bytes produced; -99 if it wrote past capacity.
 inline Outcome run(Converter converter, const std::string& source, uint16_t selector, uint8_t mode, uint8_t method,
                    MiconvContext& context, uint32_t capacity = 64, const char* single_substitute = "?",
                    const char* double_substitute = "\x81\x48") {

@@ -11,6 +11,7 @@
 
 namespace formdefs::testing {
 
+// `text` converted by glibc iconv between two code sets (failures reported to the test).
 inline std::vector<uint8_t> iconv_bytes(const char* to, const char* from, const std::vector<uint8_t>& text) {
   iconv_t cd = iconv_open(to, from);
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));

@@ -40,6 +40,7 @@ struct Definition {
   }
 };
 
+// The bytes of a file of the fixture folder; empty when it cannot be read.
 inline std::vector<uint8_t> read_fixture(const std::string& name) {
   std::ifstream in(std::string(FORMDEFS_FIXTURES) + "/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -55,6 +56,7 @@ struct FixtureImage {
   std::vector<uint32_t> lengths;  // 72 when the header is accepted
 };
 
+// The lines of images.txt: each image's name, requested kind, code and sizes.
 inline std::vector<FixtureImage> fixture_images() {
   std::ifstream in(std::string(FORMDEFS_FIXTURES) + "/images.txt");
   std::vector<FixtureImage> images;
@@ -71,11 +73,14 @@ inline std::vector<FixtureImage> fixture_images() {
   return images;
 }
 
+// Writes `value` big-endian into the four bytes at `at`.
 inline void put_be32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
+// The big-endian 32-bit number at `p`.
 inline uint32_t be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+// The big-endian 16-bit number at `p`.
 inline uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
 }  // namespace formdefs::testing

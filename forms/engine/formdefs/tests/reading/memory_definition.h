@@ -33,10 +33,12 @@ struct MemoryDefinition {
 };
 
 // Little builders of section bytes.
+// Appends `value` as two little-endian bytes.
 inline void add16(std::vector<uint8_t>& to, uint16_t value) {
   to.push_back(static_cast<uint8_t>(value));
   to.push_back(static_cast<uint8_t>(value >> 8));
 }
+// Appends `text` padded to `width` (blanks; zeros for an empty text).
 inline void add_text(std::vector<uint8_t>& to, const std::string& text, size_t width) {
   std::string padded = text;
   padded.resize(width, text.empty() ? '\0' : ' ');

@@ -21,23 +21,28 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr uint8_t kGuard = 0xA5;
 
 // Big-endian (file) and little-endian (memory) int16 bytes.
+// The values as big-endian 16-bit bytes, in order.
 inline Bytes be(std::initializer_list<uint16_t> values) {
   Bytes out;
   for (uint16_t v : values) out.insert(out.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
   return out;
 }
+// The values as little-endian 16-bit bytes, in order.
 inline Bytes le(std::initializer_list<uint16_t> values) {
   Bytes out;
   for (uint16_t v : values) out.insert(out.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)});
   return out;
 }
+// The parts joined end to end.
 inline Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
+// The little-endian 16-bit number at `p`.
 inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
+// The bytes of a string.
 inline Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 struct SectionRun {

@@ -14,11 +14,13 @@ namespace formdefs::testing {
 
 using Bytes = std::vector<uint8_t>;
 
+// The bytes of the file at `path`; empty when it cannot be read.
 inline Bytes file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Writes `bytes` as the whole file at `path`.
 inline void put_file(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
