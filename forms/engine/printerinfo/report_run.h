@@ -78,7 +78,7 @@ void pinf_write(ReportRun* run, const char* bytes, size_t length);
 void pinf_write_format(ReportRun* run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Writes a section's header line "[section]".
 void pinf_write_header(ReportRun* run, const char* section);
-// Ends a section with two empty lines.
+// Ends a section with two CR LF line ends.
 void pinf_write_section_end(ReportRun* run);
 // The keyword in a field of 21 characters and the value in double quotes.
 void pinf_write_quoted(ReportRun* run, const char* keyword, const char* value);
