@@ -98,6 +98,7 @@ struct PointerSlot {
   size_t native;
 };
 
+// Copies the stored bytes into the native record (to_native) or back, the pointer slots zeroed on the side written.
 inline void copy_around_slots(uint8_t* stored, size_t stored_size, uint8_t* native, const PointerSlot* slots,
                               size_t count, bool to_native) {
   size_t from = 0;
@@ -133,19 +134,23 @@ constexpr size_t native_offset(const PointerSlot (&slots)[N], size_t stored) {
     if (stored >= slot.stored + 4) native = slot.native + sizeof(void*) + (stored - slot.stored - 4);
   return native;
 }
+// The native address in a control record of the field at a stored offset.
 inline uint8_t* control_field(ZelpCtlRec& record, size_t stored) {
   return reinterpret_cast<uint8_t*>(&record) + native_offset(kControlSlots, stored);
 }
+// The native address in an open block of the field at a stored offset.
 inline uint8_t* open_field(ZelpOpenBlk& block, size_t stored) {
   return reinterpret_cast<uint8_t*>(&block) + native_offset(kOpenSlots, stored);
 }
 inline constexpr PointerSlot kPageSlots[] = {{28, offsetof(ZelpPageBlk, form_data)}};
 
 #define FORMS_STORED_RECORD(Type, record_size, slots)                                                          \
+  /* Fills the native record from its stored bytes; its pointers become null. */                        \
   inline void from_stored(const uint8_t* stored, Type& record) {                                        \
     copy_around_slots(const_cast<uint8_t*>(stored), record_size, reinterpret_cast<uint8_t*>(&record), slots,   \
                       std::size(slots), true);                                                          \
   }                                                                                                     \
+  /* Writes the native record in its stored form; its pointer slots become 0. */                        \
   inline void to_stored(const Type& record, uint8_t* stored) {                                          \
     copy_around_slots(stored, record_size, const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(&record)), slots, \
                       std::size(slots), false);                                                         \

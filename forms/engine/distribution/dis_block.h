@@ -53,6 +53,7 @@ enum class HandleCheck { kBlock, kNullHandle, kNotBlock, kBusy };
 // Looks the handle up among the live blocks and marks the block busy for
 // the call; `leave_block` ends the call.
 HandleCheck enter_block(intptr_t handle, ZQDisCtl** block);
+// Ends the call on the block: clears its busy mark.
 void leave_block(ZQDisCtl* block);
 // Whether the handle is a live block, without entering it.
 bool is_live_block(intptr_t handle);
@@ -65,6 +66,7 @@ bool ensure_buffers(ZQDisCtl* block, uint32_t length);
 uint32_t record_length(forms::ZelpCtlRec& control);
 // The destination index of an open block (stored offset 36).
 void set_destination_index(forms::ZelpOpenBlk& open, int32_t index);
+// The destination index the open block holds (stored offset 36).
 int32_t destination_index(forms::ZelpOpenBlk& open);
 
 }  // namespace distribution

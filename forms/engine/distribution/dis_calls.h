@@ -36,7 +36,9 @@ using OpenCall = intptr_t (*)(const OpenTarget& target, forms::ZelpOpenBlk* open
 
 inline constexpr int32_t kPageEnd = 99;
 
+// Whether the control record's two status bytes are status.
 bool has_status(forms::ZelpCtlRec& control, const char (&status)[3]);
+// Writes status into the control record's two status bytes.
 void set_status(forms::ZelpCtlRec& control, const char (&status)[3]);
 
 // Opens every target in order with working copies of the caller's open

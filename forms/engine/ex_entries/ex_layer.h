@@ -8,6 +8,7 @@ namespace formengine {
 
 inline constexpr uint8_t kEngineKind = 3;
 
+// The engine's way of calling, cancelling, closing and naming the window of one session.
 const distribution::Layer& engine_layer();
 
 }  // namespace formengine

@@ -88,12 +88,13 @@ struct PdfBarSymbol {
 uint32_t pdf_bar_type(uint8_t kind, bool qr_as_pdf417);
 // Error correction level of a QR Code kind's percentage (head byte 20).
 int32_t pdf_qr_level(uint8_t kind, uint8_t percent);
-// The symbol's box from the field's top left (x0, y0) and size (w, h),
-// after the query's lower left `q1` and upper right `q2` corners (ignored
-// without a query).
+// A symbol's box on the page: the two corners the library draws it between.
 struct PdfBarBox {
   Meta2PdfPosition p1, p2;
 };
+// The symbol's box from the field's top left (x0, y0) and size (w, h),
+// after the query's lower left `q1` and upper right `q2` corners (ignored
+// without a query).
 PdfBarBox pdf_bar_box(uint32_t type, uint8_t direction, uint32_t flags, double x0, double y0, double w, double h,
                       const Meta2PdfPosition& q1, const Meta2PdfPosition& q2);
 // Whether the symbol's size is asked before it is drawn.
@@ -114,12 +115,14 @@ int32_t zqpdf076_BcdModeChg(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, cons
 // The bar code's area on the page from the device's position and the command's size.
 int32_t zqpdf074_BcdArea(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const PdfBarSymbol& symbol, PdfBarBox* box);
 
-// A failed bar code library call: the status by the value (-4 "18", -3
-// "21", -2 "47" where the call has it, else "9M") with the call's details.
+// The entry of a bar code library call and the details of its failures.
 struct PdfBarDetails {
   PdfEntry entry;
   uint32_t io, memory, data, other;   // data 0: -2 counts as other
 };
+// A failed bar code library call: the status by the value (-4 "18", -3
+// "21", -2 "47" where the call has it, else "9M") with the call's details;
+// always -1.
 int32_t pdf_bar_failure(ZqErrCtx* ctx, const PdfBarDetails& details, int32_t result, const char* routine);
 // A bar code failure of the device itself.
 int32_t pdf_bar_status(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* callee, uint32_t value = 0);

@@ -26,7 +26,9 @@ inline constexpr uint8_t kSjisSubstitute[2] = {0x81, 0x51};
 inline constexpr uint8_t kEucSubstitute[2] = {0xA1, 0xB2};
 inline constexpr uint8_t kSingleSubstitute = 0x5F;   // "_"
 
+// Converts the request's double-byte character between code kinds; the substitute when it cannot.
 void zqpdf_jpn(Ditbl* ditbl, PdfDevtbl* device, PdfConversion* request);
+// Converts the request's single-byte character between code kinds; "_" when it cannot.
 void zqpdf_ank(Ditbl* ditbl, PdfDevtbl* device, PdfConversion* request);
 
 }  // namespace formengine

@@ -7,7 +7,9 @@
 
 namespace formengine {
 
+// Loads the iconv library and opens the session's handles (not for code kinds 1 and 16); 0 or -1.
 int32_t zqpdf_OpenCode(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
+// Loads and binds the host-code library for host code kinds 3 to 6 (else switches it off); 0 or -1.
 int32_t zqpdf_LoadAsp(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
 // The handles of the session's code kind.
 int32_t zqpdf_IconvOpen(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);

@@ -151,8 +151,7 @@ int32_t pdf_call_failure(ZqErrCtx* ctx, int32_t result, uint32_t detail, const c
                          const char* routine, PdfEntry entry);
 
 // Runs a library call between the device's lock and unlock routines.
-template <typename Call>
-auto pdf_locked(PdfDevtbl* device, Call call) {
+template <typename Call> auto pdf_locked(PdfDevtbl* device, Call call) {
   device->lock();
   auto result = call();
   device->unlock();

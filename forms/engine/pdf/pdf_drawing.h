@@ -60,10 +60,8 @@ Meta2PdfFillAttr zqpdf_fillattr(const Ditbl* ditbl, uint8_t pattern, uint8_t den
 // The colour of an index of the session's colour table in 0..1 parts;
 // black past the table's 176 entries.
 void pdf_palette_colour(const Ditbl* ditbl, uint8_t index, double colour[3]);
-// A failed library call of a drawing routine, `failure.missing` when the
-// entry is not bound ("9H" with `missing_detail`), else the status of
-// `result` with `detail`; the call traces of the routine that called the
-// entry and of the drawing routine above it. Always -1.
+// The library entry a drawing routine calls, the names of both routines
+// and the details of its failures.
 struct PdfDrawingCall {
   PdfEntry entry;
   const char* routine;      // "zqpdf_func_rect", ...
@@ -71,6 +69,10 @@ struct PdfDrawingCall {
   uint32_t missing_detail;
   uint32_t detail;
 };
+// A failed library call of a drawing routine, `missing` when the entry is
+// not bound ("9H" with `missing_detail`), else the status of `result` with
+// `detail`; the call traces of the routine that called the entry and of
+// the drawing routine above it. Always -1.
 int32_t pdf_drawing_failure(ZqErrCtx* ctx, const PdfDrawingCall& call, bool missing, int32_t result);
 // The dash lengths (points) of a line kind before the cap correction:
 // their count.
@@ -87,8 +89,11 @@ int pdf_rounded_path(Meta2PdfArcToCurve arc, const PdfBoxRequest& box, double pa
 Meta2PdfPosition pdf_point(const PdfDevtbl* device, int32_t x, int32_t y);
 
 extern "C" {
+// Draws one ruled line between the request's two points in its line style; 0 or -1.
 int32_t zqpdf_ksn(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const PdfLineRequest* line);
+// Draws a box's border (its sides, rounded when allowed) or else its fill; 0 or -1.
 int32_t zqpdf_box(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const PdfBoxRequest* box);
+// Makes a link annotation over the area, when the library can; 0 (also when it cannot) or -1.
 int32_t zqpdf_linktext(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const char* link, const PdfLinkArea* area);
 }
 

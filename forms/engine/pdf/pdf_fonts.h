@@ -7,6 +7,7 @@
 
 namespace formengine {
 
+// Asks the library for its faces in four styles, fills the font table and chooses the roles; 0 or -1.
 int32_t zqpdf_InitFontTbl(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device);
 // Frees the font table and its side table.
 void zqpdf_ReleaseFonts(PdfDevtbl* device);

@@ -37,7 +37,9 @@ struct PdfImageArea {
 // ("TIF" 6, "BMP" 10, "JPG" 12, "EMF" 13, "WMF" 14), else -1.
 int32_t pdf_image_kind_of(const char* extension);
 
+// Makes the device's media work area unless it has one; 0, or -1 with "21" when memory is short.
 int32_t zqpdf_vdstr(ZqErrCtx* ctx, PdfDevtbl* device);
+// Releases the media of the device's stream and frees its media work area.
 void zqpdf_vdend(PdfDevtbl* device);
 // The media block with the library's image type of `kind` (by the file's
 // extension for kImageByExtension), or null when the library cannot draw

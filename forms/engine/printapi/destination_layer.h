@@ -8,6 +8,7 @@ namespace printapi {
 
 inline constexpr uint8_t kEngineKind = 3;
 
+// How one destination is called: the engine's Ex entries for kind 3, else the router's, with the kind.
 const distribution::Layer& destination_layer();
 
 }  // namespace printapi

@@ -29,6 +29,7 @@ static_assert(sizeof(PinfFileBuffer) + kClosingLineFeeds <= kFileBufferSlack);
 // other error, a size the block cannot hold, a short read).
 PinfFileBuffer* pinf_load_file(void* reserved, const char* name, const char* folders, const char* suffix,
                                int32_t search_flag, char* found, int32_t* out_code, ExZqTbl* context);
+// Frees a loaded file's block; null is ignored.
 void pinf_free_file(PinfFileBuffer* buffer);
 // The out-code of a file error word by its class: 11 disk full, 10 memory
 // or resources, 20 the rest.
@@ -41,7 +42,9 @@ bool pinf_found_by_url(ExZqTbl* context, const char* found);
 // Lists and INCLUDE: 0, or -1 with the out-code (10 memory; an include also
 // 21, 11 or 20 from its load). A list past 32,767 entries drops the value.
 int32_t pinf_list_append(PrintInfTbl* table, const char* value, int32_t* out_code, PinfListId list);
+// Lists an INCLUDE name, then loads that file and parses it into the table.
 int32_t pinf_include_file(PrintInfTbl* table, const char* name, int32_t* out_code);
+// Frees every list of the table and empties them.
 void pinf_free_lists(PrintInfTbl* table);
 // The list a keyword index collects into, or -1.
 int32_t pinf_list_of_keyword(int32_t index);
@@ -49,6 +52,7 @@ int32_t pinf_list_of_keyword(int32_t index);
 // UNICODEN (wide false) and UNICODEW lines; 0, 10 (memory: the parse
 // stops), 50 or 52 (the width tables refused the font).
 int32_t pinf_unicode_line(PrintInfTbl* table, bool wide, std::string_view rest);
+// Frees the table's character width tables and forgets them.
 void pinf_free_width_tables(PrintInfTbl* table);
 
 // Points the table's URL settings at its text values, takes the caller's

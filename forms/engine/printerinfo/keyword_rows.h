@@ -35,12 +35,14 @@ inline constexpr uint8_t kNoneEmpties = 4;    // the value "NONE" sets an empty 
 inline constexpr uint8_t kAbsentAllowed = 8;  // a null value restores "not given"
 inline constexpr uint8_t kRefuseLonger = 16;  // kText: a longer value is refused, not cut
 
+// The row of a keyword index (below the keyword count; not checked).
 const KeywordRow& keyword_row(int index);
 // The second name of index 113.
 inline constexpr const char* kReductionAlias = "REDUCTION";
 
 // Byte offset and size of a keyword's text slot in PrintInfTbl::texts.
 int32_t text_slot_offset(int index);
+// The bytes of a keyword's text slot, its terminator included.
 int32_t text_slot_size(int index);
 
 }  // namespace printerinfo

@@ -35,12 +35,14 @@ struct CapsDriver {
   int32_t (*edition)();
   int32_t (*unicode)(uint32_t* error);
 };
+// The driver of the running platform: its device capability queries, edition and Unicode test.
 const CapsDriver& pinf_platform_caps_driver();
 
 // 0, or -1 when memory runs out (the list as it was) or, for editions 7
 // and 8, the driver gives more codes than it counted (the list freed).
 int32_t pinf_query_printer_caps(const char* printer, PrinterCapsList* list, uint32_t* error, void* reserved,
                                 ExZqTbl* context, const CapsDriver& driver = pinf_platform_caps_driver());
+// Frees the list's block and empties the list; a list with no block is left as it is.
 void pinf_free_printer_caps(PrinterCapsList* list);
 
 }  // namespace printerinfo

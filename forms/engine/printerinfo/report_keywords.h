@@ -17,6 +17,7 @@ struct ReportKeyword {
   bool by_default;   // listed without the all-keys flag
 };
 
+// The keywords of the report in the order they are written.
 std::span<const ReportKeyword> pinf_report_keywords();
 
 // The MAPINFO entries in the order they are written, with the slot kind
@@ -27,6 +28,7 @@ struct ReportMapInfo {
   bool by_default;
 };
 
+// The 34 MAPINFO entries of the report.
 std::span<const ReportMapInfo> pinf_report_map_infos();
 
 }  // namespace printerinfo

@@ -60,6 +60,7 @@ struct ReportRun {
 
 // A new run on the table (null when memory is short), freed with pinf_free_run.
 ReportRun* pinf_new_run(PrintInfTbl* table, bool save_mode, int32_t number, bool all_keys, bool skip_empty);
+// Frees the run's printer capability list and the run's block.
 void pinf_free_run(ReportRun* run);
 
 // Creates the output file from the requested name (null or empty: a
@@ -75,7 +76,9 @@ void pinf_record_error(ReportRun* run, int32_t code);
 void pinf_write(ReportRun* run, const char* bytes, size_t length);
 // Formats into the line buffer, then writes it.
 void pinf_write_format(ReportRun* run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Writes a section's header line "[section]".
 void pinf_write_header(ReportRun* run, const char* section);
+// Ends a section with two CR LF line ends.
 void pinf_write_section_end(ReportRun* run);
 // The keyword in a field of 21 characters and the value in double quotes.
 void pinf_write_quoted(ReportRun* run, const char* keyword, const char* value);
@@ -96,9 +99,13 @@ std::string pinf_mask_passwords(std::string_view text);
 
 // The sections of the check report and the keyword section of both runs.
 void pinf_write_profile(ReportRun* run);
+// The PRINTERINFO section: the file found and the name asked for; the run keeps the found name.
 void pinf_write_printer_info(ReportRun* run);
+// The DATAFILE section: the information file, then each include's marker line and content.
 void pinf_write_data_files(ReportRun* run);
+// The PRINTER section: the printers, the default one, and the chosen printer's capabilities.
 void pinf_write_printers(ReportRun* run);
+// The DESCRIPTION section: each keyword the run lists, with its value.
 void pinf_write_keywords(ReportRun* run);
 
 }  // namespace printerinfo

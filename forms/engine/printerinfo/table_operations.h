@@ -26,17 +26,24 @@ inline constexpr int32_t kOutNoKeyword = 50;
 inline constexpr int32_t kOutBadValue = 51;
 inline constexpr int32_t kOutNoAnswer = 52;
 
+// The index of a keyword name (REDUCTION and FONT000 to FONT255 too, nnn kept in the table); -1, out-code 50.
 int32_t pinf_keyword_index(PrintInfTbl* table, const char* name, int32_t* out_code);
+// Checks a value by its keyword's kind and stores it; 0 (also for no keyword), or -1, out-code 51, when refused.
 int32_t pinf_set_value(PrintInfTbl* table, int32_t index, const char* value, int32_t* out_code);
+// 0 when the pointer is a printer information table (its eye-catcher), else -1 with out-code 30.
 int32_t pinf_check_table(const PrintInfTbl* table, int32_t* out_code);
+// Sets every coded keyword to its default code, and the fixed defaults that have no keyword.
 void pinf_set_default_codes(PrintInfTbl* table);
+// Puts every keyword's default text into its text slot, cut to the slot.
 void pinf_set_default_texts(PrintInfTbl* table);
 
 // A new table with its defaults, or null when memory is short; freed with
 // pinf_free_table (the block only) or pinf_release_table (everything the
 // table owns: width tables, lists, the block, then its module context).
 PrintInfTbl* pinf_new_table(ExZqTbl* context = nullptr);
+// Clears the table's eye-catcher and frees its block only; null is ignored.
 void pinf_free_table(PrintInfTbl* table);
+// Frees the width tables, lists and block of the table, then closes its module context.
 void pinf_release_table(PrintInfTbl* table);
 
 // After a value was stored: the URL settings bytes that follow VUXCASHE!!!
@@ -52,10 +59,12 @@ void pinf_put_text(PrintInfTbl* table, int32_t index, std::string_view value);
 bool pinf_refused_longer(PrintInfTbl* table, int32_t index, std::string_view value);
 // The code of a text in a "TEXT:code,TEXT:code" list, and the text of a code.
 std::optional<int32_t> pinf_choice_code(const char* accepted, std::string_view value);
+// The text that a "TEXT:code" list gives a code, or none when no entry has it.
 std::optional<std::string_view> pinf_choice_text(const char* accepted, int32_t code);
 
 // A keyword's text value slot.
 char* pinf_text(PrintInfTbl* table, int32_t index);
+// The same slot of a table that is only read.
 const char* pinf_text(const PrintInfTbl* table, int32_t index);
 
 }  // namespace printerinfo

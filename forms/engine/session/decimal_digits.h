@@ -6,6 +6,7 @@
 
 namespace formengine {
 
+// Whether each of the first length bytes of text is a digit 0 to 9.
 inline bool all_digits(const char* text, size_t length) {
   for (size_t i = 0; i < length; ++i)
     if (text[i] < '0' || text[i] > '9') return false;

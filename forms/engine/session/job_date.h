@@ -23,4 +23,5 @@ std::string job_date_setting(const char* value);
 
 }  // namespace formengine
 
+// Fills date with the local date, its era year and the time to the millisecond; -1 when unreadable.
 extern "C" int32_t Zqcdv_GetJobDate(formengine::JobDate* date);

@@ -54,6 +54,7 @@ inline constexpr int kXmldelleadspace = 222;  // "N" (coded 1): leading spaces o
 inline constexpr int kUniqdate = 228;     // "Y": the job date is the fixed date of @ZEV_JOBDATE
 inline constexpr int kAlltimelog = 232;   // the observation setting: level, bit 4 API timing
 
+// The coded value the table holds for the keyword at one of the fixed indexes above.
 inline int32_t code(const PrintInfTbl* table, int index) { return table->codes[index]; }
 
 // A keyword's text value, cut to fit `size` bytes with its terminator.

@@ -26,7 +26,10 @@ bool place_bar_code(const BarReadRequest& read, uint8_t kind, uint8_t* field, ui
 }  // namespace formengine
 
 extern "C" {
+// Refuses a read on a form laid out in groups ("85") or a device that cannot read ("80"); 0 or -1.
 int32_t zqcrd001_rdchk(ZqErrCtx* ctx, formengine::Zelct* session);
+// Reads the identification the device reports into the current field of the caller's record; 0 or -1.
 int32_t zqcrd010_idctl(ZqErrCtx* ctx, formengine::Zelct* session);
+// Moves to the current field's line, has the device scan its bar code and puts it in the record; 0 or -1.
 int32_t zqcrd020_bcctl(ZqErrCtx* ctx, formengine::Zelct* session);
 }

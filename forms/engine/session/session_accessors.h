@@ -9,8 +9,11 @@
 
 extern "C" {
 formengine::Ditbl* Zqccm_GetDitbl(formengine::Zelct* session);
+// The work area of the session's open device.
 void* Zqccm_GetDevWork(formengine::Zelct* session);
+// The session's platform module context.
 ExZqTbl* Zqccm_GetModCtx(formengine::Zelct* session);
+// The session's current error context.
 ZqErrCtx* Zqccm_GetErrCtx(formengine::Zelct* session);
 // The form kind byte of the current form; 255 without a form.
 uint8_t Zqccm_GetFormFlags(formengine::Zelct* session);
@@ -23,8 +26,11 @@ void Zqccm_NulToChar(char* target, const char* source, uint32_t length, char fil
 uint8_t Zqccm_GetOutCodeSet(formengine::Zelct* session);
 // The byte-order code of the output: 6 for PDF and XLSX output, else the platform's.
 int32_t Zqccm_GetOutByteOrder(formengine::Zelct* session);
-// Engine code kind to the platform conversion's code set, and back.
+// The platform conversion's code set of an engine code kind; the system
+// code's for a kind it does not know.
 uint8_t Zqccm_ConvCodeToId(uint8_t code_kind);
+// The engine code kind of a platform conversion code set; 0 for a set it
+// does not know.
 uint8_t Zqccm_ConvIdToCode(uint8_t code_set);
 // Kinds 1 and 2 kept, every other 0.
 uint8_t Zqccm_NarrowCodeKind(uint8_t code_kind);

@@ -10,15 +10,24 @@
 
 #define FORMENGINE_API extern "C" __attribute__((visibility("default")))
 
+// Opens one destination's session (pp 1: the PP form, signature checked); the session's address or -1.
 FORMENGINE_API intptr_t ZelpOpenLib(forms::ZelpOpenBlk* openblk, forms::ZelpCtlRec* ctlrec, const char* file,
                                     void* table, const char* origfile, int32_t pp);
+// Reads a field of the named input record from the device (identification, bar code or XML); 0 or -1.
 FORMENGINE_API int32_t ZelpReadLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* data);
+// Writes one record of the caller's data; 0, 99 when the write reached the page end, or -1.
 FORMENGINE_API int32_t ZelpWriteLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* data);
+// Takes a page control request: its page settings and form, ending the page when asked; 0 or -1.
 FORMENGINE_API int32_t ZelpPgctlLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* request);
+// Replaces the session's overlay names with the request's (16 at most); 0 or -1.
 FORMENGINE_API int32_t ZelpChgovlLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* request);
+// Writes one line of the caller's line data; 0, 99 when it reached the page end, or -1.
 FORMENGINE_API int32_t ZelpLWriteLib(intptr_t session, forms::ZelpCtlRec* ctlrec, void* line);
+// Makes window the owner window of the session's device; 0, or -1 with nothing reported.
 FORMENGINE_API int32_t ZelpHwndLib(intptr_t session, void* window);
+// Marks the session and its device cancelled: later writes fail with "92"; 0 or -1.
 FORMENGINE_API int32_t ZelpCancelLib(intptr_t session, forms::ZelpCtlRec* ctlrec);
+// Finishes the output, frees the session and its table entry, closes its logs; the handle is void after.
 FORMENGINE_API int32_t ZelpCloseLib(intptr_t session, forms::ZelpCtlRec* ctlrec);
 
 // Opens the printer information of a session: kind 1 the table argument is

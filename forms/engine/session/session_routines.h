@@ -19,9 +19,14 @@ void store_position(forms::ZelpCtlRec* ctlrec, const Zelct* session, bool page_p
 }  // namespace formengine
 
 extern "C" {
+// Changes to the control record's form and reads its named input record's field from the device; 0 or -1.
 int32_t zqcrd000_read(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec, void* data);
+// Writes the caller's record by the control record's write kind, then stores the position; 0 or -1.
 int32_t zqcwr000_write(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec, void* data);
+// Keeps a page control request's settings and changes or clears the form, skipping the page; 0 or -1.
 int32_t zqclb001_pgwrt(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec, const uint8_t* request);
+// Stores the request's overlay names (16 at most) after ending a page with output on it; 0 or -1.
 int32_t zqclb002_ovchg(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec, const uint8_t* request);
+// Hands one line of data to line write sequencing (refused for XLSX output); 0 or -1.
 int32_t zqclb003_lnwrt(ZqErrCtx* ctx, formengine::Zelct* session, forms::ZelpCtlRec* ctlrec, void* line);
 }

@@ -12,7 +12,9 @@ namespace formengine {
 // The data code type of the open block as the session keeps it: 0 to 7 and
 // 16 (UCS-2, where the device or the system can print it), else 255.
 uint8_t checked_code_type(uint8_t type, uint8_t device_type, uint32_t options);
+// Whether the device type prints UCS-2 data itself: PDF, XML, type 18 or XLSX output.
 bool unicode_device(uint8_t device_type);
+// Sets colours 0 to 15 of the colour table to their fixed red, green and blue.
 void fill_basic_colours(uint8_t* colour_table);
 // Colours 32 and up from a user colour list: 4-byte entries (a nonzero
 // flag, red, green, blue) ended by a zero flag; the first 144 count.

@@ -34,6 +34,7 @@ struct RouterState {
   AgentEntries web;
 };
 
+// The library's one routing state: the two switches and the bound entries of both agents.
 RouterState& router_state();
 // Whether "LM_ID" is "1" now (a value of 128 characters or more does not count).
 bool lm_id_set();

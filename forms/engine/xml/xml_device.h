@@ -64,10 +64,15 @@ using formengine::Devxml;
 extern "C" {
 // Sets the output description to the XML device's row (device type 16).
 void zqxml_devset(formengine::Ditbl* ditbl);
+// Makes the XML work area and loads and binds the XML library; the work area, or null with the status.
 Devxml* zqxml_open(ZqErrCtx* ctx, formengine::Ditbl* ditbl);
+// Reads the parameter block's record through the XML library, started on first use; 0 or -1.
 int32_t zqxml_read(ZqErrCtx* ctx, formengine::Ditbl* ditbl, Devxml* dev);
+// Writes the parameter block's record through the XML library, started on first use; 0 or -1.
 int32_t zqxml_write(ZqErrCtx* ctx, formengine::Ditbl* ditbl, Devxml* dev);
+// Copies the library's name, text and value into the places the parameter block names; 0 or -1.
 int32_t zqxml_getinf(ZqErrCtx* ctx, formengine::Ditbl* ditbl, Devxml* dev);
+// Ends the library's session, unloads it and frees the work area; 0, or -1 when the end failed.
 int32_t zqxml_close(ZqErrCtx* ctx, formengine::Ditbl* ditbl, Devxml* dev);
 // Binds the library's entries from a loaded module: 0, or -1 with the
 // status set (the module stays loaded; the caller unloads it).

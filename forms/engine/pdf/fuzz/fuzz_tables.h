@@ -8,6 +8,7 @@
 
 namespace formengine::fuzzing {
 
+// A lock or unlock routine that does nothing.
 inline void no_lock() {}
 
 struct DeviceTables {

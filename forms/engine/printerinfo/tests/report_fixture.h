@@ -16,8 +16,10 @@
 
 namespace printerinfo_testing {
 
+// The whole content of the file at path.
 inline std::string file_text(const std::string& path) { return testing_support::read_file(path); }
 
+// The permission bits of the file at path (of a link itself), or 0 when it is missing.
 inline uint32_t mode_of(const std::string& path) {
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) return 0;
