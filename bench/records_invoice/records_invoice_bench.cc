@@ -30,7 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using media_testing::FormFileBuilder;
+using form_model_testing::FormFileBuilder;
 
 struct Record {
   std::string name;

@@ -5,10 +5,10 @@
 
 #include "forms/engine/form_model/medium_scan.h"
 
-using formengine::media::PMACSTBL;
-using formengine::media::PMedConst;
-using formengine::media::PMedGroup;
-using formengine::media::PMedIndex;
+using formengine::form_model::PMACSTBL;
+using formengine::form_model::PMedConst;
+using formengine::form_model::PMedGroup;
+using formengine::form_model::PMedIndex;
 
 FORMENGINE_API PMACSTBL* PMedChange(Medt* medt, const char* name) {
   if (medt == nullptr || name == nullptr) return nullptr;
@@ -34,17 +34,17 @@ FORMENGINE_API PMACSTBL* PMedChange(Medt* medt, const char* name) {
 FORMENGINE_API PMedConst* PMedGetConst(PMACSTBL* table) { return table != nullptr ? table->constants : nullptr; }
 
 FORMENGINE_API void* PMedGetFld(PMACSTBL* table, uint16_t mode) {
-  return table != nullptr ? formengine::media::get_field(table, mode) : nullptr;
+  return table != nullptr ? formengine::form_model::get_field(table, mode) : nullptr;
 }
 
 FORMENGINE_API PMedGroup* PMedGetGroup(PMACSTBL* table, uint16_t kind) {
-  return table != nullptr ? formengine::media::get_group(table, kind) : nullptr;
+  return table != nullptr ? formengine::form_model::get_group(table, kind) : nullptr;
 }
 
 FORMENGINE_API PMedIndex* PMedPrg2FldName(PMACSTBL* table, const char* program_name) {
-  return table != nullptr ? formengine::media::program_to_field(table, program_name) : nullptr;
+  return table != nullptr ? formengine::form_model::program_to_field(table, program_name) : nullptr;
 }
 
 FORMENGINE_API int32_t PMedSchName(void** result, PMACSTBL* table, const char* name, int32_t type) {
-  return table != nullptr ? formengine::media::search_name(result, table, name, type) : -1;
+  return table != nullptr ? formengine::form_model::search_name(result, table, name, type) : -1;
 }

@@ -15,8 +15,8 @@
 namespace formengine {
 namespace {
 
-using media::MediumError;
-using media::PMACSTBL;
+using form_model::MediumError;
+using form_model::PMACSTBL;
 
 // The loader's own bytes of a node: whether it is the current node.
 bool is_current(const MedtEntry* e) { return e->loader_data[0] != 0; }
@@ -25,10 +25,10 @@ void clear_current(Medt* medt) {
 }
 
 void release(void* medium) {
-  if (medium != nullptr) media::release_medium(static_cast<PMACSTBL*>(medium), false);
+  if (medium != nullptr) form_model::release_medium(static_cast<PMACSTBL*>(medium), false);
 }
 void release_entry(MedtEntry* e) {
-  if (e->medium != nullptr) media::release_medium(static_cast<PMACSTBL*>(e->medium), e->state == kMediumRegistered);
+  if (e->medium != nullptr) form_model::release_medium(static_cast<PMACSTBL*>(e->medium), e->state == kMediumRegistered);
 }
 
 MedtEntry* find(Medt* medt, const char* name) {
@@ -59,8 +59,8 @@ bool evict_one(Medt* medt) {
   return false;
 }
 
-media::ConversionSession conversion_of(const Medt* medt) {
-  media::ConversionSession s;
+form_model::ConversionSession conversion_of(const Medt* medt) {
+  form_model::ConversionSession s;
   s.code_kind = medt->code_info[0];
   s.little_endian = medt->session == nullptr || medt->session->ucs2_little_endian != 0;
   s.context = medt->session != nullptr ? medt->session->module : nullptr;
@@ -70,8 +70,8 @@ media::ConversionSession conversion_of(const Medt* medt) {
   return s;
 }
 
-media::ReadCodes codes_of(const Medt* medt) {
-  media::ReadCodes c;
+form_model::ReadCodes codes_of(const Medt* medt) {
+  form_model::ReadCodes c;
   c.code_kind = medt->code_info[0] != 0 ? medt->code_info[0] : 1;
   c.ucs2_little = medt->session == nullptr || medt->session->ucs2_little_endian != 0;
   c.variant_byte = medt->code_info[2];
@@ -124,10 +124,10 @@ PMACSTBL* load(Medt* medt, const char* name) {
     } else if (file_class == medium_list::kBinaryMedium && codes_of(medt).code_kind == 1) {
       // The engine reads its own binary media in Shift JIS sessions.
       error = {};
-      t = media::build_binary_medium(context, file, conversion_of(medt), &error);
+      t = form_model::build_binary_medium(context, file, conversion_of(medt), &error);
     } else {
       error = {};
-      t = media::build_file_medium(context, file, codes_of(medt), conversion_of(medt), &error);
+      t = form_model::build_file_medium(context, file, codes_of(medt), conversion_of(medt), &error);
     }
     if (url) medium_list::drop_work_copy(context, local);
     if (t == nullptr && error.kind == -1 && evict_one(medt)) {
@@ -140,7 +140,7 @@ PMACSTBL* load(Medt* medt, const char* name) {
       return nullptr;
     }
     if (refused_by_device(medt, t)) {
-      media::release_medium(t, false);
+      form_model::release_medium(t, false);
       medt->error_kind = -5;
       return nullptr;
     }
@@ -170,7 +170,7 @@ int32_t find_or_load(Medt* medt, const char* name) {
       unlink_from(medt->used_head, medt->used_tail, e);
       push_front(medt->used_head, medt->used_tail, e);
     }
-    media::reset_scan(static_cast<PMACSTBL*>(e->medium));
+    form_model::reset_scan(static_cast<PMACSTBL*>(e->medium));
     if (is_current(e)) return 2;
     clear_current(medt);
     e->loader_data[0] = 1;
@@ -180,7 +180,7 @@ int32_t find_or_load(Medt* medt, const char* name) {
   PMACSTBL* t = load(medt, name);
   if (t == nullptr) return -1;
   if (medt->free_head == nullptr && !evict_one(medt)) {
-    media::release_medium(t, false);
+    form_model::release_medium(t, false);
     return -3;
   }
   take_node(medt, name, t, t->evict_last != 0 ? kMediumKept : kMediumLoaded)->loader_data[0] = 1;
@@ -198,7 +198,7 @@ int32_t register_table(Medt* medt, const char* name, void* table) {
     return -1;
   }
   MediumError error;
-  PMACSTBL* t = media::build_user_medium(media::definition_of(*static_cast<const FormDefContext*>(table)),
+  PMACSTBL* t = form_model::build_user_medium(form_model::definition_of(*static_cast<const FormDefContext*>(table)),
                                          conversion_of(medt), &error);
   if (t == nullptr) {
     medt->error_kind = error.kind;
@@ -206,7 +206,7 @@ int32_t register_table(Medt* medt, const char* name, void* table) {
     return -1;
   }
   if (refused_by_device(medt, t)) {
-    media::release_medium(t, true);
+    form_model::release_medium(t, true);
     medt->error_kind = -5;
     return -1;
   }

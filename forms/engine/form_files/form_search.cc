@@ -45,7 +45,7 @@ int32_t search_folder(Medt* medt, ExZqTbl* context, const char* name, const char
   return 0;
 }
 
-int32_t read_class(ExZqTbl* context, const char* path, media::MediumError* error) {
+int32_t read_class(ExZqTbl* context, const char* path, form_model::MediumError* error) {
   uint32_t os_error = 0;
   void* file = ExZqFilUrlCreateFile(context, path, kReadMode, kShareRead, kOpenExisting, kReadOnlyFile, 1, &os_error);
   if (file == nullptr || file == reinterpret_cast<void*>(-1)) {
@@ -69,7 +69,7 @@ int32_t read_class(ExZqTbl* context, const char* path, media::MediumError* error
   return result;
 }
 
-bool work_copy(ExZqTbl* context, const char* url, char* local, media::MediumError* error) {
+bool work_copy(ExZqTbl* context, const char* url, char* local, form_model::MediumError* error) {
   constexpr uint32_t kCreateAlways = 2, kNormalFile = 0x80;
   char folder[kZqPathBuffer] = {};
   uint32_t os_error = 0;

@@ -26,12 +26,12 @@ int32_t search_folder(Medt* medt, ExZqTbl* context, const char* name, const char
 
 // Opens, sizes and reads the head of a found file: its class, or 0 with the
 // error pair set (-6 open, -7 size, -8 read or over the limit).
-int32_t read_class(ExZqTbl* context, const char* path, media::MediumError* error);
+int32_t read_class(ExZqTbl* context, const char* path, form_model::MediumError* error);
 
 // A form named by a URL is read from a work copy: the copy's path in
 // `local`, or false (error kind -6) when it cannot be fetched. The caller
 // deletes the copy with `drop_work_copy`.
-bool work_copy(ExZqTbl* context, const char* url, char* local, media::MediumError* error);
+bool work_copy(ExZqTbl* context, const char* url, char* local, form_model::MediumError* error);
 // Deletes the work copy at `local` (nothing for an empty path).
 void drop_work_copy(ExZqTbl* context, const char* local);
 

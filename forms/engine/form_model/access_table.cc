@@ -8,7 +8,7 @@
 #include "forms/engine/session/pending_parts.h"
 #include "forms/platform/printplatform.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr PaletteEntry kPalette[kPaletteEntries] = {
@@ -280,4 +280,4 @@ PMedItem* indexed_item(PMACSTBL* t, const PMedIndex& entry) {
   return item_at(t, table_of_selector(entry.selector), entry.item);
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

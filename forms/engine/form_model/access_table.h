@@ -6,7 +6,7 @@
 
 #include "forms/engine/form_model/medium_model.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // The loaders' error pair: a kind and a detail.
 struct MediumError {
@@ -81,4 +81,4 @@ PMedItem* drawing_at(PMACSTBL* table, uint16_t index);
 // The item an index entry names.
 PMedItem* indexed_item(PMACSTBL* table, const PMedIndex& entry);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -11,7 +11,7 @@
 #include "forms/engine/form_model/definition_conversion.h"
 #include "forms/engine/form_model/parse_state.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // Error kind of a binary medium of format level 5 or more.
 inline constexpr int32_t kKindBinaryLevel = -10;
@@ -96,4 +96,4 @@ int32_t read_binary_medium(PMACSTBL* table, ParseState* state, MediumError* erro
 PMACSTBL* build_binary_medium(ExZqTbl* context, const char* path, const ConversionSession& session,
                               MediumError* error);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -9,7 +9,7 @@
 
 #include "forms/engine/form_model/binary_medium_records.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 const void* kStandardFace = reinterpret_cast<const void*>(-1);
@@ -192,4 +192,4 @@ void more_page_attributes(PMedConst* c, const ParameterSet& v, const ImageCursor
   if (c->list != nullptr) list_entries(c->list, v, items);
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -7,7 +7,7 @@
 
 #include "forms/engine/form_model/binary_medium_records.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint8_t kBodiesForm = 16;
@@ -156,4 +156,4 @@ int32_t BinaryFill::split_bodies() {
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

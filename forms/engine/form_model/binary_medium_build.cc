@@ -8,7 +8,7 @@
 #include "forms/engine/form_model/medium_scan.h"
 #include "forms/platform/files/file_services.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kReadMode = 0, kShareRead = 1, kOpenExisting = 3, kReadOnlyFile = 1;
@@ -74,4 +74,4 @@ PMACSTBL* build_binary_medium(ExZqTbl* context, const char* path, const Conversi
   return t;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

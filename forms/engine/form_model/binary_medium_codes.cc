@@ -2,7 +2,7 @@
 
 #include "forms/engine/form_model/medium_model.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint8_t kColourCodes[17] = {0x00, 0x10, 0x04, 0x08, 0x03, 0x07, 0x0B, 0x0F, 0x17,
@@ -77,4 +77,4 @@ uint16_t item_colour(uint16_t word, uint16_t code, uint16_t second) {
   return static_cast<uint16_t>(word & ~(kColourGiven | kColourPalette));
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

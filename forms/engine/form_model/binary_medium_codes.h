@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // A line pitch code (and its second value) in 1/7200 inch.
 int32_t line_code(uint16_t code, uint16_t second);
@@ -20,4 +20,4 @@ uint16_t page_colour(uint16_t word, uint16_t code, uint16_t second);
 // 15 only; anything else sets no colour.
 uint16_t item_colour(uint16_t word, uint16_t code, uint16_t second);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

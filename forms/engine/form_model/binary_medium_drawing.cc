@@ -7,7 +7,7 @@
 // the fixed image number, -1 when the record gives none.
 #include "forms/engine/form_model/binary_medium_records.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 void binary_drawing_tail(const PMACSTBL* t, PMedDrawingTail& tail, uint8_t class_code, const ParameterSet& v) {
   tail.class_code = class_code;
@@ -25,4 +25,4 @@ void binary_drawing_tail(const PMACSTBL* t, PMedDrawingTail& tail, uint8_t class
   if (v.has(15)) tail.values[3] = static_cast<int32_t>(v.values[15].value32);
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

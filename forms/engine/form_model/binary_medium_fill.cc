@@ -9,7 +9,7 @@
 #include "forms/engine/form_model/binary_medium_records.h"
 #include "forms/engine/form_model/text_attributes.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint8_t kSelector[kItemTables] = {1, 2, 4, 8, 16, 0};
@@ -282,4 +282,4 @@ int32_t BinaryFill::record(uint8_t kind, const uint8_t* fixed, uint32_t length, 
   }
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -9,7 +9,7 @@
 #include "forms/engine/form_model/binary_medium_codes.h"
 #include "forms/engine/form_model/binary_medium_records.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kProgramItemSize = 32;
@@ -245,4 +245,4 @@ int32_t BinaryFill::figure(const ParameterSet& v) {
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -7,7 +7,7 @@
 #include "forms/engine/byte_order.h"
 #include "forms/engine/form_model/binary_medium.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 static_assert(sizeof(ParameterSet) <= kParameterValuesSize);
@@ -101,4 +101,4 @@ int32_t walk_items(ParseState* state, ImageCursor* c, bool header) {
   }
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

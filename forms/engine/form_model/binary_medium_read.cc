@@ -7,7 +7,7 @@
 #include "forms/engine/form_model/binary_medium.h"
 #include "forms/engine/form_model/binary_medium_records.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kRecordHead = 4;
@@ -105,4 +105,4 @@ int32_t read_binary_medium(PMACSTBL* t, ParseState* state, MediumError* error) {
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

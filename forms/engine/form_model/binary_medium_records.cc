@@ -8,7 +8,7 @@
 
 #include "forms/engine/form_model/binary_medium_codes.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 struct Type { uint8_t id, type; };
@@ -366,4 +366,4 @@ int32_t allocate_binary_tables(PMACSTBL* t, const BinaryCounts& n, MediumError* 
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -8,7 +8,7 @@
 
 #include "forms/engine/form_model/binary_medium.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // A bodies form's repeat rule (id 14 of a field record) for a field that
 // is not in the medium at all.
@@ -130,4 +130,4 @@ void binary_drawing_tail(const PMACSTBL* table, PMedDrawingTail& tail, uint8_t c
 // The group counts of the constants by a group record's code.
 void count_binary_group(PMedConst* constants, const ParameterSet& values);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

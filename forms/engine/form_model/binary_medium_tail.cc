@@ -4,7 +4,7 @@
 // order). The constants keep the tail's first line and line count.
 #include "forms/engine/form_model/binary_medium_records.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 void BinaryFill::place_tail() {
   if (body_group_ == nullptr || tail_group_ == nullptr) return;
@@ -17,4 +17,4 @@ void BinaryFill::place_tail() {
   tail_group_->height = c->tail_lines;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

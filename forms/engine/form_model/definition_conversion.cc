@@ -10,7 +10,7 @@
 #include "forms/engine/session/pending_parts.h"
 #include "forms/platform/printplatform.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 // The item a field list entry makes, none for an entry of a later body.
@@ -192,4 +192,4 @@ int32_t convert_definition(PMACSTBL* t, const DefinitionView& d, const Conversio
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

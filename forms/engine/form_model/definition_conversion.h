@@ -9,7 +9,7 @@
 #include "forms/engine/form_model/definition_view.h"
 #include "forms/platform/printplatform.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // Error kinds of the conversion.
 inline constexpr int32_t kKindUnusable = -4;     // a count or reference outside formdefs' tables
@@ -59,4 +59,4 @@ int32_t session_text_ucs2(const ConversionSession& session, const uint8_t* text,
 int32_t build_program_names(PMACSTBL* table, const DefinitionView& definition, const ConversionSession& session,
                             bool* memory);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -11,7 +11,7 @@
 #include "forms/engine/form_model/access_table.h"
 #include "forms/engine/form_model/definition_conversion.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // Where the index entry of each list entry went: the entry's place in the
 // field list (or the drawing item list) to its global index entry, -1 none.
@@ -136,4 +136,4 @@ uint16_t count_layout_items(const PMedConst& constants, const DefinitionView& d)
 // the start and end group numbers at 4 and 6.
 PartResult build_links(PMACSTBL* table, const DefinitionView& d);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 inline constexpr uint32_t kDefinitionHeaderSize = 1024;
 
@@ -57,4 +57,4 @@ class DefinitionView {
   uint32_t header_length_;
 };
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -5,7 +5,7 @@
 #include "forms/engine/form_model/definition_parts.h"
 #include "forms/engine/form_model/field_items.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kDrawingData = 28;
@@ -100,4 +100,4 @@ void fill_drawing(PMACSTBL* t, const DefinitionView& d, const DrawingEntry& e, u
   set_index_entry(index, e.name, record, kIndexDrawing, 0);
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 std::optional<FieldEntry> field_entry(const DefinitionView& d, uint32_t at, bool* bad) {
   if (!d.has(at, kFieldEntrySize)) {
@@ -96,4 +96,4 @@ ItemChoice choose_item(uint8_t t) {
   }
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -8,7 +8,7 @@
 #include "forms/engine/form_model/field_items.h"
 #include "forms/engine/form_model/text_attributes.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 bool bit(uint32_t value, int n) { return ((value >> n) & 1) != 0; }
@@ -228,4 +228,4 @@ int32_t convert_field_item(PMACSTBL* t, const DefinitionView& d, const FieldEntr
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

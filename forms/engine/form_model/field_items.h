@@ -9,7 +9,7 @@
 #include "forms/engine/form_model/access_table.h"
 #include "forms/engine/form_model/definition_view.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 struct FieldEntry {
   const uint8_t* name;      // 6 bytes
@@ -95,4 +95,4 @@ bool walk_field_list(const DefinitionView& d, Visit&& visit) {
   }
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -4,7 +4,7 @@
 
 #include "forms/engine/form_model/definition_parts.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 // Colour codes of the low four bits of a colour byte below level 129.
@@ -128,4 +128,4 @@ void fill_free_figures(PMACSTBL* t, const DefinitionView& d, const FigureList& l
   }
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -9,7 +9,7 @@
 #include "forms/engine/session/pending_parts.h"
 #include "forms/platform/text_services.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 using ReadEntry = int32_t (*)(FormDefRequest*, FormDefContext*, FormDefError*, uint8_t);
@@ -183,4 +183,4 @@ int32_t PMedFcRead(PMACSTBL* t, ExZqTbl* context, const char* path, const ReadCo
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -12,7 +12,7 @@
 
 struct FormDefContext;
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 inline constexpr int32_t kFormdefsModule = 15;
 
@@ -40,4 +40,4 @@ DefinitionView definition_of(const FormDefContext& tables);
 // Maps a negative result of fcrmain to the error pair.
 MediumError read_error(int32_t result);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

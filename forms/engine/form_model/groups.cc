@@ -6,7 +6,7 @@
 
 #include "forms/engine/form_model/definition_parts.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kFigureGroupEntrySize = 8;
@@ -335,4 +335,4 @@ void count_groups_by_name(PMACSTBL* t, const DefinitionView&) {
   }
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

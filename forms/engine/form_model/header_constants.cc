@@ -7,7 +7,7 @@
 #include "forms/engine/session/pending_parts.h"
 #include "forms/platform/printplatform.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 int32_t ceiling(int32_t value, int32_t unit) { return unit <= 0 ? 0 : (value + unit - 1) / unit; }
@@ -269,4 +269,4 @@ int32_t convert_header(PMACSTBL* t, const DefinitionView& d, const ConversionSes
   return build_line_table(t, d);
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -16,7 +16,7 @@
 #include "forms/engine/form_model/definition_conversion.h"
 #include "forms/engine/form_model/definition_parts.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kHead = 8;
@@ -255,4 +255,4 @@ void mark_field_group_figures(PMACSTBL* t, const DefinitionView& d) {
   }
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

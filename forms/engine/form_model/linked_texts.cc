@@ -6,7 +6,7 @@
 
 #include "forms/engine/form_model/field_items.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kTextEntry = 16;
@@ -62,4 +62,4 @@ int32_t linked_texts(PMACSTBL* t, PMedItem* item, const DefinitionView& d, const
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

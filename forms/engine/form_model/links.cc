@@ -5,7 +5,7 @@
 #include "forms/engine/form_model/definition_parts.h"
 #include "forms/engine/form_model/medium_scan.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kDescriptor = 12;
@@ -60,4 +60,4 @@ PartResult build_links(PMACSTBL* t, const DefinitionView& d) {
   return PartResult::kDone;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

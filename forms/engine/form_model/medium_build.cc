@@ -5,7 +5,7 @@
 #include "forms/engine/form_model/medium_scan.h"
 #include "forms/engine/form_model/parse_state.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 PMACSTBL* finish(PMACSTBL* t, const DefinitionView& d, const ConversionSession& s, bool user, MediumError* error) {
@@ -79,4 +79,4 @@ PMACSTBL* build_user_medium(const DefinitionView& definition, const ConversionSe
   return t;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -5,7 +5,7 @@
 #include "forms/engine/form_model/definition_conversion.h"
 #include "forms/engine/form_model/formdefs_read.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // The access table of the file's medium, holding formdefs' tables until
 // `release_medium(table, false)`; null with the error pair set.
@@ -25,4 +25,4 @@ PMACSTBL* start_medium(const ConversionSession& session, ParseState** state, Med
 // refused (error kind -4). A medium without lines has no table to divide by.
 bool usable_line_table(const PMACSTBL* table);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

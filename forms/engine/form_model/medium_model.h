@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 using MemHandle = void*;
 
@@ -582,4 +582,4 @@ struct PMACSTBL {
 inline constexpr uint8_t kSourceFormdefs = 1;
 inline constexpr uint8_t kSourceBinary = 0;
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

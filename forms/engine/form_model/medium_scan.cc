@@ -6,7 +6,7 @@
 
 #include "forms/engine/form_model/access_table.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 void set_scope(PMACSTBL* t, PMedIndex* index, uint16_t count, PMedFigure* figures, uint16_t figure_count) {
@@ -222,4 +222,4 @@ uint8_t PMedPrgNameCode(PMACSTBL* t, const char* item_name, const char* alternat
   return e != nullptr ? e->code : 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

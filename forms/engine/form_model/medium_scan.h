@@ -8,7 +8,7 @@
 
 #include "forms/engine/form_model/medium_model.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // Scan flags of the access table.
 inline constexpr uint16_t kScanWhole = 1;    // a scan of the whole medium is under way
@@ -47,4 +47,4 @@ uint8_t PMedPrgNameCode(PMACSTBL* table, const char* item_name, const char* alte
 // Clears the scope and the cursors, as finding a medium again does.
 void reset_scan(PMACSTBL* table);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -5,7 +5,7 @@
 
 #include "forms/engine/session/pending_parts.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 ParseState* create_parse_state(uint16_t list_flags) {
   void* state = nullptr;
@@ -35,4 +35,4 @@ void release_parse_state(ParseState* state) {
   ExZqMemSpdel(handle);
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

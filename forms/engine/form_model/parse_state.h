@@ -10,7 +10,7 @@
 #include "forms/engine/form_model/definition_view.h"
 #include "forms/engine/form_model/medium_model.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 inline constexpr uint32_t kParameterDescriptorsSize = 1024;
 inline constexpr uint32_t kParameterValuesSize = 16384;
@@ -29,4 +29,4 @@ ParseState* create_parse_state(uint16_t list_flags);
 // Ends a parse state and frees its one block; null does nothing.
 void release_parse_state(ParseState* state);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -5,7 +5,7 @@
 
 #include "forms/engine/form_model/definition_parts.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kPartitionHead = 44;  // group references start here
@@ -90,4 +90,4 @@ PartResult build_partitions(PMACSTBL* t, const DefinitionView& d) {
   return PartResult::kDone;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

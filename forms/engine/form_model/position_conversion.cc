@@ -9,7 +9,7 @@
 #include "forms/engine/form_model/field_items.h"
 #include "forms/engine/session/pending_parts.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 struct LineStop {
@@ -189,4 +189,4 @@ int32_t convert_positions(PMACSTBL* t) {
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -8,7 +8,7 @@
 #include "forms/engine/session/pending_parts.h"
 #include "forms/platform/text_services.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kShortEntry = 24;
@@ -101,4 +101,4 @@ int32_t build_program_names(PMACSTBL* t, const DefinitionView& d, const Conversi
   return 0;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

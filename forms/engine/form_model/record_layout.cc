@@ -9,7 +9,7 @@
 #include "forms/engine/form_model/definition_parts.h"
 #include "forms/engine/form_model/medium_scan.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 constexpr uint32_t kLayoutEntry = 24;
@@ -201,4 +201,4 @@ PartResult build_record_layout(PMACSTBL* t, const DefinitionView& d) {
   return PartResult::kDone;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace formengine::media {
+namespace formengine::form_model {
 namespace {
 
 bool bit(uint32_t value, int n) { return ((value >> n) & 1) != 0; }
@@ -284,4 +284,4 @@ void text_tail_defaults(PMedTextTail& text) {
   text.scale2_h = text.scale2_v = 1;
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

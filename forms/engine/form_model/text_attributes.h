@@ -7,7 +7,7 @@
 #include "forms/engine/form_model/definition_view.h"
 #include "forms/engine/form_model/medium_model.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 struct ConversionSession;
 
@@ -64,4 +64,4 @@ void after_second_set(PMedTextTail& text, const AttributeRecord& record);
 // byte) in twips.
 void group_member(PMedTextTail& text, const AttributeRecord& record);
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

@@ -90,7 +90,7 @@ void from_printer_info(ZqLogPrintMethodRecord& record, const Zelct* session, con
 // The current form's print code bytes. The form model carries no overlay
 // of the form, so none is named.
 void from_form(ZqLogPrintMethodRecord& record, const Zelct* session, const Ditbl* ditbl) {
-  const auto* form = static_cast<const media::PMedConst*>(session->current_form);
+  const auto* form = static_cast<const form_model::PMedConst*>(session->current_form);
   if (form != nullptr) {
     record.print_form = form_print_format(form->orientation);
     record.feed = form_paper_feed(form->paper_feed);

@@ -231,7 +231,7 @@ extern "C" int32_t Zqccm_SkipBlock(ZqErrCtx* ctx, Zelct* session, int32_t force)
   if (partitioned(session)) {
     zqccm408_UlmtSetAll(session->ditbl, 0, 0);
     // The page's next partition holds the next block.
-    const media::PMedPartition* part = session->records.cur_part;
+    const form_model::PMedPartition* part = session->records.cur_part;
     if (part != nullptr && part->after_block_skip != nullptr) {
       if (Zqccm_StmFlush(ctx, session) != 0) return failed(ctx, "Zqccm_SkipBlock", "zqfwr000_write");
       next_block_partition(session);

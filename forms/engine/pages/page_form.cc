@@ -17,10 +17,10 @@ constexpr uint8_t kPartitionedKind = 0x80;
 const void* const kStandardFace = reinterpret_cast<const void*>(-1);
 }
 
-void take_page_form(PageForm& form, const media::PMedConst* constants) {
+void take_page_form(PageForm& form, const form_model::PMedConst* constants) {
   form = PageForm{};
   if (constants == nullptr) return;
-  const media::PMedConst& c = *constants;
+  const form_model::PMedConst& c = *constants;
   form.present = 1;
   form.flags = ((c.form_kind & kPartitionedKind) != 0 ? kFormPartitioned : 0) | (c.flags & kFormPaperFromPrinter);
   form.layout_flags = c.flags;

@@ -8,6 +8,6 @@
 namespace formengine {
 
 // Fills `form` from the constants of the current form; null: no form.
-void take_page_form(PageForm& form, const media::PMedConst* constants);
+void take_page_form(PageForm& form, const form_model::PMedConst* constants);
 
 }  // namespace formengine

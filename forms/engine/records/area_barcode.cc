@@ -50,18 +50,18 @@ bool prefixed(uint8_t kind, const BarSettings& b) {
 BarLength cut_mode(BarLength mode) { return mode == BarLength::kPrefixed ? BarLength::kAll : mode; }
 
 // Byte 113 bit 0: the field is under record control.
-bool record_controlled(const media::PMedSelector16Tail& bar) { return (bar.unused113 & kRecordControlled) != 0; }
+bool record_controlled(const form_model::PMedSelector16Tail& bar) { return (bar.unused113 & kRecordControlled) != 0; }
 
 // The type-specific byte at record offset `offset` (126 to 142), and the
 // little-endian value of two of them.
-uint8_t type_byte(const media::PMedSelector16Tail& bar, uint32_t offset) {
+uint8_t type_byte(const form_model::PMedSelector16Tail& bar, uint32_t offset) {
   return bar.type_bytes[offset - kItemTypeBytes];
 }
-uint16_t type_u16(const media::PMedSelector16Tail& bar, uint32_t offset) {
+uint16_t type_u16(const form_model::PMedSelector16Tail& bar, uint32_t offset) {
   return static_cast<uint16_t>(type_byte(bar, offset) | type_byte(bar, offset + 1) << 8);
 }
 
-void fill_head(const media::PMedSelector16Tail& bar, const BarSettings& b, uint32_t length, uint8_t* head) {
+void fill_head(const form_model::PMedSelector16Tail& bar, const BarSettings& b, uint32_t length, uint8_t* head) {
   const uint8_t kind = bar.code;
   const uint8_t option = bar.flags;
   const bool own = (type_byte(bar, kItemBarSwitches) & kOwnBarSettings) != 0;
@@ -88,13 +88,13 @@ void fill_head(const media::PMedSelector16Tail& bar, const BarSettings& b, uint3
 }
 
 // The data of the attached add-on field, converted, into the head.
-int32_t add_on(ZqErrCtx* ctx, Zelct* s, const media::PMedSelector16Tail& bar, uint8_t* head) {
-  const media::PMACSTBL* t = s->records.medium;
+int32_t add_on(ZqErrCtx* ctx, Zelct* s, const form_model::PMedSelector16Tail& bar, uint8_t* head) {
+  const form_model::PMACSTBL* t = s->records.medium;
   const uint16_t index = bar.attached_field;
-  if (t == nullptr || index >= t->item_counts[media::kTableSelector0] || t->items[media::kTableSelector0] == nullptr)
+  if (t == nullptr || index >= t->item_counts[form_model::kTableSelector0] || t->items[form_model::kTableSelector0] == nullptr)
     return 0;
-  const auto* attached = reinterpret_cast<const media::PMedItem*>(
-      t->items[media::kTableSelector0] + index * media::item_record_size(media::kTableSelector0));
+  const auto* attached = reinterpret_cast<const form_model::PMedItem*>(
+      t->items[form_model::kTableSelector0] + index * form_model::item_record_size(form_model::kTableSelector0));
   BarData data;
   if (zqcwr256_convoutnull(ctx, s, field_record_bytes(s, attached->head), BarLength::kAll, &data) != 0) return -1;
   const uint32_t length = static_cast<uint32_t>(data.length() < kAddOnLimit ? data.length() : kAddOnLimit);
@@ -137,10 +137,10 @@ int32_t prepare(ZqErrCtx* ctx, Zelct* s, uint8_t kind, std::string_view data, co
 using namespace formengine;
 
 extern "C" int32_t zqcwr254_arbcd(ZqErrCtx* ctx, Zelct* s) {
-  const media::PMedItem* f = s->records.cur_field;
+  const form_model::PMedItem* f = s->records.cur_field;
   if (f == nullptr) return 0;
   const BarSettings b = bar_settings(s);
-  const media::PMedSelector16Tail& bar = f->selector16;
+  const form_model::PMedSelector16Tail& bar = f->selector16;
   if (record_controlled(bar) && !b.record_control_first) return 0;
   if ((f->head.flags & 0x01) != 0) s->adv_mode |= 0x0001;
   const uint8_t kind = bar.code;

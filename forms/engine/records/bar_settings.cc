@@ -61,16 +61,16 @@ BarSettings bar_settings(const Zelct* s) {
   return b;
 }
 
-uint8_t item_byte(const media::PMedItem& item, uint32_t offset) {
-  if (offset < 112 || offset - 112 >= media::kSmallTail) return 0;
+uint8_t item_byte(const form_model::PMedItem& item, uint32_t offset) {
+  if (offset < 112 || offset - 112 >= form_model::kSmallTail) return 0;
   return item.small[offset - 112];
 }
 
-uint16_t item_u16(const media::PMedItem& item, uint32_t offset) {
+uint16_t item_u16(const form_model::PMedItem& item, uint32_t offset) {
   return static_cast<uint16_t>(item_byte(item, offset) | item_byte(item, offset + 1) << 8);
 }
 
-uint32_t item_u32(const media::PMedItem& item, uint32_t offset) {
+uint32_t item_u32(const form_model::PMedItem& item, uint32_t offset) {
   return item_u16(item, offset) | static_cast<uint32_t>(item_u16(item, offset + 2)) << 16;
 }
 

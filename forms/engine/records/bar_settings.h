@@ -34,10 +34,10 @@ BarSettings bar_settings(const Zelct* s);
 // and -8 items) by their record offset, 112 to 127; nothing is read past
 // the tail. Bar code fields of selector 16 read their named tail.
 // The byte at a tail offset; 0 past the tail.
-uint8_t item_byte(const media::PMedItem& item, uint32_t offset);
+uint8_t item_byte(const form_model::PMedItem& item, uint32_t offset);
 // The little-endian 16-bit value at a tail offset; 0 for bytes past the tail.
-uint16_t item_u16(const media::PMedItem& item, uint32_t offset);
+uint16_t item_u16(const form_model::PMedItem& item, uint32_t offset);
 // The little-endian 32-bit value at a tail offset; 0 for bytes past the tail.
-uint32_t item_u32(const media::PMedItem& item, uint32_t offset);
+uint32_t item_u32(const form_model::PMedItem& item, uint32_t offset);
 
 }  // namespace formengine

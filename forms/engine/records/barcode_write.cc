@@ -8,7 +8,7 @@ using namespace formengine;
 
 extern "C" int32_t zqcwr252_bcwrt(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcwr252_bcwrt";
-  const media::PMedItem* f = s->records.cur_field;
+  const form_model::PMedItem* f = s->records.cur_field;
   if (f == nullptr) return 0;
   if ((f->head.flags & 0x01) != 0) s->adv_mode |= 0x0001;
   if (append_value(ctx, s, 6, f->head.width) != 0) return -1;

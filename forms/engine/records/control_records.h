@@ -106,8 +106,8 @@ int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]);
 // when not); `key` gets
 // the 6-character name the under-limit entry is kept by, `partition` the
 // group's partition in a partitioned form (else null).
-int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, media::PMedGroup** group,
-                            media::PMedPartition** partition);
+int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, form_model::PMedGroup** group,
+                            form_model::PMedPartition** partition);
 // Starts a group break: the form's member fields of the group's key are collected.
 int32_t zqcwr331_grpsstart(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec);
 // Breaks a group: the values collected for the key's members are written.

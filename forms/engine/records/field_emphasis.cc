@@ -18,17 +18,17 @@ constexpr uint32_t kCrowdedStream = 3072;
 constexpr int32_t kDefaultSize = 105;
 
 bool dot_unit_form(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   return c != nullptr && (c->level & 0x80) != 0;
 }
 
-int32_t size_of(const media::PMedItem& item) {
-  return item.head.kind == media::kItemText && item.text.size != 0 ? item.text.size : kDefaultSize;
+int32_t size_of(const form_model::PMedItem& item) {
+  return item.head.kind == form_model::kItemText && item.text.size != 0 ? item.text.size : kDefaultSize;
 }
 
-int32_t scaled_height(const media::PMedItem& item) {
+int32_t scaled_height(const form_model::PMedItem& item) {
   int32_t h = size_of(item) * 10;
-  const uint8_t percent = item.head.kind == media::kItemText ? item.text.scale_v : 0;
+  const uint8_t percent = item.head.kind == form_model::kItemText ? item.text.scale_v : 0;
   if (percent != 0) h = h * percent / 100;
   return std::max(h, 0);
 }
@@ -36,19 +36,19 @@ int32_t scaled_height(const media::PMedItem& item) {
 // Emphasis of fields: forms of definition level bit 7 whose print code has
 // bit 6, on devices that draw, outside print states 1 and 2.
 bool emphasis_in_force(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   return c != nullptr && (c->level & 0x80) != 0 && (c->print_code & 0x40) != 0 && !drawing_skipped(s);
 }
 
-bool has_emphasis(const media::PMedItem& item) {
-  if (item.head.kind != media::kItemText) return false;
+bool has_emphasis(const form_model::PMedItem& item) {
+  if (item.head.kind != form_model::kItemText) return false;
   const char* code = item.text.member.emphasis;
   return emphasis_colour(code[0]) >= 0 || emphasis_level(code[1]) >= 0;
 }
 
 }  // namespace
 
-int32_t write_field_emphasis(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item) {
+int32_t write_field_emphasis(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem* item) {
   if (item == nullptr || !emphasis_in_force(s) || !has_emphasis(*item)) return 0;
   return zqcwr400_WriteFldEps(ctx, s, item, item->text.member.emphasis);
 }
@@ -60,15 +60,15 @@ using namespace formengine;
 extern "C" int32_t zqcdt150_PmdFieldEmphasis(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcdt150_PmdFieldEmphasis";
   RecordState& r = s->records;
-  const media::PMedGroup* g = r.cur_group;
+  const form_model::PMedGroup* g = r.cur_group;
   if (g == nullptr || !emphasis_in_force(s)) return 0;
   const uint8_t unit = r.pos_unit, kind = r.field_kind;
-  media::PMedItem* const kept = r.cur_field;
+  form_model::PMedItem* const kept = r.cur_field;
   const GroupNode* node = group_node(s, g);
   int32_t result = 0;
   for (uint16_t i = 0; i < g->index_count && result == 0; ++i) {
-    if (g->index[i].item_class != media::kIndexItem) continue;
-    media::PMedItem* field = media::indexed_item(r.medium, g->index[i]);
+    if (g->index[i].item_class != form_model::kIndexItem) continue;
+    form_model::PMedItem* field = form_model::indexed_item(r.medium, g->index[i]);
     if (field == nullptr || !has_emphasis(*field) || item_suppressed(s, field->head)) continue;
     // A member's emphasis goes with its merged value, unless the group
     // writes the member itself.
@@ -87,7 +87,7 @@ extern "C" int32_t zqcdt150_PmdFieldEmphasis(ZqErrCtx* ctx, Zelct* s) {
   return result;
 }
 
-extern "C" uint32_t zqcwr401_EpsPosition(Zelct* s, const media::PMedItem* item, int32_t area[4]) {
+extern "C" uint32_t zqcwr401_EpsPosition(Zelct* s, const form_model::PMedItem* item, int32_t area[4]) {
   RecordState& r = s->records;
   int64_t top = int64_t{item->head.line} + r.group_top;
   const LineTable lines = lines_of(s);
@@ -114,7 +114,7 @@ extern "C" uint32_t zqcwr401_EpsPosition(Zelct* s, const media::PMedItem* item, 
   return 0;
 }
 
-extern "C" uint32_t zqcwr402_EpsLinePosition(Zelct* s, const media::PMedItem* item, int32_t area[4]) {
+extern "C" uint32_t zqcwr402_EpsLinePosition(Zelct* s, const form_model::PMedItem* item, int32_t area[4]) {
   const RecordState& r = s->records;
   const int32_t h = size_of(*item) * 10;
   const int64_t base = int64_t{s->work.line_height} + r.line_pos;
@@ -130,7 +130,7 @@ extern "C" uint32_t zqcwr402_EpsLinePosition(Zelct* s, const media::PMedItem* it
   return 0;
 }
 
-extern "C" int32_t zqcwr400_WriteFldEps(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item, const char* code) {
+extern "C" int32_t zqcwr400_WriteFldEps(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem* item, const char* code) {
   static const char* const kRoutine = "zqcwr400_WriteFldEps";
   if (item == nullptr || code == nullptr || (emphasis_colour(code[0]) < 0 && emphasis_level(code[1]) < 0)) return 0;
   int32_t area[4];

@@ -40,11 +40,11 @@ constexpr const char* kEucMinusMarks[2] = {"\xA2\xA4", "\xA2\xA5"};
 // point) and its minus option (197) with its minus text (200); the form's
 // decimal point and digit separator otherwise. A session of UCS-2 data
 // edits its numbers as bytes: its minus marks are left to the sign.
-NumericEdit numeric_attributes(const Zelct* s, const media::PMedTextTail& t) {
+NumericEdit numeric_attributes(const Zelct* s, const form_model::PMedTextTail& t) {
   NumericEdit edit;
   edit.flags = t.attr_word118;
   edit.decimals = t.attr117;
-  const auto* form = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* form = static_cast<const form_model::PMedConst*>(s->current_form);
   if (form != nullptr) {
     if (const char c = edit_byte(form->decimal_point)) edit.decimal_char = c;
     if (const char c = edit_byte(form->separator)) edit.thousands_char = c;
@@ -66,7 +66,7 @@ NumericEdit numeric_attributes(const Zelct* s, const media::PMedTextTail& t) {
 // Attribute byte 136: 2 lays the field out vertically.
 constexpr uint8_t kVerticalLayout = 2;
 
-std::string_view record_bytes(const Zelct* s, const media::PMedItemHead& h) {
+std::string_view record_bytes(const Zelct* s, const form_model::PMedItemHead& h) {
   const auto* data = static_cast<const char*>(s->data);
   const uint32_t length = s->record_length;
   if (data == nullptr || h.data_offset >= length) return {};
@@ -75,9 +75,9 @@ std::string_view record_bytes(const Zelct* s, const media::PMedItemHead& h) {
 
 }  // namespace
 
-FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
+FieldEditorInput editor_input(const Zelct* s, const form_model::PMedItem& item) {
   FieldEditorInput in;
-  const media::PMedTextTail& t = item.text;
+  const form_model::PMedTextTail& t = item.text;
   const uint8_t kind = static_cast<uint8_t>(t.sub_kind & 0x0F);
   in.field.kind = kind >= kFieldNumeric && kind <= kFieldNumbering ? kind : static_cast<uint8_t>(kFieldCharacter);
   in.field.constant = (t.sub_kind & kLiteral) != 0;
@@ -117,7 +117,7 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   in.look.vertical = t.attr136 == kVerticalLayout;
   // The field turns by its item's quarter turns; the commands give it in
   // degrees.
-  in.look.rotation = media::quarter_turns(t) * 90;
+  in.look.rotation = form_model::quarter_turns(t) * 90;
   CharAttributeSource chars;
   chars.kind = in.field.kind;
   chars.session_kind = s->code_type;
@@ -139,7 +139,7 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   if (in.field.kind == kFieldNumeric) in.look.align = kAlignRight;
   // An item with an extension entry is a rectangle field: its text is
   // broken into lines inside the entry's rectangle.
-  if (const auto* x = static_cast<const media::PMedExtension*>(t.extension); x != nullptr) {
+  if (const auto* x = static_cast<const form_model::PMedExtension*>(t.extension); x != nullptr) {
     in.look.align |= kAlignRectangle;
     in.look.has_layout_block = true;
     static_assert(sizeof *x == sizeof in.look.layout_block);
@@ -149,7 +149,7 @@ FieldEditorInput editor_input(const Zelct* s, const media::PMedItem& item) {
   return in;
 }
 
-std::string_view initial_value_of(const Zelct* s, const media::PMedItemHead& head) {
+std::string_view initial_value_of(const Zelct* s, const form_model::PMedItemHead& head) {
   if (head.initial_value == nullptr || s->read_suppressed != 0) return {};
   return {reinterpret_cast<const char*>(head.initial_value), head.length};
 }

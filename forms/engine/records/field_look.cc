@@ -39,8 +39,8 @@ ClassLook class_look(uint8_t style, uint8_t emphasis, bool keep_underline) {
   return look;
 }
 
-void set_field_style(const Zelct* s, const media::PMedItem& item, FieldLook& look) {
-  const media::PMedTextTail& t = item.text;
+void set_field_style(const Zelct* s, const form_model::PMedItem& item, FieldLook& look) {
+  const form_model::PMedTextTail& t = item.text;
   const bool constant = (t.sub_kind & kLiteralKind) != 0;
   const bool keep_underline = constant || !record_control_first(s);
   const ClassLook full = class_look(t.attr137, t.attr124, keep_underline);
@@ -54,9 +54,9 @@ void set_field_style(const Zelct* s, const media::PMedItem& item, FieldLook& loo
   look.emphasis = (shown.bold ? kEmphasisKindBold : 0) | (shown.italic ? kEmphasisKindItalic : 0);
 }
 
-void set_field_colours(const media::PMedTextTail& t, FieldEditorInput& in) {
+void set_field_colours(const form_model::PMedTextTail& t, FieldEditorInput& in) {
   in.session_colour = in.positive_colour = colour_of(t.colour);
-  if (in.field.kind == kFieldNumeric && (t.colour2 & media::kColourGiven) != 0) {
+  if (in.field.kind == kFieldNumeric && (t.colour2 & form_model::kColourGiven) != 0) {
     in.sign_colour = true;
     in.negative_colour = colour_of(t.colour2);
   }

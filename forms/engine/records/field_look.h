@@ -30,11 +30,11 @@ ClassLook class_look(uint8_t style, uint8_t emphasis, bool keep_underline);
 
 // Sets the look's bold, italic and underline kinds of both width classes
 // and the emphasis kind the field sends (1 italic, 2 bold, 3 both).
-void set_field_style(const Zelct* s, const media::PMedItem& item, FieldLook& look);
+void set_field_style(const Zelct* s, const form_model::PMedItem& item, FieldLook& look);
 
 // Sets the editor's colours: the field's own colour word, and for a
 // numeric field whose sign colour word is given that colour for negative
 // values (the own colour for the others).
-void set_field_colours(const media::PMedTextTail& t, FieldEditorInput& in);
+void set_field_colours(const form_model::PMedTextTail& t, FieldEditorInput& in);
 
 }  // namespace formengine

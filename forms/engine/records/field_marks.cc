@@ -38,7 +38,7 @@ std::string area_text(Zelct* s, std::string_view area, size_t unit) {
 }  // namespace
 
 int control_area_size(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   return c != nullptr ? area_size(c->print_code) : 0;
 }
 

@@ -20,8 +20,8 @@ constexpr uint32_t kLineMarked = 0x80000000u;
 // The column pitch of the field's line: the session's when it is not the
 // default, else 600 on a line the form marks, else the form's.
 int32_t field_pitch(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
-  const int32_t form_pitch = c != nullptr && c->char_pitch != 0 ? c->char_pitch : media::kDefaultPitch;
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
+  const int32_t form_pitch = c != nullptr && c->char_pitch != 0 ? c->char_pitch : form_model::kDefaultPitch;
   const uint16_t session_pitch = s->records.col_pitch != 0 ? s->records.col_pitch : 720;
   if (session_pitch != 720) return session_pitch;
   const int32_t line = s->records.line_idx;
@@ -31,7 +31,7 @@ int32_t field_pitch(const Zelct* s) {
   return form_pitch;
 }
 
-int32_t write_text(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
+int32_t write_text(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem& f) {
   FieldEditorInput in = editor_input(s, f);
   // A field's print-control characters are not printed; a field they mark
   // as not printed prints nothing.
@@ -69,14 +69,14 @@ void report_name(Zelct* s, const char (&name)[6], char (&out)[8]) {
   out[length] = '\0';
 }
 
-void note_field(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f) {
+void note_field(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem& f) {
   RecordState& r = s->records;
   report_name(s, f.head.name, r.error_field);
   ctx->primary.field = r.error_field[0] != '\0' ? r.error_field : nullptr;
   const auto* data = static_cast<const uint8_t*>(s->data);
   const uint32_t at = f.head.data_offset;
   // A literal field has no bytes of the record.
-  const bool literal = f.head.kind == media::kItemText && (f.text.sub_kind & 0x10) != 0;
+  const bool literal = f.head.kind == form_model::kItemText && (f.text.sub_kind & 0x10) != 0;
   const bool inside = data != nullptr && !literal && at < s->record_length;
   ctx->primary.data = inside ? data + at : nullptr;
   ctx->primary.data_length = inside ? std::min<uint32_t>(f.head.length, s->record_length - at) : 0;
@@ -106,7 +106,7 @@ using namespace formengine;
 extern "C" int32_t zqcdt102_fld(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
   static const char* const kRoutine = "zqcdt102_fld";
   RecordState& r = s->records;
-  const media::PMedItem* f = r.cur_field;
+  const form_model::PMedItem* f = r.cur_field;
   if (f == nullptr) return 0;
   if (zqccm201_chk(ctx, s, 3) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
   int32_t move = 0;
@@ -123,7 +123,7 @@ extern "C" int32_t zqcdt102_fld(ZqErrCtx* ctx, Zelct* s, int32_t kind) {
   // Bar code fields print their text here; their bar codes are drawn by
   // the bar code writers.
   if (kind == kClassText || kind == kClassBarcode || kind == kClassAreaBarcode) {
-    if (f->head.kind == media::kItemText && write_text(ctx, s, *f) != 0)
+    if (f->head.kind == form_model::kItemText && write_text(ctx, s, *f) != 0)
       return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr213_flded");
   }
   // A bar code that cannot be drawn leaves the job's warning; the rest of
@@ -144,12 +144,12 @@ extern "C" int32_t zqcdt100_all(ZqErrCtx* ctx, Zelct* s) {
     set_error(ctx, kNoGroupLayout, kRoutine);
     return -1;
   }
-  media::PMACSTBL* t = r.medium;
+  form_model::PMACSTBL* t = r.medium;
   if (t == nullptr) return zqcwr207_dtwt(ctx, s);
   r.group_top = 0;
-  media::reset_scan(t);
-  for (void* item = media::get_field(t, media::kScanRestart | 1); item != nullptr; item = media::get_field(t, 1)) {
-    r.cur_field = static_cast<media::PMedItem*>(item);
+  form_model::reset_scan(t);
+  for (void* item = form_model::get_field(t, form_model::kScanRestart | 1); item != nullptr; item = form_model::get_field(t, 1)) {
+    r.cur_field = static_cast<form_model::PMedItem*>(item);
     const int32_t kind = classify_field(s);
     if (kind != kClassText && kind != kClassBarcode && kind != kClassAreaBarcode) continue;
     if (zqcdt102_fld(ctx, s, kind) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt102_fld");

@@ -30,7 +30,7 @@ inline constexpr uint16_t kWriteIdentification = 0x8020;
 
 // The current field's bytes of the data record (what the record length
 // covers).
-std::string_view field_record_bytes(const Zelct* s, const media::PMedItemHead& head);
+std::string_view field_record_bytes(const Zelct* s, const form_model::PMedItemHead& head);
 // Appends a command of `code` with its head and data, framed ESC ... DEL.
 int32_t append_headed(ZqErrCtx* ctx, Zelct* s, uint8_t code, const uint8_t* head, uint32_t head_length,
                       const uint8_t* data, uint32_t length);
@@ -50,7 +50,7 @@ int32_t write_special_field(ZqErrCtx* ctx, Zelct* s, int32_t kind);
 uint16_t postal_capabilities(const Zelct* s);
 // The request's common check and the current field: null when the check
 // fails (*result -1) or there is no field (*result 0).
-const media::PMedItem* request_field(ZqErrCtx* ctx, Zelct* s, const char* routine, int32_t* result);
+const form_model::PMedItem* request_field(ZqErrCtx* ctx, Zelct* s, const char* routine, int32_t* result);
 // A failure of a writer: the status, its call trace, -1.
 int32_t writer_failed(ZqErrCtx* ctx, uint32_t code, const char* routine, const char* step, uint32_t value = 0);
 

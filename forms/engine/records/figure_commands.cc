@@ -19,14 +19,14 @@ constexpr uint8_t kWidthWider = 90;
 
 bool wide_line_class(uint8_t prt_class) { return prt_class == 4 || prt_class == 6; }
 
-uint8_t end_kind(const media::PMedFigureTail& g) {
+uint8_t end_kind(const form_model::PMedFigureTail& g) {
   const uint8_t given = g.flags & 3;
   return given == 0 ? 1 : static_cast<uint8_t>(given - 1);
 }
 
 // The dash record a form style needs before its line: styles 1 and 3 a
 // dash and a gap with their mode, style 2 the four dash-dot lengths.
-void dash_record(const media::PMedConst* form, uint8_t style, std::vector<uint8_t>* out) {
+void dash_record(const form_model::PMedConst* form, uint8_t style, std::vector<uint8_t>* out) {
   if (style < 1 || style > 3) return;
   const uint16_t* d = form != nullptr ? form->dashes : nullptr;
   auto length = [&](int i) -> uint16_t { return d != nullptr ? d[i] : 0; };
@@ -46,9 +46,9 @@ void dash_record(const media::PMedConst* form, uint8_t style, std::vector<uint8_
 
 // The page positions of a figure: a line's coordinates are line, column,
 // line, column; a shape's column, line, column, line.
-void positions(const media::PMedFigure& f, int32_t p[4]) {
+void positions(const form_model::PMedFigure& f, int32_t p[4]) {
   const int32_t* c = f.drawing.coordinates;
-  if (f.head.kind == media::kFigureShape) {
+  if (f.head.kind == form_model::kFigureShape) {
     p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = c[3];
   } else {
     p[0] = c[1], p[1] = c[0], p[2] = c[3], p[3] = c[2];
@@ -58,8 +58,8 @@ void positions(const media::PMedFigure& f, int32_t p[4]) {
 }  // namespace
 
 uint8_t figure_colour(uint16_t word, uint16_t form_default) {
-  const uint16_t chosen = (word & media::kColourGiven) != 0 ? word : form_default;
-  return static_cast<uint8_t>(Zqccm_ColourNumber(static_cast<uint16_t>(chosen | media::kColourGiven)));
+  const uint16_t chosen = (word & form_model::kColourGiven) != 0 ? word : form_default;
+  return static_cast<uint8_t>(Zqccm_ColourNumber(static_cast<uint16_t>(chosen | form_model::kColourGiven)));
 }
 
 uint8_t fill_of(uint8_t figure_fill, uint8_t form_default) {
@@ -84,7 +84,7 @@ int32_t clamped_position(int64_t value) {
 }
 
 FigureTarget figure_target(const Zelct* s) {
-  return {s->prinf->device_type, s->ditbl->device.prt_class, static_cast<const media::PMedConst*>(s->current_form)};
+  return {s->prinf->device_type, s->ditbl->device.prt_class, static_cast<const form_model::PMedConst*>(s->current_form)};
 }
 
 int32_t device_y(uint8_t type, int32_t y) {
@@ -92,9 +92,9 @@ int32_t device_y(uint8_t type, int32_t y) {
   return clamped_position(int64_t{y} - 5);
 }
 
-PdfLineStyle figure_line_style(const FigureTarget& to, const media::PMedFigure& f) {
-  const media::PMedFigureTail& g = f.drawing;
-  const media::PMedConst* form = to.form;
+PdfLineStyle figure_line_style(const FigureTarget& to, const form_model::PMedFigure& f) {
+  const form_model::PMedFigureTail& g = f.drawing;
+  const form_model::PMedConst* form = to.form;
   PdfLineStyle line{};
   line.kind = line_kind(g.line_style);
   line.colour = figure_colour(g.line_colour, form != nullptr ? form->line_colour : 0);
@@ -112,15 +112,15 @@ PdfLineStyle figure_line_style(const FigureTarget& to, const media::PMedFigure& 
   return line;
 }
 
-void figure_records(const FigureTarget& to, const media::PMedFigure& f, int32_t top, bool outline,
+void figure_records(const FigureTarget& to, const form_model::PMedFigure& f, int32_t top, bool outline,
                     std::vector<uint8_t>* out) {
-  const media::PMedFigureTail& g = f.drawing;
-  const media::PMedConst* form = to.form;
+  const form_model::PMedFigureTail& g = f.drawing;
+  const form_model::PMedConst* form = to.form;
   int32_t p[4];
   positions(f, p);
   p[1] = device_y(to.device_type, clamped_position(int64_t{p[1]} + top));
   p[3] = device_y(to.device_type, clamped_position(int64_t{p[3]} + top));
-  const bool shape = f.head.kind == media::kFigureShape;
+  const bool shape = f.head.kind == form_model::kFigureShape;
   PdfLineStyle line = figure_line_style(to, f);
   if (!shape || outline) dash_record(form, g.line_style, out);
   if (!shape) {

@@ -43,18 +43,18 @@ uint8_t line_kind(uint8_t style);
 struct FigureTarget {
   uint8_t device_type;
   uint8_t prt_class;
-  const media::PMedConst* form;
+  const form_model::PMedConst* form;
 };
 // The session's device type, printer class and current form.
 FigureTarget figure_target(const Zelct* s);
 
 // The line attributes of a figure on the target.
-PdfLineStyle figure_line_style(const FigureTarget& to, const media::PMedFigure& f);
+PdfLineStyle figure_line_style(const FigureTarget& to, const form_model::PMedFigure& f);
 // The records of a figure: the dash record its style needs, then the line
 // or the box (`outline` false: the box's fill alone, without its border;
 // true: the border alone). `top` is added to the vertical positions, which
 // the device then moves (`device_y`).
-void figure_records(const FigureTarget& to, const media::PMedFigure& f, int32_t top, bool outline,
+void figure_records(const FigureTarget& to, const form_model::PMedFigure& f, int32_t top, bool outline,
                     std::vector<uint8_t>* out);
 // A position that leaves 32 bits stops at the largest value rather than
 // wrapping.

@@ -30,7 +30,7 @@ bool group_span(ZqErrCtx* ctx, const Zelct* s, Span* span) {
   const bool in_lines = (r.pos_unit & kUnitLines) != 0, in_dots = (r.pos_unit & kUnitDots) != 0;
   auto lines_from = [&](int64_t a, int32_t count) { return lines.usable() ? lines.dots(a, count) : 0; };
   // Positions from the top of the form lie in the group's partition.
-  const media::PMedPartition* part = group_partition(s);
+  const form_model::PMedPartition* part = group_partition(s);
   const int64_t top = part != nullptr ? part->top : 0;
   if (s->write_kind == kWriteForward) {
     if (!group_layout(s)) return true;
@@ -49,7 +49,7 @@ bool group_span(ZqErrCtx* ctx, const Zelct* s, Span* span) {
     return true;
   }
   const bool sia = s->prinf->device_type == kTypeSia;
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   if ((sia && (c->form_kind & 0x10) != 0) || (!sia && !group_layout(s))) {
     fail(ctx, kNoGroupLayout);
     return false;
@@ -79,7 +79,7 @@ bool group_span(ZqErrCtx* ctx, const Zelct* s, Span* span) {
 // A group in a fixed partition must end within the partition (or above
 // the write's lower limit); its start is its offset in the partition, or
 // in line units the print position in it.
-int32_t fixed_partition_check(ZqErrCtx* ctx, Zelct* s, const media::PMedPartition* part) {
+int32_t fixed_partition_check(ZqErrCtx* ctx, Zelct* s, const form_model::PMedPartition* part) {
   RecordState& r = s->records;
   int64_t start = r.part_offset;
   if ((r.pos_unit & kUnitDots) != 0) start = int64_t{r.cur_group->start} + part->origin;
@@ -94,7 +94,7 @@ int32_t fixed_partition_check(ZqErrCtx* ctx, Zelct* s, const media::PMedPartitio
   return fail(ctx, partition_overflow(part));
 }
 
-uint32_t overflow_code(const Zelct* s, const media::PMedPartition* part) {
+uint32_t overflow_code(const Zelct* s, const form_model::PMedPartition* part) {
   if (part != nullptr) return partition_overflow(part);
   return s->block != 0 && s->block != s->last_block ? kBeyondBlock : kBeyondPage;
 }
@@ -109,7 +109,7 @@ extern "C" int32_t zqcdt020_ftdotchk(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
   r.overflow_hit = 0;
   if (r.cur_group == nullptr) return 0;
-  const media::PMedPartition* part = group_partition(s);
+  const form_model::PMedPartition* part = group_partition(s);
   if (fixed_partition(part)) return fixed_partition_check(ctx, s, part);
   Span span;
   if (!group_span(ctx, s, &span)) return -1;

@@ -27,16 +27,16 @@ void free_lines(RecordState& r) {
 
 }  // namespace
 
-media::PMACSTBL* current_access_table(Zelct* s) {
+form_model::PMACSTBL* current_access_table(Zelct* s) {
   if (s->medt == nullptr || s->current_form == nullptr) return nullptr;
   MedtEntry* entry = medium_loader().find(s->medt, s->current_medium);
-  auto* t = entry != nullptr ? static_cast<media::PMACSTBL*>(entry->medium) : nullptr;
+  auto* t = entry != nullptr ? static_cast<form_model::PMACSTBL*>(entry->medium) : nullptr;
   return t != nullptr && std::memcmp(t->eye_catcher, "PMACSTBL", 8) == 0 ? t : nullptr;
 }
 
 namespace {
 
-void take_blocks(Zelct* s, const media::PMedConst* c) {
+void take_blocks(Zelct* s, const form_model::PMedConst* c) {
   PageForm& form = s->pages.form;
   std::memset(form.block_sizes, 0, sizeof form.block_sizes);
   const uint16_t count = c->blocks != nullptr && c->block_count > 1 ? c->block_count : 0;
@@ -59,7 +59,7 @@ int32_t page_length(const Zelct* s) {
 }
 
 bool group_layout(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   return c != nullptr && (c->form_kind & 0x48) != 0;
 }
 
@@ -83,7 +83,7 @@ int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s) {
     r.page_part = nullptr;
   }
   r.medium = current_access_table(s);
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   if (c == nullptr) return 0;
   s->pages.form.has_ruled_lines = r.medium != nullptr && r.medium->figure_count > 0 ? 1 : 0;
   take_blocks(s, c);

@@ -24,8 +24,8 @@ struct SavedPosition {
   uint32_t line_position, vertical_position;
   void* data;
   uint32_t record_length;
-  media::PMedGroup* group;
-  media::PMedItem* field;
+  form_model::PMedGroup* group;
+  form_model::PMedItem* field;
   uint8_t field_kind;
 
   explicit SavedPosition(const Zelct* s)
@@ -58,14 +58,14 @@ int32_t merged_origin(const Zelct* s, const GroupMemberNode& m) {
 }
 
 // The line and box records of the member's frame.
-void append_figure(const Zelct* s, const media::PMedFigure& f, std::vector<uint8_t>* out) {
+void append_figure(const Zelct* s, const form_model::PMedFigure& f, std::vector<uint8_t>* out) {
   figure_records(figure_target(s), f, 0, true, out);
 }
 
-media::PMedFigure frame_box(const GroupMemberNode& m) {
-  media::PMedFigure f{};
-  f.head.kind = media::kFigureShape;
-  const media::PMedItemHead& h = m.field->head;
+form_model::PMedFigure frame_box(const GroupMemberNode& m) {
+  form_model::PMedFigure f{};
+  f.head.kind = form_model::kFigureShape;
+  const form_model::PMedItemHead& h = m.field->head;
   const int64_t off = m.line_offset;
   f.drawing.coordinates[0] = clamped_position(int64_t{h.column} - off);
   f.drawing.coordinates[1] = clamped_position(int64_t{m.start} - off);
@@ -76,23 +76,23 @@ media::PMedFigure frame_box(const GroupMemberNode& m) {
   return f;
 }
 
-bool horizontal(const media::PMedFigure& f) {
-  return f.head.kind == media::kFigureLine && f.drawing.coordinates[0] == f.drawing.coordinates[2];
+bool horizontal(const form_model::PMedFigure& f) {
+  return f.head.kind == form_model::kFigureLine && f.drawing.coordinates[0] == f.drawing.coordinates[2];
 }
 
 // The group's lowest straight line across the member's columns at the
 // run's last row: the rows' lines are cut at the member, so its run gets
 // the line that closes it.
-void closing_line(const Zelct* s, const media::PMedGroup& g, const GroupMemberNode& m, std::vector<uint8_t>* out) {
-  const media::PMedFigure* lowest = nullptr;
+void closing_line(const Zelct* s, const form_model::PMedGroup& g, const GroupMemberNode& m, std::vector<uint8_t>* out) {
+  const form_model::PMedFigure* lowest = nullptr;
   for (uint16_t i = 0; i < g.figure_count; ++i) {
-    const media::PMedFigure& f = g.figures[i];
+    const form_model::PMedFigure& f = g.figures[i];
     if (!horizontal(f) || item_suppressed(s, f.head)) continue;
     if (lowest == nullptr || f.drawing.coordinates[0] > lowest->drawing.coordinates[0]) lowest = &f;
   }
   if (lowest == nullptr) return;
-  const media::PMedItemHead& h = m.field->head;
-  media::PMedFigure f = *lowest;
+  const form_model::PMedItemHead& h = m.field->head;
+  form_model::PMedFigure f = *lowest;
   int32_t* c = f.drawing.coordinates;
   const int32_t from = std::max(std::min(c[1], c[3]), h.column);
   const int32_t to = std::min(std::max(c[1], c[3]), clamped_position(int64_t{h.column} + std::max(h.width, 0)));
@@ -111,7 +111,7 @@ using namespace formengine;
 extern "C" int32_t zqcwr160_breakksn(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kName = "zqcwr160_breakksn";
   const GroupList* list = s->records.group_list;
-  const media::PMedGroup* g = s->records.cur_group;
+  const form_model::PMedGroup* g = s->records.cur_group;
   if (drawing_skipped(s) || list == nullptr || list->current == nullptr || g == nullptr) return 0;
   const GroupMemberNode& m = *list->current;
   std::vector<uint8_t> records;
@@ -134,7 +134,7 @@ int32_t write_member(ZqErrCtx* ctx, Zelct* s, GroupNode* node, GroupMemberNode* 
   list->current = m;
   r.cur_group = node->group;
   // The member prints from the shared record, its value at the field's place.
-  const media::PMedItemHead& h = m->field->head;
+  const form_model::PMedItemHead& h = m->field->head;
   if (list->record != nullptr) {
     std::memset(list->record, ' ', list->record_size);
     if (h.data_offset < list->record_size)
@@ -146,14 +146,14 @@ int32_t write_member(ZqErrCtx* ctx, Zelct* s, GroupNode* node, GroupMemberNode* 
   r.line_pos = 0;
   r.part_offset = 0;
   r.group_top = merged_origin(s, *m);
-  r.cur_field = const_cast<media::PMedItem*>(m->field);
+  r.cur_field = const_cast<form_model::PMedItem*>(m->field);
   if (item_suppressed(s, h)) return 0;
   if (!drawing_skipped(s) && write_field_emphasis(ctx, s, m->field) != 0)
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr400_WriteFldEps");
   if (m->box != 0 || node->group->figure_count != 0) {
     if (zqcwr160_breakksn(ctx, s) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcwr160_breakksn");
   }
-  r.cur_field = const_cast<media::PMedItem*>(m->field);
+  r.cur_field = const_cast<form_model::PMedItem*>(m->field);
   const int32_t kind = classify_field(s);
   if (kind == kClassText && zqcdt102_fld(ctx, s, kind) != 0)
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt102_fld");

@@ -20,33 +20,33 @@ constexpr uint32_t kKeyOffset = 16;
 constexpr uint32_t kMemberDataExtra = 8;
 
 struct GroupRequest {
-  media::PMedGroup* group = nullptr;
+  form_model::PMedGroup* group = nullptr;
   char name[8] = {};
-  char key[media::kMemberKey] = {};
+  char key[form_model::kMemberKey] = {};
   uint8_t key_length = 0;
 };
 
 // zqccm410_GrpsCheck: the group the record names, in a form of groups, and
 // the request's key in the system code.
 int32_t group_check(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec, const char* routine, GroupRequest* out) {
-  media::PMACSTBL* medium = current_access_table(s);
+  form_model::PMACSTBL* medium = current_access_table(s);
   if (medium == nullptr || !group_layout(s)) return control_failed(ctx, "32", 0x30B2, __LINE__, routine);
   name_in_form_code(s, forms::control_field(*ctlrec, 2), out->name);
   char search[9] = {};
   std::memcpy(search, out->name, 8);
   void* found = nullptr;
   const auto* groups = medium->groups;
-  if (media::search_name(&found, medium, search, 0) != 0 || groups == nullptr ||
-      static_cast<media::PMedGroup*>(found) < groups || static_cast<media::PMedGroup*>(found) >= groups + medium->group_count)
+  if (form_model::search_name(&found, medium, search, 0) != 0 || groups == nullptr ||
+      static_cast<form_model::PMedGroup*>(found) < groups || static_cast<form_model::PMedGroup*>(found) >= groups + medium->group_count)
     return control_failed(ctx, "24", 0x30B0, __LINE__, routine);
-  out->group = static_cast<media::PMedGroup*>(found);
+  out->group = static_cast<form_model::PMedGroup*>(found);
   const ControlData data(s);
-  const uint32_t length = std::min<uint32_t>(data.byte(0), media::kMemberKey);
+  const uint32_t length = std::min<uint32_t>(data.byte(0), form_model::kMemberKey);
   if (length != 0 && data.has(kKeyOffset, length)) {
     uint8_t converted[32] = {};
     size_t produced = 0;
     if (!control_to_system(s, data.at(kKeyOffset), length, converted, sizeof converted, &produced)) produced = 0;
-    out->key_length = static_cast<uint8_t>(std::min<size_t>(produced, media::kMemberKey));
+    out->key_length = static_cast<uint8_t>(std::min<size_t>(produced, form_model::kMemberKey));
     std::memcpy(out->key, converted, out->key_length);
   }
   return 0;
@@ -73,9 +73,9 @@ GroupNode* find_or_add_node(GroupList* list, const GroupRequest& r) {
   return *at;
 }
 
-uint8_t alignment_of(const Zelct* s, const media::PMedGroupMember& m) {
-  if ((m.layout & media::kMemberMiddle) != 0 && s->prinf->device_type != kTypeXlsx) return kAlignMiddle;
-  if ((m.layout & media::kMemberBottom) != 0) return kAlignBottom;
+uint8_t alignment_of(const Zelct* s, const form_model::PMedGroupMember& m) {
+  if ((m.layout & form_model::kMemberMiddle) != 0 && s->prinf->device_type != kTypeXlsx) return kAlignMiddle;
+  if ((m.layout & form_model::kMemberBottom) != 0) return kAlignBottom;
   return kAlignTop;
 }
 
@@ -86,12 +86,12 @@ int32_t no_memory(ZqErrCtx* ctx, uint32_t error, const char* routine) {
 }
 
 // A new member for `field`, appended to the node's chain.
-int32_t add_member(ZqErrCtx* ctx, Zelct* s, GroupNode* node, const media::PMedItem* field, const char* routine) {
+int32_t add_member(ZqErrCtx* ctx, Zelct* s, GroupNode* node, const form_model::PMedItem* field, const char* routine) {
   GroupMemberNode** at = &node->first;
   while (*at != nullptr) at = &(*at)->next;
   auto* m = new (std::nothrow) GroupMemberNode{};
   if (m == nullptr) return no_memory(ctx, 0, routine);
-  const media::PMedGroupMember& g = field->text.member;
+  const form_model::PMedGroupMember& g = field->text.member;
   m->field = field;
   m->key_length = g.key_length;
   std::memcpy(m->key, g.key, g.key_length);
@@ -104,7 +104,7 @@ int32_t add_member(ZqErrCtx* ctx, Zelct* s, GroupNode* node, const media::PMedIt
     return no_memory(ctx, error, routine);
   }
   m->alignment = alignment_of(s, g);
-  m->box = (g.flags & media::kMemberFramed) != 0 ? 1 : 0;
+  m->box = (g.flags & form_model::kMemberFramed) != 0 ? 1 : 0;
   m->line_kind = static_cast<uint8_t>(g.frame_style * 2);
   m->line_width = g.frame_width;
   m->line_offset = g.frame_offset;
@@ -113,9 +113,9 @@ int32_t add_member(ZqErrCtx* ctx, Zelct* s, GroupNode* node, const media::PMedIt
   return 0;
 }
 
-bool group_member_field(const media::PMedItem* f) {
-  return f->head.kind == media::kItemText && (f->text.sub_kind & 0x10) == 0 &&
-         (f->text.member.flags & media::kMemberOfGroup) != 0;
+bool group_member_field(const form_model::PMedItem* f) {
+  return f->head.kind == form_model::kItemText && (f->text.sub_kind & 0x10) == 0 &&
+         (f->text.member.flags & form_model::kMemberOfGroup) != 0;
 }
 
 }  // namespace
@@ -127,22 +127,22 @@ int32_t zqcwr331_grpsstart(ZqErrCtx* ctx, Zelct* s, forms::ZelpCtlRec* ctlrec) {
   GroupList* list = group_list(s);
   GroupNode* node = list != nullptr ? find_or_add_node(list, request) : nullptr;
   if (node == nullptr) return no_memory(ctx, 0, kName);
-  media::PMACSTBL* medium = current_access_table(s);
+  form_model::PMACSTBL* medium = current_access_table(s);
   bool matched = false;
-  media::reset_scan(medium);
-  for (void* item = media::get_field(medium, media::kScanRestart | 1); item != nullptr;
-       item = media::get_field(medium, 1)) {
-    const auto* field = static_cast<const media::PMedItem*>(item);
+  form_model::reset_scan(medium);
+  for (void* item = form_model::get_field(medium, form_model::kScanRestart | 1); item != nullptr;
+       item = form_model::get_field(medium, 1)) {
+    const auto* field = static_cast<const form_model::PMedItem*>(item);
     if (!group_member_field(field)) continue;
-    const media::PMedGroupMember& g = field->text.member;
+    const form_model::PMedGroupMember& g = field->text.member;
     if (!same_key(g.key, g.key_length, request)) continue;
     matched = true;
     if (node_member(node, field) == nullptr && add_member(ctx, s, node, field, kName) != 0) {
-      media::reset_scan(medium);
+      form_model::reset_scan(medium);
       return -1;
     }
   }
-  media::reset_scan(medium);
+  form_model::reset_scan(medium);
   if (!matched) return control_failed(ctx, "24", 0x30B1, __LINE__, kName);
   // The shared record holds every member at its place: the session's
   // record length, or more when a member lies further.

@@ -23,8 +23,8 @@ bool is(const uint8_t* argument, const char* text) { return std::memcmp(argument
 
 struct NamedGroup {
   uint8_t key[kUpperLimitKey];
-  media::PMedGroup* group = nullptr;
-  media::PMedPartition* partition = nullptr;
+  form_model::PMedGroup* group = nullptr;
+  form_model::PMedPartition* partition = nullptr;
 };
 
 // The group named by the 8 characters at `offset` (blanks past the
@@ -38,8 +38,8 @@ int32_t group_at(ZqErrCtx* ctx, Zelct* s, const ControlData& data, uint32_t offs
 
 }  // namespace
 
-int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, media::PMedGroup** group,
-                            media::PMedPartition** partition) {
+int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_t* key, form_model::PMedGroup** group,
+                            form_model::PMedPartition** partition) {
   char in_form[8];
   name_in_form_code(s, name, in_form);
   std::memcpy(key, in_form, kUpperLimitKey);
@@ -47,22 +47,22 @@ int32_t zqcwr337_GroupCheck(ZqErrCtx* ctx, Zelct* s, const uint8_t* name, uint8_
   std::memcpy(search, key, kUpperLimitKey);
   std::memset(search + kUpperLimitKey, ' ', 2);
   void* found = nullptr;
-  media::PMACSTBL* medium = current_access_table(s);
-  if (medium == nullptr || media::search_name(&found, medium, search, 0) != 0)
+  form_model::PMACSTBL* medium = current_access_table(s);
+  if (medium == nullptr || form_model::search_name(&found, medium, search, 0) != 0)
     return control_failed(ctx, "24", 0x3092, __LINE__, "zqcwr337_GroupCheck");
-  *group = static_cast<media::PMedGroup*>(found);
+  *group = static_cast<form_model::PMedGroup*>(found);
   *partition = (s->pages.form.flags & kFormPartitioned) != 0 ? (*group)->partition : nullptr;
   return 0;
 }
 
 int32_t zqcwr335_underlimit(ZqErrCtx* ctx, Zelct* s, const uint8_t argument[2]) {
-  const auto* form = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* form = static_cast<const form_model::PMedConst*>(s->current_form);
   if (form == nullptr || (form->form_kind & kUnderLimitLayout) == 0)
     return control_failed(ctx, "32", 0x3090, __LINE__, kName);
   const ControlData data(s);
   NamedGroup first;
   if (group_at(ctx, s, data, 0, &first) != 0) return -1;
-  media::PMedPartition* partition = first.partition;
+  form_model::PMedPartition* partition = first.partition;
   if (is(argument, "RS")) {
     if (UlmtEntry* entry = zqccm406_UlmtGetInfo(ctx, s->ditbl, first.key, false); entry != nullptr)
       zqccm407_UlmtSetInfo(entry, 0, 0);

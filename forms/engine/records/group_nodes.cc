@@ -11,7 +11,7 @@
 
 namespace formengine {
 
-GroupNode* group_node(const Zelct* s, const media::PMedGroup* group) {
+GroupNode* group_node(const Zelct* s, const form_model::PMedGroup* group) {
   const GroupList* list = s->records.group_list;
   // A group written with the first line's height is its form's group.
   if (group == &s->records.raised_group) group = s->records.raised_from;
@@ -20,7 +20,7 @@ GroupNode* group_node(const Zelct* s, const media::PMedGroup* group) {
   return nullptr;
 }
 
-GroupMemberNode* node_member(const GroupNode* node, const media::PMedItem* field) {
+GroupMemberNode* node_member(const GroupNode* node, const form_model::PMedItem* field) {
   for (GroupMemberNode* m = node != nullptr ? node->first : nullptr; m != nullptr; m = m->next)
     if (m->field == field) return m;
   return nullptr;
@@ -54,7 +54,7 @@ void group_nodes_start(Zelct* s, int32_t origin) {
   }
 }
 
-bool collect_group_member(Zelct* s, const media::PMedItem* field) {
+bool collect_group_member(Zelct* s, const form_model::PMedItem* field) {
   GroupMemberNode* m = node_member(group_node(s, s->records.cur_group), field);
   if (m == nullptr) return false;
   if (m->state != kMemberCollected && m->data != nullptr) {
@@ -92,7 +92,7 @@ std::vector<std::pair<int32_t, int32_t>> member_cuts(const Zelct* s, int32_t y) 
     // A run in its first row has not begun yet when its start is this
     // row's top: `start` is set before the row's figures are drawn.
     if (y <= m->start) continue;
-    const media::PMedItemHead& h = m->field->head;
+    const form_model::PMedItemHead& h = m->field->head;
     cuts.emplace_back(h.column, h.column + std::max(h.width, 0));
   }
   return cuts;

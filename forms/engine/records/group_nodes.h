@@ -23,8 +23,8 @@ inline constexpr uint8_t kAlignMiddle = 1;
 inline constexpr uint8_t kAlignBottom = 2;
 
 struct GroupMemberNode {
-  const media::PMedItem* field = nullptr;
-  char key[media::kMemberKey] = {};
+  const form_model::PMedItem* field = nullptr;
+  char key[form_model::kMemberKey] = {};
   uint8_t key_length = 0;
   // The field's data as last collected (its length and 8 bytes more).
   MemHandle data_handle = nullptr;
@@ -47,7 +47,7 @@ struct GroupMemberNode {
 
 struct GroupNode {
   char name[8] = {};
-  media::PMedGroup* group = nullptr;
+  form_model::PMedGroup* group = nullptr;
   GroupMemberNode* first = nullptr;
   GroupNode* next = nullptr;
 };
@@ -64,9 +64,9 @@ struct GroupList {
 };
 
 // The node of `group` (null when GRPS never started it).
-GroupNode* group_node(const Zelct* s, const media::PMedGroup* group);
+GroupNode* group_node(const Zelct* s, const form_model::PMedGroup* group);
 // The member of `node` for `field` (null: not a member).
-GroupMemberNode* node_member(const GroupNode* node, const media::PMedItem* field);
+GroupMemberNode* node_member(const GroupNode* node, const form_model::PMedItem* field);
 // Frees every node, member and the shared record (at close and when the
 // form's lines are taken again).
 void release_group_nodes(Zelct* s);
@@ -78,7 +78,7 @@ void release_group_nodes(Zelct* s);
 // Before a group's fields: its members' runs not yet collected start at `origin`.
 void group_nodes_start(Zelct* s, int32_t origin);
 // Collects a member field's data: true when GRPB prints it, false when the group writes it.
-bool collect_group_member(Zelct* s, const media::PMedItem* field);
+bool collect_group_member(Zelct* s, const form_model::PMedItem* field);
 // After a group: its members are collected; every open run then reaches `used` below `origin`.
 void group_nodes_end(Zelct* s, int32_t origin, int32_t used);
 

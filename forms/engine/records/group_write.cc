@@ -21,8 +21,8 @@ int32_t block_skip(ZqErrCtx* ctx, Zelct* s, int32_t force) {
 // The partition whose top positions count from. Groups of a fixed
 // partition are placed as in a form without partitions: the device offset
 // that would place them inside it is not settled.
-const media::PMedPartition* floating_partition(const Zelct* s) {
-  const media::PMedPartition* part = group_partition(s);
+const form_model::PMedPartition* floating_partition(const Zelct* s) {
+  const form_model::PMedPartition* part = group_partition(s);
   return fixed_partition(part) ? nullptr : part;
 }
 
@@ -45,7 +45,7 @@ int32_t skip_into_partition(ZqErrCtx* ctx, Zelct* s, bool page) {
 int32_t place_in_lines(ZqErrCtx* ctx, Zelct* s, const LineTable& lines) {
   RecordState& r = s->records;
   const int32_t n = static_cast<int32_t>(s->adv_count);
-  const media::PMedPartition* part = floating_partition(s);
+  const form_model::PMedPartition* part = floating_partition(s);
   r.group_limit = r.cur_group->height;
   switch (advancing(s)) {
     case kAdvLinesThenWrite: {
@@ -71,7 +71,7 @@ int32_t place_in_lines(ZqErrCtx* ctx, Zelct* s, const LineTable& lines) {
 
 int32_t place_in_dots(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
-  const media::PMedPartition* part = floating_partition(s);
+  const form_model::PMedPartition* part = floating_partition(s);
   r.group_limit = r.cur_group->height;
   const int32_t top = r.cur_group->start + (part != nullptr ? part->top : 0);
   if (advancing(s) == kAdvBlockThenWrite && group_partition(s) == nullptr && block_skip(ctx, s, 1) != 0) return -1;
@@ -82,7 +82,7 @@ int32_t place_in_dots(ZqErrCtx* ctx, Zelct* s) {
 
 int32_t place_group(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
-  if (const media::PMedPartition* part = floating_partition(s); part != nullptr)
+  if (const form_model::PMedPartition* part = floating_partition(s); part != nullptr)
     s->work.partition_offset = static_cast<int32_t>(s->page_base) + part->origin;
   if (s->print_mode == 2) {
     r.group_top = 0;
@@ -114,17 +114,17 @@ int32_t reach_group(ZqErrCtx* ctx, Zelct* s) {
 
 uint32_t overflow_code(const Zelct* s) {
   if (s->checkpoint != 0) return kFitFailed;
-  if (const media::PMedPartition* part = group_partition(s); part != nullptr) return partition_overflow(part);
+  if (const form_model::PMedPartition* part = group_partition(s); part != nullptr) return partition_overflow(part);
   if (s->block != 0 && s->block != s->last_block) return kBeyondBlock;
   return kBeyondPage;
 }
 
 int32_t write_fields(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
-  media::PMedGroup* g = r.cur_group;
+  form_model::PMedGroup* g = r.cur_group;
   for (uint16_t i = 0; i < g->index_count; ++i) {
-    if (g->index[i].item_class != media::kIndexItem) continue;
-    r.cur_field = media::indexed_item(r.medium, g->index[i]);
+    if (g->index[i].item_class != form_model::kIndexItem) continue;
+    r.cur_field = form_model::indexed_item(r.medium, g->index[i]);
     if (r.cur_field == nullptr || item_suppressed(s, r.cur_field->head)) continue;
     // A member of a group break is collected and printed by GRPB.
     if (collect_group_member(s, r.cur_field)) continue;
@@ -144,12 +144,12 @@ int32_t write_fields(ZqErrCtx* ctx, Zelct* s) {
 // and the next follows.
 void write_drawings(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
-  const media::PMedGroup* g = r.cur_group;
-  media::PMedItem* const kept = r.drawing;
+  const form_model::PMedGroup* g = r.cur_group;
+  form_model::PMedItem* const kept = r.drawing;
   r.field_kind = kClassGroup;
   for (uint16_t i = 0; i < g->index_count; ++i) {
-    if (g->index[i].item_class != media::kIndexDrawing) continue;
-    r.drawing = media::indexed_item(r.medium, g->index[i]);
+    if (g->index[i].item_class != form_model::kIndexDrawing) continue;
+    r.drawing = form_model::indexed_item(r.medium, g->index[i]);
     if (zqcvd000_vdwrt(ctx, s, r.drawing) != 0) Zqccm_ErrKeepFirst(ctx);
   }
   r.drawing = kept;
@@ -197,7 +197,7 @@ extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
   r.fit_carry = 0;
   if (place_group(ctx, s) != 0 || reach_group(ctx, s) != 0) return -1;
-  const media::PMedPartition* part = group_partition(s);
+  const form_model::PMedPartition* part = group_partition(s);
   if (part != nullptr && zqcdt220_PartitionInfo(ctx, s) != 0)
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqcdt220_PartitionInfo");
   r.ovf_code = overflow_code(s);
@@ -208,7 +208,7 @@ extern "C" int32_t zqcdt101_grp(ZqErrCtx* ctx, Zelct* s) {
   // The group's own figures are drawn with it, before its fields, with
   // the emphasis of its fields between their fills and their lines; a form
   // without figures in groups has the emphasis pass alone.
-  const auto* form = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* form = static_cast<const form_model::PMedConst*>(s->current_form);
   const bool group_figures = r.cur_group->figure_count != 0 || (form != nullptr && form->counts[7] != 0);
   if (group_figures ? zqcwr110_fpksn(ctx, s) != 0 : zqcdt150_PmdFieldEmphasis(ctx, s) != 0)
     return step_failed(ctx, __FILE__, __LINE__, kRoutine, group_figures ? "zqcwr110_fpksn" : "zqcdt150_PmdFieldEmphasis");

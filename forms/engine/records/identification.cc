@@ -13,7 +13,7 @@ using namespace formengine;
 extern "C" int32_t zqcwr250_idwrt(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcwr250_idwrt";
   int32_t checked = 0;
-  const media::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
+  const form_model::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
   if (f == nullptr) return checked;
   BarData data;
   if (zqcwr256_convoutnull(ctx, s, field_record_bytes(s, f->head), BarLength::kAll, &data) != 0)

@@ -33,12 +33,12 @@ constexpr uint32_t kScaledToBox = 0x04, kKeepAspect = 0x01, kCentred = 0x02, kOw
 
 // Where the picture comes from (attribute byte 113, 128 plus the sub kind
 // less one): 1 a file the record names, 2 picture data in the record.
-int source_of(const media::PMedItem& item) { return ((item.drawing.attribute & 0x03) + 1) & 0x03; }
+int source_of(const form_model::PMedItem& item) { return ((item.drawing.attribute & 0x03) + 1) & 0x03; }
 
 // How the picture fills the box: scaled to it (4), keeping its aspect
 // unless bit 6 of attribute byte 113 is set (1), centred with bit 4 (2);
 // at the session's image resolution with bit 0 of byte 117 (0x10).
-uint32_t draw_flags(const media::PMedDrawingTail& tail) {
+uint32_t draw_flags(const form_model::PMedDrawingTail& tail) {
   uint32_t flags = kScaledToBox;
   if ((tail.attribute & 0x40) == 0) flags |= kKeepAspect;
   if ((tail.attribute & 0x10) != 0) flags |= kCentred;
@@ -51,7 +51,7 @@ uint32_t draw_flags(const media::PMedDrawingTail& tail) {
 // bit 1 of byte 117 asks for them; none when bit 2 says so, and none by
 // default, as the device information table keeps no default picture
 // colour.
-void take_image_colour(Zelct* s, const media::PMedDrawingTail& tail) {
+void take_image_colour(Zelct* s, const form_model::PMedDrawingTail& tail) {
   PdfSettings& pdf = s->ditbl->pdf;
   pdf.image_colour_mode = (tail.flags117 & kOwnColour) != 0 ? 1 : 0;
   std::memcpy(pdf.mask_colour, tail.colour, sizeof pdf.mask_colour);
@@ -59,7 +59,7 @@ void take_image_colour(Zelct* s, const media::PMedDrawingTail& tail) {
 
 // The item's box on the page: its line (moved with the group in forms
 // that lay out groups), column, height and width.
-ImageFileDraw box_of(const Zelct* s, const media::PMedItem& item, const char* file) {
+ImageFileDraw box_of(const Zelct* s, const form_model::PMedItem& item, const char* file) {
   const int32_t* g = item.drawing.geometry;
   const int32_t top = g[0] + (group_layout(s) ? s->records.group_top : 0);
   const int32_t left = g[1];
@@ -70,7 +70,7 @@ ImageFileDraw box_of(const Zelct* s, const media::PMedItem& item, const char* fi
 // initial value when that part of the record is all zero bytes and the
 // session's initial-value mode is on; trailing blanks left out, in the
 // system code. Empty when there is none.
-std::string picture_name(const Zelct* s, const media::PMedItem& item) {
+std::string picture_name(const Zelct* s, const form_model::PMedItem& item) {
   const auto* data = static_cast<const uint8_t*>(s->data);
   const uint32_t at = item.head.data_offset;
   std::string name;
@@ -102,7 +102,7 @@ std::string picture_name(const Zelct* s, const media::PMedItem& item) {
 // leaves too), drawn and released. A name of its own path is taken as it
 // is, any other is looked for in the media folder. While the picture is
 // loaded the error reports name it in place of the form.
-int32_t draw_file(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& item, const std::string& name) {
+int32_t draw_file(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem& item, const std::string& name) {
   Ditbl* ditbl = s->ditbl;
   void* work = s->device_work;
   char folder[kZqPathBuffer] = {};
@@ -142,7 +142,7 @@ extern "C" int32_t zqcvd106_vdseq(ZqErrCtx* ctx, Zelct* s) {
   return 0;
 }
 
-extern "C" int32_t zqcvd012_onevd(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item) {
+extern "C" int32_t zqcvd012_onevd(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem* item) {
   RecordState& r = s->records;
   if (r.drawing != nullptr && r.drawing != item) {
     set_error(ctx, kOtherItem, "zqcvd012_onevd");
@@ -170,7 +170,7 @@ extern "C" int32_t zqcvd012_onevd(ZqErrCtx* ctx, Zelct* s, const media::PMedItem
   return 0;
 }
 
-extern "C" int32_t zqcvd000_vdwrt(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item) {
+extern "C" int32_t zqcvd000_vdwrt(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem* item) {
   const int32_t checked = zqcvd106_vdseq(ctx, s);
   if (checked != 0) return checked > 0 ? 0 : -1;
   if (item == nullptr || (s->records.field_kind != kClassDrawing && s->records.field_kind != kClassGroup)) return 0;

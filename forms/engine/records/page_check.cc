@@ -21,7 +21,7 @@ int32_t fail(ZqErrCtx* ctx, uint32_t code) {
 }
 
 bool form_partition(const Zelct* s, const char* name) {
-  const media::PMACSTBL* t = s->records.medium;
+  const form_model::PMACSTBL* t = s->records.medium;
   if (t == nullptr || t->partitions == nullptr) return false;
   for (uint8_t i = 0; i < t->constants->partitions; ++i)
     if (std::memcmp(t->partitions[i].name, name, 6) == 0 &&

@@ -13,22 +13,22 @@
 namespace formengine {
 
 bool partitioned_form(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   return c != nullptr && (c->form_kind & 0x80) != 0;
 }
 
-const media::PMedPartition* group_partition(const Zelct* s) {
+const form_model::PMedPartition* group_partition(const Zelct* s) {
   return partitioned_form(s) ? s->records.cur_part : nullptr;
 }
 
-bool fixed_partition(const media::PMedPartition* part) { return part != nullptr && (part->flags & 0x01) != 0; }
+bool fixed_partition(const form_model::PMedPartition* part) { return part != nullptr && (part->flags & 0x01) != 0; }
 
-uint32_t partition_overflow(const media::PMedPartition* part) {
+uint32_t partition_overflow(const form_model::PMedPartition* part) {
   return part != nullptr && part->after_block_skip != nullptr ? kPartitionFullBlock : kPartitionFull;
 }
 
 void enter_partition(Zelct* s) {
-  const media::PMedPartition* part = group_partition(s);
+  const form_model::PMedPartition* part = group_partition(s);
   if (part == nullptr) return;
   s->work.partition_offset = static_cast<int32_t>(s->page_base) + part->origin;
   s->records.line_pos = static_cast<uint32_t>(part->top);
@@ -57,11 +57,11 @@ using namespace formengine;
 // origin (-1 when every group starts a partition of its own) and height.
 extern "C" int32_t zqcdt220_PartitionInfo(ZqErrCtx* ctx, Zelct* s) {
   RecordState& r = s->records;
-  const media::PMedPartition* part = group_partition(s);
+  const form_model::PMedPartition* part = group_partition(s);
   if (r.grp_reset != 0) {
     r.line_pos = 0;
     r.group_top = 0;
-    const media::PMedPartition* after = part != nullptr && part->after_page_skip != nullptr ? part->after_page_skip : part;
+    const form_model::PMedPartition* after = part != nullptr && part->after_page_skip != nullptr ? part->after_page_skip : part;
     r.part_offset = after != nullptr ? after->origin : 0;
   }
   uint8_t block[64] = {};

@@ -21,23 +21,23 @@ int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* routine) {
 }
 
 bool definition_level_bit(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   return c != nullptr && (c->level & 0x80) != 0;
 }
 
 // A field move whose top stays at the target: an area bar code item, or an
 // item of the given kind with an extension entry.
 bool keeps_top(const Zelct* s, int32_t mode) {
-  const media::PMedItem* f = s->records.cur_field;
+  const form_model::PMedItem* f = s->records.cur_field;
   if (mode == 0 || f == nullptr) return false;
-  if (f->head.kind == media::kItemSelector16) return true;
-  return mode > 1 && s->records.field_kind == mode && f->head.kind == media::kItemText && f->text.extension != nullptr;
+  if (f->head.kind == form_model::kItemSelector16) return true;
+  return mode > 1 && s->records.field_kind == mode && f->head.kind == form_model::kItemText && f->text.extension != nullptr;
 }
 
 bool kind_without_extension(const Zelct* s, int32_t mode) {
-  const media::PMedItem* f = s->records.cur_field;
+  const form_model::PMedItem* f = s->records.cur_field;
   return mode > 1 && f != nullptr && s->records.field_kind == mode &&
-         !(f->head.kind == media::kItemText && f->text.extension != nullptr);
+         !(f->head.kind == form_model::kItemText && f->text.extension != nullptr);
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ constexpr uint16_t kCapFiveDigits = 0x0100;
 constexpr int32_t kItemFixedLow = 2160;
 constexpr int32_t kItemFixedHigh = 30719;
 
-int digit_count(const media::PMedItem& f) { return (item_byte(f, 112) & 0x01) != 0 ? 7 : 5; }
+int digit_count(const form_model::PMedItem& f) { return (item_byte(f, 112) & 0x01) != 0 ? 7 : 5; }
 
 // The field's digits in the system code, `count` bytes (blank-filled).
-bool system_digits(ZqErrCtx* ctx, Zelct* s, const media::PMedItem& f, int count, uint8_t* digits) {
+bool system_digits(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem& f, int count, uint8_t* digits) {
   BarData converted;
   if (convert_to_system(ctx, s, field_record_bytes(s, f.head), &converted) != 0) return false;
   const size_t taken = converted.length() < static_cast<size_t>(count) ? converted.length() : static_cast<size_t>(count);
@@ -51,7 +51,7 @@ using namespace formengine;
 extern "C" int32_t zqcwr251_zip(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcwr251_zip";
   int32_t checked = 0;
-  const media::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
+  const form_model::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
   if (f == nullptr) return checked;
   const int count = digit_count(*f);
   if ((postal_capabilities(s) & (count == 7 ? kCapSevenDigits : kCapFiveDigits)) == 0)
@@ -75,7 +75,7 @@ extern "C" int32_t zqcwr255_zip(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcwr255_zip";
   if (s->prinf->device_type == kTypeXlsx) return 0;
   if (zqccm201_chk(ctx, s, 3) != 0) return step_failed(ctx, __FILE__, __LINE__, kRoutine, "zqccm201_chk");
-  const media::PMedItem* f = s->records.cur_field;
+  const form_model::PMedItem* f = s->records.cur_field;
   if (f == nullptr) return 0;
   const uint8_t attribute = item_byte(*f, 112);
   const uint8_t bits = attribute & 0xC0;

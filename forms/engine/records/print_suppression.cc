@@ -7,8 +7,8 @@
 
 namespace formengine {
 
-bool item_suppressed(const Zelct* s, const media::PMedItemHead& item) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+bool item_suppressed(const Zelct* s, const form_model::PMedItemHead& item) {
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   if (c == nullptr || (c->form_kind & 0x24) == 0) return false;
   const ControlState& control = s->control;
   switch (item.area_code) {

@@ -24,7 +24,7 @@ using namespace formengine;
 extern "C" int32_t zqcwr253_prtct(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcwr253_prtct";
   int32_t checked = 0;
-  const media::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
+  const form_model::PMedItem* f = request_field(ctx, s, kRoutine, &checked);
   if (f == nullptr) return checked;
   const std::string_view field = field_record_bytes(s, f->head);
   BarData data;

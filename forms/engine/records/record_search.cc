@@ -31,21 +31,21 @@ int32_t fail(ZqErrCtx* ctx, uint32_t code, const char* routine) {
   return kClassError;
 }
 
-uint8_t group_unit(const media::PMedGroup* g) {
+uint8_t group_unit(const form_model::PMedGroup* g) {
   if ((g->placement & kGroupNoCheck) != 0) return kUnitNoChecks;
   return (g->placement & kGroupRelative) != 0 ? kUnitLines : kUnitDots;
 }
 
 // Whether `part` is the group's partition or one its skips go on in.
-bool in_partition_chain(const media::PMedPartition* first, const media::PMedPartition* part) {
+bool in_partition_chain(const form_model::PMedPartition* first, const form_model::PMedPartition* part) {
   // Each partition names at most two more; the walk stops after a form's
   // worth of steps should the chain close on itself.
-  const media::PMedPartition* queue[64];
+  const form_model::PMedPartition* queue[64];
   size_t count = 0;
   if (first != nullptr) queue[count++] = first;
   for (size_t i = 0; i < count; ++i) {
     if (queue[i] == part) return true;
-    for (const media::PMedPartition* next : {queue[i]->after_page_skip, queue[i]->after_block_skip})
+    for (const form_model::PMedPartition* next : {queue[i]->after_page_skip, queue[i]->after_block_skip})
       if (next != nullptr && count < std::size(queue)) queue[count++] = next;
   }
   return false;
@@ -54,7 +54,7 @@ bool in_partition_chain(const media::PMedPartition* first, const media::PMedPart
 // A group of a partitioned form enters its partition unless, in line
 // units, the current partition is one of its chain: the print position
 // goes to the partition's top and the device's offset to its origin.
-void take_partition(Zelct* s, media::PMedGroup* g) {
+void take_partition(Zelct* s, form_model::PMedGroup* g) {
   RecordState& r = s->records;
   if (!partitioned_form(s)) {
     r.cur_part = g->partition;
@@ -71,9 +71,9 @@ void take_partition(Zelct* s, media::PMedGroup* g) {
 // (its line table's first entry, the line mark left out) is written as a
 // copy with the first line's height, which no printer information setting
 // forbids.
-media::PMedGroup* written_group(Zelct* s, media::PMedGroup* g) {
+form_model::PMedGroup* written_group(Zelct* s, form_model::PMedGroup* g) {
   RecordState& r = s->records;
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   if (c == nullptr || c->line_table == nullptr || c->lines <= 0) return g;
   const int32_t first_line = static_cast<int32_t>(static_cast<uint32_t>(c->line_table[0]) & kLineHeightBits);
   if (g->height >= first_line) return g;
@@ -83,7 +83,7 @@ media::PMedGroup* written_group(Zelct* s, media::PMedGroup* g) {
   return &r.raised_group;
 }
 
-void take_group(Zelct* s, media::PMedGroup* g) {
+void take_group(Zelct* s, form_model::PMedGroup* g) {
   RecordState& r = s->records;
   r.cur_group = written_group(s, g);
   r.field_kind = 0;
@@ -99,20 +99,20 @@ int32_t search_form(ZqErrCtx* ctx, Zelct* s, const char* record_name) {
   char name[9] = {};
   std::memcpy(name, record_name, 8);
   void* found = nullptr;
-  if (media::search_name(&found, r.medium, name, 0) == 0) {
-    take_group(s, static_cast<media::PMedGroup*>(found));
+  if (form_model::search_name(&found, r.medium, name, 0) == 0) {
+    take_group(s, static_cast<form_model::PMedGroup*>(found));
     return kClassGroup;
   }
-  if (media::search_name(&found, r.medium, name, 1) == 1) {
-    r.cur_field = static_cast<media::PMedItem*>(found);
+  if (form_model::search_name(&found, r.medium, name, 1) == 1) {
+    r.cur_field = static_cast<form_model::PMedItem*>(found);
     r.pos_unit = kUnitNone;
     r.group_top = 0;
     const int32_t kind = classify_field(s);
     if (kind == kClassError) set_error(ctx, result_code("24", 0x2040), "zqcwr205_stchk");
     return kind;
   }
-  if (media::search_name(&found, r.medium, name, 2) == 2) {
-    r.drawing = static_cast<media::PMedItem*>(found);
+  if (form_model::search_name(&found, r.medium, name, 2) == 2) {
+    r.drawing = static_cast<form_model::PMedItem*>(found);
     r.field_kind = kClassDrawing;
     r.pos_unit = kUnitDrawing;
     return kClassDrawing;
@@ -124,21 +124,21 @@ int32_t search_form(ZqErrCtx* ctx, Zelct* s, const char* record_name) {
 
 int32_t classify_field(Zelct* s) {
   RecordState& r = s->records;
-  const media::PMedItem* f = r.cur_field;
+  const form_model::PMedItem* f = r.cur_field;
   if (f == nullptr) return kClassError;
   int32_t kind = kClassError;
   if ((f->head.flags & kItemLayoutFlag) != 0) {
     kind = kClassKind3;
   } else {
     switch (f->head.kind) {
-      case media::kItemText: kind = (f->text.sub_kind & 0x0F) != 0 ? kClassText : kClassError; break;
+      case form_model::kItemText: kind = (f->text.sub_kind & 0x0F) != 0 ? kClassText : kClassError; break;
       case 2: kind = kClassKind2; break;
-      case media::kItemLayout: kind = kClassKind3; break;
-      case media::kItemSelector1: kind = kClassIdentification; break;
-      case media::kItemSelector2: kind = kClassProtection; break;
-      case media::kItemSelector4: kind = kClassPostal; break;
-      case media::kItemSelector8: kind = kClassBarcode; break;
-      case media::kItemSelector16: kind = kClassAreaBarcode; break;
+      case form_model::kItemLayout: kind = kClassKind3; break;
+      case form_model::kItemSelector1: kind = kClassIdentification; break;
+      case form_model::kItemSelector2: kind = kClassProtection; break;
+      case form_model::kItemSelector4: kind = kClassPostal; break;
+      case form_model::kItemSelector8: kind = kClassBarcode; break;
+      case form_model::kItemSelector16: kind = kClassAreaBarcode; break;
       default: break;
     }
   }
@@ -180,7 +180,7 @@ extern "C" int32_t zqcwr205_stchk(ZqErrCtx* ctx, Zelct* s, const char* record_na
 }
 
 extern "C" int32_t zqcwr204_psrch(ZqErrCtx* ctx, Zelct* s) {
-  media::PMACSTBL* t = s->records.medium;
+  form_model::PMACSTBL* t = s->records.medium;
   if (!group_layout(s) || t == nullptr || t->group_count == 0) {
     set_error(ctx, result_code("85", 0x3090), "zqcwr204_psrch");
     return -1;

@@ -63,11 +63,11 @@ struct RecordState {
   uint8_t pos_unit;
   uint8_t field_kind;
   int32_t record_class;
-  media::PMACSTBL* medium;          // the current form's access table
-  media::PMedGroup* cur_group;
-  media::PMedItem* cur_field;
-  media::PMedItem* drawing;
-  media::PMedPartition* cur_part;
+  form_model::PMACSTBL* medium;          // the current form's access table
+  form_model::PMedGroup* cur_group;
+  form_model::PMedItem* cur_field;
+  form_model::PMedItem* drawing;
+  form_model::PMedPartition* cur_part;
   // The print position.
   uint32_t line_pos;
   int32_t group_top;
@@ -134,12 +134,12 @@ struct RecordState {
   // A group lower than the form's first line is written as a copy of it
   // that has the first line's height: `raised_group`, made from
   // `raised_from`, is then the current group.
-  media::PMedGroup raised_group;
-  media::PMedGroup* raised_from;
+  form_model::PMedGroup raised_group;
+  form_model::PMedGroup* raised_from;
   // The partition the page's partitions are reached from: its block-skip
   // alternative holds the page's next block, its page-skip alternative the
   // partition the next page begins with.
-  media::PMedPartition* page_part;
+  form_model::PMedPartition* page_part;
 };
 
 }  // namespace formengine

@@ -53,12 +53,12 @@ LineTable lines_of(const Zelct* s);
 // Whether the current form is partitioned (bit 7 of its form kind).
 bool partitioned_form(const Zelct* s);
 // The partition of the current group in a partitioned form (else null).
-const media::PMedPartition* group_partition(const Zelct* s);
+const form_model::PMedPartition* group_partition(const Zelct* s);
 // Whether the partition is fixed (bit 0 of its flags).
-bool fixed_partition(const media::PMedPartition* part);
+bool fixed_partition(const form_model::PMedPartition* part);
 // The overflow code of a group that does not fit the partition ("6C" with
 // a block-skip alternative, "6B" without).
-uint32_t partition_overflow(const media::PMedPartition* part);
+uint32_t partition_overflow(const form_model::PMedPartition* part);
 // A page or block skip in a partitioned form: the print position at the
 // top of the group's partition, the device's offset at its origin.
 void enter_partition(Zelct* s);
@@ -74,16 +74,16 @@ void next_page_partition(Zelct* s);
 
 // The access table of the current form (null without one, or when the
 // form list holds something else).
-media::PMACSTBL* current_access_table(Zelct* s);
+form_model::PMACSTBL* current_access_table(Zelct* s);
 // The current form's lines and blocks, taken when a form becomes current;
 // -1 when the lines cannot be kept.
 int32_t take_form_lines(ZqErrCtx* ctx, Zelct* s);
 // The emphasis of one field by its own code, when the form and the device
 // draw emphasis; 0 when there is none to draw.
-int32_t write_field_emphasis(ZqErrCtx* ctx, Zelct* s, const media::PMedItem* item);
+int32_t write_field_emphasis(ZqErrCtx* ctx, Zelct* s, const form_model::PMedItem* item);
 // Whether print suppression leaves the item out (the item class test of
 // forms with body layouts).
-bool item_suppressed(const Zelct* s, const media::PMedItemHead& item);
+bool item_suppressed(const Zelct* s, const form_model::PMedItemHead& item);
 // The length of the print-control area that ends each text field's data
 // (8, 5, 3 or 0) by the current form's print code.
 int control_area_size(const Zelct* s);
@@ -160,12 +160,12 @@ int32_t zqcwr111_fpvdi(ZqErrCtx* ctx, formengine::Zelct* s, int32_t lines);
 // whose area is outside the page gets none and the write goes on. The
 // area (x1, y1, x2, y2) of a field in dot-unit forms and on the current
 // line: 0, or the code that refuses it.
-int32_t zqcwr400_WriteFldEps(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::media::PMedItem* item,
+int32_t zqcwr400_WriteFldEps(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::form_model::PMedItem* item,
                              const char* code);
 // The emphasis area of a field in a dot-unit form: 0, or the code that refuses it.
-uint32_t zqcwr401_EpsPosition(formengine::Zelct* s, const formengine::media::PMedItem* item, int32_t area[4]);
+uint32_t zqcwr401_EpsPosition(formengine::Zelct* s, const formengine::form_model::PMedItem* item, int32_t area[4]);
 // The emphasis area of a field on the current line: 0, or the code that refuses it.
-uint32_t zqcwr402_EpsLinePosition(formengine::Zelct* s, const formengine::media::PMedItem* item, int32_t area[4]);
+uint32_t zqcwr402_EpsLinePosition(formengine::Zelct* s, const formengine::form_model::PMedItem* item, int32_t area[4]);
 // The emphasis pass over the current group's fields that carry an
 // emphasis code (members of a group break get theirs with their merged
 // value).
@@ -174,7 +174,7 @@ int32_t zqcdt150_PmdFieldEmphasis(ZqErrCtx* ctx, formengine::Zelct* s);
 // item itself, and its write in a drawing-item or group write.
 int32_t zqcvd106_vdseq(ZqErrCtx* ctx, formengine::Zelct* s);
 // Draws one image item from its file; an item with its picture in the record is left out.
-int32_t zqcvd012_onevd(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::media::PMedItem* item);
+int32_t zqcvd012_onevd(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::form_model::PMedItem* item);
 // Writes an image item of a drawing-item or group write, under the media lock.
-int32_t zqcvd000_vdwrt(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::media::PMedItem* item);
+int32_t zqcvd000_vdwrt(ZqErrCtx* ctx, formengine::Zelct* s, const formengine::form_model::PMedItem* item);
 }

@@ -17,10 +17,10 @@ constexpr uint16_t kWriteRuledLines = 0x2000;
 
 enum class Pass { kFills, kLines };
 
-int32_t append_figure(ZqErrCtx* ctx, Zelct* s, const media::PMedFigure& f, int32_t top, Pass pass,
+int32_t append_figure(ZqErrCtx* ctx, Zelct* s, const form_model::PMedFigure& f, int32_t top, Pass pass,
                       const char* routine) {
-  const bool shape = f.head.kind == media::kFigureShape;
-  const bool line = f.head.kind == media::kFigureLine;
+  const bool shape = f.head.kind == form_model::kFigureShape;
+  const bool line = f.head.kind == form_model::kFigureLine;
   if (pass == Pass::kFills ? !shape : !(shape || line)) return 0;
   if (s->stream.length > kCrowdedStream && zqccm234_stmwt(ctx, s, 0) != 0)
     return step_failed(ctx, __FILE__, __LINE__, routine, "zqccm234_stmwt");
@@ -31,7 +31,7 @@ int32_t append_figure(ZqErrCtx* ctx, Zelct* s, const media::PMedFigure& f, int32
   return 0;
 }
 
-int32_t walk(ZqErrCtx* ctx, Zelct* s, const media::PMedFigure* figures, uint16_t count, int32_t top, Pass pass,
+int32_t walk(ZqErrCtx* ctx, Zelct* s, const form_model::PMedFigure* figures, uint16_t count, int32_t top, Pass pass,
              const char* routine) {
   for (uint16_t i = 0; i < count; ++i)
     if (append_figure(ctx, s, figures[i], top, pass, routine) != 0) return -1;
@@ -41,9 +41,9 @@ int32_t walk(ZqErrCtx* ctx, Zelct* s, const media::PMedFigure* figures, uint16_t
 // A group's straight line across the area of a group-break member is
 // drawn in the pieces outside it: the member's value is printed once over
 // its rows.
-int32_t append_cut_line(ZqErrCtx* ctx, Zelct* s, const media::PMedFigure& f, int32_t top, const char* routine) {
+int32_t append_cut_line(ZqErrCtx* ctx, Zelct* s, const form_model::PMedFigure& f, int32_t top, const char* routine) {
   const int32_t* c = f.drawing.coordinates;
-  const bool level = f.head.kind == media::kFigureLine && c[0] == c[2];
+  const bool level = f.head.kind == form_model::kFigureLine && c[0] == c[2];
   const auto cuts = level ? member_cuts(s, clamped_position(int64_t{c[0]} + top)) : decltype(member_cuts(s, 0)){};
   if (cuts.empty()) return append_figure(ctx, s, f, top, Pass::kLines, routine);
   std::vector<std::pair<int32_t, int32_t>> pieces{{std::min(c[1], c[3]), std::max(c[1], c[3])}};
@@ -57,7 +57,7 @@ int32_t append_cut_line(ZqErrCtx* ctx, Zelct* s, const media::PMedFigure& f, int
   }
   for (const auto& [a, b] : pieces) {
     if (a >= b) continue;
-    media::PMedFigure piece = f;
+    form_model::PMedFigure piece = f;
     piece.drawing.coordinates[1] = a;
     piece.drawing.coordinates[3] = b;
     if (append_figure(ctx, s, piece, top, Pass::kLines, routine) != 0) return -1;
@@ -74,7 +74,7 @@ bool drawing_skipped(const Zelct* s) { return character_grid(s) || s->print_mode
 using namespace formengine;
 
 extern "C" int32_t zqcwr101_mkvdi(ZqErrCtx* ctx, Zelct* s) {
-  const media::PMACSTBL* t = s->records.medium;
+  const form_model::PMACSTBL* t = s->records.medium;
   if (t == nullptr || t->figures == nullptr) return 0;
   for (const Pass pass : {Pass::kFills, Pass::kLines})
     if (walk(ctx, s, t->figures, t->figure_count, 0, pass, "zqcwr101_mkvdi") != 0) return -1;
@@ -92,7 +92,7 @@ extern "C" int32_t zqcwr100_otksn(ZqErrCtx* ctx, Zelct* s) {
 }
 
 extern "C" int32_t zqcwr111_fpvdi(ZqErrCtx* ctx, Zelct* s, int32_t lines) {
-  const media::PMedGroup* g = s->records.cur_group;
+  const form_model::PMedGroup* g = s->records.cur_group;
   if (g == nullptr || g->figures == nullptr) return 0;
   const int32_t top = s->records.group_top;
   if (lines == 0) {

@@ -66,7 +66,7 @@ void restore(Zelct* s, const SavedLayout& saved) {
 int32_t classify(ZqErrCtx* ctx, Zelct* s, const char* name) {
   int32_t cls = zqcwr205_stchk(ctx, s, name);
   if (cls != kClassFirstPage) return cls;
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   if (s->prinf->device_type == kTypeSia && c != nullptr && c->form_kind == 0) return kClassAllFields;
   return zqcwr204_psrch(ctx, s) == 0 ? kClassFirstPage : kClassError;
 }

@@ -11,7 +11,7 @@
 
 namespace formengine {
 
-std::string_view field_record_bytes(const Zelct* s, const media::PMedItemHead& head) {
+std::string_view field_record_bytes(const Zelct* s, const form_model::PMedItemHead& head) {
   const auto* data = static_cast<const char*>(s->data);
   if (data == nullptr || head.data_offset >= s->record_length) return {};
   return {data + head.data_offset, std::min<uint32_t>(head.length, s->record_length - head.data_offset)};
@@ -34,11 +34,11 @@ void keep_job_warning(ZqErrCtx* ctx, uint32_t code, const char* routine) {
 }
 
 uint8_t form_layout_kind(const Zelct* s) {
-  const auto* c = static_cast<const media::PMedConst*>(s->current_form);
+  const auto* c = static_cast<const form_model::PMedConst*>(s->current_form);
   return c != nullptr ? c->code103 : 0;
 }
 
-const media::PMedItem* request_field(ZqErrCtx* ctx, Zelct* s, const char* routine, int32_t* result) {
+const form_model::PMedItem* request_field(ZqErrCtx* ctx, Zelct* s, const char* routine, int32_t* result) {
   *result = 0;
   if (zqccm201_chk(ctx, s, 1) != 0) {
     *result = step_failed(ctx, __FILE__, __LINE__, routine, "zqccm201_chk");

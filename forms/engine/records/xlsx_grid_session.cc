@@ -40,12 +40,12 @@ void read_settings(const Zelct* s, XlsxGridState& g) {
   g.settings_read = 1;
 }
 
-GridField grid_field(const media::PMedItem& item) {
+GridField grid_field(const form_model::PMedItem& item) {
   GridField f{};
   f.column = item.head.column;
   f.line = item.head.line;
-  const bool text = item.head.kind == media::kItemText;
-  f.own_position = item.head.kind == media::kItemSelector16 || item.head.kind == media::kItemDrawing ||
+  const bool text = item.head.kind == form_model::kItemText;
+  f.own_position = item.head.kind == form_model::kItemSelector16 || item.head.kind == form_model::kItemDrawing ||
                    (text && item.text.extension != nullptr);
   // The character size (tenths of a point) is the field's height.
   f.height = text ? item.text.size * 10 : 0;
@@ -54,7 +54,7 @@ GridField grid_field(const media::PMedItem& item) {
 
 struct Edges {
   std::vector<int32_t> x, y;
-  void add(const media::PMedItem* item) {
+  void add(const form_model::PMedItem* item) {
     if (item == nullptr) return;
     int32_t ex = 0, ey = 0;
     field_edges(grid_field(*item), &ex, &ey);
@@ -63,19 +63,19 @@ struct Edges {
   }
 };
 
-void form_fields(media::PMACSTBL* t, Edges* e) {
-  for (uint16_t i = 0; i < t->index_count; ++i) e->add(media::indexed_item(t, t->index[i]));
+void form_fields(form_model::PMACSTBL* t, Edges* e) {
+  for (uint16_t i = 0; i < t->index_count; ++i) e->add(form_model::indexed_item(t, t->index[i]));
 }
 
-void partition_fields(media::PMACSTBL* t, const media::PMedPartition* p, Edges* e) {
+void partition_fields(form_model::PMACSTBL* t, const form_model::PMedPartition* p, Edges* e) {
   for (uint16_t g = 0; g < t->group_count; ++g) {
-    const media::PMedGroup& group = t->groups[g];
+    const form_model::PMedGroup& group = t->groups[g];
     if (group.partition != p || group.index == nullptr) continue;
-    for (uint16_t i = 0; i < group.index_count; ++i) e->add(media::indexed_item(t, group.index[i]));
+    for (uint16_t i = 0; i < group.index_count; ++i) e->add(form_model::indexed_item(t, group.index[i]));
   }
 }
 
-GridPartition partition_line(const media::PMedPartition& p, int32_t first, int32_t last) {
+GridPartition partition_line(const form_model::PMedPartition& p, int32_t first, int32_t last) {
   GridPartition line{};
   std::memcpy(line.name, p.name, sizeof line.name);
   line.first_row = first;
@@ -84,8 +84,8 @@ GridPartition partition_line(const media::PMedPartition& p, int32_t first, int32
 }
 
 // The grid by the form's layout kind; false for a form without one.
-bool make_grid(const XlsxGridState& g, media::PMACSTBL* t, SheetGrid* grid) {
-  const media::PMedConst* c = t->constants;
+bool make_grid(const XlsxGridState& g, form_model::PMACSTBL* t, SheetGrid* grid) {
+  const form_model::PMedConst* c = t->constants;
   const uint8_t kind = c->form_kind;
   const int32_t line_height = t->line_table != nullptr && c->lines > 0
                                   ? static_cast<int32_t>(static_cast<uint32_t>(t->line_table[0]) & kHeightMask) / 5
@@ -157,7 +157,7 @@ using namespace formengine;
 extern "C" int32_t zqccm441_xlsCellAutoMake(ZqErrCtx* ctx, Zelct* s) {
   XlsxGridState& g = s->ditbl->xlsx_grid;
   read_settings(s, g);
-  media::PMACSTBL* t = current_access_table(s);
+  form_model::PMACSTBL* t = current_access_table(s);
   if (t == nullptr || t->constants == nullptr) return 1;
   SheetGrid grid;
   if (!make_grid(g, t, &grid)) return 1;

@@ -115,7 +115,7 @@ int32_t finish_device_settings(ZqErrCtx* ctx, Zelct* session) {
 // Page control takes the page settings of the form now current, the
 // records their line table.
 int32_t form_setup(ZqErrCtx* ctx, Zelct* session) {
-  take_page_form(session->pages.form, static_cast<const media::PMedConst*>(session->current_form));
+  take_page_form(session->pages.form, static_cast<const form_model::PMedConst*>(session->current_form));
   return take_form_lines(ctx, session);
 }
 int32_t write_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
@@ -178,14 +178,14 @@ int32_t read_record(ZqErrCtx* ctx, Zelct* session, forms::ZelpCtlRec* ctlrec) {
     set_error(ctx, result_code("24", 0x2040), "PMedSchName");
     return -1;
   }
-  const media::PMedItem* field = found.cur_field;
+  const form_model::PMedItem* field = found.cur_field;
   const bool input = field != nullptr && (field->head.flags & kInputItem) != 0;
-  if (!input || (field->head.kind != media::kItemSelector1 && field->head.kind != media::kItemSelector8)) {
+  if (!input || (field->head.kind != form_model::kItemSelector1 && field->head.kind != form_model::kItemSelector8)) {
     set_error(ctx, result_code("60", 0x2040), "zqcrd000_read");
     return -1;
   }
   if (Zqccm_MergeCtl(ctx, session, 0) != 0 || zqccm237_pgctl(ctx, session, 0) != 0) return -1;
-  return field->head.kind == media::kItemSelector1 ? zqcrd010_idctl(ctx, session) : zqcrd020_bcctl(ctx, session);
+  return field->head.kind == form_model::kItemSelector1 ? zqcrd010_idctl(ctx, session) : zqcrd020_bcctl(ctx, session);
 }
 
 // A page ended before any output of it was written (the record write that

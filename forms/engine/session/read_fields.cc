@@ -19,7 +19,7 @@ constexpr uint8_t kInputField = 0x08;
 constexpr uint8_t kFirstBarCode = 177;   // selector-8 codes 177 to 182 are kinds 1 to 6
 
 // The field's bytes in the caller's record, cut at the record's end.
-uint8_t* field_bytes(const Zelct* s, const media::PMedItemHead& h, uint32_t* length) {
+uint8_t* field_bytes(const Zelct* s, const form_model::PMedItemHead& h, uint32_t* length) {
   auto* data = static_cast<uint8_t*>(s->data);
   *length = 0;
   if (data == nullptr || h.data_offset >= s->record_length) return nullptr;
@@ -99,7 +99,7 @@ extern "C" int32_t zqcrd001_rdchk(ZqErrCtx* ctx, Zelct* s) {
 
 extern "C" int32_t zqcrd010_idctl(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcrd010_idctl";
-  const media::PMedItem* f = s->records.cur_field;
+  const form_model::PMedItem* f = s->records.cur_field;
   if (f == nullptr) return 0;
   if (zqccm201_chk(ctx, s, 1) != 0) return logged(ctx, kRoutine, "zqccm201_chk", __LINE__);
   bool skip = false;
@@ -118,7 +118,7 @@ extern "C" int32_t zqcrd010_idctl(ZqErrCtx* ctx, Zelct* s) {
 
 extern "C" int32_t zqcrd020_bcctl(ZqErrCtx* ctx, Zelct* s) {
   static const char* const kRoutine = "zqcrd020_bcctl";
-  const media::PMedItem* f = s->records.cur_field;
+  const form_model::PMedItem* f = s->records.cur_field;
   if (f == nullptr) return 0;
   if (zqccm201_chk(ctx, s, 3) != 0) return logged(ctx, kRoutine, "zqccm201_chk", __LINE__);
   bool skip = false;

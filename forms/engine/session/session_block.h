@@ -197,7 +197,7 @@ struct Zelct {
   uint32_t record_length;         // in use: the control record's length, else the open's
   uint32_t open_record_length;    // the record length the open block gave (0 none)
   MemHandle form_table_handle;    // the form table's block, handed back in the open block
-  void* current_form;             // the current form's constants (media::PMedConst), null none
+  void* current_form;             // the current form's constants (form_model::PMedConst), null none
   uint8_t form_kind;              // of the current form, set by the form model
   Ditbl* ditbl;                   // the device information table of the session's device
   Prinf* prinf;                   // the output description of the device

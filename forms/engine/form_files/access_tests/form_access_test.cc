@@ -16,8 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using formengine::media::PMACSTBL;
-using formengine::media::PMedConst;
+using formengine::form_model::PMACSTBL;
+using formengine::form_model::PMedConst;
 
 TEST(FormAccess, FoundThroughTheExports) {
   // The engine loads formdefs for the form and lets it go with it: its
@@ -55,7 +55,7 @@ TEST(FormAccess, FoundThroughTheExports) {
   const PMedConst* c = constants(table);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c, table->constants);
-  EXPECT_NE(c->definition_flags & formengine::media::kPositionsAbsolute, 0);
+  EXPECT_NE(c->definition_flags & formengine::form_model::kPositionsAbsolute, 0);
   // The form has no fields, groups or drawing items: every scan and search
   // ends at once, and an unknown search type finds nothing.
   EXPECT_EQ(get_field(table, 0x8001), nullptr);
@@ -76,16 +76,16 @@ TEST(FormAccess, FoundThroughTheExports) {
 // from a UCS-2 program data name), two drawing items named D, groups G1
 // (A), G2 (B and the second D) of kind 4 and G3 of kind 2.
 struct HandMadeMedium {
-  std::vector<uint8_t> fields = std::vector<uint8_t>(2 * sizeof(formengine::media::PMedItem));
-  std::vector<uint8_t> drawings = std::vector<uint8_t>(2 * formengine::media::kDrawingRecordSize);
-  formengine::media::PMedIndex index[4] = {};
-  formengine::media::PMedIndex g1[1] = {}, g2[2] = {};
-  formengine::media::PMedGroup groups[3] = {};
-  formengine::media::PMACSTBL table = {};
+  std::vector<uint8_t> fields = std::vector<uint8_t>(2 * sizeof(formengine::form_model::PMedItem));
+  std::vector<uint8_t> drawings = std::vector<uint8_t>(2 * formengine::form_model::kDrawingRecordSize);
+  formengine::form_model::PMedIndex index[4] = {};
+  formengine::form_model::PMedIndex g1[1] = {}, g2[2] = {};
+  formengine::form_model::PMedGroup groups[3] = {};
+  formengine::form_model::PMACSTBL table = {};
   const char program_name[6] = {'A', 0, 'B', 0, 0, 0};
 
   HandMadeMedium() {
-    using namespace formengine::media;
+    using namespace formengine::form_model;
     auto entry = [](PMedIndex& e, const char* name, uint8_t item_class, uint16_t item) {
       std::memset(e.name, ' ', 8);
       std::memcpy(e.name, name, std::strlen(name));
@@ -122,8 +122,8 @@ struct HandMadeMedium {
     table.drawings = drawings.data();
     table.drawing_count = 2;
   }
-  void* drawing(int i) { return drawings.data() + i * formengine::media::kDrawingRecordSize; }
-  void* field(int i) { return fields.data() + i * sizeof(formengine::media::PMedItem); }
+  void* drawing(int i) { return drawings.data() + i * formengine::form_model::kDrawingRecordSize; }
+  void* field(int i) { return fields.data() + i * sizeof(formengine::form_model::PMedItem); }
 };
 
 TEST(FormAccess, ScansThroughTheExports) {

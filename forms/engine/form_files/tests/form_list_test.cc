@@ -32,7 +32,7 @@ class FormList : public SessionTest {
     // library loaded so that a medium's release does not strand it.
     uint32_t error = 0;
     static ExZqTbl* context = ExZqModOpen(&error);
-    static void* held = ExZqModLoad(ExZqModGetName(context, formengine::media::kFormdefsModule), &error);
+    static void* held = ExZqModLoad(ExZqModGetName(context, formengine::form_model::kFormdefsModule), &error);
     (void)held;
     Zqccm_ErrInit(&ctx_);
   }
@@ -172,7 +172,7 @@ TEST_F(FormList, TheCurrentFormReachesPageControl) {
   formengine::Zelct* session = block(session_);
   EXPECT_EQ(session->pages.form.present, 0);
   ASSERT_EQ(zqccm100_mcntl(&ctx_, session, "F1"), 0) << std::hex << ctx_.primary.code;
-  const auto* constants = static_cast<const formengine::media::PMedConst*>(session->current_form);
+  const auto* constants = static_cast<const formengine::form_model::PMedConst*>(session->current_form);
   ASSERT_NE(constants, nullptr);
   const formengine::PageForm& page_form = session->pages.form;
   EXPECT_EQ(page_form.present, 1);
@@ -200,9 +200,9 @@ TEST_F(FormList, FailuresReachTheirCodes) {
   // bit 5), and a plain one (level 140, header byte 32 = 4, printer-kind bit
   // clear). Level 143 never comes from a file: formdefs refuses its version
   // (BADVER).
-  ASSERT_GE(media_testing::sample_form(true).header8(28, 0x20).write(a + "/UNUSED.pmd"), 0);
-  ASSERT_GE(media_testing::sample_form(true).write(a + "/PLAIN.pmd"), 0);
-  ASSERT_GE(media_testing::sample_form(true).header8(36, 0x04).write(a + "/KIND.pmd"), 0);  // printer-kind flag
+  ASSERT_GE(form_model_testing::sample_form(true).header8(28, 0x20).write(a + "/UNUSED.pmd"), 0);
+  ASSERT_GE(form_model_testing::sample_form(true).write(a + "/PLAIN.pmd"), 0);
+  ASSERT_GE(form_model_testing::sample_form(true).header8(36, 0x04).write(a + "/KIND.pmd"), 0);  // printer-kind flag
   open_with(a);
   struct Case {
     const char* name;
@@ -217,12 +217,12 @@ TEST_F(FormList, FailuresReachTheirCodes) {
       {"MISSING", -9, -209, 0x30503232},
       {"HIGH", -3, -1, 0x30503332},
       {"HUGE", -8, 0, 0x30503232},
-      {"BIN", -1, formengine::media::kPastTheEnd, 0x00503233},
+      {"BIN", -1, formengine::form_model::kPastTheEnd, 0x00503233},
       {"BIN", -3, -254, 0x30503332, nullptr, 1, false, 2},
-      {"LEVEL5", formengine::media::kKindBinaryLevel, 0, 0x30503232},
+      {"LEVEL5", formengine::form_model::kKindBinaryLevel, 0, 0x30503232},
       {"LEVEL5", -9, -204, 0x30503232, nullptr, 1, false, 2},  // formdefs' own verdict
       {"SAMPB", -1, -3, 0x00503233, "formengine_alloc:medium_image"},
-      {"SAMPB", -1, formengine::media::kNoMediumTable, 0x00503233, "formengine_alloc:medium_index"},
+      {"SAMPB", -1, formengine::form_model::kNoMediumTable, 0x00503233, "formengine_alloc:medium_index"},
       {"BADVER", -5, -252, 0x30513332},
       {"UNUSED", -3, -2, 0x30503332},
       {"PLAIN", -11, 0, 0x30523332, nullptr, 3},

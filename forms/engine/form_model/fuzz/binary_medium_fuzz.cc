@@ -8,7 +8,7 @@
 #include "forms/engine/form_model/fuzz/medium_walk.h"
 #include "forms/engine/form_model/medium_build.h"
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

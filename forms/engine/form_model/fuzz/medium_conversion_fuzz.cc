@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 void convert(const DefinitionView& view, const ConversionSession& session) {
   MediumError error;

@@ -9,7 +9,7 @@
 
 #include "forms/engine/form_model/medium_scan.h"
 
-namespace formengine::media {
+namespace formengine::form_model {
 
 // A failed check names its line before the abort.
 inline void require(bool holds, int line = __builtin_LINE()) {
@@ -55,4 +55,4 @@ inline void walk_medium(PMACSTBL* medium) {
   }
 }
 
-}  // namespace formengine::media
+}  // namespace formengine::form_model

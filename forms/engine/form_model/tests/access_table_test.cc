@@ -8,10 +8,10 @@
 #include "forms/engine/form_model/access_table.h"
 #include "testing/scoped_env.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 TEST(AccessTable, NewTableHoldsTheTemplates) {
   PMACSTBL* t = create_access_table();
@@ -121,4 +121,4 @@ TEST(AccessTable, UserTableIsNotHandedBack) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

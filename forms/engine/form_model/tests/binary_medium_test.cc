@@ -11,10 +11,10 @@
 #include "forms/engine/form_model/binary_medium_records.h"
 #include "forms/engine/form_model/medium_scan.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 class BinaryMedia : public ::testing::Test {
  protected:
@@ -400,4 +400,4 @@ TEST_F(BinaryMedia, GroupsWithTheirFieldsFiguresAndProgramItems) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

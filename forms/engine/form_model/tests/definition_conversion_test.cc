@@ -10,10 +10,10 @@
 #include "forms/engine/form_model/tests/fresh_medium.h"
 #include "testing/scoped_env.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 class Conversion : public ::testing::Test {
  protected:
@@ -624,12 +624,12 @@ TEST_F(Conversion, AllocationFailures) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 std::vector<uint8_t> name_list(const std::vector<std::vector<uint8_t>>& entries, bool end_mark) {
   std::vector<uint8_t> list(12, 0);
@@ -718,4 +718,4 @@ TEST(ProgramNames, Ucs2SessionConvertsOneByteNames) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

@@ -12,10 +12,10 @@
 #include "forms/engine/form_model/tests/fresh_medium.h"
 #include "testing/scoped_env.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 std::string name8(const char* name) {
   std::string n(name);
@@ -702,4 +702,4 @@ TEST(DefinitionParts, AllocationFailuresReleaseEverything) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

@@ -11,7 +11,7 @@
 
 #include "forms/engine/form_model/definition_view.h"
 
-namespace media_testing {
+namespace form_model_testing {
 
 struct FieldShape {
   std::string name;
@@ -48,7 +48,7 @@ struct DrawingShape {
 
 class FormBuilder {
  public:
-  FormBuilder() : image_(formengine::media::kDefinitionHeaderSize, 0) {
+  FormBuilder() : image_(formengine::form_model::kDefinitionHeaderSize, 0) {
     put8(13, 130);
     put16(20, 10);
     put16(22, 80);
@@ -92,7 +92,7 @@ class FormBuilder {
     }
     return image_;
   }
-  formengine::media::DefinitionView view() {
+  formengine::form_model::DefinitionView view() {
     build();
     return {image_.data(), static_cast<uint32_t>(image_.size())};
   }
@@ -189,4 +189,4 @@ class FormBuilder {
   std::vector<std::vector<uint8_t>> figures_;
 };
 
-}  // namespace media_testing
+}  // namespace form_model_testing

@@ -22,7 +22,7 @@
 
 #include "forms/engine/formdefs/tests/write/write_blocks.h"
 
-namespace media_testing {
+namespace form_model_testing {
 
 struct FileField {
   std::string name;
@@ -450,4 +450,4 @@ inline FormFileBuilder sample_form(bool units) {
   return form;
 }
 
-}  // namespace media_testing
+}  // namespace form_model_testing

@@ -13,10 +13,10 @@
 #include "forms/engine/form_model/tests/form_file_builder.h"
 #include "testing/temp_dir.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 // The medium of a form file, read by formdefs as the engine's read does.
 struct FileMedium {
@@ -259,9 +259,9 @@ TEST(FormFile, TwipsGeometry) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
 // Group-break members: key, layout, frame and emphasis code read from the
@@ -320,9 +320,9 @@ TEST(FormFile, GroupMembersFromTheirDataRecords) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
 // A bodies form of layout 4 with level-2 groups: head, two bodies and a
@@ -374,9 +374,9 @@ TEST(FormFile, Level2GroupsOfABodiesForm) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
 // A bodies form whose level-2 list has bodies only gets the head and the
@@ -417,9 +417,9 @@ TEST(FormFile, Level2HeadAndTailTheHeaderCounts) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
 // A bodies form of layout 3: four bodies on a grid of two rows (from 960
@@ -491,4 +491,4 @@ TEST(FormFile, Level2BodiesOnAGridOfRowsAndColumns) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

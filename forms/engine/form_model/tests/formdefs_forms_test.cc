@@ -10,10 +10,10 @@
 #include "forms/engine/form_model/medium_build.h"
 #include "forms/engine/formdefs/tests/read/read_fixture.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 TEST(FormdefsForms, CheckedInFormsBecomeMedia) {
   const char* forms[] = {"class0_v5_a", "class0_v11_a", "class0_v11_b", "class0_v14_b", "class0_pmd12_a",
@@ -105,4 +105,4 @@ TEST(FormdefsForms, RecordLayoutOfARealForm) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

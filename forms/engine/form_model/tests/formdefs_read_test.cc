@@ -13,10 +13,10 @@
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 TEST(FormdefsRead, ResultsBecomeErrorPairs) {
   struct Case {
@@ -197,4 +197,4 @@ TEST_F(FormdefsReadSession, AllocationFailuresHandTheTablesBack) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

@@ -5,10 +5,10 @@
 #include "forms/engine/form_model/medium_build.h"
 #include "forms/engine/form_model/tests/fresh_medium.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using formengine::media::usable_line_table;
+using formengine::form_model::usable_line_table;
 
 TEST(LineTableCheck, EmptyFirstLineOrCycleIsRefused) {
   FormBuilder b;
@@ -30,4 +30,4 @@ TEST(LineTableCheck, EmptyFirstLineOrCycleIsRefused) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

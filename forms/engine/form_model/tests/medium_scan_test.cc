@@ -10,10 +10,10 @@
 #include "forms/engine/form_model/medium_scan.h"
 #include "forms/engine/form_model/tests/fresh_medium.h"
 
-namespace media_testing {
+namespace form_model_testing {
 namespace {
 
-using namespace formengine::media;
+using namespace formengine::form_model;
 
 // Fields A and B, drawing items D (in no group) and a second D in group
 // G2, groups G1 (A and a figure) and G2 (B and the second D), a free figure.
@@ -169,4 +169,4 @@ TEST(MediumScan, ProgramDataNames) {
 }
 
 }  // namespace
-}  // namespace media_testing
+}  // namespace form_model_testing

@@ -14,7 +14,7 @@
 #include "forms/engine/form_model/tests/form_file_builder.h"
 #include "testing/pdf_words.h"
 
-namespace media_testing {
+namespace form_model_testing {
 
 struct TurnedField {
   uint8_t turns;
@@ -59,4 +59,4 @@ inline void expect_turned_fields(const std::string& lines) {
   }
 }
 
-}  // namespace media_testing
+}  // namespace form_model_testing

@@ -32,7 +32,7 @@ class PrintMethodEntry : public LogTableTest {
     std::remove(path.c_str());
     return text;
   }
-  formengine::media::PMedConst form_{};
+  formengine::form_model::PMedConst form_{};
 };
 
 TEST_F(PrintMethodEntry, TheFormsPrintCodeBytes) {

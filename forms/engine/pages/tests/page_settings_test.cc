@@ -89,8 +89,8 @@ TEST_F(PageSettingsTest, TheCurrentFormsPrintCodeBytesGiveThePageSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.paper_code) << " " << c.flags);
-    media::PMedConst constants{};
-    media::PaletteEntry palette[media::kPaletteEntries] = {};
+    form_model::PMedConst constants{};
+    form_model::PaletteEntry palette[form_model::kPaletteEntries] = {};
     palette[3] = {10, 20, 30, 0};
     constants.duplex = c.form_duplex;
     constants.stacker = c.stacker;
@@ -245,7 +245,7 @@ TEST_F(PageSettingsTest, FormFontFromItsFirstFace) {
                         {reinterpret_cast<const void*>(-1), "Earlier"},
                         {nullptr, "Earlier"}};
   for (const Case& c : cases) {
-    media::PMedConst constants{};
+    form_model::PMedConst constants{};
     constants.face1 = c.face;
     take_page_form(session_->pages.form, &constants);
     std::strcpy(page().kanji_font, "Earlier");

@@ -41,7 +41,7 @@ class PrinterFormsJob : public PrintJobTest {
     ASSERT_NE(formdefs, nullptr);
     std::filesystem::create_directories(dir_.file("forms"));
     std::filesystem::create_directories(dir_.file("images"));
-    media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+    form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
     f.field({.name = "TITLE", .type = 0x22, .line = 0, .column = 10, .width = 7, .length = 7})
         .field({.name = "ITEM", .type = 0x22, .line = 0, .column = 2, .width = 6, .length = 6})
         .field({.name = "AMOUNT", .type = 0x22, .line = 0, .column = 40, .width = 6, .length = 6, .record_offset = 6})
@@ -51,7 +51,7 @@ class PrinterFormsJob : public PrintJobTest {
     f.group({.name = "TOTAL", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {3}});
     ASSERT_GE(f.write(dir_.file("forms/INVOICE.pmd")), 0);
     // LOGO's picture is named by the record's 40 bytes.
-    media_testing::FormFileBuilder pictures(0x8C, true, 66, 136);
+    form_model_testing::FormFileBuilder pictures(0x8C, true, 66, 136);
     pictures.drawing({.name = "LOGO", .type = 4, .line = 2, .column = 4, .height = 3, .width = 12, .flags = 1,
                       .record_offset = 0, .length = 40});
     ASSERT_GE(pictures.write(dir_.file("forms/PICTURES.pmd")), 0);
@@ -215,7 +215,7 @@ TEST_F(PrinterFormsJob, FieldsInTheirColourAndStyle) {
                 {"BOLD", record(0, 0x0100, 0)},
                 {"UNDER", record(0, 0, 0x01)},
                 {"SLANT", record(0, 0, 0x40)}};
-  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
   std::vector<uint16_t> places;
   for (uint16_t i = 0; i < std::size(fields); ++i) {
     f.field({.name = fields[i].name, .type = 0x22, .line = 0, .column = static_cast<uint16_t>(2 + 12 * i), .width = 10,
@@ -372,7 +372,7 @@ TEST_F(PrinterFormsJob, MergedPagesInTheirCells) {
 TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
   // Structured texts: type, flags, height and width (lines, columns),
   // byte 6, rotation, the value at 8, the type's bytes from 10.
-  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
   f.field({.name = "QR", .type = 0x2E, .line = 1, .column = 10, .width = 13, .length = 12,
            .text = {217, 0, 0, 12, 0, 13, 0, 0, 0, 0, 15, 0}})
       .field({.name = "C128", .type = 0x2E, .line = 16, .column = 10, .width = 30, .length = 12,
@@ -404,7 +404,7 @@ TEST_F(PrinterFormsJob, BarCodeFieldsAtTheirLines) {
 // its field (3 inches, 1,800 dots of the 600 dpi printer): both parts stand
 // inside the field and read back.
 TEST_F(PrinterFormsJob, AnItfWithItsAddOnFitsItsField) {
-  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
   f.field({.name = "BAR", .type = 0x2E, .line = 10, .column = 10, .width = 30, .length = 13,
            .text = {7, 0x80, 0, 6, 0, 30, 0, 0, 0, 0, 0, 0}})
       .field({.name = "ADDON", .type = 0x22, .line = 2, .column = 2, .width = 6, .length = 6, .record_offset = 13});
@@ -457,7 +457,7 @@ TEST_F(PrinterFormsJob, EveryBarCodeFieldReadsBackAtEveryRotation) {
       const uint16_t length = static_cast<uint16_t>(symbol.data.size());
       const uint8_t level = symbol.code == 220 ? 4 : 15;
       const std::string add_on = symbol.add_on;
-      media_testing::FormFileBuilder f(0x8C, true, 60, 136);
+      form_model_testing::FormFileBuilder f(0x8C, true, 60, 136);
       f.field({.name = "BAR", .type = 0x2E, .line = 20, .column = 30, .width = uint16_t(matrix ? 13 : 30),
                .length = length,
                .text = {symbol.code, uint8_t(add_on.empty() ? 0 : 0x80), 0, uint8_t(matrix ? 12 : 4), 0,
@@ -496,17 +496,17 @@ TEST_F(PrinterFormsJob, EveryBarCodeFieldReadsBackAtEveryRotation) {
 // Text fields turned by their form items reach the printer turned: each
 // field's characters run along its turn.
 TEST_F(PrinterFormsJob, TurnedFieldsRunAlongTheirTurn) {
-  ASSERT_GE(media_testing::turned_fields_form().write(dir_.file("forms/TURNED.pmd")), 0);
+  ASSERT_GE(form_model_testing::turned_fields_form().write(dir_.file("forms/TURNED.pmd")), 0);
   const intptr_t job = open_forms_job();
   ASSERT_NE(job, -1) << status();
-  for (const media_testing::TurnedField& t : media_testing::kTurnedFields) {
+  for (const form_model_testing::TurnedField& t : form_model_testing::kTurnedFields) {
     const std::string group = "SIDE" + std::to_string(t.turns);
     ASSERT_EQ(write(job, "  ", group.c_str(), "    ", t.text, "TURNED"), 0) << status();
   }
   ASSERT_EQ(close_job(job), 0) << status();
   const std::string pdf = document();
   ASSERT_FALSE(pdf.empty());
-  media_testing::expect_turned_fields(words(pdf));
+  form_model_testing::expect_turned_fields(words(pdf));
   expect_no_job_left();
 }
 

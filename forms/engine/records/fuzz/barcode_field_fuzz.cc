@@ -23,7 +23,7 @@ namespace {
 
 using namespace formengine;
 
-constexpr size_t kHeader = 2 + media::kLargeTail;
+constexpr size_t kHeader = 2 + form_model::kLargeTail;
 constexpr int kWritesPerSession = 64;
 constexpr int kSettings = 4;
 
@@ -82,11 +82,11 @@ Session& session() {
 }
 
 // The field AMOUNT of the loaded form.
-media::PMedItem* amount(Session& s) {
-  media::PMACSTBL* t = reinterpret_cast<Zelct*>(s.handle)->records.medium;
-  const size_t stride = media::item_record_size(media::kTableSelector0);
-  for (uint16_t i = 0; t != nullptr && i < t->item_counts[media::kTableSelector0]; ++i) {
-    auto* f = reinterpret_cast<media::PMedItem*>(t->items[media::kTableSelector0] + i * stride);
+form_model::PMedItem* amount(Session& s) {
+  form_model::PMACSTBL* t = reinterpret_cast<Zelct*>(s.handle)->records.medium;
+  const size_t stride = form_model::item_record_size(form_model::kTableSelector0);
+  for (uint16_t i = 0; t != nullptr && i < t->item_counts[form_model::kTableSelector0]; ++i) {
+    auto* f = reinterpret_cast<form_model::PMedItem*>(t->items[form_model::kTableSelector0] + i * stride);
     if (std::memcmp(f->head.name, "AMOUNT", 6) == 0) return f;
   }
   return nullptr;
@@ -98,16 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader) return 0;
   Session& s = session();
   ++s.writes;
-  media::PMedItem* f = amount(s);
+  form_model::PMedItem* f = amount(s);
   if (f == nullptr) return 0;
-  static const media::PMedItem original = *f;
-  static constexpr uint8_t kKinds[] = {media::kItemSelector16, media::kItemSelector8, media::kItemSelector4,
-                                       media::kItemSelector1, media::kItemSelector2};
+  static const form_model::PMedItem original = *f;
+  static constexpr uint8_t kKinds[] = {form_model::kItemSelector16, form_model::kItemSelector8, form_model::kItemSelector4,
+                                       form_model::kItemSelector1, form_model::kItemSelector2};
   static constexpr uint8_t kSymbols[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  194, 195, 197,
                                          198, 209, 210, 211, 212, 213, 214, 215, 216, 217, 218, 219, 220};
   *f = original;
   f->head.kind = kKinds[data[0] % std::size(kKinds)];
-  std::memcpy(f->large, data + 2, media::kLargeTail);
+  std::memcpy(f->large, data + 2, form_model::kLargeTail);
   if ((data[0] & 0x80) == 0) f->large[0] = kSymbols[data[1] % std::size(kSymbols)];
   const uint32_t length = static_cast<uint32_t>(size - kHeader);
   f->head.data_offset = 0;

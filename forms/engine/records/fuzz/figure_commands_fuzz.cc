@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ditbl->prinf = prinf.get();
   ditbl->device_kind = in.ConsumeBool() ? kDeviceStream : kDeviceWindowsPrinter;
   prinf->features = in.ConsumeIntegral<uint32_t>();
-  media::PMedConst form{};
+  form_model::PMedConst form{};
   form.line_colour = in.ConsumeIntegral<uint16_t>();
   form.fill_colour = in.ConsumeIntegral<uint16_t>();
   form.fill_pattern = in.ConsumeIntegral<uint8_t>();
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint16_t& d : form.dashes) d = in.ConsumeIntegral<uint16_t>();
   const FigureTarget target{in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>(),
                             in.ConsumeBool() ? &form : nullptr};
-  media::PMedFigure figure{};
-  static constexpr uint8_t kKinds[] = {media::kFigureLine, media::kFigureLine2, media::kFigureShape, 0};
+  form_model::PMedFigure figure{};
+  static constexpr uint8_t kKinds[] = {form_model::kFigureLine, form_model::kFigureLine2, form_model::kFigureShape, 0};
   figure.head.kind = kKinds[in.ConsumeIntegral<uint8_t>() % 4];
   const std::vector<uint8_t> tail = in.ConsumeBytes<uint8_t>(sizeof figure.drawing);
   if (!tail.empty()) std::memcpy(&figure.drawing, tail.data(), tail.size());

@@ -17,14 +17,14 @@ class BodyAreasJob : public print_testing::PrintJob {
  protected:
   void SetUp() override {
     PrintJob::SetUp();
-    media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+    form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
     areas(f, 2, 6);
     ASSERT_GE(f.write(dir_.file("forms/BODIES.pmd")), 0);
   }
   // Body layout 4: the body area from line 4 (960 twips), 6 lines high
   // (1,440 twips), three bodies of 2 lines, the tail below it; a field on
   // the first line of each area at `column`, `width` wide.
-  static void areas(media_testing::FormFileBuilder& f, uint16_t column, uint16_t width) {
+  static void areas(form_model_testing::FormFileBuilder& f, uint16_t column, uint16_t width) {
     f.header8(36, 0x08).header8(258, 4).header16(388, 960).header16(392, 1440).header16(400, 3);
     for (const char* name : {"TITLE", "QTY", "PRICE", "AMT", "TOTAL"})
       f.field({.name = name, .line = 0, .column = column, .width = width, .length = 6});
@@ -40,8 +40,8 @@ class BodyAreasJob : public print_testing::PrintJob {
   // lines 0, 5, 7 and 10, at the bottoms of those lines, in lines and
   // columns) that its level-2 group takes by where it lies.
   void figures_form(bool twips) {
-    media_testing::FormFileBuilder f =
-        twips ? media_testing::FormFileBuilder(0x8C, true) : media_testing::FormFileBuilder(0x8C, true, 66, 136);
+    form_model_testing::FormFileBuilder f =
+        twips ? form_model_testing::FormFileBuilder(0x8C, true) : form_model_testing::FormFileBuilder(0x8C, true, 66, 136);
     if (twips) f.twips(15840, 12240, 240);
     if (twips) areas(f, 288, 1440);
     else areas(f, 2, 6);

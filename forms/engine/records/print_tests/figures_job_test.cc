@@ -9,7 +9,7 @@ namespace {
 
 using engine_testing::px;
 using engine_testing::Raster;
-using media_testing::FileFigure;
+using form_model_testing::FileFigure;
 
 // The page's origin: positions in 1/7200 inch from a 5 mm margin.
 constexpr int32_t kMargin = 1417;
@@ -22,7 +22,7 @@ class FiguresJob : public print_testing::PrintJob {
  protected:
   void SetUp() override {
     PrintJob::SetUp();
-    media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+    form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
     // Structured texts: type, flags, height and width (lines, columns),
     // byte 6, rotation, the value at 8, the type's bytes from 10.
     // Each takes the 12 bytes of its structured text from the record.

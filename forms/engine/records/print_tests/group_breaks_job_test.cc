@@ -11,8 +11,8 @@ namespace {
 
 using engine_testing::px;
 using engine_testing::Raster;
-using media_testing::FileMember;
-using media_testing::member_data;
+using form_model_testing::FileMember;
+using form_model_testing::member_data;
 
 constexpr int32_t kMargin = 1417;
 constexpr int32_t kLine = 1200, kColumn = 720;
@@ -25,7 +25,7 @@ class GroupBreaksJob : public print_testing::PrintJob {
  protected:
   void SetUp() override {
     PrintJob::SetUp();
-    media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+    form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
     // Print code 68: field emphasis is drawn, the fields end with no
     // print-control characters.
     f.header8(28, 0x0E);

@@ -8,8 +8,8 @@
 
 namespace {
 
-using media_testing::FileField;
-using media_testing::FormFileBuilder;
+using form_model_testing::FileField;
+using form_model_testing::FormFileBuilder;
 using print_testing::PrintJob;
 using print_testing::word_pixels;
 using print_testing::WordPixels;

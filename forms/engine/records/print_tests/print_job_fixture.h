@@ -26,7 +26,7 @@
 namespace print_testing {
 
 namespace fs = std::filesystem;
-using media_testing::FormFileBuilder;
+using form_model_testing::FormFileBuilder;
 
 class PrintJob : public ::testing::Test {
  protected:

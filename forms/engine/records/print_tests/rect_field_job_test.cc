@@ -10,8 +10,8 @@
 
 namespace {
 
-using media_testing::FileField;
-using media_testing::FormFileBuilder;
+using form_model_testing::FileField;
+using form_model_testing::FormFileBuilder;
 using print_testing::PrintJob;
 
 // The 48-byte data record of a field with the extension bit (byte 2 bit 5):

@@ -8,7 +8,7 @@
 
 namespace {
 
-using media_testing::FormFileBuilder;
+using form_model_testing::FormFileBuilder;
 using print_testing::PrintJob;
 
 // What the book holds: "sheets N", then per sheet its column widths, row

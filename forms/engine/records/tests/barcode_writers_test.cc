@@ -34,14 +34,14 @@ class BarcodeWriters : public RecordsSession {
     // The first write loads the form.
     ASSERT_EQ(write("  ", "T", "F", "    ", "TEXT"), 0) << status();
   }
-  formengine::media::PMedItem* item(const char* name) { return field_item(name); }
+  formengine::form_model::PMedItem* item(const char* name) { return field_item(name); }
   // B as an area bar code of `kind` over a field of `width` by `height`
   // (1/7200 inch).
-  formengine::media::PMedItem* area_barcode(uint8_t kind, uint32_t width = 20000, uint32_t height = 5000) {
-    formengine::media::PMedItem* f = item("B");
+  formengine::form_model::PMedItem* area_barcode(uint8_t kind, uint32_t width = 20000, uint32_t height = 5000) {
+    formengine::form_model::PMedItem* f = item("B");
     EXPECT_NE(f, nullptr);
     if (f == nullptr) return nullptr;
-    f->head.kind = formengine::media::kItemSelector16;
+    f->head.kind = formengine::form_model::kItemSelector16;
     std::memset(f->large, 0, sizeof f->large);
     f->large[0] = kind;
     put32(f->large + 4, height);
@@ -150,11 +150,11 @@ TEST_F(BarcodeWriters, TheReportNamesTheFieldInTheSystemCode) {
     return ZelpWriteLib(handle_, &ctl_, record_.data());
   };
   ASSERT_EQ(write_group(ucs2("1234")), 0) << status();   // the form is loaded
-  formengine::media::PMACSTBL* t = session()->records.medium;
+  formengine::form_model::PMACSTBL* t = session()->records.medium;
   ASSERT_NE(t, nullptr);
-  auto* bc = reinterpret_cast<formengine::media::PMedItem*>(t->items[formengine::media::kTableSelector0]);
+  auto* bc = reinterpret_cast<formengine::form_model::PMedItem*>(t->items[formengine::form_model::kTableSelector0]);
   ASSERT_EQ(std::string(bc->head.name, 4), "BC  ");
-  bc->head.kind = formengine::media::kItemSelector16;
+  bc->head.kind = formengine::form_model::kItemSelector16;
   std::memset(bc->large, 0, sizeof bc->large);
   bc->large[0] = 9;
   put32(bc->large + 4, 5000);
@@ -224,7 +224,7 @@ TEST(BarcodeCheckDigits, ModulusTenAndProtectionAmounts) {
 
 TEST_F(BarcodeWriters, ProtectionAmountCommand) {
   open_form();
-  formengine::media::PMedItem* f = item("B");
+  formengine::form_model::PMedItem* f = item("B");
   ASSERT_NE(f, nullptr);
   formengine::Zelct* s = session();
   s->records.cur_field = f;
@@ -266,7 +266,7 @@ TEST_F(BarcodeWriters, ProtectionAmountCommand) {
 class WriterCommands : public BarcodeWriters {
  protected:
   formengine::Zelct* s = nullptr;
-  formengine::media::PMedItem* f = nullptr;
+  formengine::form_model::PMedItem* f = nullptr;
   void start(const std::string& settings = "") {
     open_form(settings);
     s = session();
@@ -342,7 +342,7 @@ TEST_F(WriterCommands, AreaBarCodeHeadFromTheItemAndTheSettings) {
 
 TEST_F(WriterCommands, BarCodeAndDevicePostalCodeCommands) {
   start();
-  f->head.kind = formengine::media::kItemSelector8;
+  f->head.kind = formengine::form_model::kItemSelector8;
   std::memset(f->small, 0, sizeof f->small);
   f->head.width = 7200;
   f->small[0] = 0xB3;           // byte 112: its low nibble
@@ -353,14 +353,14 @@ TEST_F(WriterCommands, BarCodeAndDevicePostalCodeCommands) {
   head.append("\x84\x03\0\0" "\x37\0\0\0", 8);
   EXPECT_EQ(commands(zqcwr252_bcwrt, "1234"), value(6, 7200) + head + "1234\x7f" + value(6, 0));
   // The device's postal code: 7 digits, the 0x40 rotation, layout kind 2.
-  f->head.kind = formengine::media::kItemSelector4;
+  f->head.kind = formengine::form_model::kItemSelector4;
   std::memset(f->small, 0, sizeof f->small);
   f->small[0] = 0x41;
   put32(f->small + 4, 0x12345);
   s->records.open_mode = 2;
   s->records.data_bits = 1;
   s->prinf->capabilities |= 0x01;
-  static_cast<formengine::media::PMedConst*>(s->current_form)->code103 = 2;
+  static_cast<formengine::form_model::PMedConst*>(s->current_form)->code103 = 2;
   EXPECT_EQ(commands(zqcwr251_zip, "1234567"), std::string("\x1b" "D" "\x42\x45\x23\0\0\x07" "1234567\x7f", 16));
   // Five digits without the five-digit capability: refused.
   f->small[0] = 0x00;
@@ -372,7 +372,7 @@ TEST_F(WriterCommands, BarCodeAndDevicePostalCodeCommands) {
   Zqccm_ErrInit(ctx());
   EXPECT_EQ(zqcwr251_zip(ctx(), s), -1);
   EXPECT_EQ(ctx()->primary.code, result_code("09", 0x00B0));
-  static_cast<formengine::media::PMedConst*>(s->current_form)->code103 = 0;
+  static_cast<formengine::form_model::PMedConst*>(s->current_form)->code103 = 0;
   s->stream.length = 0;
   finish();
 }
@@ -381,10 +381,10 @@ TEST_F(WriterCommands, BarCodeAndDevicePostalCodeCommands) {
 // positioning: its command waits in the stream.
 TEST_F(BarcodeWriters, IdentificationWithoutPositioning) {
   open_form();
-  formengine::media::PMedItem* f = item("B");
+  formengine::form_model::PMedItem* f = item("B");
   ASSERT_NE(f, nullptr);
   formengine::Zelct* s = session();
-  f->head.kind = formengine::media::kItemSelector1;
+  f->head.kind = formengine::form_model::kItemSelector1;
   std::memset(f->small, 0, sizeof f->small);
   f->small[0] = 0x01;        // character form
   f->head.width = 6 * 720;   // six columns
@@ -417,12 +417,12 @@ TEST_F(BarcodeWriters, IdentificationWithoutPositioning) {
 class PostalBoxes : public BarcodeWriters {
  protected:
   static constexpr int32_t kBoxes[7] = {12557, 14541, 16525, 18680, 20607, 22535, 24462};
-  formengine::media::PMedItem* postal_field(uint8_t attribute) {
+  formengine::form_model::PMedItem* postal_field(uint8_t attribute) {
     open_form();
-    formengine::media::PMedItem* f = item("B");
+    formengine::form_model::PMedItem* f = item("B");
     EXPECT_NE(f, nullptr);
     if (f == nullptr) return nullptr;
-    f->head.kind = formengine::media::kItemSelector4;
+    f->head.kind = formengine::form_model::kItemSelector4;
     std::memset(f->small, 0, sizeof f->small);
     f->small[0] = attribute;
     return f;
@@ -475,13 +475,13 @@ TEST_F(PostalBoxes, ALetterLeavesItsBoxEmpty) {
 }
 
 TEST_F(PostalBoxes, LayoutsTheRotationDoesNotDraw) {
-  formengine::media::PMedItem* f = postal_field(0xC1);   // both rotation bits
+  formengine::form_model::PMedItem* f = postal_field(0xC1);   // both rotation bits
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(write("  ", "B", "F", "    ", "7654321"), -1);
   EXPECT_EQ(status(), "09");
   EXPECT_EQ(detail(), 0x00B1);
   // Upright, only layout kinds 0 and 4; turned by 270 degrees, not 3.
-  auto* form = static_cast<formengine::media::PMedConst*>(session()->current_form);
+  auto* form = static_cast<formengine::form_model::PMedConst*>(session()->current_form);
   for (const auto& [attribute, layout] : {std::pair{0x00, 1}, std::pair{0x00, 5}, std::pair{0x80, 3}}) {
     f->small[0] = static_cast<uint8_t>(attribute);
     form->code103 = static_cast<uint8_t>(layout);

@@ -30,7 +30,7 @@ class FieldAttributes : public RecordsSession {
   // them.
   template <typename Change>
   void write_with(const char* name, const std::string& data, Change change) {
-    formengine::media::PMedItem* item = field_item(name);
+    formengine::form_model::PMedItem* item = field_item(name);
     ASSERT_NE(item, nullptr);
     change(item->text);
     ASSERT_EQ(write("  ", name, "F", "    ", data), 0) << status();
@@ -38,7 +38,7 @@ class FieldAttributes : public RecordsSession {
 };
 
 TEST_F(FieldAttributes, TrimModesAndLeadingBlanks) {
-  using Tail = formengine::media::PMedTextTail;
+  using Tail = formengine::form_model::PMedTextTail;
   write_with("A", "  AA    ", [](Tail& t) { t.attr113 = 0; });
   write_with("B", "  BB    ", [](Tail& t) { t.attr113 = 1; });
   write_with("C", "  CC    ", [](Tail& t) { t.attr113 = 2; });
@@ -60,7 +60,7 @@ TEST_F(FieldAttributes, TrimModesAndLeadingBlanks) {
 }
 
 TEST_F(FieldAttributes, FieldsThatPrintNothing) {
-  using Tail = formengine::media::PMedTextTail;
+  using Tail = formengine::form_model::PMedTextTail;
   write_with("A", "NOPRINT ", [](Tail& t) { t.attr113 = 0x80; });
   write_with("B", "HIDDEN  ", [](Tail& t) { t.attr179 = 1; });
   write_with("C", "00000000", [](Tail& t) { t.sub_kind = 1, t.attr123 = 1; });

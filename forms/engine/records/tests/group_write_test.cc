@@ -238,11 +238,11 @@ TEST_F(Groups, UnderLimitStopsTheGroupBelowIt) {
 TEST_F(Groups, GroupsOfAPartitionStandInIt) {
   ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
   formengine::Zelct* s = session();
-  formengine::media::PMedPartition part{}, next{};
+  formengine::form_model::PMedPartition part{}, next{};
   part.top = 20 * 1200;
   part.limit = 5 * 1200;
   s->records.cur_group->partition = &part;
-  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  auto* form = static_cast<formengine::form_model::PMedConst*>(const_cast<void*>(s->current_form));
   form->form_kind |= 0x80;
   ASSERT_EQ(write("PW", "DET", "G", "P001", "PA1 "), 0) << status();
   ASSERT_EQ(write("PW", "DET", "G", "P004", "PA4 "), 0) << status();
@@ -281,11 +281,11 @@ TEST_F(Groups, GroupsOfAPartitionStandInIt) {
 TEST_F(Groups, AWriteThenNewBlockOfAPartitionEndsItsPageOnce) {
   ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
   formengine::Zelct* s = session();
-  formengine::media::PMedPartition part{};
+  formengine::form_model::PMedPartition part{};
   part.top = 20 * 1200;
   part.limit = 5 * 1200;
   s->records.cur_group->partition = &part;
-  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  auto* form = static_cast<formengine::form_model::PMedConst*>(const_cast<void*>(s->current_form));
   form->form_kind |= 0x80;
   s->pages.form.flags |= formengine::kFormPartitioned;   // as when the form became current
   ASSERT_EQ(write("PW", "DET", "G", "BBLK", "BB  "), 0) << status();
@@ -315,7 +315,7 @@ TEST_F(Groups, AWriteThenNewBlockOfAPartitionEndsItsPageOnce) {
 TEST_F(GroupWrite, BlockSkipPrintsTheCollectedValues) {
   FormFileBuilder f = plain_form();
   f.field({.name = "REGION", .line = 0, .column = 2, .width = 8, .length = 8,
-           .data_record = media_testing::member_data({.key = "RG", .layout = 0x20})})
+           .data_record = form_model_testing::member_data({.key = "RG", .layout = 0x20})})
       .field({.name = "ITEM", .line = 0, .column = 12, .width = 8, .length = 8, .record_offset = 8});
   f.group({.name = "ROW", .record = true, .flags = 1, .spacing = 1, .height = 1, .fields = {0, 1}});
   form("B", f);
@@ -346,16 +346,16 @@ TEST_F(GroupWrite, BlockSkipPrintsTheCollectedValues) {
 TEST_F(Groups, AGroupOfAnotherPartitionStartsAtItsTop) {
   formengine::Zelct* s = session();
   ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
-  formengine::media::PMedGroup* det = s->records.cur_group;
+  formengine::form_model::PMedGroup* det = s->records.cur_group;
   ASSERT_EQ(write("  ", "HEAD", "G", "    ", "    "), 0) << status();
-  formengine::media::PMedGroup* head = s->records.cur_group;
-  formengine::media::PMedPartition upper{}, lower{};
+  formengine::form_model::PMedGroup* head = s->records.cur_group;
+  formengine::form_model::PMedPartition upper{}, lower{};
   upper.top = 10 * 1200;
   lower.top = 30 * 1200;
   upper.limit = lower.limit = 5 * 1200;
   det->partition = &upper;
   head->partition = &lower;
-  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  auto* form = static_cast<formengine::form_model::PMedConst*>(const_cast<void*>(s->current_form));
   form->form_kind |= 0x80;
   for (const auto& [access, name, word, text] : std::initializer_list<std::array<const char*, 4>>{
            {"PW", "DET", "P005", "DA5 "}, {"  ", "HEAD", "    ", "HB  "}, {"  ", "DET", "    ", "DA  "},
@@ -382,7 +382,7 @@ TEST_F(Groups, AGroupOfAnotherPartitionStartsAtItsTop) {
 TEST_F(Groups, BlockAndPageSkipsStepAlongThePagesPartitions) {
   ASSERT_EQ(write("PW", "DET", "G", "P001", "    "), 0) << status();   // loads G
   formengine::Zelct* s = session();
-  formengine::media::PMedPartition first{}, second{}, later{};
+  formengine::form_model::PMedPartition first{}, second{}, later{};
   first.top = 10 * 1200;
   second.top = 30 * 1200;
   later.top = 2 * 1200;
@@ -390,7 +390,7 @@ TEST_F(Groups, BlockAndPageSkipsStepAlongThePagesPartitions) {
   first.after_block_skip = &second;
   first.after_page_skip = &later;
   s->records.cur_group->partition = &first;
-  auto* form = static_cast<formengine::media::PMedConst*>(const_cast<void*>(s->current_form));
+  auto* form = static_cast<formengine::form_model::PMedConst*>(const_cast<void*>(s->current_form));
   form->form_kind |= 0x80;
   s->pages.form.flags |= formengine::kFormPartitioned;   // as when the form became current
   for (const auto& [word, text] : std::initializer_list<std::array<const char*, 2>>{
@@ -422,7 +422,7 @@ TEST_F(GroupWrite, AGroupLowerThanTheFirstLineHasItsHeight) {
   form("Z", f);
   open_job();
   ASSERT_EQ(write("PW", "ZERO", "Z", "P003", "Z1  "), 0) << status();
-  const formengine::media::PMedGroup* written = session()->records.cur_group;
+  const formengine::form_model::PMedGroup* written = session()->records.cur_group;
   ASSERT_NE(written, nullptr);
   EXPECT_EQ(written->height, 1200);
   ASSERT_EQ(write("PW", "ZERO", "Z", "A001", "Z2  "), 0) << status();

@@ -14,7 +14,7 @@
 namespace records_testing {
 namespace {
 
-using media_testing::FileDrawing;
+using form_model_testing::FileDrawing;
 
 class ImageItems : public RecordsSession {
  protected:
@@ -85,7 +85,7 @@ TEST_F(ImageItems, BlankNameDrawsNothing) {
 
 TEST_F(ImageItems, ItemsWithoutOrWithBothSourcesAreTheJobsWarning) {
   ASSERT_EQ(write("  ", "PIC", "F", "    ", name_field("")), 0) << status();
-  formengine::media::PMedItem* item = session()->records.drawing;
+  formengine::form_model::PMedItem* item = session()->records.drawing;
   ASSERT_NE(item, nullptr);
   struct Case {
     uint8_t attribute;
@@ -103,8 +103,8 @@ TEST_F(ImageItems, ItemsWithoutOrWithBothSourcesAreTheJobsWarning) {
   EXPECT_TRUE(recorded("fimg").empty());
   item->large[1] = 0x80;
   // Another item than the one being drawn.
-  formengine::media::PMedItem other{};
-  std::memcpy(&other, item, formengine::media::kDrawingRecordSize);
+  formengine::form_model::PMedItem other{};
+  std::memcpy(&other, item, formengine::form_model::kDrawingRecordSize);
   ZqErrCtx ctx{};
   EXPECT_EQ(zqcvd012_onevd(&ctx, session(), &other), -1);
   EXPECT_EQ(ctx.primary.code, formengine::result_code("42", 0x30A0));

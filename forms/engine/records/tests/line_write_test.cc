@@ -112,7 +112,7 @@ TEST_F(LineWrites, BlocksAndPartitionsRefuseLineWrites) {
   EXPECT_EQ(lwrite("A001", line("X")), -1);
   EXPECT_EQ(status(), "6A");
   session()->block = 0;
-  auto* constants = static_cast<formengine::media::PMedConst*>(session()->current_form);
+  auto* constants = static_cast<formengine::form_model::PMedConst*>(session()->current_form);
   ASSERT_NE(constants, nullptr);
   constants->form_kind |= 0x80;
   EXPECT_EQ(lwrite("A001", line("X")), -1);
@@ -144,10 +144,10 @@ TEST_F(LineWrites, GuardLinesAreNotPrinted) {
 TEST_F(LineWrites, PendingRuledLinesAreDrawn) {
   form("G", plain_form());
   ASSERT_EQ(write("  ", "@ALLIM", "G"), 0) << status();
-  formengine::media::PMACSTBL* medium = session()->records.medium;
+  formengine::form_model::PMACSTBL* medium = session()->records.medium;
   ASSERT_NE(medium, nullptr);
-  formengine::media::PMedFigure rule{};
-  rule.head.kind = formengine::media::kFigureLine;
+  formengine::form_model::PMedFigure rule{};
+  rule.head.kind = formengine::form_model::kFigureLine;
   const int32_t at[4] = {30000, 1000, 30000, 20000};  // line, column, line, column
   std::memcpy(rule.drawing.coordinates, at, sizeof at);
   rule.drawing.line_width = 0x80000000u | 60;

@@ -15,7 +15,7 @@
 namespace records_testing {
 namespace {
 
-using formengine::media::PMedTextTail;
+using formengine::form_model::PMedTextTail;
 namespace fe = formengine;
 
 constexpr uint16_t Z = fe::kEditSuppress, S = fe::kEditSign, C = fe::kEditCurrency, T = fe::kEditThousands;
@@ -82,7 +82,7 @@ class NumericFields : public RecordsSession {
   // attributes as `change` leaves them.
   template <typename Change>
   void write_numeric(const char* name, const std::string& data, Change change) {
-    formengine::media::PMedItem* item = field_item(name);
+    formengine::form_model::PMedItem* item = field_item(name);
     ASSERT_NE(item, nullptr);
     item->text.sub_kind = static_cast<uint8_t>(fe::kFieldNumeric);
     item->head.length = static_cast<uint16_t>(data.size());

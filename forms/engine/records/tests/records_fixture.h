@@ -19,9 +19,9 @@
 
 namespace records_testing {
 
-using media_testing::FileField;
-using media_testing::FileGroup;
-using media_testing::FormFileBuilder;
+using form_model_testing::FileField;
+using form_model_testing::FileGroup;
+using form_model_testing::FormFileBuilder;
 
 struct Word {
   int page;  // from 1
@@ -68,11 +68,11 @@ class RecordsSession : public engine_testing::PdfSession {
   }
   formengine::Zelct* session() const { return block(handle_); }
   // The text item of the loaded form whose name is the one letter given.
-  formengine::media::PMedItem* field_item(const char* name) const {
-    formengine::media::PMACSTBL* t = session()->records.medium;
-    const size_t stride = formengine::media::item_record_size(formengine::media::kTableSelector0);
-    for (uint16_t i = 0; t != nullptr && i < t->item_counts[formengine::media::kTableSelector0]; ++i) {
-      auto* f = reinterpret_cast<formengine::media::PMedItem*>(t->items[formengine::media::kTableSelector0] + i * stride);
+  formengine::form_model::PMedItem* field_item(const char* name) const {
+    formengine::form_model::PMACSTBL* t = session()->records.medium;
+    const size_t stride = formengine::form_model::item_record_size(formengine::form_model::kTableSelector0);
+    for (uint16_t i = 0; t != nullptr && i < t->item_counts[formengine::form_model::kTableSelector0]; ++i) {
+      auto* f = reinterpret_cast<formengine::form_model::PMedItem*>(t->items[formengine::form_model::kTableSelector0] + i * stride);
       if (f->head.name[0] == name[0] && f->head.name[1] == ' ') return f;
     }
     return nullptr;

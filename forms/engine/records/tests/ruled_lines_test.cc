@@ -20,7 +20,7 @@ using formengine::FigureTarget;
 using formengine::PdfBoxRequest;
 using formengine::PdfLineRequest;
 using formengine::StreamRecord;
-namespace media = formengine::media;
+namespace form_model = formengine::form_model;
 
 constexpr uint8_t kWindowsPrinter = formengine::kTypeWindowsPrinter;
 constexpr uint8_t kPdf = formengine::kTypePdf;
@@ -28,18 +28,18 @@ constexpr uint8_t kPdf = formengine::kTypePdf;
 // A figure of the kind with its four coordinates as the form model keeps
 // them: a line's line, column, line, column; a box's column, line, column,
 // line.
-media::PMedFigure figure_of(uint8_t kind, int32_t a, int32_t b, int32_t c, int32_t d) {
-  media::PMedFigure f{};
+form_model::PMedFigure figure_of(uint8_t kind, int32_t a, int32_t b, int32_t c, int32_t d) {
+  form_model::PMedFigure f{};
   f.head.kind = kind;
   const int32_t coordinates[4] = {a, b, c, d};
   std::memcpy(f.drawing.coordinates, coordinates, sizeof coordinates);
   return f;
 }
-media::PMedFigure line_figure(int32_t y1, int32_t x1, int32_t y2, int32_t x2) {
-  return figure_of(media::kFigureLine, y1, x1, y2, x2);
+form_model::PMedFigure line_figure(int32_t y1, int32_t x1, int32_t y2, int32_t x2) {
+  return figure_of(form_model::kFigureLine, y1, x1, y2, x2);
 }
-media::PMedFigure box_figure(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return figure_of(media::kFigureShape, x1, y1, x2, y2);
+form_model::PMedFigure box_figure(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  return figure_of(form_model::kFigureShape, x1, y1, x2, y2);
 }
 
 // The records of a figure, decoded.
@@ -72,7 +72,7 @@ PdfBoxRequest box_of(const StreamRecord& r) {
 }
 
 struct FormDefaults {
-  media::PMedConst c{};
+  form_model::PMedConst c{};
   FormDefaults() {
     c.line_colour = 0x8000 | 7;  // 3
     c.fill_colour = 0x8000 | 47; // 8
@@ -108,7 +108,7 @@ TEST(FigureCommands, LineKindsWidthsEndsAndColours) {
       {"style 12 unknown: solid", 12, 0, 1, 0, 0, 1, 1, 45, 3},
   };
   for (const Case& c : cases) {
-    media::PMedFigure f = line_figure(1000, 500, 1000, 9000);
+    form_model::PMedFigure f = line_figure(1000, 500, 1000, 9000);
     f.drawing.line_style = c.style;
     f.drawing.flags = c.flags;
     f.drawing.line_width = c.width;
@@ -128,7 +128,7 @@ TEST(FigureCommands, LineKindsWidthsEndsAndColours) {
 }
 
 TEST(FigureCommands, PatternValuesOfStyles8And15) {
-  media::PMedFigure f = line_figure(100, 100, 100, 900);
+  form_model::PMedFigure f = line_figure(100, 100, 100, 900);
   f.drawing.line_style = 8;
   f.drawing.style_values[0] = 0x3C3C;
   std::vector<uint8_t> bytes;
@@ -162,7 +162,7 @@ TEST(FigureCommands, DashRecordsBeforeDashedLines) {
       {2, formengine::kCodeDashDot, {21, 22, 23, 24, 0, 0}},
   };
   for (const Case& c : cases) {
-    media::PMedFigure f = line_figure(100, 100, 100, 900);
+    form_model::PMedFigure f = line_figure(100, 100, 100, 900);
     f.drawing.line_style = c.style;
     std::vector<uint8_t> bytes;
     formengine::figure_records(FigureTarget{kPdf, 1, &form.c}, f, 0, false, &bytes);
@@ -175,7 +175,7 @@ TEST(FigureCommands, DashRecordsBeforeDashedLines) {
     EXPECT_EQ(records[1].code, formengine::kCodeLine);
   }
   // Box fills have no dashes; their outlines do.
-  media::PMedFigure b = box_figure(100, 100, 900, 900);
+  form_model::PMedFigure b = box_figure(100, 100, 900, 900);
   b.drawing.line_style = 1;
   std::vector<uint8_t> fill, outline;
   formengine::figure_records(FigureTarget{kPdf, 1, &form.c}, b, 0, false, &fill);
@@ -192,7 +192,7 @@ TEST(FigureCommands, BoxFillsOutlinesAndCorners) {
   } fills[] = {{224, 2}, {225, 4}, {226, 6}, {227, 5}, {228, 7}, {229, 8}, {230, 9}, {231, 1}, {246, 3}, {240, 10},
                {0x99, 6}};  // unknown: the form's default byte 226
   for (const Case& c : fills) {
-    media::PMedFigure b = box_figure(100, 200, 900, 1200);
+    form_model::PMedFigure b = box_figure(100, 200, 900, 1200);
     b.drawing.fill_pattern = c.fill;
     std::vector<uint8_t> bytes;
     formengine::figure_records(FigureTarget{kPdf, 1, &form.c}, b, 0, false, &bytes);
@@ -203,8 +203,8 @@ TEST(FigureCommands, BoxFillsOutlinesAndCorners) {
     EXPECT_EQ(box.border_kind, 1);
   }
   // Neither byte known: solid.
-  media::PMedConst plain{};
-  media::PMedFigure b = box_figure(100, 200, 900, 1200);
+  form_model::PMedConst plain{};
+  form_model::PMedFigure b = box_figure(100, 200, 900, 1200);
   b.drawing.fill_pattern = 0x99;
   std::vector<uint8_t> bytes;
   formengine::figure_records(FigureTarget{kPdf, 1, &plain}, b, 0, false, &bytes);
@@ -302,16 +302,16 @@ class FiguresPrinted : public RecordsSession {
     medium_ = session()->records.medium;
     ASSERT_NE(medium_, nullptr);
   }
-  void place(std::vector<media::PMedFigure> figures) {
+  void place(std::vector<form_model::PMedFigure> figures) {
     free_ = std::move(figures);
     medium_->figures = free_.data();
     medium_->figure_count = static_cast<uint16_t>(free_.size());
     session()->pages.form.has_ruled_lines = 1;
   }
-  void place_in_group(std::vector<media::PMedFigure> figures) {
+  void place_in_group(std::vector<form_model::PMedFigure> figures) {
     grouped_ = std::move(figures);
     for (uint16_t i = 0; i < medium_->group_count; ++i) {
-      media::PMedGroup& g = medium_->groups[i];
+      form_model::PMedGroup& g = medium_->groups[i];
       if (std::string(g.name, 3) != "DET") continue;
       g.figures = grouped_.data();
       g.figure_count = static_cast<uint16_t>(grouped_.size());
@@ -339,19 +339,19 @@ class FiguresPrinted : public RecordsSession {
   static int x_px(int32_t x) { return px((x + 1417) / 100.0); }
   static int y_px(int32_t y) { return px((y + 1417) / 100.0); }
 
-  media::PMACSTBL* medium_ = nullptr;
-  std::vector<media::PMedFigure> free_, grouped_;
+  form_model::PMACSTBL* medium_ = nullptr;
+  std::vector<form_model::PMedFigure> free_, grouped_;
 };
 
-media::PMedFigure with_width(media::PMedFigure f, uint32_t width) {
+form_model::PMedFigure with_width(form_model::PMedFigure f, uint32_t width) {
   f.drawing.line_width = 0x80000000u | width;
   return f;
 }
 
 TEST_F(FiguresPrinted, FormLinesAndBoxesWhenThePageStarts) {
-  media::PMedFigure solid = box_figure(1000, 6000, 3000, 8000);
+  form_model::PMedFigure solid = box_figure(1000, 6000, 3000, 8000);
   solid.drawing.fill_pattern = 240;
-  media::PMedFigure frame = with_width(box_figure(5000, 6000, 9000, 8000), 100);
+  form_model::PMedFigure frame = with_width(box_figure(5000, 6000, 9000, 8000), 100);
   place({with_width(line_figure(2000, 1000, 2000, 20000), 30), with_width(line_figure(4000, 1000, 4000, 20000), 60),
          solid, frame});
   session()->adv_mode |= formengine::kAdvRuledLinesPending;
@@ -375,10 +375,10 @@ TEST_F(FiguresPrinted, FormLinesAndBoxesWhenThePageStarts) {
 TEST_F(FiguresPrinted, DashedLinesAndFillsByDensity) {
   // Style 1 is line kind 2: dashes and gaps of 2 points for lines thinner
   // than a point, the square ends' correction keeping them so on paper.
-  media::PMedFigure dashed = with_width(line_figure(2000, 1000, 2000, 20000), 30);
+  form_model::PMedFigure dashed = with_width(line_figure(2000, 1000, 2000, 20000), 30);
   dashed.drawing.line_style = 1;
   // A custom fill of density code 239, 50 % black: mid grey.
-  media::PMedFigure grey = box_figure(1000, 4000, 5000, 8000);
+  form_model::PMedFigure grey = box_figure(1000, 4000, 5000, 8000);
   grey.drawing.shape_flags = formengine::kShapeCustomFill;
   grey.drawing.values[0] = 239;
   place({dashed, grey});
@@ -454,8 +454,8 @@ TEST_F(FiguresPrinted, NothingOnACharacterGridPrinterNorInPrintStates1And2) {
 
 TEST_F(FiguresPrinted, EmphasisShadesTheFieldArea) {
   ASSERT_NE(session()->records.cur_field, nullptr);
-  const media::PMedItem field = *session()->records.cur_field;
-  const media::PMedItem* t = &field;
+  const form_model::PMedItem field = *session()->records.cur_field;
+  const form_model::PMedItem* t = &field;
   ZqErrCtx* ctx = &session()->own_context;
   ASSERT_EQ(zqcwr400_WriteFldEps(ctx, session(), t, "  "), 0);
   EXPECT_EQ(session()->stream.length, 0u) << "no box for a blank code";
@@ -464,7 +464,7 @@ TEST_F(FiguresPrinted, EmphasisShadesTheFieldArea) {
   ASSERT_EQ(zqcwr401_EpsPosition(session(), t, area), 0u);
   ASSERT_EQ(zqccm234_stmwt(ctx, session(), 0), 0);
   // A field below the page's end gets none, and the write goes on.
-  media::PMedItem outside = *t;
+  form_model::PMedItem outside = *t;
   outside.head.line = session()->records.page_len + 100;
   EXPECT_EQ(zqcwr401_EpsPosition(session(), &outside, area + 0), 0x00B03632u);
   EXPECT_EQ(zqcwr400_WriteFldEps(ctx, session(), &outside, "1A"), 0);

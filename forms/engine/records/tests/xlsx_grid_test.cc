@@ -109,7 +109,7 @@ TEST_F(XlsxSession, FixedGridsAndFormsWithoutAGrid) {
   EXPECT_EQ(grid(), "");
   // A partitioned form without partition fields: rows of the line height
   // until they pass the form's 2,400, columns of 144 past its 19,584.
-  auto* c = static_cast<formengine::media::PMedConst*>(session()->current_form);
+  auto* c = static_cast<formengine::form_model::PMedConst*>(session()->current_form);
   c->form_kind = 0x80;
   ZqErrCtx* ctx = &session()->own_context;
   ASSERT_EQ(zqccm441_xlsCellAutoMake(ctx, session()), 0);
@@ -130,10 +130,10 @@ TEST_F(XlsxSession, PartitionsTakeTheirGroupsFieldsAsRows) {
   f.group({.name = "FOOT", .record = true, .start = 1, .height = 2, .fields = {1}});
   open_xlsx(f);
   ASSERT_EQ(write("  ", "D", "G", "    ", "ABCDWXYZ"), 0) << status();
-  formengine::media::PMACSTBL* t = formengine::current_access_table(session());
+  formengine::form_model::PMACSTBL* t = formengine::current_access_table(session());
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->group_count, 2);
-  formengine::media::PMedPartition parts[2] = {};
+  formengine::form_model::PMedPartition parts[2] = {};
   std::memcpy(parts[0].name, "DETAIL", 6);
   std::memcpy(parts[1].name, "FOOT  ", 6);
   parts[0].height = 2400;   // 480 / 1440

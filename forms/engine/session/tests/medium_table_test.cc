@@ -32,7 +32,7 @@ struct LoaderDouble {
   static uint32_t record_image_size(void*) { return image_size; }
   // The double's media have constants of a form without settings.
   static void* constants(void* medium) { return medium != nullptr ? &form_constants : nullptr; }
-  static inline formengine::media::PMedConst form_constants{};
+  static inline formengine::form_model::PMedConst form_constants{};
 };
 
 class MediumTable : public SessionTest {

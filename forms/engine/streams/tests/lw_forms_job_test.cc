@@ -25,7 +25,7 @@ class LwFormsJob : public engine_testing::LwSession {
     ASSERT_NE(formdefs, nullptr);
     std::filesystem::create_directories(dir_.file("forms"));
     std::filesystem::create_directories(dir_.file("kept"));
-    media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+    form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
     f.field({.name = "TITLE", .type = 0x22, .line = 0, .column = 10, .width = 7, .length = 7})
         .field({.name = "ITEM", .type = 0x22, .line = 0, .column = 2, .width = 6, .length = 6})
         .field({.name = "AMOUNT", .type = 0x22, .line = 0, .column = 40, .width = 6, .length = 6, .record_offset = 6});
@@ -89,7 +89,7 @@ void write_pixel_bitmap(const std::string& path) {
 TEST_F(LwFormsJob, AnImageItemsOwnColourGoesWithItsPicture) {
   ScopedEnv script{"LWPRINTLIB_SCRIPT", "minqlwk=256"};
   std::ofstream(dir_.file("lw.env")) << "";
-  media_testing::FormFileBuilder f(0x8C, true, 66, 136);
+  form_model_testing::FormFileBuilder f(0x8C, true, 66, 136);
   f.drawing({.name = "PLAIN", .type = 4, .line = 3, .column = 5, .height = 2, .width = 10, .flags = 1,
              .record_offset = 0, .length = 40});
   f.drawing({.name = "TINT", .type = 4, .line = 8, .column = 5, .height = 2, .width = 10, .flags = 1,
