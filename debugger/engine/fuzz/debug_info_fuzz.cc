@@ -121,7 +121,7 @@ void walk_program_records(prg_node* root) {
 // Every program's switch points, every kind built, and the statement range
 // a return address at each point would fall in.
 void walk_switch_points(prg_node* root) {
-  current_session()->switches.stop = 0x19;  // codes 7, 384 and 1536: kinds 1-9
+  ses_switches().stop = 0x19;  // codes 7, 384 and 1536: kinds 1-9
   ses_build_switch_points(root);
   for (prg_node* node = prg_walk_next(root, nullptr); node != nullptr; node = prg_walk_next(root, node)) {
     frm_frame frame{};

@@ -48,7 +48,7 @@ void scan_all(const std::string& text, uint16_t subcommand) {
   scanner_state state{scanned, 0, {&buffers[0], &buffers[1], &buffers[2]}, 0, subcommand};
   const char* first = text_bytes(scanned);
   const char* last = first + scanned->length;
-  current_session()->operand.scanner = &state;
+  ses_operand().scanner = &state;
   for (size_t i = 0; i <= text.size(); ++i) {
     scan_token token{};
     const int status = opr_next_token(&token);
@@ -58,7 +58,7 @@ void scan_all(const std::string& text, uint16_t subcommand) {
     if (token.text < first || token.text + token.length > last || token.length == 0)
       std::abort();
   }
-  current_session()->operand.scanner = nullptr;
+  ses_operand().scanner = nullptr;
 }
 
 // Parses the whole text as an expression of the subcommand: a form and a
@@ -68,7 +68,7 @@ void parse_expression(const std::string& text, uint16_t subcommand) {
   expr_node* tree = nullptr;
   const int status = opr_parse_expression_text(parsed, subcommand, &tree);
   if (status == 1) {
-    if (tree != nullptr || current_session()->services.messages == nullptr) std::abort();
+    if (tree != nullptr || ses_services().messages == nullptr) std::abort();
     return;
   }
   if ((status != 0 && status != 4 && status != 5) || tree == nullptr) std::abort();

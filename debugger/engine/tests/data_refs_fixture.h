@@ -286,7 +286,7 @@ class DataRefsTest : public DataRefsUnitTest {
     call([&] {
       msg_rec* message = nullptr;
       ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
-      session_.operand.scopes->entries[0].frame = &inner_frame_;
+      ses_operand().scopes->entries[0].frame = &inner_frame_;
       work();
     });
   }

@@ -26,10 +26,10 @@ class ParserTest : public EngineTest {
   ParserTest() {
     for (uint16_t code = BRK; code <= ALTT; ++code)
       if (code != 25) every_.codes[every_.count++] = code;
-    session_.run.ccd = &every_;
+    ses_run().ccd = &every_;
     program_.prg_kind = kProgram;
     program_.name = svc_make_name(4, 0, "MAIN", 3);
-    session_.stop.program = &program_;
+    ses_stop().program = &program_;
   }
 
   struct outcome {

@@ -32,7 +32,7 @@ constexpr uint16_t kContinued = 0x01, kFileNumber = 0x02, kVerb = 0x08, kProcedu
 
 class NameTextsTest : public EngineTest {
  protected:
-  NameTextsTest() { session_.caller.message = front_end::message; }
+  NameTextsTest() { ses_caller().message = front_end::message; }
 
   name_record* name(const std::string& text) {
     return svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), 3);

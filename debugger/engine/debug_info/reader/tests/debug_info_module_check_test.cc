@@ -23,7 +23,7 @@ struct check_case {
 class DebugInfoModuleCheckTest : public DebugInfoTest {
  protected:
   ~DebugInfoModuleCheckTest() override {
-    if (session_.debuggee.dbginf != nullptr) call([] { eng_quit_target(); });
+    if (ses_debuggee().dbginf != nullptr) call([] { eng_quit_target(); });
   }
 };
 

@@ -75,7 +75,7 @@ TEST_F(DebugInfoSearchTest, TheListComesBeforeTheModuleDirectory) {
   load("C:\\obj\\PROG.OBJ", module);
   ASSERT_EQ(units(), 1u);
   EXPECT_EQ(name_of(chain_), "FROMMODULE");
-  session_.start.dbi_dirs = nullptr;
+  ses_start().dbi_dirs = nullptr;
   load("PROG", module);
   EXPECT_EQ(units(), 1u);
 }

@@ -71,7 +71,7 @@ TEST_F(ObjectComparisonsTest, TheRuntimeTellsWhetherTwoReferencesNameTheSameObje
   EXPECT_EQ(compare(record_, instance_).first, 101);
   EXPECT_EQ(compare(instance_, record_).first, 102);
   // Without runtime requests now.
-  session_.run.flags = 0;
+  ses_run().flags = 0;
   EXPECT_EQ(compare(instance_, instance_).first, 110);
 }
 

@@ -137,7 +137,7 @@ TEST_F(FloatMovesTest, FloatsIntoPackedAndZoned) {
               EXPECT_EQ(data_of<value_bytes>(target), "\x99\x9D");
             }),
             0);
-  session_.operand.ebcdic_switch = 1;
+  ses_operand().ebcdic_switch = 1;
   EXPECT_EQ(call([&] {
               operand_rec* target = operand(desc(kCatZoned, 3), numeric(3, 0, kFloatSigned));
               msg_rec* slot = nullptr;

@@ -62,7 +62,7 @@ class ObjectOperationsTest : public ObjectDebuggeeTest {
     ERR* err = nullptr;
     const int called = call([&] { out->result = run_operand_checks(inner_, &inner_frame_, code, {text}).result; }, &err);
     out->messages = messages_of(err);
-    if (called != 0) session_.operand.scopes = nullptr;  // the call's work memory went with it
+    if (called != 0) ses_operand().scopes = nullptr;  // the call's work memory went with it
     return called;
   }
 

@@ -29,7 +29,7 @@ TEST_F(AsClauseTest, OperandsSplitIntoTheirNameParts) {
     SCOPED_TRACE(c.operand);
     std::string parts;
     uint32_t levels = 99;
-    session_.modes.kinds[0] = 1;
+    ses_modes().kinds[0] = 1;
     test_block block("LIST", c.operand);
     const outcome out = parse(LIST, block.block(), [&](const parsed_cmd* cmd) {
       counted_text* record = nullptr;

@@ -144,7 +144,7 @@ TEST_F(KeywordOperandsTest, RerunTakesKeepOrCancelAndStatSelectsKinds) {
 }
 
 TEST_F(KeywordOperandsTest, ConditionTextsAreKeptAsTyped) {
-  session_.modes.kinds[0] = 1;
+  ses_modes().kinds[0] = 1;
   check({BRK, "100", {"COND(a = 'x')"}, "cond=a = 'x'"});
 }
 

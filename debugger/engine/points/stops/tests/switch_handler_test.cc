@@ -32,7 +32,7 @@ class SwitchHandlerTest : public FrameTest {
     asked_hooks.clear();
     hook_answer = 0;
     call([&] { ses_set_check_hook(11, answering_hook, 0); });
-    session_.run.evt = &evt_;
+    ses_run().evt = &evt_;
   }
   sw_point* point(uint16_t kind, uint32_t offset, int32_t value = 0, prg_node* program = nullptr) {
     sw_point* made = nullptr;

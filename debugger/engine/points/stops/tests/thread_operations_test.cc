@@ -39,9 +39,9 @@ TEST_F(SessionTest, TheThreadOperationsActOnTheTablesEntries) {
     EXPECT_EQ(thr_check_selectable(0), 0);
     EXPECT_EQ(thr_check_selectable(missing), 1);
     EXPECT_EQ(thr_selected(), missing);
-    EXPECT_EQ(session_->run.ccd->count, 19) << "a thread the table lacks: neither live nor ended";
+    EXPECT_EQ(ses_run().ccd->count, 19) << "a thread the table lacks: neither live nor ended";
     EXPECT_EQ(thr_check_selectable(thread), 1);
-    EXPECT_EQ(session_->run.ccd->count, 22) << "the thread of the current stop: the start's list again";
+    EXPECT_EQ(ses_run().ccd->count, 22) << "the thread of the current stop: the start's list again";
     return int16_t{0};
   });
   EXPECT_EQ(run().evt.type, kEvtProcessEnded) << "the thread runs again";

@@ -197,7 +197,7 @@ TEST_F(DataTargetTest, ATableDependingOnACountShrinksItsGroupsAndMovesTheItemsAf
   // A count in the frame while the context has no frame cannot be read.
   uint32_t count = 0;
   in_access([&] {
-    session_.operand.data_access->frame = nullptr;
+    ses_operand().data_access->frame = nullptr;
     EXPECT_EQ(rec_occurs_count(root_, record("FTAB"), nullptr, &count), kDataCountUnreadable);
   });
   // With the stop's frame it is read there.

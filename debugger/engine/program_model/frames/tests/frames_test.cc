@@ -135,7 +135,7 @@ TEST_F(FramesTest, AFramesPositionIsTheStopsForTheInnermostFrameInItsProgram) {
   innermost->from = {1, 0x20};
   frm_frame* outer = frame(other_);
   frames({innermost, outer});
-  thr_entry* entry = &thr_table_find(session_.run.threads, kThread)->entry;
+  thr_entry* entry = &thr_table_find(ses_run().threads, kThread)->entry;
   prg_node* program = nullptr;
   int16_t section = 0;
   uint32_t offset = 0;

@@ -15,7 +15,7 @@ class ThreadTableTest : public TargetTest {
   // The session's table: the frames find a thread's entry there.
   ThreadTableTest() {
     call([&] { table_ = thr_table_create(3); });
-    session_.run.threads = table_;
+    ses_run().threads = table_;
   }
 
   // A node of `thread` with `priority`, classified and inserted.
