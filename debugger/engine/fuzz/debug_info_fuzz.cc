@@ -40,7 +40,6 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/debug_info/statements/section_table.h"
 #include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/debug_info/statements/statement_walks.h"
@@ -138,7 +137,7 @@ void walk_switch_points(prg_node* root) {
 // end the walk of one program with an internal error (its own call).
 void walk_data_items(dbq_session* session, prg_node* root) {
   data_access_context context{};
-  session->operand.data_access = &context;
+  ses_operand().data_access = &context;
   for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
     context.program = node;
     run_in_entry_frame(session, nullptr, [&] {
@@ -188,7 +187,7 @@ void walk_data_items(dbq_session* session, prg_node* root) {
       return int16_t{0};
     });
   }
-  session->operand.data_access = nullptr;
+  ses_operand().data_access = nullptr;
 }
 
 // Each program's data items as the data access describes them: the
@@ -199,7 +198,7 @@ void walk_data_items(dbq_session* session, prg_node* root) {
 // so that damage ends only its call with an internal error. Without a
 // scope list no item is read from a debuggee.
 void walk_item_descriptors(dbq_session* session, prg_node* root) {
-  session->operand.item_options = 0x03;
+  ses_operand().item_options = 0x03;
   for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
     dbi_ref ref = 0;
     uint32_t steps = 0;
@@ -239,7 +238,7 @@ void walk_item_descriptors(dbq_session* session, prg_node* root) {
       });
     }
   }
-  session->operand.item_options = 0;
+  ses_operand().item_options = 0;
 }
 
 // Each program's locations (ENTRY, EXIT, STMT(, statement lists) and the
@@ -298,12 +297,12 @@ void walk_locations(dbq_session* session, prg_node* root) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::input_folder place(data, size);
 
-  dbq_session session = fuzzing::fuzz_session();
-  session.caller.prompt = cancel;
+  owned_session_block session = fuzzing::fuzz_session();
+  ses_caller().prompt = cancel;
   char* directories[] = {place.folder, nullptr};
-  session.start.dbi_dirs = directories;
+  ses_start().dbi_dirs = directories;
   ERR* err = nullptr;
-  run_in_entry_frame(&session, &err, [&] {
+  run_in_entry_frame(session.get(), &err, [&] {
     prg_node* chain = nullptr;
     dbi_load_object(&chain, nullptr, "C:\\obj\\FUZZ.OBJ");
     walk(chain);
@@ -312,9 +311,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       walk_statements(root);
       walk_program_records(root);
       walk_switch_points(root);
-      walk_data_items(&session, root);
-      walk_item_descriptors(&session, root);
-      walk_locations(&session, root);
+      walk_data_items(session.get(), root);
+      walk_item_descriptors(session.get(), root);
+      walk_locations(session.get(), root);
     }
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};
