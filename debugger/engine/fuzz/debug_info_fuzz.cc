@@ -43,6 +43,10 @@
 #include "debugger/engine/debug_info/statements/section_table.h"
 #include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/debug_info/statements/statement_walks.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
 #include "platform/os/files/file.h"
 
 namespace {

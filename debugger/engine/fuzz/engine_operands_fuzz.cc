@@ -14,6 +14,7 @@
 #include "debugger/engine/entries/records/operand_split.h"
 #include "debugger/engine/entries/session/entry_frame.h"
 #include "debugger/engine/program_model/target/address_forms.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
 
 namespace {
 

@@ -20,6 +20,9 @@
 #include "debugger/engine/debug_info/names/caller_name_lists.h"
 #include "debugger/engine/entries/session/entry_frame.h"
 #include "debugger/engine/entries/session/live_sessions.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/entries/session/start_settings.h"
 
 namespace {
 

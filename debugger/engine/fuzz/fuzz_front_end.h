@@ -11,6 +11,7 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
 #include "debugger/engine/entries/session/session_blocks.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
 
 namespace debugengine::fuzzing {
 

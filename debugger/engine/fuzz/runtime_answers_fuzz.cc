@@ -15,6 +15,8 @@
 #include "debugger/engine/program_model/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace {
 

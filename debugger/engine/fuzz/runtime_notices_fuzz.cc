@@ -14,6 +14,7 @@
 #include "debugger/engine/program_model/runtime_notices/runtime_notices.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace {
 

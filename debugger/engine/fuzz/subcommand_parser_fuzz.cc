@@ -26,6 +26,12 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace {
 

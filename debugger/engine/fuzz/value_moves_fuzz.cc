@@ -22,6 +22,7 @@
 #include "debugger/engine/evaluation/moves/zoned_moves.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace {
 

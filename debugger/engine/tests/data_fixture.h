@@ -16,6 +16,8 @@
 #include "debugger/engine/program_model/data/name_lookup.h"
 #include "debugger/engine/program_model/frames/frame_record.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 

@@ -21,6 +21,7 @@
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 

@@ -15,6 +15,9 @@
 #include "debugger/engine/debug_info/modules/load_modules.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/entries/session/start_settings.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
 

@@ -19,6 +19,7 @@
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 

@@ -13,6 +13,8 @@
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 

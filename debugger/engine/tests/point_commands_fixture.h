@@ -21,6 +21,7 @@
 #include "debugger/engine/tests/analysis_fixture.h"
 #include "debugger/engine/tests/pool_shortage.h"
 #include "debugger/engine/tests/unit_builders.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 

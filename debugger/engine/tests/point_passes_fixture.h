@@ -23,6 +23,8 @@
 #include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "testing/temp_dir.h"
 
 namespace debugengine::testing {

@@ -17,6 +17,7 @@
 #include "debugger/engine/entries/session/session_start.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 

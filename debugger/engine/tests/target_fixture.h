@@ -12,6 +12,9 @@
 #include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
+#include "debugger/engine/entries/session/trace_procedures.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 namespace {

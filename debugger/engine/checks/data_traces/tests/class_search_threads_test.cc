@@ -14,6 +14,7 @@
 
 #include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
 
 namespace debugengine::testing {
 namespace {

@@ -15,6 +15,9 @@
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "debugger/engine/tests/trace_call.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
+#include "debugger/engine/checks/data_traces/trace_list.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -15,6 +15,9 @@
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
+#include "debugger/engine/checks/data_traces/trace_list.h"
+#include "debugger/engine/checks/pending_checks/pending_state.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
 
 namespace debugengine::testing {
 namespace {

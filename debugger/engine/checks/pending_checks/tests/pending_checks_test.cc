@@ -8,6 +8,7 @@
 #include "debugger/engine/checks/pending_checks/pending_checks.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"
+#include "debugger/engine/checks/pending_checks/pending_state.h"
 
 namespace debugengine::testing {
 namespace {

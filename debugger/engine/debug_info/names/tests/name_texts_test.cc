@@ -19,6 +19,7 @@
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
 #include "debugger/engine/operands/typing/expression_checks.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
 
 namespace debugengine::testing {
 namespace {

@@ -7,6 +7,7 @@
 #include "debugger/engine/debug_info/reader/file_names.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/entries/session/start_settings.h"
 #include "testing/scoped_env.h"
 
 namespace debugengine::testing {

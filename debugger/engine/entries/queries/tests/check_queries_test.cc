@@ -13,6 +13,7 @@
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/parsed_operands.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
 
 namespace debugengine::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/name_mutations.h"
 #include "debugger/engine/tests/query_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {

@@ -14,6 +14,9 @@
 
 #include "debugger/engine/tests/display_fixture.h"
 #include "debugger/engine/tests/name_mutations.h"
+#include "debugger/engine/entries/session/trace_procedures.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
 

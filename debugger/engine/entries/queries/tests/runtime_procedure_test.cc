@@ -11,6 +11,9 @@
 
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/entries/session/trace_procedures.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {

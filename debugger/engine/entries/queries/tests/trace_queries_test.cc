@@ -11,6 +11,7 @@
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_call.h"
+#include "debugger/engine/checks/data_traces/trace_list.h"
 
 namespace debugengine::testing {
 namespace {

@@ -11,6 +11,9 @@
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
 #include "debugger/engine/entries/thread_commands/thread_commands.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
+#include "debugger/engine/checks/data_traces/trace_list.h"
+#include "debugger/engine/points/run_control/flow_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -13,6 +13,8 @@
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

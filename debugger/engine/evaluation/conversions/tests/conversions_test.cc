@@ -6,6 +6,8 @@
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/iconv_reference.h"
 #include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/evaluation/conversions/code_table_buffers.h"
 
 namespace debugengine::testing {
 namespace {

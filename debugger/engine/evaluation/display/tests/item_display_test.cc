@@ -6,6 +6,7 @@
 
 #include "debugger/engine/program_model/attribute_records/attribute_records.h"
 #include "debugger/engine/tests/display_fixture.h"
+#include "debugger/engine/entries/session/trace_procedures.h"
 
 namespace debugengine::testing {
 namespace {

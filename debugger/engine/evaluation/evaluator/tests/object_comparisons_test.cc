@@ -8,6 +8,7 @@
 #include "debugger/engine/operands/syntax/expression_nodes.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "runtime/core/debugger/debugger_requests.h"
 
 namespace debugengine::testing {

@@ -9,6 +9,7 @@
 #include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/evaluation/moves/move_dispatch.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 #include "testing/local_processes.h"
 
 namespace debugengine::testing {

@@ -18,6 +18,7 @@
 #include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/evaluation/moves/packed_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
 

@@ -10,6 +10,7 @@
 #include "debugger/engine/evaluation/moves/text_moves.h"
 #include "debugger/engine/debug_info/names/scope_lists.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "debugger/engine/evaluation/moves/packed_moves.h"
 #include "debugger/engine/debug_info/names/scope_lists.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {

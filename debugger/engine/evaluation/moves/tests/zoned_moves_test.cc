@@ -10,6 +10,7 @@
 #include "debugger/engine/evaluation/moves/packed_moves.h"
 #include "debugger/engine/evaluation/moves/zoned_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -12,6 +12,8 @@
 #include "debugger/engine/evaluation/moves/move_dispatch.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "debugger/engine/operands/analysis/location_checks.h"
 #include "debugger/engine/tests/analysis_fixture.h"
+#include "debugger/engine/points/stops/current_stop.h"
 
 namespace debugengine::testing {
 namespace {

@@ -13,6 +13,9 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/analysis_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/query_units.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -15,6 +15,9 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "debugger/engine/operands/syntax/as_clause.h"
 #include "debugger/engine/tests/parser_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {

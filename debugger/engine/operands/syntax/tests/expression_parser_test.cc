@@ -16,6 +16,7 @@
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/expression_print.h"
 #include "debugger/engine/tests/parser_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {

@@ -12,6 +12,9 @@
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/parser_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -10,6 +10,8 @@
 
 #include "debugger/engine/debug_info/reader/debug_units.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
 
 namespace debugengine::testing {
 namespace {

@@ -7,6 +7,12 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
 #include "debugger/engine/tests/query_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
+#include "debugger/engine/points/deferred/deferred_state.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -11,6 +11,8 @@
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/points/run_control/call_path.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
 
 namespace debugengine::testing {
 namespace {

@@ -8,6 +8,8 @@
 
 #include "debugger/engine/program_model/frames/frames.h"
 #include "debugger/engine/tests/display_fixture.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
 

@@ -21,6 +21,10 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/analysis_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
+#include "debugger/engine/points/deferred/deferred_state.h"
 
 namespace debugengine::testing {
 namespace {

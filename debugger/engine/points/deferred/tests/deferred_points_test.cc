@@ -12,6 +12,10 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
+#include "debugger/engine/points/deferred/deferred_state.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -8,6 +8,9 @@
 #include "debugger/engine/points/point_table/point_table.h"
 #include "debugger/engine/program_model/programs/change_hooks.h"
 #include "debugger/engine/tests/frame_fixture.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -6,6 +6,8 @@
 #include "debugger/engine/points/run_control/back_trace.h"
 #include "debugger/engine/points/run_control/flow_trace.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/points/run_control/flow_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -5,6 +5,8 @@
 #include "debugger/engine/points/run_control/call_path.h"
 #include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/points/stops/current_stop.h"
 
 namespace debugengine::testing {
 namespace {

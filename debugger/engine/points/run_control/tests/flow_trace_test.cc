@@ -6,6 +6,10 @@
 #include "debugger/engine/points/run_control/category_points.h"
 #include "debugger/engine/points/run_control/flow_trace.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
+#include "debugger/engine/points/run_control/flow_state.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "debugger/engine/points/breakpoints/point_book.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/points/run_control/run_until_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -9,6 +9,8 @@
 #include "debugger/engine/points/run_control/run_until_planting.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
+#include "debugger/engine/points/run_control/run_until_state.h"
 
 namespace debugengine::testing {
 namespace {

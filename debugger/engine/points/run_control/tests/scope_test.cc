@@ -4,6 +4,7 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/points/run_control/scope.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -2,6 +2,7 @@
 // which thread comes first, which kinds are reported and how often.
 #include "debugger/engine/points/stops/run_to_stop.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

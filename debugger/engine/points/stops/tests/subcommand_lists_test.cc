@@ -3,6 +3,7 @@
 #include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include "debugger/engine/points/point_table/point_table.h"
 #include "debugger/engine/points/stops/switch_handler.h"
 #include "debugger/engine/tests/frame_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

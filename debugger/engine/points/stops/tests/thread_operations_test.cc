@@ -3,6 +3,7 @@
 #include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

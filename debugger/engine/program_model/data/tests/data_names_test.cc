@@ -12,6 +12,7 @@
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
 #include "debugger/target/tests/test_support.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "testing/temp_dir.h"
 
 namespace debugengine::testing {

@@ -9,6 +9,7 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/query_units.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -23,6 +23,11 @@
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {

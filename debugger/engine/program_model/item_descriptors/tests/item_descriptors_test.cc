@@ -7,6 +7,7 @@
 #include "debugger/engine/program_model/item_descriptors/item_descriptors.h"
 #include "debugger/engine/operands/syntax/record_frees.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {

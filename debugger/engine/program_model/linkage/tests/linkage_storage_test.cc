@@ -15,6 +15,8 @@
 #include "debugger/engine/points/run_control/scope.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/display_fixture.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/program_model/linkage/link_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -20,6 +20,10 @@
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
+#include "debugger/engine/points/deferred/deferred_state.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
 

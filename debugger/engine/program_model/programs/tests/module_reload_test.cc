@@ -15,6 +15,8 @@
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "debugger/engine/program_model/threads/stop_modules.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/start_settings.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
 

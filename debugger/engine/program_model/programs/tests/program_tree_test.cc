@@ -8,6 +8,7 @@
 #include "debugger/engine/program_model/programs/program_tree.h"
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
 
 namespace debugengine::testing {
 namespace {

@@ -2,6 +2,7 @@
 // starts, breakpoints, memory, registers, threads and work inside the
 // debuggee, each through its wrapper inside an entry frame.
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {

@@ -5,6 +5,7 @@
 #include "debugger/engine/program_model/target/address_forms.h"
 #include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {

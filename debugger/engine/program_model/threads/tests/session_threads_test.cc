@@ -6,6 +6,7 @@
 
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
