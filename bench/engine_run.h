@@ -10,7 +10,6 @@
 #include "bench/engine_front_end.h"
 #include "debugger/engine/points/breakpoints/point_records.h"
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_call.h"
 

@@ -24,7 +24,8 @@
 #include "debugger/engine/program_model/data/data_records.h"
 #include "debugger/engine/checks/data_checks/data_checks.h"
 #include "debugger/engine/checks/data_traces/data_traces.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/entry_frame.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 
 namespace {
@@ -40,11 +41,9 @@ dbi_ref pass_number_ref(const std::string& program, const std::string& parameter
   engine_run run(program, parameters, directory);
   if (!run.ok || !run.to_type(kEvtModulesLoaded)) return 0;
   dbi_ref ref = 0;
-  for (const load_module* module = run.session->modules.first; module != nullptr; module = module->next)
-    if (module->first_unit != nullptr) {
-      current_session() = run.session;
-      dd_first(static_cast<prg_node*>(module->first_unit)->first_child, &ref);
-    }
+  ses_enter(run.session);
+  for (const load_module* module = ses_modules().first; module != nullptr; module = module->next)
+    if (module->first_unit != nullptr) dd_first(static_cast<prg_node*>(module->first_unit)->first_child, &ref);
   return ref;
 }
 

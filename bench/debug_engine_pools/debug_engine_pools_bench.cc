@@ -12,7 +12,7 @@
 
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/session/session_blocks.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ double seconds(Call&& call) {
 int main() {
   std::vector<request> requests = pattern();
   std::vector<void*> blocks(requests.size());
-  dbq_session session{};
-  current_session() = &session;
+  const owned_session_block session(ses_make_block());
+  ses_enter(session.get());
   unsigned long sink = 0;
 
   auto through_pools = [&] {

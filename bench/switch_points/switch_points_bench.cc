@@ -19,7 +19,6 @@
 #include "bench/timed_runs.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/operands/syntax/subcommand_block.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/call_chain_units.h"
 
 namespace {

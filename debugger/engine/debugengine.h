@@ -166,8 +166,8 @@ struct stmt_pos {
 
 // ---- the session block ----
 
-// The block behind every DBQ_ handle (entries/session/session_block.h); the front
-// end holds it only as a handle.
+// The block behind every DBQ_ handle, defined in entries/session/; the
+// front end, like the rest of the engine, holds it only as a handle.
 struct dbq_session;
 
 // Start switches (the `switches` of DBQ_STRT and DBQ_ATTC) read beyond the

@@ -40,10 +40,13 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/debug_info/statements/section_table.h"
 #include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/debug_info/statements/statement_walks.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
 #include "platform/os/files/file.h"
 
 namespace {
@@ -121,7 +124,7 @@ void walk_program_records(prg_node* root) {
 // Every program's switch points, every kind built, and the statement range
 // a return address at each point would fall in.
 void walk_switch_points(prg_node* root) {
-  current_session()->switches.stop = 0x19;  // codes 7, 384 and 1536: kinds 1-9
+  ses_switches().stop = 0x19;  // codes 7, 384 and 1536: kinds 1-9
   ses_build_switch_points(root);
   for (prg_node* node = prg_walk_next(root, nullptr); node != nullptr; node = prg_walk_next(root, node)) {
     frm_frame frame{};
@@ -138,7 +141,7 @@ void walk_switch_points(prg_node* root) {
 // end the walk of one program with an internal error (its own call).
 void walk_data_items(dbq_session* session, prg_node* root) {
   data_access_context context{};
-  session->operand.data_access = &context;
+  ses_operand().data_access = &context;
   for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
     context.program = node;
     run_in_entry_frame(session, nullptr, [&] {
@@ -188,7 +191,7 @@ void walk_data_items(dbq_session* session, prg_node* root) {
       return int16_t{0};
     });
   }
-  session->operand.data_access = nullptr;
+  ses_operand().data_access = nullptr;
 }
 
 // Each program's data items as the data access describes them: the
@@ -199,7 +202,7 @@ void walk_data_items(dbq_session* session, prg_node* root) {
 // so that damage ends only its call with an internal error. Without a
 // scope list no item is read from a debuggee.
 void walk_item_descriptors(dbq_session* session, prg_node* root) {
-  session->operand.item_options = 0x03;
+  ses_operand().item_options = 0x03;
   for (prg_node* node = root; node != nullptr; node = prg_walk_next(root, node)) {
     dbi_ref ref = 0;
     uint32_t steps = 0;
@@ -239,7 +242,7 @@ void walk_item_descriptors(dbq_session* session, prg_node* root) {
       });
     }
   }
-  session->operand.item_options = 0;
+  ses_operand().item_options = 0;
 }
 
 // Each program's locations (ENTRY, EXIT, STMT(, statement lists) and the
@@ -298,12 +301,12 @@ void walk_locations(dbq_session* session, prg_node* root) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::input_folder place(data, size);
 
-  dbq_session session = fuzzing::fuzz_session();
-  session.caller.prompt = cancel;
+  owned_session_block session = fuzzing::fuzz_session();
+  ses_caller().prompt = cancel;
   char* directories[] = {place.folder, nullptr};
-  session.start.dbi_dirs = directories;
+  ses_start().dbi_dirs = directories;
   ERR* err = nullptr;
-  run_in_entry_frame(&session, &err, [&] {
+  run_in_entry_frame(session.get(), &err, [&] {
     prg_node* chain = nullptr;
     dbi_load_object(&chain, nullptr, "C:\\obj\\FUZZ.OBJ");
     walk(chain);
@@ -312,9 +315,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       walk_statements(root);
       walk_program_records(root);
       walk_switch_points(root);
-      walk_data_items(&session, root);
-      walk_item_descriptors(&session, root);
-      walk_locations(&session, root);
+      walk_data_items(session.get(), root);
+      walk_item_descriptors(session.get(), root);
+      walk_locations(session.get(), root);
     }
     while (chain != nullptr) chain = dbi_free_unit(chain);
     return int16_t{0};

@@ -13,8 +13,8 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/entries/records/operand_split.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/program_model/target/address_forms.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
 
 namespace {
 
@@ -67,10 +67,10 @@ void section(const uint8_t* name, size_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 0xFFFF) return 0;
-  dbq_session session = fuzzing::fuzz_session();
-  session.caller.conversions = {single_byte, double_byte, escape};
+  owned_session_block session = fuzzing::fuzz_session();
+  ses_caller().conversions = {single_byte, double_byte, escape};
   ERR* err = nullptr;
-  run_in_entry_frame(&session, &err, [&] {
+  run_in_entry_frame(session.get(), &err, [&] {
     if (data[0] == 's') section(data + 1, size - 1);
     else if (data[0] % 2 == 0) split(data + 1, size - 1);
     else walk(data + 1, static_cast<uint32_t>(size - 1));

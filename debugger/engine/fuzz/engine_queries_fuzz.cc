@@ -20,7 +20,9 @@
 #include "debugger/engine/debug_info/names/caller_name_lists.h"
 #include "debugger/engine/entries/session/entry_frame.h"
 #include "debugger/engine/entries/session/live_sessions.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/entries/session/start_settings.h"
 
 namespace {
 
@@ -144,18 +146,18 @@ void run_queries(dbq_session* session, uint16_t module, uint16_t units) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::input_folder place(data, size);
 
-  dbq_session session = fuzzing::fuzz_session();
-  std::memcpy(session.ident, kSessionIdent, sizeof kSessionIdent);
-  session.caller.prompt = cancel;
+  owned_session_block session = fuzzing::fuzz_session();
+  std::memcpy(ses_ident(session.get()), kSessionIdent, sizeof kSessionIdent);
+  ses_caller().prompt = cancel;
   char* directories[] = {place.folder, nullptr};
-  session.start.dbi_dirs = directories;
+  ses_start().dbi_dirs = directories;
   load_module* record = nullptr;
   ERR* err = nullptr;
-  run_in_entry_frame(&session, &err, [&] {
+  run_in_entry_frame(session.get(), &err, [&] {
     prg_node* chain = nullptr;
     dbi_load_object(&chain, nullptr, "C:\\obj\\FUZZ.OBJ");
     record = lm_create(3, "libfuzz.so", nullptr, nullptr, 0, 0, 1);
-    lm_add(&session.modules.first, record);
+    lm_add(&ses_modules().first, record);
     std::vector<prg_node*> roots;
     for (prg_node* root = chain; root != nullptr; root = root->next) roots.insert(roots.begin(), root);
     for (prg_node* root : roots) {
@@ -165,13 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return int16_t{0};
   });
   if (record != nullptr) {
-    ses_add_live(&session);
-    run_queries(&session, record->id, record->unit_count);
-    run_check_queries(&session);
-    ses_remove_live(&session);
-    current_session() = &session;
+    ses_add_live(session.get());
+    run_queries(session.get(), record->id, record->unit_count);
+    run_check_queries(session.get());
+    ses_remove_live(session.get());
+    ses_enter(session.get());
     for (auto* root = static_cast<prg_node*>(record->first_unit); root != nullptr;) root = dbi_free_unit(root);
-    lm_free_chain(session.modules.first);
+    lm_free_chain(ses_modules().first);
   }
   fuzzing::release_input();
   return 0;

@@ -9,7 +9,9 @@
 
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/session/entry_frame.h"
+#include "debugger/engine/entries/session/session_blocks.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
 
 namespace debugengine::fuzzing {
 
@@ -22,11 +24,13 @@ inline void* allocate(uint32_t size) {
 }
 inline void ignore_message(uint16_t, uintptr_t) {}
 
-// A session with these procedures (the caller adds what else it needs).
-inline dbq_session fuzz_session() {
-  dbq_session session{};
-  session.caller.alloc = allocate;
-  session.caller.message = ignore_message;
+// A session with these procedures, made current (the caller adds what
+// else it needs through the session's accessors).
+inline owned_session_block fuzz_session() {
+  owned_session_block session(ses_make_block());
+  ses_enter(session.get());
+  ses_caller().alloc = allocate;
+  ses_caller().message = ignore_message;
   return session;
 }
 

@@ -15,7 +15,8 @@
 #include "debugger/engine/program_model/runtime_requests/runtime_requests.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace {
 
@@ -89,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   regstr registers{};
   ::dbginf target{};
   target.regs = &registers;
-  dbq_session session = fuzzing::fuzz_session();
-  session.debuggee.dbginf = &target;
-  session.run.flags = 1;
-  session.debuggee.request_entry = 0x7000;
+  owned_session_block session = fuzzing::fuzz_session();
+  ses_debuggee().dbginf = &target;
+  ses_run().flags = 1;
+  ses_debuggee().request_entry = 0x7000;
   ERR* err = nullptr;
-  run_in_entry_frame(&session, &err, [&] { return static_cast<int16_t>(ask(which, first, second)); });
+  run_in_entry_frame(session.get(), &err, [&] { return static_cast<int16_t>(ask(which, first, second)); });
   // The request block was made once and the runtime asked once.
   if (fuzzing::debuggee.procedure_runs > 1) std::abort();
   fuzzing::release_input();

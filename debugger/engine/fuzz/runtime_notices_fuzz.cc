@@ -14,7 +14,7 @@
 #include "debugger/engine/program_model/runtime_notices/runtime_notices.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   regstr registers{};
   ::dbginf target{};
   target.regs = &registers;
-  dbq_session session = fuzzing::fuzz_session();
-  session.debuggee.dbginf = &target;
+  owned_session_block session = fuzzing::fuzz_session();
+  ses_debuggee().dbginf = &target;
   ERR* err = nullptr;
-  run_in_entry_frame(&session, &err, [&] {
+  run_in_entry_frame(session.get(), &err, [&] {
     uint64_t value = 0;
     void* notice = nullptr;
     const uint16_t kind = rtq_decode_notification(1, &value, &notice);

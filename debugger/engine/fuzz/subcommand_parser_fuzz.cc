@@ -26,7 +26,12 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace {
 
@@ -48,7 +53,7 @@ void scan_all(const std::string& text, uint16_t subcommand) {
   scanner_state state{scanned, 0, {&buffers[0], &buffers[1], &buffers[2]}, 0, subcommand};
   const char* first = text_bytes(scanned);
   const char* last = first + scanned->length;
-  current_session()->operand.scanner = &state;
+  ses_operand().scanner = &state;
   for (size_t i = 0; i <= text.size(); ++i) {
     scan_token token{};
     const int status = opr_next_token(&token);
@@ -58,7 +63,7 @@ void scan_all(const std::string& text, uint16_t subcommand) {
     if (token.text < first || token.text + token.length > last || token.length == 0)
       std::abort();
   }
-  current_session()->operand.scanner = nullptr;
+  ses_operand().scanner = nullptr;
 }
 
 // Parses the whole text as an expression of the subcommand: a form and a
@@ -68,7 +73,7 @@ void parse_expression(const std::string& text, uint16_t subcommand) {
   expr_node* tree = nullptr;
   const int status = opr_parse_expression_text(parsed, subcommand, &tree);
   if (status == 1) {
-    if (tree != nullptr || current_session()->services.messages == nullptr) std::abort();
+    if (tree != nullptr || ses_services().messages == nullptr) std::abort();
     return;
   }
   if ((status != 0 && status != 4 && status != 5) || tree == nullptr) std::abort();
@@ -88,18 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (code != 25) list.codes[list.count++] = code;
     return list;
   }();
-  dbq_session session = fuzzing::fuzz_session();
-  session.caller.conversions.escape = escape;
-  session.run.ccd = &every;
-  session.modes.kinds[0] = data[1] & 3;
-  session.modes.code_set = (data[1] >> 2) % 3;
-  session.modes.substitute_check = (data[1] >> 4) & 1;
+  owned_session_block session = fuzzing::fuzz_session();
+  ses_caller().conversions.escape = escape;
+  ses_run().ccd = &every;
+  ses_modes().kinds[0] = data[1] & 3;
+  ses_modes().code_set = (data[1] >> 2) % 3;
+  ses_modes().substitute_check = (data[1] >> 4) & 1;
   prg_node outer{};
   outer.prg_kind = kProgram;
   prg_node inner{};
   inner.prg_kind = kMethod;
   inner.parent = &outer;
-  session.stop.program = (data[1] & 0x20) != 0 ? &inner : &outer;
+  ses_stop().program = (data[1] & 0x20) != 0 ? &inner : &outer;
 
   const std::string text(reinterpret_cast<const char*>(data + kHead), strnlen(reinterpret_cast<const char*>(data + kHead), size - kHead));
   std::vector<uint64_t> storage((subcmd_block_size(kTokens) + 7) / 8);
@@ -113,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] >= 0xC0) {
     ERR* err = nullptr;
     if (text.size() > 0xFFFF || text.empty()) return 0;
-    const int16_t result = run_in_entry_frame(&session, &err, [&] {
+    const int16_t result = run_in_entry_frame(session.get(), &err, [&] {
       if (data[0] >= 0xE0)
         scan_all(text, code);
       else
@@ -127,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ERR* err = nullptr;
   int parsed_result = -1;
-  const int16_t result = run_in_entry_frame(&session, &err, [&] {
-    current_session() = &session;
+  const int16_t result = run_in_entry_frame(session.get(), &err, [&] {
+    ses_enter(session.get());
     outer.name = svc_make_name(5, 0, "OUTER", 3);
     inner.name = svc_make_name(5, 0, "INNER", 3);
     void* parsed = nullptr;

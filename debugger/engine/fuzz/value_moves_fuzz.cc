@@ -22,7 +22,7 @@
 #include "debugger/engine/evaluation/moves/zoned_moves.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace {
 
@@ -259,9 +259,10 @@ void moves(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
-  static dbq_session session = debugengine::fuzzing::fuzz_session();
-  session.operand.ebcdic_switch = data[2] >> 7;
-  run_in_entry_frame(&session, nullptr, [&] {
+  static owned_session_block session = debugengine::fuzzing::fuzz_session();
+  ses_enter(session.get());
+  ses_operand().ebcdic_switch = data[2] >> 7;
+  run_in_entry_frame(session.get(), nullptr, [&] {
     moves(data, size);
     return int16_t{0};
   });

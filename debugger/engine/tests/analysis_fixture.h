@@ -23,6 +23,10 @@
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 
@@ -37,15 +41,15 @@ class AnalysisTest : public LoadedUnitTest {
   static constexpr uint32_t kThreadTwo = 2;
 
   AnalysisTest() {
-    session_.caller.message = front_end::message;
+    ses_caller().message = front_end::message;
     for (uint16_t code = aBRK; code <= aALTT; ++code)
       if (code != 25) every_.codes[every_.count++] = code;
-    session_.run.ccd = &every_;
+    ses_run().ccd = &every_;
   }
   ~AnalysisTest() override {
-    session_.run.ccd = nullptr;
-    session_.stop.program = nullptr;
-    session_.operand.implicit_scope = nullptr;
+    ses_run().ccd = nullptr;
+    ses_stop().program = nullptr;
+    ses_operand().implicit_scope = nullptr;
   }
 
   static qdi::Record stmt(uint16_t kind, uint32_t line, uint32_t number, uint8_t attributes = 0) {
@@ -114,19 +118,19 @@ class AnalysisTest : public LoadedUnitTest {
   }
   void start_threads() {
     call([&] {
-      session_.run.threads = thr_table_create(3);
+      ses_run().threads = thr_table_create(3);
       for (uint32_t thread : {kThreadOne, kThreadTwo}) {
         thr_node* node = thr_new_node(3, thread, 100 + thread);
         thr_classify(&node->entry);
-        thr_insert(session_.run.threads, node);
+        thr_insert(ses_run().threads, node);
       }
-      thr_select(session_.run.threads, kThreadOne);
+      thr_select(ses_run().threads, kThreadOne);
     });
   }
   void stop_threads() {
-    if (session_.run.threads == nullptr) return;
-    call([&] { thr_table_free(session_.run.threads); });
-    session_.run.threads = nullptr;
+    if (ses_run().threads == nullptr) return;
+    call([&] { thr_table_free(ses_run().threads); });
+    ses_run().threads = nullptr;
   }
 
   // Parses the subcommand text (statement-number input mode `mode`) and

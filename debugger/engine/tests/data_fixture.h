@@ -16,6 +16,8 @@
 #include "debugger/engine/program_model/data/name_lookup.h"
 #include "debugger/engine/program_model/frames/frame_record.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 
@@ -115,16 +117,16 @@ struct linkage_entry {
 
 class DataItemsTest : public LoadedUnitTest {
  protected:
-  ~DataItemsTest() override { session_.operand.data_access = nullptr; }
+  ~DataItemsTest() override { ses_operand().data_access = nullptr; }
 
   // Runs `work` in one call as data access does while it evaluates a
   // reference: with the session's data-access context set to context_.
   template <typename Work>
   void in_access(Work&& work) {
     call([&] {
-      session_.operand.data_access = &context_;
+      ses_operand().data_access = &context_;
       work();
-      session_.operand.data_access = nullptr;
+      ses_operand().data_access = nullptr;
     });
   }
 
@@ -361,7 +363,7 @@ class DataItemsTest : public LoadedUnitTest {
     inner_ = root_->first_child;
     deep_ = inner_->first_child;
     ASSERT_EQ(root_->sec3_ref, bases[0]);
-    session_.caller.message = front_end::message;  // internal errors by number
+    ses_caller().message = front_end::message;  // internal errors by number
     dbi_ref ref = 0;
     for (const uint8_t* r = dd_first(root_, &ref); r != nullptr; r = dd_next(root_, &ref)) outer_.push_back(r);
     ref = 0;

@@ -21,6 +21,7 @@
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 
@@ -286,7 +287,7 @@ class DataRefsTest : public DataRefsUnitTest {
     call([&] {
       msg_rec* message = nullptr;
       ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
-      session_.operand.scopes->entries[0].frame = &inner_frame_;
+      ses_operand().scopes->entries[0].frame = &inner_frame_;
       work();
     });
   }

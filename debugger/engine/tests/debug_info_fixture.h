@@ -13,9 +13,11 @@
 #include "debugger/engine/debug_info/reader/debug_info_reader.h"
 #include "debugger/engine/debug_info/reader/debug_units.h"
 #include "debugger/engine/debug_info/modules/load_modules.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/entries/session/start_settings.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
 
@@ -91,14 +93,14 @@ inline qdi::Program nested_program(int16_t id, const std::string& name) {
 class DebugInfoTest : public EngineTest {
  protected:
   DebugInfoTest() {
-    session_.caller.message = dialogue::message;
-    session_.caller.prompt = dialogue::prompt;
+    ses_caller().message = dialogue::message;
+    ses_caller().prompt = dialogue::prompt;
     dialogue::messages.clear();
     dialogue::questions.clear();
     dialogue::answers.clear();
   }
   ~DebugInfoTest() override {
-    current_session() = &session_;
+    ses_enter(session_);
     for (prg_node* at = chain_; at != nullptr;) at = dbi_free_unit(at);
   }
 
@@ -113,7 +115,8 @@ class DebugInfoTest : public EngineTest {
     pointers_.clear();
     for (std::string& d : dirs_) pointers_.push_back(d.data());
     pointers_.push_back(nullptr);
-    session_.start.dbi_dirs = pointers_.data();
+    ses_enter(session_);
+    ses_start().dbi_dirs = pointers_.data();
   }
 
   // Loads `object` (the chain is kept for the test and freed after it); the
@@ -171,18 +174,18 @@ class LoadedUnitTest : public DebugInfoTest {
     chain_ = nullptr;
     call([&] {
       load_module* record = lm_create(3, module, nullptr, nullptr, 0, 0, 1);
-      lm_add(&session_.modules.first, record);
+      lm_add(&ses_modules().first, record);
       root->parent = reinterpret_cast<prg_node*>(record);
       lm_add_tu(record, root);
     });
     return root;
   }
   ~LoadedUnitTest() override {
-    current_session() = &session_;
-    for (load_module* m = session_.modules.first; m != nullptr; m = m->next)
+    ses_enter(session_);
+    for (load_module* m = ses_modules().first; m != nullptr; m = m->next)
       for (auto* root = static_cast<prg_node*>(m->first_unit); root != nullptr;) root = dbi_free_unit(root);
-    lm_free_chain(session_.modules.first);
-    session_.modules.first = nullptr;
+    lm_free_chain(ses_modules().first);
+    ses_modules().first = nullptr;
   }
 };
 

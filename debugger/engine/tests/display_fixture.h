@@ -19,6 +19,7 @@
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 
@@ -133,12 +134,12 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     if (HasFatalFailure()) return;
     for (uint16_t c = 1; c <= 28; ++c)
       if (c != 25) every_.codes[every_.count++] = c;
-    session_.run.ccd = &every_;
+    ses_run().ccd = &every_;
     one_thread_table(started_.process_id);
   }
   void TearDown() override {
     restore_threads();
-    session_.run.ccd = nullptr;
+    ses_run().ccd = nullptr;
   }
 
   // LIST of the operand in INNER with the data attribute format.
@@ -151,7 +152,7 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     caller_name_list* onm = nullptr;
     uint32_t* dat = nullptr;
     void* data = nullptr;
-    out.result = DBQ_LIST(&session_, block.block(), &err, format, &program, &out.generation, &dnm, &onm, &dat, &data);
+    out.result = DBQ_LIST(session_, block.block(), &err, format, &program, &out.generation, &dnm, &onm, &dat, &data);
     out.messages = messages_of(err);
     if (program != nullptr) {
       out.program = program->first != nullptr ? program->first : "";
@@ -184,7 +185,7 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     test_block block("IF", condition, keywords);
     tested out;
     ERR* err = nullptr;
-    out.result = DBQ_IF(&session_, block.block(), &err, &out.truth);
+    out.result = DBQ_IF(session_, block.block(), &err, &out.truth);
     out.messages = messages_of(err);
     return out;
   }
@@ -202,7 +203,7 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     ERR* err = nullptr;
     uint32_t thread = 0;
     DCS* dcs = nullptr;
-    out.result = DBQ_DCHK(&session_, block.block(), &err, &out.id, &thread, &out.state, &dcs);
+    out.result = DBQ_DCHK(session_, block.block(), &err, &out.id, &thread, &out.state, &dcs);
     out.messages = messages_of(err);
     return out;
   }
@@ -228,7 +229,7 @@ class DisplayTest : public LiveFrontEnd<DataRefsTest> {
     uint32_t* dat = nullptr;
     void* data = nullptr;
     DTS* dts = nullptr;
-    out.result = DBQ_DTR(&session_, block.block(), &err, 0, &out.id, &thread, &program, &generation, &dnm, &onm, &dat,
+    out.result = DBQ_DTR(session_, block.block(), &err, 0, &out.id, &thread, &program, &generation, &dnm, &onm, &dat,
                          &data, &state, &dts);
     out.messages = messages_of(err);
     out.dat = dat;

@@ -19,7 +19,8 @@
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/session/session_blocks.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
 
 namespace debugengine::testing {
 
@@ -59,17 +60,18 @@ inline ERR* const kUntouched = reinterpret_cast<ERR*>(0x5A5A);
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() {
-    session_.caller.alloc = front_end::allocate;
-    session_.caller.message = front_end::message;
-    session_.caller.conversions = {front_end::single_byte, front_end::double_byte, front_end::escape};
-    current_session() = &session_;
+    ses_enter(session_);
+    ses_caller().alloc = front_end::allocate;
+    ses_caller().message = front_end::message;
+    ses_caller().conversions = {front_end::single_byte, front_end::double_byte, front_end::escape};
     front_end::refuses = false;
     front_end::messages.clear();
   }
   ~EngineTest() override {
-    current_session() = &session_;
+    ses_enter(session_);
     svc_free_all_pools();
     set_chunk_source(nullptr);
+    ses_free_block(session_);
     for (void* block : front_end::handed_out) std::free(block);
     front_end::handed_out.clear();
   }
@@ -78,7 +80,7 @@ class EngineTest : public ::testing::Test {
   // normally) and its ERR.
   template <typename Work>
   int16_t call(Work&& work, ERR** err = nullptr) {
-    return run_in_entry_frame(&session_, err, [&] {
+    return run_in_entry_frame(session_, err, [&] {
       work();
       return int16_t{0};
     });
@@ -87,7 +89,8 @@ class EngineTest : public ::testing::Test {
   // The internal error codes the front end was told of.
   std::vector<uintptr_t> internal_errors() const { return front_end::internal_errors(); }
 
-  dbq_session session_{};
+  // A zeroed block made current, the handle the tests pass to the entries.
+  dbq_session* const session_ = ses_make_block();
 };
 
 }  // namespace debugengine::testing

@@ -10,7 +10,6 @@
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/points/run_control/back_trace.h"
 #include "debugger/engine/points/run_control/call_path.h"
-#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine::testing {
 

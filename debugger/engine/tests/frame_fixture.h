@@ -13,6 +13,8 @@
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 
@@ -38,12 +40,12 @@ class FrameTest : public LoadedUnitTest {
     other_ = inner_->next;
     ASSERT_NE(other_, nullptr);
     for (prg_node* p : {inner_, other_}) p->points_lifted = 1;
-    session_.caller.message = front_end::message;  // internal errors by number
+    ses_caller().message = front_end::message;  // internal errors by number
     call([&] {
-      session_.run.threads = thr_table_create(3);
+      ses_run().threads = thr_table_create(3);
       thr_node* node = thr_new_node(3, kThread, 100);
       thr_classify(&node->entry);
-      thr_insert(session_.run.threads, node);
+      thr_insert(ses_run().threads, node);
       holder_ = &node->entry.state->frames;
     });
   }

@@ -18,6 +18,8 @@
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 
@@ -70,7 +72,7 @@ class ObjectDebuggeeTest : public TargetOn<DataItemsTest> {
     ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
     target_event stop{};
     for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop).back(), kTargetRuntimeNotice);
-    session_.run.flags |= 1;
+    ses_run().flags |= 1;
     register_request rdi{nullptr, kRegRdi, 0};
     call([&] { eng_get_registers(stop.thread, &rdi); });
     const debuggee_objects record = read<debuggee_objects>(rdi.value);
@@ -81,7 +83,7 @@ class ObjectDebuggeeTest : public TargetOn<DataItemsTest> {
   // The program's odd request entry answers the engine's requests, damaged
   // as `controls` ask.
   void odd_answers(const odd_controls& controls) {
-    session_.debuggee.request_entry = odd_entry_;
+    ses_debuggee().request_entry = odd_entry_;
     call([&] {
       tgt_mem_request write{nullptr, nullptr, 0, odd_controls_, sizeof controls, const_cast<odd_controls*>(&controls)};
       ASSERT_EQ(eng_write_target(&write), 0);

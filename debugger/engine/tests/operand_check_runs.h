@@ -18,7 +18,7 @@
 #include "debugger/engine/operands/syntax/message_records.h"
 #include "debugger/engine/operands/syntax/subcommand_block.h"
 #include "debugger/engine/entries/records/counted_texts.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 
@@ -37,14 +37,13 @@ inline check_run run_operand_checks(prg_node* program, frm_frame* frame, uint8_t
                                     const std::vector<std::string>& texts, uint8_t operand_flags = 0,
                                     uint32_t length = 0, const std::function<void(expr_node*)>& inspect = {}) {
   check_run out;
-  dbq_session& session = *current_session();
   msg_rec* message = nullptr;
   if (nam_build_scope_list(program, nullptr, 0, &message) != 0) {
     ADD_FAILURE() << "no scope list";
     return out;
   }
-  session.operand.scopes->entries[0].frame = frame;
-  session.operand.scopes->header[0] = static_cast<uint8_t>((session.operand.scopes->header[0] & 0x07) | code << 3);
+  ses_operand().scopes->entries[0].frame = frame;
+  ses_operand().scopes->header[0] = static_cast<uint8_t>((ses_operand().scopes->header[0] & 0x07) | code << 3);
   parsed_cmd cmd{};
   cmd.code = code;
   cmd.operand_flags = operand_flags;

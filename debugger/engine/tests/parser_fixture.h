@@ -13,6 +13,8 @@
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 
@@ -26,10 +28,10 @@ class ParserTest : public EngineTest {
   ParserTest() {
     for (uint16_t code = BRK; code <= ALTT; ++code)
       if (code != 25) every_.codes[every_.count++] = code;
-    session_.run.ccd = &every_;
+    ses_run().ccd = &every_;
     program_.prg_kind = kProgram;
     program_.name = svc_make_name(4, 0, "MAIN", 3);
-    session_.stop.program = &program_;
+    ses_stop().program = &program_;
   }
 
   struct outcome {

@@ -21,6 +21,7 @@
 #include "debugger/engine/tests/analysis_fixture.h"
 #include "debugger/engine/tests/pool_shortage.h"
 #include "debugger/engine/tests/unit_builders.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 
@@ -167,9 +168,9 @@ class PointCommandsTest : public AnalysisTest {
   }
   int hit(uint32_t thread, point_record* record, EVT* evt) {
     int stop = -1;
-    session_.run.evt = evt;
+    ses_run().evt = evt;
     call([&] { stop = pnt_break_hit(thread, mainp_, record->section, record->address, record); });
-    session_.run.evt = nullptr;
+    ses_run().evt = nullptr;
     return stop;
   }
 };

@@ -18,12 +18,13 @@
 #include "debugger/engine/program_model/data/data_records.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/point_passes_unit.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "testing/temp_dir.h"
 
 namespace debugengine::testing {
@@ -62,7 +63,7 @@ class PointPassesTest : public SessionTest {
   virtual dbi_ref named_data_ref() {
     dbi_ref ref = 0;
     if (prg_node* unit = library_unit(); unit != nullptr) {
-      current_session() = session_;
+      ses_enter(session_);
       dd_first(unit->first_child, &ref);
     }
     return ref;
@@ -104,7 +105,7 @@ class PointPassesTest : public SessionTest {
   }
   // The library's unit (its module's only one), null before it loads.
   prg_node* library_unit() const {
-    for (const load_module* module = session_->modules.first; module != nullptr; module = module->next)
+    for (const load_module* module = ses_modules().first; module != nullptr; module = module->next)
       if (module->first_unit != nullptr) return static_cast<prg_node*>(module->first_unit);
     return nullptr;
   }
@@ -115,14 +116,14 @@ class PointPassesTest : public SessionTest {
     EXPECT_NE(root, nullptr);
     EVT evt{};
     ERR* err = nullptr;
-    session_->run.evt = &evt;
+    ses_run().evt = &evt;
     EXPECT_EQ(run_in_entry_frame(session_, &err, [&] {
                 hook(unit_code, root);
                 hook(pass_end, nullptr);
                 return int16_t{0};
               }),
               0);
-    session_->run.evt = nullptr;
+    ses_run().evt = nullptr;
     return evt;
   }
   // The chunks pool 0 gained over 200 runs of `evaluate` (which answers 1)
@@ -144,7 +145,7 @@ class PointPassesTest : public SessionTest {
   // The library's code address of an offset (the library is its module's
   // only one with debug information).
   uint64_t library_address(uint32_t offset) const {
-    for (const load_module* module = session_->modules.first; module != nullptr; module = module->next)
+    for (const load_module* module = ses_modules().first; module != nullptr; module = module->next)
       if (module->first_unit != nullptr) return module->start_address + offset;
     ADD_FAILURE() << "the library is not loaded";
     return 0;
@@ -163,7 +164,7 @@ class PointPassesTest : public SessionTest {
   }
 
   uint32_t selected() {
-    current_session() = session_;
+    ses_enter(session_);
     return thr_selected();
   }
   // The first worker's end may reach the engine after the second worker

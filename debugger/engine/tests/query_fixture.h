@@ -11,9 +11,11 @@
 #include "debugger/engine/program_model/programs/program_tree.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/entries/session/live_sessions.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 
@@ -38,33 +40,35 @@ template <typename Base>
 class LiveFrontEnd : public Base {
  protected:
   LiveFrontEnd() {
-    std::memcpy(this->session_.ident, kSessionIdent, sizeof kSessionIdent);
-    this->session_.caller.alloc = counted_allocator::allocate;
+    std::memcpy(ses_ident(this->session_), kSessionIdent, sizeof kSessionIdent);
+    ses_caller().alloc = counted_allocator::allocate;
     counted_allocator::reset(0);
-    ses_add_live(&this->session_);
+    ses_add_live(this->session_);
   }
-  ~LiveFrontEnd() override { ses_remove_live(&this->session_); }
+  ~LiveFrontEnd() override { ses_remove_live(this->session_); }
 
   // The debuggee's main thread (thread 1, selected) as the session's thread
   // table, in place of the target's until `restore_threads`.
   void one_thread_table(uint32_t process_id) {
-    target_threads_ = this->session_.run.threads;
+    ses_enter(this->session_);
+    target_threads_ = ses_run().threads;
     this->call([&] {
-      this->session_.run.threads = thr_table_create(3);
+      ses_run().threads = thr_table_create(3);
       thr_node* node = thr_new_node(3, 1, process_id);
       thr_classify(&node->entry);
-      thr_insert(this->session_.run.threads, node);
-      thr_select(this->session_.run.threads, 1);
+      thr_insert(ses_run().threads, node);
+      thr_select(ses_run().threads, 1);
     });
   }
   void restore_threads() {
-    if (this->session_.run.threads != target_threads_) this->call([&] { thr_table_free(this->session_.run.threads); });
-    this->session_.run.threads = target_threads_;
+    ses_enter(this->session_);
+    if (ses_run().threads != target_threads_) this->call([&] { thr_table_free(ses_run().threads); });
+    ses_run().threads = target_threads_;
   }
 
   // After an entry: its work pools given back.
   void expect_work_pools_empty() {
-    current_session() = &this->session_;
+    ses_enter(this->session_);
     EXPECT_TRUE(pool_chunks(0).empty());
     EXPECT_TRUE(pool_chunks(2).empty());
   }
@@ -88,7 +92,7 @@ class UnitQueryTest : public LiveFrontEnd<LoadedUnitTest> {
     load_module* record = nullptr;
     call([&] {
       record = lm_create(3, "libprog.so", nullptr, nullptr, 0, 0, 1);
-      lm_add(&session_.modules.first, record);
+      lm_add(&ses_modules().first, record);
       // The reader's chain holds the file's last unit first.
       std::vector<prg_node*> roots;
       for (prg_node* root = chain_; root != nullptr; root = root->next) roots.insert(roots.begin(), root);
@@ -101,7 +105,7 @@ class UnitQueryTest : public LiveFrontEnd<LoadedUnitTest> {
     return record;
   }
   prg_node* unit(uint16_t module, uint16_t id) {
-    current_session() = &session_;
+    ses_enter(session_);
     return tu_find_by_id(lm_find_by_id(module), id);
   }
 };

@@ -11,6 +11,7 @@
 
 #include "debugger/engine/points/point_table/point_table.h"
 #include "debugger/engine/tests/frame_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 
@@ -51,7 +52,7 @@ class RunControlTest : public FrameTest {
     adopt_unit(unit);
     empty_ = other_->next;
     empty_->points_lifted = 1;
-    session_.run.threads->selected_thread = kThread;
+    ses_run().threads->selected_thread = kThread;
   }
 
   static std::vector<uint32_t> points_of(prg_node* program, uint16_t kind) { return planted_offsets(program, kind); }

@@ -14,10 +14,10 @@
 
 #include "debugger/engine/operands/syntax/subcommand_block.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/entries/session/session_start.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 
@@ -169,10 +169,10 @@ struct call_ending {
 
 // After a call, whatever its ending: no work memory and no queued message.
 inline void expect_work_memory_released(dbq_session* session) {
-  current_session() = session;
+  ses_enter(session);
   EXPECT_TRUE(pool_chunks(0).empty());
   EXPECT_TRUE(pool_chunks(2).empty());
-  EXPECT_EQ(session->services.messages, nullptr);
+  EXPECT_EQ(ses_services().messages, nullptr);
 }
 
 inline std::vector<uint16_t> codes_of(const CCD* list) {

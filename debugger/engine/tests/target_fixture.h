@@ -12,6 +12,9 @@
 #include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/target/tests/test_support.h"
+#include "debugger/engine/entries/session/trace_procedures.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 
@@ -54,15 +57,17 @@ template <typename Base>
 class TargetOn : public Base {
  protected:
   ~TargetOn() override {
-    if (this->session_.debuggee.dbginf != nullptr) this->call([] { eng_quit_target(); });
+    ses_enter(this->session_);
+    if (ses_debuggee().dbginf != nullptr) this->call([] { eng_quit_target(); });
   }
 
   void trace_on() {
     static int library;
-    this->session_.trace.library = &library;
-    this->session_.trace.logfile = trace_recorder::logfile;
-    this->session_.trace.logging = trace_recorder::logging;
-    this->session_.trace.checktime = trace_recorder::checktime;
+    ses_enter(this->session_);
+    ses_trace().library = &library;
+    ses_trace().logfile = trace_recorder::logfile;
+    ses_trace().logging = trace_recorder::logging;
+    ses_trace().checktime = trace_recorder::checktime;
     trace_recorder::values.clear();
     trace_recorder::calls.clear();
   }
@@ -131,7 +136,7 @@ class TargetOn : public Base {
     target_event stop{};
     for (int i = 0; i < 2; ++i)
       if (run_to(kTargetRuntimeNotice, &stop).back() != kTargetRuntimeNotice) return 0;
-    this->session_.run.flags |= 1;
+    ses_run().flags |= 1;
     register_request rdi{nullptr, kRegRdi, 0};
     this->call([&] { eng_get_registers(stop.thread, &rdi); });
     return rdi.value;
@@ -139,7 +144,8 @@ class TargetOn : public Base {
 
   uint64_t export_address(const char* module, const char* name) {
     uint64_t address = 0;
-    return dbqrfadr(this->session_.debuggee.dbginf, module, name, &address) == 0 ? address : 0;
+    ses_enter(this->session_);
+    return dbqrfadr(ses_debuggee().dbginf, module, name, &address) == 0 ? address : 0;
   }
 
   target_event started_{};

@@ -5,7 +5,6 @@
 
 #include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine::testing {
 

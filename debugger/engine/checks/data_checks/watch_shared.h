@@ -15,6 +15,8 @@
 #include "debugger/engine/checks/pending_checks/pending_checks.h"
 #include "debugger/engine/program_model/programs/program_tree.h"
 #include "debugger/engine/points/run_control/category_points.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"

@@ -12,7 +12,6 @@
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/messages.h"
-#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine {
 

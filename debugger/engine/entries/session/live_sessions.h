@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine {
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "debugger/engine/debugengine.h"
-#include "debugger/engine/entries/session/session_block.h"
 
 namespace debugengine {
 

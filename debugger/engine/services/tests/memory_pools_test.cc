@@ -7,6 +7,7 @@
 #include "debugger/engine/services/cleanup_list.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(PoolsTest, ACallerAllocatorWithoutMemoryEndsTheCallWithMinusTwoAndNoMessa
   EXPECT_EQ(call([] { svc_alloc(10, kCallerPool, 0, 0); }, &err), -2);
   EXPECT_EQ(err, nullptr);
   EXPECT_TRUE(front_end::messages.empty());
-  EXPECT_EQ(session_.services.messages, nullptr);
+  EXPECT_EQ(ses_services().messages, nullptr);
 }
 
 TEST_F(PoolsTest, ASystemWithoutMemoryGivesNullOrEndsTheCallWithMinusThree) {
@@ -167,7 +168,7 @@ TEST_F(PoolsTest, TheFrameFreesTheWorkPoolsHoweverTheCallEnds) {
             }),
             -1);
   EXPECT_TRUE(pool_chunks(0).empty());
-  EXPECT_EQ(session_.services.messages, nullptr);
+  EXPECT_EQ(ses_services().messages, nullptr);
 }
 
 // A work scope's own blocks go when it ends; the work blocks of before
@@ -189,9 +190,9 @@ TEST_F(PoolsTest, AWorkScopeGivesBackWhatItTookAndKeepsWhatCameBefore) {
       EXPECT_EQ(pool_chunks(0).size(), 1u);
     }
     EXPECT_EQ(pool_chunks(0).size(), 1u);  // the outer scope's own chunk
-    EXPECT_EQ(session_.services.work_scopes, &outer);
+    EXPECT_EQ(ses_services().work_scopes, &outer);
   }
-  EXPECT_EQ(session_.services.work_scopes, nullptr);
+  EXPECT_EQ(ses_services().work_scopes, nullptr);
   const auto chunks = pool_chunks(0);
   ASSERT_EQ(chunks.size(), 1u);
   EXPECT_EQ(chunks[0].free_sizes.size(), 1u);  // `shared` merged with the rest
@@ -212,7 +213,7 @@ TEST_F(PoolsTest, ACallLeftInsideAWorkScopeGivesPoolZeroBackWhole) {
             }),
             -3);
   set_chunk_source(nullptr);
-  EXPECT_EQ(session_.services.work_scopes, nullptr);
+  EXPECT_EQ(ses_services().work_scopes, nullptr);
   for (uint16_t pool : {0, 2}) EXPECT_TRUE(pool_chunks(pool).empty()) << pool;
 }
 
@@ -223,7 +224,7 @@ TEST_F(PoolsTest, CleanUpProceduresRunNewestFirstAtSessionEnd) {
   ses_add_cleanup([] { ran.push_back(2); });
   ses_free_block_list();
   EXPECT_THAT(ran, ElementsAre(2, 1));
-  EXPECT_EQ(session_.services.cleanup, nullptr);
+  EXPECT_EQ(ses_services().cleanup, nullptr);
   EXPECT_TRUE(pool_chunks(3).empty());
 
   set_chunk_source([](size_t) -> void* { return nullptr; });

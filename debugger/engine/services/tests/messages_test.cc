@@ -5,6 +5,7 @@
 #include <string>
 
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(MessagesTest, ConversionsMakeTheirInserts) {
   EXPECT_THAT(inserts_of(err->entries[4]), ElementsAre("ABCD", "XY"));
   EXPECT_THAT(inserts_of(err->entries[5]), ElementsAre("", "-1"));
   for (int i = 0; i < 6; ++i) EXPECT_EQ(err->entries[i].number, 10 + i);
-  EXPECT_EQ(session_.services.messages, nullptr);
+  EXPECT_EQ(ses_services().messages, nullptr);
 }
 
 TEST_F(MessagesTest, ADoubleByteInsertTakesTwoBytesPerCharacterAndOneZero) {
@@ -75,7 +76,7 @@ TEST_F(MessagesTest, AnExitLeavesNoErrAndAnItemWithoutMemoryEndsTheCallWithMinus
             &err),
             -1);
   EXPECT_EQ(err, nullptr);
-  session_.services.messages = nullptr;
+  ses_services().messages = nullptr;
   svc_free_work_pools();
   set_chunk_source([](size_t) -> void* { return nullptr; });
   EXPECT_EQ(call([] { svc_add_message(41, nullptr); }), -3);

@@ -77,7 +77,7 @@ class SetTest : public DataChangeTest {
     test_block block("SET", text, {"IN(INNER)"});
     set_answer out;
     ERR* err = nullptr;
-    out.result = DBQ_SET(&session_, block.block(), &err, &out.dte, &out.dce);
+    out.result = DBQ_SET(session_, block.block(), &err, &out.dte, &out.dce);
     out.messages = messages_of(err);
     return out;
   }

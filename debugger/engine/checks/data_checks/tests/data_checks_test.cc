@@ -15,6 +15,9 @@
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -186,7 +189,7 @@ TEST_F(DataChecksTest, AnotherThreadNamedAndTheIdsAndDeletions) {
   EXPECT_EQ(check_entry_text(other.dcs[0], worker, 0), "2:1:main");
 
   // The counter runs round past 0 and the IDs still held.
-  session_->checks.last_id = UINT16_MAX;
+  ses_checks().last_id = UINT16_MAX;
   const data_check_answer wrapped = dchk("PASSNO = 1", {"IN(PASSES)"});
   ASSERT_EQ(wrapped.result, 0);
   EXPECT_EQ(wrapped.id, 3);
@@ -248,9 +251,9 @@ TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
   const uint32_t worker = selected();
   const auto reported = [&](uint16_t unit_code, uint16_t pass_end) { return unit_events(unit_code, pass_end, worker); };
   EXPECT_THAT(reported(10, 11), ElementsAre("1:2:T1"));
-  EXPECT_EQ(session_->checks.entries->records->flags & kRecordUnavailable, kRecordUnavailable);
+  EXPECT_EQ(ses_checks().entries->records->flags & kRecordUnavailable, kRecordUnavailable);
   EXPECT_THAT(reported(7, 9), ElementsAre("1:0:T1"));
-  EXPECT_EQ(session_->checks.entries->records->flags & kRecordUnavailable, 0);
+  EXPECT_EQ(ses_checks().entries->records->flags & kRecordUnavailable, 0);
   // An all-thread check whose records a rerun took goes with the changed
   // unit too.
   ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)", "THREAD(*)"}).result, 0);
@@ -260,11 +263,11 @@ TEST_F(DataChecksTest, TheUnitsLifeCycleKeepsAsideReevaluatesAndDrops) {
               return int16_t{0};
             }),
             0);
-  EXPECT_EQ(session_->checks.entries->records, nullptr);
+  EXPECT_EQ(ses_checks().entries->records, nullptr);
   EXPECT_THAT(reported(10, 11), ElementsAre("1:2:T1"));
   EXPECT_THAT(reported(8, 9), IsEmpty());
-  EXPECT_EQ(session_->checks.entries, nullptr);
-  EXPECT_EQ(session_->switches.check_hooks[kCheckCategory - 11], nullptr);
+  EXPECT_EQ(ses_checks().entries, nullptr);
+  EXPECT_EQ(ses_switches().check_hooks[kCheckCategory - 11], nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
@@ -278,7 +281,7 @@ TEST_F(DataChecksTest, EvaluationsWithinOneCallKeepNoWorkMemory) {
               return dchk_evaluate_all(nullptr, &dce) == 1 && dce == nullptr ? 1 : 0;
             }),
             0);
-  EXPECT_EQ(session_->checks.entries->records->state, kCheckHolds);
+  EXPECT_EQ(ses_checks().entries->records->state, kCheckHolds);
 }
 
 // A record kept aside whose unit is read again while its thread cannot be
@@ -289,7 +292,7 @@ TEST_F(DataChecksTest, AReReadUnitKeepsAReportOnlyWhereReportsRepeat) {
   ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
   ASSERT_EQ(dchk("PASSNO < 5", {"IN(PASSES)"}).state, kCheckHolds);
   const uint32_t worker = selected();
-  thr_entry& thread = thr_table_find(session_->run.threads, worker)->entry;
+  thr_entry& thread = thr_table_find(ses_run().threads, worker)->entry;
   struct Case {
     uint8_t stop_before;  // the stop kind before the unit is read again
     bool reported_before;
@@ -298,13 +301,13 @@ TEST_F(DataChecksTest, AReReadUnitKeepsAReportOnlyWhereReportsRepeat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.stop_before) + (c.reported_before ? " reported" : ""));
     ASSERT_THAT(unit_events(10, 11, worker), ::testing::AnyOf(ElementsAre("1:2:T1"), IsEmpty()));
-    dchk_record* record = session_->checks.entries->records;
+    dchk_record* record = ses_checks().entries->records;
     record->flags = static_cast<uint8_t>(kRecordUnavailable | (c.reported_before ? kRecordReported : 0));
     thread.flags = static_cast<uint16_t>(thread.flags & ~kThreadLive);
-    session_->run.last_type = c.stop_before;
+    ses_run().last_type = c.stop_before;
     EXPECT_THAT(unit_events(7, 9, worker), IsEmpty());
     EXPECT_EQ(record->state, kCheckNotExaminable);
-    session_->run.last_type = 11;
+    ses_run().last_type = 11;
     DCE* dce = nullptr;
     ERR* err = nullptr;
     EXPECT_EQ(run_in_entry_frame(session_, &err, [&] { return int16_t(dchk_evaluate_all(nullptr, &dce)); }), 1);
@@ -312,7 +315,7 @@ TEST_F(DataChecksTest, AReReadUnitKeepsAReportOnlyWhereReportsRepeat) {
                                                        : std::vector<std::string>{});
     thread.flags = static_cast<uint16_t>(thread.flags | kThreadLive);
   }
-  session_->run.last_type = 1;
+  ses_run().last_type = 1;
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

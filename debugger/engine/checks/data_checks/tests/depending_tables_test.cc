@@ -45,7 +45,7 @@ class DependingTablesTest : public DisplayTest {
     caller_name_list* dnm = nullptr;
     caller_name_list* onm = nullptr;
     uint32_t* dat = nullptr;
-    const int result = DBQ_GDAT(&session_, &err, name, 1, &inner, 0, 0, &dnm, &onm, &dat);
+    const int result = DBQ_GDAT(session_, &err, name, 1, &inner, 0, 0, &dnm, &onm, &dat);
     EXPECT_EQ(dat != nullptr, result == 0);
     return result;
   }

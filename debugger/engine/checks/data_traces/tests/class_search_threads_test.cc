@@ -14,6 +14,7 @@
 
 #include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
 
 namespace debugengine::testing {
 namespace {
@@ -66,7 +67,7 @@ class ClassSearchThreadsTest : public PointPassesTest {
   // The FACTORY paragraphs of the library's units, in module order.
   std::vector<prg_node*> factories() const {
     std::vector<prg_node*> found;
-    for (const load_module* module = session_->modules.first; module != nullptr; module = module->next)
+    for (const load_module* module = ses_modules().first; module != nullptr; module = module->next)
       for (auto* root = static_cast<prg_node*>(module->first_unit); root != nullptr; root = root->next)
         if (root->first_child != nullptr && root->first_child->first_child != nullptr)
           found.push_back(root->first_child->first_child);
@@ -79,7 +80,7 @@ class ClassSearchThreadsTest : public PointPassesTest {
   }
   // Both units place PASSNO's record alike: one index serves both.
   dbi_ref named_data_ref() override {
-    current_session() = session_;
+    ses_enter(session_);
     dbi_ref ref = 0;
     for (prg_node* factory : factories()) {
       dbi_ref own = 0;

@@ -15,6 +15,9 @@
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "debugger/engine/tests/trace_call.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
+#include "debugger/engine/checks/data_traces/trace_list.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -69,7 +72,7 @@ class DataTraceImagesTest : public DisplayTest {
     trace_call call;
     call.id = out.id;
     call.state = out.state;
-    out.result = call.run(&session_, block.block(), format);
+    out.result = call.run(session_, block.block(), format);
     out.id = call.id;
     out.state = call.state;
     out.messages = messages_of(call.err);
@@ -115,7 +118,7 @@ class DataTraceImagesTest : public DisplayTest {
     set_check out;
     ERR* err = nullptr;
     DCS* dcs = nullptr;
-    out.result = DBQ_DCHK(&session_, block.block(), &err, &out.id, &out.thread, &out.state, &dcs);
+    out.result = DBQ_DCHK(session_, block.block(), &err, &out.id, &out.thread, &out.state, &dcs);
     out.dcs = check_texts(dcs);
     out.messages = messages_of(err);
     return out;
@@ -127,7 +130,7 @@ class DataTraceImagesTest : public DisplayTest {
     call([&] {
       node = thr_new_node(3, thread, started_.process_id);
       thr_classify(&node->entry);
-      thr_insert(session_.run.threads, node);
+      thr_insert(ses_run().threads, node);
     });
     return node->entry;
   }
@@ -190,11 +193,11 @@ TEST_F(DataTraceImagesTest, OneChangedByteIsReportedOnceWithTheNewValue) {
   EXPECT_THAT(set.names, ElementsAre("|VARLEN6|||||"));
   EXPECT_FALSE(set.has_dts);
   EXPECT_THAT(evaluate(), IsEmpty());
-  EXPECT_EQ(session_.traces.entries->records->state, kTraceTaken);
+  EXPECT_EQ(ses_traces().entries->records->state, kTraceTaken);
   poke(86, "x");
   EXPECT_THAT(evaluate(), ElementsAre(changed{1, kTraceChanged, 1, "ABxDEF"}));
   EXPECT_THAT(evaluate(), IsEmpty());
-  EXPECT_EQ(session_.traces.entries->records->state, kTraceTaken);
+  EXPECT_EQ(ses_traces().entries->records->state, kTraceTaken);
   // A shorter value whose bytes all agree with the kept ones' is a change.
   poke(16, stored_integer(5, 4));
   EXPECT_THAT(evaluate(), ElementsAre(changed{1, kTraceChanged, 1, "ABxDE"}));
@@ -210,7 +213,7 @@ TEST_F(DataTraceImagesTest, AGroupSetInFormatTwoIsFetchedWithItsMembers) {
   ASSERT_EQ(set.result, 0) << ::testing::PrintToString(set.messages);
   EXPECT_THAT(set.names, ElementsAre("|GRP|||||"));
   EXPECT_EQ(set.dat.size(), 9u);
-  EXPECT_EQ(session_.traces.entries->flags, 0);
+  EXPECT_EQ(ses_traces().entries->flags, 0);
   EXPECT_THAT(evaluate(), IsEmpty());
   const std::string before = memory(64, 1);
   poke(64, before == "Q" ? "R" : "Q");
@@ -221,7 +224,7 @@ TEST_F(DataTraceImagesTest, AGroupSetInFormatTwoIsFetchedWithItsMembers) {
   EXPECT_EQ(after[0].data, memory(48, 48));
   // Format 1 is kept as bit 0: the member list stays folded.
   ASSERT_EQ(dtr("GRP", 1).result, 0);
-  EXPECT_EQ(session_.traces.entries->flags, 1);
+  EXPECT_EQ(ses_traces().entries->flags, 1);
 }
 
 // An item that cannot be fetched is no error: the evaluation's message
@@ -233,14 +236,14 @@ TEST_F(DataTraceImagesTest, AnItemThatCannotBeFetchedTakesItsMessagesState) {
   EXPECT_TRUE(set.dat.empty());
   EXPECT_THAT(set.messages, IsEmpty());
   EXPECT_THAT(evaluate(), IsEmpty());
-  EXPECT_EQ(session_.traces.entries->records->state, 12);
+  EXPECT_EQ(ses_traces().entries->records->state, 12);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
 // A memory shortage anywhere answers -3 and keeps no trace; an ID handed
 // out before it is used up, so the next setting gets the next one.
 TEST_F(DataTraceImagesTest, AMemoryShortageAnswersMinusThreeAndUsesUpItsId) {
-  expect_shortages_use_up_ids([&] { return dtr("GRP", 0); }, [&] { return session_.traces.entries != nullptr; });
+  expect_shortages_use_up_ids([&] { return dtr("GRP", 0); }, [&] { return ses_traces().entries != nullptr; });
 }
 
 // The data checks on the same debuggee.
@@ -272,7 +275,7 @@ TEST_F(DataCheckStatesTest, AConditionThatCannotBeEvaluatedGivesItsMessagesState
     EXPECT_EQ(set.state, r.state);
     EXPECT_THAT(set.messages, IsEmpty());
     EXPECT_THAT(evaluate_checks(), IsEmpty());
-    EXPECT_EQ(session_.checks.entries->records->state, r.state);
+    EXPECT_EQ(ses_checks().entries->records->state, r.state);
   }
   // TABC depends on CNT3 (3): with 10 its tenth element is there.
   poke(8, stored_integer(10, 4));
@@ -329,18 +332,18 @@ TEST_F(DataCheckStatesTest, AThreadStartingUnderACheckOfAllThreadsGetsItsRecord)
     thr_entry& entry = add_thread(s.thread);
     entry.flags = static_cast<uint16_t>((entry.flags & ~s.released) | s.set);
     EVT evt{};
-    session_.run.evt = &evt;
+    ses_run().evt = &evt;
     call([&] { dchk_report_hook(3, s.thread); });
-    session_.run.evt = nullptr;
+    ses_run().evt = nullptr;
     EXPECT_EQ(check_texts(static_cast<const DCE*>(evt.datachk_fired)), s.reported);
-    const dchk_record* record = session_.checks.entries->records;
+    const dchk_record* record = ses_checks().entries->records;
     while (record != nullptr && record->thread != s.thread) record = record->next;
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->state, s.state);
   }
   call([] { dchk_report_hook(5, 3); });
   std::vector<uint32_t> threads;
-  for (const dchk_record* r = session_.checks.entries->records; r != nullptr; r = r->next) threads.push_back(r->thread);
+  for (const dchk_record* r = ses_checks().entries->records; r != nullptr; r = r->next) threads.push_back(r->thread);
   EXPECT_THAT(threads, ElementsAre(1u, 2u, 4u));
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
@@ -353,11 +356,11 @@ TEST_F(DataTraceImagesTest, AThreadStartingUnderATraceOfAllThreadsTakesItsFirstI
   ASSERT_EQ(set.result, 0) << ::testing::PrintToString(set.messages);
   add_thread(2);
   EVT evt{};
-  session_.run.evt = &evt;
+  ses_run().evt = &evt;
   call([] { dtr_report_hook(3, 2); });
-  session_.run.evt = nullptr;
+  ses_run().evt = nullptr;
   EXPECT_EQ(evt.dtrace_fired, nullptr);
-  const dtr_record* started = session_.traces.entries->records->next;
+  const dtr_record* started = ses_traces().entries->records->next;
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(started->thread, 2u);
   EXPECT_EQ(started->state, kTraceTaken);
@@ -377,7 +380,7 @@ TEST_F(DataTraceImagesTest, AThreadStartingUnderATraceOfAllThreadsTakesItsFirstI
 // The check ID is used up by a DCHK that ends with -3 on a memory
 // shortage: the next call gets the next ID, and no check is kept.
 TEST_F(DataCheckStatesTest, ACheckSetInAMemoryShortageUsesUpItsId) {
-  expect_shortages_use_up_ids([&] { return dchk("CNT3 = 3"); }, [&] { return session_.checks.entries != nullptr; });
+  expect_shortages_use_up_ids([&] { return dchk("CNT3 = 3"); }, [&] { return ses_checks().entries != nullptr; });
 }
 
 }  // namespace

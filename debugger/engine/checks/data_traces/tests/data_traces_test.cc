@@ -15,6 +15,9 @@
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
+#include "debugger/engine/checks/data_traces/trace_list.h"
+#include "debugger/engine/checks/pending_checks/pending_state.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
 
 namespace debugengine::testing {
 namespace {
@@ -192,9 +195,9 @@ TEST_F(DataTracesTest, AnotherThreadNamedAndTheIdsAndDeletions) {
 
   // An operand the analysis refuses takes no ID.
   EXPECT_EQ(dtr("NOSUCH", {"IN(PASSES)"}).result, 1);
-  EXPECT_EQ(session_->traces.last_id, 2);
+  EXPECT_EQ(ses_traces().last_id, 2);
   // The counter runs round past 0 and the IDs still held.
-  session_->traces.last_id = UINT16_MAX;
+  ses_traces().last_id = UINT16_MAX;
   const data_trace_answer wrapped = dtr("PASSNO", {"IN(PASSES)"});
   ASSERT_EQ(wrapped.result, 0);
   EXPECT_EQ(wrapped.id, 3);
@@ -230,15 +233,15 @@ TEST_F(DataTracesTest, TracesWaitForTheLibraryToLoad) {
   EXPECT_EQ(ddtr("2").first, 0);
   EXPECT_EQ(ddtr("2"), std::make_pair(int16_t{1}, std::vector<message>{{3889, {}}}));
   // The waiting trace kept its format: bit 0 of 2 lists the item itself.
-  ASSERT_NE(session_->pending.lists[0], nullptr);
-  EXPECT_EQ(session_->pending.lists[0]->operands->value, 2);
+  ASSERT_NE(ses_pending().lists[0], nullptr);
+  EXPECT_EQ(ses_pending().lists[0]->operands->value, 2);
 
   const std::vector<std::string> stops = trace_stops();
   ASSERT_GE(stops.size(), 4u);
   EXPECT_THAT(std::vector<std::string>(stops.begin(), stops.begin() + 4),
               ElementsAre("event 9 at  -> 1:1:main=0", "event 14 at  -> 1:1:main=0",
                           "event 11 at 1 A 1 -> 1:0:main=1 1:0:T1=1", "at 1 A 1 -> 1:1:main=1 1:1:T1=1"));
-  EXPECT_EQ(session_->traces.entries->flags, 0);
+  EXPECT_EQ(ses_traces().entries->flags, 0);
 }
 
 TEST_F(DataTracesTest, DeletingAllDropsTheWaitingTraces) {
@@ -246,14 +249,14 @@ TEST_F(DataTracesTest, DeletingAllDropsTheWaitingTraces) {
   ASSERT_EQ(dtr("PASSNO", {"IN(PASSES)", "THREAD(*)"}).result, 0);
   EXPECT_EQ(ddtr("*").first, 0);
   EXPECT_EQ(ddtr("1"), std::make_pair(int16_t{1}, std::vector<message>{{3889, {}}}));
-  EXPECT_EQ(session_->pending.lists[0], nullptr);
+  EXPECT_EQ(ses_pending().lists[0], nullptr);
   // Set ones go too, with the hooks they registered.
   ASSERT_NO_FATAL_FAILURE(run_to_first_thread());
   ASSERT_EQ(dtr("PASSNO", {"IN(PASSES)"}).result, 0);
-  EXPECT_NE(session_->switches.check_hooks[kTraceCategory - 11], nullptr);
+  EXPECT_NE(ses_switches().check_hooks[kTraceCategory - 11], nullptr);
   EXPECT_EQ(ddtr("*").first, 0);
-  EXPECT_EQ(session_->traces.entries, nullptr);
-  EXPECT_EQ(session_->switches.check_hooks[kTraceCategory - 11], nullptr);
+  EXPECT_EQ(ses_traces().entries, nullptr);
+  EXPECT_EQ(ses_switches().check_hooks[kTraceCategory - 11], nullptr);
   EXPECT_THAT(trace_stops(), IsEmpty());
 }
 
@@ -275,14 +278,14 @@ TEST_F(DataTracesTest, TheUnitsLifeCycleKeepsAsideFetchesAgainAndDrops) {
     return out;
   };
   EXPECT_THAT(reported(10, 11), ElementsAre("2:T1=-"));
-  EXPECT_EQ(session_->traces.entries->records->flags & kRecordUnavailable, kRecordUnavailable);
-  EXPECT_EQ(session_->traces.entries->records->image.dat, nullptr);
+  EXPECT_EQ(ses_traces().entries->records->flags & kRecordUnavailable, kRecordUnavailable);
+  EXPECT_EQ(ses_traces().entries->records->image.dat, nullptr);
   EXPECT_THAT(reported(7, 9), ElementsAre("1:T1=0"));
-  EXPECT_EQ(session_->traces.entries->records->flags & kRecordUnavailable, 0);
-  EXPECT_NE(session_->traces.entries->records->image.dat, nullptr);
+  EXPECT_EQ(ses_traces().entries->records->flags & kRecordUnavailable, 0);
+  EXPECT_NE(ses_traces().entries->records->image.dat, nullptr);
   EXPECT_THAT(reported(10, 11), ElementsAre("2:T1=-"));
   EXPECT_THAT(reported(8, 9), IsEmpty());
-  EXPECT_EQ(session_->traces.entries, nullptr);
+  EXPECT_EQ(ses_traces().entries, nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
@@ -296,7 +299,7 @@ TEST_F(DataTracesTest, FetchesWithinOneCallKeepNoWorkMemory) {
               return dtr_evaluate_all(nullptr, &dte);
             }),
             0);
-  EXPECT_EQ(session_->traces.entries->records->state, kTraceTaken);
+  EXPECT_EQ(ses_traces().entries->records->state, kTraceTaken);
 }
 
 // The entries' trace: the format as the input, then the outputs under
@@ -345,7 +348,7 @@ TEST_F(DataTracesTest, ARerunKeepsTheTracesOrCancelsThem) {
   EXPECT_THAT(kept, ::testing::Contains("event 11 at 2 A 3 -> 1:0:T2=3"));
   ASSERT_EQ(rerun_with({"DTRACE(CANCEL)"}, &cid), 0);
   EXPECT_THAT(trace_stops(), IsEmpty());
-  EXPECT_EQ(session_->traces.entries, nullptr);
+  EXPECT_EQ(ses_traces().entries, nullptr);
   EXPECT_EQ(logged().size(), 2u * 2 * kPasses);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }

@@ -8,6 +8,7 @@
 #include "debugger/engine/checks/pending_checks/pending_checks.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"
+#include "debugger/engine/checks/pending_checks/pending_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -54,8 +55,8 @@ TEST_F(PendingChecksTest, OperandsOfOneProgramShareAnItemAndLeaveWithIt) {
   EXPECT_EQ(add(kDchk, "P", 3), 1);
   EXPECT_EQ(add(kDchk, "P", 5), 1);
   EXPECT_EQ(add(kDchk, "Q", 4), 1);
-  ASSERT_NE(session_.pending.lists[1], nullptr);
-  EXPECT_EQ(session_.pending.lists[1]->next->operands->next->subid, 5) << "P's item holds both";
+  ASSERT_NE(ses_pending().lists[1], nullptr);
+  EXPECT_EQ(ses_pending().lists[1]->next->operands->next->subid, 5) << "P's item holds both";
   EXPECT_EQ(ids(kPendingChecks), (std::vector<uint16_t>{4, 3, 5})) << "items newest first, nodes as added";
   EXPECT_EQ(load(kPendingChecks, 1, "P"), (std::vector<uint16_t>{3, 5}));
   EXPECT_EQ(ids(kPendingChecks), std::vector<uint16_t>{4}) << "P's item is gone";
@@ -85,10 +86,10 @@ TEST_F(PendingChecksTest, DeletingTheLastOperandRemovesItsItem) {
     return removed;
   };
   EXPECT_EQ(del(3), 1);
-  EXPECT_NE(session_.pending.lists[0], nullptr);
+  EXPECT_NE(ses_pending().lists[0], nullptr);
   EXPECT_EQ(del(3), 0) << "gone already";
   EXPECT_EQ(del(6), 1);
-  EXPECT_EQ(session_.pending.lists[0], nullptr);
+  EXPECT_EQ(ses_pending().lists[0], nullptr);
 }
 
 TEST_F(PendingChecksTest, FindsByIdAndRefusesWhatIsNoneOfIts) {
@@ -114,7 +115,7 @@ TEST_F(PendingChecksTest, FindsByIdAndRefusesWhatIsNoneOfIts) {
     EXPECT_EQ(internal_errors().back(), row.code) << row.what;
   }
   call([] { chk_clear(kPendingTraces); });
-  EXPECT_EQ(session_.pending.lists[0], nullptr);
+  EXPECT_EQ(ses_pending().lists[0], nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/query_units.h"  // the statement attribute bits
+#include "debugger/engine/points/stops/current_stop.h"
 
 namespace debugengine::testing {
 namespace {
@@ -281,13 +282,13 @@ TEST_F(SourcePositionsTest, ANameSearchPrefersTheStopsSection) {
       auto* stop = static_cast<stmt_pos*>(svc_alloc(sizeof(stmt_pos), kSessionPool, 1, 0));
       stop->stmt_no = r.stop;
       stop->program = r.stop_in_program ? root_ : nullptr;
-      session_.stop.positions = stop;
+      ses_stop().positions = stop;
       stmt_pos request{};
       request.request = 0x10;
       request.section_name = name(r.name);
       EXPECT_EQ(rec_line_to_statement(root_, 1, &request), 0);
       EXPECT_EQ(request.stmt_no, r.statement) << r.name << " " << r.stop;
-      session_.stop.positions = nullptr;
+      ses_stop().positions = nullptr;
       svc_free(stop);
     });
   }

@@ -19,6 +19,7 @@
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
 #include "debugger/engine/operands/typing/expression_checks.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
 
 namespace debugengine::testing {
 namespace {
@@ -32,7 +33,7 @@ constexpr uint16_t kContinued = 0x01, kFileNumber = 0x02, kVerb = 0x08, kProcedu
 
 class NameTextsTest : public EngineTest {
  protected:
-  NameTextsTest() { session_.caller.message = front_end::message; }
+  NameTextsTest() { ses_caller().message = front_end::message; }
 
   name_record* name(const std::string& text) {
     return svc_make_name(static_cast<uint16_t>(text.size()), 0, text.data(), 3);

@@ -8,6 +8,8 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/current_stop.h"
 
 namespace debugengine::testing {
 namespace {
@@ -43,7 +45,7 @@ class ScopeListTest : public FrameTest {
     stop_ = {svc_cstr_to_text("libprog.so", 3), svc_cstr_to_text("PROG.text", 3), nullptr, 0x30, 0};
   }
   ~ScopeListTest() override {
-    session_.stop.location = nullptr;
+    ses_stop().location = nullptr;
     inner_->ranges = nullptr;
     inner_->range_count = 0;
   }
@@ -63,7 +65,7 @@ class ScopeListTest : public FrameTest {
     call([&] {
       msg_rec* message = nullptr;
       out.result = nam_build_scope_list(program, level, thread, &message);
-      const scope_list* list = session_.operand.scopes;
+      const scope_list* list = ses_operand().scopes;
       ASSERT_NE(list, nullptr);
       out.header.assign(list->header, list->header + 4);
       out.thread = list->thread;
@@ -80,7 +82,7 @@ class ScopeListTest : public FrameTest {
         out.insert = text_of(message->inserts[0]);
       }
       nam_free_scope_list();
-      EXPECT_EQ(session_.operand.scopes, nullptr);
+      EXPECT_EQ(ses_operand().scopes, nullptr);
     });
     return out;
   }
@@ -130,7 +132,7 @@ TEST_F(ScopeListTest, InvocationStatusesFollowTheFramesAndTheStopLocation) {
       (*it)->next = frm_stack_head(holder_);
       frm_stack_set_head(holder_, *it);
     }
-    session_.stop.location = r.at_stop ? &stop_ : nullptr;
+    ses_stop().location = r.at_stop ? &stop_ : nullptr;
     built list = build(inner_, kThread, r.level);
     EXPECT_EQ(list.result, r.result);
     EXPECT_EQ(list.statuses.at(0), r.status);
@@ -149,7 +151,7 @@ TEST_F(ScopeListTest, InvocationStatusesFollowTheFramesAndTheStopLocation) {
 
 TEST_F(ScopeListTest, AnOwnerAtTheStopMakesTheWholeListResolvable) {
   frames({frame(inner_)});
-  session_.stop.location = &stop_;
+  ses_stop().location = &stop_;
   built list = build(deep_, kThread);
   EXPECT_EQ(list.result, 0);
   EXPECT_THAT(list.statuses, ElementsAre(8, 0, 8));

@@ -8,6 +8,7 @@
 #include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/target/tests/test_support.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -23,7 +24,7 @@ struct check_case {
 class DebugInfoModuleCheckTest : public DebugInfoTest {
  protected:
   ~DebugInfoModuleCheckTest() override {
-    if (session_.debuggee.dbginf != nullptr) call([] { eng_quit_target(); });
+    if (ses_debuggee().dbginf != nullptr) call([] { eng_quit_target(); });
   }
 };
 

@@ -7,6 +7,7 @@
 #include "debugger/engine/debug_info/reader/file_names.h"
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
+#include "debugger/engine/entries/session/start_settings.h"
 #include "testing/scoped_env.h"
 
 namespace debugengine::testing {
@@ -75,7 +76,7 @@ TEST_F(DebugInfoSearchTest, TheListComesBeforeTheModuleDirectory) {
   load("C:\\obj\\PROG.OBJ", module);
   ASSERT_EQ(units(), 1u);
   EXPECT_EQ(name_of(chain_), "FROMMODULE");
-  session_.start.dbi_dirs = nullptr;
+  ses_start().dbi_dirs = nullptr;
   load("PROG", module);
   EXPECT_EQ(units(), 1u);
 }

@@ -39,7 +39,7 @@ TEST_F(FrontEndInputTest, ASubcommandWithoutItsOperandIsRefusedWithMessage2) {
     SCOPED_TRACE(r.subcommand + " " + ::testing::PrintToString(r.keywords));
     test_block block(r.subcommand, "", r.keywords);
     ERR* err = nullptr;
-    EXPECT_EQ(entry_named(r.subcommand).call(&session_, block.block(), &err), 1)
+    EXPECT_EQ(entry_named(r.subcommand).call(session_, block.block(), &err), 1)
         << ::testing::PrintToString(internal_errors());
     EXPECT_THAT(messages_of(err), ElementsAre(message{2, {}}));
   }

@@ -15,7 +15,7 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/session/session_blocks.h"
 #include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/every_subcommand_entry.h"
@@ -24,6 +24,8 @@
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -82,9 +84,9 @@ TEST_F(SubcommandTest, AForeignHandleIsRefusedUnreadUntracedAndWithoutTouchingEr
   const size_t logged = library.lines().size();
   ERR* err = kUntouched;
   // Null, and a block that is no session but begins with the right text.
-  dbq_session copy{};
-  std::memcpy(copy.ident, session_->ident, sizeof copy.ident);
-  for (dbq_session* handle : {static_cast<dbq_session*>(nullptr), &copy}) {
+  owned_session_block copy(ses_make_block());
+  std::memcpy(ses_ident(copy.get()), ses_ident(session_), sizeof kSessionIdent);
+  for (dbq_session* handle : {static_cast<dbq_session*>(nullptr), copy.get()}) {
     // DBQ_RRUN clears its ERR place before it looks at the handle.
     EXPECT_THAT(every_entry(handle, &err), ElementsAre(2, 2, 2, 2));
     err = kUntouched;
@@ -92,12 +94,12 @@ TEST_F(SubcommandTest, AForeignHandleIsRefusedUnreadUntracedAndWithoutTouchingEr
   // Each of the 31 characters of a live session's text, the blanks too.
   for (size_t at = 0; at < 31; ++at) {
     SCOPED_TRACE(at);
-    const char kept = session_->ident[at];
-    session_->ident[at] = kept == 'X' ? 'Y' : 'X';
+    const char kept = ses_ident(session_)[at];
+    ses_ident(session_)[at] = kept == 'X' ? 'Y' : 'X';
     RPO rpo{};
     EXPECT_EQ(DBQ_WHER(session_, &block_, &err, &rpo), 2);
     EXPECT_EQ(DBQ_QUIT(session_, &block_, &err, 1), 2);
-    session_->ident[at] = kept;
+    ses_ident(session_)[at] = kept;
   }
   EXPECT_EQ(err, kUntouched);
   EXPECT_EQ(library.lines().size(), logged);
@@ -269,9 +271,9 @@ TEST_F(SubcommandTest, WhereGivesTheSelectedThreadAndItsStopAddress) {
   std::memset(&rpo, 0xEE, sizeof rpo);
   ASSERT_EQ(where(&rpo, &err), 0);
   EXPECT_EQ(err, nullptr);
-  current_session() = session_;
+  ses_enter(session_);
   EXPECT_EQ(rpo.thread, thr_current_session());
-  thr_node* node = thr_table_find(session_->run.threads, rpo.thread);
+  thr_node* node = thr_table_find(ses_run().threads, rpo.thread);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(rpo.address, node->entry.state->stop_location.address);
   // A thread in no program with debug information: nothing else is known.
@@ -284,7 +286,7 @@ TEST_F(SubcommandTest, WhereGivesTheSelectedThreadAndItsStopAddress) {
 
 TEST_F(SubcommandTest, TheRecordOfAThreadAloneOrUnknownHoldsOnlyItsId) {
   ASSERT_EQ(start("loop 1"), 0);
-  current_session() = session_;
+  ses_enter(session_);
   const uint32_t thread = thr_current_session();
   for (uint32_t asked : {thread, 0xFFFFu}) {
     RPO rpo;
@@ -336,11 +338,11 @@ TEST_F(SubcommandTest, TheThreadListIsAscendingWithTheSystemsThreadIds) {
   };
   const uint32_t third = list->threads[2].rpo.thread;
   EXPECT_THAT(listed(std::to_string(third)), ElementsAre(third));
-  EXPECT_THAT(listed("&"), ElementsAre(session_->run.threads->selected_thread));
+  EXPECT_THAT(listed("&"), ElementsAre(ses_run().threads->selected_thread));
   EXPECT_EQ(listed("*").size(), 4u);
 
   // One thread neither live nor ended: success and no list.
-  current_session() = session_;
+  ses_enter(session_);
   thread_info_list* none = list;
   EXPECT_EQ(run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_list_build(0xFFFF, &none)); }), 1);
   EXPECT_EQ(none, nullptr);
@@ -382,7 +384,7 @@ TEST_F(SubcommandTest, QuitTellsTheHooksWhenTheAttachDetaches) {
     const pid_t child = spinning(ENGINE_SPINNING_THREADS);
     ASSERT_GT(child, 0);
     ASSERT_EQ(attach(static_cast<uint32_t>(child), detach), 0);
-    current_session() = session_;
+    ses_enter(session_);
     dbi_set_hook(17, hooks::record<17>);
     ses_set_report_hook(12, thread_reports::record);
     hooks::calls.clear();
@@ -404,7 +406,7 @@ TEST_F(SubcommandTest, QuitTellsTheHooksWhenTheAttachDetaches) {
 TEST_F(SubcommandTest, RerunStartsANewDebuggeeAndGivesItsModulesAndThreads) {
   trace_library_beside library(true, false);
   ASSERT_EQ(start("loop 1"), 0);
-  const uint32_t first = session_->debuggee.dbginf->process_id;
+  const uint32_t first = ses_debuggee().dbginf->process_id;
   ERR* err = kUntouched;
   LID* lid = nullptr;
   uint32_t process_id = 77;
@@ -416,7 +418,7 @@ TEST_F(SubcommandTest, RerunStartsANewDebuggeeAndGivesItsModulesAndThreads) {
   EXPECT_EQ(lid->count, lid_->count);
   ASSERT_NE(tlt, nullptr);
   EXPECT_EQ(tlt->count, 1u);
-  const uint32_t second = session_->debuggee.dbginf->process_id;
+  const uint32_t second = ses_debuggee().dbginf->process_id;
   EXPECT_NE(second, first);
   EXPECT_TRUE(process_gone(first));
   EXPECT_EQ(task_list(second).size(), 1u);

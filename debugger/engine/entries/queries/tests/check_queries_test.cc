@@ -10,10 +10,10 @@
 #include "debugger/engine/operands/syntax/subcommand_parser.h"
 #include "debugger/engine/checks/pending_checks/pending_checks.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/parsed_operands.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
 
 namespace debugengine::testing {
 namespace {
@@ -64,7 +64,7 @@ class CheckQueryTest : public PointPassesTest {
     return thread == 0 ? "all" : thread == worker_ ? "worker" : thread == main_ ? "main" : std::to_string(thread);
   }
   uint32_t selected() {
-    current_session() = session_;
+    ses_enter(session_);
     return thr_selected();
   }
 
@@ -82,7 +82,7 @@ TEST_F(CheckQueryTest, StatesOfChecksSet) {
   worker_ = selected();
   const uint16_t one = dchk("PASSNO > 3", {"IN(PASSES)"});
   const uint16_t all = dchk("PASSNO < 3", {"IN(PASSES)", "THREAD(*)"});
-  for (const dchk_record* r = session_->checks.entries->records; r != nullptr; r = r->next)
+  for (const dchk_record* r = ses_checks().entries->records; r != nullptr; r = r->next)
     if (r->thread != worker_) main_ = r->thread;
   ASSERT_NE(main_, 0u);
   EXPECT_EQ(gdce(one, worker_), "1 worker");              // its record: PASSNO > 3 fails
@@ -94,7 +94,7 @@ TEST_F(CheckQueryTest, StatesOfChecksSet) {
   EXPECT_EQ(gdce(one, 99), "16384 worker");
   EXPECT_EQ(gdce(7, worker_), "1 { 53256 }");
   // Debugging no longer in effect on the main thread.
-  current_session() = session_;
+  ses_enter(session_);
   ASSERT_EQ(thr_set_hold(main_, 0), 1);
   EXPECT_EQ(gdce(one, main_), "49152 worker");
   // Operands of checks set name their program node.
@@ -115,7 +115,7 @@ TEST_F(CheckQueryTest, StatesAndOperandsOfWaitingChecks) {
   EXPECT_EQ(gdce(one, main_), "3 main");
   EXPECT_EQ(gdce(all, 99), "3 99");
   EXPECT_EQ(gdce(one, 99), "16384 main");
-  current_session() = session_;
+  ses_enter(session_);
   ASSERT_EQ(thr_set_hold(main_, 0), 1);
   EXPECT_EQ(gdce(all, main_), "32768 main");  // covered, debugging not in effect
   EXPECT_EQ(gdce(one, 99), "16384 main");

@@ -12,6 +12,7 @@
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/name_mutations.h"
 #include "debugger/engine/tests/query_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(DataQueryTest, MembersOfGroupsAndElementaryItems) {
     SCOPED_TRACE(r.name == nullptr ? "(null)" : r.name);
     ERR* err = kUntouched;
     MLT* mlt = reinterpret_cast<MLT*>(0x77);
-    ASSERT_EQ(DBQ_GMLT(&session_, &err, &inner_record_, 1, r.name, &mlt), r.result);
+    ASSERT_EQ(DBQ_GMLT(session_, &err, &inner_record_, 1, r.name, &mlt), r.result);
     if (r.result == 0) {
       EXPECT_EQ(err, nullptr);
       EXPECT_EQ(mlt_print(mlt), r.answer);
@@ -151,7 +152,7 @@ TEST_F(DataQueryTest, RecordNamesOfEveryFileAndOfOneFile) {
     SCOPED_TRACE(::testing::Message() << r.kind << " " << (r.file == nullptr ? "(null)" : r.file));
     ERR* err = kUntouched;
     RCN* rcn = reinterpret_cast<RCN*>(0x77);
-    ASSERT_EQ(DBQ_GRCN(&session_, &err, &inner_record_, 1, r.kind, r.file, &rcn), r.result);
+    ASSERT_EQ(DBQ_GRCN(session_, &err, &inner_record_, 1, r.kind, r.file, &rcn), r.result);
     std::vector<std::string> answer;
     if (r.result == 0) {
       EXPECT_EQ(err, nullptr);
@@ -190,7 +191,7 @@ TEST_F(DataQueryTest, FileControlInformationInItsOrder) {
     SCOPED_TRACE(r.file == nullptr ? "(null)" : r.file);
     ERR* err = kUntouched;
     FCI* fci = reinterpret_cast<FCI*>(0x77);
-    ASSERT_EQ(DBQ_GFCI(&session_, &err, r.program, 1, r.file, &fci), r.result);
+    ASSERT_EQ(DBQ_GFCI(session_, &err, r.program, 1, r.file, &fci), r.result);
     std::string answer = "null";
     if (r.result != 0) {
       answer = told(err).at(0);
@@ -214,36 +215,36 @@ TEST_F(DataQueryTest, TheNameCaseModeIsTheSameAfterEveryEnding) {
     std::function<int16_t(ERR**)> run;
   };
   const ending endings[] = {
-      {"GMLT done", 0, -2, [&](ERR** e) { MLT* m; return DBQ_GMLT(&session_, e, &inner_record_, 1, "REC", &m); }},
-      {"GMLT refused", 1, -2, [&](ERR** e) { MLT* m; return DBQ_GMLT(&session_, e, &unknown, 1, "REC", &m); }},
-      {"GRCN done", 0, 0,  [&](ERR** e) { RCN* r; return DBQ_GRCN(&session_, e, &inner_record_, 1, 1, nullptr, &r); }},
-      {"GRCN refused", 1, -2, [&](ERR** e) { RCN* r; return DBQ_GRCN(&session_, e, &inner_record_, 1, 5, nullptr, &r); }},
-      {"GFCI done", 0, 0, [&](ERR** e) { FCI* f; return DBQ_GFCI(&session_, e, &inner_record_, 1, "", &f); }},
-      {"GFCI refused", 1, -2, [&](ERR** e) { FCI* f; return DBQ_GFCI(&session_, e, &inner_record_, 1, "NO", &f); }},
+      {"GMLT done", 0, -2, [&](ERR** e) { MLT* m; return DBQ_GMLT(session_, e, &inner_record_, 1, "REC", &m); }},
+      {"GMLT refused", 1, -2, [&](ERR** e) { MLT* m; return DBQ_GMLT(session_, e, &unknown, 1, "REC", &m); }},
+      {"GRCN done", 0, 0,  [&](ERR** e) { RCN* r; return DBQ_GRCN(session_, e, &inner_record_, 1, 1, nullptr, &r); }},
+      {"GRCN refused", 1, -2, [&](ERR** e) { RCN* r; return DBQ_GRCN(session_, e, &inner_record_, 1, 5, nullptr, &r); }},
+      {"GFCI done", 0, 0, [&](ERR** e) { FCI* f; return DBQ_GFCI(session_, e, &inner_record_, 1, "", &f); }},
+      {"GFCI refused", 1, -2, [&](ERR** e) { FCI* f; return DBQ_GFCI(session_, e, &inner_record_, 1, "NO", &f); }},
   };
   for (const ending& e : endings) {
     SCOPED_TRACE(e.what);
     for (uint16_t mode : {uint16_t{1}, uint16_t{3}}) {
-      session_.modes.kinds[0] = mode;
+      ses_modes().kinds[0] = mode;
       ERR* err = kUntouched;
       EXPECT_EQ(e.run(&err), e.result);
-      EXPECT_EQ(session_.modes.kinds[0], mode);
+      EXPECT_EQ(ses_modes().kinds[0], mode);
       counted_allocator::reset(1);
       EXPECT_EQ(e.run(&err), e.without_caller_memory);
       counted_allocator::reset(0);
-      EXPECT_EQ(session_.modes.kinds[0], mode);
+      EXPECT_EQ(ses_modes().kinds[0], mode);
       // Work memory running out: the program name's work copy.
       set_chunk_source([](size_t) -> void* { return nullptr; });
       EXPECT_EQ(e.run(&err), -3);
       set_chunk_source(nullptr);
-      EXPECT_EQ(session_.modes.kinds[0], mode);
+      EXPECT_EQ(ses_modes().kinds[0], mode);
       // An internal error: a node of a kind no program tree holds, met by
       // the program search.
       const uint8_t kind = inner_->prg_kind;
       inner_->prg_kind = 12;
       EXPECT_EQ(e.run(&err), -1);
       inner_->prg_kind = kind;
-      EXPECT_EQ(session_.modes.kinds[0], mode);
+      EXPECT_EQ(ses_modes().kinds[0], mode);
     }
   }
   expect_work_pools_empty();
@@ -273,7 +274,7 @@ TEST_F(DataQueryTest, ParentClassesByTheNamesOfTheProgramsRepository) {
     SCOPED_TRACE(r.name == nullptr ? "(null)" : r.name);
     ERR* err = kUntouched;
     NME* nme = reinterpret_cast<NME*>(0x77);
-    ASSERT_EQ(DBQ_GPCL(&session_, &err, r.name, r.program, 1, &nme), r.result);
+    ASSERT_EQ(DBQ_GPCL(session_, &err, r.name, r.program, 1, &nme), r.result);
     std::vector<std::string> answer;
     if (r.result == 0) {
       for (uint16_t i = 0; nme != nullptr && i < nme->count; ++i) answer.push_back(nme->entries[i]);
@@ -303,15 +304,15 @@ TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
     SCOPED_TRACE(r.name.substr(0, 20));
     ERR* err = kUntouched;
     MLT* mlt = nullptr;
-    EXPECT_EQ(DBQ_GMLT(&session_, &err, &inner_record_, 1, r.name.c_str(), &mlt), r.result);
+    EXPECT_EQ(DBQ_GMLT(session_, &err, &inner_record_, 1, r.name.c_str(), &mlt), r.result);
     ASSERT_NE(err, nullptr);
     if (r.message != 0) {
       EXPECT_EQ(err->entries[0].number, r.message);
     }
     RCN* rcn = nullptr;
-    EXPECT_EQ(DBQ_GRCN(&session_, &err, &inner_record_, 1, 2, r.name.c_str(), &rcn), 1);
+    EXPECT_EQ(DBQ_GRCN(session_, &err, &inner_record_, 1, 2, r.name.c_str(), &rcn), 1);
     FCI* fci = nullptr;
-    EXPECT_EQ(DBQ_GFCI(&session_, &err, &inner_record_, 1, r.name.c_str(), &fci), 1);
+    EXPECT_EQ(DBQ_GFCI(session_, &err, &inner_record_, 1, r.name.c_str(), &fci), 1);
   }
   // Mutated names: each gives a result and, when refused, a message.
   std::mt19937 random(140);
@@ -323,7 +324,7 @@ TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
     SCOPED_TRACE(name);
     ERR* err = kUntouched;
     MLT* mlt = nullptr;
-    const int16_t result = DBQ_GMLT(&session_, &err, &inner_record_, 1, name.c_str(), &mlt);
+    const int16_t result = DBQ_GMLT(session_, &err, &inner_record_, 1, name.c_str(), &mlt);
     ASSERT_TRUE(result == 0 || result == 1) << result;
     if (result == 1) {
       ASSERT_NE(err, nullptr);
@@ -336,7 +337,7 @@ TEST_F(DataQueryTest, NamesFromOutsideGiveAResultEveryTime) {
     program_name_record record{first, nullptr, 0x1000};
     ERR* err = kUntouched;
     MLT* mlt = nullptr;
-    EXPECT_EQ(DBQ_GMLT(&session_, &err, &record, 1, "REC", &mlt), 1);
+    EXPECT_EQ(DBQ_GMLT(session_, &err, &record, 1, "REC", &mlt), 1);
     EXPECT_EQ(told(err).at(0).substr(0, 5), "53254");
   }
   expect_work_pools_empty();

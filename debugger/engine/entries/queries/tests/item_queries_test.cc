@@ -12,9 +12,11 @@
 #include <sstream>
 #include <string_view>
 
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/display_fixture.h"
 #include "debugger/engine/tests/name_mutations.h"
+#include "debugger/engine/entries/session/trace_procedures.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
 
@@ -40,7 +42,7 @@ class ItemQueryTest : public DisplayTest {
     caller_name_list* dnm = reinterpret_cast<caller_name_list*>(0x77);
     caller_name_list* onm = dnm;
     uint32_t* dat = reinterpret_cast<uint32_t*>(0x77);
-    out.result = DBQ_GDAT(&session_, &err, name, format, program, level, thread, &dnm, &onm, &dat);
+    out.result = DBQ_GDAT(session_, &err, name, format, program, level, thread, &dnm, &onm, &dat);
     if (err != kUntouched) out.messages = messages_of(err);
     if (out.result == 0 || out.result == 1) {
       out.has_dat = dat != nullptr;
@@ -200,16 +202,16 @@ TEST_F(ItemQueryTest, RefusalsAsOneTable) {
   EXPECT_EQ(elsewhere.messages, (std::vector<message>{{53254, {"NOPROG"}}}));
   EXPECT_EQ(gdat("'CNT3'", 1, &inner_record_).messages, (std::vector<message>{{3904, {}}}));  // a literal
   // A thread in a thread event (ended) cannot be read.
-  thr_node* node = thr_table_find(session_.run.threads, 1);
+  thr_node* node = thr_table_find(ses_run().threads, 1);
   ASSERT_NE(node, nullptr);
   node->entry.flags = static_cast<uint16_t>((node->entry.flags & ~kThreadLive) | kThreadEnded);
   EXPECT_EQ(gdat("CNT3", 1, &inner_record_).messages, (std::vector<message>{{53268, {}}}));
   node->entry.flags = static_cast<uint16_t>((node->entry.flags & ~kThreadEnded) | kThreadLive);
   // No thread given and none selected.
-  thr_select(session_.run.threads, 0);
-  session_.run.threads->selected_thread = 0;
+  thr_select(ses_run().threads, 0);
+  ses_run().threads->selected_thread = 0;
   EXPECT_EQ(gdat("CNT3", 1, &inner_record_).messages, (std::vector<message>{{53267, {}}}));
-  thr_select(session_.run.threads, 1);
+  thr_select(ses_run().threads, 1);
   EXPECT_TRUE(internal_errors().empty());
   expect_work_pools_empty();
 }
@@ -243,7 +245,7 @@ TEST_F(ItemQueryTest, HandlesPlacesAndTheCallersMemory) {
   caller_name_list* dnm = nullptr;
   caller_name_list* onm = nullptr;
   uint32_t* dat = nullptr;
-  EXPECT_EQ(DBQ_GDAT(&session_, &err, "CNT3", 1, &inner_record_, 0, 0, &dnm, &onm, nullptr), -1);
+  EXPECT_EQ(DBQ_GDAT(session_, &err, "CNT3", 1, &inner_record_, 0, 0, &dnm, &onm, nullptr), -1);
   EXPECT_EQ(DBQ_GDAT(reinterpret_cast<dbq_session*>(&dnm), &err, "CNT3", 1, &inner_record_, 0, 0, &dnm, &onm, &dat),
             2);
   EXPECT_EQ(err, kUntouched);
@@ -271,7 +273,7 @@ TEST_F(ItemQueryTest, AMemoryShortageAnywhereAnswersMinusThree) {
     set_chunk_source(nullptr);
     ASSERT_TRUE(out.result == 0 || out.result == -3)
         << out.result << ::testing::PrintToString(out.messages) << ::testing::PrintToString(internal_errors());
-    EXPECT_EQ(session_.operand.eval_state & 0x02, 0);
+    EXPECT_EQ(ses_operand().eval_state & 0x02, 0);
     done = out.result == 0;
     shortages += done ? 0 : 1;
     expect_work_pools_empty();
@@ -300,7 +302,7 @@ TEST_F(ItemQueryTest, TheClassOfAnObjectReference) {
     ERR* err = kUntouched;
     char* class_name = reinterpret_cast<char*>(0x77);
     uint16_t kind = 7;
-    ASSERT_EQ(DBQ_GRCL(&session_, &err, r.name, &inner_record_, 0, 0, &class_name, &kind), r.result)
+    ASSERT_EQ(DBQ_GRCL(session_, &err, r.name, &inner_record_, 0, 0, &class_name, &kind), r.result)
         << ::testing::PrintToString(messages_of(err)) << ::testing::PrintToString(internal_errors());
     EXPECT_EQ(messages_of(err), r.messages);
     EXPECT_EQ(class_name == nullptr ? "(null)" : std::string(class_name), r.class_name);
@@ -320,7 +322,7 @@ TEST_F(ItemQueryTest, TheTraceNamesInputsAndOutputs) {
   EXPECT_THAT(logged, ElementsAre("1027 DataName", "513 DataAttributeFormat", "51 ProgramName", "769 ProgramLevel",
                                   "769 ThreadID", "0 エラー情報(ERR構造体)", "38 DNM", "47 ONM", "4 DAT",
                                   "512 ReturnCode"));
-  session_.trace.library = nullptr;
+  ses_trace().library = nullptr;
 }
 
 }  // namespace

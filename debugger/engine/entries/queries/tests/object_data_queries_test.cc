@@ -15,6 +15,8 @@
 #include "debugger/engine/tests/object_debuggee_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/query_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -72,9 +74,9 @@ class ObjectDataQueryTest : public LiveFrontEnd<ObjectDebuggeeTest> {
     listed out;
     ERR* err = kUntouched;
     CDL* cdl = reinterpret_cast<CDL*>(0x77);
-    out.result = DBQ_GCDL(&session_, &err, class_name, sections, data_name, &inner_record_, 0, 0, &cdl);
+    out.result = DBQ_GCDL(session_, &err, class_name, sections, data_name, &inner_record_, 0, 0, &cdl);
     if (err != kUntouched) out.messages = messages_of(err);
-    EXPECT_EQ(session_.operand.scopes, nullptr) << "no scope list left behind";
+    EXPECT_EQ(ses_operand().scopes, nullptr) << "no scope list left behind";
     if (out.result != 0) return out;
     out.has_cdl = cdl != nullptr;
     for (uint16_t n = 0; cdl != nullptr && n < cdl->count; ++n) {
@@ -127,7 +129,7 @@ TEST_F(ObjectDataQueryTest, TheObjectsItemsOfTheSectionsAsked) {
   ERR* err = nullptr;
   caller_name_list *dnm = nullptr, *onm = nullptr;
   uint32_t* dat = nullptr;
-  ASSERT_EQ(DBQ_GDAT(&session_, &err, "OBJREF::COUNTER", 0, &inner_record_, 0, 0, &dnm, &onm, &dat), 0)
+  ASSERT_EQ(DBQ_GDAT(session_, &err, "OBJREF::COUNTER", 0, &inner_record_, 0, 0, &dnm, &onm, &dat), 0)
       << ::testing::PrintToString(messages_of(err));
   ASSERT_EQ(b.attributes.size(), 3u);
   EXPECT_EQ(b.attributes[1], std::vector<uint32_t>(dat + 1, dat + dat[0] / 4));
@@ -183,7 +185,7 @@ TEST_F(ObjectDataQueryTest, NullListsAndRefusals) {
   EXPECT_THAT(internal_errors(), ElementsAre(18501u));
   front_end::messages.clear();
   // Runtime requests impossible at this stop.
-  session_.run.flags &= ~1u;
+  ses_run().flags &= ~1u;
   const listed now = gcdl("B", 0x4000);
   EXPECT_EQ(now.result, 1);
   EXPECT_THAT(now.messages, ElementsAre(message{4393, {}}));
@@ -218,7 +220,7 @@ TEST_F(ObjectDataQueryTest, TheRuntimesAnswersDamaged) {
     ERR* err = kUntouched;
     char* class_name = nullptr;
     uint16_t object_kind = 7;
-    ASSERT_EQ(DBQ_GRCL(&session_, &err, name, &inner_record_, 0, 0, &class_name, &object_kind), 0) << name;
+    ASSERT_EQ(DBQ_GRCL(session_, &err, name, &inner_record_, 0, 0, &class_name, &object_kind), 0) << name;
     EXPECT_EQ(class_name == nullptr ? "(null)" : std::string(class_name), declared) << name;
     EXPECT_EQ(object_kind, kind) << name;
   }

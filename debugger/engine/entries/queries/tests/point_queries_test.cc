@@ -57,7 +57,7 @@ TEST_F(PointQueryTest, TheOperandOfABreakpointSubcommand) {
     STC* stc = reinterpret_cast<STC*>(0x77);
     char* condition = reinterpret_cast<char*>(0x77);
     uint32_t interval = 0x7777;
-    ASSERT_EQ(DBQ_GOPI(&session_, &err, r.id, &kind, &stc, &condition, &interval), r.result);
+    ASSERT_EQ(DBQ_GOPI(session_, &err, r.id, &kind, &stc, &condition, &interval), r.result);
     EXPECT_EQ(err, nullptr);
     EXPECT_EQ(kind, r.kind);
     std::vector<uint16_t> kinds;
@@ -75,7 +75,7 @@ TEST_F(PointQueryTest, TheOperandOfABreakpointSubcommand) {
     STC* stc = reinterpret_cast<STC*>(0x77);
     char* condition = nullptr;
     uint32_t interval = 0;
-    ASSERT_EQ(DBQ_GOPI(&session_, &err, id, &kind, &stc, &condition, &interval), 1);
+    ASSERT_EQ(DBQ_GOPI(session_, &err, id, &kind, &stc, &condition, &interval), 1);
     EXPECT_THAT(message_numbers(err), ElementsAre(53256));
     EXPECT_EQ(kind, 0x7777);
     EXPECT_EQ(stc, reinterpret_cast<STC*>(0x77));
@@ -87,12 +87,12 @@ TEST_F(PointQueryTest, TheOperandOfABreakpointSubcommand) {
   STC* stc = nullptr;
   char* condition = nullptr;
   uint32_t interval = 0;
-  EXPECT_EQ(DBQ_GOPI(&session_, &err, full, &kind, nullptr, &condition, &interval), -1);
+  EXPECT_EQ(DBQ_GOPI(session_, &err, full, &kind, nullptr, &condition, &interval), -1);
   EXPECT_EQ(DBQ_GOPI(nullptr, &err, full, &kind, &stc, &condition, &interval), 2);
   EXPECT_EQ(err, kUntouched);
   for (int n : {1, 2}) {
     counted_allocator::reset(n);
-    EXPECT_EQ(DBQ_GOPI(&session_, &err, full, &kind, &stc, &condition, &interval), -2);
+    EXPECT_EQ(DBQ_GOPI(session_, &err, full, &kind, &stc, &condition, &interval), -2);
   }
   counted_allocator::reset(0);
   expect_work_pools_empty();

@@ -10,7 +10,6 @@
 
 #include "debugger/engine/debug_info/reader/qdi_format.h"
 #include "debugger/engine/entries/session/entry_trace.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/query_units.h"
 #include "debugger/engine/tests/trace_library.h"
@@ -57,7 +56,7 @@ class PositionQueryTest : public UnitQueryTest {
     unit(module_, 1)->language = language;
     ERR* err = kUntouched;
     SPO* spo = reinterpret_cast<SPO*>(0x77);
-    const int16_t result = DBQ_LTOR(&session_, &err, module_, 1, mode, text, &spo);
+    const int16_t result = DBQ_LTOR(session_, &err, module_, 1, mode, text, &spo);
     unit(module_, 1)->language = kCobolLanguage;
     if (result != 0) {
       EXPECT_EQ(spo, reinterpret_cast<SPO*>(0x77));
@@ -167,7 +166,7 @@ TEST_F(PositionQueryTest, MalformedStatementIdsAreRefusedWithAMessage) {
     SCOPED_TRACE(r.text == nullptr ? "(null)" : std::string(r.text).substr(0, 20));
     ERR* err = nullptr;
     SPO* spo = nullptr;
-    ASSERT_EQ(DBQ_LTOR(&session_, &err, module_, 1, 1, r.text, &spo), 1);
+    ASSERT_EQ(DBQ_LTOR(session_, &err, module_, 1, 1, r.text, &spo), 1);
     EXPECT_THAT(message_numbers(err), ElementsAre(r.message));
     EXPECT_EQ(spo, nullptr);
   }
@@ -197,7 +196,7 @@ TEST_F(PositionQueryTest, MutatedStatementIdsGiveAPositionOrAMessage) {
     unit(module_, 1)->language = static_cast<uint8_t>(1 + random() % 3);
     ERR* err = nullptr;
     SPO* spo = nullptr;
-    const int16_t result = DBQ_LTOR(&session_, &err, module_, 1, mode, text.c_str(), &spo);
+    const int16_t result = DBQ_LTOR(session_, &err, module_, 1, mode, text.c_str(), &spo);
     results.insert(result);
     ASSERT_TRUE(result == 0 || result == 1) << text;
     if (result == 0) {
@@ -241,7 +240,7 @@ TEST_F(PositionQueryTest, LinesOfTheSourceAndOfACopiedTextIncludedTwice) {
     SPO* spo = reinterpret_cast<SPO*>(0x77);
     LAP* lap = reinterpret_cast<LAP*>(0x77);
     uint16_t attribute = 0x77;
-    const int16_t result = DBQ_RTOL(&session_, &err, module_, r.unit, r.file, r.line, r.column, &spo, &lap, &attribute);
+    const int16_t result = DBQ_RTOL(session_, &err, module_, r.unit, r.file, r.line, r.column, &spo, &lap, &attribute);
     if (result == 0) {
       ASSERT_NE(spo, nullptr);
       EXPECT_EQ(lap, nullptr);
@@ -284,7 +283,7 @@ TEST_F(PositionQueryTest, IncludeRoutesOfPositions) {
     base.ordinal = r.ordinal;
     ERR* err = kUntouched;
     IRT* irt = reinterpret_cast<IRT*>(0x77);
-    const int16_t result = DBQ_GIRT(&session_, &err, module_, r.unit, &base, &irt);
+    const int16_t result = DBQ_GIRT(session_, &err, module_, r.unit, &base, &irt);
     if (result != 0) {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(std::to_string(message_numbers(err).at(0)), r.route);
@@ -301,7 +300,7 @@ TEST_F(PositionQueryTest, IncludeRoutesOfPositions) {
   ASSERT_EQ(ltor(1, "2-1.2", kCobolLanguage, &spo), "510");
   ERR* err = nullptr;
   IRT* irt = nullptr;
-  ASSERT_EQ(DBQ_GIRT(&session_, &err, module_, 1, spo, &irt), 0);
+  ASSERT_EQ(DBQ_GIRT(session_, &err, module_, 1, spo, &irt), 0);
   ASSERT_NE(irt, nullptr);
   ASSERT_EQ(irt->count, 1);
   EXPECT_EQ(irt->entries[0].number, 400u);
@@ -319,7 +318,7 @@ TEST_F(PositionQueryTest, HandlesPlacesIdsAndTheCallersAllocator) {
   IRT* irt = nullptr;
   uint16_t attribute = 0;
   ERR* err = kUntouched;
-  current_session() = &session_;
+  ses_enter(session_);
   const auto free_of = [] {
     std::vector<std::vector<uint32_t>> free;
     for (const chunk_view& chunk : pool_chunks(3)) free.push_back(chunk.free_sizes);
@@ -333,26 +332,26 @@ TEST_F(PositionQueryTest, HandlesPlacesIdsAndTheCallersAllocator) {
         DBQ_GIRT(handle, &err, module, unit_id, places ? &base : nullptr, &irt)};
   };
   EXPECT_THAT(all(nullptr, module_, 1, true), ElementsAre(2, 2, 2));
-  EXPECT_THAT(all(&session_, module_, 1, false), ElementsAre(-1, -1, -1));
+  EXPECT_THAT(all(session_, module_, 1, false), ElementsAre(-1, -1, -1));
   EXPECT_EQ(err, kUntouched);
   for (auto [module, unit_id, message] : {std::tuple{999u, 1u, 53248}, std::tuple{uint32_t{module_}, 9u, 53249}}) {
-    EXPECT_THAT(all(&session_, module, unit_id, true), ElementsAre(1, 1, 1));
+    EXPECT_THAT(all(session_, module, unit_id, true), ElementsAre(1, 1, 1));
     EXPECT_THAT(message_numbers(err), ElementsAre(message));
   }
   // The caller's allocator empty for the answer (GIRT's route, too): -2.
   for (int at : {1, 2}) {
     counted_allocator::reset(at);
-    EXPECT_EQ(DBQ_LTOR(&session_, &err, module_, 1, 0, "100", &spo), -2);
-    EXPECT_EQ(DBQ_RTOL(&session_, &err, module_, 1, 1, 1, 0, &spo, &lap, &attribute), -2);
+    EXPECT_EQ(DBQ_LTOR(session_, &err, module_, 1, 0, "100", &spo), -2);
+    EXPECT_EQ(DBQ_RTOL(session_, &err, module_, 1, 1, 1, 0, &spo, &lap, &attribute), -2);
     base = SPO{};
     base.line = 5;
     base.ordinal = 1;
-    EXPECT_EQ(DBQ_GIRT(&session_, &err, module_, 2, &base, &irt), -2);
+    EXPECT_EQ(DBQ_GIRT(session_, &err, module_, 2, &base, &irt), -2);
   }
   counted_allocator::reset(0);
   EXPECT_TRUE(aborts().empty());
   expect_work_pools_empty();
-  current_session() = &session_;
+  ses_enter(session_);
   EXPECT_EQ(free_of(), kept_before) << "the include routes given back";
 }
 
@@ -367,9 +366,9 @@ TEST_F(PositionQueryTest, TracedWithTheValueKindsOfTheirRecords) {
   LAP* lap = nullptr;
   IRT* irt = nullptr;
   uint16_t attribute = 0;
-  ASSERT_EQ(DBQ_LTOR(&session_, &err, module_, 1, 1, "2/1", &spo), 0);
-  ASSERT_EQ(DBQ_RTOL(&session_, &err, module_, 1, 1, 1, 20, &spo, &lap, &attribute), 0);
-  ASSERT_EQ(DBQ_GIRT(&session_, &err, module_, 1, spo, &irt), 0);
+  ASSERT_EQ(DBQ_LTOR(session_, &err, module_, 1, 1, "2/1", &spo), 0);
+  ASSERT_EQ(DBQ_RTOL(session_, &err, module_, 1, 1, 1, 20, &spo, &lap, &attribute), 0);
+  ASSERT_EQ(DBQ_GIRT(session_, &err, module_, 1, spo, &irt), 0);
   call([] { ses_unload_trace_library(); });
   unsetenv("DBGOPTION_KINDS");
   std::vector<std::string> lines;

@@ -14,10 +14,12 @@
 #include "debugger/engine/services/internal_error.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/session/session_blocks.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/trace_library.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -62,9 +64,9 @@ class QueryTest : public SessionTest {
 TEST_F(QueryTest, ForeignHandlesAreRefusedUnreadAndMissingPlacesAreInternalErrors) {
   ASSERT_EQ(start("loop 1"), 0);
   ERR* err = kUntouched;
-  dbq_session copy{};
-  std::memcpy(copy.ident, session_->ident, sizeof copy.ident);
-  for (dbq_session* handle : {static_cast<dbq_session*>(nullptr), &copy})
+  owned_session_block copy(ses_make_block());
+  std::memcpy(ses_ident(copy.get()), ses_ident(session_), sizeof kSessionIdent);
+  for (dbq_session* handle : {static_cast<dbq_session*>(nullptr), copy.get()})
     EXPECT_THAT(every_query(handle, &err), ElementsAre(2, 2, 2, 2, 1));
   EXPECT_EQ(err, kUntouched);
 
@@ -154,11 +156,11 @@ TEST_F(QueryTest, ModesAcceptTheirKindsValuesAndStoreThem) {
     EXPECT_EQ(DBQ_MODE(session_, s.kind, s.mode), s.result);
   }
   // The last accepted value of every kind stays; refused ones change nothing.
-  EXPECT_EQ(session_->modes.syntax_option, 0);  // {0x10001, 0} is kind 1, value 0
-  EXPECT_THAT(session_->modes.kinds, ElementsAre(3, 65535, 1234, 7, 1, 1, 1));
-  EXPECT_EQ(session_->run.mode, 1u);
+  EXPECT_EQ(ses_modes().syntax_option, 0);  // {0x10001, 0} is kind 1, value 0
+  EXPECT_THAT(ses_modes().kinds, ElementsAre(3, 65535, 1234, 7, 1, 1, 1));
+  EXPECT_EQ(ses_run().mode, 1u);
   EXPECT_EQ(DBQ_MODE(session_, 1, 2), 0);
-  EXPECT_EQ(session_->modes.syntax_option, 2);
+  EXPECT_EQ(ses_modes().syntax_option, 2);
 }
 
 TEST_F(QueryTest, TheVersionNeedsNoSession) {

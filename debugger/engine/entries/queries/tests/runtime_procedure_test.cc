@@ -11,6 +11,9 @@
 
 #include "debugger/engine/tests/query_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/entries/session/trace_procedures.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -51,12 +54,12 @@ class RuntimeProcedureTest : public TargetOn<UnitQueryTest> {
     target_event event{};
     ASSERT_EQ(run_to(kTargetBreakpoint, &event).back(), kTargetBreakpoint);
     thread_ = event.thread;
-    ASSERT_NE(session_.debuggee.alt_debug_entry, 0u);
-    session_.run.flags |= 1;
+    ASSERT_NE(ses_debuggee().alt_debug_entry, 0u);
+    ses_run().flags |= 1;
   }
 
   int16_t pcob(const request_block& request, PRO* result, ERR** err) {
-    return DBQ_PCOB(&session_, err, request.pri(), thread_, result);
+    return DBQ_PCOB(session_, err, request.pri(), thread_, result);
   }
 
   // The stand-in's log lines, read once.
@@ -105,7 +108,7 @@ TEST_F(RuntimeProcedureTest, TheBufferInsideTheDebuggeeReusedOrReplacedAndResult
   ASSERT_NE(result.data, nullptr);
   EXPECT_EQ(std::string(static_cast<char*>(result.data), result.length), "first");
   EXPECT_EQ(result.return_value, 0u);
-  const uint64_t buffer = session_.debuggee.pcob_block;
+  const uint64_t buffer = ses_debuggee().pcob_block;
   ASSERT_NE(buffer, 0u);
   // The request ran on the buffer, then its result was given back there.
   std::vector<std::string> lines = log_lines();
@@ -122,16 +125,16 @@ TEST_F(RuntimeProcedureTest, TheBufferInsideTheDebuggeeReusedOrReplacedAndResult
   trace_on();
   result = PRO{};
   ASSERT_EQ(pcob(request_block("ECHO:other"), &result, &err), 0);
-  EXPECT_EQ(session_.debuggee.pcob_block, buffer);
+  EXPECT_EQ(ses_debuggee().pcob_block, buffer);
   EXPECT_EQ(calls(), (std::vector<std::string>{hex(buffer), hex(buffer)}));
   EXPECT_EQ(buffer_calls(), "");
   result = PRO{};
   ASSERT_EQ(pcob(request_block("ECHO:a longer request"), &result, &err), 0);
   EXPECT_EQ(std::string(static_cast<char*>(result.data), result.length), "a longer request");
   EXPECT_EQ(buffer_calls(), "free " + hex(buffer) + ", map 45");
-  EXPECT_EQ(session_.debuggee.pcob_size, sizeof(PRI) + 21);
-  EXPECT_EQ(calls().front(), hex(session_.debuggee.pcob_block));
-  session_.trace.library = nullptr;
+  EXPECT_EQ(ses_debuggee().pcob_size, sizeof(PRI) + 21);
+  EXPECT_EQ(calls().front(), hex(ses_debuggee().pcob_block));
+  ses_trace().library = nullptr;
 
   // No result: PRO's data as the caller set it, length 0.
   int sentinel = 0;
@@ -186,27 +189,27 @@ TEST_F(RuntimeProcedureTest, RequestsRefusedBeforeAnythingRunsThere) {
     SCOPED_TRACE(r.what);
     request_block request("ECHO:x");
     if (!r.own_length) std::memcpy(request.bytes.data(), &r.total, sizeof r.total);
-    session_.run.flags = r.run_flags;
+    ses_run().flags = r.run_flags;
     PRO result{};
     ERR* err = kUntouched;
-    EXPECT_EQ(DBQ_PCOB(&session_, &err, r.null_request ? nullptr : request.pri(), thread_,
+    EXPECT_EQ(DBQ_PCOB(session_, &err, r.null_request ? nullptr : request.pri(), thread_,
                        r.null_result ? nullptr : &result),
               1);
     EXPECT_THAT(message_numbers(err), ElementsAre(r.message));
     EXPECT_TRUE(calls().empty());
   }
-  EXPECT_EQ(session_.debuggee.pcob_block, 0u) << "nothing was mapped there";
-  session_.run.flags = 1;
+  EXPECT_EQ(ses_debuggee().pcob_block, 0u) << "nothing was mapped there";
+  ses_run().flags = 1;
   // Without the library's procedure.
-  const uint64_t entry = session_.debuggee.alt_debug_entry;
-  session_.debuggee.alt_debug_entry = 0;
+  const uint64_t entry = ses_debuggee().alt_debug_entry;
+  ses_debuggee().alt_debug_entry = 0;
   ERR* err = kUntouched;
   PRO result{};
   EXPECT_EQ(pcob(request_block("ECHO:x"), &result, &err), 1);
   EXPECT_THAT(message_numbers(err), ElementsAre(53270));
-  session_.debuggee.alt_debug_entry = entry;
+  ses_debuggee().alt_debug_entry = entry;
   // No thread given and none selected.
-  EXPECT_EQ(DBQ_PCOB(&session_, &err, request_block("ECHO:x").pri(), 0, &result), 1);
+  EXPECT_EQ(DBQ_PCOB(session_, &err, request_block("ECHO:x").pri(), 0, &result), 1);
   EXPECT_THAT(message_numbers(err), ElementsAre(53267));
   // No work memory for the request copy: -5.
   set_chunk_source([](size_t) -> void* { return nullptr; });

@@ -237,7 +237,7 @@ TEST_F(EntryUnitTest, EntriesAndClassesFoundInTheirModuleAndUnit) {
     SCOPED_TRACE(r.answer);
     ERR* err = kUntouched;
     uint16_t module = 0x7777, unit_id = 0x7777;
-    ASSERT_EQ(DBQ_STUI(&session_, &err, &r.name, r.thread, &module, &unit_id), r.result);
+    ASSERT_EQ(DBQ_STUI(session_, &err, &r.name, r.thread, &module, &unit_id), r.result);
     if (r.result == 0) {
       EXPECT_EQ(err, nullptr);
       EXPECT_EQ(std::to_string(module) + "/" + std::to_string(unit_id), r.answer);
@@ -254,14 +254,14 @@ TEST_F(EntryUnitTest, EntriesAndClassesFoundInTheirModuleAndUnit) {
   uint16_t module = 0, unit_id = 0;
   const program_name_record main_record{main, nullptr, 0x1000};
   EXPECT_EQ(DBQ_STUI(nullptr, &err, &main_record, 1, &module, &unit_id), 2);
-  EXPECT_EQ(DBQ_STUI(&session_, &err, &main_record, 1, nullptr, &unit_id), -1);
+  EXPECT_EQ(DBQ_STUI(session_, &err, &main_record, 1, nullptr, &unit_id), -1);
   EXPECT_EQ(err, kUntouched);
-  EXPECT_EQ(DBQ_STUI(&session_, &err, nullptr, 1, &module, &unit_id), 1);
+  EXPECT_EQ(DBQ_STUI(session_, &err, nullptr, 1, &module, &unit_id), 1);
   EXPECT_THAT(message_numbers(err), ElementsAre(53253));
   // The caller's allocator failing for the message's insert: -2.
   const program_name_record missing{none, nullptr, 0x1000};
   counted_allocator::reset(1);
-  EXPECT_EQ(DBQ_STUI(&session_, &err, &missing, 1, &module, &unit_id), -2);
+  EXPECT_EQ(DBQ_STUI(session_, &err, &missing, 1, &module, &unit_id), -2);
   counted_allocator::reset(0);
   expect_work_pools_empty();
 }
@@ -282,7 +282,7 @@ TEST_F(EntryUnitTest, TracedWithEnglishLabels) {
   const program_name_record name{main, nullptr, 0x1000};
   ERR* err = kUntouched;
   uint16_t module = 0, unit_id = 0;
-  ASSERT_EQ(DBQ_STUI(&session_, &err, &name, 7, &module, &unit_id), 0);
+  ASSERT_EQ(DBQ_STUI(session_, &err, &name, 7, &module, &unit_id), 0);
   call([] { ses_unload_trace_library(); });
   unsetenv("DBGOPTION_KINDS");
   EXPECT_THAT(from_line(library.lines(), "LogFile 1"),

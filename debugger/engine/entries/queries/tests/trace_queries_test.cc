@@ -8,10 +8,10 @@
 
 #include "debugger/engine/checks/data_traces/data_traces.h"
 #include "debugger/engine/entries/session/entry_frame.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
 #include "debugger/engine/tests/trace_call.h"
+#include "debugger/engine/checks/data_traces/trace_list.h"
 
 namespace debugengine::testing {
 namespace {
@@ -83,7 +83,7 @@ TEST_F(TraceQueryTest, StatesAndImagesOfTracesSet) {
   uint16_t check = 0;
   for (const char* condition : {"PASSNO > 1", "PASSNO > 2", "PASSNO > 3"}) check = dchk(condition);
   ASSERT_TRUE(check != one && check != all) << check;
-  for (const dtr_entry* e = session_->traces.entries; e != nullptr; e = e->next)
+  for (const dtr_entry* e = ses_traces().entries; e != nullptr; e = e->next)
     for (const dtr_record* r = e->records; e->id == all && r != nullptr; r = r->next)
       if (r->thread != worker_) main_ = r->thread;
   ASSERT_NE(main_, 0u);
@@ -103,7 +103,7 @@ TEST_F(TraceQueryTest, StatesAndImagesOfTracesSet) {
       {9, worker_, "1 { 53256 }"},
   };
   for (const row& r : rows) EXPECT_EQ(gdte(r.id, r.thread), r.answer) << r.id << " " << r.thread;
-  current_session() = session_;
+  ses_enter(session_);
   ASSERT_EQ(thr_set_hold(main_, 0), 1);
   EXPECT_EQ(gdte(one, main_), "49152 worker PASSES/1000 0");
   EXPECT_THAT(internal_errors(), ::testing::IsEmpty());
@@ -116,13 +116,13 @@ TEST_F(TraceQueryTest, StatesOfWaitingTraces) {
   main_ = selected();
   const uint16_t all = dtr({"IN(PASSES)", "THREAD(*)"});
   const uint16_t one = dtr({"IN(PASSES)"});
-  ASSERT_EQ(session_->traces.entries, nullptr) << "the traces wait for the library";
+  ASSERT_EQ(ses_traces().entries, nullptr) << "the traces wait for the library";
   EXPECT_EQ(gdte(all, 0), "3 main PASSES/1000 0");
   EXPECT_EQ(gdte(one, main_), "3 main PASSES/1000 0");
   EXPECT_EQ(gdte(all, 99), "3 99 PASSES/1000 0");
   EXPECT_EQ(gdte(one, 99), "16384 main PASSES/1000 0");
   EXPECT_EQ(gdte(5, 0), "1 { 53256 }");
-  current_session() = session_;
+  ses_enter(session_);
   ASSERT_EQ(thr_set_hold(main_, 0), 1);
   EXPECT_EQ(gdte(all, main_), "32768 main PASSES/1000 0");
   EXPECT_THAT(internal_errors(), ::testing::IsEmpty());

@@ -14,7 +14,7 @@
 #include "debugger/engine/entries/queries/query_frame.h"
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/entries/session/session_block.h"
+#include "debugger/engine/entries/session/session_blocks.h"
 #include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/debug_info/statements/statement_walks.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
@@ -86,22 +86,22 @@ TEST_F(UnitQueryTest, ResultCodesOfEveryEntry) {
   // No module with debug information yet: an empty list.
   ERR* none = kUntouched;
   LID* lid = nullptr;
-  ASSERT_EQ(DBQ_GLMI(&session_, &none, &lid), 0);
+  ASSERT_EQ(DBQ_GLMI(session_, &none, &lid), 0);
   ASSERT_NE(lid, nullptr);
   EXPECT_EQ(lid->count, 0);
   const uint16_t id = adopt_units({copying_unit()});
   ASSERT_NE(id, 0);
-  dbq_session forged{};
-  std::memcpy(forged.ident, kSessionIdent, sizeof kSessionIdent);
-  dbq_session freed = forged;
-  ses_add_live(&freed);
-  ses_remove_live(&freed);
-  dbq_session wrong_text = session_;
-  wrong_text.ident[30] = 'X';
+  owned_session_block forged(ses_make_block());
+  std::memcpy(ses_ident(forged.get()), kSessionIdent, sizeof kSessionIdent);
+  owned_session_block freed(ses_copy_block(forged.get()));
+  ses_add_live(freed.get());
+  ses_remove_live(freed.get());
+  owned_session_block wrong_text(ses_copy_block(session_));
+  ses_ident(wrong_text.get())[30] = 'X';
   for (const query_call& q : kQueries) {
     SCOPED_TRACE(q.name);
     // Null, forged and ended handles: 2, nothing written.
-    for (dbq_session* handle : {static_cast<dbq_session*>(nullptr), &forged, &freed, &wrong_text}) {
+    for (dbq_session* handle : {static_cast<dbq_session*>(nullptr), forged.get(), freed.get(), wrong_text.get()}) {
       ERR* err = kUntouched;
       EXPECT_EQ(q.run(handle, &err, id, 1, 0), 2);
       EXPECT_EQ(err, kUntouched);
@@ -115,26 +115,26 @@ TEST_F(UnitQueryTest, ResultCodesOfEveryEntry) {
       if (q.ids == 0 || (q.ids == 1 && u.message == 53249)) continue;
       if (u.unit == 0 && std::strcmp(q.name, "GBST") == 0) continue;  // unit 0 is every unit there
       ERR* err = kUntouched;
-      EXPECT_EQ(q.run(&session_, &err, u.module, u.unit, 0), 1);
+      EXPECT_EQ(q.run(session_, &err, u.module, u.unit, 0), 1);
       EXPECT_THAT(message_numbers(err), ElementsAre(u.message));
     }
     // Done without a message: ERR null.
     ERR* err = kUntouched;
-    EXPECT_EQ(q.run(&session_, &err, id, 1, 0), 0);
+    EXPECT_EQ(q.run(session_, &err, id, 1, 0), 0);
     EXPECT_EQ(err, nullptr);
     // A null ERR place: -1, nothing queued.
-    EXPECT_EQ(q.run(&session_, nullptr, id, 1, 0), -1);
+    EXPECT_EQ(q.run(session_, nullptr, id, 1, 0), -1);
     expect_work_pools_empty();
   }
   // A null result place: -1; DBQ_GREP clears its place even for a foreign handle.
   ERR* err = kUntouched;
-  EXPECT_EQ(DBQ_GSST(&session_, &err, id, 1, nullptr), -1);
+  EXPECT_EQ(DBQ_GSST(session_, &err, id, 1, nullptr), -1);
   char* name = nullptr;
-  EXPECT_EQ(DBQ_GFNM(&session_, &err, id, 1, 0, &name, nullptr, nullptr), -1);
-  EXPECT_EQ(DBQ_GCOP(&session_, &err, id, 1, nullptr, nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(DBQ_GFNM(session_, &err, id, 1, 0, &name, nullptr, nullptr), -1);
+  EXPECT_EQ(DBQ_GCOP(session_, &err, id, 1, nullptr, nullptr, nullptr, nullptr), -1);
   EXPECT_EQ(err, kUntouched);
   REP* rep = reinterpret_cast<REP*>(0x77);
-  EXPECT_EQ(DBQ_GREP(&forged, &err, id, 1, &rep), 2);
+  EXPECT_EQ(DBQ_GREP(forged.get(), &err, id, 1, &rep), 2);
   EXPECT_EQ(rep, nullptr);
 }
 
@@ -147,14 +147,14 @@ TEST_F(UnitQueryTest, TheCallersAllocatorFailingAtEachOfItsCalls) {
       // Count the calls a query makes (ERR's among them), then fail each one.
       counted_allocator::reset(0);
       ERR* err = kUntouched;
-      const int16_t normal = q.run(&session_, &err, id, unit_id, 1);
+      const int16_t normal = q.run(session_, &err, id, unit_id, 1);
       ASSERT_TRUE(normal == 0 || normal == 1) << normal;  // the class unit has no file 1
       const int needed = counted_allocator::calls;
       for (int n = 1; n <= needed; ++n) {
         SCOPED_TRACE(n);
         counted_allocator::reset(n);
         err = kUntouched;
-        EXPECT_EQ(q.run(&session_, &err, id, unit_id, 1), -2);
+        EXPECT_EQ(q.run(session_, &err, id, unit_id, 1), -2);
         EXPECT_EQ(err, kUntouched);
         expect_work_pools_empty();
       }
@@ -178,17 +178,17 @@ TEST_F(UnitQueryTest, WorkMemoryRunningOutAndDamagedInformation) {
   // The system without memory for the work copy of the compile time: -3.
   set_chunk_source([](size_t) -> void* { return nullptr; });
   ERR* err = kUntouched;
-  EXPECT_EQ(DBQ_GCOP(&session_, &err, id, 1, &language, &options, time, &kind), -3);
+  EXPECT_EQ(DBQ_GCOP(session_, &err, id, 1, &language, &options, time, &kind), -3);
   EXPECT_EQ(err, kUntouched);
   set_chunk_source(nullptr);
 
   // A compile time longer than its field: damaged (-1, 9999 with the code),
   // nothing copied; one of the field's length is copied whole.
   std::memset(time, '*', sizeof time);
-  EXPECT_EQ(DBQ_GCOP(&session_, &err, id, 2, &language, &options, time, &kind), -1);
+  EXPECT_EQ(DBQ_GCOP(session_, &err, id, 2, &language, &options, time, &kind), -1);
   EXPECT_THAT(aborts(), ElementsAre(19035));
   EXPECT_EQ(std::string(time, sizeof time), std::string(sizeof time, '*'));
-  ASSERT_EQ(DBQ_GCOP(&session_, &err, id, 3, &language, &options, time, &kind), 0);
+  ASSERT_EQ(DBQ_GCOP(session_, &err, id, 3, &language, &options, time, &kind), 0);
   EXPECT_EQ(std::string(time, sizeof time), std::string(kCompileTimeLength, '7') + "****");
 
   // A file table entry whose names run past its recorded length.
@@ -198,7 +198,7 @@ TEST_F(UnitQueryTest, WorkMemoryRunningOutAndDamagedInformation) {
   entry[10] = 0xF0;  // first name length 240 in an entry of 28 bytes
   char* names[2] = {};
   uint16_t format = 0;
-  EXPECT_EQ(DBQ_GFNM(&session_, &err, id, 1, 0, &names[0], &names[1], &format), -1);
+  EXPECT_EQ(DBQ_GFNM(session_, &err, id, 1, 0, &names[0], &names[1], &format), -1);
   EXPECT_THAT(aborts(), ElementsAre(19030));
   expect_work_pools_empty();
 }
@@ -212,7 +212,7 @@ TEST_F(UnitQueryTest, CompileOptionsRowByRow) {
   std::memset(time, ' ', sizeof time);
   ERR* err = kUntouched;
   // From the file as written: b0 = 0x80 (the record's byte 12), the rest 0.
-  ASSERT_EQ(DBQ_GCOP(&session_, &err, id, 1, &language, &options, time, &kind), 0);
+  ASSERT_EQ(DBQ_GCOP(session_, &err, id, 1, &language, &options, time, &kind), 0);
   EXPECT_EQ(err, nullptr);
   EXPECT_EQ(language, 3);
   EXPECT_EQ(options, 0xCA200000u);
@@ -254,13 +254,13 @@ TEST_F(UnitQueryTest, CompileOptionsRowByRow) {
     SCOPED_TRACE(::testing::Message() << std::hex << int(r.b0) << " " << int(r.b1) << " " << int(r.b2) << " "
                                       << int(r.b3) << " " << int(r.c0));
     info[12] = r.b0, info[13] = r.b1, info[14] = r.b2, info[15] = r.b3, info[56] = r.c0;
-    ASSERT_EQ(DBQ_GCOP(&session_, &err, id, 1, &language, &options, time, &kind), 0);
+    ASSERT_EQ(DBQ_GCOP(session_, &err, id, 1, &language, &options, time, &kind), 0);
     EXPECT_EQ(options, r.options);
     EXPECT_EQ(kind, r.source_kind);
   }
   // b1 bits 4-5 = 3 has no meaning: an internal error.
   info[13] = 0x32;
-  EXPECT_EQ(DBQ_GCOP(&session_, &err, id, 1, &language, &options, time, &kind), -1);
+  EXPECT_EQ(DBQ_GCOP(session_, &err, id, 1, &language, &options, time, &kind), -1);
   EXPECT_THAT(aborts(), ElementsAre(19034));
 }
 
@@ -285,7 +285,7 @@ TEST_F(UnitQueryTest, SourceFileNamesAndFormatBits) {
     char* names[2] = {reinterpret_cast<char*>(0x77), reinterpret_cast<char*>(0x77)};
     uint16_t format = 0x7777;
     ERR* err = kUntouched;
-    ASSERT_EQ(DBQ_GFNM(&session_, &err, id, 1, c.file, &names[0], &names[1], &format), c.result);
+    ASSERT_EQ(DBQ_GFNM(session_, &err, id, 1, c.file, &names[0], &names[1], &format), c.result);
     if (c.result == 1) {
       EXPECT_THAT(message_numbers(err), ElementsAre(53250));
       EXPECT_EQ(format, 0x7777);
@@ -303,7 +303,7 @@ TEST_F(UnitQueryTest, CopiedTextsWithTheirIncludeStatements) {
   ASSERT_NE(id, 0);
   ERR* err = kUntouched;
   CDS* cds = nullptr;
-  ASSERT_EQ(DBQ_GSST(&session_, &err, id, 1, &cds), 0);
+  ASSERT_EQ(DBQ_GSST(session_, &err, id, 1, &cds), 0);
   ASSERT_NE(cds, nullptr);
   ASSERT_EQ(cds->count, 2);  // the primary source and the repository records are not copied texts
   struct expected {
@@ -323,7 +323,7 @@ TEST_F(UnitQueryTest, CopiedTextsWithTheirIncludeStatements) {
     EXPECT_EQ(e.entry_value, want[i].value);
     EXPECT_EQ(e.reserved, 0u);
   }
-  ASSERT_EQ(DBQ_GSST(&session_, &err, id, 2, &cds), 0);
+  ASSERT_EQ(DBQ_GSST(session_, &err, id, 2, &cds), 0);
   ASSERT_NE(cds, nullptr);
   EXPECT_EQ(cds->count, 0);
 }
@@ -353,7 +353,7 @@ TEST_F(UnitQueryTest, ProgramStructureOfNestedProgramsAndOfAClass) {
   ASSERT_NE(id, 0);
   ERR* err = kUntouched;
   PST* pst = nullptr;
-  ASSERT_EQ(DBQ_GPST(&session_, &err, id, 1, &pst), 0);
+  ASSERT_EQ(DBQ_GPST(session_, &err, id, 1, &pst), 0);
   ASSERT_NE(pst, nullptr);
   EXPECT_THAT(rows_of(pst), ElementsAre(pst_row{1, 0, "MAIN", 1, 10, 22}, pst_row{2, 0, "NEST", 2, 20, 21}));
   // MAIN's first statement lies in the primary source, as its last.
@@ -367,7 +367,7 @@ TEST_F(UnitQueryTest, ProgramStructureOfNestedProgramsAndOfAClass) {
   EXPECT_EQ(main.end.number, 22u);
   EXPECT_EQ(main.end.unit_line, 9u);
 
-  ASSERT_EQ(DBQ_GPST(&session_, &err, id, 2, &pst), 0);
+  ASSERT_EQ(DBQ_GPST(session_, &err, id, 2, &pst), 0);
   ASSERT_NE(pst, nullptr);
   // The factory and object parts have no names; a part that begins with a
   // nested part has no first statement of its own.
@@ -381,11 +381,11 @@ TEST_F(UnitQueryTest, RepositoryEmptyAndFull) {
   ASSERT_NE(id, 0);
   ERR* err = kUntouched;
   REP* rep = reinterpret_cast<REP*>(0x77);
-  ASSERT_EQ(DBQ_GREP(&session_, &err, id, 2, &rep), 0);
+  ASSERT_EQ(DBQ_GREP(session_, &err, id, 2, &rep), 0);
   EXPECT_EQ(rep, nullptr);
   EXPECT_EQ(err, nullptr);
 
-  ASSERT_EQ(DBQ_GREP(&session_, &err, id, 1, &rep), 0);
+  ASSERT_EQ(DBQ_GREP(session_, &err, id, 1, &rep), 0);
   ASSERT_NE(rep, nullptr);
   ASSERT_EQ(rep->count, 2);
   const rep_entry& plain = rep->entries[0];
@@ -507,12 +507,12 @@ TEST_F(UnitQueryTest, BreakableStatementsOfOneUnitAndOfEveryUnit) {
   ASSERT_NE(id, 0);
   ERR* err = kUntouched;
   TID* tid = nullptr;
-  ASSERT_EQ(DBQ_GTUI(&session_, &err, id, &tid), 0);
+  ASSERT_EQ(DBQ_GTUI(session_, &err, id, &tid), 0);
   ASSERT_EQ(tid->count, 3);
   std::vector<std::vector<uint32_t>> single;
   for (uint16_t i = 0; i < 3; ++i) {
     STU* stu = nullptr;
-    ASSERT_EQ(DBQ_GBST(&session_, &err, id, tid->ids[i], &stu), 0);
+    ASSERT_EQ(DBQ_GBST(session_, &err, id, tid->ids[i], &stu), 0);
     ASSERT_NE(stu, nullptr);
     EXPECT_EQ(stu->next, nullptr);
     EXPECT_EQ(stu->module_id, id);
@@ -522,7 +522,7 @@ TEST_F(UnitQueryTest, BreakableStatementsOfOneUnitAndOfEveryUnit) {
   // The copying unit: every statement but the ends of the copied texts,
   // the nested program's named by their outermost program and themselves.
   STU* one = nullptr;
-  ASSERT_EQ(DBQ_GBST(&session_, &err, id, 1, &one), 0);
+  ASSERT_EQ(DBQ_GBST(session_, &err, id, 1, &one), 0);
   EXPECT_THAT(lines_of(one), ElementsAre(10, 11, 12, 13, 14, 16, 20, 21, 22));
   EXPECT_EQ(one->language, 3);
   bool nested_seen = false;
@@ -543,7 +543,7 @@ TEST_F(UnitQueryTest, BreakableStatementsOfOneUnitAndOfEveryUnit) {
 
   // Unit 0: one block per unit, linked in the module's unit order.
   STU* all = nullptr;
-  ASSERT_EQ(DBQ_GBST(&session_, &err, id, 0, &all), 0);
+  ASSERT_EQ(DBQ_GBST(session_, &err, id, 0, &all), 0);
   std::vector<uint16_t> units;
   std::vector<std::vector<uint32_t>> lines;
   for (const STU* at = all; at != nullptr; at = at->next) {
@@ -564,10 +564,10 @@ TEST_F(UnitQueryTest, TracedWithTheLibraryOnly) {
     call([] { ses_load_trace_library(); });
     ERR* err = kUntouched;
     REP* rep = nullptr;
-    ASSERT_EQ(DBQ_GREP(&session_, &err, id, 1, &rep), 0);
+    ASSERT_EQ(DBQ_GREP(session_, &err, id, 1, &rep), 0);
     char* names[2] = {};
     uint16_t format = 0;
-    ASSERT_EQ(DBQ_GFNM(&session_, &err, id, 1, 7, &names[0], &names[1], &format), 1);
+    ASSERT_EQ(DBQ_GFNM(session_, &err, id, 1, 7, &names[0], &names[1], &format), 1);
     call([] { ses_unload_trace_library(); });
     unsetenv("DBGOPTION_KINDS");
     if (!present) {
@@ -608,7 +608,7 @@ TEST_F(UnitQueryTest, MutatedFixturesGiveAResultCodeEveryTime) {
       for (uint16_t unit_id : {0, 1, 2})
         for (uint16_t file : {0, 1, 2, 9}) {
           ERR* err = nullptr;
-          const int16_t result = q.run(&session_, &err, record->id, unit_id, file);
+          const int16_t result = q.run(session_, &err, record->id, unit_id, file);
           EXPECT_TRUE(result == 0 || result == 1 || result == -1) << q.name << " " << result;
         }
     expect_work_pools_empty();

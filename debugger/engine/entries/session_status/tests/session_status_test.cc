@@ -11,6 +11,9 @@
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
 #include "debugger/engine/entries/thread_commands/thread_commands.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
+#include "debugger/engine/checks/data_traces/trace_list.h"
+#include "debugger/engine/points/run_control/flow_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -180,10 +183,10 @@ TEST_F(SessionStatusTest, AKeywordAloneReportsItsItemOnly) {
   const status_report thread = stat({"CURRENTTHREAD"});
   EXPECT_EQ(thread.thread, kThreadOne);
   EXPECT_EQ(thread.scope, "");
-  session_.flow.flags |= kCollecting;
-  session_.flow.keep = 250;
+  ses_flow().flags |= kCollecting;
+  ses_flow().keep = 250;
   EXPECT_EQ(stat({"FTRACE"}).flow_keep, 250);
-  session_.flow.flags = 0;
+  ses_flow().flags = 0;
   call([&] { ses_set_scope(nullptr); });
 }
 
@@ -259,8 +262,8 @@ TEST_F(SessionStatusTest, TheReportForEveryThread) {
   dtr_entry trace{nullptr, &traced, &kept, 3, 0};
   dchk_record fails{nullptr, kThreadTwo, 0, kCheckFails, 0};
   dchk_entry check{nullptr, &checked, &fails, 4};
-  session_.traces.entries = &trace;
-  session_.checks.entries = &check;
+  ses_traces().entries = &trace;
+  ses_checks().entries = &check;
   const status_report every = stat({"DTRACE", "DATACHK"}, true);
   EXPECT_THAT(every.messages, IsEmpty());
   EXPECT_THAT(every.traces, ElementsAre("3:1:1:8000", "3:0:2:0", "3:2:0:0", "7:3:1:0", "7:3:2:0", "7:3:0:0",
@@ -269,8 +272,8 @@ TEST_F(SessionStatusTest, TheReportForEveryThread) {
   // For one thread the kept report's flag stays on its line.
   EXPECT_THAT(stat({"DTRACE"}).traces, ElementsAre("3:1:1:8000", "7:3:1:0", "8:4000:2:0"));
   EXPECT_THAT(stat({"DTRACE", "THREAD(2)"}).traces, ElementsAre("3:0:2:0", "7:3:2:0", "8:3:2:0"));
-  session_.traces.entries = nullptr;
-  session_.checks.entries = nullptr;
+  ses_traces().entries = nullptr;
+  ses_checks().entries = nullptr;
   clear_traces();
   clear_checks();
 }

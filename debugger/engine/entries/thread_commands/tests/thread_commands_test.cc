@@ -7,13 +7,14 @@
 #include <cstring>
 
 #include "debugger/engine/checks/data_checks/data_checks.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/entries/session_status/session_status.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/tests/trace_library.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/checks/data_checks/check_list.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(ThreadCommandsTest, SelectingAThreadFillsItsRecordsAndKeepsTwoBytes) {
   ERR* err = nullptr;
   ASSERT_EQ(DBQ_CTH(session_, test_block("CTH", std::to_string(third)).block(), &err, &rpo, &tha, &ccd), 0)
       << ::testing::PrintToString(messages_of(err));
-  EXPECT_EQ(session_->run.threads->selected_thread, third);
+  EXPECT_EQ(ses_run().threads->selected_thread, third);
   EXPECT_EQ(rpo.thread, third);
   EXPECT_EQ(tha.unused[0], 0xAB);
   EXPECT_EQ(tha.unused[1], 0xAB);
@@ -94,7 +95,7 @@ TEST_F(ThreadCommandsTest, SelectingAThreadFillsItsRecordsAndKeepsTwoBytes) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->threads[0].rpo.thread, third);
   EXPECT_EQ(DBQ_CTH(session_, test_block("CTH", "99").block(), &err, &rpo, &tha, &ccd), 1);
-  EXPECT_EQ(session_->run.threads->selected_thread, third);
+  EXPECT_EQ(ses_run().threads->selected_thread, third);
 }
 
 // SUSPEND raises the count by one in the returned entry, RESUME takes it
@@ -149,7 +150,7 @@ TEST_F(ThreadCommandsTest, OnlyARealChangeOfEffectGivesTheThreadsChecks) {
   EXPECT_EQ(same.dce, nullptr);
 
   // A check watching the thread, made as DCHK keeps it.
-  current_session() = session_;
+  ses_enter(session_);
   auto* entry = static_cast<dchk_entry*>(std::calloc(1, sizeof(dchk_entry)));
   auto* record = static_cast<dchk_record*>(std::calloc(1, sizeof(dchk_record)));
   auto* operand = static_cast<parsed_cmd*>(std::calloc(1, sizeof(parsed_cmd)));
@@ -158,7 +159,7 @@ TEST_F(ThreadCommandsTest, OnlyARealChangeOfEffectGivesTheThreadsChecks) {
   entry->id = 7;
   entry->records = record;
   entry->operand = operand;
-  session_->checks.entries = entry;
+  ses_checks().entries = entry;
 
   const altered off = altt(thread, "NOEFFECT");
   ASSERT_EQ(off.result, 0) << ::testing::PrintToString(off.messages);
@@ -174,7 +175,7 @@ TEST_F(ThreadCommandsTest, OnlyARealChangeOfEffectGivesTheThreadsChecks) {
   EXPECT_EQ(on.list->threads[0].effect, 1);
   EXPECT_NE(on.dce, nullptr);
 
-  session_->checks.entries = nullptr;
+  ses_checks().entries = nullptr;
   std::free(record);
   std::free(operand);
   std::free(entry);

@@ -11,6 +11,7 @@
 #include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/evaluation/moves/move_contract.h"
 #include "debugger/engine/tests/item_storage_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(ItemAccessTest, TextAndDigitValuesCarryTheirCodeSetLengthAndPicture) {
   EXPECT_EQ(zoned.scale, 2);
   EXPECT_EQ(zoned.mantissa_digits, 0);
   EXPECT_EQ(zoned.code_set, 0);
-  session_.operand.ebcdic_switch = 1;
+  ses_operand().ebcdic_switch = 1;
   const auto external = fetch(desc(33, 8), ref(area_, "E", 0, 4, -1, 0x80)).as<value_digits>();
   EXPECT_EQ(external.kind, kValueExternalFloat);
   EXPECT_EQ(external.code_set, 1);

@@ -11,6 +11,8 @@
 #include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "runtime/core/debugger/debugger_requests.h"
 
 namespace debugengine::testing {
@@ -25,7 +27,7 @@ class ObjectItemsTest : public TargetTest {
   void SetUp() override {
     ASSERT_EQ(start(ENGINE_OBJECT_DEBUGGEE, ""), 0);
     for (int i = 0; i < 2; ++i) ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop_).back(), kTargetRuntimeNotice);
-    session_.run.flags |= 1;
+    ses_run().flags |= 1;
     register_request rdi{nullptr, kRegRdi, 0};
     call([&] { eng_get_registers(stop_.thread, &rdi); });
     record_ = rdi.value;
@@ -103,7 +105,7 @@ TEST_F(ObjectItemsTest, ReferencesComeWithTheirClassAndNullOnesAsGone) {
   EXPECT_EQ(null.status, 0);
   EXPECT_EQ(null.gone, 1u);
   // Without runtime requests now.
-  session_.run.flags = 0;
+  ses_run().flags = 0;
   ref_.address = at(offsetof(debuggee_objects, instance));
   EXPECT_EQ(fetch('X').number, 4393);
 }
@@ -124,18 +126,18 @@ TEST_F(ObjectItemsTest, ObjectItemsAreFollowedThroughTheRuntime) {
   scope_list scopes{};
   scopes.level_count = 1;
   scopes.entries[0].program = &program;
-  session_.operand.scopes = &scopes;
+  ses_operand().scopes = &scopes;
   ref_.name = svc_make_name(3, 0, "OBJ", 5);
   EXPECT_EQ(fetch('Z').class_name, "com.example.B");
   ref_.name = svc_make_name(5, 0, "OTHER", 5);
   EXPECT_EQ(fetch('Z').class_name, "OTHER");
-  session_.operand.scopes = nullptr;
+  ses_operand().scopes = nullptr;
   ref_.name = nullptr;
   // An object the runtime does not know: its detail 1 reads as a shortage.
   uint64_t stray_object[4] = {};
   ref_.object_handle = reinterpret_cast<uintptr_t>(stray_object) | (uint64_t{1} << 46);
   EXPECT_EQ(fetch('Z').status, 100);
-  session_.run.flags = 0;
+  ses_run().flags = 0;
   ref_.object_handle = reference_address(objects_.instance);
   EXPECT_EQ(fetch('Z').number, 4393);
 }
@@ -150,9 +152,9 @@ TEST_F(ObjectItemsTest, StoresSetTheCellWithOrWithoutTheDeclaredClass) {
   item_.class_name = svc_make_name(1, 0, "A", 5);
   EXPECT_EQ(store(reference_address(objects_.instance)), 0);
   EXPECT_EQ(read<debuggee_objects>(record_).cell.class_index, 1u) << "A is the second of B's list";
-  session_.run.flags = 0;
+  ses_run().flags = 0;
   EXPECT_EQ(store(reference_address(objects_.instance), 4393), 1);
-  session_.run.flags = 1;
+  ses_run().flags = 1;
   item_.object_ref_kind = 1 << 2;
   EXPECT_EQ(call([&] {
     value_object_ref value{};

@@ -6,6 +6,8 @@
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/iconv_reference.h"
 #include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/evaluation/conversions/code_table_buffers.h"
 
 namespace debugengine::testing {
 namespace {
@@ -148,10 +150,10 @@ TEST_F(ConversionsTest, ArgumentErrorsAreInternalErrors) {
 }
 
 TEST_F(ConversionsTest, WorkBuffersGrowBy480UntilTheResultFitsAndStayGrown) {
-  session_.start.switches = kSwitchCodeSetBuffers;
+  ses_start().switches = kSwitchCodeSetBuffers;
   cnv_init_work();
-  EXPECT_EQ(session_.code_tables.a_size, 480u);
-  EXPECT_EQ(session_.code_tables.b_size, 480u);
+  EXPECT_EQ(ses_code_tables().a_size, 480u);
+  EXPECT_EQ(ses_code_tables().b_size, 480u);
 
   bytes long_text;
   for (int i = 0; i < 400; ++i) long_text += "\x82\xA0";  // 800 bytes of UTF-16, 1200 of UTF-8
@@ -159,15 +161,15 @@ TEST_F(ConversionsTest, WorkBuffersGrowBy480UntilTheResultFitsAndStayGrown) {
   uint32_t length = 0;
   ASSERT_EQ(cnv_code_table(0, 4, kSystemCodePage, kUtf8, long_text.data(), 800, &result, &length), 0);
   EXPECT_EQ(length, 1200u);
-  EXPECT_EQ(session_.code_tables.a_size, 960u);
-  EXPECT_EQ(session_.code_tables.b_size, 1440u);
+  EXPECT_EQ(ses_code_tables().a_size, 960u);
+  EXPECT_EQ(ses_code_tables().b_size, 1440u);
   result = nullptr;
   ASSERT_EQ(cnv_code_table(0, 4, kSystemCodePage, kUtf8, "A", 1, &result, &length), 0);
-  EXPECT_EQ(session_.code_tables.b_size, 1440u);
+  EXPECT_EQ(ses_code_tables().b_size, 1440u);
 
   ses_free_block_list();  // the session end frees them
-  EXPECT_EQ(session_.code_tables.a, nullptr);
-  EXPECT_EQ(session_.code_tables.b_size, 0u);
+  EXPECT_EQ(ses_code_tables().a, nullptr);
+  EXPECT_EQ(ses_code_tables().b_size, 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "debugger/engine/program_model/attribute_records/attribute_records.h"
 #include "debugger/engine/tests/display_fixture.h"
+#include "debugger/engine/entries/session/trace_procedures.h"
 
 namespace debugengine::testing {
 namespace {
@@ -196,7 +197,7 @@ TEST_F(ItemDisplayTest, TheTraceShowsTheOutputsInTheirOrder) {
                                   "17 プログラム世代", "17 データ属性(DAT構造体)", "17 データ名情報(DNM構造体)",
                                   "17 宣言名情報(ONM構造体)", "17 データ領域", "17 復帰値",
                                   "19 エラー情報(ERR構造体)", "19 評価結果", "19 復帰値"));
-  session_.trace.library = nullptr;
+  ses_trace().library = nullptr;
 }
 
 // An object reference alone: the object word of its kind, and a one-entry

@@ -8,6 +8,7 @@
 #include "debugger/engine/operands/syntax/expression_nodes.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "runtime/core/debugger/debugger_requests.h"
 
 namespace debugengine::testing {
@@ -71,7 +72,7 @@ TEST_F(ObjectComparisonsTest, TheRuntimeTellsWhetherTwoReferencesNameTheSameObje
   EXPECT_EQ(compare(record_, instance_).first, 101);
   EXPECT_EQ(compare(instance_, record_).first, 102);
   // Without runtime requests now.
-  session_.run.flags = 0;
+  ses_run().flags = 0;
   EXPECT_EQ(compare(instance_, instance_).first, 110);
 }
 

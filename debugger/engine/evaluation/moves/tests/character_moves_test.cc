@@ -11,6 +11,7 @@
 #include "debugger/engine/evaluation/moves/item_moves.h"
 #include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 #include "testing/local_processes.h"
 
 namespace debugengine::testing {
@@ -79,7 +80,7 @@ TEST_F(MoveTest, CharacterMovesKeepTheFirstWarningAndWarnOnlyWithASlot) {
 }
 
 TEST_F(MoveTest, CharacterMovesInEbcdicFillWithEbcdicSpacesAndZeros) {
-  session_.operand.ebcdic_switch = 1;
+  ses_operand().ebcdic_switch = 1;
   EXPECT_EQ(call([&] {
               EXPECT_EQ(moved("A", 0, 0, kFillSpaces, 3, nullptr), "A\x40\x40");
               EXPECT_EQ(moved("A", 0, 1, kFillDigitZeros, 3, nullptr), "\xF0\xF0" "A");
@@ -230,7 +231,7 @@ TEST_F(MoveTest, BytesIntoTextItemsFollowTheTargetsKind) {
 }
 
 TEST_F(MoveTest, BytesIntoNationalItemsTurnTheirPairsForTheOtherByteOrder) {
-  session_.operand.ebcdic_switch = 1;
+  ses_operand().ebcdic_switch = 1;
   EXPECT_EQ(call([&] {
               item_desc* swapped = desc(kCatNational, 6, 133);
               swapped->flags_2 = 0x80;
@@ -253,7 +254,7 @@ TEST_F(MoveTest, BytesIntoNationalItemsTurnTheirPairsForTheOtherByteOrder) {
 
 TEST_F(MoveTest, BitsBecomeOneDigitPerBitFromTheHighOrderBit) {
   for (uint16_t ebcdic : {0, 1}) {
-    session_.operand.ebcdic_switch = ebcdic;
+    ses_operand().ebcdic_switch = ebcdic;
     EXPECT_EQ(call([&] {
                 operand_rec* target = operand(desc(kCatBitDigits, 10));
                 ASSERT_EQ(cnv_bits_to_digits(operand(desc(kCatBit, 8), nullptr, hex("\xA5\xFF")), target, nullptr), 0);
@@ -319,7 +320,7 @@ TEST_F(MoveTest, NumbersIntoTextAreTheirDigitsOrStoredBytesCutSilently) {
               EXPECT_EQ(data_of<value_text>(target), std::string("\x00\x00\x00\x00\x00\x00", 6));
             }),
             0);
-  session_.operand.ebcdic_switch = 1;
+  ses_operand().ebcdic_switch = 1;
   EXPECT_EQ(call([&] {
               operand_rec* target = operand(desc(kCatAlnum, 5));
               ASSERT_EQ(cnv_packed_to_chars(operand(desc(kCatPacked, 0), numeric(3), hex("\x90\x1C")), target, nullptr),

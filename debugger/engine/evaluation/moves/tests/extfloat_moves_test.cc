@@ -9,6 +9,7 @@
 #include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/evaluation/moves/move_dispatch.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 #include "testing/local_processes.h"
 
 namespace debugengine::testing {
@@ -141,7 +142,7 @@ TEST_F(ExtFloatMovesTest, TextsAreWrittenForTheTargetsPictureWithRounding) {
     return testing_support::command_output("python3 -c \"import sys; sys.stdout.buffer.write('" + ascii +
                                            "'.encode('cp037'))\"");
   };
-  session_.operand.ebcdic_switch = 1;
+  ses_operand().ebcdic_switch = 1;
   const moved ebcdic = run(cnv_packed_to_extfloat, operand(desc(kCatPacked, 2), numeric(3, 1, kSigned), hex("\x12\x5D")),
                            picture(2, 1, kEfPoint));
   EXPECT_EQ(ebcdic.bytes, cp037("-1.3E+01"));
@@ -149,7 +150,7 @@ TEST_F(ExtFloatMovesTest, TextsAreWrittenForTheTargetsPictureWithRounding) {
   EXPECT_EQ(comma.bytes, cp037("+1,23E+03"));
   const moved read = run(cnv_extfloat_to_bin4, text(cp037("-2.5E+01"), 2, 1, true), operand(desc('7', 4), numeric(4, 0, kSigned)));
   EXPECT_EQ(read.number, -25);
-  session_.operand.ebcdic_switch = 0;
+  ses_operand().ebcdic_switch = 0;
 }
 
 TEST_F(ExtFloatMovesTest, FloatsAreWrittenAsTextsOfThePicture) {

@@ -18,6 +18,7 @@
 #include "debugger/engine/evaluation/moves/move_classes.h"
 #include "debugger/engine/evaluation/moves/packed_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
 
@@ -137,7 +138,7 @@ TEST_F(FloatMovesTest, FloatsIntoPackedAndZoned) {
               EXPECT_EQ(data_of<value_bytes>(target), "\x99\x9D");
             }),
             0);
-  session_.operand.ebcdic_switch = 1;
+  ses_operand().ebcdic_switch = 1;
   EXPECT_EQ(call([&] {
               operand_rec* target = operand(desc(kCatZoned, 3), numeric(3, 0, kFloatSigned));
               msg_rec* slot = nullptr;

@@ -10,6 +10,7 @@
 #include "debugger/engine/evaluation/moves/text_moves.h"
 #include "debugger/engine/debug_info/names/scope_lists.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -121,12 +122,12 @@ TEST_F(MoveDispatchTest, FigurativeConstantsFillEachKindOfTarget) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     scopes.header[1] = r.quote_header;
-    session_.operand.scopes = &scopes;
+    ses_operand().scopes = &scopes;
     const moved m = move(operand(desc(kCatFigurative, 0), nullptr, figurative(r.code)), r.target);
     EXPECT_EQ(m.status, 0);
     EXPECT_EQ(m.bytes, r.bytes);
   }
-  session_.operand.scopes = nullptr;
+  ses_operand().scopes = nullptr;
   const moved zero = move(operand(desc(kCatFigurative, 0), nullptr, figurative(0)), operand(desc('7', 4), numeric(9)));
   EXPECT_EQ(zero.number, 0);
   EXPECT_EQ(zero.status, 0);

@@ -8,6 +8,7 @@
 #include "debugger/engine/evaluation/moves/packed_moves.h"
 #include "debugger/engine/debug_info/names/scope_lists.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(PackedMovesTest, TheKeepSignOptionOfTheScopeListKeepsTheSourcesSignHalfBy
   };
   for (const row& r : rows) {
     scopes.header[1] = r.header;
-    session_.operand.scopes = &scopes;
+    ses_operand().scopes = &scopes;
     EXPECT_EQ(call([&] {
                 msg_rec* slot = nullptr;
                 operand_rec* target = operand(desc(kCatPacked, 0), numeric(3, 0, kSigned));
@@ -83,7 +84,7 @@ TEST_F(PackedMovesTest, TheKeepSignOptionOfTheScopeListKeepsTheSourcesSignHalfBy
               }),
               0);
   }
-  session_.operand.scopes = nullptr;
+  ses_operand().scopes = nullptr;
 }
 
 TEST_F(PackedMovesTest, PicturesBeyondTheLimitsAreRefusedWith4623) {
@@ -133,7 +134,7 @@ TEST_F(PackedMovesTest, PackedIntoZonedTakesTheTargetsSignForm) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.zoned);
-    session_.operand.ebcdic_switch = r.ebcdic ? 1 : 0;
+    ses_operand().ebcdic_switch = r.ebcdic ? 1 : 0;
     EXPECT_EQ(call([&] {
                 operand_rec* target = operand(desc(kCatZoned, 0), numeric(r.to_digits, 0, r.to_flags));
                 ASSERT_EQ(cnv_packed_to_zoned(packed(r.source, 3, 0), target, nullptr), 0);

@@ -10,6 +10,7 @@
 #include "debugger/engine/evaluation/moves/packed_moves.h"
 #include "debugger/engine/evaluation/moves/zoned_moves.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -22,7 +23,7 @@ class ZonedMovesTest : public MoveTest {
   operand_rec* zoned(const std::string& text, uint16_t scale, uint8_t flags = kZonedSigned) {
     auto* made = value<value_digits>(kValueZoned, text);
     made->scale = scale;
-    made->code_set = static_cast<uint8_t>(session_.operand.ebcdic_switch != 0 ? 1 : 0);
+    made->code_set = static_cast<uint8_t>(ses_operand().ebcdic_switch != 0 ? 1 : 0);
     return operand(desc(kCatZoned, static_cast<uint32_t>(text.size())),
                    numeric(static_cast<uint8_t>(text.size()), static_cast<int8_t>(scale), flags), made);
   }
@@ -57,7 +58,7 @@ TEST_F(ZonedMovesTest, ZonedAlignsToAnotherPictureAndSignForm) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.source);
-    session_.operand.ebcdic_switch = r.ebcdic ? 1 : 0;
+    ses_operand().ebcdic_switch = r.ebcdic ? 1 : 0;
     EXPECT_EQ(call([&] {
                 msg_rec* slot = nullptr;
                 operand_rec* target = operand(desc(kCatZoned, 0), numeric(r.digits, r.to_scale, r.to_flags));

@@ -5,6 +5,7 @@
 #include "debugger/engine/tests/object_debuggee_fixture.h"
 #include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -62,7 +63,7 @@ class ObjectOperationsTest : public ObjectDebuggeeTest {
     ERR* err = nullptr;
     const int called = call([&] { out->result = run_operand_checks(inner_, &inner_frame_, code, {text}).result; }, &err);
     out->messages = messages_of(err);
-    if (called != 0) session_.operand.scopes = nullptr;  // the call's work memory went with it
+    if (called != 0) ses_operand().scopes = nullptr;  // the call's work memory went with it
     return called;
   }
 

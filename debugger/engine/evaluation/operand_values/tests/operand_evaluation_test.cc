@@ -12,6 +12,8 @@
 #include "debugger/engine/evaluation/moves/move_dispatch.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -172,7 +174,7 @@ TEST_F(OperandEvaluationTest, PartlyResolvedOperandsAreKeptWhenAskedFor) {
   const evaluated refused = evaluate("VARLEN0");
   EXPECT_EQ(refused.result, 1);
   EXPECT_EQ(refused.message, kLengthItemZero);
-  session_.operand.item_options = kOptionKeepPartial;
+  ses_operand().item_options = kOptionKeepPartial;
   const evaluated kept = evaluate("VARLEN0");
   EXPECT_EQ(kept.result, 0);
   EXPECT_EQ(kept.message, 0);
@@ -180,12 +182,12 @@ TEST_F(OperandEvaluationTest, PartlyResolvedOperandsAreKeptWhenAskedFor) {
   EXPECT_EQ(kept.length, 0u);
   // Other messages stay.
   EXPECT_EQ(evaluate("NOTDATA").message, kNotDataItem);
-  session_.operand.item_options = 0;
+  ses_operand().item_options = 0;
 }
 
 TEST_F(OperandEvaluationTest, UnderTheEbcdicCodeALiteralsLengthIsItsShiftedLength) {
-  session_.start.switches = 0x400;
-  session_.operand.ebcdic_switch = 1;
+  ses_start().switches = 0x400;
+  ses_operand().ebcdic_switch = 1;
   // A, a double-byte character between the shift marks, B.
   const evaluated mixed = evaluate("'A\x82\xA0" "B'", kOpLength);
   EXPECT_EQ(mixed.result, 0);
@@ -206,7 +208,7 @@ TEST_F(OperandEvaluationTest, ObjectDataIsEvaluatedInTheClassScopeListAndTheList
   auto object_data = [&](const char* right, bool resolved) {
     outcome o;
     in_scope([&] {
-      scope_list* before = session_.operand.scopes;
+      scope_list* before = ses_operand().scopes;
       expr_node* node = op_node(kOpObject, operand_tree(right));
       if (resolved) {
         auto* object = static_cast<value_object_ref*>(svc_alloc(sizeof(value_object_ref), kWorkPool, 1, 0));
@@ -220,7 +222,7 @@ TEST_F(OperandEvaluationTest, ObjectDataIsEvaluatedInTheClassScopeListAndTheList
       msg_rec* message = nullptr;
       o.result = cnv_evaluate_operand({node, nullptr, &operand, &message, &o.class_program, 0});
       o.message = message != nullptr ? message->number : 0;
-      o.same_list = session_.operand.scopes == before;
+      o.same_list = ses_operand().scopes == before;
     });
     return o;
   };

@@ -7,6 +7,7 @@
 
 #include "debugger/engine/operands/analysis/location_checks.h"
 #include "debugger/engine/tests/analysis_fixture.h"
+#include "debugger/engine/points/stops/current_stop.h"
 
 namespace debugengine::testing {
 namespace {
@@ -130,7 +131,7 @@ namespace debugengine::testing {
 namespace {
 
 TEST_F(LocationChecksTest, SkipTargetsAndNamedPositions) {
-  session_.stop.program = mainp_;
+  ses_stop().program = mainp_;
   struct row {
     std::string positional;
     int result;
@@ -188,7 +189,7 @@ TEST_F(LocationChecksTest, TheScopeOperandIsResolvedOrTakenFromTheStop) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.positional);
-    session_.stop.program = r.stopped;
+    ses_stop().program = r.stopped;
     int result = -1;
     prg_node* program = nullptr;
     std::string names;

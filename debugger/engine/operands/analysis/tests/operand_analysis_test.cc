@@ -13,6 +13,9 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/analysis_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -78,7 +81,7 @@ class OperandAnalysisTest : public AnalysisTest {
       EXPECT_EQ(message, nullptr);
       for (const parsed_cmd* r = resolved; r != nullptr; r = r->next) out.resolved.push_back(print(r));
       for (const parsed_cmd* r = deferred; r != nullptr; r = r->next) out.deferred.push_back(print(r));
-      out.scope_list_left = session_.operand.scopes != nullptr;
+      out.scope_list_left = ses_operand().scopes != nullptr;
       return status;
     }, &out.result);
     return out;
@@ -150,7 +153,7 @@ TEST_F(OperandAnalysisTest, TheSessionScopeQualifiesWhatHasNoIn) {
   EXPECT_EQ(out.result, 1);
   EXPECT_THAT(out.messages, ElementsAre(message{68, {}}));
   scope_.program = nest_;
-  session_.operand.implicit_scope = &scope_;
+  ses_operand().implicit_scope = &scope_;
   out = analyse(aBRK, "200");
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.resolved, ElementsAre("R IN MAINP.NEST=NEST L1"));
@@ -202,15 +205,15 @@ TEST_F(OperandAnalysisTest, TheRefusalsOfProgramQualifiers) {
   analysed out = analyse(aBRK, "ENTRY", {"PROC(CLS:FACTORY)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.resolved, ElementsAre("R PROC CLS:FACTORY=FACTORY L2"));
-  session_.stop.program = nest_;
+  ses_stop().program = nest_;
   out = analyse(aBRK, "ENTRY", {"PROC(&)"});
   EXPECT_THAT(out.resolved, ElementsAre("R PROC &=NEST L2"));
 }
 
 TEST_F(OperandAnalysisTest, TheThreadTheCommandActsOnMustBeFitForIt) {
   // Thread 2 selected: missing, in no effect, suspended, ended.
-  call([&] { thr_select(session_.run.threads, kThreadTwo); });
-  thr_entry& entry = thr_table_find(session_.run.threads, kThreadTwo)->entry;
+  call([&] { thr_select(ses_run().threads, kThreadTwo); });
+  thr_entry& entry = thr_table_find(ses_run().threads, kThreadTwo)->entry;
   struct row {
     uint16_t flags;
     uint32_t suspended;
@@ -236,7 +239,7 @@ TEST_F(OperandAnalysisTest, TheThreadTheCommandActsOnMustBeFitForIt) {
   entry.flags = kept;
   entry.state->suspend_count = 0;
   EXPECT_THAT(analyse(aALTT, "7", {"EFFECT"}).messages, ElementsAre(message{274, {"7"}}));
-  call([&] { thr_select(session_.run.threads, 9); });
+  call([&] { thr_select(ses_run().threads, 9); });
   EXPECT_THAT(analyse(aRUNT, "").messages, ElementsAre(message{5377, {"9"}}));
 }
 
@@ -323,9 +326,9 @@ TEST_F(OperandAnalysisTest, EveryParsedTextIsAnalysedOrRefusedWithItsMessage) {
     const std::string positional = positionals[pick(std::size(positionals))];
     std::vector<std::string> chosen;
     for (size_t k = pick(3); k > 0; --k) chosen.push_back(keywords[pick(std::size(keywords))]);
-    session_.operand.implicit_scope = pick(2) != 0 ? &scope_ : nullptr;
+    ses_operand().implicit_scope = pick(2) != 0 ? &scope_ : nullptr;
     // LINK and SKIP are qualified by the stop's program (the parser needs one).
-    session_.stop.program = pick(2) != 0 || code == aLINK || code == aSKIP ? nest_ : nullptr;
+    ses_stop().program = pick(2) != 0 || code == aLINK || code == aSKIP ? nest_ : nullptr;
     SCOPED_TRACE(std::to_string(code) + " " + positional + " " + ::testing::PrintToString(chosen));
     test_block block("CMD", positional, chosen);
     ERR* err = nullptr;
@@ -338,7 +341,7 @@ TEST_F(OperandAnalysisTest, EveryParsedTextIsAnalysedOrRefusedWithItsMessage) {
       parsed_cmd* deferred = nullptr;
       msg_rec* message = nullptr;
       status = opr_analyze(static_cast<parsed_cmd*>(parsed), &resolved, &deferred, &message);
-      scope_left = session_.operand.scopes != nullptr;
+      scope_left = ses_operand().scopes != nullptr;
     }, &err);
     ASSERT_EQ(called, 0) << ::testing::PrintToString(front_end::internal_errors());
     if (status == -1) continue;

@@ -12,6 +12,7 @@
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/query_units.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -167,12 +168,12 @@ TEST_F(DataRefsResolveTest, AClassNameIsResolvedInItsClassUnderTheClassScopeList
   resolved r;
   bool same_list = false;
   in_scope([&] {
-    const scope_list* before = session_.operand.scopes;
+    const scope_list* before = ses_operand().scopes;
     operand_rec operand{};
     msg_rec* message = nullptr;
     const uint16_t result = cnv_resolve_reference(operand_tree("CLS"), nullptr, &operand, &message, 1);
     r = report(result, operand, message);
-    same_list = session_.operand.scopes == before;
+    same_list = ses_operand().scopes == before;
   });
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.message, 0);
@@ -281,7 +282,7 @@ TEST_F(DataRefsResolveTest, MutatedRecordsGiveAMessageOrAnInternalError) {
     const int16_t answer = call([&] {
       msg_rec* message = nullptr;
       ASSERT_EQ(nam_build_scope_list(inner_, nullptr, 0, &message), 0);
-      session_.operand.scopes->entries[0].frame = &inner_frame_;
+      ses_operand().scopes->entries[0].frame = &inner_frame_;
       // The item changed and the ones that may link to it.
       for (size_t n = index; n < names.size() && n < index + 4; ++n) {
         const expr_node* node = operand_tree(names[n]);

@@ -15,6 +15,9 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/move_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -119,8 +122,8 @@ TEST_F(LiteralOperandsTest, LiteralDescriptorsFollowTheValueKindAndTheCodeSet) {
                        row{kValueBytes, 0, 2, 0, 29, 3, 4}, row{kValueBytes, 0, 0, 0x400, 29, 3, 0x83},
                        row{kValueZoned, 0, 0, 0, 31, 3, 1}, row{kValueBoolean, 0, 1, 0, 34, 3, 2}}) {
     SCOPED_TRACE(r.kind);
-    session_.modes.code_set = r.code_set;
-    session_.start.switches = r.switches;
+    ses_modes().code_set = r.code_set;
+    ses_start().switches = r.switches;
     call([&] {
       void* value = r.kind == kValueZoned || r.kind == kValueBoolean
                         ? static_cast<void*>(this->value<value_digits>(r.kind, "ABC"))
@@ -134,7 +137,7 @@ TEST_F(LiteralOperandsTest, LiteralDescriptorsFollowTheValueKindAndTheCodeSet) {
       EXPECT_EQ(desc->flags_1 & 0x02, 0x02);
     });
   }
-  session_.modes.code_set = 0;
+  ses_modes().code_set = 0;
   call([&] {
     value_figurative zero{kValueFigurative, 0, 0, 0};
     value_object_ref reference{};
@@ -149,7 +152,7 @@ TEST_F(LiteralOperandsTest, LiteralDescriptorsFollowTheValueKindAndTheCodeSet) {
     EXPECT_EQ(desc->code_class, 0xF0);
   });
   // A code-set word outside 0-2.
-  session_.modes.code_set = 3;
+  ses_modes().code_set = 3;
   EXPECT_EQ(call([&] {
               item_desc* desc = nullptr;
               opr_make_attribute(value<value_text>(kValueText, "A"), &desc);
@@ -194,7 +197,7 @@ TEST_F(LiteralOperandsTest, ALiteralNodeGetsItsOperandAndDescription) {
 TEST_F(LiteralOperandsTest, ANationalLiteralWithTheSubstituteMarkIsRefusedUnderTheCodeSwitch) {
   const std::string marked = std::string("\x81\xAC", 2) + "0041;";
   for (const auto& [switches, refused] : {std::pair{uint16_t{0x400}, uint16_t{1}}, std::pair{uint16_t{0}, uint16_t{0}}}) {
-    session_.start.switches = switches;
+    ses_start().switches = switches;
     const uint16_t result = refused;
     call([&] {
       auto* node = static_cast<expr_node*>(svc_alloc(sizeof(expr_node), kWorkPool, 1, 0));
@@ -249,7 +252,7 @@ TEST_F(LiteralOperandsTest, ConstantsBecomeTheirLiteralValues) {
 }
 
 TEST_F(LiteralOperandsTest, AFloatingPointConstantOfAnEbcdicProgramIsEbcdic) {
-  session_.operand.ebcdic_switch = 1;
+  ses_operand().ebcdic_switch = 1;
   const replaced floating = replace(constant_record(2, 0x00, 3, 2, 3, "\xF1\xF2\xC5"));
   EXPECT_EQ(floating.bytes, "\x4E\xF1\x4B\xF2\xF5\xC5\x4E\xF0\xF3");  // "+1.25E+03" in cp037
 }

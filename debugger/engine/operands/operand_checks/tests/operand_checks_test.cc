@@ -12,12 +12,14 @@
 #include "debugger/engine/operands/syntax/subcommand_parser.h"
 #include "debugger/engine/operands/syntax/value_records.h"
 #include "debugger/engine/services/memory_pools.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
 #include "debugger/engine/tests/operand_check_runs.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -85,19 +87,19 @@ class OperandChecksTest : public DataRefsTest {
     CCD every{};
     for (uint16_t c = kCmdBrk; c <= kCmdAltt; ++c)
       if (c != 25) every.codes[every.count++] = c;
-    session_.run.ccd = &every;
+    ses_run().ccd = &every;
     analysed out;
     test_block block("CMD", positional, keywords);
     ERR* err = nullptr;
     // One selected thread for the commands that act on one.
-    thr_table* target_threads = session_.run.threads;
+    thr_table* target_threads = ses_run().threads;
     EXPECT_EQ(call(
                   [&] {
-                    session_.run.threads = thr_table_create(3);
+                    ses_run().threads = thr_table_create(3);
                     thr_node* node = thr_new_node(3, 1, 101);
                     thr_classify(&node->entry);
-                    thr_insert(session_.run.threads, node);
-                    thr_select(session_.run.threads, 1);
+                    thr_insert(ses_run().threads, node);
+                    thr_select(ses_run().threads, 1);
                     void* parsed = nullptr;
                     ASSERT_EQ(opr_parse_subcommand(code, block.block(), 0, &parsed), 0);
                     parsed_cmd* resolved = nullptr;
@@ -105,13 +107,13 @@ class OperandChecksTest : public DataRefsTest {
                     msg_rec* message = nullptr;
                     out.result = opr_analyze(static_cast<parsed_cmd*>(parsed), &resolved, &deferred, &message);
                     if (resolved != nullptr) out.flags = resolved->analysis_flags;
-                    thr_table_free(session_.run.threads);
+                    thr_table_free(ses_run().threads);
                   },
                   &err),
               0)
         << ::testing::PrintToString(internal_errors());
-    session_.run.threads = target_threads;
-    session_.run.ccd = nullptr;
+    ses_run().threads = target_threads;
+    ses_run().ccd = nullptr;
     out.messages = messages_of(err);
     return out;
   }
@@ -189,8 +191,8 @@ TEST_F(OperandChecksTest, RefusalsOfTheResolutionAndTheChecksWithTheirInserts) {
 // has no receiving side.
 TEST_F(OperandChecksTest, TheReceivingSwitchIsOnWhileTheLeftSideOfAnAssignmentResolves) {
   static std::vector<uint8_t> seen;  // the switch at each internal error
-  session_.caller.message = [](uint16_t number, uintptr_t value) {
-    seen.push_back(current_session()->operand.receiving_operand);
+  ses_caller().message = [](uint16_t number, uintptr_t value) {
+    seen.push_back(ses_operand().receiving_operand);
     front_end::message(number, value);
   };
   struct row {
@@ -206,12 +208,12 @@ TEST_F(OperandChecksTest, TheReceivingSwitchIsOnWhileTheLeftSideOfAnAssignmentRe
     seen.clear();
     EXPECT_EQ(call([&] { run_operand_checks(inner_, &inner_frame_, r.code, {r.text}); }), -1);
     EXPECT_EQ(seen, std::vector<uint8_t>{r.during});
-    EXPECT_EQ(session_.operand.receiving_operand, 0) << "put back";
-    session_.operand.scopes = nullptr;  // the call's work memory went with it
+    EXPECT_EQ(ses_operand().receiving_operand, 0) << "put back";
+    ses_operand().scopes = nullptr;  // the call's work memory went with it
   }
-  session_.caller.message = front_end::message;
+  ses_caller().message = front_end::message;
   EXPECT_EQ(one(kCmdSet, "CNT0 = 5").result, 0);
-  EXPECT_EQ(session_.operand.receiving_operand, 0);
+  EXPECT_EQ(ses_operand().receiving_operand, 0);
 }
 
 // LINK goes on after the messages the reference resolution gives for an

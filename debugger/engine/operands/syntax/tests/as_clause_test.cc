@@ -4,6 +4,7 @@
 
 #include "debugger/engine/operands/syntax/as_clause.h"
 #include "debugger/engine/tests/parser_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {
@@ -29,7 +30,7 @@ TEST_F(AsClauseTest, OperandsSplitIntoTheirNameParts) {
     SCOPED_TRACE(c.operand);
     std::string parts;
     uint32_t levels = 99;
-    session_.modes.kinds[0] = 1;
+    ses_modes().kinds[0] = 1;
     test_block block("LIST", c.operand);
     const outcome out = parse(LIST, block.block(), [&](const parsed_cmd* cmd) {
       counted_text* record = nullptr;

@@ -16,6 +16,7 @@
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/expression_print.h"
 #include "debugger/engine/tests/parser_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {
@@ -234,11 +235,11 @@ TEST_F(ExpressionParserTest, NationalWordsInEveryCodeSet) {
   };
   for (const Case& c : cases)
     for (uint16_t check_marks : {0, 1}) {
-      session_.modes.code_set = c.code_set;
-      session_.modes.substitute_check = check_marks;
+      ses_modes().code_set = c.code_set;
+      ses_modes().substitute_check = check_marks;
       check({SET, c.text, {}, c.made});
     }
-  session_.modes.code_set = kShiftJis;
+  ses_modes().code_set = kShiftJis;
   check({SET, "A = N'\x82'", {}, "", {{48, {"\x82"}}}});
   check({LIST, "\x82\xA0\x82", {}, "", {{32, {"\x82\xA0\x82", "\x82"}}}});
 }

@@ -7,6 +7,7 @@
 
 #include "debugger/engine/tests/parser_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(KeywordOperandsTest, RerunTakesKeepOrCancelAndStatSelectsKinds) {
 }
 
 TEST_F(KeywordOperandsTest, ConditionTextsAreKeptAsTyped) {
-  session_.modes.kinds[0] = 1;
+  ses_modes().kinds[0] = 1;
   check({BRK, "100", {"COND(a = 'x')"}, "cond=a = 'x'"});
 }
 

@@ -16,6 +16,7 @@
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/iconv_reference.h"
 #include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {
@@ -160,13 +161,13 @@ TEST_F(LexicalTest, WordCharactersFollowTheCodeSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << int(c.byte) << " in code set " << c.code_set);
-    session_.modes.code_set = c.code_set;
+    ses_modes().code_set = c.code_set;
     call([&] {
       EXPECT_EQ(chr_is_word_char(c.byte), c.word);
       EXPECT_EQ(chr_is_word_letter(c.byte), c.letter);
     });
   }
-  session_.modes.code_set = 0;
+  ses_modes().code_set = 0;
   call([] {
     EXPECT_TRUE(chr_is_separator(' ') && chr_is_separator('=') && chr_is_separator(';'));
     EXPECT_FALSE(chr_is_separator('\t'));
@@ -181,7 +182,7 @@ TEST_F(LexicalTest, LeadTrailAndKatakanaBytesAgreeWithPythonsCodecs) {
   auto euc_full = python_classes("euc_jis_2004");
   ASSERT_FALSE(sjis["waits"].empty()) << "python3 did not answer";
   for (uint16_t set : {0, 1}) {
-    session_.modes.code_set = set;
+    ses_modes().code_set = set;
     std::set<int> lead, trail, kana;
     call([&] {
       for (int byte = 0; byte < 256; ++byte) {
@@ -208,7 +209,7 @@ TEST_F(LexicalTest, LeadTrailAndKatakanaBytesAgreeWithPythonsCodecs) {
   }
   // Any second byte after the EUC three-byte lead; no trail after a byte
   // that leads nothing.
-  session_.modes.code_set = 1;
+  ses_modes().code_set = 1;
   call([] {
     const uint8_t three[2] = {0x8F, 0x20};
     const uint8_t none[2] = {0x41, 0xA1};
@@ -230,16 +231,16 @@ TEST_F(LexicalTest, DoubleByteSpacesAndHyphensOfEachCodeSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.character);
-    session_.modes.code_set = c.code_set;
+    ses_modes().code_set = c.code_set;
     call([&] {
       EXPECT_EQ(chr_is_national_hyphen(data_of(c.character)), c.hyphen);
       EXPECT_EQ(chr_is_national_space(data_of(c.character)), c.space);
     });
   }
-  session_.modes.code_set = 2;
+  ses_modes().code_set = 2;
   EXPECT_EQ(call([] { chr_is_national_space(data_of("\x81\x40")); }), -1);
   EXPECT_EQ(call([] { chr_is_lead_byte(0x81); }), -1);
-  session_.modes.code_set = 3;
+  ses_modes().code_set = 3;
   EXPECT_EQ(call([] { chr_is_word_char('A'); }), -1);
   EXPECT_THAT(internal_errors(), ::testing::ElementsAre(12202, 12202, 12201));
 }
@@ -257,12 +258,12 @@ TEST_F(LexicalTest, ALeadByteAtTheEndOfATextIsOneInvalidByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    session_.modes.code_set = c.code_set;
+    ses_modes().code_set = c.code_set;
     uint32_t offset = 99;
     call([&] { EXPECT_EQ(chr_check_text(data_of(c.text), size_of(c.text), &offset), c.result); });
     EXPECT_EQ(offset, c.offset);
   }
-  session_.modes.code_set = 0;
+  ses_modes().code_set = 0;
   // chr_length: the ANSI code page (932 unless set otherwise), and a
   // substitute mark of 7 bytes while the session checks for them.
   const bytes mark = "\x81\xAC" "0041;";
@@ -271,7 +272,7 @@ TEST_F(LexicalTest, ALeadByteAtTheEndOfATextIsOneInvalidByte) {
     EXPECT_EQ(chr_length(data_of("\x82\xA0"), 2), 2u);
     EXPECT_EQ(chr_length(data_of("A"), 1), 1u);
     EXPECT_EQ(chr_length(data_of(mark), 7), 2u);
-    session_.modes.substitute_check = 1;
+    ses_modes().substitute_check = 1;
     EXPECT_EQ(chr_length(data_of(mark), 7), 7u);
     EXPECT_EQ(chr_length(data_of(mark), 6), 2u);
   });
@@ -289,7 +290,7 @@ TEST_F(LexicalTest, EucThreeByteCharactersArePackedIntoTwoBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    session_.modes.code_set = c.code_set;
+    ses_modes().code_set = c.code_set;
     call([&] {
       uint8_t* packed = nullptr;
       uint32_t length = 0;

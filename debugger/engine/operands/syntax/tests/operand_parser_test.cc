@@ -12,6 +12,9 @@
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/parser_fixture.h"
 #include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -36,7 +39,7 @@ TEST_F(OperandParserTest, TheBlockIsCheckedBeforeItsTokensAreRead) {
       {"an empty text", [](test_block& b) { b.block()->text = ""; }, DDTR, 2},
       {"an empty keyword token", [](test_block& b) { b.token(1).length = 0; }, DDTR, 4},
   };
-  session_.run.ccd = &few;
+  ses_run().ccd = &few;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test_block block("DDTR", "5", {"IN(P)"});
@@ -147,7 +150,7 @@ TEST_F(OperandParserTest, ThreadAndScopeOperandsParseThroughTheirTables) {
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(out.messages, c.messages);
   }
-  session_.modes.kinds[0] = 1;
+  ses_modes().kinds[0] = 1;
   parse(SCOP, test_block("SCOP", "outer.inner"), [](const parsed_cmd* cmd) {
     EXPECT_EQ(text_of(cmd->operand_text), "outer.inner") << "the operand text stays as typed";
     ASSERT_NE(cmd->scope_operand, nullptr);
@@ -173,7 +176,7 @@ TEST_F(OperandParserTest, SkipAndLinkAreQualifiedByTheProgramOfTheStop) {
     const char* second;
   } cases[] = {{&outer, SKIP, "OUTER", nullptr}, {&inner, LINK, "OUTER", "INNER"}};
   for (const Case& c : cases) {
-    session_.stop.program = c.program;
+    ses_stop().program = c.program;
     const outcome out = parse(c.code, test_block("S", "100"), [&](const parsed_cmd* cmd) {
       ASSERT_NE(cmd->in_qual, nullptr);
       EXPECT_EQ(cmd->in_qual->program, c.program);
@@ -186,7 +189,7 @@ TEST_F(OperandParserTest, SkipAndLinkAreQualifiedByTheProgramOfTheStop) {
     });
     EXPECT_EQ(out.result, 0);
   }
-  session_.stop.program = nullptr;
+  ses_stop().program = nullptr;
   EXPECT_EQ(parse(SKIP, test_block("SKIP", "100")).call_result, -1);
   EXPECT_THAT(internal_errors(), ::testing::ElementsAre(12004));
 }

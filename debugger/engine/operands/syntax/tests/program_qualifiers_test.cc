@@ -10,6 +10,7 @@
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
 #include "debugger/engine/tests/record_texts.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
 
 namespace debugengine::testing {
 namespace {
@@ -172,7 +173,7 @@ TEST_F(ProgramQualifiersTest, DoubleByteNamesFollowTheSessionsCodeSet) {
       {kShiftJis, {"N'\x82\xA0", {}, {4882, {"N'\x82\xA0", "'"}}}},
   };
   for (const Session& s : cases) {
-    session_.modes.code_set = s.code_set;
+    ses_modes().code_set = s.code_set;
     check(form::in, s.c);
   }
 }
@@ -183,7 +184,7 @@ TEST_F(ProgramQualifiersTest, NamesAreFoldedUnlessProgramNamesAreKept) {
     const char* name;
   } folds[] = {{0, "prog"}, {1, "PROG"}, {3, "prog"}};
   for (const Fold& f : folds) {
-    session_.modes.kinds[0] = f.case_mode;
+    ses_modes().kinds[0] = f.case_mode;
     check(form::in, {"prog", {{kQualName, f.name, std::nullopt, kIn}}});
   }
 }

@@ -15,6 +15,8 @@
 #include "debugger/engine/services/pool_inspection.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/operand_messages.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -59,7 +61,7 @@ class TokenScannerTest : public EngineTest {
       scan_token buffers[3] = {};
       scanner_state state{txt_make(0, static_cast<uint16_t>(text.size()), text.data()), 0,
                           {&buffers[0], &buffers[1], &buffers[2]}, 0, subcommand};
-      session_.operand.scanner = &state;
+      ses_operand().scanner = &state;
       // Every token takes at least one byte: the end comes within as many
       // tokens as the text has bytes.
       bool ended = false;
@@ -78,7 +80,7 @@ class TokenScannerTest : public EngineTest {
         if (token.value != nullptr) out += print_value(token.value);
       }
       if (!ended) out += " unended";
-      session_.operand.scanner = nullptr;
+      ses_operand().scanner = nullptr;
     }, &err);
     for (const message& m : messages_of(err)) {
       out += " " + std::to_string(m.number);
@@ -207,7 +209,7 @@ TEST_F(TokenScannerTest, NationalWordsAndLiteralsFollowTheCodeSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    session_.modes.code_set = c.code_set;
+    ses_modes().code_set = c.code_set;
     EXPECT_EQ(tokens(c.text), c.tokens);
   }
 }
@@ -218,7 +220,7 @@ TEST_F(TokenScannerTest, PushedBackTokensComeBackWithTheirOwnValues) {
     scan_token buffers[3] = {};
     scanner_state state{txt_make(0, static_cast<uint16_t>(text.size()), text.data()), 0,
                         {&buffers[0], &buffers[1], &buffers[2]}, 0, 17};
-    session_.operand.scanner = &state;
+    ses_operand().scanner = &state;
     scan_token first{}, second{}, again{};
     ASSERT_EQ(opr_next_token(&first), 0);
     ASSERT_EQ(opr_next_token(&second), 0);
@@ -233,13 +235,13 @@ TEST_F(TokenScannerTest, PushedBackTokensComeBackWithTheirOwnValues) {
     ASSERT_EQ(opr_next_token(&again), 0);
     EXPECT_TRUE(token_is_end(again));
     state.pushed = 3;
-    session_.operand.scanner = &state;
+    ses_operand().scanner = &state;
   });
   EXPECT_EQ(call([&] {
     scan_token token{};
     opr_next_token(&token);
   }), -1);
-  session_.operand.scanner = nullptr;
+  ses_operand().scanner = nullptr;
 }
 
 // Texts bent every way: random bytes, lead bytes at the end, open quotes,
@@ -264,8 +266,8 @@ TEST_F(TokenScannerTest, MutatedTextsEndOrAreRefusedWithAMessage) {
         default: break;
       }
     }
-    session_.modes.code_set = static_cast<uint16_t>(random() % 3);
-    session_.modes.substitute_check = static_cast<uint16_t>(random() % 2);
+    ses_modes().code_set = static_cast<uint16_t>(random() % 3);
+    ses_modes().substitute_check = static_cast<uint16_t>(random() % 2);
     const std::string got = tokens(text, static_cast<uint16_t>(1 + random() % 22));
     ASSERT_EQ(got.find("unended"), std::string::npos) << text;
     ASSERT_TRUE(got.find("refused") == std::string::npos || got.size() > got.find("refused") + 8) << text;

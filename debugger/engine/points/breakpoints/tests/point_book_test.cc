@@ -10,6 +10,8 @@
 
 #include "debugger/engine/debug_info/reader/debug_units.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
 
 namespace debugengine::testing {
 namespace {
@@ -17,12 +19,12 @@ namespace {
 class PointBookTest : public EngineTest {
  protected:
   std::vector<uint16_t> counters() const {
-    return {session_.points.breakpoints_set, session_.points.breakpoints_deferred, session_.points.count_points_set,
-            session_.points.count_points_deferred};
+    return {ses_points().breakpoints_set, ses_points().breakpoints_deferred, ses_points().count_points_set,
+            ses_points().count_points_deferred};
   }
   std::vector<uint16_t> ids() const {
     std::vector<uint16_t> found;
-    for (const subid_record* r = session_.points.subcommand_ids; r != nullptr; r = r->next) found.push_back(r->id);
+    for (const subid_record* r = ses_points().subcommand_ids; r != nullptr; r = r->next) found.push_back(r->id);
     return found;
   }
   static std::vector<uint16_t> listed(const CID* list) {
@@ -50,8 +52,8 @@ TEST_F(PointBookTest, AMaximumOfZeroCountsNothingAndNeverRefuses) {
 }
 
 TEST_F(PointBookTest, SetAndDeferredPointsCountAgainstOneMaximum) {
-  session_.start.max_breakpoints = 3;
-  session_.start.max_count_points = 2;
+  ses_start().max_breakpoints = 3;
+  ses_start().max_count_points = 2;
   ERR* err = nullptr;
   ASSERT_EQ(call(
                 [] {
@@ -94,7 +96,7 @@ TEST_F(PointBookTest, MisuseIsAnInternalError) {
     void (*work)();
     uintptr_t code;
   };
-  session_.start.max_breakpoints = 1;
+  ses_start().max_breakpoints = 1;
   for (const Case& c : {Case{[] { pnt_add_count(5, 0); }, 13601}, Case{[] { pnt_report_limit(7); }, 13601},
                         Case{[] { pnt_add_count(1, 2); }, 13602},
                         Case{[] {
@@ -108,7 +110,7 @@ TEST_F(PointBookTest, MisuseIsAnInternalError) {
                         Case{[] { subid_release(9); }, 13607}, Case{[] { subid_unlink(nullptr); }, 13608},
                         Case{[] { pnt_expand_program(nullptr); }, 13610}, Case{[] { ler_take(13); }, 13611}}) {
     front_end::messages.clear();
-    session_.points.breakpoints_set = session_.points.breakpoints_deferred = 0;
+    ses_points().breakpoints_set = ses_points().breakpoints_deferred = 0;
     EXPECT_EQ(call(c.work), -1);
     EXPECT_EQ(internal_errors(), std::vector<uintptr_t>{c.code});
   }
@@ -150,7 +152,7 @@ TEST_F(PointBookTest, TheRecordKeepsItsOwnCopiesOfTheOperand) {
   uint16_t id = 0;
   ASSERT_EQ(call([&] { id = pnt_make_record(0x12, kinds, condition, &operand, &level, 7); }), 0);
   ASSERT_EQ(id, 1);
-  const subid_record* record = session_.points.subcommand_ids;
+  const subid_record* record = ses_points().subcommand_ids;
   EXPECT_EQ(record->location_kind, 2);
   EXPECT_EQ(record->interval, 7u);
   EXPECT_EQ(record->state, 0);
@@ -183,7 +185,7 @@ TEST_F(PointBookTest, AShortageMakesNoRecord) {
   uint16_t id = 9;
   ASSERT_EQ(call([&] { id = pnt_make_record(1, nullptr, nullptr, &operand, nullptr, 0); }), 0);
   EXPECT_EQ(id, 0);
-  EXPECT_EQ(session_.points.subcommand_ids, nullptr);
+  EXPECT_EQ(ses_points().subcommand_ids, nullptr);
 }
 
 TEST_F(PointBookTest, WithEveryIdInUseNoneIsGivenTwice) {
@@ -194,7 +196,7 @@ TEST_F(PointBookTest, WithEveryIdInUseNoneIsGivenTwice) {
     held[i].state = kIdSetInProgram;
     held[i].next = i + 1 < held.size() ? &held[i + 1] : nullptr;
   }
-  session_.points.subcommand_ids = held.data();
+  ses_points().subcommand_ids = held.data();
   ERR* err = nullptr;
   bool full = false;
   uint16_t id = 9;
@@ -204,7 +206,7 @@ TEST_F(PointBookTest, WithEveryIdInUseNoneIsGivenTwice) {
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->entries[0].number, 4086);
   EXPECT_STREQ(err->entries[0].inserts[0], "65535");
-  session_.points.subcommand_ids = nullptr;
+  ses_points().subcommand_ids = nullptr;
 }
 
 TEST_F(PointBookTest, SetUsesMarkTheIdOnceAndTheLastOneUnmarksIt) {
@@ -226,9 +228,9 @@ TEST_F(PointBookTest, SetUsesMarkTheIdOnceAndTheLastOneUnmarksIt) {
               EXPECT_EQ(subid_find(2)->state, 0);
             }),
             0);
-  ASSERT_NE(session_.points.set_uses, nullptr);
-  EXPECT_EQ(session_.points.set_uses->id, 1);
-  EXPECT_EQ(session_.points.set_uses->next, nullptr);
+  ASSERT_NE(ses_points().set_uses, nullptr);
+  EXPECT_EQ(ses_points().set_uses->id, 1);
+  EXPECT_EQ(ses_points().set_uses->next, nullptr);
 }
 
 TEST_F(PointBookTest, AnIdWithADeferredOperandOutlivesItsLastBreakpoint) {
@@ -243,8 +245,8 @@ TEST_F(PointBookTest, AnIdWithADeferredOperandOutlivesItsLastBreakpoint) {
               subid_purge();
             }),
             0);
-  EXPECT_EQ(session_.points.subcommand_ids, nullptr);
-  EXPECT_EQ(session_.points.deferred_uses, nullptr);
+  EXPECT_EQ(ses_points().subcommand_ids, nullptr);
+  EXPECT_EQ(ses_points().deferred_uses, nullptr);
 }
 
 TEST_F(PointBookTest, APinnedDeferredUseIsNotReleasedByCounting) {
@@ -255,8 +257,8 @@ TEST_F(PointBookTest, APinnedDeferredUseIsNotReleasedByCounting) {
               subid_add(1, 0);
               subid_add(1, 1);  // an operand for every program pins the entry
               subid_release(1);
-              EXPECT_EQ(session_.points.deferred_uses->count, 0);
-              EXPECT_EQ(session_.points.deferred_uses->pinned, 1);
+              EXPECT_EQ(ses_points().deferred_uses->count, 0);
+              EXPECT_EQ(ses_points().deferred_uses->pinned, 1);
               subid_add(2, 1);
               subid_release(2);
               EXPECT_EQ(subid_find(2)->state, kIdDeferred);
@@ -265,7 +267,7 @@ TEST_F(PointBookTest, APinnedDeferredUseIsNotReleasedByCounting) {
               EXPECT_EQ(subid_find(2)->state, 0);
             }),
             0);
-  EXPECT_EQ(session_.points.deferred_uses, nullptr);
+  EXPECT_EQ(ses_points().deferred_uses, nullptr);
   ASSERT_EQ(call([] {
               subid_add(1, 1);
               subid_add(1, 0);

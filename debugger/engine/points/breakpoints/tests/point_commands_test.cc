@@ -7,6 +7,12 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/point_commands_fixture.h"
 #include "debugger/engine/tests/query_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
+#include "debugger/engine/points/deferred/deferred_state.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -99,21 +105,21 @@ TEST_F(PointCommandsTest, DeletingEveryPointOfAProgramReportsEachAndFreesTheId) 
   out = command(aDEL, "200:210", {"IN(MAINP)"});
   EXPECT_THAT(out.btu, ElementsAre("NEST 200 k1 v1", "NEST 210 k1 v1"));
   EXPECT_THAT(out.cid, ElementsAre(1));
-  EXPECT_EQ(session_.points.breakpoints_set, 0);
+  EXPECT_EQ(ses_points().breakpoints_set, 0);
 }
 
 TEST_F(PointCommandsTest, TheMaximumStopsTheCallAndKeepsWhatItSet) {
-  session_.start.max_breakpoints = 3;
+  ses_start().max_breakpoints = 3;
   point_outcome out = command(aBRK, "100:130", {"IN(MAINP)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.messages, ElementsAre(message{4086, {"3"}}));
   EXPECT_THAT(out.btu, ElementsAre("MAINP 100 k1 v1", "MAINP 110 k1 v1", "NEST 200 k1 v1"));
-  EXPECT_EQ(session_.points.breakpoints_set, 3);
-  session_.start.max_breakpoints = 0;
+  EXPECT_EQ(ses_points().breakpoints_set, 3);
+  ses_start().max_breakpoints = 0;
 }
 
 TEST_F(PointCommandsTest, AWaitingBreakpointCountsAgainstTheMaximum) {
-  session_.start.max_breakpoints = 3;
+  ses_start().max_breakpoints = 3;
   ASSERT_EQ(command(aBRK, "100", {"IN(MAINP)"}).result, 0);
   point_outcome later = command(aBRK, "100", {"IN(LATE)"});
   EXPECT_EQ(later.result, 0);
@@ -121,14 +127,14 @@ TEST_F(PointCommandsTest, AWaitingBreakpointCountsAgainstTheMaximum) {
   EXPECT_THAT(later.messages, ElementsAre(message{4090, {}}));
   EXPECT_THAT(later.btu, IsEmpty());
   EXPECT_THAT(later.cid, IsEmpty());
-  EXPECT_EQ(session_.points.breakpoints_deferred, 1);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 1);
   // Two set and one waiting: the range sets one more, then the maximum.
   point_outcome out = command(aBRK, "110:130", {"IN(MAINP)"});
   EXPECT_EQ(out.result, 0);
   EXPECT_THAT(out.messages, ElementsAre(message{4086, {"3"}}));
   EXPECT_THAT(out.btu, ElementsAre("MAINP 110 k1 v3"));
   call([&] { dfr_clear(kDeferredBreak); });
-  session_.start.max_breakpoints = 0;
+  ses_start().max_breakpoints = 0;
 }
 
 // Operands parked for LATE, applied in their order when its unit is read:
@@ -168,9 +174,9 @@ TEST_F(PointCommandsTest, ParkedOperandsApplyWhenTheirProgramIsRead) {
   ASSERT_EQ(count_errors->count, 1);
   EXPECT_EQ(count_errors->entries[0].id, 0);
   EXPECT_THAT(messages_of(count_errors->entries[0].err), ElementsAre(message{4037, {}}));
-  EXPECT_EQ(session_.deferred.lists[0], nullptr);
-  EXPECT_EQ(session_.deferred.lists[1], nullptr);
-  EXPECT_EQ(session_.services.messages, nullptr) << "nothing left for the running entry";
+  EXPECT_EQ(ses_deferred().lists[0], nullptr);
+  EXPECT_EQ(ses_deferred().lists[1], nullptr);
+  EXPECT_EQ(ses_services().messages, nullptr) << "nothing left for the running entry";
   call([&] {
     pnt_delete_all(kBreakpoints, prg_root(late_program));
     pnt_delete_all(kCountPoints, prg_root(late_program));
@@ -269,7 +275,7 @@ TEST_F(PointCommandsTest, AThreadsEndFreesItsCountersOnEveryPoint) {
   call([&] {
     pnt_count_hit(kThreadOne, mainp_, 0, 0, count);
     // The hooks the commands registered.
-    for (report_hook hook : session_.run.report_hooks)
+    for (report_hook hook : ses_run().report_hooks)
       if (hook != nullptr) hook(5, kThreadOne);
   });
   EXPECT_EQ(pnt_counter(breakpoint, kThreadOne), nullptr);
@@ -286,8 +292,8 @@ TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
 
   // Kept: the records stay, their counts start again.
   EVT rerun{};
-  session_.run.evt = &rerun;
-  session_.run.rerun_keep = 0;
+  ses_run().evt = &rerun;
+  ses_run().rerun_keep = 0;
   call([&] {
     brk_module_event(kUnitTargetEnded, prog_root_);
     brk_module_event(kTargetEndPassEnd, nullptr);
@@ -295,27 +301,27 @@ TEST_F(PointCommandsTest, ARerunKeepsThePointsOrCancelsThemWithTheirIds) {
   ASSERT_NE(first(kBreakpoints, mainp_), nullptr);
   EXPECT_EQ(first(kBreakpoints, mainp_)->counters, nullptr);
   EXPECT_EQ(rerun.invalid_ids, nullptr);
-  EXPECT_NE(session_.deferred.lists[0], nullptr) << "the waiting one is kept";
+  EXPECT_NE(ses_deferred().lists[0], nullptr) << "the waiting one is kept";
 
   // BREAK(CANCEL): gone, and the lost ID told in the stop record.
-  session_.run.rerun_keep = 0x01;
+  ses_run().rerun_keep = 0x01;
   call([&] {
     brk_module_event(kUnitTargetEnded, prog_root_);
     cnt_module_event(kUnitTargetEnded, prog_root_);
     brk_module_event(kTargetEndPassEnd, nullptr);
   });
-  session_.run.evt = nullptr;
-  session_.run.rerun_keep = 0;
+  ses_run().evt = nullptr;
+  ses_run().rerun_keep = 0;
   EXPECT_EQ(first(kBreakpoints, mainp_), nullptr);
   EXPECT_NE(first(kCountPoints, mainp_), nullptr);  // count points were not cancelled
   // The waiting breakpoint goes too.
-  EXPECT_EQ(session_.deferred.lists[0], nullptr);
+  EXPECT_EQ(ses_deferred().lists[0], nullptr);
   auto* cid = static_cast<CID*>(rerun.invalid_ids);
   ASSERT_NE(cid, nullptr);
   ASSERT_EQ(cid->count, 2);
   EXPECT_EQ(cid->ids[0], 1);
   EXPECT_EQ(cid->ids[1], 2);
-  EXPECT_EQ(session_.points.breakpoints_set, 0);
+  EXPECT_EQ(ses_points().breakpoints_set, 0);
 }
 
 TEST_F(PointCommandsTest, ALocationNameThatCannotBeCopiedIsAMemoryShortage) {
@@ -378,18 +384,18 @@ TEST_F(PointCommandsTest, TheEntriesClearTheirOutputsBeforeTheHandleIsChecked) {
   BTU* btu = reinterpret_cast<BTU*>(8);
   ERR* err = nullptr;
   const subcmd_block block{"BRK", kBlockForm, 1, {{0, 0}}};
-  EXPECT_EQ(DBQ_BRK(&session_, &block, &err, &id, &cid, &btu), 2);  // not a live session
+  EXPECT_EQ(DBQ_BRK(session_, &block, &err, &id, &cid, &btu), 2);  // not a live session
   EXPECT_EQ(id, 0);
   EXPECT_EQ(cid, nullptr);
   EXPECT_EQ(btu, nullptr);
   cid = reinterpret_cast<CID*>(8);
   btu = reinterpret_cast<BTU*>(8);
-  EXPECT_EQ(DBQ_DEL(&session_, &block, &err, &cid, &btu), 2);
+  EXPECT_EQ(DBQ_DEL(session_, &block, &err, &cid, &btu), 2);
   EXPECT_EQ(cid, nullptr);
   EXPECT_EQ(btu, nullptr);
   for (auto entry : {DBQ_CNT, DBQ_DCNT}) {
     btu = reinterpret_cast<BTU*>(8);
-    EXPECT_EQ(entry(&session_, &block, &err, &btu), 2);
+    EXPECT_EQ(entry(session_, &block, &err, &btu), 2);
     EXPECT_EQ(btu, nullptr);
   }
 }
@@ -401,7 +407,7 @@ TEST_F(PointCommandsTest, TheEntriesClearTheirOutputsBeforeTheHandleIsChecked) {
 class PointListTest : public LiveFrontEnd<PointCommandsTest> {
  protected:
   uint16_t module_id() const {
-    for (const load_module* m = session_.modules.first; m != nullptr; m = m->next)
+    for (const load_module* m = ses_modules().first; m != nullptr; m = m->next)
       if (m->first_unit == prog_root_) return m->id;
     return 0;
   }
@@ -410,7 +416,7 @@ class PointListTest : public LiveFrontEnd<PointCommandsTest> {
     ERR* err = kUntouched;
     BTU* breakpoints = reinterpret_cast<BTU*>(8);
     BTU* counts = reinterpret_cast<BTU*>(8);
-    const int16_t result = DBQ_GPNT(&session_, &err, module, unit, thread, kind, &breakpoints, &counts);
+    const int16_t result = DBQ_GPNT(session_, &err, module, unit, thread, kind, &breakpoints, &counts);
     if (result != 0)
       return {std::to_string(result), err == kUntouched ? "" : ::testing::PrintToString(messages_of(err))};
     EXPECT_EQ(err, nullptr);
@@ -444,7 +450,7 @@ TEST_F(PointListTest, BreakpointsAndCountPointsOfAUnit) {
   EXPECT_EQ(listed(999, unit, 0, 0xC000), lists("1", "{ 53248 }"));
   ERR* err = nullptr;
   BTU* btu = nullptr;
-  EXPECT_EQ(DBQ_GPNT(&session_, &err, module, unit, 0, 0xC000, &btu, nullptr), -1);
+  EXPECT_EQ(DBQ_GPNT(session_, &err, module, unit, 0, 0xC000, &btu, nullptr), -1);
   counted_allocator::reset(1);
   EXPECT_EQ(listed(module, unit, 0, 0x8000).first, "-2");
   counted_allocator::reset(0);

@@ -10,8 +10,9 @@
 #include "debugger/engine/points/breakpoints/point_records.h"
 #include "debugger/engine/debugengine.h"
 #include "debugger/engine/points/run_control/call_path.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
 
 namespace debugengine::testing {
 namespace {
@@ -121,7 +122,8 @@ TEST_F(PointTrapsTest, DeletingTheBreakpointRestoresTheCode) {
 // The counts of the threads on the count point at statement 20.
 std::vector<uint32_t> counts_at_20(dbq_session* session) {
   std::vector<uint32_t> counts;
-  for (const load_module* module = session->modules.first; module != nullptr; module = module->next) {
+  ses_enter(session);
+  for (const load_module* module = ses_modules().first; module != nullptr; module = module->next) {
     auto* root = static_cast<prg_node*>(module->first_unit);
     if (root == nullptr) continue;
     prg_node* passes = prg_walk_next(root, nullptr);
@@ -150,7 +152,7 @@ TEST_F(PointTrapsTest, PointsSetBeforeTheLibraryLoadsStopAndCountByThePassesLogg
   const point_answer counting = count("CNT", "20", {"IN(PASSES)"});
   EXPECT_EQ(counting.result, 0);
   EXPECT_THAT(counting.messages, ElementsAre(message{4057, {}}));
-  EXPECT_EQ(session_->points.breakpoints_deferred, 0) << "no maximum: nothing counted";
+  EXPECT_EQ(ses_points().breakpoints_deferred, 0) << "no maximum: nothing counted";
 
   // The library's load is the first stop.
   const reported_stop loaded = run();

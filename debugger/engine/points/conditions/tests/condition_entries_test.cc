@@ -8,6 +8,8 @@
 
 #include "debugger/engine/program_model/frames/frames.h"
 #include "debugger/engine/tests/display_fixture.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "testing/local_processes.h"
 #include "testing/temp_dir.h"
 
@@ -117,7 +119,7 @@ TEST_F(ConditionEntriesTest, TheSelectedThreadsDataDecide) {
   call([&] {
     thr_node* other = thr_new_node(3, 2, started_.process_id);
     thr_classify(&other->entry);
-    thr_insert(session_.run.threads, other);
+    thr_insert(ses_run().threads, other);
     frm_frame* frame = frm_new_program(inner_, 1, 1);
     ASSERT_NE(frame, nullptr);
     frame->frame_address = frame_pointer_;
@@ -126,7 +128,7 @@ TEST_F(ConditionEntriesTest, TheSelectedThreadsDataDecide) {
   const tested framed = test_if("FRAMED > 1000");  // it holds 0x44332211
   EXPECT_EQ(framed.result, 0) << ::testing::PrintToString(framed.messages);
   EXPECT_EQ(framed.truth, 1);
-  call([&] { thr_select(session_.run.threads, 2); });
+  call([&] { thr_select(ses_run().threads, 2); });
   const tested elsewhere = test_if("FRAMED > 1000");
   EXPECT_EQ(elsewhere.result, 1);
   EXPECT_EQ(elsewhere.truth, 7);
@@ -183,8 +185,8 @@ TEST_F(ConditionEntriesTest, ABadSubscriptIsRefusedWithItsPosition) {
     uint16_t truth = 7;
     void* dte = nullptr;
     DCS* dce = nullptr;
-    const int16_t result = r.command == "IF" ? DBQ_IF(&session_, block.block(), &err, &truth)
-                                             : DBQ_SET(&session_, block.block(), &err, &dte, &dce);
+    const int16_t result = r.command == "IF" ? DBQ_IF(session_, block.block(), &err, &truth)
+                                             : DBQ_SET(session_, block.block(), &err, &dte, &dce);
     EXPECT_EQ(result, 1) << ::testing::PrintToString(internal_errors());
     EXPECT_THAT(messages_of(err), ElementsAre(r.refusal));
     EXPECT_EQ(truth, 7);
@@ -230,8 +232,8 @@ TEST_F(EbcdicProgramTest, ANegativeLiteralKeepsItsSign) {
   };
   for (const bool code_switch : {true, false}) {
     SCOPED_TRACE(code_switch ? "code switch on" : "code switch off");
-    session_.start.switches =
-        static_cast<uint16_t>(code_switch ? session_.start.switches | 0x0400 : session_.start.switches & ~0x0400);
+    ses_start().switches =
+        static_cast<uint16_t>(code_switch ? ses_start().switches | 0x0400 : ses_start().switches & ~0x0400);
     hold_minus_123();
     for (const row& r : rows) {
       SCOPED_TRACE(r.condition);
@@ -257,7 +259,7 @@ TEST_F(EbcdicProgramTest, ANegativeLiteralKeepsItsSign) {
       ERR* err = nullptr;
       void* dte = nullptr;
       DCS* dce = nullptr;
-      EXPECT_EQ(DBQ_SET(&session_, block.block(), &err, &dte, &dce), 0) << ::testing::PrintToString(messages_of(err));
+      EXPECT_EQ(DBQ_SET(session_, block.block(), &err, &dte, &dce), 0) << ::testing::PrintToString(messages_of(err));
       EXPECT_EQ(memory(st.offset, static_cast<uint32_t>(st.bytes.size())), st.bytes);
     }
   }

@@ -21,6 +21,10 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/analysis_fixture.h"
 #include "debugger/engine/tests/unit_builders.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
+#include "debugger/engine/points/deferred/deferred_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -34,13 +38,13 @@ constexpr uint8_t kEntryStatement = 0x10;
 class DeferredClassLoadsTest : public AnalysisTest {
  protected:
   DeferredClassLoadsTest() {
-    session_.start.max_breakpoints = 10;  // waiting points are counted against a maximum
+    ses_start().max_breakpoints = 10;  // waiting points are counted against a maximum
     start_threads();
     call([] { dbi_set_hook(11, brk_module_event); });
   }
   ~DeferredClassLoadsTest() override {
     call([&] {
-      for (load_module* m = session_.modules.first; m != nullptr; m = m->next)
+      for (load_module* m = ses_modules().first; m != nullptr; m = m->next)
         for (auto* root = static_cast<prg_node*>(m->first_unit); root != nullptr; root = root->next)
           pnt_delete_all(kBreakpoints, root);
       dfr_clear(kDeferredBreak);
@@ -141,7 +145,7 @@ class DeferredClassLoadsTest : public AnalysisTest {
   // Each method loaded, with its breakpoints as "kind:id", entry first.
   std::vector<std::string> method_points() {
     std::vector<std::string> out;
-    for (load_module* m = session_.modules.first; m != nullptr; m = m->next) {
+    for (load_module* m = ses_modules().first; m != nullptr; m = m->next) {
       for (auto* root = static_cast<prg_node*>(m->first_unit); root != nullptr; root = root->next) {
         for (prg_node* n = prg_walk_next(root, nullptr); n != nullptr; n = prg_walk_next(root, n)) {
           if (n->prg_kind != kMethod) continue;
@@ -156,7 +160,7 @@ class DeferredClassLoadsTest : public AnalysisTest {
     return out;
   }
   bool class_item_waits() const {
-    for (const dfr_item* item = session_.deferred.lists[0]; item != nullptr; item = item->next)
+    for (const dfr_item* item = ses_deferred().lists[0]; item != nullptr; item = item->next)
       if ((item->flags & kItemClass) != 0 && item->second == nullptr) return true;
     return false;
   }
@@ -186,16 +190,16 @@ TEST_P(ClassArrivalTest, EveryMethodGetsTheBreakpointWhicheverWayTheUnitsArrive)
   uint16_t id = 0;
   EXPECT_THAT(brk("ENTRY", {"PROC(CLS:*)"}, &id), ElementsAre(message{4090, {}}));
   EXPECT_EQ(id, 1);
-  EXPECT_EQ(session_.points.breakpoints_deferred, 1);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 1);
   for (size_t load = 0; load < a.loads.size(); ++load) {
     ASSERT_NO_FATAL_FAILURE(load_pass(a.loads[load]));
     EXPECT_EQ(class_item_waits(), a.class_waits_after[load]) << "after load " << load;
-    EXPECT_EQ(session_.points.breakpoints_deferred, 0) << "handed out, no longer counted";
+    EXPECT_EQ(ses_points().breakpoints_deferred, 0) << "handed out, no longer counted";
     EXPECT_THAT(load_errors(), IsEmpty());
   }
   EXPECT_THAT(method_points(), ElementsAre("FNEW 2:1", "M1 2:1", "M2 2:1", "M3 2:1"));
-  EXPECT_EQ(session_.deferred.lists[0], nullptr);
-  EXPECT_EQ(session_.points.deferred_uses, nullptr) << "the waiting use of ID 1 released";
+  EXPECT_EQ(ses_deferred().lists[0], nullptr);
+  EXPECT_EQ(ses_points().deferred_uses, nullptr) << "the waiting use of ID 1 released";
   EXPECT_NE(subid_find(1), nullptr) << "the points keep ID 1";
 }
 
@@ -216,13 +220,13 @@ TEST_F(DeferredClassLoadsTest, AMethodWithAnItemOfItsOwnIsServedFromIt) {
   uint16_t id = 0;
   EXPECT_THAT(brk("502", {"IN(CLS:M1)"}, &id), ElementsAre(message{4090, {}}));
   EXPECT_EQ(id, 2);
-  EXPECT_EQ(session_.points.breakpoints_deferred, 3);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 3);
   ASSERT_NO_FATAL_FAILURE(load_pass({"CLS"}));
   EXPECT_THAT(method_points(), ElementsAre("FNEW 2:1", "M1 2:3 1:2", "M3 2:1"));
   EXPECT_TRUE(class_item_waits());
   ASSERT_NO_FATAL_FAILURE(load_pass({"CLSM2"}));
   EXPECT_THAT(method_points(), ElementsAre("FNEW 2:1", "M1 2:3 1:2", "M2 2:1", "M3 2:1"));
-  EXPECT_EQ(session_.deferred.lists[0], nullptr);
+  EXPECT_EQ(ses_deferred().lists[0], nullptr);
   EXPECT_THAT(load_errors(), IsEmpty());
 }
 
@@ -233,7 +237,7 @@ TEST_F(DeferredClassLoadsTest, AnOperandForEveryProgramReachesTheMethodsOfAClass
   ASSERT_NO_FATAL_FAILURE(load_pass({"CLS"}));
   EXPECT_THAT(method_points(), ElementsAre("FNEW 2:1", "M1 2:1", "M3 2:1"));
   EXPECT_THAT(load_errors(), IsEmpty());
-  EXPECT_NE(session_.deferred.unqualified[0], nullptr) << "still waiting for programs loaded later";
+  EXPECT_NE(ses_deferred().unqualified[0], nullptr) << "still waiting for programs loaded later";
 }
 
 }  // namespace

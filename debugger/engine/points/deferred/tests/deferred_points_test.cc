@@ -12,6 +12,10 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
+#include "debugger/engine/points/deferred/deferred_state.h"
+#include "debugger/engine/services/service_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -20,7 +24,7 @@ constexpr uint8_t kStatements = 1, kAll = 9;
 
 class DeferredPointsTest : public EngineTest {
  protected:
-  DeferredPointsTest() { session_.start.max_breakpoints = 10; }
+  DeferredPointsTest() { ses_start().max_breakpoints = 10; }
 
   static name_record* name(const char* text) { return pool_name(text); }
   static parsed_cmd* operand(uint8_t code, const char* program, uint8_t location = kStatements) {
@@ -42,7 +46,7 @@ class DeferredPointsTest : public EngineTest {
         [&] {
           result = pnt_apply(operands, id);
           if (messages != nullptr)
-            for (msg_item* m = session_.services.messages; m != nullptr; m = m->next) messages->push_back(m->number);
+            for (msg_item* m = ses_services().messages; m != nullptr; m = m->next) messages->push_back(m->number);
         },
         &err);
     return result;
@@ -74,7 +78,7 @@ class DeferredPointsTest : public EngineTest {
   // their operand counts.
   std::vector<std::string> items() const {
     std::vector<std::string> out;
-    for (const dfr_item* item = session_.deferred.lists[0]; item != nullptr; item = item->next) {
+    for (const dfr_item* item = ses_deferred().lists[0]; item != nullptr; item = item->next) {
       int count = 0;
       for (const dfr_node* n = item->operands; n != nullptr; n = n->next) ++count;
       std::string part = item->second != nullptr ? "." + std::string(name_bytes(item->second), item->second->length)
@@ -90,73 +94,73 @@ class DeferredPointsTest : public EngineTest {
 TEST_F(DeferredPointsTest, AParkedBreakpointIsHandedOutWhenItsProgramLoads) {
   EXPECT_EQ(brk("P"), 0);
   EXPECT_EQ(items(), std::vector<std::string>{"P:1"});
-  EXPECT_EQ(session_.points.breakpoints_deferred, 1);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 1);
   EXPECT_TRUE(load("Q").empty()) << "another program";
   EXPECT_EQ(load("P"), std::vector<std::string>{"P"});
   EXPECT_TRUE(items().empty()) << "the item goes";
-  EXPECT_EQ(session_.points.breakpoints_deferred, 0);
-  EXPECT_EQ(session_.points.deferred_uses, nullptr) << "its ID released";
+  EXPECT_EQ(ses_points().breakpoints_deferred, 0);
+  EXPECT_EQ(ses_points().deferred_uses, nullptr) << "its ID released";
 }
 
 TEST_F(DeferredPointsTest, OperandsWithoutAProgramReachEveryProgram) {
   EXPECT_EQ(brk("P"), 0);
   EXPECT_EQ(brk(nullptr), 0);
   EXPECT_EQ(items(), std::vector<std::string>{"P:2"}) << "P's item got a copy";
-  ASSERT_NE(session_.deferred.unqualified[0], nullptr);
+  ASSERT_NE(ses_deferred().unqualified[0], nullptr);
   EXPECT_EQ(brk("Q"), 0);
   EXPECT_EQ(items(), (std::vector<std::string>{"Q:2", "P:2"})) << "Q seeded with a copy";
-  EXPECT_EQ(session_.points.breakpoints_deferred, 5);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 5);
   // A program nothing was parked for gets an item of copies, not counted.
   EXPECT_EQ(load("R"), std::vector<std::string>{"R"});
-  EXPECT_EQ(session_.points.breakpoints_deferred, 5);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 5);
   EXPECT_EQ(load("P"), (std::vector<std::string>{"P", "P"}));
-  EXPECT_EQ(session_.points.breakpoints_deferred, 3);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 3);
 }
 
 TEST_F(DeferredPointsTest, DeletingAllOfAProgramLeavesAMarkThatALaterBreakpointRevives) {
   EXPECT_EQ(brk("P"), 0);
   EXPECT_EQ(brk("P"), 0);
-  EXPECT_EQ(session_.points.breakpoints_deferred, 2);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 2);
   EXPECT_EQ(apply(operand(kPointBreakDelete, "P", kAll), 0), 1) << "deferred only: nothing applied";
   EXPECT_EQ(items(), std::vector<std::string>{"!P:0"});
-  EXPECT_EQ(session_.points.breakpoints_deferred, 0);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 0);
   EXPECT_EQ(apply(operand(kPointBreakDelete, "S", kAll), 0), 1);
   EXPECT_EQ(items(), (std::vector<std::string>{"!S:0", "!P:0"})) << "a mark for a program never parked";
   EXPECT_EQ(brk("P"), 0);
   EXPECT_EQ(items(), (std::vector<std::string>{"!S:0", "P:1"}));
-  EXPECT_EQ(session_.points.breakpoints_deferred, 1);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 1);
 }
 
 TEST_F(DeferredPointsTest, ParkingStopsAtTheMaximum) {
-  session_.start.max_breakpoints = 1;
+  ses_start().max_breakpoints = 1;
   EXPECT_EQ(brk("P"), 0);
   std::vector<uint16_t> messages;
   EXPECT_EQ(brk("Q", &messages), 1);
   EXPECT_EQ(messages, std::vector<uint16_t>{4086});
   EXPECT_EQ(items(), std::vector<std::string>{"P:1"}) << "nothing of Q kept";
-  EXPECT_EQ(session_.points.breakpoints_deferred, 1);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 1);
   // Something applied before the stop: 2, and the rest of the chain is freed.
   const uint16_t id = new_id();
   EXPECT_EQ(apply(chain({operand(kPointRunUntil, "X"), operand(kPointBreak, "Y"), operand(kPointBreak, "Z")}), id),
             2);
-  EXPECT_EQ(session_.deferred.lists[2] != nullptr, true) << "the run target parked";
+  EXPECT_EQ(ses_deferred().lists[2] != nullptr, true) << "the run target parked";
   EXPECT_EQ(brk(nullptr), 1) << "the copy for P finds no room";
 }
 
 TEST_F(DeferredPointsTest, DeletingEverythingWithoutAProgramEmptiesBothLists) {
   EXPECT_EQ(brk("P"), 0);
   EXPECT_EQ(brk(nullptr), 0);
-  EXPECT_NE(session_.points.deferred_uses, nullptr);
+  EXPECT_NE(ses_points().deferred_uses, nullptr);
   EXPECT_EQ(apply(operand(kPointBreakDelete, nullptr, kAll), 0), 1);
-  EXPECT_EQ(session_.deferred.lists[0], nullptr);
-  EXPECT_EQ(session_.deferred.unqualified[0], nullptr);
-  EXPECT_EQ(session_.points.breakpoints_deferred, 0);
-  EXPECT_EQ(session_.points.deferred_uses, nullptr) << "every ID dropped";
+  EXPECT_EQ(ses_deferred().lists[0], nullptr);
+  EXPECT_EQ(ses_deferred().unqualified[0], nullptr);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 0);
+  EXPECT_EQ(ses_points().deferred_uses, nullptr) << "every ID dropped";
   // With a selector bit it is parked for every program instead.
   parsed_cmd* selective = operand(kPointBreakDelete, nullptr, kAll);
   selective->option_flags = kOptBreak;
   EXPECT_EQ(apply(selective, 0), 0);
-  EXPECT_NE(session_.deferred.unqualified[0], nullptr);
+  EXPECT_NE(ses_deferred().unqualified[0], nullptr);
 }
 
 TEST_F(DeferredPointsTest, AClassAsAWholeReachesItsParts) {
@@ -169,9 +173,9 @@ TEST_F(DeferredPointsTest, AClassAsAWholeReachesItsParts) {
   EXPECT_EQ(brk_in("OBJECT", kQualObject), 0);
   EXPECT_EQ(items(), (std::vector<std::string>{"C.OBJECT:2", "C.*:1", "C.FACTORY:2"}))
       << "a new part takes the class's operands first";
-  EXPECT_EQ(session_.points.breakpoints_deferred, 5);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 5);
   std::vector<uint16_t> ids;
-  for (const subid_record* r = session_.points.subcommand_ids; r != nullptr; r = r->next) ids.push_back(r->id);
+  for (const subid_record* r = ses_points().subcommand_ids; r != nullptr; r = r->next) ids.push_back(r->id);
   EXPECT_EQ(ids.size(), 5u) << "three calls and a point record for each copy of the class's breakpoint";
 }
 

@@ -12,6 +12,8 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -31,8 +33,8 @@ class PointTableTest : public LoadedUnitTest {
     root_ = adopt(unit);
     program_ = root_ == nullptr ? nullptr : root_->first_child;
     if (program_ != nullptr) program_->points_lifted = 1;
-    session_.caller.message = front_end::message;  // internal errors by number
-    call([&] { session_.run.threads = thr_table_create(3); });
+    ses_caller().message = front_end::message;  // internal errors by number
+    call([&] { ses_run().threads = thr_table_create(3); });
   }
 
   int set(uint16_t kind, uint16_t section, uint32_t offset, uint16_t flags = 0) {
@@ -55,7 +57,7 @@ class PointTableTest : public LoadedUnitTest {
       thr_node* node = thr_new_node(3, id, id + 100);
       if (!hold) node->entry.flags &= static_cast<uint16_t>(~kThreadHold);
       thr_classify(&node->entry);
-      thr_insert(session_.run.threads, node);
+      thr_insert(ses_run().threads, node);
       if (in_program) {
         frames_.push_back(std::make_unique<frm_frame>());
         frames_.back()->kind = kProgramFrame;

@@ -8,6 +8,9 @@
 #include "debugger/engine/points/point_table/point_table.h"
 #include "debugger/engine/program_model/programs/change_hooks.h"
 #include "debugger/engine/tests/frame_fixture.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -52,7 +55,7 @@ class SwitchPointsTest : public FrameTest {
                                 qdi::statement(471, 20), qdi::statement(378, 21), qdi::statement(1007, 22),
                                 qdi::statement(473, 23), qdi::end(2),            qdi::start(3),
                                 qdi::statement(301, 30), qdi::end(3),            qdi::end(1)};
-    session_.switches.stop = 0x01;  // code 7 on, 1536 off
+    ses_switches().stop = 0x01;  // code 7 on, 1536 off
     adopt_unit(unit);
   }
   void listen(uint16_t code) {
@@ -81,14 +84,14 @@ TEST_F(SwitchPointsTest, TheSwitchesPlantOnlyTheGroupsTheyChange) {
   EXPECT_THAT(entered(inner_), ElementsAre(0x14, 0x20, 0x30, 0x40, 0x88));
   // 24 is on already and 96 off: only group 96 comes.
   call([&] { ses_set_switches(120, 1); });
-  EXPECT_EQ(session_.switches.stop, 0x07);
+  EXPECT_EQ(ses_switches().stop, 0x07);
   EXPECT_EQ(inner_->switch_bits, 0x07F);
   EXPECT_THAT(entered(inner_), ElementsAre(0x14, 0x20, 0x30, 0x40, 0x50, 0x60, 0x88));
   // A group not wholly in the mask is not switched.
   call([&] { ses_set_switches(0x10, 0); });
-  EXPECT_EQ(session_.switches.stop, 0x07);
+  EXPECT_EQ(ses_switches().stop, 0x07);
   call([&] { ses_set_switches(120, 0); });
-  EXPECT_EQ(session_.switches.stop, 0x01);
+  EXPECT_EQ(ses_switches().stop, 0x01);
   EXPECT_THAT(entered(inner_), ElementsAre(0x14, 0x30, 0x88));
   std::vector<uint16_t> tested;
   for (uint16_t code : {7, 24, 96, 384, 1536, 8}) tested.push_back(ses_test_switch(code));
@@ -123,8 +126,8 @@ TEST_F(InProgramCallsTest, TheyEndWhereADamagedStatementTableEnds) {
       {"a call without its end", {378, 1007, 405}, {8, 9}},
       {"a call ended by the table", {378}, {}},
   };
-  session_.switches.stop = 0x11;  // codes 7 and 1536 on
-  session_.caller.message = front_end::message;
+  ses_switches().stop = 0x11;  // codes 7 and 1536 on
+  ses_caller().message = front_end::message;
   for (const damage& d : cases) {
     SCOPED_TRACE(d.what);
     qdi::Unit unit = frame_unit();
@@ -187,7 +190,7 @@ TEST_F(SwitchPointsTest, CheckHooksAreAskedByTheThreadsHoldFlag) {
   call([&] { result = ses_call_check_hooks(3, 0, kThread, nullptr); });
   EXPECT_EQ(result, 3);
   EXPECT_THAT(asked, ElementsAre(3, 103));  // slot order
-  thr_node* node = thr_table_find(session_.run.threads, kThread);
+  thr_node* node = thr_table_find(ses_run().threads, kThread);
   node->entry.flags &= static_cast<uint16_t>(~kThreadHold);
   asked.clear();
   call([&] { result = ses_call_check_hooks(4, 0, kThread, nullptr); });

@@ -6,6 +6,8 @@
 #include "debugger/engine/points/run_control/back_trace.h"
 #include "debugger/engine/points/run_control/flow_trace.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/points/run_control/flow_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -35,8 +37,8 @@ class BackTraceTest : public RunControlTest {
       EVT evt{};
       for (uint32_t n = 0; n < count; ++n) ftr_record(kThread, inner_, 1, kInnerOffsets[n % 3], &evt);
     });
-    uint32_t serial = static_cast<uint32_t>(session_.flow.written);
-    for (ftr_block* block = session_.flow.newest; block != nullptr; block = block->older)
+    uint32_t serial = static_cast<uint32_t>(ses_flow().written);
+    for (ftr_block* block = ses_flow().newest; block != nullptr; block = block->older)
       for (int i = block->used - 1; i >= 0; --i, --serial) {
         block->entries[i].generation = serial;
         edit(serial, block->entries[i]);
@@ -128,7 +130,7 @@ TEST_F(BackTraceTest, ForwardAndEndNeedAStartedBackTraceWhichTheNextRunEnds) {
   const answer end = walk(kEnd, 0);
   EXPECT_EQ(end.result, 1);
   EXPECT_THAT(end.blocks, IsEmpty());
-  EXPECT_EQ(session_.back_trace.started, 0);
+  EXPECT_EQ(ses_back_trace().started, 0);
 }
 
 TEST_F(BackTraceTest, WithoutATraceOrWithoutRecords) {
@@ -149,7 +151,7 @@ TEST_F(BackTraceTest, RecordsPassByNameThreadAndRangeLevel) {
   call([&] { bktr_reset(); });
   EXPECT_THAT(walk(kBackward, 0, 1).serials, ElementsAre(9, 6, 3));
   call([&] { bktr_reset(); });
-  session_.modes.kinds[5 - 2] = 1;  // range levels below 1 only
+  ses_modes().kinds[5 - 2] = 1;  // range levels below 1 only
   EXPECT_THAT(walk(kBackward, 0, 0, kThreadsAll).serials, ElementsAreArray(serials(10, 1)));
 }
 
@@ -161,7 +163,7 @@ TEST_F(BackTraceTest, CallDepthFollowingSkipsDeeperRecordsBehindAShallowerOne) {
   trace(6, 0, [&](uint32_t serial, ftr_entry& record) { record.depth = depths[serial]; });
   EXPECT_THAT(walk(kBackward, 0).serials, ElementsAreArray(serials(6, 1)));
   call([&] { bktr_reset(); });
-  session_.modes.kinds[8 - 2] = 1;
+  ses_modes().kinds[8 - 2] = 1;
   EXPECT_THAT(walk(kBackward, 0).serials, ElementsAre(6, 5, 4, 1));
 }
 

@@ -5,6 +5,8 @@
 #include "debugger/engine/points/run_control/call_path.h"
 #include "debugger/engine/debug_info/statements/statement_table.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/points/stops/current_stop.h"
 
 namespace debugengine::testing {
 namespace {
@@ -47,7 +49,7 @@ class CallPathTest : public RunControlTest {
     call([&] {
       stmt_pos position{};
       ASSERT_EQ(rec_stmt_by_offset(inner_, 1, offset, &position), 0);
-      ASSERT_EQ(qry_copy_list(&position, 3, &session_.stop.positions), 0);
+      ASSERT_EQ(qry_copy_list(&position, 3, &ses_stop().positions), 0);
     });
   }
 };
@@ -69,7 +71,7 @@ TEST_F(CallPathTest, AThreeDeepChainWithRecursionInnermostFirst) {
   EXPECT_EQ(at_lines[2], 31u);
   EXPECT_EQ(at_lines[4], 21u);
   for (uint16_t i = 0; i < list->count; ++i) {
-    EXPECT_EQ(list->entries[i].module_id, session_.modules.first->id);
+    EXPECT_EQ(list->entries[i].module_id, ses_modules().first->id);
     EXPECT_EQ(list->entries[i].unit_id, root_->unit.tu_ordinal);
   }
   EXPECT_THAT(internal_errors(), IsEmpty());
@@ -86,7 +88,7 @@ TEST_F(CallPathTest, AFrameOfAnotherKindInnermostStartsWithTwoPlaceholders) {
   EXPECT_THAT(kinds(list), ElementsAre(2, 1, 100, 1));
   EXPECT_EQ(list->entries[0].module_id, 0);
   EXPECT_EQ(list->entries[0].statement.file_line, 0u);
-  EXPECT_EQ(list->entries[3].module_id, session_.modules.first->id);
+  EXPECT_EQ(list->entries[3].module_id, ses_modules().first->id);
 }
 
 TEST_F(CallPathTest, MarksForCallersThatAreNoFrameBelow) {

@@ -6,6 +6,10 @@
 #include "debugger/engine/points/run_control/category_points.h"
 #include "debugger/engine/points/run_control/flow_trace.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/entries/queries/mode_settings.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
+#include "debugger/engine/points/run_control/flow_state.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -40,7 +44,7 @@ class FlowTraceTest : public RunControlTest {
   // The used counts of the buffer's blocks, oldest first.
   std::vector<uint32_t> blocks() const {
     std::vector<ftr_block*> chain;
-    for (ftr_block* at = session_.flow.newest; at != nullptr; at = at->older) chain.insert(chain.begin(), at);
+    for (ftr_block* at = ses_flow().newest; at != nullptr; at = at->older) chain.insert(chain.begin(), at);
     std::vector<uint32_t> used;
     for (size_t i = 0; i < chain.size(); ++i) {
       used.push_back(chain[i]->used);
@@ -50,7 +54,7 @@ class FlowTraceTest : public RunControlTest {
     }
     return used;
   }
-  bool wrapped() const { return (session_.flow.flags & kWrapped) != 0; }
+  bool wrapped() const { return (ses_flow().flags & kWrapped) != 0; }
 };
 
 struct buffer_case {
@@ -83,9 +87,9 @@ TEST_F(FlowTraceTest, BlocksAreMadeAndDroppedByTheNumberToKeep) {
     record_many(c.written);
     EXPECT_THAT(blocks(), ElementsAreArray(c.blocks)) << c.keep << " " << c.written;
     EXPECT_EQ(wrapped(), c.wrapped) << c.keep << " " << c.written;
-    EXPECT_EQ(session_.flow.written, c.written);
+    EXPECT_EQ(ses_flow().written, c.written);
     // The newest entry is the last statement run.
-    const ftr_block* newest = session_.flow.newest;
+    const ftr_block* newest = ses_flow().newest;
     EXPECT_EQ(newest->entries[newest->used - 1].position->code_offset, kInnerOffsets[(c.written - 1) % 3]);
   }
   EXPECT_THAT(internal_errors(), IsEmpty());
@@ -97,14 +101,14 @@ TEST_F(FlowTraceTest, BlocksAreMadeAndDroppedByTheNumberToKeep) {
 TEST_F(FlowTraceTest, TheLargestNumberToKeepStaysBounded) {
   for (uint16_t keep : {0, 65535}) {
     ASSERT_EQ(start(1, keep), 1);
-    EXPECT_EQ(session_.flow.keep, 65535);
+    EXPECT_EQ(ses_flow().keep, 65535);
     record_many(70000);
     const std::vector<uint32_t> used = blocks();
     EXPECT_EQ(used.size(), 67u);
     uint64_t held = 0;
     for (uint32_t u : used) held += u;
     EXPECT_GE(held, 65535u);
-    EXPECT_EQ(session_.flow.written, 70000u);
+    EXPECT_EQ(ses_flow().written, 70000u);
     EXPECT_TRUE(wrapped());
   }
 }
@@ -113,7 +117,7 @@ TEST_F(FlowTraceTest, AnEntryRecordsTheProgramFrameAndThread) {
   frames({frame(inner_, kDirectCaller), frame(other_, kDirectCaller), frame(inner_, kDirectCaller)});
   ASSERT_EQ(start(1, 5), 1);
   EXPECT_EQ(record(1), 0);
-  const ftr_entry& entry = session_.flow.newest->entries[0];
+  const ftr_entry& entry = ses_flow().newest->entries[0];
   EXPECT_EQ(entry.program, inner_);
   EXPECT_EQ(entry.position->line, 21u);
   EXPECT_EQ(entry.position->kind, 305);
@@ -130,16 +134,16 @@ TEST_F(FlowTraceTest, StartingAgainDropsTheEntriesAndStoppingTwiceIsRefusedWithA
   record_many(15);
   ASSERT_EQ(start(1, 4), 1);
   EXPECT_THAT(blocks(), ElementsAre(0));
-  EXPECT_EQ(session_.flow.written, 0u);
+  EXPECT_EQ(ses_flow().written, 0u);
   EXPECT_FALSE(wrapped());
-  EXPECT_EQ(session_.flow.newest->room, 4);
+  EXPECT_EQ(ses_flow().newest->room, 4);
 
   ERR* err = nullptr;
   EXPECT_EQ(call([&] { ftr_stop(1); }, &err), 0);
   EXPECT_EQ(err, nullptr);
-  EXPECT_EQ(session_.flow.newest, nullptr);
-  EXPECT_EQ(session_.flow.flags, 0);
-  EXPECT_EQ(session_.switches.check_hooks[13 - 11], nullptr);
+  EXPECT_EQ(ses_flow().newest, nullptr);
+  EXPECT_EQ(ses_flow().flags, 0);
+  EXPECT_EQ(ses_switches().check_hooks[13 - 11], nullptr);
   EXPECT_EQ(call([&] { ftr_stop(1); }, &err), 0);
   ASSERT_NE(err, nullptr);
   ASSERT_EQ(err->count, 1);
@@ -149,23 +153,23 @@ TEST_F(FlowTraceTest, StartingAgainDropsTheEntriesAndStoppingTwiceIsRefusedWithA
 TEST_F(FlowTraceTest, StoppingBothUsesRemovesThePointsAndHooks) {
   ASSERT_EQ(start(0, 0), 1);
   ASSERT_EQ(start(1, 10), 1);
-  EXPECT_EQ(session_.switches.check_hooks_other[13 - 11], ftr_check_hook);
+  EXPECT_EQ(ses_switches().check_hooks_other[13 - 11], ftr_check_hook);
   call([&] { pnt_plant_program(13, other_, 2); });
   call([&] { ftr_stop(1); });
   // Notification still needs the points.
   EXPECT_TRUE(pnt_category_planted(other_, 13));
-  EXPECT_NE(session_.switches.check_hooks[13 - 11], nullptr);
+  EXPECT_NE(ses_switches().check_hooks[13 - 11], nullptr);
   call([&] { ftr_stop(0); });
   EXPECT_FALSE(pnt_category_planted(other_, 13));
   EXPECT_THAT(points_of(other_, 13), IsEmpty());
-  EXPECT_EQ(session_.switches.check_hooks[13 - 11], nullptr);
-  EXPECT_EQ(session_.run.report_hooks[13 - 11], nullptr);
+  EXPECT_EQ(ses_switches().check_hooks[13 - 11], nullptr);
+  EXPECT_EQ(ses_run().report_hooks[13 - 11], nullptr);
 }
 
 TEST_F(FlowTraceTest, NotificationStopsWithinTheDepthSwitch) {
   ASSERT_EQ(start(0, 0), 1);
-  EXPECT_EQ(session_.flow.start_depth, 1u);
-  session_.modes.kinds[6 - 2] = 1;  // the depth switch
+  EXPECT_EQ(ses_flow().start_depth, 1u);
+  ses_modes().kinds[6 - 2] = 1;  // the depth switch
   EVT evt{};
   EXPECT_EQ(record(0, &evt), 1);
   EXPECT_EQ(evt.type, 1);
@@ -181,32 +185,32 @@ TEST_F(FlowTraceTest, NotificationStopsWithinTheDepthSwitch) {
   EXPECT_EQ(quiet.type, 0);
   call([&] { ftr_check_hook(1, 0, kThread, deeper); });
   EXPECT_FALSE(pnt_category_planted(other_, 13));
-  session_.modes.kinds[6 - 2] = 0;
+  ses_modes().kinds[6 - 2] = 0;
   EXPECT_EQ(record(0), 1);
   call([&] { ftr_check_hook(1, 0, kThread, deeper); });
   EXPECT_TRUE(pnt_category_planted(other_, 13));
 
   // A thread without the hold flag runs on.
-  call([&] { thr_table_find(session_.run.threads, kThread)->entry.flags &= ~kThreadHold; });
+  call([&] { thr_table_find(ses_run().threads, kThread)->entry.flags &= ~kThreadHold; });
   EXPECT_EQ(record(0), 0);
 }
 
 TEST_F(FlowTraceTest, TheStartDepthIsKeptAfterSwitchPointStops) {
   frames({frame(other_, kDirectCaller), frame(inner_, kDirectCaller)});
-  session_.run.last_type = kEvtSwitchEntry;
-  session_.flow.start_depth = 7;
+  ses_run().last_type = kEvtSwitchEntry;
+  ses_flow().start_depth = 7;
   ASSERT_EQ(start(0, 0), 1);
-  EXPECT_EQ(session_.flow.start_depth, 7u);
-  session_.run.last_type = kEvtPoint;
+  EXPECT_EQ(ses_flow().start_depth, 7u);
+  ses_run().last_type = kEvtPoint;
   ASSERT_EQ(start(0, 0), 1);
-  EXPECT_EQ(session_.flow.start_depth, 2u);
+  EXPECT_EQ(ses_flow().start_depth, 2u);
   call([&] { ftr_stop(0); });
-  EXPECT_EQ(session_.flow.start_depth, 0u);
+  EXPECT_EQ(ses_flow().start_depth, 0u);
   // Without stepping before the switch point stop the depth is taken there:
   // a start depth of 0 would stop nowhere within the depth switch.
-  session_.run.last_type = kEvtSwitchEntry;
+  ses_run().last_type = kEvtSwitchEntry;
   ASSERT_EQ(start(0, 0), 1);
-  EXPECT_EQ(session_.flow.start_depth, 2u);
+  EXPECT_EQ(ses_flow().start_depth, 2u);
 }
 
 TEST_F(FlowTraceTest, CollectionPlantsForEveryThreadInProgramsAsTheyBecomeActive) {
@@ -232,18 +236,18 @@ TEST_F(FlowTraceTest, ARerunEmptiesTheBufferOrEndsTheTraceWhenCancelled) {
   record_many(25);
   call([&] { ftr_module_hook(13, nullptr); });
   EXPECT_THAT(blocks(), ElementsAre(0));
-  EXPECT_EQ(session_.flow.written, 0u);
+  EXPECT_EQ(ses_flow().written, 0u);
   EXPECT_FALSE(wrapped());
-  EXPECT_EQ(session_.flow.flags & kCollecting, kCollecting);
+  EXPECT_EQ(ses_flow().flags & kCollecting, kCollecting);
 
   call([&] { pnt_plant_program(13, inner_, 2); });
-  session_.run.rerun_keep = 0x04;
+  ses_run().rerun_keep = 0x04;
   call([&] { ftr_module_hook(12, root_); });
   EXPECT_FALSE(pnt_category_planted(inner_, 13));
   call([&] { ftr_module_hook(13, nullptr); });
-  EXPECT_EQ(session_.flow.newest, nullptr);
-  EXPECT_EQ(session_.flow.flags, 0);
-  EXPECT_EQ(session_.switches.check_hooks[13 - 11], nullptr);
+  EXPECT_EQ(ses_flow().newest, nullptr);
+  EXPECT_EQ(ses_flow().flags, 0);
+  EXPECT_EQ(ses_switches().check_hooks[13 - 11], nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

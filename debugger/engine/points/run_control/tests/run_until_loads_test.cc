@@ -8,6 +8,7 @@
 
 #include "debugger/engine/points/breakpoints/point_book.h"
 #include "debugger/engine/tests/point_passes_fixture.h"
+#include "debugger/engine/points/run_control/run_until_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(RunUntilLoadsTest, AStatementOfALibraryLoadedLaterIsReachedAfterTheLoad) 
   // The library's load stops first; the target is armed then.
   ASSERT_EQ(stop.evt.type, kEvtModulesLoaded);
   EXPECT_EQ(stop.evt.run_target, nullptr);
-  ASSERT_NE(session_->run_until.target, nullptr);
+  ASSERT_NE(ses_run_until().target, nullptr);
   stop = to_target();
   ASSERT_EQ(stop.result, 0);
   ASSERT_EQ(stop.evt.type, kEvtPoint);

@@ -9,6 +9,8 @@
 #include "debugger/engine/points/run_control/run_until_planting.h"
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/points/point_table/switch_settings.h"
+#include "debugger/engine/points/run_control/run_until_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -24,10 +26,10 @@ class RunUntilTest : public RunControlTest {
       target->kind_code = kLocNodeRecord;
       target->kind = kind;
       target->flags = flags;
-      session_.run_until.target = target;
+      ses_run_until().target = target;
     });
-    session_.run_until.thread = kThread;
-    session_.run_until.flags = run_flags;
+    ses_run_until().thread = kThread;
+    ses_run_until().flags = run_flags;
   }
   int hook(uint16_t code, frm_frame* frame, uint32_t thread = kThread) {
     int answer = -1;
@@ -40,7 +42,7 @@ TEST_F(RunUntilTest, NextLocalStaysOutOfARecursiveInvocationUntilControlComesBac
   frm_frame* stepped = frame(inner_, kDirectCaller, 1, 1);
   frames({stepped});
   pending(kRunNext, 0x20, 0xDB);
-  session_.run_until.next_frame = stepped;
+  ses_run_until().next_frame = stepped;
   call([&] { pnt_plant_program(16, inner_, 0); });
 
   // INNER calls itself: the new invocation must not stop.
@@ -58,7 +60,7 @@ TEST_F(RunUntilTest, NextLocalStaysOutOfARecursiveInvocationUntilControlComesBac
   // The stepped invocation returning ends the NEXT frame; after that a new
   // activation is planted.
   EXPECT_EQ(hook(2, stepped), 0);
-  EXPECT_EQ(session_.run_until.next_frame, nullptr);
+  EXPECT_EQ(ses_run_until().next_frame, nullptr);
   frm_frame* caller = frame(other_, kDirectCaller);
   frames({caller});
   EXPECT_EQ(hook(1, caller), 0);
@@ -90,8 +92,8 @@ TEST_F(RunUntilTest, NextTurnsLocalWhenTheNewActivationsCallerIsCalling) {
     frames({callee, caller, outer});
     pending(kRunNext, 0x30, 0x29);
     EXPECT_EQ(hook(1, callee), 0);
-    EXPECT_EQ(session_.run_until.target->flags & 0x30, caller_calls ? 0x20 : 0x30) << caller_calls;
-    EXPECT_EQ(session_.run_until.flags, caller_calls ? 0xDB : 0x29) << caller_calls;
+    EXPECT_EQ(ses_run_until().target->flags & 0x30, caller_calls ? 0x20 : 0x30) << caller_calls;
+    EXPECT_EQ(ses_run_until().flags, caller_calls ? 0xDB : 0x29) << caller_calls;
     call([&] { runt_clear(); });
   }
   EXPECT_THAT(internal_errors(), IsEmpty());
@@ -102,7 +104,7 @@ TEST_F(RunUntilTest, HitsEndTheRunOnTheTargetThreadAndOutWaitsForItsFrame) {
   frm_frame* callee = frame(other_, kDirectCaller);
   frames({callee, waiting});
   pending(kRunOut, 0, 0xD3);
-  session_.run_until.out_frame = waiting;
+  ses_run_until().out_frame = waiting;
   EVT evt{};
   int ends = -1;
   // A deeper invocation passing the same return point does not end it.
@@ -115,15 +117,15 @@ TEST_F(RunUntilTest, HitsEndTheRunOnTheTargetThreadAndOutWaitsForItsFrame) {
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(evt.type, kEvtPoint);
   EXPECT_EQ(evt.flags, 0x10);
-  EXPECT_EQ(session_.run_until.reached, 1);
-  EXPECT_EQ(session_.run_until.target, nullptr);
-  EXPECT_EQ(session_.run_until.out_frame, nullptr);
+  EXPECT_EQ(ses_run_until().reached, 1);
+  EXPECT_EQ(ses_run_until().target, nullptr);
+  EXPECT_EQ(ses_run_until().out_frame, nullptr);
 
   // The OUT frame dropped without a return: forgotten.
   pending(kRunOut, 0, 0xD3);
-  session_.run_until.out_frame = waiting;
+  ses_run_until().out_frame = waiting;
   EXPECT_EQ(hook(5, waiting), 0);
-  EXPECT_EQ(session_.run_until.out_frame, nullptr);
+  EXPECT_EQ(ses_run_until().out_frame, nullptr);
 }
 
 TEST_F(RunUntilTest, TheEndOfARerunPreparationEndsTheTarget) {
@@ -132,9 +134,9 @@ TEST_F(RunUntilTest, TheEndOfARerunPreparationEndsTheTarget) {
   call([&] { runt_module_hook(8, root_); });
   EXPECT_FALSE(pnt_category_planted(inner_, 16));
   call([&] { runt_module_hook(13, nullptr); });
-  EXPECT_EQ(session_.run_until.target, nullptr);
-  EXPECT_EQ(session_.run_until.flags, 0);
-  EXPECT_EQ(session_.switches.check_hooks[16 - 11], nullptr);
+  EXPECT_EQ(ses_run_until().target, nullptr);
+  EXPECT_EQ(ses_run_until().flags, 0);
+  EXPECT_EQ(ses_switches().check_hooks[16 - 11], nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 
@@ -174,7 +176,7 @@ TEST_F(RunUntilTest, ProcEntriesMatchTheirProgramsAndEntryHitsFollowTheThreadOpe
   frames({frame(inner_, kDirectCaller)});
   for (uint32_t target_thread : {kThread, 0u}) {
     pending(kRunEntry, 0, 0x29);
-    session_.run_until.thread = target_thread;
+    ses_run_until().thread = target_thread;
     EVT evt{};
     int ends = -1;
     call([&] { ends = runt_check_stop(2, &evt); });
@@ -183,7 +185,7 @@ TEST_F(RunUntilTest, ProcEntriesMatchTheirProgramsAndEntryHitsFollowTheThreadOpe
       call([&] { ends = runt_check_stop(kThread, &evt); });
       EXPECT_EQ(ends, 1);
     }
-    EXPECT_EQ(session_.run_until.target, nullptr);
+    EXPECT_EQ(ses_run_until().target, nullptr);
   }
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
@@ -207,7 +209,7 @@ TEST_F(RunUntilTest, FileStatementsArePlantedInTheInProgram) {
   int status = -1;
   call([&] { status = runt_setup(&command, nullptr); });
   EXPECT_EQ(status, 0);
-  ASSERT_NE(session_.run_until.target, nullptr);
+  ASSERT_NE(ses_run_until().target, nullptr);
   EXPECT_FALSE(pnt_category_planted(other_, 16));
   EXPECT_EQ(hook(1, frame(inner_, kDirectCaller)), 0);
   EXPECT_FALSE(pnt_category_planted(inner_, 16));

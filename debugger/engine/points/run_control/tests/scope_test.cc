@@ -4,6 +4,7 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/points/run_control/scope.h"
 #include "debugger/engine/tests/run_control_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -31,18 +32,18 @@ TEST_F(ScopeTest, AStopsProgramGivesTheKindAndTheColonForm) {
                             {kObject, 32, kQualColonForm}, {kMethod, 128, kQualColonForm}, {kNestedProgram, 4, 0}}) {
     inner_->prg_kind = c.prg_kind;
     ASSERT_EQ(set(inner_), 1);
-    ASSERT_NE(session_.operand.implicit_scope, nullptr);
-    EXPECT_EQ(session_.operand.implicit_scope->program, inner_);
-    EXPECT_EQ(session_.operand.implicit_scope->kind, c.kind) << int(c.prg_kind);
-    EXPECT_EQ(session_.operand.implicit_scope->flags, c.flags) << int(c.prg_kind);
-    EXPECT_EQ(session_.operand.implicit_scope->name_index, 1u);
+    ASSERT_NE(ses_operand().implicit_scope, nullptr);
+    EXPECT_EQ(ses_operand().implicit_scope->program, inner_);
+    EXPECT_EQ(ses_operand().implicit_scope->kind, c.kind) << int(c.prg_kind);
+    EXPECT_EQ(ses_operand().implicit_scope->flags, c.flags) << int(c.prg_kind);
+    EXPECT_EQ(ses_operand().implicit_scope->name_index, 1u);
   }
   inner_->prg_kind = nested;
-  const prog_qual* record = session_.operand.implicit_scope;
+  const prog_qual* record = ses_operand().implicit_scope;
   ASSERT_EQ(set(other_), 1);
-  EXPECT_EQ(session_.operand.implicit_scope, record);  // one record, reused
+  EXPECT_EQ(ses_operand().implicit_scope, record);  // one record, reused
   ASSERT_EQ(set(nullptr), 1);
-  EXPECT_EQ(session_.operand.implicit_scope, nullptr);
+  EXPECT_EQ(ses_operand().implicit_scope, nullptr);
 }
 
 TEST_F(ScopeTest, AProgramThatIsNotLoadedIsKeptByItsNames) {
@@ -58,29 +59,29 @@ TEST_F(ScopeTest, AProgramThatIsNotLoadedIsKeptByItsNames) {
   int answer = -1;
   call([&] { answer = cmd_set_scope(&command); });
   EXPECT_EQ(answer, 1);
-  ASSERT_NE(session_.operand.implicit_scope, nullptr);
-  EXPECT_EQ(session_.operand.implicit_scope->program, nullptr);
-  EXPECT_EQ(text(session_.operand.implicit_scope->name), "CLASS");
-  EXPECT_EQ(text(session_.operand.implicit_scope->second_name), "METH");
-  EXPECT_EQ(session_.operand.implicit_scope->kind, kQualMethod);
-  EXPECT_EQ(session_.operand.implicit_scope->flags, kQualColonForm);
+  ASSERT_NE(ses_operand().implicit_scope, nullptr);
+  EXPECT_EQ(ses_operand().implicit_scope->program, nullptr);
+  EXPECT_EQ(text(ses_operand().implicit_scope->name), "CLASS");
+  EXPECT_EQ(text(ses_operand().implicit_scope->second_name), "METH");
+  EXPECT_EQ(ses_operand().implicit_scope->kind, kQualMethod);
+  EXPECT_EQ(ses_operand().implicit_scope->flags, kQualColonForm);
   // Copies: the operand's work memory may go.
-  EXPECT_NE(session_.operand.implicit_scope->name, operand.name);
+  EXPECT_NE(ses_operand().implicit_scope->name, operand.name);
 
   // The next stop replaces the names with its program.
   ASSERT_EQ(set(inner_), 1);
-  EXPECT_EQ(session_.operand.implicit_scope->name, nullptr);
-  EXPECT_EQ(session_.operand.implicit_scope->second_name, nullptr);
-  EXPECT_EQ(session_.operand.implicit_scope->kind, 4);
-  EXPECT_EQ(session_.operand.implicit_scope->flags, 0);
+  EXPECT_EQ(ses_operand().implicit_scope->name, nullptr);
+  EXPECT_EQ(ses_operand().implicit_scope->second_name, nullptr);
+  EXPECT_EQ(ses_operand().implicit_scope->kind, 4);
+  EXPECT_EQ(ses_operand().implicit_scope->flags, 0);
 
   // A resolved operand keeps no names.
   operand.program = other_;
   operand.kind = 1;
   operand.flags = 0;
   call([&] { cmd_set_scope(&command); });
-  EXPECT_EQ(session_.operand.implicit_scope->program, other_);
-  EXPECT_EQ(session_.operand.implicit_scope->name, nullptr);
+  EXPECT_EQ(ses_operand().implicit_scope->program, other_);
+  EXPECT_EQ(ses_operand().implicit_scope->name, nullptr);
 
   command.scope_operand = nullptr;
   EXPECT_EQ(call([&] { cmd_set_scope(&command); }), -1);

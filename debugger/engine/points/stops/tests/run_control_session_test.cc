@@ -11,13 +11,15 @@
 #include "debugger/engine/program_model/frames/frames.h"
 #include "debugger/engine/points/point_table/switch_points.h"
 #include "debugger/engine/points/run_control/back_trace.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/call_chain_units.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
+#include "debugger/engine/points/run_control/run_until_state.h"
+#include "debugger/engine/points/stops/current_stop.h"
 
 namespace debugengine::testing {
 namespace {
@@ -74,7 +76,7 @@ class RunControlSessionTest : public SessionTest {
     chain_stop_rule::entry_of.clear();
     chain_stop_rule::exit_of.clear();
     chain_stop_rule::generation = 1;
-    current_session() = session_;
+    ses_enter(session_);
     ses_set_check_hook(11, chain_stop_hook, 2);
   }
   // Runs to CALLA's entry; the thread gets debugging in effect there, as
@@ -113,11 +115,11 @@ class RunControlSessionTest : public SessionTest {
     const run_target_answer on_the_way = run_target("21", {}, 1);
     ASSERT_EQ(on_the_way.at, (traced_record{"CALLB", 20, 1}));
     EXPECT_EQ(on_the_way.flags & 0x10, 0);
-    ASSERT_NE(session_->run_until.target, nullptr);
+    ASSERT_NE(ses_run_until().target, nullptr);
   }
   // The statement of the current stop, with its program's generation.
   traced_record stopped_at() const {
-    const stmt_pos* position = session_->stop.positions;
+    const stmt_pos* position = ses_stop().positions;
     if (position == nullptr) return {};
     const auto* program = static_cast<const prg_node*>(position->program);
     std::string name(name_bytes(program->name), program->name->length);
@@ -125,7 +127,7 @@ class RunControlSessionTest : public SessionTest {
       const prg_node* outer = program->parent;
       name = std::string(name_bytes(outer->name), outer->name->length) + ":" + name;
     }
-    return {name, position->line, session_->stop.generation};
+    return {name, position->line, ses_stop().generation};
   }
   void call_bktr_reset() {
     run_in_entry_frame(session_, nullptr, [&] {
@@ -334,17 +336,17 @@ TEST_F(RunControlSessionTest, TheScopeOfAProgramNotLoadedKeepsItsNamesUntilTheNe
   test_block scope("SCOP", "LATER");
   ERR* err = nullptr;
   ASSERT_EQ(DBQ_SCOP(session_, scope.block(), &err), 0);
-  ASSERT_NE(session_->operand.implicit_scope, nullptr);
-  EXPECT_EQ(session_->operand.implicit_scope->program, nullptr);
-  ASSERT_NE(session_->operand.implicit_scope->name, nullptr);
+  ASSERT_NE(ses_operand().implicit_scope, nullptr);
+  EXPECT_EQ(ses_operand().implicit_scope->program, nullptr);
+  ASSERT_NE(ses_operand().implicit_scope->name, nullptr);
   EXPECT_EQ(
-      std::string(name_bytes(session_->operand.implicit_scope->name), session_->operand.implicit_scope->name->length),
+      std::string(name_bytes(ses_operand().implicit_scope->name), ses_operand().implicit_scope->name->length),
       "LATER");
   ASSERT_NO_FATAL_FAILURE(stop_at_calla_entry());
-  ASSERT_NE(session_->operand.implicit_scope, nullptr);
-  EXPECT_EQ(session_->operand.implicit_scope->name, nullptr);
-  EXPECT_STREQ(std::string(name_bytes(session_->operand.implicit_scope->program->name), 5).c_str(), "CALLA");
-  EXPECT_EQ(session_->operand.implicit_scope->kind, 1);
+  ASSERT_NE(ses_operand().implicit_scope, nullptr);
+  EXPECT_EQ(ses_operand().implicit_scope->name, nullptr);
+  EXPECT_STREQ(std::string(name_bytes(ses_operand().implicit_scope->program->name), 5).c_str(), "CALLA");
+  EXPECT_EQ(ses_operand().implicit_scope->kind, 1);
 }
 
 TEST_F(RunControlSessionTest, RunUntilAStatementOrTheReturnToTheCaller) {
@@ -366,7 +368,7 @@ TEST_F(RunControlSessionTest, RunUntilAStatementOrTheReturnToTheCaller) {
   EXPECT_EQ(reached.at, (traced_record{"CALLB", 21, 1}));
   EXPECT_EQ(reached.offset, offset_of("callb_return"));
   EXPECT_EQ(run_target("#").message, 4000);  // reached already
-  EXPECT_EQ(session_->run_until.target, nullptr);
+  EXPECT_EQ(ses_run_until().target, nullptr);
 
   reached = run_target("OUT");
   EXPECT_EQ(reached.flags & 0x10, 0x10);
@@ -385,7 +387,7 @@ TEST_F(RunControlSessionTest, NextStopsAtTheNextStatementAndLocalStepsOverACall)
   EXPECT_EQ(next.at, (traced_record{"CALLB", 20, 1}));
   next = run_target("NEXT");
   EXPECT_EQ(next.at, (traced_record{"CALLC", 20, 1}));
-  EXPECT_NE(session_->run_until.target, nullptr);  // NEXT stays for the next NEXT
+  EXPECT_NE(ses_run_until().target, nullptr);  // NEXT stays for the next NEXT
   for (const traced_record& expected : {traced_record{"CALLC", 20, 2}, traced_record{"CALLC", 20, 3},
                                         traced_record{"CALLC", 21, 3}})
     EXPECT_EQ(run_target("NEXT").at, expected);
@@ -420,7 +422,7 @@ TEST_F(RunControlSessionTest, SkipEndsAPendingRunUntil) {
   ERR* err = nullptr;
   RPO rpo{};
   ASSERT_EQ(DBQ_SKIP(session_, skip.block(), &err, &rpo), 0);
-  EXPECT_EQ(session_->run_until.target, nullptr);
+  EXPECT_EQ(ses_run_until().target, nullptr);
   EXPECT_EQ(run_target("#").message, 4000);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }

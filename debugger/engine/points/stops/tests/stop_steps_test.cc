@@ -2,6 +2,7 @@
 // which thread comes first, which kinds are reported and how often.
 #include "debugger/engine/points/stops/run_to_stop.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 class StopStepsTest : public EngineTest {
  protected:
   StopStepsTest() {
-    call([&] { session_.run.threads = thr_table_create(3); });
+    call([&] { ses_run().threads = thr_table_create(3); });
   }
   // A live thread with a pending stop of `kind`.
   thr_node* thread_with_stop(uint32_t thread, uint16_t kind) {
@@ -18,7 +19,7 @@ class StopStepsTest : public EngineTest {
       node = thr_new_node(3, thread, thread + 100);
       thr_set_stop(&node->entry, 1, kind, nullptr, 0, nullptr, 0, 0, 0, 0);
       thr_classify(&node->entry);
-      thr_insert(session_.run.threads, node);
+      thr_insert(ses_run().threads, node);
     });
     return node;
   }
@@ -39,9 +40,9 @@ class StopStepsTest : public EngineTest {
 TEST_F(StopStepsTest, AnEndedThreadComesBeforeTheStopOfALiveOne) {
   thread_with_stop(1, kStopThreadCreated);
   thr_node* ended = thread_with_stop(2, kStopThreadEnded);
-  call([&] { thr_end_node(session_.run.threads, ended); });
+  call([&] { thr_end_node(ses_run().threads, ended); });
   stop_record* first = nullptr;
-  call([&] { first = evt_next_stop(session_.run.threads); });
+  call([&] { first = evt_next_stop(ses_run().threads); });
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->thread, 2u);
   EXPECT_EQ(first->kind, kStopThreadEnded);
@@ -51,14 +52,14 @@ TEST_F(StopStepsTest, AnEndedThreadComesBeforeTheStopOfALiveOne) {
 TEST_F(StopStepsTest, AThreadEndIsReportedOnceAndItsEntryThenRemoved) {
   thread_with_stop(4, kStopThreadEnded);
   EXPECT_THAT(drain(), ::testing::ElementsAre(kEvtThreadEnded));
-  EXPECT_EQ(thr_table_find(session_.run.threads, 4), nullptr);
+  EXPECT_EQ(thr_table_find(ses_run().threads, 4), nullptr);
 }
 
 TEST_F(StopStepsTest, NoticesTheFramesConsumeAreNeverReported) {
   for (uint16_t kind = 10; kind <= 13; ++kind) thread_with_stop(kind, kind);
   EXPECT_TRUE(drain().empty());
   for (uint32_t thread = 10; thread <= 13; ++thread) {
-    thr_node* node = thr_table_find(session_.run.threads, thread);
+    thr_node* node = thr_table_find(ses_run().threads, thread);
     ASSERT_NE(node, nullptr);
     EXPECT_FALSE(thr_has_stop(&node->entry)) << thread;
     EXPECT_NE(node->entry.flags & kThreadRunning, 0) << "it left stopped";

@@ -3,6 +3,7 @@
 #include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/tests/engine_fixture.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -19,7 +20,7 @@ struct list_case {
 class SubcommandListsTest : public EngineTest {
  protected:
   SubcommandListsTest() {
-    call([&] { session_.run.threads = thr_table_create(3); });
+    call([&] { ses_run().threads = thr_table_create(3); });
   }
 };
 
@@ -39,17 +40,17 @@ TEST_F(SubcommandListsTest, EachStopGivesItsList) {
   };
   for (const list_case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << int(c.type) << " detail " << c.detail << " thread " << c.thread);
-    session_.run.flags = 2;
+    ses_run().flags = 2;
     ASSERT_EQ(call([&] { evt_stop_reason(c.type, 0xFF, c.detail, 0xFFFF, c.thread, c.statement_flag); }), 0);
-    ASSERT_NE(session_.run.ccd, nullptr);
-    EXPECT_EQ(session_.run.ccd->count, c.count);
-    const uint16_t* codes = session_.run.ccd->codes;
+    ASSERT_NE(ses_run().ccd, nullptr);
+    EXPECT_EQ(ses_run().ccd->count, c.count);
+    const uint16_t* codes = ses_run().ccd->codes;
     EXPECT_TRUE(std::is_sorted(codes, codes + c.count));
     EXPECT_EQ(std::count(codes, codes + c.count, 25), 0);
     if (c.runtime_bit >= 0)
-      EXPECT_EQ(session_.run.flags, 2 | c.runtime_bit);
+      EXPECT_EQ(ses_run().flags, 2 | c.runtime_bit);
     else
-      EXPECT_EQ(session_.run.flags, 2);
+      EXPECT_EQ(ses_run().flags, 2);
   }
   CCD* copy = nullptr;
   call([&] { copy = ses_copy_subcommands(5); });
@@ -71,7 +72,7 @@ TEST_F(SubcommandListsTest, StopsNoListKnowsAreInternalErrors) {
 TEST_F(SubcommandListsTest, AThreadTheTableLacksHasAttributes0101AndTheSelectedBit) {
   call([&] {
     EXPECT_EQ(thr_attributes(9), 0x0101);
-    thr_select(session_.run.threads, 9);
+    thr_select(ses_run().threads, 9);
     EXPECT_EQ(thr_attributes(9), 0x1101);
   });
 }

@@ -6,6 +6,7 @@
 #include "debugger/engine/points/point_table/point_table.h"
 #include "debugger/engine/points/stops/switch_handler.h"
 #include "debugger/engine/tests/frame_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -32,7 +33,7 @@ class SwitchHandlerTest : public FrameTest {
     asked_hooks.clear();
     hook_answer = 0;
     call([&] { ses_set_check_hook(11, answering_hook, 0); });
-    session_.run.evt = &evt_;
+    ses_run().evt = &evt_;
   }
   sw_point* point(uint16_t kind, uint32_t offset, int32_t value = 0, prg_node* program = nullptr) {
     sw_point* made = nullptr;

@@ -3,6 +3,7 @@
 #include "debugger/engine/points/stops/api_threads.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -39,9 +40,9 @@ TEST_F(SessionTest, TheThreadOperationsActOnTheTablesEntries) {
     EXPECT_EQ(thr_check_selectable(0), 0);
     EXPECT_EQ(thr_check_selectable(missing), 1);
     EXPECT_EQ(thr_selected(), missing);
-    EXPECT_EQ(session_->run.ccd->count, 19) << "a thread the table lacks: neither live nor ended";
+    EXPECT_EQ(ses_run().ccd->count, 19) << "a thread the table lacks: neither live nor ended";
     EXPECT_EQ(thr_check_selectable(thread), 1);
-    EXPECT_EQ(session_->run.ccd->count, 22) << "the thread of the current stop: the start's list again";
+    EXPECT_EQ(ses_run().ccd->count, 22) << "the thread of the current stop: the start's list again";
     return int16_t{0};
   });
   EXPECT_EQ(run().evt.type, kEvtProcessEnded) << "the thread runs again";

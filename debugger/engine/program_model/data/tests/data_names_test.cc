@@ -12,6 +12,7 @@
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
 #include "debugger/target/tests/test_support.h"
+#include "debugger/engine/points/stops/run_state.h"
 #include "testing/temp_dir.h"
 
 namespace debugengine::testing {
@@ -226,10 +227,10 @@ class LocalExceptionObjectTest : public DataNamesTest {
     deep_statements_ = {at(0x10), qdi::marker(5), at(0x20), closing_marker(24), at(0x30)};
     build({field(1, "TOP")}, {field(1, "INNER", -1, storage_part{}, 22)}, deep);
     call([&] {
-      session_.run.threads = thr_table_create(3);
+      ses_run().threads = thr_table_create(3);
       thr_node* node = thr_new_node(3, 1, 100);
       thr_classify(&node->entry);
-      thr_insert(session_.run.threads, node);
+      thr_insert(ses_run().threads, node);
     });
   }
   std::string local(uint32_t offset) {

@@ -10,6 +10,7 @@
 #include "debugger/engine/services/memory_pools.h"
 #include "debugger/engine/tests/data_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -197,7 +198,7 @@ TEST_F(DataTargetTest, ATableDependingOnACountShrinksItsGroupsAndMovesTheItemsAf
   // A count in the frame while the context has no frame cannot be read.
   uint32_t count = 0;
   in_access([&] {
-    session_.operand.data_access->frame = nullptr;
+    ses_operand().data_access->frame = nullptr;
     EXPECT_EQ(rec_occurs_count(root_, record("FTAB"), nullptr, &count), kDataCountUnreadable);
   });
   // With the stop's frame it is read there.

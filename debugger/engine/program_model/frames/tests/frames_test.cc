@@ -9,6 +9,7 @@
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/query_units.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(FramesTest, AFramesPositionIsTheStopsForTheInnermostFrameInItsProgram) {
   innermost->from = {1, 0x20};
   frm_frame* outer = frame(other_);
   frames({innermost, outer});
-  thr_entry* entry = &thr_table_find(session_.run.threads, kThread)->entry;
+  thr_entry* entry = &thr_table_find(ses_run().threads, kThread)->entry;
   prg_node* program = nullptr;
   int16_t section = 0;
   uint32_t offset = 0;

@@ -16,7 +16,6 @@
 #include "debugger/engine/program_model/frames/machine_state.h"
 #include "debugger/engine/points/point_table/switch_points.h"
 #include "debugger/engine/services/pool_inspection.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/points/stops/switch_handler.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/program_model/target/target_calls.h"
@@ -24,6 +23,11 @@
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/frame_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/caller_procedures.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -90,7 +94,7 @@ struct hook_state {
 // exit of the chosen program.
 int stopping_hook(uint16_t code, uint16_t, uint32_t thread, frm_frame* frame) {
   hook_state::asked.push_back(code);
-  if (const thr_node* node = thr_table_find(current_session()->run.threads, thread); node != nullptr)
+  if (const thr_node* node = thr_table_find(ses_run().threads, thread); node != nullptr)
     hook_state::resolved_when_asked += node->entry.state->pos_valid;
   if (frame == nullptr) return 0;
   if (code == 1 && frame->program->name->length == 5 && std::memcmp(name_bytes(frame->program->name), "CALLC", 5) == 0)
@@ -108,13 +112,13 @@ class CallChainTest : public SessionTest {
     chain.labels = labels_;
     chain.write(folder_.path().string(), c_recursive);
     ASSERT_EQ(start_in(kCallChainProgram, folder_.path().string()), 0);
-    ASSERT_NE(session_->modules.first, nullptr);
+    ASSERT_NE(ses_modules().first, nullptr);
     hook_state::stop_at_generation = 0;
     hook_state::stop_at_exit_of = 0;
     hook_state::stop_at_nested = false;
     hook_state::asked.clear();
     hook_state::resolved_when_asked = 0;
-    current_session() = session_;
+    ses_enter(session_);
     ses_set_check_hook(11, stopping_hook, 2);
   }
   // Runs to the entry of the third, deepest CALLC.
@@ -132,16 +136,16 @@ class CallChainTest : public SessionTest {
       return int16_t{0};
     });
   }
-  uint32_t stopped_thread() const { return session_->run.threads->stop_node->entry.thread; }
+  uint32_t stopped_thread() const { return ses_run().threads->stop_node->entry.thread; }
   // The stopped thread's stack and frame pointers, read and written.
   void stack_registers(uint64_t* stack_pointer, uint64_t* frame_pointer) {
     int32_t detail = 0;
-    ASSERT_EQ(dbqrregi(session_->debuggee.dbginf, stopped_thread(), &detail), 0);
-    *stack_pointer = session_->debuggee.dbginf->regs->regi[kRegRsp];
-    *frame_pointer = session_->debuggee.dbginf->regs->regi[kRegRbp];
+    ASSERT_EQ(dbqrregi(ses_debuggee().dbginf, stopped_thread(), &detail), 0);
+    *stack_pointer = ses_debuggee().dbginf->regs->regi[kRegRsp];
+    *frame_pointer = ses_debuggee().dbginf->regs->regi[kRegRbp];
   }
   void set_stack(uint64_t stack_pointer, uint64_t frame_pointer) {
-    ::dbginf* info = session_->debuggee.dbginf;
+    ::dbginf* info = ses_debuggee().dbginf;
     int32_t detail = 0;
     ASSERT_EQ(dbqrregi(info, stopped_thread(), &detail), 0);
     info->regs->regi[kRegRsp] = stack_pointer;
@@ -149,7 +153,7 @@ class CallChainTest : public SessionTest {
     info->regs->changed[kRegRsp] = info->regs->changed[kRegRbp] = 1;
     ASSERT_EQ(dbqrregu(info, stopped_thread(), &detail), 0);
   }
-  frm_stack* holder() const { return &session_->run.threads->stop_node->entry.state->frames; }
+  frm_stack* holder() const { return &ses_run().threads->stop_node->entry.state->frames; }
 
   // The frames rebuilt from the machine stack at the stop (the kept ones
   // are put back afterwards).
@@ -188,7 +192,7 @@ TEST_F(CallChainTest, ARecursiveEntryOfAProgramWithoutTheRecursiveFlagIsReported
     ASSERT_EQ(stop.result, 0);
     reports.emplace_back(stop.evt.type, stop.evt.detail);
     if (stop.evt.type == kEvtProcessEnded) break;
-    if (stop.evt.type == kEvtSwitchReport) session_->run.ccd = &go_on;
+    if (stop.evt.type == kEvtSwitchReport) ses_run().ccd = &go_on;
   }
   // CALLC's second and third invocations; nothing else asks to stop.
   EXPECT_THAT(reports, ElementsAre(std::pair{int{kEvtSwitchReport}, 1}, std::pair{int{kEvtSwitchReport}, 1},
@@ -470,10 +474,10 @@ TEST_F(CallChainTest, TheFirstExceptionAfterAnAttachRebuildsTheFramesFromTheStac
                      front_end::allocate, 0, front_end::message, run_control_front_end::prompt, &conversions_,
                      &session_, &ccd_, &lid_, &tlt_),
             0);
-  ASSERT_NE(session_->modules.first, nullptr);
+  ASSERT_NE(ses_modules().first, nullptr);
   ASSERT_EQ(tlt_->count, 1u);
   const uint32_t thread = tlt_->threads[0];
-  frm_stack* list = &thr_table_find(session_->run.threads, thread)->entry.state->frames;
+  frm_stack* list = &thr_table_find(ses_run().threads, thread)->entry.state->frames;
   EXPECT_EQ(frm_stack_head(list), nullptr);
   const uint8_t go = 1;
   write_target(trap.symbol("chain_go"), &go, sizeof go);
@@ -548,7 +552,7 @@ TEST_F(CallChainTest, TheStopPositionFollowsTheFramesAtTheAddress) {
 // below the stack pointer whose return address lies in CALLC.
 TEST_F(CallChainTest, AThreadOutsideItsProgramIsMarkedUntilTheRunGoesOn) {
   ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
-  thr_entry* entry = &session_->run.threads->stop_node->entry;
+  thr_entry* entry = &ses_run().threads->stop_node->entry;
   frm_frame* callc = frm_stack_head(holder());
   uint64_t rsp = 0, rbp = 0;
   ASSERT_NO_FATAL_FAILURE(stack_registers(&rsp, &rbp));
@@ -590,7 +594,7 @@ TEST_F(CallChainTest, AThreadOutsideItsProgramIsMarkedUntilTheRunGoesOn) {
 // entry without a state has no position.
 TEST_F(CallChainTest, AReleasedPositionAskedForIsResolvedForTheMomentOnly) {
   ASSERT_NO_FATAL_FAILURE(run_to_third_callc());
-  thr_entry* entry = &session_->run.threads->stop_node->entry;
+  thr_entry* entry = &ses_run().threads->stop_node->entry;
   frm_frame* innermost = frm_stack_head(holder());
   void* program = nullptr;
   uint16_t section = 0;
@@ -657,11 +661,11 @@ TEST_F(CallChainTest, EachStopsPositionAgreesWithItsFramesAndTheResumeTakesItBac
     names frames;
     for (const frame_facts& f : facts_of(frm_stack_head(holder()))) frames.push_back(f.program);
     EXPECT_EQ(frames, r.frames);
-    const thr_state* state = session_->run.threads->stop_node->entry.state;
+    const thr_state* state = ses_run().threads->stop_node->entry.state;
     ASSERT_NE(stop.rpo, nullptr);
     if (r.program == nullptr) {
       EXPECT_EQ(state->pos_program, nullptr);
-      EXPECT_EQ(session_->stop.program, nullptr);
+      EXPECT_EQ(ses_stop().program, nullptr);
       EXPECT_EQ(stop.rpo->program_name, nullptr);
       EXPECT_EQ(frm_stack_exited(holder()), nullptr);
       continue;
@@ -681,10 +685,10 @@ TEST_F(CallChainTest, EachStopsPositionAgreesWithItsFramesAndTheResumeTakesItBac
     EXPECT_EQ(text_of(stop.rpo->statement.program.first), r.program);
     EXPECT_EQ(frm_stack_head(holder())->flags & kTemporary, 0);
     // The session's data of the stop.
-    EXPECT_EQ(session_->stop.program, state->pos_program);
-    EXPECT_EQ(session_->stop.generation, r.generation);
-    ASSERT_NE(session_->stop.positions, nullptr);
-    EXPECT_EQ(session_->stop.positions->code_offset, offset_in(r.program, r.statement));
+    EXPECT_EQ(ses_stop().program, state->pos_program);
+    EXPECT_EQ(ses_stop().generation, r.generation);
+    ASSERT_NE(ses_stop().positions, nullptr);
+    EXPECT_EQ(ses_stop().positions->code_offset, offset_in(r.program, r.statement));
   }
   // The switch points ran while no stop position was resolved.
   EXPECT_EQ(hook_state::resolved_when_asked, 0);
@@ -717,10 +721,10 @@ TEST_F(CallChainTest, TheStopRecordHoldsTheStatementItsNamesAndTheGeneration) {
   EXPECT_EQ(rpo.range_level, 0);
   EXPECT_EQ(rpo.unit_id, 3);  // the object's units by name: CALLA, CALLB, CALLC
   EXPECT_EQ(rpo.language, 3);
-  EXPECT_EQ(rpo.module_id, session_->stop.module_id);
+  EXPECT_EQ(rpo.module_id, ses_stop().module_id);
   EXPECT_NE(rpo.module_id, 0);
 
-  thr_state* state = session_->run.threads->stop_node->entry.state;
+  thr_state* state = ses_run().threads->stop_node->entry.state;
   const uint32_t thread = stopped_thread();
   auto filled = [&] {
     RPO again;
@@ -746,7 +750,7 @@ TEST_F(CallChainTest, TheStopRecordHoldsTheStatementItsNamesAndTheGeneration) {
   EXPECT_EQ(filled().range_level, items + 2);  // the entry's scope is 2 deep
   // The caller's allocator giving out during the fill: -2, and the
   // statement's names (pool 4) given back.
-  current_session() = session_;
+  ses_enter(session_);
   const auto free_blocks = [] {
     std::vector<std::vector<uint32_t>> blocks;
     for (const chunk_view& chunk : pool_chunks(4)) blocks.push_back(chunk.free_sizes);
@@ -755,13 +759,13 @@ TEST_F(CallChainTest, TheStopRecordHoldsTheStatementItsNamesAndTheGeneration) {
   const auto before = free_blocks();
   // The module's and the program's names still come, the SPO's texts not.
   limited_allocator::left = 2;
-  session_->caller.alloc = limited_allocator::allocate;
+  ses_caller().alloc = limited_allocator::allocate;
   RPO refused{};
   EXPECT_EQ(run_in_entry_frame(session_, nullptr, [&] { return int16_t(thr_fill_rpo(&refused, thread, kCallerPool, 0)); }),
             -2);
-  session_->caller.alloc = front_end::allocate;
+  ses_caller().alloc = front_end::allocate;
   EXPECT_NE(refused.program_name, nullptr);
-  current_session() = session_;
+  ses_enter(session_);
   EXPECT_EQ(free_blocks(), before);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }

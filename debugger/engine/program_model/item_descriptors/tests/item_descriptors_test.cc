@@ -7,6 +7,7 @@
 #include "debugger/engine/program_model/item_descriptors/item_descriptors.h"
 #include "debugger/engine/operands/syntax/record_frees.h"
 #include "debugger/engine/tests/data_refs_fixture.h"
+#include "debugger/engine/operands/syntax/operand_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -138,7 +139,7 @@ TEST_F(ItemDescriptorsTest, AVariableGroupTakesItsCurrentLengthWhenAskedFor) {
   for (const row& r : {row{0, 2, kDescBuilt, 14}, row{kOptionCurrentLength, 2, kDescBuilt, 8},
                        row{kOptionCurrentLength, 5, kDescBuilt, 14}, row{kOptionCurrentLength, 7, kDescGroupLength, 14}}) {
     SCOPED_TRACE(r.count);
-    session_.operand.item_options = r.options;
+    ses_operand().item_options = r.options;
     in_scope([&] {
       // VCOUNT's storage, the data area's first word.
       ASSERT_EQ(nam_write_item(bias_ + symbol("$DREFS.DATA"), sizeof r.count, inner_, &r.count), 0);
@@ -148,7 +149,7 @@ TEST_F(ItemDescriptorsTest, AVariableGroupTakesItsCurrentLengthWhenAskedFor) {
       EXPECT_EQ(chain->declared_length, 14u);
     });
   }
-  session_.operand.item_options = 0;
+  ses_operand().item_options = 0;
 }
 
 TEST_F(ItemDescriptorsTest, NumericAttributesComeFromTheSignByteAndTheTypePart) {
@@ -160,7 +161,7 @@ TEST_F(ItemDescriptorsTest, NumericAttributesComeFromTheSignByteAndTheTypePart) 
                        row{0x60, 0, 0, 0x03, 0}, row{0x80, 0x10, 1, 0x20, 0x30}}) {
     SCOPED_TRACE(r.sign);
     in_scope([&] {
-      session_.operand.scopes->header[2] = r.decimal_header;
+      ses_operand().scopes->header[2] = r.decimal_header;
       uint8_t* copy = dd_copy(inner_items_[kZoned]);
       copy[6] = r.sign;
       copy[2] = r.second_flags;

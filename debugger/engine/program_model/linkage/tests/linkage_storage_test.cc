@@ -15,6 +15,8 @@
 #include "debugger/engine/points/run_control/scope.h"
 #include "debugger/engine/points/stops/thread_operations.h"
 #include "debugger/engine/tests/display_fixture.h"
+#include "debugger/engine/points/stops/current_stop.h"
+#include "debugger/engine/program_model/linkage/link_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -46,14 +48,14 @@ class LinkageStorageTest : public DisplayTest {
     activation_.frame_address = frame_pointer_;
     call([&] {
       frm_stack_push(thr_frame_list(1), &activation_);
-      session_.stop.program = inner_;       // LINK's IN is the stop's program
+      ses_stop().program = inner_;       // LINK's IN is the stop's program
       ASSERT_EQ(ses_set_scope(inner_), 1);  // LINK names data of the scope
     });
   }
   void TearDown() override {
     call([&] {
       ses_set_scope(nullptr);
-      session_.stop.program = nullptr;
+      ses_stop().program = nullptr;
       frm_stack_unlink(thr_frame_list(1), &activation_);
     });
     DisplayTest::TearDown();
@@ -69,7 +71,7 @@ class LinkageStorageTest : public DisplayTest {
     linked out;
     ERR* err = nullptr;
     void* dte = nullptr;
-    out.result = DBQ_LINK(&session_, block.block(), &err, &dte, &out.dce);
+    out.result = DBQ_LINK(session_, block.block(), &err, &dte, &out.dce);
     out.messages = messages_of(err);
     return out;
   }
@@ -93,7 +95,7 @@ class LinkageStorageTest : public DisplayTest {
     }
     return false;
   }
-  const link_entry* entry() const { return session_.link.entries; }
+  const link_entry* entry() const { return ses_link().entries; }
   void end_activation(uint16_t code, uint16_t value) {
     call([&] { link_check_hook(code, value, 1, &activation_); });
   }
@@ -157,7 +159,7 @@ TEST_F(LinkageStorageTest, ASecondLinkGrowsOrClearsAndTheReturnRestoresTheFirstV
   std::string cleared(3, 'x');
   call([&] { ASSERT_EQ(nam_read_item(large + 4000, 3, inner_, cleared.data()), 0); });
   EXPECT_EQ(cleared, std::string(3, '\0'));
-  EXPECT_EQ(session_.link.entries->next, nullptr) << "one entry for the base";
+  EXPECT_EQ(ses_link().entries->next, nullptr) << "one entry for the base";
   end_activation(2, 0);
   EXPECT_EQ(cell(), 0u);
   EXPECT_EQ(length(), 6);
@@ -232,10 +234,10 @@ TEST_F(LinkageStorageTest, TheChecksTheNewStorageFiresComeBack) {
   uint16_t id = 0, state = 0;
   uint32_t thread = 0;
   DCS* dcs = nullptr;
-  session_.stop.program = nullptr;  // no statement points planted in the fixture's unit
-  ASSERT_EQ(DBQ_DCHK(&session_, check.block(), &err, &id, &thread, &state, &dcs), 0)
+  ses_stop().program = nullptr;  // no statement points planted in the fixture's unit
+  ASSERT_EQ(DBQ_DCHK(session_, check.block(), &err, &id, &thread, &state, &dcs), 0)
       << ::testing::PrintToString(messages_of(err)) << ::testing::PrintToString(internal_errors());
-  session_.stop.program = inner_;
+  ses_stop().program = inner_;
   EXPECT_NE(state, kCheckHolds);
   const linked out = link("LKA");
   ASSERT_EQ(out.result, 0) << ::testing::PrintToString(out.messages);

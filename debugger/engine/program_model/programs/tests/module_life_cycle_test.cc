@@ -20,6 +20,10 @@
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/parsed_operands.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/start_settings.h"
+#include "debugger/engine/points/breakpoints/point_counts.h"
+#include "debugger/engine/points/deferred/deferred_state.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
 
@@ -49,7 +53,7 @@ class ModuleLifeCycleTest : public TargetTest {
     write_file("libp2.qdi", {library_unit("LIBP2", "LIBP1 lit")});
     dirs_ = {folder_.path().string()};
     pointers_ = {dirs_[0].data(), nullptr};
-    session_.start.dbi_dirs = pointers_.data();
+    ses_start().dbi_dirs = pointers_.data();
     const std::string debuggee = fixture("dbgdebuggee");
     library_path_ = fixture(kLibrary);
     ASSERT_EQ(start(debuggee, "plugin " + library_path_), 0);
@@ -77,7 +81,7 @@ class ModuleLifeCycleTest : public TargetTest {
     EXPECT_EQ(call([&] { result = dbi_update_modules(request, &event_module_, event); }), 0);
     return result;
   }
-  load_module* library() { return session_.modules.first; }
+  load_module* library() { return ses_modules().first; }
   std::vector<std::pair<std::string, uint16_t>> units() {
     std::vector<std::pair<std::string, uint16_t>> out;
     if (library() == nullptr) return out;
@@ -99,7 +103,7 @@ class ModuleLifeCycleTest : public TargetTest {
 };
 
 TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
-  session_.start.switches = 0x400;
+  ses_start().switches = 0x400;
   EVT loaded{};
   EXPECT_EQ(update(kModulesLoaded, &loaded), 1);
   ASSERT_NE(library(), nullptr);
@@ -149,7 +153,7 @@ TEST_F(ModuleLifeCycleTest, LoadUnloadAndLoadAgainTellTheHooksInOrder) {
   hooks::calls.clear();
   update(kEndDetached);
   EXPECT_THAT(hooks::calls, in_slots_1_and_11({{17, "-"}}));
-  EXPECT_EQ(session_.modules.first, nullptr);
+  EXPECT_EQ(ses_modules().first, nullptr);
 }
 
 TEST_F(ModuleLifeCycleTest, StartSwitchesDecideWhichUnitsStay) {
@@ -169,7 +173,7 @@ TEST_F(ModuleLifeCycleTest, StartSwitchesDecideWhichUnitsStay) {
       unit.programs[0].charset = 1;
     }
     write_file("libp2.qdi", {unit});
-    session_.start.switches = r.switches;
+    ses_start().switches = r.switches;
     hooks::calls.clear();
     update(kModulesLoaded);
     std::vector<std::string> names;
@@ -180,7 +184,7 @@ TEST_F(ModuleLifeCycleTest, StartSwitchesDecideWhichUnitsStay) {
       EXPECT_THAT(names, ElementsAre("LIBP1"));
     }
     update(kEndSession);
-    EXPECT_EQ(session_.modules.first, nullptr);
+    EXPECT_EQ(ses_modules().first, nullptr);
   }
   EXPECT_EQ(hooks::calls.back().code, 9) << "no hook is called at the end of the session";
 }
@@ -199,7 +203,7 @@ TEST_F(ModuleLifeCycleTest, AModuleWithoutDebugInformationLeavesNoRecord) {
   std::filesystem::remove(folder_.file("libp2.qdi"));
   EVT loaded{};
   EXPECT_EQ(update(kModulesLoaded, &loaded), 0);
-  EXPECT_EQ(session_.modules.first, nullptr);
+  EXPECT_EQ(ses_modules().first, nullptr);
   EXPECT_THAT(ids(loaded), IsEmpty());
   EXPECT_THAT(hooks::calls, in_slots_1_and_11({{9, "-"}}));
   // An unload of a module never accepted changes nothing.
@@ -308,19 +312,19 @@ void take_parked(uint16_t code, prg_node* root) {
 
 TEST_F(ModuleLifeCycleTest, ParkedBreakpointsReachTheHookWhenTheirLibraryLoads) {
   handed_to_hook.clear();
-  session_.start.max_breakpoints = 5;
+  ses_start().max_breakpoints = 5;
   int parked = -1;
   call([&] {
     dbi_set_hook(11, take_parked);
     parked = pnt_apply(parsed_operand(kPointBreak, "LIBP2"), pnt_make_record(1, nullptr, nullptr, nullptr, nullptr, 0));
   });
   ASSERT_EQ(parked, 0);
-  EXPECT_EQ(session_.points.breakpoints_deferred, 1);
+  EXPECT_EQ(ses_points().breakpoints_deferred, 1);
   EVT loaded{};
   EXPECT_EQ(update(kModulesLoaded, &loaded), 1);
   EXPECT_THAT(handed_to_hook, ElementsAre("LIBP2"));
-  EXPECT_EQ(session_.deferred.lists[0], nullptr) << "the item went with its operand";
-  EXPECT_EQ(session_.points.breakpoints_deferred, 0);
+  EXPECT_EQ(ses_deferred().lists[0], nullptr) << "the item went with its operand";
+  EXPECT_EQ(ses_points().breakpoints_deferred, 0);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/target_fixture.h"
 #include "debugger/engine/program_model/threads/stop_modules.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
+#include "debugger/engine/entries/session/start_settings.h"
 #include "testing/qdi_writer.h"
 #include "testing/temp_dir.h"
 
@@ -47,7 +49,7 @@ class ModuleReloadTest : public TargetTest {
     qdi::write_file(folder_.file("rldb.qdi"), qdi::file_bytes({reload_unit("RLDB", "RLDB options....")}));
     dirs_ = {folder_.path().string()};
     pointers_ = {dirs_[0].data(), nullptr};
-    session_.start.dbi_dirs = pointers_.data();
+    ses_start().dbi_dirs = pointers_.data();
     std::filesystem::create_directory(folder_.file("lib"));
     library_ = std::filesystem::path(folder_.file("lib")) / kReloadLibrary;
     std::filesystem::copy_file(std::string(ENGINE_MODULE_RELOAD) + "/libenginereload.so", library_);
@@ -103,8 +105,8 @@ class ModuleReloadTest : public TargetTest {
   }
 
   prg_node* unit(const char* name) {
-    if (session_.modules.first == nullptr) return nullptr;
-    for (auto* root = static_cast<prg_node*>(session_.modules.first->first_unit); root != nullptr; root = root->next)
+    if (ses_modules().first == nullptr) return nullptr;
+    for (auto* root = static_cast<prg_node*>(ses_modules().first->first_unit); root != nullptr; root = root->next)
       if (std::string(name_bytes(root->name), root->name->length) == name) return root;
     return nullptr;
   }
@@ -127,14 +129,14 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
   // information: no record, no ID.
   ASSERT_GT(started_.module_count, 0u);
   EXPECT_THAT(ids(hand_on(started_, kModulesLoaded)), IsEmpty());
-  EXPECT_EQ(session_.modules.first, nullptr);
+  EXPECT_EQ(ses_modules().first, nullptr);
   EXPECT_THAT(hooks::calls, in_slots_1_and_11({{9, "-"}}));
   hooks::calls.clear();
 
   const EVT loaded = run_to_modules(kTargetModulesLoaded);
-  ASSERT_NE(session_.modules.first, nullptr);
-  EXPECT_EQ(session_.modules.first->next, nullptr);
-  const uint16_t id = session_.modules.first->id;
+  ASSERT_NE(ses_modules().first, nullptr);
+  EXPECT_EQ(ses_modules().first->next, nullptr);
+  const uint16_t id = ses_modules().first->id;
   EXPECT_EQ(loaded.type, kEventModulesLoaded);
   EXPECT_THAT(ids(loaded), ElementsAre(id));
   EXPECT_THAT(dropped_chain(loaded), IsEmpty());
@@ -153,7 +155,7 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
   EXPECT_EQ(unloaded.type, kEventModulesUnloaded);
   EXPECT_THAT(ids(unloaded), ElementsAre(id));
   EXPECT_THAT(hooks::calls, in_slots_1_and_11({{10, "RLDA"}, {10, "RLDB"}, {11, "-"}}));
-  EXPECT_EQ(session_.modules.first->loaded, 0);
+  EXPECT_EQ(ses_modules().first->loaded, 0);
   for (prg_node* node : {rlda, program}) EXPECT_EQ(node->points_lifted, 1);
   EXPECT_EQ(rlda->unloaded, 1);
   EXPECT_EQ(pnt_table_of(program)->buckets[pnt_bucket(1, kRunOffset)]->planted, 0);
@@ -171,7 +173,7 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
   EXPECT_THAT(hooks::calls, in_slots_1_and_11({{7, "RLDA"}, {8, "RLDB"}, {9, "-"}}));
   EXPECT_EQ(unit("RLDB"), nullptr);
   EXPECT_EQ(unit("RLDA"), rlda) << "the kept unit is the same record";
-  EXPECT_EQ(session_.modules.first->loaded, 1);
+  EXPECT_EQ(ses_modules().first->loaded, 1);
   for (prg_node* node : {rlda, program}) EXPECT_EQ(node->points_lifted, 0);
   EXPECT_EQ(rlda->unloaded, 0);
   // Planted again where the library lies now: the second call stops there.
@@ -184,7 +186,7 @@ TEST_F(ModuleReloadTest, PointsFollowTheLibraryOutAndBackAndARebuiltUnitIsDroppe
   hooks::calls.clear();
   call([] { dbi_update_modules(kEndSession, nullptr, nullptr); });
   EXPECT_THAT(hooks::calls, IsEmpty());
-  EXPECT_EQ(session_.modules.first, nullptr);
+  EXPECT_EQ(ses_modules().first, nullptr);
   EXPECT_THAT(internal_errors(), IsEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "debugger/engine/program_model/programs/program_tree.h"
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
 
 namespace debugengine::testing {
 namespace {
@@ -17,8 +18,8 @@ using ::testing::ElementsAre;
 class ProgramTreeTest : public EngineTest {
  protected:
   ~ProgramTreeTest() override {
-    for (load_module* m = session_.modules.first; m != nullptr; m = m->next) m->first_unit = nullptr;
-    lm_free_chain(session_.modules.first);
+    for (load_module* m = ses_modules().first; m != nullptr; m = m->next) m->first_unit = nullptr;
+    lm_free_chain(ses_modules().first);
   }
 
   name_record* name(const std::string& text, uint8_t flag = 0) {
@@ -44,7 +45,7 @@ class ProgramTreeTest : public EngineTest {
   // A load module named `module` holding the given roots, first in the list.
   load_module* module(const std::string& module_name, std::vector<prg_node*> roots) {
     load_module* record = lm_create(3, module_name.c_str(), nullptr, nullptr, 0, 0, 1);
-    lm_add(&session_.modules.first, record);
+    lm_add(&ses_modules().first, record);
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
       (*it)->parent = reinterpret_cast<prg_node*>(record);
       lm_add_tu(record, *it);
@@ -245,7 +246,7 @@ TEST_F(ProgramTreeTest, ModulesAndUnitsAreFoundByIdNameObjectAndProgramSection) 
     // The module with every unit lifted is passed over.
     EXPECT_EQ(lm_next_with_info(nullptr), lib);
     EXPECT_EQ(lm_next_with_info(lib), nullptr);
-    EXPECT_EQ(quiet, session_.modules.first);
+    EXPECT_EQ(quiet, ses_modules().first);
   });
   tgt_location place{};
   EXPECT_EQ(prg_module_name(b, &place), &place);

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "debugger/engine/program_model/programs/change_hooks.h"
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/tests/change_hook_recorder.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/tests/subcommand_blocks.h"
+#include "debugger/engine/debug_info/modules/module_list.h"
 
 namespace debugengine::testing {
 namespace {
@@ -60,10 +60,10 @@ TEST_F(SessionModulesTest, ALibraryWithDebugInformationIsReportedLoadedAndUnload
 // debuggee's load of the library finds them again (code 7).
 TEST_F(SessionModulesTest, ARerunKeepsTheLibrarysUnitsForTheNewDebuggee) {
   const uint16_t id = run_to_library();
-  current_session() = session_;
+  ses_enter(session_);
   dbi_set_hook(11, hooks::record<11>);
   hooks::calls.clear();
-  auto* unit = static_cast<prg_node*>(session_->modules.first->first_unit);
+  auto* unit = static_cast<prg_node*>(ses_modules().first->first_unit);
   // A rerun may follow the end of the debuggee, after its unload.
   ASSERT_EQ(run_until(kEvtProcessEnded).back(), kEvtProcessEnded);
 
@@ -76,12 +76,12 @@ TEST_F(SessionModulesTest, ARerunKeepsTheLibrarysUnitsForTheNewDebuggee) {
   ASSERT_EQ(DBQ_RRUN(session_, block.block(), &err, &records[0], &records[1], &records[2], &records[3], &records[4],
                      &records[5], &lid, &records[6], &records[7], &process_id, &tlt),
             0);
-  EXPECT_EQ(session_->modules.first->loaded, 0);
+  EXPECT_EQ(ses_modules().first->loaded, 0);
   EXPECT_EQ(unit->unloaded, 1);
   EXPECT_EQ(unit->points_lifted, 1);
 
   EXPECT_EQ(run_to_library(), id);
-  EXPECT_EQ(session_->modules.first->first_unit, unit) << "the same unit record";
+  EXPECT_EQ(ses_modules().first->first_unit, unit) << "the same unit record";
   EXPECT_EQ(unit->unloaded, 0);
   EXPECT_EQ(unit->points_lifted, 0);
   std::vector<hook_call> calls;

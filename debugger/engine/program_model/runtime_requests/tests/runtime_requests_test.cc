@@ -12,6 +12,8 @@
 #include "debugger/engine/tests/object_debuggee_record.h"
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/points/stops/run_state.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -25,7 +27,7 @@ class RuntimeRequestsTest : public TargetTest {
     for (int i = 0; i < nth; ++i) {
       ASSERT_EQ(run_to(kTargetRuntimeNotice, &stop_).back(), kTargetRuntimeNotice);
     }
-    session_.run.flags |= 1;
+    ses_run().flags |= 1;
   }
   // The record of the second stop (its address is the notice's first
   // argument, in rdi).
@@ -38,7 +40,7 @@ class RuntimeRequestsTest : public TargetTest {
   // The blocks mapped in the debuggee for the engine.
   std::vector<uint64_t> mapped_blocks() const {
     std::vector<uint64_t> blocks;
-    for (const debuggee_block* b = session_.debuggee.dbginf->state->blocks; b != nullptr; b = b->next)
+    for (const debuggee_block* b = ses_debuggee().dbginf->state->blocks; b != nullptr; b = b->next)
       blocks.push_back(b->address);
     return blocks;
   }
@@ -46,7 +48,7 @@ class RuntimeRequestsTest : public TargetTest {
     return svc_make_name(static_cast<uint16_t>(std::strlen(text)), 0, text, 0);
   }
   // The runtime's request block as the runtime left it.
-  DEBUG_REQUEST block() { return read<DEBUG_REQUEST>(session_.debuggee.request_block); }
+  DEBUG_REQUEST block() { return read<DEBUG_REQUEST>(ses_debuggee().request_block); }
 
   target_event stop_{};
   uint64_t record_address_ = 0;
@@ -79,19 +81,19 @@ TEST_F(RuntimeRequestsTest, EveryRequestAnswers10WhileRequestsAreImpossible) {
   };
   const std::vector<int> all_10(8, 10);
 
-  session_.run.flags = 0;
+  ses_run().flags = 0;
   EXPECT_EQ(every_request(), all_10) << "requests not possible";
-  EXPECT_EQ(session_.debuggee.request_block, 0u);
-  EXPECT_EQ(session_.debuggee.pcob_block, 0u);
+  EXPECT_EQ(ses_debuggee().request_block, 0u);
+  EXPECT_EQ(ses_debuggee().pcob_block, 0u);
   EXPECT_TRUE(mapped_blocks().empty()) << "nothing allocated in the debuggee";
 
-  session_.run.flags = 1;
+  ses_run().flags = 1;
   EVT loading{};
   loading.type = 9;
-  session_.run.evt = &loading;
+  ses_run().evt = &loading;
   EXPECT_EQ(every_request(), all_10) << "during a module-load stop";
   EXPECT_TRUE(mapped_blocks().empty());
-  session_.run.evt = nullptr;
+  ses_run().evt = nullptr;
 
   // No run unit yet: the runtime answers 99, the request block is made and
   // kept. The procedure run needs no run unit.
@@ -129,7 +131,7 @@ TEST_F(RuntimeRequestsTest, ClassNamesMembersAndFactoryItems) {
       EXPECT_EQ(kind, 1) << "ANSI names";
     }
   }
-  const uint64_t request_block = session_.debuggee.request_block;
+  const uint64_t request_block = ses_debuggee().request_block;
   ASSERT_NE(request_block, 0u);
 
   uint64_t a_part = 0;
@@ -155,7 +157,7 @@ TEST_F(RuntimeRequestsTest, ClassNamesMembersAndFactoryItems) {
     answer = rtq_factory_data(stray, name("A"), &got);
   });
   EXPECT_EQ(answer, 1);
-  EXPECT_EQ(session_.debuggee.request_block, request_block) << "one block for the session";
+  EXPECT_EQ(ses_debuggee().request_block, request_block) << "one block for the session";
   EXPECT_EQ(mapped_blocks().size(), 1u);
 }
 

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "debugger/engine/entries/session/session_block.h"
 #include "debugger/engine/program_model/target/start_refusals.h"
 #include "debugger/engine/tests/session_fixture.h"
 

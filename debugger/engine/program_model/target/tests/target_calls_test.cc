@@ -2,6 +2,7 @@
 // starts, breakpoints, memory, registers, threads and work inside the
 // debuggee, each through its wrapper inside an entry frame.
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -29,7 +30,7 @@ class TargetCallsTest : public TargetTest {
 
 TEST_F(TargetCallsTest, AStartGivesTheStartEventAndASecondStartIsRefused) {
   ASSERT_EQ(start(debuggee(), "loop 1"), 0);
-  EXPECT_NE(session_.debuggee.dbginf, nullptr);
+  EXPECT_NE(ses_debuggee().dbginf, nullptr);
   EXPECT_EQ(started_.kind, kTargetStarted);
   EXPECT_NE(started_.process_id, 0u);
   EXPECT_NE(started_.thread, 0u);
@@ -37,7 +38,7 @@ TEST_F(TargetCallsTest, AStartGivesTheStartEventAndASecondStartIsRefused) {
   std::vector<std::string> modules;
   for (uint32_t i = 0; i < started_.module_count; ++i) modules.push_back(started_.module_table[i]->loadname);
   EXPECT_THAT(modules, ::testing::Contains("dbgdebuggee"));
-  EXPECT_EQ(session_.debuggee.hook_address, 0u) << "no runtime in this program";
+  EXPECT_EQ(ses_debuggee().hook_address, 0u) << "no runtime in this program";
 
   target_event second{};
   start_request again{0, nullptr, 0, nullptr, nullptr, nullptr};
@@ -53,7 +54,7 @@ TEST_F(TargetCallsTest, AnAttachGivesKind0AndARefusedAttachAnswer12) {
   EXPECT_EQ(started_.process_id, static_cast<uint32_t>(child));
   EXPECT_EQ(started_.sys_thread_id, static_cast<uint32_t>(child));
   call([] { eng_quit_target(); });
-  EXPECT_EQ(session_.debuggee.dbginf, nullptr);
+  EXPECT_EQ(ses_debuggee().dbginf, nullptr);
   waitpid(child, nullptr, 0);
 
   EXPECT_EQ(attach(0x7FFFFFF0u), 12) << "the system refuses the attach";
@@ -61,7 +62,7 @@ TEST_F(TargetCallsTest, AnAttachGivesKind0AndARefusedAttachAnswer12) {
 
 TEST_F(TargetCallsTest, AMissingProgramIsAnswer3) {
   EXPECT_EQ(start("/nonexistent/program", ""), 3);
-  EXPECT_EQ(session_.debuggee.dbginf, nullptr);
+  EXPECT_EQ(ses_debuggee().dbginf, nullptr);
 }
 
 TEST_F(TargetCallsTest, ABreakpointArrivesAsKind7AtItsPlaceAndIsLiftedOnce) {

@@ -5,6 +5,7 @@
 #include "debugger/engine/program_model/target/address_forms.h"
 #include "debugger/engine/program_model/target/target_calls.h"
 #include "debugger/engine/tests/engine_fixture.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -110,18 +111,18 @@ TEST_F(TargetFormsTest, AnUnloadedRuntimeIsForgottenAndOnlyThatOne) {
   lmntxt* other[] = {&plugin};
   lmntxt* alternative_only[] = {&plugin, &alternative};
   lmntxt* runtime_only[] = {&runtime};
-  session_.debuggee.alt_debug_entry = 0x7f0000002000;
-  session_.debuggee.hook_address = 0x7f0000003000;
-  session_.debuggee.request_entry = 0x7f0000004000;
+  ses_debuggee().alt_debug_entry = 0x7f0000002000;
+  ses_debuggee().hook_address = 0x7f0000003000;
+  ses_debuggee().request_entry = 0x7f0000004000;
   call([&] { eng_runtime_unloaded(1, other); });
-  EXPECT_EQ(session_.debuggee.alt_debug_entry, 0x7f0000002000u);
-  EXPECT_EQ(session_.debuggee.hook_address, 0x7f0000003000u);
+  EXPECT_EQ(ses_debuggee().alt_debug_entry, 0x7f0000002000u);
+  EXPECT_EQ(ses_debuggee().hook_address, 0x7f0000003000u);
   call([&] { eng_runtime_unloaded(2, alternative_only); });
-  EXPECT_EQ(session_.debuggee.alt_debug_entry, 0u) << "names compared case ignored";
-  EXPECT_EQ(session_.debuggee.hook_address, 0x7f0000003000u);
+  EXPECT_EQ(ses_debuggee().alt_debug_entry, 0u) << "names compared case ignored";
+  EXPECT_EQ(ses_debuggee().hook_address, 0x7f0000003000u);
   call([&] { eng_runtime_unloaded(1, runtime_only); });
-  EXPECT_EQ(session_.debuggee.hook_address, 0u);
-  EXPECT_EQ(session_.debuggee.request_entry, 0u);
+  EXPECT_EQ(ses_debuggee().hook_address, 0u);
+  EXPECT_EQ(ses_debuggee().request_entry, 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "debugger/engine/tests/sanitized_debuggee.h"
 #include "debugger/engine/tests/target_fixture.h"
+#include "debugger/engine/program_model/target/debuggee_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -18,7 +19,7 @@ class TargetRuntimeTest : public TargetTest {
     for (int i = 0; i < 1000 && event.kind != kTargetProcessEnded; ++i) {
       event = next();
       if (event.kind == kTargetRuntimeNotice) {
-        EXPECT_EQ(event.location.address, session_.debuggee.hook_address);
+        EXPECT_EQ(event.location.address, ses_debuggee().hook_address);
       }
       // Threads and modules of the runtime's own come and go on the way.
       if (event.kind < kTargetThreadCreated || event.kind > kTargetModulesUnloaded) kinds.push_back(event.kind);
@@ -35,9 +36,9 @@ class TargetRuntimeTest : public TargetTest {
 // the runtime uses too: that copy is the one set, or the program ends with 3.
 TEST_F(TargetRuntimeTest, ALinkedRuntimeIsHookedAtTheStart) {
   ASSERT_EQ(start(ENGINE_RUNTIME_DEBUGGEE, ""), 0);
-  ASSERT_NE(session_.debuggee.hook_address, 0u);
-  EXPECT_EQ(session_.debuggee.hook_address, export_address("libruncore.so", "QTR7LKTC"));
-  EXPECT_EQ(session_.debuggee.request_entry, export_address("libruncore.so", "QTR7LKLB"));
+  ASSERT_NE(ses_debuggee().hook_address, 0u);
+  EXPECT_EQ(ses_debuggee().hook_address, export_address("libruncore.so", "QTR7LKTC"));
+  EXPECT_EQ(ses_debuggee().request_entry, export_address("libruncore.so", "QTR7LKLB"));
   EXPECT_EQ(read<int32_t>(export_address("libruncore.so", "qtrdbgfg")), 1);
   expect_two_notices_then_success();
 }
@@ -67,7 +68,7 @@ TEST_F(TargetRuntimeTest, TheRequestEntryRunsInsideTheDebuggeeOnABlockThere) {
 
 TEST_F(TargetRuntimeTest, ALoadedRuntimeHasItsFlagSetBeforeTheLoadEventIsHandled) {
   ASSERT_EQ(start(ENGINE_RUNTIME_LOADER, ENGINE_RUNCORE), 0);
-  EXPECT_EQ(session_.debuggee.hook_address, 0u);
+  EXPECT_EQ(ses_debuggee().hook_address, 0u);
   target_event loaded{};
   for (int i = 0; i < 100; ++i) {
     loaded = next();
@@ -79,7 +80,7 @@ TEST_F(TargetRuntimeTest, ALoadedRuntimeHasItsFlagSetBeforeTheLoadEventIsHandled
   }
   ASSERT_EQ(loaded.kind, kTargetModulesLoaded);
   EXPECT_EQ(read<int32_t>(export_address("libruncore.so", "qtrdbgfg")), 1);
-  EXPECT_EQ(session_.debuggee.hook_address, export_address("libruncore.so", "QTR7LKTC"));
+  EXPECT_EQ(ses_debuggee().hook_address, export_address("libruncore.so", "QTR7LKTC"));
   expect_two_notices_then_success();
 }
 

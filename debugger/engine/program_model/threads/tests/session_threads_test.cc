@@ -6,6 +6,7 @@
 
 #include "debugger/engine/tests/session_fixture.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(SessionTest, TheThreadListOfAnAttachHoldsEveryTaskTheSystemAndGdbSee) {
   ASSERT_EQ(tlt_->count, 4u);
   std::set<uint32_t> listed;
   for (uint32_t i = 0; i < tlt_->count; ++i) {
-    thr_node* node = thr_table_find(session_->run.threads, tlt_->threads[i]);
+    thr_node* node = thr_table_find(ses_run().threads, tlt_->threads[i]);
     ASSERT_NE(node, nullptr);
     listed.insert(node->entry.state->sys_thread_id);
   }

@@ -6,6 +6,7 @@
 #include "debugger/engine/tests/target_fixture.h"
 #include "debugger/engine/program_model/threads/stop_modules.h"
 #include "debugger/engine/program_model/threads/thread_table.h"
+#include "debugger/engine/points/stops/run_state.h"
 
 namespace debugengine::testing {
 namespace {
@@ -15,7 +16,7 @@ class ThreadTableTest : public TargetTest {
   // The session's table: the frames find a thread's entry there.
   ThreadTableTest() {
     call([&] { table_ = thr_table_create(3); });
-    session_.run.threads = table_;
+    ses_run().threads = table_;
   }
 
   // A node of `thread` with `priority`, classified and inserted.
