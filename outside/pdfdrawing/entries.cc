@@ -200,6 +200,16 @@ bool character_texts(Document& document, const Meta2PdfText& text, int count, st
   const int unit = unit_of(text.mode);
   utf8->clear();
   ends->clear();
+  if (text.mode == kPdfTextTwoBytes && document.text_code != kUcs2Texts) {
+    // Shift JIS, 0x00 before a one-byte code (as `run_text` reads it).
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* pair = text.bytes + static_cast<ptrdiff_t>(i) * 2;
+      const char sjis[2] = {static_cast<char>(pair[0]), static_cast<char>(pair[1])};
+      document.from_sjis.append(pair[0] != 0 ? sjis : sjis + 1, pair[0] != 0 ? 2 : 1, utf8);
+      ends->push_back(utf8->size());
+    }
+    return true;
+  }
   std::string one;
   for (int i = 0; i < count; ++i) {
     const Meta2PdfText alone{text.mode, unit, text.bytes + static_cast<ptrdiff_t>(i) * unit, nullptr};
