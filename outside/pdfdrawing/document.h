@@ -12,6 +12,7 @@
 
 #include "outside/pdfdrawing/direct_text.h"
 #include "outside/pdfdrawing/link_annotations.h"
+#include "outside/pdfdrawing/placed_run.h"
 #include "outside/pdfdrawing/sjis_text.h"
 #include "outside/pdfdrawing/stream_env.h"
 #include "outside/pdfdrawing/text_batch.h"
@@ -49,6 +50,11 @@ struct Document {
   std::unique_ptr<TextShaper> shaper = std::make_unique<TextShaper>();
   TextBatch waiting_text;
   SjisToUtf8 from_sjis;
+  // The characters of a text drawn at places of their own, joined, and
+  // the UTF-8 of a text call, its characters' ends (room kept).
+  PlacedRun placed_text;
+  std::string text_utf8;
+  std::vector<size_t> text_ends;
   // While the document draws text only: its pages written by the PDF text
   // writer (null once cairo writes them).
   std::unique_ptr<DirectText> direct;

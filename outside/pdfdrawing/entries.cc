@@ -6,7 +6,8 @@
 //   bpag page=N matrix=A,B,C,D,E,F width=W height=H
 //   epag
 //   moji font=N number=N bold=B italic=I size=S scale=H matrix=A,B,C,D rise=R
-//        colour=R,G,B pattern=P x=X y=Y mode=M text=HEX
+//        colour=R,G,B pattern=P x=X y=Y mode=M text=HEX [places=X,Y;X,Y;...]
+//        (places: a text whose characters each stand at a place of their own)
 //   gogo pages=N | Qgogo pages=N
 //   ddxy x=N y=N
 //   fimg from=X,Y to=X,Y fit=F keep=K centre=A,B file=PATH
@@ -27,6 +28,7 @@
 #include "forms/engine/pdf/pdf_library.h"
 #include "outside/pdfdrawing/document.h"
 #include "outside/pdfdrawing/face_metrics.h"
+#include "outside/pdfdrawing/placed_run.h"
 #include "outside/pdfdrawing/recording.h"
 
 using namespace formengine;
@@ -110,44 +112,47 @@ int32_t query(int32_t index, int32_t style, Meta2PdfFont* font) {
   return 0;
 }
 
-int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2PdfPosition* position,
-                  const Meta2PdfText* text, const char* entry) {
-  // Texts wait to be drawn together: finding the document leaves them.
-  Document* document = meta2pdf::text_document_of(context);
-  if (document == nullptr || attributes == nullptr || position == nullptr || text == nullptr) return -1;
-  if (!document->page_open || text->length < 0 || (text->length > 0 && text->bytes == nullptr)) return -1;
-  const meta2pdf::Face* face = face_of(document->env, attributes->font_number);
-  if (face == nullptr) return -1;
-  // The line is only made when a recording file takes it.
-  if (!document->env.record.empty())
-    meta2pdf::record(document, std::string(entry) + " font=" + std::to_string(attributes->font) +
-                                 " number=" + std::to_string(attributes->font_number) +
-                                 " bold=" + std::to_string(attributes->bold) + " italic=" +
-                                 std::to_string(attributes->italic) + " size=" + number(attributes->size) +
-                                 " scale=" + number(attributes->horizontal_scale) +
-                                 " matrix=" + numbers(attributes->matrix, 4) + " rise=" + number(attributes->rise) +
-                                 " colour=" + numbers(attributes->colour, 3) + " pattern=" +
-                                 std::to_string(attributes->pattern) + " x=" + number(position->x) +
-                                 " y=" + number(position->y) + " mode=" + std::to_string(text->mode) +
-                                 " text=" + hex(text->bytes, text->length));
-  std::string utf8;
-  if (!run_text(*document, *text, &utf8)) {
-    meta2pdf::record(document, "refused text=" + hex(text->bytes, text->length));
-    return -1;
+// The recording line of a text call.
+std::string text_line(const char* entry, const Meta2PdfTextAttr& attributes, const Meta2PdfPosition& position,
+                      const Meta2PdfText& text, int places) {
+  std::string line = std::string(entry) + " font=" + std::to_string(attributes.font) +
+                     " number=" + std::to_string(attributes.font_number) + " bold=" + std::to_string(attributes.bold) +
+                     " italic=" + std::to_string(attributes.italic) + " size=" + number(attributes.size) +
+                     " scale=" + number(attributes.horizontal_scale) + " matrix=" + numbers(attributes.matrix, 4) +
+                     " rise=" + number(attributes.rise) + " colour=" + numbers(attributes.colour, 3) +
+                     " pattern=" + std::to_string(attributes.pattern) + " x=" + number(position.x) +
+                     " y=" + number(position.y) + " mode=" + std::to_string(text.mode) +
+                     " text=" + hex(text.bytes, text.length);
+  if (text.places == nullptr) return line;
+  line += " places=";
+  for (int i = 0; i < places; ++i) {
+    if (i > 0) line += ';';
+    line += number(text.places[i].x) + ',' + number(text.places[i].y);
   }
-  cairo_t* cr = document->cr;
-  // The run's matrix: its place, its own matrix and rise, and its
-  // horizontal scale with glyphs drawn downwards as in pango's space (the
-  // page space goes up), each applied before the page's matrix.
+  return line;
+}
+
+// The matrix of a run at `position`: its place, its own matrix and rise,
+// and its horizontal scale with glyphs drawn downwards as in pango's space
+// (the page space goes up), each applied before the page's matrix.
+cairo_matrix_t run_matrix_of(cairo_t* cr, const Meta2PdfTextAttr& attributes, const Meta2PdfPosition& position) {
   cairo_matrix_t run_matrix, step;
   cairo_get_matrix(cr, &run_matrix);
-  cairo_matrix_init_translate(&step, position->x, position->y);
+  cairo_matrix_init_translate(&step, position.x, position.y);
   cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
-  cairo_matrix_init(&step, attributes->matrix[0], attributes->matrix[1], attributes->matrix[2], attributes->matrix[3],
-                    0, attributes->rise);
+  cairo_matrix_init(&step, attributes.matrix[0], attributes.matrix[1], attributes.matrix[2], attributes.matrix[3], 0,
+                    attributes.rise);
   cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
-  cairo_matrix_init_scale(&step, attributes->horizontal_scale / 100, -1);
+  cairo_matrix_init_scale(&step, attributes.horizontal_scale / 100, -1);
   cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
+  return run_matrix;
+}
+
+// Draws the text `utf8` at `position`.
+int32_t draw_run(Document* document, const meta2pdf::Face* face, const Meta2PdfTextAttr* attributes,
+                 const Meta2PdfPosition* position, const std::string& utf8) {
+  cairo_t* cr = document->cr;
+  const cairo_matrix_t run_matrix = run_matrix_of(cr, *attributes, *position);
   const meta2pdf::FontChoice choice{face, attributes->bold != 0, attributes->italic != 0, attributes->size, run_matrix};
   const meta2pdf::ShapedRun* run =
       document->waiting_text.takes(run_matrix) ? document->shaper->shape(cr, choice, utf8) : nullptr;
@@ -182,6 +187,103 @@ int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2
   g_object_unref(layout);
   cairo_restore(cr);
   return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
+}
+
+// Bytes a character of a text mode.
+int unit_of(int32_t mode) { return mode == kPdfTextOneByte ? 1 : mode == kPdfTextFourBytes ? 4 : 2; }
+
+// The UTF-8 of each of the `count` characters of a text, as a text of it
+// alone gives it, one after the other in `utf8`, each ending at its entry
+// of `ends`; false when a character is not what the mode says.
+bool character_texts(Document& document, const Meta2PdfText& text, int count, std::string* utf8,
+                     std::vector<size_t>* ends) {
+  const int unit = unit_of(text.mode);
+  utf8->clear();
+  ends->clear();
+  if (text.mode == kPdfTextTwoBytes && document.text_code != kUcs2Texts) {
+    // Shift JIS, 0x00 before a one-byte code (as `run_text` reads it).
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* pair = text.bytes + static_cast<ptrdiff_t>(i) * 2;
+      const char sjis[2] = {static_cast<char>(pair[0]), static_cast<char>(pair[1])};
+      document.from_sjis.append(pair[0] != 0 ? sjis : sjis + 1, pair[0] != 0 ? 2 : 1, utf8);
+      ends->push_back(utf8->size());
+    }
+    return true;
+  }
+  std::string one;
+  for (int i = 0; i < count; ++i) {
+    const Meta2PdfText alone{text.mode, unit, text.bytes + static_cast<ptrdiff_t>(i) * unit, nullptr};
+    one.clear();
+    if (!run_text(document, alone, &one)) return false;
+    *utf8 += one;
+    ends->push_back(utf8->size());
+  }
+  return true;
+}
+
+// The characters of a text at their places joined into one run for the
+// text writer: false, with nothing drawn, when the document is not the
+// writer's or a character's run is one it does not take.
+bool draw_joined(Document* document, const meta2pdf::Face* face, const Meta2PdfTextAttr* attributes,
+                 const Meta2PdfText& text, const std::string& utf8, const std::vector<size_t>& ends) {
+  if (document->direct == nullptr || ends.empty()) return false;
+  cairo_t* cr = document->cr;
+  const cairo_matrix_t first = run_matrix_of(cr, *attributes, text.places[0]);
+  // Characters that are one character of UTF-8 each are shaped at once
+  // when every one of them stands alone.
+  bool single = true;
+  for (size_t i = 0, start = 0; i < ends.size() && single; start = ends[i++])
+    single = ends[i] > start && g_utf8_next_char(utf8.data() + start) == utf8.data() + ends[i];
+  const meta2pdf::FontChoice choice{face, attributes->bold != 0, attributes->italic != 0, attributes->size, first};
+  const meta2pdf::ShapedRun* alone = single ? document->shaper->shape_alone(cr, choice, utf8) : nullptr;
+  meta2pdf::PlacedRun& joined = document->placed_text;
+  joined.begin(first);
+  for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
+    const cairo_matrix_t matrix = i == 0 ? first : run_matrix_of(cr, *attributes, text.places[i]);
+    if (!document->waiting_text.takes(matrix)) return false;
+    const int length = static_cast<int>(ends[i] - start);
+    if (alone != nullptr) {
+      const meta2pdf::ShapedSegment& segment = alone->segments[0];
+      joined.add_glyph(matrix, segment.font, segment.glyphs[i].index, utf8.data() + start, length);
+      continue;
+    }
+    const meta2pdf::FontChoice own{face, attributes->bold != 0, attributes->italic != 0, attributes->size, matrix};
+    const meta2pdf::ShapedRun* run = document->shaper->shape(cr, own, utf8.substr(start, static_cast<size_t>(length)));
+    if (run == nullptr) return false;
+    joined.add(matrix, *run);
+  }
+  return document->direct->add(joined.matrix(), attributes->colour, joined.run());
+}
+
+int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2PdfPosition* position,
+                  const Meta2PdfText* text, const char* entry) {
+  // Texts wait to be drawn together: finding the document leaves them.
+  Document* document = meta2pdf::text_document_of(context);
+  if (document == nullptr || attributes == nullptr || position == nullptr || text == nullptr) return -1;
+  if (!document->page_open || text->length < 0 || (text->length > 0 && text->bytes == nullptr)) return -1;
+  const meta2pdf::Face* face = face_of(document->env, attributes->font_number);
+  if (face == nullptr) return -1;
+  const int count = text->places != nullptr ? text->length / unit_of(text->mode) : 0;
+  // The line is only made when a recording file takes it.
+  if (!document->env.record.empty()) meta2pdf::record(document, text_line(entry, *attributes, *position, *text, count));
+  std::string& utf8 = document->text_utf8;
+  std::vector<size_t>& ends = document->text_ends;
+  utf8.clear();
+  const bool valid = text->places == nullptr
+                         ? run_text(*document, *text, &utf8)
+                         : text->length % unit_of(text->mode) == 0 && character_texts(*document, *text, count, &utf8, &ends);
+  if (!valid) {
+    meta2pdf::record(document, "refused text=" + hex(text->bytes, text->length));
+    return -1;
+  }
+  if (text->places == nullptr) return draw_run(document, face, attributes, position, utf8);
+  if (count == 0 || draw_joined(document, face, attributes, *text, utf8, ends)) return 0;
+  // Each character as a text of its own.
+  for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
+    const int32_t result = draw_run(document, face, attributes, &text->places[i], utf8.substr(start, ends[i] - start));
+    if (result != 0) return result;
+  }
+  return 0;
 }
 
 }  // namespace

@@ -21,14 +21,26 @@ uint32_t SjisToUtf8::character(uint16_t code, const char* bytes, size_t length) 
 
 bool SjisToUtf8::convert(const std::string& sjis, std::string* utf8) {
   utf8->clear();
-  for (size_t at = 0; at < sjis.size();) {
+  return append(sjis.data(), sjis.size(), utf8);
+}
+
+bool SjisToUtf8::append(const char* sjis, size_t size, std::string* utf8) {
+  const size_t start = utf8->size();
+  for (size_t at = 0; at < size;) {
     const auto first = static_cast<uint8_t>(sjis[at]);
-    const size_t length = lead_byte(first) && at + 1 < sjis.size() ? 2 : 1;
+    const size_t length = lead_byte(first) && at + 1 < size ? 2 : 1;
     const uint16_t code = static_cast<uint16_t>(length == 2 ? first << 8 | static_cast<uint8_t>(sjis[at + 1]) : first);
-    const uint32_t kept = character(code, sjis.data() + at, length);
+    const uint32_t kept = character(code, sjis + at, length);
     // A code refused alone, or a byte that may begin a pair iconv reads
-    // otherwise: iconv converts the whole text, as it would have.
-    if (kept == kNoCounterpart) return whole_.convert(sjis, utf8);
+    // otherwise: iconv converts the whole text, as it would have (what was
+    // converted before stays when iconv cannot be opened).
+    if (kept == kNoCounterpart) {
+      std::string whole = utf8->substr(start);
+      const bool converted = whole_.convert(std::string(sjis, size), &whole);
+      utf8->resize(start);
+      *utf8 += whole;
+      return converted;
+    }
     for (uint32_t i = 0; i < kept >> 24; ++i) utf8->push_back(static_cast<char>(kept >> (8 * i) & 0xFF));
     at += length;
   }

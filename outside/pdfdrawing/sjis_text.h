@@ -16,6 +16,8 @@ namespace meta2pdf {
 class SjisToUtf8 {
  public:
   bool convert(const std::string& sjis, std::string* utf8);
+  // The same with the `size` bytes at `sjis`, the UTF-8 appended to `utf8`.
+  bool append(const char* sjis, size_t size, std::string* utf8);
 
  private:
   // The UTF-8 of a one- or two-byte code: its bytes, the count in the top

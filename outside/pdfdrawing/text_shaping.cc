@@ -262,4 +262,10 @@ const ShapedRun* TextShaper::shape(cairo_t* cr, const FontChoice& choice, const 
   return font.runs.emplace(utf8, std::move(run)).first->second.get();
 }
 
+const ShapedRun* TextShaper::shape_alone(cairo_t* cr, const FontChoice& choice, const std::string& utf8) {
+  Font& font = font_of(cr, choice);
+  if (font.contextual == nullptr || !font.compose(utf8, &font.composed)) return nullptr;
+  return &font.composed;
+}
+
 }  // namespace meta2pdf

@@ -39,6 +39,12 @@ struct CharCtlEntry {
   uint8_t size_red;       // bit 0: drawn at the reduced size
 };
 
+// A character's place on the page, turned with its field.
+struct CharPlace {
+  int32_t x;
+  int32_t y;
+};
+
 // Orientation of the text (`orient`).
 enum CharOrient : uint8_t { kOrientHorizontal = 0, kOrientHorizontal1 = 1, kOrientVertical = 2,
                             kOrientVerticalSub = 3, kOrientVerticalSuper = 4 };
@@ -92,6 +98,11 @@ struct CharCtlTbl {
   // information operation.
   uint8_t device_font[64];
   CharCtlEntry* entries;      // char_count entries behind the header
+  // Null, or while a run goes to the device in one write although its
+  // characters are placed apart from their glyphs' advances: one place a
+  // character from `run_start`, where a write of that character alone
+  // would put it (`cur_x`, `cur_y` the first's).
+  const CharPlace* places;
 };
 
 }  // namespace formengine

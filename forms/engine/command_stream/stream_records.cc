@@ -111,14 +111,13 @@ bool counted_code(uint8_t code) {
   }
 }
 
-bool decode_record(const uint8_t* at, size_t left, StreamRecord* record) {
-  *record = StreamRecord{};
-  if (left < 2 || at[0] != kEsc) return false;
-  const uint8_t code = record->code = at[1];
-  static const std::array<Form, 256> forms = code_forms();
-  const Form form = forms[code];
-  if (form == Form::kValue || form == Form::kCounted || form == Form::kPair)
-    return decode_value_record(at, left, form, record);
+namespace {
+
+const std::array<Form, 256> kForms = code_forms();
+
+// The records of the forms other than the value records.
+[[gnu::noinline]] bool decode_other_record(const uint8_t* at, size_t left, Form form, StreamRecord* record) {
+  const uint8_t code = record->code;
   if (form == Form::kEnd) {
     record->size = 2;
     return true;
@@ -151,6 +150,18 @@ bool decode_record(const uint8_t* at, size_t left, StreamRecord* record) {
   if (at[size - 1] != kDel) return false;
   record->size = static_cast<uint32_t>(size);
   return true;
+}
+
+}  // namespace
+
+bool decode_record(const uint8_t* at, size_t left, StreamRecord* record) {
+  *record = StreamRecord{};
+  if (left < 2 || at[0] != kEsc) return false;
+  record->code = at[1];
+  const Form form = kForms[at[1]];
+  if (form == Form::kValue || form == Form::kCounted || form == Form::kPair)
+    return decode_value_record(at, left, form, record);
+  return decode_other_record(at, left, form, record);
 }
 
 }  // namespace formengine

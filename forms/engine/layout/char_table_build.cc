@@ -1,5 +1,6 @@
 // The character control table of a field's text: its allocation in DITBL,
 // one entry per character and the metrics of the two width classes.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -132,8 +133,8 @@ int32_t extended_to_ucs2(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const ui
 uint32_t character_count(const Ditbl* ditbl, const CharField& field, const uint8_t* text, uint32_t length,
                          int32_t* narrow, int32_t* wide) {
   if (ucs2_code_set(field.code_set)) return length / 2;
-  std::vector<char> padded(text, text + length);
-  padded.resize(length + 8, 0);
+  std::vector<char> padded(length + 8, 0);
+  std::copy(text, text + length, padded.begin());
   const uint8_t type = ditbl->prinf->device_type;
   const bool by_unicode = field.code_set == printplatform::kCodeExtendedUnicode && type != kTypePdf &&
                           type != kTypeYmk && type != kTypeXlsx;
@@ -259,8 +260,8 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   if (web) counted = length / 2;
   // The characters are typed over a copy closed by zeros, so that a lead
   // byte or an escape cut off at the end is never read past the text.
-  std::vector<uint8_t> padded(text, text + length);
-  padded.resize(length + 8, 0);
+  std::vector<uint8_t> padded(length + 8, 0);
+  std::copy(text, text + length, padded.begin());
   const auto* chars = reinterpret_cast<const char*>(padded.data());
   if (ditbl->char_table == nullptr || ditbl->char_capacity < counted) {
     if (ditbl->char_table != nullptr) ExZqMemSpdel(ditbl->char_table->mem_handle);

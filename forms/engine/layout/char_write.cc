@@ -2,6 +2,9 @@
 // kind and reduction, each placed in the field's cell, turned with the
 // field and handed to the device (a user-defined character as its image);
 // and the rotation reference of a field.
+#include <vector>
+
+#include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/layout/char_device.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/glyph_images.h"
@@ -99,6 +102,48 @@ bool drawn_as_placed(const CharCtlTbl& table) {
   return true;
 }
 
+// The PDF device draws each character of a write at the place the table
+// gives it.
+bool device_places_characters(const Ditbl* ditbl) {
+  return stream_device(ditbl) && ditbl->prinf->device_type == kTypePdf;
+}
+
+// The piece in one device write with each character's place, turned: the
+// places and the x reached are those of writing it character by character.
+int32_t write_placed(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCtlTbl* table, int32_t start_x,
+                     int32_t y) {
+  const uint32_t first = table->run_start;
+  const uint32_t end = run_end(*table);
+  std::vector<CharPlace> places(end - first);
+  int32_t x = start_x;
+  for (uint32_t i = first; i < end; ++i) {
+    const CharCtlEntry& e = table->entries[i];
+    if (e.advance == 0) x -= e.dot_corr;
+    table->run_start = i;
+    CharPlace& place = places[i - first];
+    place = {x + char_cell_offset(*table), y};
+    turn(field, *table, &place.x, &place.y);
+    x += static_cast<int32_t>(e.advance != 0 ? e.advance : e.glyph_w);
+  }
+  table->run_start = first;
+  const int32_t kept_x = table->cur_x;
+  const int32_t kept_y = table->cur_y;
+  table->cur_x = places[0].x;
+  table->cur_y = places[0].y;
+  table->places = places.data();
+  const int32_t result = device_char_write(ctx, ditbl, field, table);
+  table->places = nullptr;
+  table->cur_x = kept_x;
+  table->cur_y = kept_y;
+  if (result != 0) {
+    layout_trace(ctx, __LINE__, "zqfchr310_detawrite", "zqfwr_stmwrt");
+    layout_trace(ctx, __LINE__, "zqfchr310_detawrite", "zqfchr310_detawrite");
+    return -1;
+  }
+  table->cur_x = x;
+  return 0;
+}
+
 bool same_piece(const CharCtlEntry& a, const CharCtlEntry& b) {
   return a.wide == b.wide && (a.wide == 0 || (a.ext_kind == b.ext_kind && (a.size_red & 1) == (b.size_red & 1)));
 }
@@ -145,6 +190,8 @@ int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharC
     table->cur_x = start_x + static_cast<int32_t>(moved);
     return 0;
   }
+  if (table->has_surrogates == 0 && !each && device_places_characters(ditbl))
+    return write_placed(ctx, ditbl, *field, table, start_x, y);
   const uint32_t first = table->run_start;
   const uint32_t end = run_end(*table);
   int32_t x = start_x;

@@ -58,7 +58,7 @@ int32_t zqpdf_setbookmark(ZqErrCtx* ctx, Ditbl*, PdfDevtbl* device, BookmarkReco
     values[1] = device->page_height / 100 - device->page_origin[1];
     if (b->letters[1] == 'Z') values[2] = b->words[0] / 100.0;
   }
-  const Meta2PdfText title{kUcs2Title, b->text_length, b->text};
+  const Meta2PdfText title{kUcs2Title, b->text_length, b->text, nullptr};
   const int32_t result = pdf_locked(device, [&] {
     return entry(device->context, b->values[1], b->values[0], colour, style_of(b->letters[0]), destination, values,
                  &title);

@@ -65,6 +65,11 @@ struct Meta2PdfText {
   int32_t mode;
   int32_t length;           // bytes
   const uint8_t* bytes;
+  // Null: the characters follow one another from the call's position at
+  // their glyphs' advances. Otherwise one position a character (its
+  // bytes by the mode: 2, 4, or 1 for mode 5): each character is drawn as
+  // a text of that character alone at its position would be.
+  const Meta2PdfPosition* places;
 };
 
 

@@ -4,6 +4,7 @@
 // go as UCS-2 big-endian units, a surrogate pair as one four-byte
 // character; the document was started for UCS-2 texts.
 #include <cstring>
+#include <vector>
 
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_drawing.h"
@@ -106,6 +107,19 @@ Chunk fill(const CharCtlTbl* table, uint32_t first, uint32_t end, bool one_byte,
   return chunk;
 }
 
+// The baseline start of a text at (x, y) moved `along` the text
+// direction, in PDF user space.
+Meta2PdfPosition text_position(const PdfDevtbl& device, const PdfTextField& field, double base, double x, double y,
+                               double along) {
+  switch (field.rotation & 3) {
+    case 0: x += along; y += base; break;
+    case 1: x += base; y -= along; break;
+    case 2: x -= along; y -= base; break;
+    default: x -= base; y += along; break;
+  }
+  return Meta2PdfPosition{x / 100, (device.page_height - y) / 100};
+}
+
 Units units_of(const Ditbl* ditbl) {
   if (!pdf_unicode_output(ditbl)) return Units::kShiftJis;
   return ditbl->session->codes.ucs2_byte_order != 0 ? Units::kUcs2Little : Units::kUcs2Big;
@@ -124,6 +138,7 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
   uint8_t buffer[kTextBuffer];
   const Units units = units_of(ditbl);
   double along = 0;   // advance of the characters written, 1/7200 inch
+  std::vector<Meta2PdfPosition> places;
   for (uint32_t first = table->run_start; first < end;) {
     const int which = table->entries[first].wide != 0 ? 1 : 0;
     const PdfTextClass& cls = which == 1 ? field.full : field.half;
@@ -153,18 +168,19 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
     attributes.colour_space = 3;
     attributes.pattern = -1;
     for (int i = 0; i < 3; ++i) attributes.colour[i] = colour[i];
-    // The run's start moved along the text direction by what went before.
+    // The run's start moved along the text direction by what went before;
+    // characters placed by the table each at their own place.
     const double base = baseline(font, cls, field.centre_vertically != 0);
-    double x = table->cur_x;
-    double y = table->cur_y;
-    switch (field.rotation & 3) {
-      case 0: x += along; y += base; break;
-      case 1: x += base; y -= along; break;
-      case 2: x -= along; y -= base; break;
-      default: x -= base; y += along; break;
+    const Meta2PdfPosition position = text_position(*device, field, base, table->cur_x, table->cur_y, along);
+    if (table->places != nullptr) {
+      places.resize(chunk.count);
+      for (uint32_t i = 0; i < chunk.count; ++i) {
+        const CharPlace& place = table->places[chunk.first + i - table->run_start];
+        places[i] = text_position(*device, field, base, place.x, place.y, 0);
+      }
     }
-    const Meta2PdfPosition position{x / 100, (device->page_height - y) / 100};
-    const Meta2PdfText text{chunk.mode, static_cast<int32_t>(chunk.bytes), buffer};
+    const Meta2PdfText text{chunk.mode, static_cast<int32_t>(chunk.bytes), buffer,
+                            table->places != nullptr ? places.data() : nullptr};
     const int32_t result = pdf_locked(device, [&] { return entry(device->context, &attributes, &position, &text); });
     if (result != 0)
       return pdf_call_failure(ctx, result, kTextDetail, __FILE__, __LINE__, "zqpdf_write",

@@ -134,6 +134,7 @@ TEST_F(LayoutPlace, ProportionalRunPassesItsDotCorrection) {
   const uint32_t g = table->entries[0].glyph_w;
   const auto written = calls();
   ASSERT_EQ(written.size(), 3u) << "drawn closer one by one";
+  EXPECT_EQ(recorded("moji2").size(), 1u) << "in one text call, each character at its place";
   EXPECT_NEAR(written[0].x, 72, 0.001);
   EXPECT_NEAR(written[1].x, (7200 + g - 24) / 100.0, 0.001);
   EXPECT_NEAR(written[2].x, (7200 + 2 * g - 36) / 100.0, 0.001);

@@ -3,6 +3,7 @@
 // boxes pdftotext reads back from the document.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,11 +70,28 @@ class LayoutSession : public PdfSession {
     ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
     ASSERT_EQ(close_pdf(), 0) << status();
   }
+  // The text calls; a call with its characters' places as one call a
+  // character at its place.
   std::vector<Call> calls() const {
     std::vector<Call> found;
-    for (const std::string& line : recorded("moji2"))
-      found.push_back({std::stod(value(line, "x")), std::stod(value(line, "y")), std::stoi(value(line, "mode")),
-                       value(line, "text")});
+    for (const std::string& line : recorded("moji2")) {
+      const int mode = std::stoi(value(line, "mode"));
+      const std::string text = value(line, "text");
+      const std::string places = line.find(" places=") == std::string::npos ? "" : value(line, "places");
+      if (places.empty()) {
+        found.push_back({std::stod(value(line, "x")), std::stod(value(line, "y")), mode, text});
+        continue;
+      }
+      const size_t digits = mode == formengine::kPdfTextOneByte ? 2 : mode == formengine::kPdfTextFourBytes ? 8 : 4;
+      size_t at = 0;
+      for (size_t i = 0; i < text.size(); i += digits) {
+        const size_t comma = places.find(',', at);
+        const size_t end = std::min(places.find(';', comma), places.size());
+        found.push_back({std::stod(places.substr(at, comma - at)), std::stod(places.substr(comma + 1, end - comma - 1)),
+                         mode, text.substr(i, digits)});
+        at = end + 1;
+      }
+    }
     return found;
   }
   std::vector<Box> boxes() const {
