@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/manager/library/cells.h"
+#include "files/manager/os/file_views.h"
 #include "files/manager/pool/large_pages.h"
 
 namespace filekeeper {
@@ -1126,6 +1127,16 @@ FmResultCode flush_blocks(uint32_t bits) {
       numbers.clear();
       for (const PoolUnit* unit : modified) numbers.push_back(unit->block_number);
       flush_guard(file, numbers);
+    }
+    // Blocks the file does not reach yet go through the view too, when a
+    // torn write is undone (the journal, made just above, knows the file's
+    // length before them).
+    if (torn_write_undone != nullptr && !modified.empty() && torn_write_undone(file)) {
+      uint32_t last = 0;
+      for (const PoolUnit* unit : modified) last = std::max(last, unit->block_number);
+      bool overflow = false;
+      uint64_t end = offset_of(file, last, overflow) + file.block_length;
+      if (!overflow) widen_view_for_writes(file.os, end);
     }
     for (PoolUnit* unit : modified) {
       unit->tag = kTagFlushed;
