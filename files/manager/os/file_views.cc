@@ -55,16 +55,10 @@ void note_file_extent(OsFile& file, uint64_t end) {
     return;
   }
   if (!may_use_view(file)) return;
+  drop_view(file);
   const auto handle = static_cast<os::FileHandle>(file.handle);
   auto status = os::file_status(handle);
   uint64_t size = status && status->size > end ? status->size : end;
-  // Grown where the system can: the pages written through it stay mapped
-  // writable (see widen_view_for_writes).
-  if (file.view.base != nullptr && os::grow_file_view(file.view, view_length_for(size))) {
-    file.view_valid = size;
-    return;
-  }
-  drop_view(file);
   file.view = os::map_file_view(handle, view_length_for(size), true);
   if (file.view.base != nullptr) file.view_valid = size;
 }
@@ -73,15 +67,6 @@ void make_view(OsFile& file) {
   if (file.view.base != nullptr || !may_use_view(file)) return;
   auto status = os::file_status(static_cast<os::FileHandle>(file.handle));
   if (status && status->size > 0) note_file_extent(file, status->size);
-}
-
-void widen_view_for_writes(OsFile& file, uint64_t end) {
-  make_view(file);
-  if (!file.view.writable || end <= file.view_valid || !writes_bound_to_system(file.calls)) return;
-  const auto handle = static_cast<os::FileHandle>(file.handle);
-  auto status = os::file_status(handle);
-  if (!status || (status->size < end && !os::file_truncate(handle, end))) return;
-  note_file_extent(file, end);
 }
 
 void note_written_extent(OsFile& file, uint64_t end) {

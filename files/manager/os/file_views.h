@@ -44,15 +44,6 @@ void note_file_extent(OsFile& file, uint64_t end);
 // bytes. Widens an existing view up to there when it reaches that far
 // (makes no view).
 void note_written_extent(OsFile& file, uint64_t end);
-// Before writes of bytes up to `end` that may go through the view (a
-// writer whose torn writes are undone): makes the view if there is none,
-// and makes a file shorter than `end` that long, so that every page up to
-// there is written through the view. A page the system first maps for a
-// read is mapped read-only and its first write faults; one first written
-// through the view stays writable, and the next writes of it cost no fault.
-// Nothing for files that cannot have a writable view; a length the system
-// refuses leaves the later bytes to write calls.
-void widen_view_for_writes(OsFile& file, uint64_t end);
 // Makes the view of a file that has none yet, over the bytes the file
 // holds now (nothing for files that cannot have one).
 void make_view(OsFile& file);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "files/manager/library/cells.h"
-#include "files/manager/os/file_views.h"
 #include "files/manager/pool/large_pages.h"
 
 namespace filekeeper {
@@ -540,14 +539,6 @@ WriteGuard write_guard = nullptr;
 FlushGuard flush_guard = nullptr;
 TornWriteUndone torn_write_undone = nullptr;
 
-// A file no other process opens: bytes beyond its end are written through
-// its view as well (widen_view_for_writes), the file made that long first.
-// A kill before they are written leaves a longer file, as a write call cut
-// short does, and the journal's length before them cuts it back.
-bool held_by_one_process(const FmFile& file) {
-  return (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
-}
-
 // A pool smaller than its file writes back a changed block for nearly every
 // block it reads: where a write cut short would be undone, the bytes go into
 // the file's pages through its view, without a system call per block.
@@ -556,9 +547,6 @@ FmResultCode guarded_write(FmFile& file, uint64_t offset, const void* bytes, uin
     if (FmResultCode code = write_guard(file, offset, length); code != kFmOk) return code;
   }
   if (torn_write_undone != nullptr && torn_write_undone(file)) {
-    if (offset + length > file.os.view_valid && held_by_one_process(file)) {
-      widen_view_for_writes(file.os, offset + length);
-    }
     return os_write_through_view(file.os, offset, bytes, static_cast<uint16_t>(length));
   }
   return os_write_at(file.os, offset, bytes, static_cast<uint16_t>(length));
@@ -1064,7 +1052,8 @@ FmResultCode give_back_changed_unit(uint8_t* data, uint32_t mode, BlockAttachmen
   unit->tag = kTagGivenBackModified;
   note_kind(file, *unit);
   FmResultCode result = kFmOk;
-  if (mode == 2 || mode == 3 || (mode == 1 && !held_by_one_process(file))) result = write_unit(*unit);
+  bool held = (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
+  if (mode == 2 || mode == 3 || (mode == 1 && !held)) result = write_unit(*unit);
   if (mode == 3) {
     if (attachment != nullptr) attachment->discard();
     attachment = nullptr;
@@ -1137,14 +1126,6 @@ FmResultCode flush_blocks(uint32_t bits) {
       numbers.clear();
       for (const PoolUnit* unit : modified) numbers.push_back(unit->block_number);
       flush_guard(file, numbers);
-    }
-    // The file made long enough for all of them at once (see guarded_write).
-    if (torn_write_undone != nullptr && !modified.empty() && held_by_one_process(file) && torn_write_undone(file)) {
-      uint32_t last = 0;
-      for (const PoolUnit* unit : modified) last = std::max(last, unit->block_number);
-      bool overflow = false;
-      uint64_t end = offset_of(file, last, overflow) + file.block_length;
-      if (!overflow) widen_view_for_writes(file.os, end);
     }
     for (PoolUnit* unit : modified) {
       unit->tag = kTagFlushed;

@@ -44,15 +44,6 @@ void unmap_file_view(FileView& view) {
   view = {};
 }
 
-bool grow_file_view(FileView& view, uint64_t length) {
-  if (view.base == nullptr || length <= view.length) return view.base != nullptr;
-  void* base = mremap(const_cast<uint8_t*>(view.base), view.length, length, MREMAP_MAYMOVE);
-  if (base == MAP_FAILED) return false;
-  view.base = static_cast<const uint8_t*>(base);
-  view.length = length;
-  return true;
-}
-
 bool read_in_file_view(const FileView& view, uint64_t offset, size_t count, ViewBytesReader read, void* context) {
   if (view.base == nullptr || offset > view.length || count > view.length - offset) return false;
   sigjmp_buf here;

@@ -29,10 +29,6 @@ struct FileView {
 // view that copy_to_file_view may write (any other gives a read-only one).
 FileView map_file_view(FileHandle handle, uint64_t length, bool writable = false);
 void unmap_file_view(FileView& view);
-// Makes the view `length` bytes long (it may move); the pages it had mapped
-// stay mapped as they were, writable ones writable. False, and the view as
-// it was, when the system refuses.
-bool grow_file_view(FileView& view, uint64_t length);
 
 // Copies `count` bytes at `offset` of the view; false (nothing useful in
 // `target`) when the pages are no longer backed by the file.
