@@ -1,6 +1,7 @@
-// Reads of disk files served from a read-only view of the file that shares
-// the system's file cache. A block that misses the buffer pool is copied
-// from the view instead of read with a system call; what other processes
+// Reads (and, where the file was opened for writing, writes) of disk files
+// served from a view of the file that shares the system's file cache. A
+// block that misses the buffer pool is copied from the view instead of read
+// with a system call; what other processes
 // (and this one) wrote is in the view as soon as the write returns, so the
 // shared-file rules see the same bytes either way.
 //
