@@ -5,6 +5,7 @@
 #include <glib.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace meta2pdf {
 namespace {
@@ -84,8 +85,15 @@ bool DirectText::take_font(cairo_scaled_font_t* font) {
   const bool taken = cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT &&
                      cairo_ft_font_face_get_synthesize(cairo_scaled_font_get_font_face(font)) == 0;
   if (taken) writer_.fonts().add_font(font, platform::gdi::PdfTextFonts::Synthesis{});
-  fonts_.emplace(font, taken);
-  return taken;
+  // The writer places glyphs in ems of a font of some size, at places it
+  // writes as numbers: a font of no size (a text of size 0, a scale out of
+  // range) is left to cairo.
+  cairo_matrix_t font_matrix;
+  cairo_scaled_font_get_font_matrix(font, &font_matrix);
+  const double size = std::hypot(font_matrix.yx, font_matrix.yy);
+  const bool drawn = taken && std::isfinite(size) && size >= kSmallestSize;
+  fonts_.emplace(font, drawn);
+  return drawn;
 }
 
 bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {
@@ -102,13 +110,7 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
   characters_.clear();
   for (const ShapedSegment& segment : run.segments) {
     if (!take_font(segment.font)) return false;
-    // The writer places glyphs in ems of a font of some size, at places it
-    // writes as numbers: a font of no size or a glyph at no finite place
-    // (a text of size 0, a scale out of range) is left to cairo.
-    cairo_matrix_t font_matrix;
-    cairo_scaled_font_get_font_matrix(segment.font, &font_matrix);
-    const double size = std::hypot(font_matrix.yx, font_matrix.yy);
-    if (!std::isfinite(size) || size < kSmallestSize) return false;
+    // A glyph at no finite place is left to cairo.
     for (const cairo_glyph_t& g : segment.glyphs)
       if (!(std::fabs(g.x + origin_x) < kFarthestPlace) || !(std::fabs(g.y + origin_y) < kFarthestPlace)) return false;
     size_t glyph = 0;
@@ -144,19 +146,32 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
 }
 
 void DirectText::spool_run(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {
-  const Record record = kRun;
-  spool(&record, 1);
-  spool(&matrix, sizeof matrix);
-  spool(rgb, 3 * sizeof *rgb);
+  // The record's size first, so that its parts are copied into room
+  // made once.
   const uint32_t segments = static_cast<uint32_t>(run.segments.size());
-  spool(&segments, sizeof segments);
+  size_t size = 1 + sizeof matrix + 3 * sizeof *rgb + sizeof segments;
+  for (const ShapedSegment& segment : run.segments)
+    size += sizeof(SegmentHead) + segment.glyphs.size() * sizeof(cairo_glyph_t) + segment.utf8.size() +
+            segment.clusters.size() * sizeof(cairo_text_cluster_t);
+  const size_t start = spooled_.size();
+  spooled_.resize(start + size);
+  char* at = spooled_.data() + start;
+  const auto put = [&at](const void* bytes, size_t length) {
+    if (length != 0) std::memcpy(at, bytes, length);
+    at += length;
+  };
+  const Record record = kRun;
+  put(&record, 1);
+  put(&matrix, sizeof matrix);
+  put(rgb, 3 * sizeof *rgb);
+  put(&segments, sizeof segments);
   for (const ShapedSegment& segment : run.segments) {
     const SegmentHead head{segment.font, static_cast<uint32_t>(segment.glyphs.size()),
                            static_cast<uint32_t>(segment.utf8.size()), static_cast<uint32_t>(segment.clusters.size())};
-    spool(&head, sizeof head);
-    spool(segment.glyphs.data(), segment.glyphs.size() * sizeof(cairo_glyph_t));
-    spool(segment.utf8.data(), segment.utf8.size());
-    spool(segment.clusters.data(), segment.clusters.size() * sizeof(cairo_text_cluster_t));
+    put(&head, sizeof head);
+    put(segment.glyphs.data(), segment.glyphs.size() * sizeof(cairo_glyph_t));
+    put(segment.utf8.data(), segment.utf8.size());
+    put(segment.clusters.data(), segment.clusters.size() * sizeof(cairo_text_cluster_t));
   }
 }
 

@@ -60,7 +60,8 @@ class DirectText {
   void flush_spool();
   // A run's record: its matrix, colour and segments.
   void spool_run(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run);
-  // Whether the writer draws `font`, which it takes in on first sight.
+  // Whether the writer draws `font` (a face's own, of a size it places
+  // glyphs in), which it takes in on first sight.
   bool take_font(cairo_scaled_font_t* font);
 
   platform::gdi::TextPdfWriter writer_;

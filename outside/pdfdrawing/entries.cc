@@ -132,27 +132,60 @@ std::string text_line(const char* entry, const Meta2PdfTextAttr& attributes, con
   return line;
 }
 
-// The matrix of a run at `position`: its place, its own matrix and rise,
-// and its horizontal scale with glyphs drawn downwards as in pango's space
-// (the page space goes up), each applied before the page's matrix.
-cairo_matrix_t run_matrix_of(cairo_t* cr, const Meta2PdfTextAttr& attributes, const Meta2PdfPosition& position) {
-  cairo_matrix_t run_matrix, step;
-  cairo_get_matrix(cr, &run_matrix);
-  cairo_matrix_init_translate(&step, position.x, position.y);
-  cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
-  cairo_matrix_init(&step, attributes.matrix[0], attributes.matrix[1], attributes.matrix[2], attributes.matrix[3], 0,
-                    attributes.rise);
-  cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
-  cairo_matrix_init_scale(&step, attributes.horizontal_scale / 100, -1);
-  cairo_matrix_multiply(&run_matrix, &step, &run_matrix);
-  return run_matrix;
+// cairo_matrix_multiply's sums, term for term (`a` then `b`): the same
+// numbers without a call into cairo.
+cairo_matrix_t multiplied(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+  cairo_matrix_t r;
+  r.xx = a.xx * b.xx + a.yx * b.xy;
+  r.yx = a.xx * b.yx + a.yx * b.yy;
+  r.xy = a.xy * b.xx + a.yy * b.xy;
+  r.yy = a.xy * b.yx + a.yy * b.yy;
+  r.x0 = a.x0 * b.xx + a.y0 * b.xy + b.x0;
+  r.y0 = a.x0 * b.yx + a.y0 * b.yy + b.y0;
+  return r;
 }
+
+// The matrices of runs of one text's attributes at their places: each its
+// place, the text's own matrix and rise, and its horizontal scale with
+// glyphs drawn downwards as in pango's space (the page space goes up),
+// each applied before the page's matrix. The page's matrix is read once
+// and the parts that do not depend on the place are summed once: a
+// place's matrix takes the same numbers that multiplying it out gives.
+class RunMatrices {
+ public:
+  RunMatrices(cairo_t* cr, const Meta2PdfTextAttr& attributes) {
+    cairo_get_matrix(cr, &page_);
+    const cairo_matrix_t own{attributes.matrix[0], attributes.matrix[1], attributes.matrix[2],
+                             attributes.matrix[3], 0,                    attributes.rise};
+    const cairo_matrix_t scale{attributes.horizontal_scale / 100, 0, 0, -1, 0, 0};
+    // Placed at 0, 0: the linear parts, and the offsets each product adds
+    // to the one before (its first two terms).
+    const cairo_matrix_t placed = multiplied({1, 0, 0, 1, 0, 0}, page_);
+    const cairo_matrix_t turned = multiplied(own, placed);
+    linear_ = multiplied(scale, turned);
+    own_x_ = own.x0 * placed.xx + own.y0 * placed.xy;
+    own_y_ = own.x0 * placed.yx + own.y0 * placed.yy;
+    scale_x_ = scale.x0 * turned.xx + scale.y0 * turned.xy;
+    scale_y_ = scale.x0 * turned.yx + scale.y0 * turned.yy;
+  }
+  cairo_matrix_t at(const Meta2PdfPosition& position) const {
+    cairo_matrix_t m = linear_;
+    m.x0 = scale_x_ + (own_x_ + (position.x * page_.xx + position.y * page_.xy + page_.x0));
+    m.y0 = scale_y_ + (own_y_ + (position.x * page_.yx + position.y * page_.yy + page_.y0));
+    return m;
+  }
+
+ private:
+  cairo_matrix_t page_;
+  cairo_matrix_t linear_;
+  double own_x_, own_y_, scale_x_, scale_y_;
+};
 
 // Draws the text `utf8` at `position`.
 int32_t draw_run(Document* document, const meta2pdf::Face* face, const Meta2PdfTextAttr* attributes,
                  const Meta2PdfPosition* position, const std::string& utf8) {
   cairo_t* cr = document->cr;
-  const cairo_matrix_t run_matrix = run_matrix_of(cr, *attributes, *position);
+  const cairo_matrix_t run_matrix = RunMatrices(cr, *attributes).at(*position);
   const meta2pdf::FontChoice choice{face, attributes->bold != 0, attributes->italic != 0, attributes->size, run_matrix};
   const meta2pdf::ShapedRun* run =
       document->waiting_text.takes(run_matrix) ? document->shaper->shape(cr, choice, utf8) : nullptr;
@@ -228,7 +261,8 @@ bool draw_joined(Document* document, const meta2pdf::Face* face, const Meta2PdfT
                  const Meta2PdfText& text, const std::string& utf8, const std::vector<size_t>& ends) {
   if (document->direct == nullptr || ends.empty()) return false;
   cairo_t* cr = document->cr;
-  const cairo_matrix_t first = run_matrix_of(cr, *attributes, text.places[0]);
+  const RunMatrices matrices(cr, *attributes);
+  const cairo_matrix_t first = matrices.at(text.places[0]);
   // Characters that are one character of UTF-8 each are shaped at once
   // when every one of them stands alone.
   bool single = true;
@@ -239,7 +273,7 @@ bool draw_joined(Document* document, const meta2pdf::Face* face, const Meta2PdfT
   meta2pdf::PlacedRun& joined = document->placed_text;
   joined.begin(first);
   for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
-    const cairo_matrix_t matrix = i == 0 ? first : run_matrix_of(cr, *attributes, text.places[i]);
+    const cairo_matrix_t matrix = i == 0 ? first : matrices.at(text.places[i]);
     if (!document->waiting_text.takes(matrix)) return false;
     const int length = static_cast<int>(ends[i] - start);
     if (alone != nullptr) {

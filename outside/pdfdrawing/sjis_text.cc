@@ -41,7 +41,9 @@ bool SjisToUtf8::append(const char* sjis, size_t size, std::string* utf8) {
       *utf8 += whole;
       return converted;
     }
-    for (uint32_t i = 0; i < kept >> 24; ++i) utf8->push_back(static_cast<char>(kept >> (8 * i) & 0xFF));
+    const char bytes[3] = {static_cast<char>(kept & 0xFF), static_cast<char>(kept >> 8 & 0xFF),
+                           static_cast<char>(kept >> 16 & 0xFF)};
+    utf8->append(bytes, kept >> 24);
     at += length;
   }
   return true;

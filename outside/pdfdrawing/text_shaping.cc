@@ -2,7 +2,9 @@
 
 #include <hb-ot.h>
 
+#include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "outside/pdfdrawing/face_metrics.h"
 
@@ -130,6 +132,10 @@ struct TextShaper::Font {
   PangoFont* primary = nullptr;
   cairo_scaled_font_t* primary_scaled = nullptr;
   hb_set_t* contextual = nullptr;   // null: no character is placed alone
+  // Characters looked up: those of the Basic Multilingual Plane in pages
+  // of 256 made when first needed, the others in a map.
+  using CharacterPage = std::array<std::optional<CharacterGlyph>, 256>;
+  std::array<std::unique_ptr<CharacterPage>, 256> plane;
   std::unordered_map<gunichar, CharacterGlyph> characters;
   std::unordered_map<std::string, std::unique_ptr<ShapedRun>> runs;   // null: pango draws the run
   std::vector<PangoFont*> held;    // the fonts whose scaled fonts segments name
@@ -164,8 +170,20 @@ struct TextShaper::Font {
   }
 
   const CharacterGlyph& character(gunichar c) {
+    if (c < 0x10000) {
+      std::unique_ptr<CharacterPage>& page = plane[c >> 8];
+      if (page == nullptr) page = std::make_unique<CharacterPage>();
+      std::optional<CharacterGlyph>& entry = (*page)[c & 0xFF];
+      if (!entry) entry = look_up(c);
+      return *entry;
+    }
     auto found = characters.find(c);
     if (found != characters.end()) return found->second;
+    return characters.emplace(c, look_up(c)).first->second;
+  }
+
+  // What pango makes of `c` alone.
+  CharacterGlyph look_up(gunichar c) {
     CharacterGlyph glyph;
     if (default_shaped(c)) {
       char utf8[8];
@@ -188,7 +206,7 @@ struct TextShaper::Font {
         glyph.width = info.geometry.width;
       }
     }
-    return characters.emplace(c, glyph).first->second;
+    return glyph;
   }
 
   // The run put together from its characters' glyphs; false when one of

@@ -134,6 +134,12 @@ struct PdfTextFonts::Face {
   // The codes of U+0000-U+00FF's glyphs once placed (font -1: not yet).
   std::array<PdfGlyphCode, 256> low_codes;
   std::unordered_map<uint32_t, PdfGlyphCode> outlines;  // glyph to its Type 3 code
+  // The glyphs and codes of characters from U+0100 up once placed.
+  struct Placed {
+    uint32_t glyph;
+    PdfGlyphCode code;
+  };
+  std::unordered_map<uint32_t, Placed> placed;
   int type3 = -1;                         // the Type 3 font being filled
   Face() {
     low_glyphs.fill(-1);
@@ -290,8 +296,17 @@ PdfGlyphCode PdfTextFonts::code_of(cairo_scaled_font_t* font, uint32_t unicode, 
     glyph = static_cast<uint32_t>(face.low_glyphs[unicode]);
     return face.low_codes[unicode];
   }
+  // A character's glyph and code stay what they were first placed as.
+  if (unicode >= 256) {
+    if (const auto known = face.placed.find(unicode); known != face.placed.end()) {
+      glyph = known->second.glyph;
+      return known->second.code;
+    }
+  }
   glyph = glyph_of(font, unicode);
-  return place(font, glyph, unicode);
+  const PdfGlyphCode code = place(font, glyph, unicode);
+  if (unicode >= 256) face.placed.emplace(unicode, Face::Placed{glyph, code});
+  return code;
 }
 
 PdfGlyphCode PdfTextFonts::place(cairo_scaled_font_t* font, uint32_t glyph, uint32_t unicode) {

@@ -327,7 +327,7 @@ void TextPdfWriter::show_text(cairo_scaled_font_t* font, Color color, cairo_glyp
   }
   // The baseline's direction in device units (y down) and the glyphs'
   // up, for the text matrix of a turned text.
-  const double cosine = std::cos(angle), sine = std::sin(angle);
+  const double cosine = angle == 0 ? 1 : std::cos(angle), sine = angle == 0 ? 0 : std::sin(angle);
   if (new_object || size != text_size_ || angle != text_angle_) {
     flush_glyphs();
     text_size_ = size;
