@@ -14,8 +14,8 @@ constexpr size_t kShortFontName = 32;  // with its zero, on most devices
 constexpr size_t kFieldCommandsRoom = 512;
 
 struct Writer {
-  Writer() { out.reserve(kFieldCommandsRoom); }
-  std::vector<uint8_t> out;
+  explicit Writer(std::vector<uint8_t>& to) : out(to) { out.reserve(out.size() + kFieldCommandsRoom); }
+  std::vector<uint8_t>& out;
   void value(uint8_t code, int32_t v) { put_value_record(out, code, v); }
   void values(std::initializer_list<std::pair<uint8_t, int32_t>> list) {
     for (const auto& [code, v] : list) value(code, v);
@@ -31,11 +31,12 @@ bool long_font_names(uint8_t device_type) {
 
 // A font name with its terminating zero, cut to 32 bytes where the device
 // keeps no more.
-std::string font_record(const std::string& name, uint8_t device_type) {
-  std::string record = name;
-  if (!long_font_names(device_type) && record.size() > kShortFontName - 1) record.resize(kShortFontName - 1);
-  record.push_back('\0');
-  return record;
+void font_record(Writer& w, uint8_t code, const std::string& name, uint8_t device_type) {
+  size_t kept = name.size();
+  if (!long_font_names(device_type) && kept > kShortFontName - 1) kept = kShortFontName - 1;
+  put_value_record(w.out, code, static_cast<int32_t>(kept + 1));
+  w.out.insert(w.out.end(), name.data(), name.data() + kept);
+  w.out.push_back(0);
 }
 
 void defaults(Writer& w, const FieldLook& look) {
@@ -47,7 +48,7 @@ void defaults(Writer& w, const FieldLook& look) {
 }
 
 void full_width(Writer& w, const FieldLook& look) {
-  if (!look.full_font.empty()) w.text(91, font_record(look.full_font, look.device_type));
+  if (!look.full_font.empty()) font_record(w, 91, look.full_font, look.device_type);
   if (look.column_pitch_field) {
     w.values({{24, 105}, {22, 2 * look.col_pitch}});
     return;
@@ -63,7 +64,7 @@ void full_width(Writer& w, const FieldLook& look) {
 
 void half_width(Writer& w, const FieldLook& look) {
   w.values({{19, static_cast<int32_t>(look.chars.half_pitch)}, {56, look.chars.half_size}, {82, look.rotation}});
-  if (!look.half_font.empty()) w.text(92, font_record(look.half_font, look.device_type));
+  if (!look.half_font.empty()) font_record(w, 92, look.half_font, look.device_type);
   if (look.half_underline != kUnderlineNone) w.value(13, look.half_underline);
   w.values({{57, look.style_high}, {58, look.style_low}, {88, look.colour_high}, {89, look.colour_low}});
 }
@@ -71,13 +72,21 @@ void half_width(Writer& w, const FieldLook& look) {
 }  // namespace
 
 std::vector<uint8_t> default_attribute_commands(const FieldLook& look) {
-  Writer w;
+  std::vector<uint8_t> out;
+  Writer w(out);
   defaults(w, look);
-  return w.out;
+  return out;
 }
 
 std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& value, const ValueState& state) {
-  Writer w;
+  std::vector<uint8_t> out;
+  append_field_commands(out, look, value, state);
+  return out;
+}
+
+void append_field_commands(std::vector<uint8_t>& out, const FieldLook& look, const PreparedValue& value,
+                           const ValueState& state) {
+  Writer w(out);
   defaults(w, look);
   if (look.chars.char_class != kClassHalfOnly || look.ucs2_session) full_width(w, look);
   if (look.chars.char_class != kClassFullOnly) half_width(w, look);
@@ -92,7 +101,6 @@ std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& 
   if (state.fixed_width) w.value(109, 1);
   w.value(8, look.chars.char_class);
   w.text(31, value.text);
-  return w.out;
 }
 
 }  // namespace formengine

@@ -58,5 +58,8 @@ struct FieldLook {
 std::vector<uint8_t> default_attribute_commands(const FieldLook& look);
 // The commands of a field whose value was prepared.
 std::vector<uint8_t> field_commands(const FieldLook& look, const PreparedValue& value, const ValueState& state);
+// The same commands put at the end of `out`.
+void append_field_commands(std::vector<uint8_t>& out, const FieldLook& look, const PreparedValue& value,
+                           const ValueState& state);
 
 }  // namespace formengine

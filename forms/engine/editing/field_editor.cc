@@ -1,6 +1,8 @@
 #include "forms/engine/editing/field_editor.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/print_info_table.h"
@@ -40,6 +42,9 @@ std::string substituted_font(const PrintInfTbl* info, const std::string& name) {
   return name;
 }
 
+// Room for a field's commands kept between the fields of a thread.
+thread_local std::vector<uint8_t> spare_commands;
+
 }  // namespace
 
 int32_t zqcwr213_flded(ZqErrCtx* ctx, Zelct* session, const FieldEditorInput& in, ValueState& state) {
@@ -57,16 +62,21 @@ int32_t zqcwr213_flded(ZqErrCtx* ctx, Zelct* session, const FieldEditorInput& in
   if (!output_decision(in, value)) return 0;
   if (in.masked) value.text.assign(in.field.data.size(), '*');
   const int32_t colour = in.sign_colour ? (value.negative ? in.negative_colour : in.positive_colour) : in.session_colour;
-  std::vector<uint8_t> commands;
+  // The commands are put together in room taken from the thread's spare
+  // buffer and handed back after the stream has copied them (a write
+  // entered meanwhile finds no spare and takes room of its own).
+  std::vector<uint8_t> commands = std::move(spare_commands);
+  commands.clear();
   if (colour != 0) put_value_record(commands, kColourCode, colour);
   FieldLook look = in.look;
   // A link field in external-character mode prints web external characters.
   look.link_external = in.link_field && in.external_characters;
   look.full_font = substituted_font(session->printer_info, look.full_font);
-  const std::vector<uint8_t> field = field_commands(look, value, state);
-  commands.insert(commands.end(), field.begin(), field.end());
+  append_field_commands(commands, look, value, state);
   if (colour != 0) put_value_record(commands, kColourCode, 0);
-  if (append_command(ctx, session, commands.data(), static_cast<uint32_t>(commands.size())) != 0) return -1;
+  const int32_t appended = append_command(ctx, session, commands.data(), static_cast<uint32_t>(commands.size()));
+  spare_commands = std::move(commands);
+  if (appended != 0) return -1;
   session->adv_mode |= kAdvFieldWritten;
   return 0;
 }
