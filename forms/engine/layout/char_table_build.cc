@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/engine/layout/char_field.h"
+#include "forms/engine/layout/short_room.h"
 #include "forms/engine/layout/web_glyphs.h"
 #include "forms/engine/result/log_glue.h"
 #include "forms/platform/text_services.h"
@@ -125,6 +126,22 @@ int32_t extended_to_ucs2(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const ui
   return 0;
 }
 
+// A copy of a text closed by eight zeros, so that a lead byte or an
+// escape cut off at the end is never read past the text; a text of up to
+// 248 bytes is copied on the stack.
+class ZeroClosedCopy {
+ public:
+  ZeroClosedCopy(const uint8_t* text, uint32_t length) : room_(size_t{length} + kZeros) {
+    std::copy(text, text + length, room_.data());
+    std::fill(room_.data() + length, room_.data() + length + kZeros, uint8_t{0});
+  }
+  const uint8_t* bytes() const { return room_.data(); }
+
+ private:
+  static constexpr size_t kZeros = 8;
+  ShortRoom<uint8_t, 256> room_;
+};
+
 // The characters of the text as it is given, which the table's entries
 // never outnumber: UCS-2 by its units (a surrogate pair counted twice);
 // any other code, extended Unicode's escapes included, by the platform's
@@ -133,14 +150,14 @@ int32_t extended_to_ucs2(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, const ui
 uint32_t character_count(const Ditbl* ditbl, const CharField& field, const uint8_t* text, uint32_t length,
                          int32_t* narrow, int32_t* wide) {
   if (ucs2_code_set(field.code_set)) return length / 2;
-  std::vector<char> padded(length + 8, 0);
-  std::copy(text, text + length, padded.begin());
+  const ZeroClosedCopy padded(text, length);
+  const auto* chars = reinterpret_cast<const char*>(padded.bytes());
   const uint8_t type = ditbl->prinf->device_type;
   const bool by_unicode = field.code_set == printplatform::kCodeExtendedUnicode && type != kTypePdf &&
                           type != kTypeYmk && type != kTypeXlsx;
   const int32_t count =
-      by_unicode ? ExZqStrCharCountUCS2(ditbl->module, padded.data(), static_cast<int32_t>(length), narrow, wide)
-                 : ExZqStrCharCount(ditbl->module, padded.data(), static_cast<int32_t>(length), narrow, wide);
+      by_unicode ? ExZqStrCharCountUCS2(ditbl->module, chars, static_cast<int32_t>(length), narrow, wide)
+                 : ExZqStrCharCount(ditbl->module, chars, static_cast<int32_t>(length), narrow, wide);
   return count < 0 ? 0 : static_cast<uint32_t>(count);
 }
 
@@ -260,9 +277,8 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   if (web) counted = length / 2;
   // The characters are typed over a copy closed by zeros, so that a lead
   // byte or an escape cut off at the end is never read past the text.
-  std::vector<uint8_t> padded(length + 8, 0);
-  std::copy(text, text + length, padded.begin());
-  const auto* chars = reinterpret_cast<const char*>(padded.data());
+  const ZeroClosedCopy padded(text, length);
+  const auto* chars = reinterpret_cast<const char*>(padded.bytes());
   if (ditbl->char_table == nullptr || ditbl->char_capacity < counted) {
     if (ditbl->char_table != nullptr) ExZqMemSpdel(ditbl->char_table->mem_handle);
     if (zqfchr000_getcharctltbl(ctx, ditbl, counted) != 0) {
@@ -310,7 +326,7 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
     if ((type == kTypeWidePair || type == kTypeNarrowPair) && !ucs2_code_set(field->code_set)) size = 8;
     if (size == 0) size = 1;
     if (at + size > length) break;   // a character cut off at the end
-    entry_of(*field, *table, padded.data() + at, type, size, space, &entries[n]);
+    entry_of(*field, *table, padded.bytes() + at, type, size, space, &entries[n]);
     if (web) entries[n].img |= kCharWebGaiji;
     if ((entries[n].img & kCharFourBytes) != 0) table->has_surrogates = 1;
     ++n;

@@ -8,6 +8,7 @@
 #include "forms/engine/layout/char_device.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/glyph_images.h"
+#include "forms/engine/layout/short_room.h"
 
 namespace formengine {
 namespace {
@@ -114,7 +115,9 @@ int32_t write_placed(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCt
                      int32_t y) {
   const uint32_t first = table->run_start;
   const uint32_t end = run_end(*table);
-  std::vector<CharPlace> places(end - first);
+  // A piece of up to 64 characters keeps its places on the stack.
+  ShortRoom<CharPlace, 64> room(end - first);
+  CharPlace* places = room.data();
   int32_t x = start_x;
   for (uint32_t i = first; i < end; ++i) {
     const CharCtlEntry& e = table->entries[i];
@@ -130,7 +133,7 @@ int32_t write_placed(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCt
   const int32_t kept_y = table->cur_y;
   table->cur_x = places[0].x;
   table->cur_y = places[0].y;
-  table->places = places.data();
+  table->places = places;
   const int32_t result = device_char_write(ctx, ditbl, field, table);
   table->places = nullptr;
   table->cur_x = kept_x;

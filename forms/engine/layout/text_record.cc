@@ -11,6 +11,7 @@
 #include "forms/engine/conversion/record_conversion.h"
 #include "forms/engine/conversion/session_conversion.h"
 #include "forms/engine/layout/char_field.h"
+#include "forms/engine/layout/short_room.h"
 #include "forms/engine/layout/text_record.h"
 #include "forms/engine/layout/web_glyphs.h"
 #include "forms/engine/session/session_accessors.h"
@@ -121,17 +122,20 @@ int32_t layout_text_record(ZqErrCtx* ctx, Ditbl* ditbl, int32_t* x, const Device
   CharField f = field_of(ditbl, w, *x, args.value);
   const auto* text = static_cast<const uint8_t*>(args.data);
   uint32_t length = args.length;
-  std::vector<uint8_t> converted;
-  if (ditbl->prinf->device_type != kTypeSia) {
-    converted.resize(conversion_room(length));
+  // The output code of a text of up to 254 bytes is made on the stack.
+  const bool convert = ditbl->prinf->device_type != kTypeSia;
+  const size_t room = convert ? conversion_room(length) : 0;
+  ShortRoom<uint8_t, 1024> made(room);
+  if (convert) {
+    uint8_t* converted = made.data();
     size_t produced = 0;
-    const int32_t failed = zqfcd_callreccnv(ditbl->session, kToOutput, kModeCharControl, text, length,
-                                            converted.data(), converted.size(), &produced);
+    const int32_t failed =
+        zqfcd_callreccnv(ditbl->session, kToOutput, kModeCharControl, text, length, converted, room, &produced);
     if (failed != 0) {
       set_error(ctx, result_code("31", 0x00B1), "zqfcd_callreccnv", static_cast<uint32_t>(failed));
       return -1;
     }
-    text = converted.data();
+    text = converted;
     length = static_cast<uint32_t>(produced);
   }
   int32_t result = 0;
