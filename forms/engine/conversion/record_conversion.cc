@@ -6,6 +6,7 @@
 #include "forms/engine/conversion/record_conversion.h"
 
 #include <cstring>
+#include <utility>
 
 #include "forms/engine/conversion/byte_preparation.h"
 #include "forms/engine/session/session_accessors.h"
@@ -133,6 +134,11 @@ int32_t unicode_path(ExZqTbl* module, const SessionCodes& codes, const CodeConvD
                           substitutes_of(codes, desc), out);
 }
 
+// Room for a text's working copy kept between the conversions of a thread
+// (no more than kKeptRoom bytes of it).
+constexpr size_t kKeptRoom = 64 * 1024;
+thread_local ByteText spare_text;
+
 }  // namespace
 
 bool is_ebcdic_kind(uint8_t kind) { return kind >= kKindYmkKana && kind <= kKindYmkKanaSecond; }
@@ -174,16 +180,22 @@ int32_t convert_text(ExZqTbl* module, const SessionCodes& codes, CodeConvDesc* d
   desc->source = source;
   desc->source_length = static_cast<int32_t>(length);
   desc->target = target;
-  ByteText text(source, source + length);
+  // The working copy takes the thread's spare room, and the result's room
+  // becomes the spare again (a text left unchanged is its own result).
+  ByteText text = std::move(spare_text);
+  text.assign(source, source + length);
   ByteText out;
   const bool unicode = desc->from == kKindUnicode || desc->to == kKindUnicode;
   const int32_t result = unicode ? unicode_path(module, codes, *desc, std::move(text), out)
                                  : byte_path(module, codes, *desc, std::move(text), out);
+  const bool fits = out.size() <= room;
+  if (result == 0 && fits) {
+    if (!out.empty()) std::memcpy(target, out.data(), out.size());
+    desc->result_length = static_cast<int32_t>(out.size());
+  }
+  if (out.capacity() <= kKeptRoom) spare_text = std::move(out);
   if (result != 0) return result;
-  if (out.size() > room) return kConversionNoRoom;
-  if (!out.empty()) std::memcpy(target, out.data(), out.size());
-  desc->result_length = static_cast<int32_t>(out.size());
-  return 0;
+  return fits ? 0 : kConversionNoRoom;
 }
 
 }  // namespace formengine
