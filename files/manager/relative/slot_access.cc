@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/clients.h"
 
@@ -69,6 +71,82 @@ FmResultCode refresh_count() {
 
 FmResultCode refresh_count_if_shared() { return is_unshared() ? kFmOk : refresh_count(); }
 
+namespace {
+
+// Writes the bytes [from, to) of the file as the pool holds them. One
+// write takes at most 65,535 bytes: a long gap of empty slots goes in
+// pieces, the last of which holds the record. Each piece ends the file
+// inside a slot at worst, which the next OPEN cuts back.
+FmResultCode write_range(uint64_t from, uint64_t to) {
+  FmFile& file = this_file();
+  uint32_t block_length = file.block_length;
+  constexpr uint64_t kPiece = 65536 - 4096;
+  std::vector<uint8_t> bytes;
+  for (uint64_t start = from; start < to; start += kPiece) {
+    uint64_t end = std::min(to, start + kPiece);
+    bytes.resize(end - start);
+    for (uint64_t at = start; at < end;) {
+      auto number = static_cast<uint32_t>(at / block_length);
+      uint64_t block_end = std::min(end, (uint64_t{number} + 1) * block_length);
+      uint8_t* data = nullptr;
+      if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+      std::memcpy(bytes.data() + (at - start), data + (at - uint64_t{number} * block_length), block_end - at);
+      give_back(data);
+      at = block_end;
+    }
+    if (FmResultCode code = os_write_at(file.os, start, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        code != kFmOk) {
+      return code;
+    }
+  }
+  return kFmOk;
+}
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The appended bytes of the last block, up to `end`: every block before it
+// went out whole as it filled. One write may span pages, and a kill can
+// cut it between two of them (the system checks for a fatal signal at each
+// page): only bytes the file already holds and appends, in the order they
+// were made, may be in it, so that a cut leaves the appends up to some
+// point. A change within the file is therefore put in the pool only after
+// the tail has gone out (write_pending_tail).
+FmResultCode write_tail(uint64_t end) {
+  RelativeFile& state = file_state();
+  state.tail_pending = false;
+  state.tail_written = now_ns();
+  return write_range(end - end % this_file().block_length, end);
+}
+
+// The bytes [from, to) of a change within the file, a page at a time from
+// the last page to the first. A write that spans a page boundary can be cut
+// between the pages by a kill; written backwards, a cut leaves the slot's
+// header, at its start, as it was: a record written into an empty slot is
+// then either there whole or not at all.
+FmResultCode write_change(uint64_t from, uint64_t to) {
+  static const uint64_t page = [] {
+    long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<uint64_t>(size) : uint64_t{4096};
+  }();
+  while (to > from) {
+    uint64_t start = std::max(from, (to - 1) / page * page);
+    if (FmResultCode code = write_range(start, to); code != kFmOk) return code;
+    to = start;
+  }
+  return kFmOk;
+}
+
+}  // namespace
+
+FmResultCode write_pending_tail() {
+  if (!is_blocked()) return kFmOk;
+  RelativeFile& state = file_state();
+  return state.tail_pending ? write_tail(state.record_count * state.slot_size) : kFmOk;
+}
+
 FmResultCode slot_get(uint8_t* out, uint32_t n) {
   SlotWork& w = work();
   while (n != 0) {
@@ -97,6 +175,11 @@ FmResultCode slot_get(uint8_t* out, uint32_t n) {
 FmResultCode slot_put(const uint8_t* bytes, uint32_t n, uint32_t flags) {
   SlotWork& w = work();
   uint32_t block_length = this_file().block_length;
+  if (!w.extends && n != 0 && file_state().tail_pending) {
+    // The buffer in hand was only read so far; the tail's write may need it.
+    slot_release();
+    if (FmResultCode code = write_pending_tail(); code != kFmOk) return code;
+  }
   if (is_blocked() && n != 0) {
     uint64_t from = slot_offset();
     w.stored_from = std::min(w.stored_from, from);
@@ -167,53 +250,6 @@ FmResultCode slot_finish_put(uint32_t flags) {
   return slot_release_modified(buffer, flags);
 }
 
-namespace {
-
-// Writes the bytes [from, to) of the file as the pool holds them. One
-// write takes at most 65,535 bytes: a long gap of empty slots goes in
-// pieces, the last of which holds the record. Each piece ends the file
-// inside a slot at worst, which the next OPEN cuts back.
-FmResultCode write_range(uint64_t from, uint64_t to) {
-  FmFile& file = this_file();
-  uint32_t block_length = file.block_length;
-  constexpr uint64_t kPiece = 65536 - 4096;
-  std::vector<uint8_t> bytes;
-  for (uint64_t start = from; start < to; start += kPiece) {
-    uint64_t end = std::min(to, start + kPiece);
-    bytes.resize(end - start);
-    for (uint64_t at = start; at < end;) {
-      auto number = static_cast<uint32_t>(at / block_length);
-      uint64_t block_end = std::min(end, (uint64_t{number} + 1) * block_length);
-      uint8_t* data = nullptr;
-      if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
-      std::memcpy(bytes.data() + (at - start), data + (at - uint64_t{number} * block_length), block_end - at);
-      give_back(data);
-      at = block_end;
-    }
-    if (FmResultCode code = os_write_at(file.os, start, bytes.data(), static_cast<uint16_t>(bytes.size()));
-        code != kFmOk) {
-      return code;
-    }
-  }
-  return kFmOk;
-}
-
-int64_t now_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// The appended bytes of the last block, up to `end`: every block before it
-// went out whole as it filled.
-FmResultCode write_tail(uint64_t end) {
-  RelativeFile& state = file_state();
-  state.tail_pending = false;
-  state.tail_written = now_ns();
-  return write_range(end - end % this_file().block_length, end);
-}
-
-}  // namespace
-
 FmResultCode slot_write_through(bool append) {
   SlotWork& w = work();
   if (!is_blocked()) return kFmOk;
@@ -227,7 +263,7 @@ FmResultCode slot_write_through(bool append) {
   if (state.tail_pending) {
     if (FmResultCode code = write_tail(end); code != kFmOk) return code;
   }
-  return w.stored_to > w.stored_from ? write_range(w.stored_from, w.stored_to) : kFmOk;
+  return w.stored_to > w.stored_from ? write_change(w.stored_from, w.stored_to) : kFmOk;
 }
 
 SlotHeader decode_slot_header(const uint8_t* bytes) {

@@ -48,14 +48,18 @@ FmResultCode slot_release_modified(uint8_t* buffer, uint32_t flags);
 FmResultCode slot_finish_put(uint32_t flags);
 // A blocked file (one no other process uses) keeps its blocks in the pool,
 // but what a change stored also goes to the file before the change is
-// answered, in one write: a killed process then loses no acknowledged
-// change and leaves no slot half written. The blocks stay as they are.
-// An `append` (a WRITE that extends the file) only adds to the file's end,
-// where a kill can cut nothing but the tail (the next OPEN cuts a partial
-// slot back): its full blocks go out as they fill, and the tail of the
-// last block is written at the checkpoint interval (SetCheckpointInterval)
-// or before the next change that is no append.
+// answered, a page at a time from its last page (a kill may cut a write
+// between two pages, and a cut then leaves the slot's header as it was):
+// a killed process loses no acknowledged change. The blocks stay as they
+// are. An `append` (a WRITE that extends the file) only adds to the file's
+// end, where a kill can cut nothing but the tail (the next OPEN cuts a
+// partial slot back): its full blocks go out as they fill, and the tail of
+// the last block is written at the checkpoint interval
+// (SetCheckpointInterval) or before the next change that is no append puts
+// its bytes in the pool (write_pending_tail, which slot_put calls).
 FmResultCode slot_write_through(bool append);
+// Writes the appends the checkpoint interval still holds back, if any.
+FmResultCode write_pending_tail();
 // Reads the header at the position; answers 0x2D98 for a damaged one,
 // 0x0010 past the data, else success with `presence` set.
 FmResultCode slot_check_header(uint8_t& presence);

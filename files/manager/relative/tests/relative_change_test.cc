@@ -1,6 +1,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/manager/os/os_calls.h"
+
 #include "files/manager/relative/tests/relative_test_support.h"
 
 namespace filekeeper::relative {
@@ -177,6 +186,92 @@ TEST_F(RelativeChangeTest, WritersOfTheSameNewRecordNumber) {
   std::string bytes = contents();
   ASSERT_EQ(bytes.size(), kRecords * 14);
   for (uint32_t i = 0; i < kRecords; ++i) EXPECT_EQ(bytes[i * 14 + 3], 1) << i;
+}
+
+// Every write the file manager makes to the file while it is hooked: where
+// and what, made on the file as well.
+std::vector<std::pair<uint64_t, std::string>> writes_made;
+int32_t write_and_keep(OsHandle handle, const void* buffer, uint32_t count, uint32_t* done, void*) {
+  auto fd = static_cast<int>(handle);
+  writes_made.emplace_back(static_cast<uint64_t>(::lseek(fd, 0, SEEK_CUR)),
+                           std::string(static_cast<const char*>(buffer), count));
+  ssize_t n = ::write(fd, buffer, count);
+  *done = n > 0 ? static_cast<uint32_t>(n) : 0;
+  return n == static_cast<ssize_t>(count) ? 1 : 0;
+}
+
+// The record numbers of a file's whole, present slots of 28 bytes, each
+// checked whole against what was written.
+std::vector<uint32_t> present_numbers(const std::string& bytes, const std::map<uint32_t, std::string>& records) {
+  std::vector<uint32_t> numbers;
+  for (size_t at = 0; at + 28 <= bytes.size(); at += 28) {
+    if (bytes[at + 3] != 1) continue;
+    auto number = static_cast<uint32_t>(at / 28 + 1);
+    auto it = records.find(number);
+    EXPECT_TRUE(it != records.end() && bytes.substr(at, 28) == rel_slot(it->second, 24)) << "slot " << number;
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// An exclusive session holds its appends back for the checkpoint interval;
+// then a WRITE into an empty slot within the file that straddles a page.
+// A kill may cut any of the writes the WRITE makes at a page boundary: the
+// file left at each such cut must be the state after the appends up to
+// some point, or after the WRITE too, with every slot whole.
+TEST_F(RelativeChangeTest, AWriteCutAtAPageLeavesTheStateAfterTheRequestsUpToSomePoint) {
+  const uint32_t kStraddling = 147;  // its slot: bytes 4088 to 4116
+  for (uint32_t block_records : {0u, 1000u}) {
+    SCOPED_TRACE("records a block " + std::to_string(block_records));
+    std::filesystem::remove(scratch_.path("data.rel"));
+    SetCheckpointInterval(3600 * 1000);
+    uint32_t id = open_ok({.flags = kRelOutputFlags | kFlagExclusive, .max_record = 24, .extra = [&] {
+      if (block_records != 0) BldNumParm(kParmBlockRecords, block_records);
+    }});
+    std::map<uint32_t, std::string> records;
+    std::vector<uint32_t> appended;
+    for (uint32_t number = 1; number <= 300; ++number) {
+      if (number == kStraddling) continue;
+      records[number] = "record " + std::to_string(number);
+      records[number].resize(24, '.');
+      ASSERT_EQ(write(id, number, records[number]).result, kFmOk);
+      appended.push_back(number);
+    }
+    std::string before = contents();
+    make_current(id);
+    this_file().os.calls.write_file = write_and_keep;
+    writes_made.clear();
+    records[kStraddling] = "the straddling one......";
+    ASSERT_EQ(write(id, kStraddling, records[kStraddling]).result, kFmOk);
+    make_current(id);
+    this_file().os.calls.write_file = system_calls().write_file;
+    ASSERT_FALSE(writes_made.empty());
+
+    std::string file = before;
+    auto check_cut = [&](const std::string& cut) {
+      std::vector<uint32_t> numbers = present_numbers(cut, records);
+      std::vector<uint32_t> all = appended;
+      all.insert(std::upper_bound(all.begin(), all.end(), kStraddling), kStraddling);
+      bool prefix = numbers.size() <= appended.size() &&
+                    std::equal(numbers.begin(), numbers.end(), appended.begin());
+      EXPECT_TRUE(prefix || numbers == all) << numbers.size() << " records, the last " << numbers.back();
+    };
+    for (const auto& [offset, bytes] : writes_made) {
+      for (uint64_t page_end = (offset / 4096 + 1) * 4096; page_end < offset + bytes.size(); page_end += 4096) {
+        std::string cut = file;
+        std::string piece = bytes.substr(0, page_end - offset);
+        if (cut.size() < offset + piece.size()) cut.resize(offset + piece.size());
+        cut.replace(offset, piece.size(), piece);
+        check_cut(cut);
+      }
+      if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size());
+      file.replace(offset, bytes.size(), bytes);
+      check_cut(file);
+    }
+    ASSERT_EQ(close(client_, id), kFmOk);
+    EXPECT_EQ(contents(), file);
+  }
+  SetCheckpointInterval(1000);
 }
 
 }  // namespace
