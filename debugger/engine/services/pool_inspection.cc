@@ -1,3 +1,6 @@
+// Reads the current session's memory pools without changing them, for the
+// tests and the pools benchmark: each chunk's size, its largest free block
+// and the sizes on its free list, and the size a block was given.
 #include "debugger/engine/services/pool_inspection.h"
 
 #include "debugger/engine/debugengine.h"

@@ -8,13 +8,13 @@
 
 namespace printerinfo {
 
-// A MAPINFO line (kind, code = "name"): stores the name in that slot; a malformed line is ignored.
+// Reads `MAPINFO kind,code = "name"` and keeps the name under the pair's slot; a line out of that shape changes nothing.
 void pinf_mapinfo_line(PrintInfTbl* table, std::string_view rest);
 // Out-code 51 for a new pair past the last one the table holds, else 0.
 int32_t pinf_mapfont_line(PrintInfTbl* table, std::string_view rest);
-// A SERIAL line (number 1 to 16, then "text"): stores the text in that slot; others are ignored.
+// Reads a serial number line (its index 1 to 16, quoted or not, then a quoted text) into that index; others change nothing.
 void pinf_serial_line(PrintInfTbl* table, std::string_view rest);
-// A HYPHTOP (top) or HYPHEND line: its first blank-ended word becomes that text, cut to its limit.
+// Keeps the rest of the line up to its first blank, cut to the room, as the HYPHTOP (`top`) or HYPHEND text.
 void pinf_hyphen_line(PrintInfTbl* table, bool top, std::string_view rest);
 
 }  // namespace printerinfo
