@@ -5,10 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
-
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/clients.h"
+#include "platform/os/memory/reserved_range.h"
 
 namespace filekeeper::relative {
 namespace {
@@ -127,10 +126,7 @@ FmResultCode write_tail(uint64_t end) {
 // header, at its start, as it was: a record written into an empty slot is
 // then either there whole or not at all.
 FmResultCode write_change(uint64_t from, uint64_t to) {
-  static const uint64_t page = [] {
-    long size = ::sysconf(_SC_PAGESIZE);
-    return size > 0 ? static_cast<uint64_t>(size) : uint64_t{4096};
-  }();
+  const uint64_t page = platform::os::page_size();
   while (to > from) {
     uint64_t start = std::max(from, (to - 1) / page * page);
     if (FmResultCode code = write_range(start, to); code != kFmOk) return code;
