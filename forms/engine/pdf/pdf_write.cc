@@ -4,9 +4,8 @@
 // go as UCS-2 big-endian units, a surrogate pair as one four-byte
 // character; the document was started for UCS-2 texts.
 #include <cstring>
-#include <iterator>
-#include <vector>
 
+#include "forms/engine/layout/short_room.h"
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/pdf/pdf_text.h"
@@ -139,9 +138,6 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
   uint8_t buffer[kTextBuffer];
   const Units units = units_of(ditbl);
   double along = 0;   // advance of the characters written, 1/7200 inch
-  // The characters' own places: those of a usual field on the stack.
-  Meta2PdfPosition few_places[64];
-  std::vector<Meta2PdfPosition> many_places;
   for (uint32_t first = table->run_start; first < end;) {
     const int which = table->entries[first].wide != 0 ? 1 : 0;
     const PdfTextClass& cls = which == 1 ? field.full : field.half;
@@ -175,13 +171,11 @@ int32_t zqpdf_write(ZqErrCtx* ctx, Ditbl* ditbl, PdfDevtbl* device, const CharCt
     // characters placed by the table each at their own place.
     const double base = baseline(font, cls, field.centre_vertically != 0);
     const Meta2PdfPosition position = text_position(*device, field, base, table->cur_x, table->cur_y, along);
+    // The characters' own places: those of a usual field on the stack.
+    ShortRoom<Meta2PdfPosition, 64> place_room(table->places != nullptr ? chunk.count : 0);
     Meta2PdfPosition* places = nullptr;
     if (table->places != nullptr) {
-      places = few_places;
-      if (chunk.count > std::size(few_places)) {
-        many_places.resize(chunk.count);
-        places = many_places.data();
-      }
+      places = place_room.data();
       for (uint32_t i = 0; i < chunk.count; ++i) {
         const CharPlace& place = table->places[chunk.first + i - table->run_start];
         places[i] = text_position(*device, field, base, place.x, place.y, 0);
