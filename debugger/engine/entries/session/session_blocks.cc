@@ -17,6 +17,4 @@ void ses_free_block(dbq_session* session) {
 
 char* ses_ident(dbq_session* session) { return session->ident; }
 
-dbq_session* ses_current() { return current_session(); }
-
 }  // namespace debugengine

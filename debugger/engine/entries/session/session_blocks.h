@@ -20,8 +20,6 @@ void ses_free_block(dbq_session* session);
 // The block's identification text (32 bytes, kSessionIdent in a started
 // session).
 char* ses_ident(dbq_session* session);
-// The session current on this thread (null when none).
-dbq_session* ses_current();
 
 struct session_block_deleter {
   void operator()(dbq_session* session) const { ses_free_block(session); }
