@@ -2,33 +2,59 @@
        PROGRAM-ID. IXBENCH.
       * Random WRITE, then random READ, of N records of 100 bytes with
       * an 8-digit key, as the driver benchmarks do, then a sequential
-      * scan of the file; prints the rate of each phase. Keys are a
-      * permutation: k * 7919 mod N. A second argument repeats the
-      * READs and the scan that many passes over the same file (the
-      * rate is of all of them). The phases are timed by the system's
-      * monotonic clock in nanoseconds: CURRENT-DATE counts hundredths,
-      * a large part of a phase of a small file.
+      * scan of the file, a random REWRITE of every record (its data,
+      * not its keys) and a random DELETE of every record; prints the
+      * rate of each phase. Keys are permutations: WRITE and DELETE take
+      * k * 7919 mod N, READ and REWRITE k * 104729 mod N. A second
+      * argument repeats the READs and the scan that many passes over
+      * the same file (the rate is of all of them). The phases are timed
+      * by the system's monotonic clock in nanoseconds: CURRENT-DATE
+      * counts hundredths, a large part of a phase of a small file.
+      * Compiled with -D ALTERNATE-KEY, the records are 128 bytes with
+      * an alternate key WITH DUPLICATES in bytes 9-16 besides the
+      * prime key, its value the prime key divided by 10 (ten records
+      * a value). A statement that fails (FILE STATUS not "0x"; "02"
+      * is a success) is counted and the count shown at the end.
        ENVIRONMENT DIVISION.
        INPUT-OUTPUT SECTION.
        FILE-CONTROL.
            SELECT IDX ASSIGN TO "gnucobol-bench.dat"
                ORGANIZATION IS INDEXED ACCESS MODE IS RANDOM
-               RECORD KEY IS IDX-KEY FILE STATUS IS FS.
+               RECORD KEY IS IDX-KEY
+       >>IF ALTERNATE-KEY IS DEFINED
+               ALTERNATE RECORD KEY IS IDX-ALT WITH DUPLICATES
+       >>END-IF
+               FILE STATUS IS FS.
            SELECT SEQ ASSIGN TO "gnucobol-bench.dat"
                ORGANIZATION IS INDEXED ACCESS MODE IS SEQUENTIAL
-               RECORD KEY IS SEQ-KEY FILE STATUS IS FS.
+               RECORD KEY IS SEQ-KEY
+       >>IF ALTERNATE-KEY IS DEFINED
+               ALTERNATE RECORD KEY IS SEQ-ALT WITH DUPLICATES
+       >>END-IF
+               FILE STATUS IS FS.
        DATA DIVISION.
        FILE SECTION.
        FD IDX.
        01 IDX-REC.
           05 IDX-KEY PIC 9(8).
+       >>IF ALTERNATE-KEY IS DEFINED
+          05 IDX-ALT PIC 9(8).
+          05 IDX-DATA PIC X(112).
+       >>ELSE
           05 IDX-DATA PIC X(92).
+       >>END-IF
        FD SEQ.
        01 SEQ-REC.
           05 SEQ-KEY PIC 9(8).
+       >>IF ALTERNATE-KEY IS DEFINED
+          05 SEQ-ALT PIC 9(8).
+          05 SEQ-DATA PIC X(112).
+       >>ELSE
           05 SEQ-DATA PIC X(92).
+       >>END-IF
        WORKING-STORAGE SECTION.
        01 FS PIC XX.
+       01 ERRORS PIC 9(8) VALUE 0.
        01 N PIC 9(8).
        01 I PIC 9(8).
        01 K PIC 9(12).
@@ -57,31 +83,30 @@
            MOVE ALL "x" TO IDX-DATA
            OPEN OUTPUT IDX
            MOVE 0 TO ELAPSED
-           PERFORM TICK
-           MOVE NS TO T0
+           PERFORM START-CLOCK
            PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
                COMPUTE K = FUNCTION MOD(I * 7919, N)
                MOVE K TO IDX-KEY
+               PERFORM SET-ALTERNATE
                WRITE IDX-REC
+               PERFORM CHECK-STATUS
            END-PERFORM
-           PERFORM TICK
-           COMPUTE ELAPSED = NS - T0
+           PERFORM STOP-CLOCK
            CLOSE IDX
            MOVE N TO DONE
            PERFORM SHOW-RATE
            DISPLAY "gnucobol random_write " FUNCTION TRIM(RATE) "/s"
            OPEN INPUT IDX
-           PERFORM TICK
-           MOVE NS TO T0
+           PERFORM START-CLOCK
            PERFORM P TIMES
                PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
                    COMPUTE K = FUNCTION MOD(I * 104729, N)
                    MOVE K TO IDX-KEY
                    READ IDX
+                   PERFORM CHECK-STATUS
                END-PERFORM
            END-PERFORM
-           PERFORM TICK
-           COMPUTE ELAPSED = NS - T0
+           PERFORM STOP-CLOCK
            CLOSE IDX
            COMPUTE DONE = N * P
            PERFORM SHOW-RATE
@@ -101,7 +126,55 @@
            END-PERFORM
            PERFORM SHOW-RATE
            DISPLAY "gnucobol sequential_scan " FUNCTION TRIM(RATE) "/s"
+           MOVE ALL "y" TO IDX-DATA
+           OPEN I-O IDX
+           PERFORM START-CLOCK
+           PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
+               COMPUTE K = FUNCTION MOD(I * 104729, N)
+               MOVE K TO IDX-KEY
+               PERFORM SET-ALTERNATE
+               REWRITE IDX-REC
+               PERFORM CHECK-STATUS
+           END-PERFORM
+           PERFORM STOP-CLOCK
+           CLOSE IDX
+           MOVE N TO DONE
+           PERFORM SHOW-RATE
+           DISPLAY "gnucobol random_rewrite " FUNCTION TRIM(RATE) "/s"
+           OPEN I-O IDX
+           PERFORM START-CLOCK
+           PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
+               COMPUTE K = FUNCTION MOD(I * 7919, N)
+               MOVE K TO IDX-KEY
+               DELETE IDX
+               PERFORM CHECK-STATUS
+           END-PERFORM
+           PERFORM STOP-CLOCK
+           CLOSE IDX
+           PERFORM SHOW-RATE
+           DISPLAY "gnucobol random_delete " FUNCTION TRIM(RATE) "/s"
+           IF ERRORS > 0
+               DISPLAY "gnucobol errors " ERRORS
+           END-IF
            STOP RUN.
+      * The alternate key's value: ten records share one.
+       SET-ALTERNATE.
+       >>IF ALTERNATE-KEY IS DEFINED
+           COMPUTE IDX-ALT = K / 10
+       >>END-IF
+           CONTINUE.
+      * "02" is a success that found the alternate key's value taken.
+       CHECK-STATUS.
+           IF FS(1:1) NOT = "0"
+               ADD 1 TO ERRORS
+           END-IF.
+      * T0 and ELAPSED: a phase's start and its length in nanoseconds.
+       START-CLOCK.
+           PERFORM TICK
+           MOVE NS TO T0.
+       STOP-CLOCK.
+           PERFORM TICK
+           COMPUTE ELAPSED = NS - T0.
       * NS: the monotonic clock (clock_gettime, CLOCK_MONOTONIC).
        TICK.
            CALL "clock_gettime" USING BY VALUE 1 BY REFERENCE CLOCK
