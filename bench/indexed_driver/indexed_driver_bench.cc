@@ -93,9 +93,9 @@ std::vector<indexed_testing::FileSpec> files_of(const std::string& path, const S
   return files;
 }
 
-// The record of `key` in `shape`, its data all `fill`.
-std::string record_of(uint32_t key, const Shape& shape, char fill) {
-  std::string record(shape.record_length, fill);
+// `record` made the record of `key` in `shape`, its data all `fill`.
+const std::string& record_of(std::string& record, uint32_t key, const Shape& shape, char fill) {
+  record.assign(shape.record_length, fill);
   record.replace(0, 8, key_of(key));
   if (shape.alternate) record.replace(8, 8, key_of(key / 10));
   return record;
@@ -132,10 +132,11 @@ Phases play_once(PROGRAM_CONTROL_AREA* area, const Workload& work, const Shape& 
   std::filesystem::remove(path);
   area->standard_level = 3;
   IndexedProgram program(area, files_of(path, shape));
+  std::string record;
   Phases phases{};
   phases.write = run_phase(program, kOutput, 0, work.writes.size(), 1, timed_layer, [&] {
     for (uint32_t key : work.writes) {
-      if (!succeeded(program.write(record_of(key, shape, 'x')))) std::abort();
+      if (!succeeded(program.write(record_of(record, key, shape, 'x')))) std::abort();
     }
   });
   if (!copy.empty()) std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
@@ -152,7 +153,7 @@ Phases play_once(PROGRAM_CONTROL_AREA* area, const Workload& work, const Shape& 
   if (scanned != work.writes.size() * work.passes) std::abort();
   phases.rewrite = run_phase(program, kInputOutput, 0, work.reads.size(), 1, timed_layer, [&] {
     for (uint32_t key : work.reads) {
-      if (!succeeded(program.rewrite(record_of(key, shape, 'y')))) std::abort();
+      if (!succeeded(program.rewrite(record_of(record, key, shape, 'y')))) std::abort();
     }
   });
   phases.remove = run_phase(program, kInputOutput, 0, work.writes.size(), 1, timed_layer, [&] {

@@ -5,7 +5,9 @@
       * scan of the file, a random REWRITE of every record (its data,
       * not its keys) and a random DELETE of every record; prints the
       * rate of each phase. Keys are permutations: WRITE and DELETE take
-      * k * 7919 mod N, READ and REWRITE k * 104729 mod N. A second
+      * k * 7919 mod N, READ and REWRITE k * 104729 mod N, each stepped
+      * from the one before in binary (FUNCTION MOD a statement cost
+      * GnuCOBOL about 0.4 microseconds, a tenth of a READ). A second
       * argument repeats the READs and the scan that many passes over
       * the same file (the rate is of all of them). The phases are timed
       * by the system's monotonic clock in nanoseconds: CURRENT-DATE
@@ -55,9 +57,12 @@
        WORKING-STORAGE SECTION.
        01 FS PIC XX.
        01 ERRORS PIC 9(8) VALUE 0.
-       01 N PIC 9(8).
-       01 I PIC 9(8).
-       01 K PIC 9(12).
+       01 N BINARY-DOUBLE UNSIGNED.
+       01 I BINARY-DOUBLE UNSIGNED.
+       01 K BINARY-DOUBLE UNSIGNED.
+       01 STEP BINARY-DOUBLE UNSIGNED.
+       01 WRITE-STEP BINARY-DOUBLE UNSIGNED.
+       01 READ-STEP BINARY-DOUBLE UNSIGNED.
        01 ARG PIC X(40).
        01 ARG-N PIC X(20).
        01 ARG-P PIC X(20).
@@ -80,16 +85,20 @@
            IF ARG-P NOT = SPACES
                MOVE FUNCTION NUMVAL(ARG-P) TO P
            END-IF
+           COMPUTE WRITE-STEP = FUNCTION MOD(7919, N)
+           COMPUTE READ-STEP = FUNCTION MOD(104729, N)
            MOVE ALL "x" TO IDX-DATA
            OPEN OUTPUT IDX
            MOVE 0 TO ELAPSED
            PERFORM START-CLOCK
+           MOVE WRITE-STEP TO STEP
+           MOVE 0 TO K
            PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
-               COMPUTE K = FUNCTION MOD(I * 7919, N)
                MOVE K TO IDX-KEY
                PERFORM SET-ALTERNATE
                WRITE IDX-REC
                PERFORM CHECK-STATUS
+               PERFORM NEXT-KEY
            END-PERFORM
            PERFORM STOP-CLOCK
            CLOSE IDX
@@ -99,11 +108,13 @@
            OPEN INPUT IDX
            PERFORM START-CLOCK
            PERFORM P TIMES
+               MOVE READ-STEP TO STEP
+               MOVE 0 TO K
                PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
-                   COMPUTE K = FUNCTION MOD(I * 104729, N)
                    MOVE K TO IDX-KEY
                    READ IDX
                    PERFORM CHECK-STATUS
+                   PERFORM NEXT-KEY
                END-PERFORM
            END-PERFORM
            PERFORM STOP-CLOCK
@@ -129,12 +140,14 @@
            MOVE ALL "y" TO IDX-DATA
            OPEN I-O IDX
            PERFORM START-CLOCK
+           MOVE READ-STEP TO STEP
+           MOVE 0 TO K
            PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
-               COMPUTE K = FUNCTION MOD(I * 104729, N)
                MOVE K TO IDX-KEY
                PERFORM SET-ALTERNATE
                REWRITE IDX-REC
                PERFORM CHECK-STATUS
+               PERFORM NEXT-KEY
            END-PERFORM
            PERFORM STOP-CLOCK
            CLOSE IDX
@@ -143,11 +156,13 @@
            DISPLAY "gnucobol random_rewrite " FUNCTION TRIM(RATE) "/s"
            OPEN I-O IDX
            PERFORM START-CLOCK
+           MOVE WRITE-STEP TO STEP
+           MOVE 0 TO K
            PERFORM VARYING I FROM 0 BY 1 UNTIL I >= N
-               COMPUTE K = FUNCTION MOD(I * 7919, N)
                MOVE K TO IDX-KEY
                DELETE IDX
                PERFORM CHECK-STATUS
+               PERFORM NEXT-KEY
            END-PERFORM
            PERFORM STOP-CLOCK
            CLOSE IDX
@@ -157,6 +172,12 @@
                DISPLAY "gnucobol errors " ERRORS
            END-IF
            STOP RUN.
+      * The next key of the permutation: K + STEP modulo N.
+       NEXT-KEY.
+           ADD STEP TO K
+           IF K >= N
+               SUBTRACT N FROM K
+           END-IF.
       * The alternate key's value: ten records share one.
        SET-ALTERNATE.
        >>IF ALTERNATE-KEY IS DEFINED
