@@ -20,6 +20,7 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -274,7 +275,11 @@ bool draw_joined(Document* document, const meta2pdf::Face* face, const Meta2PdfT
   joined.begin(first);
   for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
     const cairo_matrix_t matrix = i == 0 ? first : matrices.at(text.places[i]);
-    if (!document->waiting_text.takes(matrix)) return false;
+    // Every place's matrix has the first one's linear part, so after the
+    // first only its place is left to check.
+    const bool taken =
+        i == 0 ? document->waiting_text.takes(matrix) : std::isfinite(matrix.x0) && std::isfinite(matrix.y0);
+    if (!taken) return false;
     const int length = static_cast<int>(ends[i] - start);
     if (alone != nullptr) {
       const meta2pdf::ShapedSegment& segment = alone->segments[0];

@@ -23,8 +23,12 @@ bool TextBatch::takes(const cairo_matrix_t& matrix) const {
   if (!std::isfinite(matrix.x0) || !std::isfinite(matrix.y0)) return false;
   // The last run's linear part was inverted already.
   if (have_inverse_ && same_linear(matrix, inverted_)) return true;
+  if (have_taken_ && same_linear(matrix, taken_)) return true;
   cairo_matrix_t inverse = matrix;
-  return cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
+  if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
+  taken_ = matrix;
+  have_taken_ = true;
+  return true;
 }
 
 void TextBatch::add(cairo_t* cr, const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {

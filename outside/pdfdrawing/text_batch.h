@@ -30,6 +30,11 @@ class TextBatch {
   static bool same_linear(const cairo_matrix_t& a, const cairo_matrix_t& b);
   bool same_state(const cairo_matrix_t& linear, const double rgb[3], cairo_scaled_font_t* font) const;
 
+  // The linear part `takes` last found invertible: whether a matrix
+  // inverts depends on it alone.
+  mutable bool have_taken_ = false;
+  mutable cairo_matrix_t taken_{};
+
   bool have_inverse_ = false;
   cairo_matrix_t inverted_{};      // the last linear part inverted, and its inverse
   cairo_matrix_t inverse_{};

@@ -210,14 +210,16 @@ struct TextShaper::Font {
   }
 
   // The run put together from its characters' glyphs; false when one of
-  // them cannot stand alone.
-  bool compose(const std::string& utf8, ShapedRun* run) {
+  // them cannot stand alone. `glyphs_only`: the segment's text and
+  // clusters are left empty.
+  bool compose(const std::string& utf8, ShapedRun* run, bool glyphs_only = false) {
     // Pango lays out no run of an empty text.
     run->segments.resize(utf8.empty() ? 0 : 1);
     if (utf8.empty()) return true;
     ShapedSegment& segment = run->segments[0];
     segment.font = primary_scaled;
-    segment.utf8 = utf8;
+    if (glyphs_only) segment.utf8.clear();
+    else segment.utf8 = utf8;
     segment.glyphs.clear();
     segment.clusters.clear();
     int x = 0;
@@ -227,7 +229,7 @@ struct TextShaper::Font {
       const CharacterGlyph& glyph = character(g_utf8_get_char(at));
       if (!glyph.alone) return false;
       segment.glyphs.push_back({glyph.glyph, static_cast<double>(x) / PANGO_SCALE, 0});
-      segment.clusters.push_back({static_cast<int>(next - at), 1});
+      if (!glyphs_only) segment.clusters.push_back({static_cast<int>(next - at), 1});
       x += glyph.width;
       at = next;
     }
@@ -282,7 +284,7 @@ const ShapedRun* TextShaper::shape(cairo_t* cr, const FontChoice& choice, const 
 
 const ShapedRun* TextShaper::shape_alone(cairo_t* cr, const FontChoice& choice, const std::string& utf8) {
   Font& font = font_of(cr, choice);
-  if (font.contextual == nullptr || !font.compose(utf8, &font.composed)) return nullptr;
+  if (font.contextual == nullptr || !font.compose(utf8, &font.composed, true)) return nullptr;
   return &font.composed;
 }
 

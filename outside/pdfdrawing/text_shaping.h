@@ -66,8 +66,9 @@ class TextShaper {
   const ShapedRun* shape(cairo_t* cr, const FontChoice& font, const std::string& utf8);
   // The glyphs of `utf8` put together from its characters', each of which
   // stands alone (one glyph of the font's, as `shape` gives that character
-  // alone): one segment with a glyph a character, valid until the next
-  // call. Null when a character does not stand alone.
+  // alone): one segment with a glyph a character, its text and clusters
+  // left empty, valid until the next call. Null when a character does not
+  // stand alone.
   const ShapedRun* shape_alone(cairo_t* cr, const FontChoice& font, const std::string& utf8);
 
  private:

@@ -4,9 +4,12 @@
 // decoder that checks each record against the bytes left.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "forms/engine/byte_order.h"
 
 namespace formengine {
 
@@ -34,6 +37,26 @@ struct StreamRecord {
 // record that does not start with ESC, runs past the bytes left, or lacks
 // its closing DEL; every length a record carries is checked first.
 bool decode_record(const uint8_t* at, size_t left, StreamRecord* record);
+
+// True for the codes whose records are plain value records (ESC, code,
+// 32-bit value, DEL: no data, block or pair after them); made when the
+// library loads.
+extern const std::array<bool, 256> kPlainValueCodes;
+
+// decode_record with a plain value record, nearly every record of a
+// stream, decoded in line.
+inline bool decode_next_record(const uint8_t* at, size_t left, StreamRecord* record) {
+  if (left >= 7 && at[0] == kEsc && kPlainValueCodes[at[1]] && at[6] == kDel) {
+    record->code = at[1];
+    record->value = read_le_int32(at + 2);
+    record->data = nullptr;
+    record->length = 0;
+    record->extra = nullptr;
+    record->size = 7;
+    return true;
+  }
+  return decode_record(at, left, record);
+}
 
 // The writers of the two record forms a field's commands use: a value
 // record (ESC, code, 32-bit value, DEL) and a counted record (the same with

@@ -115,6 +115,12 @@ namespace {
 
 const std::array<Form, 256> kForms = code_forms();
 
+std::array<bool, 256> plain_value_codes() {
+  std::array<bool, 256> plain{};
+  for (unsigned code = 0; code < 256; ++code) plain[code] = kForms[code] == Form::kValue;
+  return plain;
+}
+
 // The records of the forms other than the value records.
 [[gnu::noinline]] bool decode_other_record(const uint8_t* at, size_t left, Form form, StreamRecord* record) {
   const uint8_t code = record->code;
@@ -153,6 +159,8 @@ const std::array<Form, 256> kForms = code_forms();
 }
 
 }  // namespace
+
+const std::array<bool, 256> kPlainValueCodes = plain_value_codes();
 
 bool decode_record(const uint8_t* at, size_t left, StreamRecord* record) {
   *record = StreamRecord{};

@@ -34,6 +34,9 @@ struct Writer {
   Ditbl* ditbl;
   DeviceWork* work;
   void* device_area;
+  // A character-grid printer, on which the graphic codes do nothing (the
+  // device class and features are set when the device opens).
+  bool grid;
 
   bool stream() const { return stream_device(ditbl); }
   bool has(uint32_t feature) const { return (ditbl->prinf->features & feature) != 0; }
@@ -101,7 +104,6 @@ struct Writer {
 
 int32_t Writer::carry_out(const StreamRecord& r) {
   const int32_t v = r.value;
-  const bool grid = ditbl->device.prt_class == 3 && !has(kFeatureGraphic);
   if (grid && (graphic_code(r.code) || (r.code == 12 && v == 1))) return 0;
   DeviceWork& w = *work;
   switch (r.code) {
@@ -275,12 +277,13 @@ using namespace formengine;
 extern "C" int32_t zqfwr000_write(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work, const void* buffer,
                                   uint32_t length) {
   if (length == 0 || (ditbl->device.out_off != 0 && ditbl->device.fit_check == 0)) return 0;
-  Writer writer{ctx, ditbl, work, ditbl->session != nullptr ? ditbl->session->device_work : nullptr};
+  Writer writer{ctx, ditbl, work, ditbl->session != nullptr ? ditbl->session->device_work : nullptr,
+                ditbl->device.prt_class == 3 && (ditbl->prinf->features & kFeatureGraphic) == 0};
   const auto* at = static_cast<const uint8_t*>(buffer);
   size_t left = length;
   while (left > 0) {
     StreamRecord record;
-    if (!decode_record(at, left, &record)) {
+    if (!decode_next_record(at, left, &record)) {
       set_error(ctx, kInvalidStream, "zqfwr000_write", static_cast<uint32_t>(length - left));
       ZqLogEnt_CallTrace(ctx->log, __FILE__, __LINE__, "zqfwr000_write err rtn", ctx, nullptr, 0);
       return -1;

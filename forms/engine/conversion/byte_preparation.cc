@@ -10,8 +10,9 @@ constexpr uint8_t kShiftOut = 0x28;   // start of double-byte text in YMK
 constexpr uint8_t kShiftIn = 0x29;
 
 // The length of the character at `at` (1 or 2); in EBCDIC the shift state
-// tells single from double bytes and is kept by the caller.
-size_t character_length(uint8_t kind, const ByteText& text, size_t at, bool double_state) {
+// tells single from double bytes and is kept by the caller. In line: it
+// is taken for every character of every field's text.
+[[gnu::always_inline]] inline size_t character_length(uint8_t kind, const ByteText& text, size_t at, bool double_state) {
   const uint8_t byte = text[at];
   size_t length = 1;
   if (kind == kKindShiftJis) {

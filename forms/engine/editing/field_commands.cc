@@ -13,15 +13,35 @@ constexpr size_t kShortFontName = 32;  // with its zero, on most devices
 // once.
 constexpr size_t kFieldCommandsRoom = 512;
 
+// Value records are encoded into room on the stack and go to `out` a
+// batch at a time: before any other record, when the room is full, and
+// at the end (flush).
 struct Writer {
   explicit Writer(std::vector<uint8_t>& to) : out(to) { out.reserve(out.size() + kFieldCommandsRoom); }
   std::vector<uint8_t>& out;
-  void value(uint8_t code, int32_t v) { put_value_record(out, code, v); }
+  uint8_t waiting[32 * kValueRecordSize];
+  size_t waiting_size = 0;
+
+  void value(uint8_t code, int32_t v) {
+    if (waiting_size == sizeof waiting) flush();
+    encode_value_record(waiting + waiting_size, code, v);
+    waiting_size += kValueRecordSize;
+  }
   void values(std::initializer_list<std::pair<uint8_t, int32_t>> list) {
     for (const auto& [code, v] : list) value(code, v);
   }
   void text(uint8_t code, const std::string& text) {
+    flush();
     put_counted_record(out, code, text.data(), static_cast<uint32_t>(text.size()));
+  }
+  // The vector to write any other record to, after the waiting ones.
+  std::vector<uint8_t>& direct() {
+    flush();
+    return out;
+  }
+  void flush() {
+    out.insert(out.end(), waiting, waiting + waiting_size);
+    waiting_size = 0;
   }
 };
 
@@ -34,9 +54,10 @@ bool long_font_names(uint8_t device_type) {
 void font_record(Writer& w, uint8_t code, const std::string& name, uint8_t device_type) {
   size_t kept = name.size();
   if (!long_font_names(device_type) && kept > kShortFontName - 1) kept = kShortFontName - 1;
-  put_value_record(w.out, code, static_cast<int32_t>(kept + 1));
-  w.out.insert(w.out.end(), name.data(), name.data() + kept);
-  w.out.push_back(0);
+  std::vector<uint8_t>& out = w.direct();
+  put_value_record(out, code, static_cast<int32_t>(kept + 1));
+  out.insert(out.end(), name.data(), name.data() + kept);
+  out.push_back(0);
 }
 
 // The default attributes' records, with or without the half-width ones.
@@ -47,6 +68,7 @@ std::vector<uint8_t> default_records(bool half_width) {
   if (half_width) w.values({{12, 0}, {56, 105}, {19, 720}, {28, 0}, {58, 0}, {57, 0}, {13, 0}});
   w.values({{81, 0}, {82, 0}, {5, 0}, {76, 0}, {6, 0}, {4, 0}, {48, 0}, {32, 0}, {10, 0}, {102, 0}, {103, 0},
             {105, 0}, {106, 0}, {109, 0}});
+  w.flush();
   return out;
 }
 
@@ -56,7 +78,8 @@ void defaults(Writer& w, const FieldLook& look) {
   static const std::vector<uint8_t> without_half = default_records(false);
   const std::vector<uint8_t>& records =
       !look.ucs2_session && look.kind != kFieldNational ? with_half : without_half;
-  w.out.insert(w.out.end(), records.begin(), records.end());
+  std::vector<uint8_t>& out = w.direct();
+  out.insert(out.end(), records.begin(), records.end());
 }
 
 void full_width(Writer& w, const FieldLook& look) {
@@ -87,6 +110,7 @@ std::vector<uint8_t> default_attribute_commands(const FieldLook& look) {
   std::vector<uint8_t> out;
   Writer w(out);
   defaults(w, look);
+  w.flush();
   return out;
 }
 
@@ -104,7 +128,7 @@ void append_field_commands(std::vector<uint8_t>& out, const FieldLook& look, con
   if (look.chars.char_class != kClassFullOnly) half_width(w, look);
   if (look.link_external) w.value(102, 1);
   w.value(103, look.char_layout);
-  if (look.has_layout_block) put_block_record(w.out, 101, look.layout_block.data());
+  if (look.has_layout_block) put_block_record(w.direct(), 101, look.layout_block.data());
   if (look.has_spacing) w.value(98, look.spacing[0] | look.spacing[1] << 8);
   w.values({{76, look.line_spacing}, {5, look.decoration}, {6, look.width}, {4, look.align},
             {48, look.cell_kind}});
@@ -113,6 +137,7 @@ void append_field_commands(std::vector<uint8_t>& out, const FieldLook& look, con
   if (state.fixed_width) w.value(109, 1);
   w.value(8, look.chars.char_class);
   w.text(31, value.text);
+  w.flush();
 }
 
 }  // namespace formengine

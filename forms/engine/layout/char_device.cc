@@ -9,8 +9,9 @@ namespace formengine {
 namespace {
 
 // The width (or height) percent a class is drawn with: its style or its
-// explicit enlargement, times the field's scale.
-uint16_t drawn_percent(uint8_t style, bool factor_on, uint16_t factor, uint8_t scale, bool horizontal) {
+// explicit enlargement, times the field's scale. (In line, as text_class:
+// both are taken for every field and every piece of it.)
+[[gnu::always_inline]] inline uint16_t drawn_percent(uint8_t style, bool factor_on, uint16_t factor, uint8_t scale, bool horizontal) {
   uint32_t percent = 100;
   if (factor_on) {
     percent = factor == 0 ? 100 : factor * 100u;
@@ -23,7 +24,7 @@ uint16_t drawn_percent(uint8_t style, bool factor_on, uint16_t factor, uint8_t s
   return static_cast<uint16_t>(percent == 0 ? 1 : percent > 65535 ? 65535 : percent);
 }
 
-PdfTextClass text_class(uint32_t size, uint8_t style, uint8_t emphasis, int32_t rotation, uint8_t font_kind,
+[[gnu::always_inline]] inline PdfTextClass text_class(uint32_t size, uint8_t style, uint8_t emphasis, int32_t rotation, uint8_t font_kind,
                         bool factor_on, uint16_t factor_w, uint16_t factor_h, const CharField& field) {
   PdfTextClass cls{};
   cls.size = size;

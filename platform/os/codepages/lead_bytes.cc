@@ -39,7 +39,6 @@ struct ThreadLeadBytes {
   EnvironmentWatch watch;
   unsigned page = 0;
   std::array<bool, 256> table{};
-  int holds = 0;
 
   void refresh() {
     if (!watch.changed()) return;
@@ -55,19 +54,39 @@ ThreadLeadBytes& thread_lead_bytes() {
   return lead_bytes;
 }
 
-}  // namespace
+// What a call reads first: constant-initialised and trivially destroyed,
+// so that reaching it is one thread-local lookup, with no guard and no
+// destructor to register (the table above needs both). While a
+// HeldLeadBytes lives on the thread, `table` is that thread's table.
+struct HeldState {
+  const std::array<bool, 256>* table = nullptr;
+  int holds = 0;
+};
+constinit thread_local HeldState held_state;
 
-bool ansi_lead_byte(unsigned char byte) {
+// Out of line, so that the held path takes no stack frame.
+[[gnu::noinline]] bool refreshed_lead_byte(unsigned char byte) {
   ThreadLeadBytes& lead_bytes = thread_lead_bytes();
-  if (lead_bytes.holds == 0) lead_bytes.refresh();
+  lead_bytes.refresh();
   return lead_bytes.table[byte];
 }
 
-HeldLeadBytes::HeldLeadBytes() {
-  ThreadLeadBytes& lead_bytes = thread_lead_bytes();
-  if (lead_bytes.holds++ == 0) lead_bytes.refresh();
+}  // namespace
+
+bool ansi_lead_byte(unsigned char byte) {
+  const HeldState& held = held_state;
+  if (held.holds != 0) return (*held.table)[byte];
+  return refreshed_lead_byte(byte);
 }
 
-HeldLeadBytes::~HeldLeadBytes() { --thread_lead_bytes().holds; }
+HeldLeadBytes::HeldLeadBytes() {
+  HeldState& held = held_state;
+  if (held.holds++ != 0) return;
+  ThreadLeadBytes& lead_bytes = thread_lead_bytes();
+  lead_bytes.refresh();
+  held.table = &lead_bytes.table;
+}
+
+HeldLeadBytes::~HeldLeadBytes() { --held_state.holds; }
 
 }  // namespace platform::os
