@@ -128,7 +128,9 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
     address = ops.current_address;
   } else {
     FoundRecord& found = ops.search;
-    code = lock_for_update(value, no_wait, found, update_lock);
+    // A DELETE removes the prime key's entry: its leaf is searched where
+    // the removal takes it from.
+    code = lock_for_update(value, no_wait, found, update_lock, (mask & kMaskDelete) != 0);
     if (code == kFmOk) {
       address = found.address();
       // The search's place, for the prime key's change (a shared file's
