@@ -116,11 +116,13 @@ TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordLeavesNoLockBehind) {
 // starts while the holder writes, so that its first search most often sees
 // the tree the holder then changes.
 //
-// Disabled: it fails in about one run of five, the same without the DELETE
-// starting from the search's place: the holder's records are missing from
-// the prime key afterwards (a hundred or more) and the check finds "data
-// blocks marked for the free-space chain: 2 (expected 1)". With the holder
-// done before the DELETE starts, or without the DELETE, it passes.
+// Disabled: in one spell of a busy machine it failed in about one run of
+// five (six of some forty), the same without the DELETE starting from the
+// search's place or searching through the pool: the holder's records were
+// missing from the prime key afterwards (a hundred or more) and the check
+// found "data blocks marked for the free-space chain: 2 (expected 1)".
+// Later, loaded or not, it passed some hundred runs. With the holder done
+// before the DELETE starts, or without the DELETE, it passed throughout.
 TEST_F(IndexedSharingTest, DISABLED_ADeleteThatWaitedForAnotherProcesssLockRemovesItsEntryFromTheTreeAsChanged) {
   IndexedFile spec;
   spec.block_bytes = 512;
