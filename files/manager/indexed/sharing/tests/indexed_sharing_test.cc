@@ -114,20 +114,14 @@ TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordLeavesNoLockBehind) {
 // search found. Here the holder writes records all around the one locked
 // (splitting its leaf, moving its entry) before it lets go; the DELETE
 // starts while the holder writes, so that its first search most often sees
-// the tree the holder then changes.
-//
-// Disabled: in one spell of a busy machine it failed in about one run of
-// five (six of some forty), the same without the DELETE starting from the
-// search's place or searching through the pool: the holder's records were
-// missing from the prime key afterwards (a hundred or more) and the check
-// found "data blocks marked for the free-space chain: 2 (expected 1)".
-// Later, loaded or not, it passed some hundred runs. With the holder done
-// before the DELETE starts, or without the DELETE, it passed throughout.
-TEST_F(IndexedSharingTest, DISABLED_ADeleteThatWaitedForAnotherProcesssLockRemovesItsEntryFromTheTreeAsChanged) {
+// the tree the holder then changes. The file is closed when the holder
+// starts: a process made while it is open would share its system locks.
+TEST_F(IndexedSharingTest, ADeleteThatWaitedForAnotherProcesssLockRemovesItsEntryFromTheTreeAsChanged) {
   IndexedFile spec;
   spec.block_bytes = 512;
   uint32_t file = open_ok(spec);
   for (int r = 0; r < 400; r += 2) ASSERT_EQ(write(file, make_record(r, "GGGG")).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
   int locked[2], go[2];
   ASSERT_EQ(pipe(locked), 0);
   ASSERT_EQ(pipe(go), 0);
@@ -140,7 +134,10 @@ TEST_F(IndexedSharingTest, DISABLED_ADeleteThatWaitedForAnotherProcesssLockRemov
       char signal = 'r';
       if (::write(locked[1], &signal, 1) != 1 || ::read(go[0], &signal, 1) != 1) return false;
       for (int r = 101; r < 300; r += 2) {
-        if (write(id, make_record(r, "NEW ")).result != kFmOk) return false;
+        if (FmResultCode code = write(id, make_record(r, "NEW ")).result; code != kFmOk) {
+          std::fprintf(stderr, "the holder's WRITE of %d answered 0x%X\n", r, static_cast<unsigned>(code));
+          return false;
+        }
       }
       return close(client_, id) == kFmOk;  // the lock goes with the CLOSE
     }();
@@ -150,6 +147,9 @@ TEST_F(IndexedSharingTest, DISABLED_ADeleteThatWaitedForAnotherProcesssLockRemov
   ::close(go[0]);
   char signal = 'n';
   ASSERT_EQ(::read(locked[0], &signal, 1), 1) << "the holder did not lock the record";
+  file = open_ok(spec);
+  std::string probe = make_record(200, "");
+  EXPECT_EQ(read_key(file, probe, kPrimeKey, kNoWait).result, kRecordLocked);
   ASSERT_EQ(::write(go[1], "g", 1), 1);
   EXPECT_EQ(erase(file, make_record(200, "")).result, kFmOk);
   int status = 0;
