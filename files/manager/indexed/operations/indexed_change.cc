@@ -128,12 +128,16 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
     address = ops.current_address;
   } else {
     FoundRecord& found = ops.search;
-    code = lock_for_update(value, no_wait, found, update_lock);
+    // A DELETE removes the prime key's entry: its leaf is searched where
+    // the removal takes it from.
+    code = lock_for_update(value, no_wait, found, update_lock, (mask & kMaskDelete) != 0);
     if (code == kFmOk) {
       address = found.address();
-      // The search's place, for the prime key's change (a shared file's
-      // locking may have searched again under other locks: not kept).
-      if (!shared_between_processes() && !current_key().key->duplicates) {
+      // The search's place, for the prime key's change. The header lock is
+      // held from the last search (after a wait for the record's lock, the
+      // search made again) to the change's end, so no other process changes
+      // the tree in between; the key's update counter tells of this one's.
+      if (!current_key().key->duplicates) {
         located.place = {0, key_descriptor().update, found.place.leaf, found.place.position, found.place.result,
                          current_key().path, true};
         located.file = current_file().file;

@@ -117,20 +117,14 @@ std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial,
 
 namespace {
 
-// An equal key found in its leaf without copying the leaf; `found_here`
-// false leaves the case of a value past the leaf's last entry to the
-// general search.
-FmResultCode find_equal_in_view(std::span<const uint8_t> value, FoundRecord& found, bool& found_here) {
+// An equal key found through the pool without copying the leaf, searched
+// from the leaf `reached` when the walk above already reached it (0: from
+// the root); `found_here` false leaves the case of a value past the leaf's
+// last entry to the general search.
+FmResultCode find_equal_in_pool(std::span<const uint8_t> value, uint32_t reached, FoundRecord& found,
+                                bool& found_here) {
   found_here = false;
   Found& place = found.place;
-  uint32_t reached = 0;
-  if (FmResultCode code = kFmOk; find_equal_in_leaf_view(value, place, found.hit, code, reached)) {
-    found_here = true;
-    if (code == kFmOk) found.leaf_copied = false;
-    return code;
-  }
-  // A leaf the pool holds is searched from where the walk above reached it,
-  // without walking the levels above again.
   FmResultCode descended = reached != 0 ? descend_into_leaf(reached, kValueEqual, value, place)
                                          : descend_to_position(kValueEqual, value, place);
   if (descended != kFmOk) return descended;
@@ -149,16 +143,30 @@ FmResultCode find_equal_in_view(std::span<const uint8_t> value, FoundRecord& fou
   return kFmOk;
 }
 
+// An equal key found in its leaf without copying the leaf: in place in the
+// file's view when the pool does not hold the leaf, else through the pool.
+FmResultCode find_equal_in_view(std::span<const uint8_t> value, FoundRecord& found, bool& found_here) {
+  found_here = false;
+  uint32_t reached = 0;
+  if (FmResultCode code = kFmOk; find_equal_in_leaf_view(value, found.place, found.hit, code, reached)) {
+    found_here = true;
+    if (code == kFmOk) found.leaf_copied = false;
+    return code;
+  }
+  return find_equal_in_pool(value, reached, found, found_here);
+}
+
 }  // namespace
 
-FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found) {
+FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found, bool leaf_to_change) {
   // The leaf is copied into the storage `found` already has; `found` means
   // nothing until the search succeeds.
   found.in_held_leaf = false;
   found.leaf_copied = true;
   if (relation == kValueEqual && !current_key().key->duplicates) {
     bool found_here = false;
-    FmResultCode code = find_equal_in_view(value, found, found_here);
+    FmResultCode code = leaf_to_change ? find_equal_in_pool(value, 0, found, found_here)
+                                       : find_equal_in_view(value, found, found_here);
     if (code != kFmOk || found_here) return code;
     found.leaf_copied = true;
   }

@@ -138,8 +138,9 @@ FmResultCode find_and_lock(const Finder& finder, bool no_wait, uint8_t kind, Fou
 // Under the header lock: finds the record of `value` (prime key, with its
 // serial when the prime key allows duplicates) and locks it for a change.
 // `update_lock` receives the lock to give up at the end of the change.
+// `leaf_to_change`: the change removes the record's prime key entry (find_by_key).
 FmResultCode lock_for_update(std::span<const uint8_t> value, bool no_wait, FoundRecord& found,
-                             std::optional<uint32_t>& update_lock);
+                             std::optional<uint32_t>& update_lock, bool leaf_to_change);
 void release_record_lock(uint32_t n);
 void release_current_record_lock();
 void release_remembered_lock();
@@ -180,7 +181,11 @@ void forget_record_to_change();
 std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial);
 // The same into `value`, reusing its storage.
 void fill_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial, std::vector<uint8_t>& value);
-FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found);
+// With `leaf_to_change` (a change of the leaf follows), an equal key
+// without duplicates is searched through the pool, never in place in the
+// file's view: the change then finds the leaf there, decoded once.
+FmResultCode find_by_key(std::span<const uint8_t> value, uint8_t relation, FoundRecord& found,
+                         bool leaf_to_change = false);
 FmResultCode find_next(FoundRecord& found);
 FmResultCode find_previous(FoundRecord& found);
 // Read-ahead hints for the records a READ next (or previous) is likely to

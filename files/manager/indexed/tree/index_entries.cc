@@ -37,34 +37,47 @@ Found& scratch_found() {
   return found;
 }
 
+// Whether the leaf entry at `found`'s place in `view` is the record's.
+bool entry_of_record(const Found& found, const vxkf::IndexView& view, RecordAddress address) {
+  return found.result == kValueEqual && found.position < view.count && view.blocks[found.position] == address.block &&
+         view.slots[found.position] == address.slot;
+}
+
+// The place the locate of this change left for the record's entry of the
+// current key, when the key's tree is as the locate found it; used once.
+bool located_place(RecordAddress address, Found& found) {
+  LocatedEntry& located = located_entry();
+  const EntryPlace& place = located.place;
+  if (!place.valid || located.file != current_file().file || located.address.block != address.block ||
+      located.address.slot != address.slot || place.key_number != current_key().number ||
+      current_key().layout.duplicates || place.update != key_descriptor().update) {
+    return false;
+  }
+  located.place.valid = false;
+  found.leaf = place.leaf;
+  found.position = place.position;
+  found.result = place.result;
+  current_key().path = place.path;
+  return true;
+}
+
 // The leaf entry of exactly this key, serial and record, and the leaf's
 // view (valid until the pool is used again); `found.block` is not filled.
+// A located place whose entry is not the record's is not trusted: the
+// descent decides.
 FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, Found& found,
                         const vxkf::IndexView*& view) {
   view = nullptr;
-  LocatedEntry& located = located_entry();
-  const EntryPlace& place = located.place;
-  if (place.valid && located.file == current_file().file && located.address.block == address.block &&
-      located.address.slot == address.slot && place.key_number == current_key().number &&
-      !current_key().layout.duplicates && place.update == key_descriptor().update) {
-    located.place.valid = false;
-    found.leaf = place.leaf;
-    found.position = place.position;
-    found.result = place.result;
-    current_key().path = place.path;
-  } else if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) {
-    return code;
-  } else {
-    view = descended_leaf_view();  // nothing used the pool since
+  if (located_place(address, found)) {
+    if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+    if (entry_of_record(found, *view, address)) return kFmOk;
   }
+  if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) return code;
+  view = descended_leaf_view();  // nothing used the pool since
   if (view == nullptr) {
     if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   }
-  if (found.result != kValueEqual || found.position >= view->count) return kEntryToRemoveMissing;
-  if (view->blocks[found.position] != address.block || view->slots[found.position] != address.slot) {
-    return kEntryToRemoveMissing;
-  }
-  return kFmOk;
+  return entry_of_record(found, *view, address) ? kFmOk : kEntryToRemoveMissing;
 }
 
 // The leaf's last entry after a change, copied out of the view (which the

@@ -117,6 +117,55 @@ TEST_F(IndexedChangeTest, ChangesOfAnExclusiveFileAcrossManyLeavesLeaveASoundTre
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 
+// A DELETE searches its record's prime key entry through the pool, where
+// the removal takes the leaf from. On a file other processes may share,
+// with small blocks and more records than the pool holds, and a group key
+// whose values each span several leaves: scattered DELETEs leave a sound
+// tree, the group key's duplicates in the order they were written, and a
+// DELETE of a missing key (before the first, between two, past the last)
+// leaves the file byte for byte as it was.
+TEST_F(IndexedChangeTest, DeletesOfASharedFileWithDuplicatesRemoveExactlyTheirEntries) {
+  IndexedFile spec;
+  spec.block_bytes = 512;
+  uint32_t file = open_ok(spec);
+  constexpr int kRecords = 3000;
+  auto prime_at = [](int i) { return (i * 1237) % kRecords + 1; };
+  auto group_of = [](int prime) {
+    char name[8];
+    std::snprintf(name, sizeof name, "G%03d", prime % 7);
+    return std::string(name);
+  };
+  std::map<std::string, std::vector<int>> groups;  // primes in the order written
+  for (int i = 0; i < kRecords; ++i) {
+    int prime = prime_at(i) * 2;  // even: the odd ones are missing
+    ASSERT_EQ(write(file, make_record(prime, group_of(prime))).result, kFmOk) << prime;
+    groups[group_of(prime)].push_back(prime);
+  }
+  std::map<int, bool> gone;
+  for (int i = 0; i < kRecords; i += 3) {
+    int prime = prime_at((i * 7) % kRecords) * 2;
+    if (gone[prime]) continue;
+    ASSERT_EQ(erase(file, key(prime)).result, kFmOk) << prime;
+    gone[prime] = true;
+    std::string record = key(prime);
+    ASSERT_EQ(read_key(file, record).result, kRecordNotFound) << prime;
+  }
+  expect_sound(file);
+  for (auto& [name, primes] : groups) {
+    std::vector<std::string> left;
+    for (int prime : primes) {
+      if (!gone[prime]) left.push_back(key(prime));
+    }
+    EXPECT_EQ(group(file, name), left) << name;
+  }
+  std::string before = contents();
+  for (int missing : {0, 1001, 2 * kRecords + 1}) {
+    EXPECT_EQ(erase(file, key(missing)).result, kRecordNotFound) << missing;
+    EXPECT_EQ(contents(), before) << missing;
+  }
+  EXPECT_EQ(close(client_, file), kFmOk);
+}
+
 TEST_F(IndexedChangeTest, RefusedDuplicatesLeaveTheFileByteIdentical) {
   uint32_t file = filled();
   std::string before = contents();

@@ -1,6 +1,7 @@
 // Processes that share one indexed file: counters in shared records kept
 // with READ WITH LOCK and REWRITE lose no update, and readers that run while
 // another process splits blocks see every record whole and in key order.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -106,6 +107,65 @@ TEST_F(IndexedSharingTest, DeleteOfTheCurrentRecordLeavesNoLockBehind) {
   std::string record = make_record(1, "");
   EXPECT_EQ(read_key(file, record, kPrimeKey, kNoWait).result, kFmOk);
   EXPECT_EQ(counter_of(record), 7);
+}
+
+// A DELETE that waits for another process's lock on its record searches
+// again once it has the lock, and removes the entry from the place that
+// search found. Here the holder writes records all around the one locked
+// (splitting its leaf, moving its entry) before it lets go; the DELETE
+// starts while the holder writes, so that its first search most often sees
+// the tree the holder then changes. The file is closed when the holder
+// starts: a process made while it is open would share its system locks.
+TEST_F(IndexedSharingTest, ADeleteThatWaitedForAnotherProcesssLockRemovesItsEntryFromTheTreeAsChanged) {
+  IndexedFile spec;
+  spec.block_bytes = 512;
+  uint32_t file = open_ok(spec);
+  for (int r = 0; r < 400; r += 2) ASSERT_EQ(write(file, make_record(r, "GGGG")).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  int locked[2], go[2];
+  ASSERT_EQ(pipe(locked), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    bool ok = [&] {
+      uint32_t id = open_in_process(spec);
+      std::string record = make_record(200, "");
+      if (id == 0 || read_key(id, record, kPrimeKey, 0).result != kFmOk) return false;  // with lock
+      char signal = 'r';
+      if (::write(locked[1], &signal, 1) != 1 || ::read(go[0], &signal, 1) != 1) return false;
+      for (int r = 101; r < 300; r += 2) {
+        if (FmResultCode code = write(id, make_record(r, "NEW ")).result; code != kFmOk) {
+          std::fprintf(stderr, "the holder's WRITE of %d answered 0x%X\n", r, static_cast<unsigned>(code));
+          return false;
+        }
+      }
+      return close(client_, id) == kFmOk;  // the lock goes with the CLOSE
+    }();
+    _exit(ok ? 0 : 1);
+  }
+  ::close(locked[1]);
+  ::close(go[0]);
+  char signal = 'n';
+  ASSERT_EQ(::read(locked[0], &signal, 1), 1) << "the holder did not lock the record";
+  file = open_ok(spec);
+  std::string probe = make_record(200, "");
+  EXPECT_EQ(read_key(file, probe, kPrimeKey, kNoWait).result, kRecordLocked);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  EXPECT_EQ(erase(file, make_record(200, "")).result, kFmOk);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(locked[0]);
+  ::close(go[1]);
+  std::vector<std::string> expected;
+  for (int r = 0; r < 400; ++r) {
+    bool written = r % 2 == 0 || (r >= 101 && r < 300);
+    if (written && r != 200) expected.push_back(prime_of(make_record(r, "")));
+  }
+  ASSERT_EQ(start(file, 0x00, "").result, kFmOk);
+  EXPECT_EQ(primes(walk(file)), expected);
+  expect_sound(file);
+  EXPECT_EQ(close(client_, file), kFmOk);
 }
 
 // READ by key leaves the leaf it found uncopied until a READ next needs it.
