@@ -254,6 +254,9 @@ inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
 
 bool select_key(uint32_t k);
 void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key);
+// Whether two records (in the file's code set) hold the same value of the
+// current key, as extract_key builds it from each.
+bool same_key_value(std::span<const uint8_t> a, std::span<const uint8_t> b);
 FmResultCode extract_key_native(std::span<const uint8_t> record, std::vector<uint8_t>& key);
 uint8_t compare_record_key(std::span<const uint8_t> record, std::span<const uint8_t> value, bool translate);
 // Parameter 32: key number and the compare length, or nothing on a breach.

@@ -221,9 +221,7 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   std::vector<EntryPlace>& places = entry_places();
   for (uint32_t k = 0; select_key(k); ++k) {
     places[k].valid = false;
-    extract_key(old.bytes, old_key);
-    extract_key(record, new_key);
-    changed[k] = old_key != new_key;
+    changed[k] = !same_key_value(old.bytes, record);
     if (!changed[k]) continue;
     if (FmResultCode code = refuse_taken_value(record, places[k]); code != kFmOk) return code;
   }
@@ -252,6 +250,7 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   bool moved = new_address.block != address.block || new_address.slot != address.slot;
   for (uint32_t k : key_order()) {
     select_key(k);
+    if (!changed[k] && !moved) continue;
     extract_key(old.bytes, old_key);
     FmResultCode code = kFmOk;
     if (changed[k]) {
