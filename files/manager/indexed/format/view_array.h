@@ -84,6 +84,23 @@ class ViewArray {
     if (n > capacity()) make_room(n);
     size_ = static_cast<uint32_t>(n);
   }
+  // resize to `n` where storage that must grow gets room for `room`
+  // elements in all, no more, that room split about evenly before and
+  // behind them (an index view's arrays get room for some insertions).
+  void resize_in_room(size_t n, size_t room) {
+    if (n > capacity()) {
+      if (room < n) room = n;
+      if (room <= total_) {
+        make_room(n);
+      } else {
+        T* storage = ViewAllocator<T>().allocate(room);
+        size_t front = line_front((room - n) / 2);
+        copy(storage + front, data_, std::min<size_t>(size_, n));
+        adopt(storage, room, front);
+      }
+    }
+    size_ = static_cast<uint32_t>(n);
+  }
   void clear() { size_ = 0; }
   void push_back(T value) {
     if (size_ == capacity()) make_room(std::max<size_t>(2 * size_, size_ + 8));

@@ -57,6 +57,13 @@ void follow_a_vector(uint32_t seed) {
       size_t kept = random() % size;
       array.resize(kept);
       expected.resize(kept);
+    } else if (choice < 96) {
+      // Grown in a room of its own (as a view's decoder sizes its arrays),
+      // the new elements then written.
+      size_t grown = size + random() % 40;
+      array.resize_in_room(grown, grown + random() % 64);
+      expected.resize(grown);
+      for (size_t i = size; i < grown; ++i) array[i] = expected[i] = next++;
     } else if (choice < 97) {
       ViewArray<T> copy(array);
       array = std::move(copy);
