@@ -254,6 +254,9 @@ inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
 
 bool select_key(uint32_t k);
 void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key);
+// Whether two records (in the file's code set) hold the same value of the
+// current key, as extract_key builds it from each.
+bool same_key_value(std::span<const uint8_t> a, std::span<const uint8_t> b);
 FmResultCode extract_key_native(std::span<const uint8_t> record, std::vector<uint8_t>& key);
 uint8_t compare_record_key(std::span<const uint8_t> record, std::span<const uint8_t> value, bool translate);
 // Parameter 32: key number and the compare length, or nothing on a breach.
@@ -357,6 +360,15 @@ FmResultCode locate_record(RecordAddress address, vxkf::DataEntry& entry);
 // `keep_slot_map` false: the block changes again right after (a REWRITE's
 // store into the same place), so its slot map is not carried through.
 FmResultCode remove_record(RecordAddress address, bool keep_slot_map = true);
+// A REWRITE's store in the record's place: when its block is in the
+// encoder's form with its slots ascending and the new entry takes the old
+// one's bytes exactly, the entry's serials and stored bytes are replaced in
+// the block's bytes, which come out as remove_record and store_record into
+// the same place make them (the block on the free-space chain, held as
+// that store holds it). `done` false: nothing changed, the caller goes
+// that general way.
+FmResultCode replace_record(RecordAddress address, std::span<const uint8_t> record, std::span<const uint32_t> serials,
+                            bool& done);
 FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> area, uint32_t& length);
 // locate_record and read_record_bytes in one, the record going straight from
 // the pool's block into `area`; `serials` receives the entry's serials.
@@ -377,9 +389,13 @@ FmResultCode record_not_in_block();
 // entries' slots ascend, as the map made from the new bytes answers. For
 // give_back_changed; the map then knows the bytes in that form.
 BlockAttachment* slots_after_removal(const uint8_t* data, uint8_t slot, uint32_t start, uint32_t size);
+// The same after an entry's bytes were replaced by as many (its offsets
+// unchanged) in a block found in the encoder's form with ascending slots:
+// the map, when the block has one, taken and knowing that form.
+BlockAttachment* slots_after_replacement(const uint8_t* data);
 // The offset of `slot`'s entry in a data block in use whose slot map knows
 // its bytes in the encoder's form with ascending slots (kept by
-// slots_after_removal); kSlotAbsent when the map does not know, or there
+// slots_after_removal or slots_after_replacement); kSlotAbsent when the map does not know, or there
 // is no map or no such slot.
 uint16_t entry_in_known_form(const uint8_t* data, uint8_t slot);
 

@@ -99,6 +99,20 @@ void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key) {
   });
 }
 
+bool same_key_value(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  // A key of one field without weights is compared where the records hold
+  // it: the weights may give two bytes one weight.
+  std::span<const uint8_t> in_a = one_field_key(a);
+  std::span<const uint8_t> in_b = one_field_key(b);
+  if (!in_a.empty() && !in_b.empty() && file_state().weights == nullptr) {
+    return compare_bytes(in_a.data(), in_b.data(), static_cast<uint32_t>(in_a.size())) == 0;
+  }
+  static std::vector<uint8_t> key_a, key_b;
+  extract_key(a, key_a);
+  extract_key(b, key_b);
+  return key_a == key_b;
+}
+
 FmResultCode extract_key_native(std::span<const uint8_t> record, std::vector<uint8_t>& key) {
   const IndexedOpenState& open = open_state();
   if (open.forward == nullptr && open.highest_code == 0xFF) {

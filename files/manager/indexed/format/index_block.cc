@@ -114,19 +114,12 @@ void put_index_header(uint8_t* data, uint8_t key_number, uint32_t next, uint32_t
 // a freshly encoded block does not move all five arrays again.
 void size_view_arrays(IndexView& view, size_t n) {
   size_t room = n + n / 4 + 8;
-  auto make_room = [&](auto& array, size_t each) {
-    if (array.capacity() < n * each) array.reserve(room * each);
-  };
-  make_room(view.keys, view.layout.key_length);
-  make_room(view.blocks, 1);
-  make_room(view.slots, 1);
-  make_room(view.serials, 1);
-  make_room(view.offsets, 1);
-  view.keys.resize(n * view.layout.key_length);
-  view.blocks.resize(n);
-  view.slots.resize(n);
-  view.serials.resize(n);
-  view.offsets.resize(n);
+  size_t key_length = view.layout.key_length;
+  view.keys.resize_in_room(n * key_length, room * key_length);
+  view.blocks.resize_in_room(n, room);
+  view.slots.resize_in_room(n, room);
+  view.serials.resize_in_room(n, room);
+  view.offsets.resize_in_room(n, room);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "files/manager/byte_order.h"
 #include "files/manager/filekeeper.h"
 #include "files/manager/pool/large_pages.h"
+#include "files/manager/indexed/format/view_array.h"
 
 namespace filekeeper::vxkf {
 
@@ -227,9 +228,10 @@ struct IndexView {
   uint32_t count = 0;
   IndexLayout layout;            // the layout it was decoded with
   // The arrays lie in the views' large pages (large_pages.h): a search meets
-  // the views of cold leaves at random.
+  // the views of cold leaves at random. Each keeps room at both ends, so
+  // that a change in place moves the shorter side (view_array.h).
   template <typename T>
-  using Array = std::vector<T, ViewAllocator<T>>;
+  using Array = ViewArray<T>;
   Array<uint8_t> keys;     // count * layout.key_length bytes
   Array<uint32_t> blocks;  // record blocks of a leaf, child blocks above
   Array<uint8_t> slots;

@@ -103,6 +103,20 @@ FmResultCode write_chosen(uint32_t number, const vxkf::DataBlock& block) {
   return store_data(number, block, few_buffers ? kGiveBackWrite : kGiveBackKeep);
 }
 
+// The entry a record is stored as, kept from one store to the next (the
+// general way moves it into the block, which leaves it empty).
+vxkf::DataEntry& entry_to_store(std::span<const uint8_t> record, std::span<const uint32_t> serials) {
+  IndexedFileState& state = file_state();
+  const vxkf::IndexedFileHeader& header = state.header;
+  static vxkf::DataEntry entry;
+  entry.slot = 0;
+  entry.serials.assign(serials.begin(), serials.end());
+  entry.serials.resize(state.duplicate_keys, 0);
+  if (header.record_compression == 2) vxkf::compress_record(record, header.space_char, header.zero_digit, entry.stored);
+  else entry.stored.assign(record.begin(), record.end());
+  return entry;
+}
+
 // The common store: the record goes straight into the bytes of the block at
 // the head of the free-space chain, which has a free slot and room for it.
 // `done` false leaves every other case to the general way, which decodes
@@ -182,14 +196,7 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
                           std::optional<RecordAddress> preferred, RecordAddress& address) {
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
-  // Kept from one store to the next (the general way below moves it into
-  // the block, which leaves it empty).
-  static vxkf::DataEntry entry;
-  entry.slot = 0;
-  entry.serials.assign(serials.begin(), serials.end());
-  entry.serials.resize(state.duplicate_keys, 0);
-  if (header.record_compression == 2) vxkf::compress_record(record, header.space_char, header.zero_digit, entry.stored);
-  else entry.stored.assign(record.begin(), record.end());
+  vxkf::DataEntry& entry = entry_to_store(record, serials);
   uint32_t c = entry_size(entry);
   if (header.block_length < c + vxkf::kDataBlockHeader) return kRecordBiggerThanBlock;
   vxkf::increment(header.modification);
@@ -261,6 +268,8 @@ FmResultCode write_held_block() {
   state.held_chain_block.reset();
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+  // Its bytes are as the change gave them back, and so is their decoding.
+  if (block_attachment(data) != nullptr) return give_back_changed(data, data_write_mode(), take_attachment(data));
   return give_back_modified(data, data_write_mode());
 }
 
@@ -296,13 +305,60 @@ bool walk_for_removal(const uint8_t* data, uint32_t length, uint32_t used, uint3
   return all_zero(data + used, length - used);
 }
 
+// Where the entry of `address` lies in the bytes of its block `data`, when
+// the block is in the encoder's form (byte 0, each entry's first byte and
+// everything past the used length zero): false for any other form,
+// damaged entries or no such slot, which the general way answers. With
+// `slots` the answer says whether the block's slots ascend; a block whose
+// slot map knows its form (a removal kept it) is not walked.
+struct EntryInForm {
+  uint8_t type = 0;
+  uint32_t used = 0;
+  uint32_t start = 0;  // the entry's bytes
+  uint32_t end = 0;
+  bool ascending = false;
+};
+
+bool entry_in_form(const uint8_t* data, RecordAddress address, bool slots, EntryInForm& entry) {
+  IndexedFileState& state = file_state();
+  uint32_t length = state.header.block_length;
+  entry.type = length >= vxkf::kDataBlockHeader ? data[1] : 0;
+  entry.used = length >= vxkf::kDataBlockHeader ? get_be16(data + 6) : 0;
+  entry.start = entry.end = 0;
+  entry.ascending = false;
+  uint32_t used = entry.used;
+  bool form = (entry.type == vxkf::kDataBlockType || entry.type == vxkf::kDataBlockOnChain) && data[0] == 0 &&
+              used >= vxkf::kDataBlockHeader && used <= length;
+  uint32_t fixed = 4 + 4 * state.duplicate_keys;
+  uint16_t known = form && slots ? entry_in_known_form(data, address.slot) : vxkf::kSlotAbsent;
+  if (known > vxkf::kSlotDamaged && known + fixed <= used && data[known + 1] == address.slot) {
+    entry.start = known;
+    entry.end = entry.start + fixed + get_be16(data + entry.start + fixed - 2);
+    entry.ascending = true;
+    form = entry.end <= used;
+  } else if (form) {
+    form = slots ? walk_for_removal<true>(data, length, used, fixed, address.slot, entry.start, entry.end,
+                                          entry.ascending)
+                 : walk_for_removal<false>(data, length, used, fixed, address.slot, entry.start, entry.end,
+                                           entry.ascending);
+  }
+  return form && entry.end != 0;
+}
+
+// A block a record left joins the free-space chain at its head.
+void put_on_chain(uint8_t* data, uint32_t number) {
+  vxkf::IndexedFileHeader& header = file_state().header;
+  if (data[1] == vxkf::kDataBlockOnChain) return;
+  data[1] = vxkf::kDataBlockOnChain;
+  put_be32(data + 2, header.data_free_head);
+  header.data_free_head = number;
+}
+
 // The common removal: the entry leaves the block's bytes in place, the
 // entries behind it move up, and the block joins the free-space chain.
-// Only a block in the encoder's form (byte 0, each entry's first byte and
-// everything past the used length zero), for which this gives exactly the
+// Only a block in the encoder's form, for which this gives exactly the
 // bytes of decoding the block, dropping the entry and encoding it again;
-// `done` false leaves every other case (damaged entries, another form, no
-// such slot) to that general way, which answers them. Decoding and
+// `done` false leaves every other case to that general way. Decoding and
 // encoding the whole block was a third of a DELETE's instructions. With
 // `keep_slot_map`, a block whose slots ascend keeps its slot map through
 // the removal, and the map then knows the form: the next removal from the
@@ -313,43 +369,24 @@ FmResultCode remove_in_bytes(RecordAddress address, bool keep_slot_map, bool& do
   vxkf::IndexedFileHeader& header = state.header;
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
-  uint32_t length = header.block_length;
-  uint8_t type = length >= vxkf::kDataBlockHeader ? data[1] : 0;
-  uint32_t used = length >= vxkf::kDataBlockHeader ? get_be16(data + 6) : 0;
-  bool form = (type == vxkf::kDataBlockType || type == vxkf::kDataBlockOnChain) && data[0] == 0 &&
-              used >= vxkf::kDataBlockHeader && used <= length;
-  uint32_t fixed = 4 + 4 * state.duplicate_keys;
-  uint32_t start = 0, end = 0;  // the entry's bytes
-  bool ascending = false;
-  uint16_t known = form && keep_slot_map ? entry_in_known_form(data, address.slot) : vxkf::kSlotAbsent;
-  if (known > vxkf::kSlotDamaged && known + fixed <= used && data[known + 1] == address.slot) {
-    start = known;
-    end = start + fixed + get_be16(data + start + fixed - 2);
-    ascending = true;
-    form = end <= used;
-  } else if (form) {
-    form = keep_slot_map ? walk_for_removal<true>(data, length, used, fixed, address.slot, start, end, ascending)
-                         : walk_for_removal<false>(data, length, used, fixed, address.slot, start, end, ascending);
-  }
-  if (!form || end == 0) {
+  EntryInForm entry;
+  if (!entry_in_form(data, address, keep_slot_map, entry)) {
     give_back(data);
     return kFmOk;
   }
   done = true;
+  uint32_t start = entry.start, end = entry.end, used = entry.used;
   std::memmove(data + start, data + end, used - end);
   std::memset(data + used - (end - start), 0, end - start);
   put_be16(data + 6, used - (end - start));
   vxkf::increment(header.modification);
   --header.record_count;
   state.header_changed = true;
-  if (type != vxkf::kDataBlockOnChain) {
-    data[1] = vxkf::kDataBlockOnChain;
-    put_be32(data + 2, header.data_free_head);
-    header.data_free_head = address.block;
-  }
+  put_on_chain(data, address.block);
   // The block's slot map goes on with its bytes instead of being made again
   // at the next record read from the block.
-  if (BlockAttachment* slots = ascending ? slots_after_removal(data, address.slot, start, end - start) : nullptr) {
+  if (BlockAttachment* slots = entry.ascending ? slots_after_removal(data, address.slot, start, end - start)
+                                               : nullptr) {
     return give_back_changed(data, data_write_mode(), slots);
   }
   return give_back_modified(data, data_write_mode());
@@ -377,6 +414,42 @@ FmResultCode remove_record(RecordAddress address, bool keep_slot_map) {
     header.data_free_head = address.block;
   }
   return store_data(address.block, block, data_write_mode());
+}
+
+FmResultCode replace_record(RecordAddress address, std::span<const uint8_t> record, std::span<const uint32_t> serials,
+                            bool& done) {
+  done = false;
+  IndexedFileState& state = file_state();
+  vxkf::IndexedFileHeader& header = state.header;
+  const vxkf::DataEntry& stored = entry_to_store(record, serials);
+  uint8_t* data = nullptr;
+  if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
+  EntryInForm entry;
+  if (!entry_in_form(data, address, true, entry) || !entry.ascending ||
+      entry.end - entry.start != entry_size(stored)) {
+    give_back(data);
+    return kFmOk;
+  }
+  done = true;
+  uint8_t* p = data + entry.start + 2;
+  for (uint32_t serial : stored.serials) {
+    put_be32(p, serial);
+    p += 4;
+  }
+  std::memcpy(p + 2, stored.stored.data(), stored.stored.size());
+  // What the removal and the store count: two changes, one record less and
+  // one more.
+  vxkf::increment(header.modification);
+  vxkf::increment(header.modification);
+  state.header_changed = true;
+  put_on_chain(data, address.block);
+  // As the store into a block on the chain leaves it; the entries stay
+  // where they were, and so does the block's slot map.
+  bool few_buffers = state.pool_buffers <= 3;
+  if (!few_buffers) state.held_chain_block = address.block;
+  uint32_t mode = few_buffers ? kGiveBackWrite : kGiveBackKeep;
+  if (BlockAttachment* slots = slots_after_replacement(data)) return give_back_changed(data, mode, slots);
+  return give_back_modified(data, mode);
 }
 
 FmResultCode take_free_block(uint32_t& number) {

@@ -221,29 +221,36 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   std::vector<EntryPlace>& places = entry_places();
   for (uint32_t k = 0; select_key(k); ++k) {
     places[k].valid = false;
-    extract_key(old.bytes, old_key);
-    extract_key(record, new_key);
-    changed[k] = old_key != new_key;
+    changed[k] = !same_key_value(old.bytes, record);
     if (!changed[k]) continue;
     if (FmResultCode code = refuse_taken_value(record, places[k]); code != kFmOk) return code;
   }
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kRewrite, changed)); code != kFmOk) {
     return code;
   }
-  // The store below goes into the same block the general way, which maps
-  // its slots afresh: the removal need not keep the map.
-  if (FmResultCode code = remove_record(address, false); code != kFmOk) return inconsistent(code);
   std::vector<uint32_t>& serials = scratch.serials;
   serials.assign(old.serials.begin(), old.serials.end());
   for (uint32_t k = 0; select_key(k); ++k) {
     if (changed[k] && current_key().key->duplicates) serials[current_key().key->duplicate_ordinal] = take_serial();
   }
-  if (FmResultCode code = store_record(record, serials, address, new_address); code != kFmOk) {
+  bool replaced = false;
+  if (FmResultCode code = replace_record(address, record, serials, replaced); code != kFmOk) {
     return inconsistent(code);
+  }
+  if (replaced) {
+    new_address = address;
+  } else {
+    // The store below goes into the same block the general way, which maps
+    // its slots afresh: the removal need not keep the map.
+    if (FmResultCode code = remove_record(address, false); code != kFmOk) return inconsistent(code);
+    if (FmResultCode code = store_record(record, serials, address, new_address); code != kFmOk) {
+      return inconsistent(code);
+    }
   }
   bool moved = new_address.block != address.block || new_address.slot != address.slot;
   for (uint32_t k : key_order()) {
     select_key(k);
+    if (!changed[k] && !moved) continue;
     extract_key(old.bytes, old_key);
     FmResultCode code = kFmOk;
     if (changed[k]) {

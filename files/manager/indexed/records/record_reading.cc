@@ -64,8 +64,12 @@ class SlotView final : public BlockAttachment {
     }
     in_form_ = true;
   }
+  // An entry's bytes replaced by as many in a block found in the encoder's
+  // form with ascending slots: every offset stays, and the form is known.
+  void replaced() { in_form_ = true; }
   // Whether the block's bytes are known to be in the encoder's form with
-  // ascending slots: a removal found them so and only removals kept the map.
+  // ascending slots: a removal or replacement found them so, and only those
+  // kept the map.
   bool in_form() const { return in_form_; }
 
   // Views the pool lets go of are kept, a bounded number of each size, for
@@ -200,6 +204,13 @@ BlockAttachment* slots_after_removal(const uint8_t* data, uint8_t slot, uint32_t
   if (slot_view(block_attachment(data)) == nullptr) return nullptr;
   SlotView* view = slot_view(take_attachment(data));
   view->remove(slot, start, size);
+  return view;
+}
+
+BlockAttachment* slots_after_replacement(const uint8_t* data) {
+  if (slot_view(block_attachment(data)) == nullptr) return nullptr;
+  SlotView* view = slot_view(take_attachment(data));
+  view->replaced();
   return view;
 }
 
