@@ -111,7 +111,10 @@ Replay replay_from(FmFile& file, os::FileHandle side) {
   bool own = false;
   os::FileHandle handle = writing_handle(file, own);
   if (handle == os::kInvalidFile) return Replay::kLeft;
-  bool written = os::file_write_at(handle, head.offset, bytes.data(), head.length) && os::file_flush(handle);
+  // A positioned write: the file's pointer stays where the OsFile says it is.
+  uint32_t done = 0;
+  bool written = os::file_write_positioned(handle, head.offset, bytes.data(), head.length, &done) &&
+                 done == head.length && os::file_flush(handle);
   int error = errno;
   if (own) os::file_close(handle);
   errno = error;

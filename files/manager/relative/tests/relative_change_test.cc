@@ -412,6 +412,11 @@ TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) {
     scratch_.write("data.rel-redo", c.side);
     uint32_t id = open_ok(file);
     EXPECT_FALSE(std::filesystem::exists(side_file));
+    // Reads and writes seek only when the file's pointer is not where the
+    // file manager keeps it: the OPEN must leave it there.
+    make_current(id);
+    EXPECT_EQ(::lseek(static_cast<int>(this_file().os.handle), 0, SEEK_CUR),
+              static_cast<off_t>(this_file().os.cached_position));
     EXPECT_EQ(close(client_, id), kFmOk);
     EXPECT_TRUE(holds_records(contents(), c.found, 24, false));
   }
