@@ -195,14 +195,14 @@ TEST_F(RelativeChangeTest, WritersOfTheSameNewRecordNumber) {
 // each page of a write, so these are the cuts a kill can make.
 uint32_t cut_write = 0;
 uint32_t cut_pages = 0;
-uint32_t writes_seen = 0;
+uint32_t change_writes_seen = 0;
 constexpr int kCutMade = 3;
 constexpr int kNoSuchCut = 4;     // the write has no more pages
 constexpr int kChangeEnded = 5;   // the change made fewer writes
 
 int32_t write_or_cut(OsHandle handle, const void* buffer, uint32_t count, uint32_t* done, void*) {
   auto fd = static_cast<int>(handle);
-  if (writes_seen++ == cut_write) {
+  if (change_writes_seen++ == cut_write) {
     const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
     auto offset = static_cast<uint64_t>(::lseek(fd, 0, SEEK_CUR));
     uint64_t keep = cut_pages == 0 ? 0 : (offset / page + cut_pages) * page - offset;
@@ -310,7 +310,7 @@ TEST_F(RelativeChangeTest, AChangeCutAtAPageLeavesTheStateAfterTheRequestsUpToSo
           }
           make_current(id);
           this_file().os.calls.write_file = write_or_cut;
-          writes_seen = 0;
+          change_writes_seen = 0;
           std::string record = changed;
           RelReply reply = send_with(client, id, change.function,
                                      change.function == kFnDeleteRandom ? nullptr : &record,
@@ -375,7 +375,7 @@ TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) {
     id = open_with(client, file).length;
     make_current(id);
     this_file().os.calls.write_file = write_or_cut;
-    writes_seen = 0;
+    change_writes_seen = 0;
     cut_write = 0;
     cut_pages = 0;
     std::string record = after[kStraddling];
