@@ -2,6 +2,7 @@
 #include "files/manager/relative/redo_record.h"
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "files/manager/byte_order.h"
@@ -61,16 +62,13 @@ void close_side_file(RelativeFile& state) {
   state.redo_open = false;
 }
 
-// The side file of the session, open; it is made at the first record. One
-// no longer under its name (deleted by a process that took it for a dead
-// one's) would protect nothing: a new one is made.
+// The side file of the session, open; it is made at the first record and
+// then kept, without a look at its name for each change: while this
+// process holds the file alone no other OPEN replays and deletes it (one
+// deleted all the same leaves the later changes without a record, as
+// before there was one).
 bool side_file_ready(const std::string& name, RelativeFile& state) {
-  if (state.redo_open) {
-    auto kept = os::file_identity(state.redo_handle);
-    auto named = os::file_identity(name);
-    if (kept && named && *kept == *named) return true;
-    close_side_file(state);
-  }
+  if (state.redo_open) return true;
   os::FileHandle handle = os::file_open(name, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
   if (handle == os::kInvalidFile) return false;
   state.redo_handle = handle;
@@ -135,7 +133,7 @@ bool put_redo_record(uint64_t offset, std::span<const uint8_t> bytes) {
   RelativeFile& state = file_state();
   std::string name = redo_record_name(file);
   if (name.empty() || bytes.empty() || bytes.size() > kLongestChange || !side_file_ready(name, state)) return false;
-  auto identity = os::file_identity(file.os.handle);
+  auto identity = file.os.has_identity ? std::optional(file.os.identity) : os::file_identity(file.os.handle);
   if (!identity) return false;
   std::vector<uint8_t> record(kHeadSize + bytes.size());
   Head head{*identity, offset, static_cast<uint32_t>(bytes.size()), ++state.redo_records};
