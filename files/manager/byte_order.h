@@ -24,6 +24,11 @@ inline uint32_t get_le32(const uint8_t* p) {
 inline void put_le32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
+inline void put_le64(uint8_t* p, uint64_t v) {
+  put_le32(p, static_cast<uint32_t>(v));
+  put_le32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+inline uint64_t get_le64(const uint8_t* p) { return uint64_t{get_le32(p + 4)} << 32 | get_le32(p); }
 // Copies a few bytes (a key or part of one) without a library call for the
 // short lengths of most keys.
 inline void copy_short(uint8_t* to, const uint8_t* from, size_t length) {

@@ -2,14 +2,15 @@
 // attributes checked before the file is touched, the file opened (or
 // created) through the common open steps, a new shared file described
 // (lengths, blocking), a file opened for output emptied, the record count
-// taken from the file size (a partial last slot that a killed writer left
-// cut off first), and the position of an OPEN for extension
+// taken from the file size (a killed writer's redo record written in place
+// and a partial last slot it left cut off first), and the position of an OPEN for extension
 // found behind the last present record.
 #include <algorithm>
 #include <optional>
 
 #include "files/manager/os/byte_range_locks.h"
 #include "files/manager/pool/buffer_pool.h"
+#include "files/manager/relative/redo_record.h"
 #include "files/manager/relative/relative_operations.h"
 #include "files/manager/relative/slot_access.h"
 #include "files/manager/requests/dispatch.h"
@@ -163,8 +164,11 @@ FmResultCode open_after_common(const Attributes& a, uint32_t result_flags) {
     if (!created) {
       if (FmResultCode code = empty_file(); code != kFmOk) return code;
     }
+    // A redo record beside a file made anew is of no use.
+    if (new_file) drop_redo_record(true);
     state.record_count = 0;
   } else if (new_file) {
+    if (FmResultCode code = replay_redo_record(); code != kFmOk) return code;
     cut_partial_slot(size);
     state.record_count = size / state.slot_size;
   }
@@ -185,6 +189,13 @@ void free_attribute_copy() {
   if (this_open().organization_data != nullptr) free_open_attribute(open_state().attribute);
 }
 
+// What the file keeps beyond its FmFile goes with its last open.
+void release_file_extras() {
+  FmFile* file = current_file().file;
+  if (file == nullptr || file->first_open != nullptr || file->second_area == nullptr) return;
+  drop_redo_record();
+}
+
 // Undoes an OPEN that failed after the common open.
 void undo_open(uint32_t result_flags) {
   if (current_file().open != nullptr) {
@@ -192,6 +203,7 @@ void undo_open(uint32_t result_flags) {
     release_all_record_locks(true);
     release_fm_open();
   }
+  release_file_extras();
   end_file_use((result_flags & kOpenedCreatedFile) ? kEndDelete : 0);
 }
 
@@ -266,6 +278,7 @@ FmResultCode end_open() {
 FmResultCode close_relative(void*) {
   uint32_t options = number_parameter(kParmCloseOptions).value_or(0);
   FmResultCode result = current_file().open != nullptr ? end_open() : kFmOk;
+  release_file_extras();
   FmResultCode code = end_file_use((options & kCloseDelete) ? kEndDelete : 0);
   if (result == kFmOk) result = code;
   answer(result);
@@ -277,6 +290,7 @@ void close_every_open(uint8_t organization) {
     FmFile* file = current_file().file;
     uint32_t end = (file->flags & kFileTemporary) ? kEndDelete : 0;
     if (current_file().open != nullptr) end_open();
+    release_file_extras();
     if (file->first_open == nullptr) end_file_use(end);
   }
 }

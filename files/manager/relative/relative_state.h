@@ -57,6 +57,11 @@ struct RelativeFile {
   // through, and when the tail was last written (steady clock, ns).
   bool tail_pending;
   int64_t tail_written;
+  // Blocked files: the side file of the redo record (redo_record.h), kept
+  // open from one change to the next once made, and the records written.
+  bool redo_open;
+  int32_t redo_handle;
+  uint64_t redo_records;
 };
 
 struct RelativeOpen {

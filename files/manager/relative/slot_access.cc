@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/manager/pool/buffer_pool.h"
+#include "files/manager/relative/redo_record.h"
 #include "files/manager/requests/clients.h"
 #include "platform/os/memory/reserved_range.h"
 
@@ -72,28 +73,34 @@ FmResultCode refresh_count_if_shared() { return is_unshared() ? kFmOk : refresh_
 
 namespace {
 
+// The bytes [from, to) of the file as the pool holds them, into `bytes`.
+FmResultCode gather_range(uint64_t from, uint64_t to, std::vector<uint8_t>& bytes) {
+  uint32_t block_length = this_file().block_length;
+  bytes.resize(to - from);
+  for (uint64_t at = from; at < to;) {
+    auto number = static_cast<uint32_t>(at / block_length);
+    uint64_t block_end = std::min(to, (uint64_t{number} + 1) * block_length);
+    uint8_t* data = nullptr;
+    if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+    std::memcpy(bytes.data() + (at - from), data + (at - uint64_t{number} * block_length), block_end - at);
+    give_back(data);
+    at = block_end;
+  }
+  return kFmOk;
+}
+
 // Writes the bytes [from, to) of the file as the pool holds them. One
 // write takes at most 65,535 bytes: a long gap of empty slots goes in
 // pieces, the last of which holds the record. Each piece ends the file
 // inside a slot at worst, which the next OPEN cuts back.
 FmResultCode write_range(uint64_t from, uint64_t to) {
-  FmFile& file = this_file();
-  uint32_t block_length = file.block_length;
   constexpr uint64_t kPiece = 65536 - 4096;
   std::vector<uint8_t> bytes;
   for (uint64_t start = from; start < to; start += kPiece) {
     uint64_t end = std::min(to, start + kPiece);
-    bytes.resize(end - start);
-    for (uint64_t at = start; at < end;) {
-      auto number = static_cast<uint32_t>(at / block_length);
-      uint64_t block_end = std::min(end, (uint64_t{number} + 1) * block_length);
-      uint8_t* data = nullptr;
-      if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
-      std::memcpy(bytes.data() + (at - start), data + (at - uint64_t{number} * block_length), block_end - at);
-      give_back(data);
-      at = block_end;
-    }
-    if (FmResultCode code = os_write_at(file.os, start, bytes.data(), static_cast<uint16_t>(bytes.size()));
+    if (FmResultCode code = gather_range(start, end, bytes); code != kFmOk) return code;
+    if (FmResultCode code =
+            os_write_at(this_file().os, start, bytes.data(), static_cast<uint16_t>(bytes.size()));
         code != kFmOk) {
       return code;
     }
@@ -124,14 +131,24 @@ FmResultCode write_tail(uint64_t end) {
 // the last page to the first. A write that spans a page boundary can be cut
 // between the pages by a kill; written backwards, a cut leaves the slot's
 // header, at its start, as it was: a record written into an empty slot is
-// then either there whole or not at all.
+// then either there whole or not at all, even for a reader that knows
+// nothing of the redo record. A REWRITE or DELETE keeps its header (or has
+// it cut itself), so only the redo record, in place before the first write,
+// makes a cut one whole again: the next OPEN writes it in place.
 FmResultCode write_change(uint64_t from, uint64_t to) {
-  const uint64_t page = platform::os::page_size();
-  while (to > from) {
-    uint64_t start = std::max(from, (to - 1) / page * page);
-    if (FmResultCode code = write_range(start, to); code != kFmOk) return code;
-    to = start;
+  bool recorded = false;
+  if (spans_pages(from, to)) {
+    std::vector<uint8_t> bytes;
+    if (FmResultCode code = gather_range(from, to, bytes); code != kFmOk) return code;
+    recorded = put_redo_record(from, bytes);
   }
+  const uint64_t page = platform::os::page_size();
+  for (uint64_t end = to; end > from;) {
+    uint64_t start = std::max(from, (end - 1) / page * page);
+    if (FmResultCode code = write_range(start, end); code != kFmOk) return code;
+    end = start;
+  }
+  if (recorded) void_redo_record();
   return kFmOk;
 }
 

@@ -121,6 +121,11 @@ void release_fm_file() {
   current_file().file = nullptr;
 }
 
+std::string side_file_name(const FmFile& file, const char* suffix) {
+  const char* name = file.os.full_name[0] != 0 ? file.os.full_name.data() : file.os.working_name.data();
+  return name[0] != 0 ? std::string(name) + suffix : std::string();
+}
+
 FmResultCode create_fm_open(uint32_t flags, uint32_t record_length, uint32_t key_length, uint32_t keys,
                             uint32_t data_length) {
   FmFile* file = current_file().file;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/filekeeper.h"
@@ -120,6 +121,10 @@ FmResultCode find_fm_file(const OsFile& os, const void* dispatcher, uint8_t orga
 // bytes of extra area inside the allocation. 0x6094 without memory.
 FmResultCode create_fm_file(OsFile& os, uint32_t extra_length, const void* dispatcher, uint8_t organization);
 void release_fm_file();
+// The name of a side file the file manager keeps beside `file`: its full
+// name (or, without one, the name it was opened by) and `suffix`; empty for
+// a file without a name.
+std::string side_file_name(const FmFile& file, const char* suffix);
 
 // A new current FmOpen of the current file; the lengths lay out the indexed
 // work areas (record R, key K, number of keys N, data area D).

@@ -26,12 +26,6 @@ constexpr uint32_t kFirstVersionHeadSize = 40;
 constexpr uint32_t kHeadSize = 48;
 constexpr uint32_t kEntryHead = 12;
 
-void put_le64(uint8_t* p, uint64_t v) {
-  put_le32(p, static_cast<uint32_t>(v));
-  put_le32(p + 4, static_cast<uint32_t>(v >> 32));
-}
-uint64_t get_le64(const uint8_t* p) { return uint64_t{get_le32(p + 4)} << 32 | get_le32(p); }
-
 // The checksums of version 1: FNV-1a.
 constexpr uint32_t kHashBasis = 2166136261u;
 constexpr uint32_t kHashPrime = 16777619u;
@@ -323,10 +317,7 @@ ChangeJournal::~ChangeJournal() {
   if (handle != os::kInvalidFile) os::file_close(handle);
 }
 
-std::string journal_name(const FmFile& file) {
-  const char* name = file.os.full_name[0] != 0 ? file.os.full_name.data() : file.os.working_name.data();
-  return name[0] != 0 ? std::string(name) + "-journal" : std::string();
-}
+std::string journal_name(const FmFile& file) { return side_file_name(file, "-journal"); }
 
 namespace {
 

@@ -188,90 +188,238 @@ TEST_F(RelativeChangeTest, WritersOfTheSameNewRecordNumber) {
   for (uint32_t i = 0; i < kRecords; ++i) EXPECT_EQ(bytes[i * 14 + 3], 1) << i;
 }
 
-// Every write the file manager makes to the file while it is hooked: where
-// and what, made on the file as well.
-std::vector<std::pair<uint64_t, std::string>> writes_made;
-int32_t write_and_keep(OsHandle handle, const void* buffer, uint32_t count, uint32_t* done, void*) {
+// A child process that makes an exclusive session's appends and then one
+// change, and ends itself inside that change's write calls as a kill would
+// cut them: at write `cut_write`, after its first `cut_pages` pages (0:
+// before the write). The system looks for a fatal signal before it copies
+// each page of a write, so these are the cuts a kill can make.
+uint32_t cut_write = 0;
+uint32_t cut_pages = 0;
+uint32_t change_writes_seen = 0;
+constexpr int kCutMade = 3;
+constexpr int kNoSuchCut = 4;     // the write has no more pages
+constexpr int kChangeEnded = 5;   // the change made fewer writes
+
+int32_t write_or_cut(OsHandle handle, const void* buffer, uint32_t count, uint32_t* done, void*) {
   auto fd = static_cast<int>(handle);
-  writes_made.emplace_back(static_cast<uint64_t>(::lseek(fd, 0, SEEK_CUR)),
-                           std::string(static_cast<const char*>(buffer), count));
+  if (change_writes_seen++ == cut_write) {
+    const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    auto offset = static_cast<uint64_t>(::lseek(fd, 0, SEEK_CUR));
+    uint64_t keep = cut_pages == 0 ? 0 : (offset / page + cut_pages) * page - offset;
+    if (keep >= count) _exit(kNoSuchCut);
+    if (keep != 0 && ::write(fd, buffer, keep) != static_cast<ssize_t>(keep)) _exit(1);
+    _exit(kCutMade);
+  }
   ssize_t n = ::write(fd, buffer, count);
   *done = n > 0 ? static_cast<uint32_t>(n) : 0;
   return n == static_cast<ssize_t>(count) ? 1 : 0;
 }
 
-// The record numbers of a file's whole, present slots of 28 bytes, each
-// checked whole against what was written.
-std::vector<uint32_t> present_numbers(const std::string& bytes, const std::map<uint32_t, std::string>& records) {
-  std::vector<uint32_t> numbers;
-  for (size_t at = 0; at + 28 <= bytes.size(); at += 28) {
-    if (bytes[at + 3] != 1) continue;
-    auto number = static_cast<uint32_t>(at / 28 + 1);
-    auto it = records.find(number);
-    EXPECT_TRUE(it != records.end() && bytes.substr(at, 28) == rel_slot(it->second, 24)) << "slot " << number;
-    numbers.push_back(number);
-  }
-  return numbers;
+// A change of one slot that straddles a page boundary, made after the
+// session's appends (records 1 to `records`, held back by the checkpoint
+// interval).
+struct StraddlingChange {
+  const char* what;
+  uint32_t max_record;
+  uint32_t records;
+  uint32_t straddling;  // the slot's number
+  uint8_t function;     // a WRITE into the empty slot, a REWRITE or a DELETE
+  uint32_t block_records;
+};
+
+std::string record_text(const std::string& text, uint32_t length) {
+  std::string record = text;
+  record.resize(length, '.');
+  return record;
 }
 
-// An exclusive session holds its appends back for the checkpoint interval;
-// then a WRITE into an empty slot within the file that straddles a page.
-// A kill may cut any of the writes the WRITE makes at a page boundary: the
-// file left at each such cut must be the state after the appends up to
-// some point, or after the WRITE too, with every slot whole.
-TEST_F(RelativeChangeTest, AWriteCutAtAPageLeavesTheStateAfterTheRequestsUpToSomePoint) {
-  const uint32_t kStraddling = 147;  // its slot: bytes 4088 to 4116
-  for (uint32_t block_records : {0u, 1000u}) {
-    SCOPED_TRACE("records a block " + std::to_string(block_records));
-    std::filesystem::remove(scratch_.path("data.rel"));
-    SetCheckpointInterval(3600 * 1000);
-    uint32_t id = open_ok({.flags = kRelOutputFlags | kFlagExclusive, .max_record = 24, .extra = [&] {
-      if (block_records != 0) BldNumParm(kParmBlockRecords, block_records);
-    }});
-    std::map<uint32_t, std::string> records;
-    std::vector<uint32_t> appended;
-    for (uint32_t number = 1; number <= 300; ++number) {
-      if (number == kStraddling) continue;
-      records[number] = "record " + std::to_string(number);
-      records[number].resize(24, '.');
-      ASSERT_EQ(write(id, number, records[number]).result, kFmOk);
-      appended.push_back(number);
+// Whether `bytes` (whole slots; a partial last one is ignored: the OPEN
+// cuts it) holds `records` and nothing else present, every slot whole and
+// every empty one with an empty header; with `prefix`, the records of the
+// first numbers only.
+bool holds_records(const std::string& bytes, const std::map<uint32_t, std::string>& records, uint32_t max_record,
+                   bool prefix) {
+  const uint32_t slot_size = max_record + 4;
+  std::vector<uint32_t> present;
+  for (size_t at = 0; at + slot_size <= bytes.size(); at += slot_size) {
+    auto number = static_cast<uint32_t>(at / slot_size + 1);
+    if (bytes[at + 3] == 0) {
+      if (bytes.compare(at, 4, std::string(4, '\0')) != 0) return false;
+      continue;
     }
-    std::string before = contents();
-    make_current(id);
-    this_file().os.calls.write_file = write_and_keep;
-    writes_made.clear();
-    records[kStraddling] = "the straddling one......";
-    ASSERT_EQ(write(id, kStraddling, records[kStraddling]).result, kFmOk);
-    make_current(id);
-    this_file().os.calls.write_file = system_calls().write_file;
-    ASSERT_FALSE(writes_made.empty());
-
-    std::string file = before;
-    auto check_cut = [&](const std::string& cut) {
-      std::vector<uint32_t> numbers = present_numbers(cut, records);
-      std::vector<uint32_t> all = appended;
-      all.insert(std::upper_bound(all.begin(), all.end(), kStraddling), kStraddling);
-      bool prefix = numbers.size() <= appended.size() &&
-                    std::equal(numbers.begin(), numbers.end(), appended.begin());
-      EXPECT_TRUE(prefix || numbers == all) << numbers.size() << " records, the last " << numbers.back();
-    };
-    for (const auto& [offset, bytes] : writes_made) {
-      for (uint64_t page_end = (offset / 4096 + 1) * 4096; page_end < offset + bytes.size(); page_end += 4096) {
-        std::string cut = file;
-        std::string piece = bytes.substr(0, page_end - offset);
-        if (cut.size() < offset + piece.size()) cut.resize(offset + piece.size());
-        cut.replace(offset, piece.size(), piece);
-        check_cut(cut);
-      }
-      if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size());
-      file.replace(offset, bytes.size(), bytes);
-      check_cut(file);
-    }
-    ASSERT_EQ(close(client_, id), kFmOk);
-    EXPECT_EQ(contents(), file);
+    auto it = records.find(number);
+    if (it == records.end() || bytes.compare(at, slot_size, rel_slot(it->second, max_record)) != 0) return false;
+    present.push_back(number);
   }
-  SetCheckpointInterval(1000);
+  std::vector<uint32_t> numbers;
+  for (const auto& entry : records) numbers.push_back(entry.first);
+  if (!prefix) return present == numbers;
+  return present.size() <= numbers.size() && std::equal(present.begin(), present.end(), numbers.begin());
+}
+
+// A kill may cut any write of the change at any page boundary, or come
+// between two writes: the next OPEN must find the state after the appends
+// up to some point, or after the change too, with every slot whole (and a
+// WRITE into an empty slot must leave the file so even before that OPEN,
+// for a reader that knows nothing of side files). A change answered is
+// there.
+TEST_F(RelativeChangeTest, AChangeCutAtAPageLeavesTheStateAfterTheRequestsUpToSomePoint) {
+  const StraddlingChange changes[] = {
+      // slot 147 of 28 bytes: bytes 4088 to 4116
+      {"WRITE into an empty slot", 24, 300, 147, kFnWriteRandom, 0},
+      {"WRITE into an empty slot", 24, 300, 147, kFnWriteRandom, 1000},
+      {"REWRITE", 24, 300, 147, kFnRewriteRandom, 0},
+      {"REWRITE", 24, 300, 147, kFnRewriteRandom, 1000},
+      // slot 2 of 4,094 bytes: its header is bytes 4094 to 4097
+      {"DELETE", 4090, 5, 2, kFnDeleteRandom, 0},
+      {"DELETE", 4090, 5, 2, kFnDeleteRandom, 10},
+      // slot 4: its record is bytes 12286 to 16375
+      {"REWRITE of a long record", 4090, 5, 4, kFnRewriteRandom, 10},
+  };
+  const std::string side_file = scratch_.path("data.rel") + "-redo";
+  for (const StraddlingChange& change : changes) {
+    SCOPED_TRACE(std::string(change.what) + ", records a block " + std::to_string(change.block_records));
+    RelFile file{.flags = kRelOutputFlags | kFlagExclusive, .max_record = change.max_record, .extra = [&] {
+      if (change.block_records != 0) BldNumParm(kParmBlockRecords, change.block_records);
+    }};
+    std::map<uint32_t, std::string> before, after;
+    for (uint32_t number = 1; number <= change.records; ++number) {
+      before[number] = record_text("record " + std::to_string(number), change.max_record);
+    }
+    if (change.function == kFnWriteRandom) before.erase(change.straddling);
+    after = before;
+    std::string changed = record_text("changed " + std::to_string(change.straddling), change.max_record);
+    if (change.function == kFnDeleteRandom) {
+      after.erase(change.straddling);
+    } else {
+      after[change.straddling] = changed;
+    }
+    uint32_t cuts = 0;
+    bool ended = false;
+    for (cut_write = 0; !ended; ++cut_write) {
+      for (cut_pages = 0;; ++cut_pages) {
+        std::filesystem::remove(scratch_.path("data.rel"));
+        std::filesystem::remove(side_file);
+        pid_t child = fork();
+        if (child == 0) {
+          FmClient* client = start_client();
+          SetCheckpointInterval(3600 * 1000);
+          uint32_t id = open_with(client, file).length;
+          for (const auto& [number, record] : before) {
+            if (write_with(client, id, number, record).result != kFmOk) _exit(1);
+          }
+          make_current(id);
+          this_file().os.calls.write_file = write_or_cut;
+          change_writes_seen = 0;
+          std::string record = changed;
+          RelReply reply = send_with(client, id, change.function,
+                                     change.function == kFnDeleteRandom ? nullptr : &record,
+                                     [&] { BldNumParm(kParmRecordNumber, change.straddling); });
+          _exit(reply.result == kFmOk ? kChangeEnded : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        int how = WEXITSTATUS(status);
+        if (how == kNoSuchCut) break;
+        ASSERT_TRUE(how == kCutMade || (how == kChangeEnded && cut_pages == 0)) << how;
+        SCOPED_TRACE("cut at write " + std::to_string(cut_write) + " after " + std::to_string(cut_pages) +
+                     " pages");
+        std::string left = contents();
+        if (change.function == kFnWriteRandom) {
+          EXPECT_TRUE(holds_records(left, before, change.max_record, true) ||
+                      holds_records(left, after, change.max_record, false));
+        }
+        RelFile reopen = file;
+        reopen.flags = kRelUpdateFlags | kFlagExclusive;
+        uint32_t id = open_ok(reopen);
+        EXPECT_EQ(close(client_, id), kFmOk);
+        std::string found = contents();
+        if (how == kChangeEnded) {
+          EXPECT_TRUE(holds_records(found, after, change.max_record, false)) << "the change answered";
+          ended = true;
+          break;
+        }
+        ++cuts;
+        EXPECT_TRUE(holds_records(found, before, change.max_record, true) ||
+                    holds_records(found, after, change.max_record, false));
+        EXPECT_FALSE(std::filesystem::exists(side_file));
+      }
+    }
+    EXPECT_GT(cuts, 1u);
+  }
+}
+
+// A session killed after its REWRITE's redo record went out and before the
+// slot was written: the next OPEN writes the record in place only when it
+// checks and belongs to the file found; any record goes at that OPEN.
+TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) {
+  constexpr uint32_t kStraddling = 147;  // bytes 4088 to 4116
+  const std::string side_file = scratch_.path("data.rel") + "-redo";
+  RelFile file{.flags = kRelOutputFlags | kFlagExclusive, .max_record = 24};
+  std::map<uint32_t, std::string> before, after;
+  for (uint32_t number = 1; number <= 300; ++number) {
+    before[number] = record_text("record " + std::to_string(number), 24);
+  }
+  after = before;
+  after[kStraddling] = record_text("changed", 24);
+  pid_t child = fork();
+  if (child == 0) {
+    FmClient* client = start_client();
+    uint32_t id = open_with(client, file).length;
+    for (const auto& [number, record] : before) {
+      if (write_with(client, id, number, record).result != kFmOk) _exit(1);
+    }
+    if (close(client, id) != kFmOk) _exit(1);
+    file.flags = kRelUpdateFlags | kFlagExclusive;
+    id = open_with(client, file).length;
+    make_current(id);
+    this_file().os.calls.write_file = write_or_cut;
+    change_writes_seen = 0;
+    cut_write = 0;
+    cut_pages = 0;
+    std::string record = after[kStraddling];
+    send_with(client, id, kFnRewriteRandom, &record, [&] { BldNumParm(kParmRecordNumber, kStraddling); });
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kCutMade) << status;
+  const std::string data = contents(), record = contents("data.rel-redo");
+  ASSERT_TRUE(holds_records(data, before, 24, false));
+  ASSERT_GT(record.size(), 60u);
+  std::string changed_byte = record;
+  changed_byte[60] ^= 1;
+  struct Case {
+    const char* what;
+    std::string side;
+    bool copied;  // the data file found is a copy of the one the record was written for
+    const std::map<uint32_t, std::string>& found;
+  };
+  const Case cases[] = {
+      {"whole", record, false, after},
+      {"cut short", record.substr(0, 60), false, before},
+      {"a byte changed", changed_byte, false, before},
+      {"head made void", std::string(48, '\0') + record.substr(48), false, before},
+      {"of the file before it was copied", record, true, before},
+  };
+  file.flags = kRelUpdateFlags;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file(data, c.copied ? "copy.rel" : "data.rel");
+    // Made while the first is there, the copy cannot take its inode.
+    if (c.copied) std::filesystem::rename(scratch_.path("copy.rel"), scratch_.path("data.rel"));
+    scratch_.write("data.rel-redo", c.side);
+    uint32_t id = open_ok(file);
+    EXPECT_FALSE(std::filesystem::exists(side_file));
+    // Reads and writes seek only when the file's pointer is not where the
+    // file manager keeps it: the OPEN must leave it there.
+    make_current(id);
+    EXPECT_EQ(::lseek(static_cast<int>(this_file().os.handle), 0, SEEK_CUR),
+              static_cast<off_t>(this_file().os.cached_position));
+    EXPECT_EQ(close(client_, id), kFmOk);
+    EXPECT_TRUE(holds_records(contents(), c.found, 24, false));
+  }
 }
 
 }  // namespace
