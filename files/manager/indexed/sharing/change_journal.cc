@@ -298,7 +298,11 @@ Applied apply(FmFile& file, os::FileHandle journal) {
     uint32_t length = get_le32(entry + 4);
     if (length > head.block_length || !os::file_read_at(journal, at + kEntryHead, bytes.data(), length)) break;
     if (checksum_under(head, entry, bytes.data(), length) != get_le32(entry + 8)) break;
-    if (!os::file_write_at(file.os.handle, uint64_t{number} * head.block_length, bytes.data(), length)) {
+    // Positioned, so the handle's pointer stays where the file manager keeps
+    // it: its reads and writes seek only when the pointer is elsewhere.
+    uint32_t done = 0;
+    if (!os::file_write_positioned(file.os.handle, uint64_t{number} * head.block_length, bytes.data(), length, &done) ||
+        done != length) {
       return Applied::kFailed;
     }
   }

@@ -3,6 +3,8 @@
 // next OPEN must find the file byte for byte as it was before the change.
 // Also: a journal that is not the file's, a journal entry cut short, a
 // journal beside a file made anew, and a file shorter than its header says.
+#include <unistd.h>
+
 #include "files/manager/indexed/operations/indexed_attributes.h"
 #include "files/manager/indexed/tests/indexed_requests_support.h"
 #include "files/manager/pool/buffer_pool.h"
@@ -83,6 +85,12 @@ class ChangeJournalTest : public IndexedRequestsTest {
       if (answer.result != kFmOk) return false;
       OpenFileRecord* record = find_open_record(answer.file_id);
       current_file() = CurrentFile{record->file, record->open};
+      // Reads and writes seek only when the handle's pointer is not where the
+      // file manager keeps it: putting a journal back must leave it there.
+      FmFile& file = *record->file;
+      if (::lseek(static_cast<int>(file.os.handle), 0, SEEK_CUR) != static_cast<off_t>(file.os.cached_position)) {
+        return false;
+      }
       VerifyReport report = verify_file();
       return report.problem.empty() && report.result == kFmOk && close(client_, answer.file_id) == kFmOk;
     }}));
@@ -247,6 +255,11 @@ TEST_F(ChangeJournalTest, AReaderAliveWhenTheWriterDiesReadsTheFileAsBefore) {
         same = same && read_key(file, found, kPrimeKey, 0).result == kFmOk && found == record;
         same = same && unlock(file).result == kFmOk;
       }
+      // The journal put back under the reader's lock left the handle's
+      // pointer where the file manager keeps it.
+      FmFile& opened = *find_open_record(file)->file;
+      same = same && ::lseek(static_cast<int>(opened.os.handle), 0, SEEK_CUR) ==
+                         static_cast<off_t>(opened.os.cached_position);
       _exit(same && first.size() == 60 ? 0 : 1);
     }
     char signal = 0;
