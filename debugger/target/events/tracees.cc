@@ -200,8 +200,18 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
     case PTRACE_EVENT_STOP:
       // The stop the library asked for, or a stop of the whole group,
       // which the debugger does not keep.
-      if (expected) return Outcome::stopped;
-      break;
+      if (!expected) break;
+      if (!debuggee_trap_pending(stop.thread_id)) return Outcome::stopped;
+      // A thread that met a breakpoint (or ended a step) just before it
+      // was stopped reports the stop first and its trap behind it. Let go,
+      // it reports the trap before it runs another instruction, and that
+      // stop takes the place of this one: no trap stays behind, to be
+      // reported later at a breakpoint lifted since or, after a detach,
+      // to end the untraced program. It is not asked to stop again, which
+      // would come before the trap once more.
+      traced->running = resume_debuggee_thread(stop.thread_id, 0) ? 1 : 0;
+      traced->interrupted = traced->running;
+      return Outcome::resumed;
     case PTRACE_EVENT_EXEC:
       // A new program in the process: the old image's modules are gone.
       if (uint64_t former = 0; debuggee_event_message(stop.thread_id, former) && former != 0 &&
