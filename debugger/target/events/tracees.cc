@@ -258,6 +258,20 @@ bool suspended(dbginf* info, uint32_t thread_id) {
   return entry != nullptr && entry->suspend_count > 0;
 }
 
+// The end of a thread that announced it and was let go to end, when the
+// system has it ready. A wait for any thread finds the stop of the newest
+// traced thread before an older thread's end: that end would otherwise
+// wait behind every stop of the threads made after it (a thread made once
+// another was joined, the join having returned before the end was ready).
+bool take_announced_end(tgtstate* state, Stop& stop) {
+  for (uint32_t i = 0; i < state->tracee_room; ++i) {
+    const tracee& traced = state->tracees[i];
+    if (traced.thread_id == 0 || !traced.ending || traced.running) continue;
+    if (wait_debuggee_stop(static_cast<int32_t>(traced.thread_id), 0, stop) == StopWait::got) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void tgt_forget_tracee(tgtstate* state, tracee* traced) { forget(state, traced); }
@@ -332,7 +346,9 @@ NextEvent tgt_next_event(dbginf* info, int32_t milliseconds, debug_event* event,
   }
   for (;;) {
     Stop stop;
-    switch (wait_debuggee_stop(-state->process_group, milliseconds, stop)) {
+    const StopWait waited =
+        take_announced_end(state, stop) ? StopWait::got : wait_debuggee_stop(-state->process_group, milliseconds, stop);
+    switch (waited) {
       case StopWait::timed_out: return NextEvent::timed_out;
       case StopWait::none_left: return NextEvent::gone;
       case StopWait::got: break;
