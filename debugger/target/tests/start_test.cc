@@ -298,7 +298,11 @@ TEST(Attach, ADetachLetsTheProcessRunOnUntraced) {
       break;
     }
     EXPECT_EQ(dbqrdtch(info, &detail), 0);
-    EXPECT_EQ(status_line(child, "TracerPid:"), "TracerPid:\t0");
+    // Every thread is untraced once the detach returns.
+    std::string tracers;
+    for (const std::string& line : output_lines("cat /proc/" + std::to_string(child) + "/task/*/status"))
+      if (line.rfind("TracerPid:", 0) == 0) tracers += line.substr(line.find('\t') + 1) + " ";
+    EXPECT_EQ(tracers, "0 0 0 0 0 ");
     EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
   }
   // Ended by the quit (which collects the end), never by a SIGTRAP of its own.
