@@ -200,8 +200,18 @@ Outcome translate(dbginf* info, const Stop& stop, debug_event& event) {
     case PTRACE_EVENT_STOP:
       // The stop the library asked for, or a stop of the whole group,
       // which the debugger does not keep.
-      if (expected) return Outcome::stopped;
-      break;
+      if (!expected) break;
+      if (!debuggee_trap_pending(stop.thread_id)) return Outcome::stopped;
+      // A thread that met a breakpoint (or ended a step) just before it
+      // was stopped reports the stop first and its trap behind it. Let go,
+      // it reports the trap before it runs another instruction, and that
+      // stop takes the place of this one: no trap stays behind, to be
+      // reported later at a breakpoint lifted since or, after a detach,
+      // to end the untraced program. It is not asked to stop again, which
+      // would come before the trap once more.
+      traced->running = resume_debuggee_thread(stop.thread_id, 0) ? 1 : 0;
+      traced->interrupted = traced->running;
+      return Outcome::resumed;
     case PTRACE_EVENT_EXEC:
       // A new program in the process: the old image's modules are gone.
       if (uint64_t former = 0; debuggee_event_message(stop.thread_id, former) && former != 0 &&
@@ -246,6 +256,20 @@ bool any_running(const tgtstate* state) {
 bool suspended(dbginf* info, uint32_t thread_id) {
   const thrdinf* entry = tgt_find_thread(info, thread_id, kBySystemId);
   return entry != nullptr && entry->suspend_count > 0;
+}
+
+// The end of a thread that announced it and was let go to end, when the
+// system has it ready. A wait for any thread finds the stop of the newest
+// traced thread before an older thread's end: that end would otherwise
+// wait behind every stop of the threads made after it (a thread made once
+// another was joined, the join having returned before the end was ready).
+bool take_announced_end(tgtstate* state, Stop& stop) {
+  for (uint32_t i = 0; i < state->tracee_room; ++i) {
+    const tracee& traced = state->tracees[i];
+    if (traced.thread_id == 0 || !traced.ending || traced.running) continue;
+    if (wait_debuggee_stop(static_cast<int32_t>(traced.thread_id), 0, stop) == StopWait::got) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -322,7 +346,9 @@ NextEvent tgt_next_event(dbginf* info, int32_t milliseconds, debug_event* event,
   }
   for (;;) {
     Stop stop;
-    switch (wait_debuggee_stop(-state->process_group, milliseconds, stop)) {
+    const StopWait waited =
+        take_announced_end(state, stop) ? StopWait::got : wait_debuggee_stop(-state->process_group, milliseconds, stop);
+    switch (waited) {
       case StopWait::timed_out: return NextEvent::timed_out;
       case StopWait::none_left: return NextEvent::gone;
       case StopWait::got: break;

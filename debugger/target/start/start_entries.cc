@@ -145,9 +145,15 @@ void give_up_started(dbginf* info, uint32_t process_id) {
 
 // A failed attach leaves the process as it found it, running: its code
 // as it was, every thread let go with the signal it was stopped for.
-void give_up_attached(dbginf* info, seized_threads& seized) {
+// The first thread is let go last: in a process that is ending, its end
+// is reported only once every other thread's has been, so a wait for it
+// before them would never end.
+void give_up_attached(dbginf* info, seized_threads& seized, uint32_t process_id) {
   if (info == nullptr) {
-    for (int i = 0; i < seized.count; ++i) release_debuggee_thread(seized.ids[i]);
+    for (int i = 0; i < seized.count; ++i)
+      if (seized.ids[i] != process_id) release_debuggee_thread(seized.ids[i]);
+    for (int i = 0; i < seized.count; ++i)
+      if (seized.ids[i] == process_id) release_debuggee_thread(process_id);
     tgt_free_seized(seized);
     tgt_clean_up_memory();
     return;
@@ -228,12 +234,12 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
       tgt_clean_up_memory();
       return kTgtAttachRefused;
     case Seizure::no_memory:
-      give_up_attached(nullptr, seized);
+      give_up_attached(nullptr, seized, process_id);
       return kTgtNoMemory;
   }
   dbginf* info = tgt_new_target(process_id);
   if (info == nullptr) {
-    give_up_attached(nullptr, seized);
+    give_up_attached(nullptr, seized, process_id);
     return kTgtNoMemory;
   }
   tgtstate* state = info->state;
@@ -247,7 +253,7 @@ extern "C" int32_t dbqractv(const char*, uint32_t process_id, int32_t count, con
     if (state->tracees[i].thread_id != 0) follow_debuggee_forks(state->tracees[i].thread_id);
   if (result == 0) result = settle(info, control);
   if (result != 0) {
-    give_up_attached(info, seized);
+    give_up_attached(info, seized, process_id);
     return result;
   }
   tgt_free_seized(seized);

@@ -43,6 +43,7 @@ using platform::os::debuggee_signal_disposition;
 using platform::os::debuggee_event_message;
 using platform::os::debuggee_signal_info;
 using platform::os::debuggee_thread_ids;
+using platform::os::debuggee_trap_pending;
 using platform::os::debuggee_thread_nice;
 using platform::os::detach_debuggee_thread;
 using platform::os::follow_debuggee_forks;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -297,11 +298,43 @@ TEST(Attach, ADetachLetsTheProcessRunOnUntraced) {
       break;
     }
     EXPECT_EQ(dbqrdtch(info, &detail), 0);
-    EXPECT_EQ(status_line(child, "TracerPid:"), "TracerPid:\t0");
+    // Every thread is untraced once the detach returns.
+    std::string tracers;
+    for (const std::string& line : output_lines("cat /proc/" + std::to_string(child) + "/task/*/status"))
+      if (line.rfind("TracerPid:", 0) == 0) tracers += line.substr(line.find('\t') + 1) + " ";
+    EXPECT_EQ(tracers, "0 0 0 0 0 ");
     EXPECT_EQ(dbgalloc_counters().released_by_clean_up, 0u);
   }
   // Ended by the quit (which collects the end), never by a SIGTRAP of its own.
   EXPECT_EQ(status_line(child, "State:"), "");
+}
+
+// Threads that pass the breakpoint without a pause: when the others are
+// stopped for a hit, some have just met the breakpoint, their trap still
+// on its way. No detach leaves such a trap behind to end the untraced
+// program: it runs on through every attach and ends only when killed.
+TEST(Attach, NoDetachLeavesATrapBehindForTheUntracedProgram) {
+  pid_t child = spinning_child(debuggee(), "hammering-threads", "8");
+  ASSERT_GT(child, 0);
+  addrinf where{};
+  where.addrs = debuggee_symbol("hit_me");
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    dbginf* info = nullptr;
+    int32_t detail = 0;
+    ASSERT_EQ(dbqractv(nullptr, static_cast<uint32_t>(child), 0, nullptr, nullptr, &info, &detail), 0);
+    ASSERT_EQ(dbqrsbrk(info, 0, &where, &detail), 0);
+    for (int hit = 0; hit < 3; ++hit) {
+      ASSERT_EQ(dbqrcont(info, 0, 0, &detail), 0);
+      ASSERT_EQ(info->brk.type, kEventBreakpoint);
+    }
+    ASSERT_EQ(dbqrdtch(info, &detail), 0);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
 // A process that another debugger traces already: the attach is refused

@@ -108,6 +108,22 @@ bool debuggee_signal_info(uint32_t thread_id, siginfo_t& info) {
   return traced(ptrace(PTRACE_GETSIGINFO, thread_id, nullptr, &info));
 }
 
+bool debuggee_trap_pending(uint32_t thread_id) {
+  // Looked at a few at a time without taking them from the queue; signals
+  // sent by a program have a code of zero or below, those the system
+  // raises itself above.
+  constexpr int kBatch = 8;
+  siginfo_t pending[kBatch];
+  for (uint64_t offset = 0;; offset += kBatch) {
+    __ptrace_peeksiginfo_args which{offset, 0, kBatch};
+    const long got = ptrace(PTRACE_PEEKSIGINFO, thread_id, &which, pending);
+    if (got <= 0) return false;
+    for (long i = 0; i < got; ++i)
+      if (pending[i].si_signo == SIGTRAP && pending[i].si_code > 0) return true;
+    if (got < kBatch) return false;
+  }
+}
+
 bool debuggee_event_message(uint32_t thread_id, uint64_t& message) {
   unsigned long value = 0;
   if (!traced(ptrace(PTRACE_GETEVENTMSG, thread_id, nullptr, &value))) return false;

@@ -43,6 +43,10 @@ void release_debuggee_thread(uint32_t thread_id);
 bool get_debuggee_registers(uint32_t thread_id, DebuggeeRegisters& registers);
 bool set_debuggee_registers(uint32_t thread_id, const DebuggeeRegisters& registers);
 bool debuggee_signal_info(uint32_t thread_id, siginfo_t& info);
+// Whether a trap the system raised for a stopped thread (a breakpoint
+// instruction, a single step, a debug register) still waits in its own
+// queue: a stop asked of the thread may be reported before the trap.
+bool debuggee_trap_pending(uint32_t thread_id);
 // The value of the last ptrace event stop (a new thread's ID, an exit status).
 bool debuggee_event_message(uint32_t thread_id, uint64_t& message);
 

@@ -96,13 +96,20 @@ static void* ticking_worker(void* unused) {
   return NULL;
 }
 
-static int run_many_threads(int how_many) {
+/* Threads that pass hit_me without a pause, for ever. */
+static void* hammering_worker(void* unused) {
+  (void)unused;
+  for (;;) hit_me(0);
+  return NULL;
+}
+
+static int run_many_threads(int how_many, void* (*work)(void*)) {
   for (int i = 0; i < how_many; ++i) {
     pthread_t made;
     pthread_attr_t small;
     pthread_attr_init(&small);
     pthread_attr_setstacksize(&small, 64 * 1024);
-    if (pthread_create(&made, &small, ticking_worker, NULL) != 0) return 1;
+    if (pthread_create(&made, &small, work, NULL) != 0) return 1;
     pthread_attr_destroy(&small);
   }
   ssize_t said = write(1, "spinning\n", 9);
@@ -278,7 +285,9 @@ int main(int count, char** arguments) {
     char byte = 0;
     return read(0, &byte, 1) == 1 ? byte : 1;
   }
-  if (strcmp(what, "many-threads") == 0) return run_many_threads(count > 2 ? atoi(arguments[2]) : 1);
+  if (strcmp(what, "many-threads") == 0) return run_many_threads(count > 2 ? atoi(arguments[2]) : 1, ticking_worker);
+  if (strcmp(what, "hammering-threads") == 0)
+    return run_many_threads(count > 2 ? atoi(arguments[2]) : 1, hammering_worker);
   if (strcmp(what, "timer") == 0) run_timer();
   if (strcmp(what, "system") == 0) return run_system(count > 2 ? atoi(arguments[2]) : 1);
   if (strcmp(what, "exec") == 0 && count > 2) {

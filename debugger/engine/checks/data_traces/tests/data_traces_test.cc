@@ -345,7 +345,11 @@ TEST_F(DataTracesTest, ARerunKeepsTheTracesOrCancelsThem) {
   ASSERT_EQ(rerun_with({"DATACHK(CANCEL)", "DTRACE(KEEP)"}, &cid), 0);
   const std::vector<std::string> kept = trace_stops();
   EXPECT_THAT(kept, ::testing::Contains("event 11 at 1 A 2 -> 1:0:T1=2"));
-  EXPECT_THAT(kept, ::testing::Contains("event 11 at 2 A 3 -> 1:0:T2=3"));
+  // The first worker's end may reach the engine only after the second
+  // worker made its passes (the program's join returns before the system
+  // reports the end): its record then sees the second worker's changes too.
+  EXPECT_THAT(kept, ::testing::Contains(::testing::AllOf(::testing::StartsWith("event 11 at 2 A 3 ->"),
+                                                         ::testing::HasSubstr(" 1:0:T2=3"))));
   ASSERT_EQ(rerun_with({"DTRACE(CANCEL)"}, &cid), 0);
   EXPECT_THAT(trace_stops(), IsEmpty());
   EXPECT_EQ(ses_traces().entries, nullptr);
