@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "forms/engine/command_stream/default_attributes.h"
 #include "forms/engine/devices/device_dispatch.h"
 #include "forms/engine/result/log_glue.h"
 
@@ -100,7 +101,58 @@ struct Writer {
   }
 
   int32_t carry_out(const StreamRecord& r);
+  size_t default_attributes(const uint8_t* at, size_t left);
 };
+
+// The default attribute records at `at`, when a set of them starts there:
+// their effect on the work area, the same as carrying them out one by one
+// (on a character-grid printer only the codes that are not graphic), and
+// the bytes they take; 0 when no set starts there.
+size_t Writer::default_attributes(const uint8_t* at, size_t left) {
+  bool half;
+  if (left >= kDefaultAttributesWithHalf.size() &&
+      std::memcmp(at, kDefaultAttributesWithHalf.data(), kDefaultAttributesWithHalf.size()) == 0)
+    half = true;
+  else if (left >= kDefaultAttributesWithoutHalf.size() &&
+           std::memcmp(at, kDefaultAttributesWithoutHalf.data(), kDefaultAttributesWithoutHalf.size()) == 0)
+    half = false;
+  else
+    return 0;
+  DeviceWork& w = *work;
+  const bool rotation = has(kFeatureRotation);
+  if (!grid) {
+    w.kanji_font_kind = 2;                                            // 14 0
+    w.kanji_size = 105;                                               // 24 105
+    w.kanji_pitch = ditbl->device.fine_pitch != 0 ? 1080 : 1440;     // 22 1440
+    if (rotation) w.kanji_rot90 = 0;                                  // 29 0
+    w.kanji_style &= ~0x3F;                                           // 26 0, 25 0
+    w.value15 = 0;                                                    // 15 0
+  }
+  if (half) {
+    w.ank_font_kind = 0;                                              // 12 0
+    if (!grid) {
+      w.ank_size = 105;                                               // 56 105
+      w.ank_pitch = 720;                                              // 19 720
+      if (rotation) w.ank_rot90 = 0;                                  // 28 0
+      w.ank_style &= ~0x3F;                                           // 58 0, 57 0
+      w.value13 = 0;                                                  // 13 0
+    }
+  }
+  w.kanji_rotation = 0;                                               // 81 0
+  w.ank_rotation = 0;                                                 // 82 0
+  w.decoration = 0;                                                   // 5 0
+  if (!grid) w.two_bit_switch = 0;                                    // 76 0
+  w.fld_width = 0;                                                    // 6 0
+  w.value4 = 0;                                                       // 4 0
+  w.value48 = 0;                                                      // 48 0
+  if (!grid) w.flag_byte &= ~(kLineDecorationMask | kEmphasisBits);   // 32 0, 10 0
+  if (ditbl->device.value_switch == 1) w.value102 = 0;                // 102 0
+  w.value103 = 0;                                                     // 103 0
+  w.value105 = 0;                                                     // 105 0
+  w.mask = 0;                                                         // 106 0
+  w.value109 = 0;                                                     // 109 0
+  return half ? kDefaultAttributesWithHalf.size() : kDefaultAttributesWithoutHalf.size();
+}
 
 int32_t Writer::carry_out(const StreamRecord& r) {
   const int32_t v = r.value;
@@ -282,6 +334,13 @@ extern "C" int32_t zqfwr000_write(ZqErrCtx* ctx, Ditbl* ditbl, DeviceWork* work,
   const auto* at = static_cast<const uint8_t*>(buffer);
   size_t left = length;
   while (left > 0) {
+    if (left >= kDefaultAttributesWithoutHalf.size() && at[1] == kDefaultAttributesWithHalf[1]) {
+      if (const size_t taken = writer.default_attributes(at, left); taken != 0) {
+        at += taken;
+        left -= taken;
+        continue;
+      }
+    }
     StreamRecord record;
     if (!decode_next_record(at, left, &record)) {
       set_error(ctx, kInvalidStream, "zqfwr000_write", static_cast<uint32_t>(length - left));

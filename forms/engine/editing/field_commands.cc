@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/engine/command_stream/command_stream.h"
+#include "forms/engine/command_stream/default_attributes.h"
 
 namespace formengine {
 namespace {
@@ -60,26 +61,13 @@ void font_record(Writer& w, uint8_t code, const std::string& name, uint8_t devic
   out.push_back(0);
 }
 
-// The default attributes' records, with or without the half-width ones.
-std::vector<uint8_t> default_records(bool half_width) {
-  std::vector<uint8_t> out;
-  Writer w(out);
-  w.values({{14, 0}, {24, 105}, {22, 1440}, {29, 0}, {26, 0}, {25, 0}, {15, 0}});
-  if (half_width) w.values({{12, 0}, {56, 105}, {19, 720}, {28, 0}, {58, 0}, {57, 0}, {13, 0}});
-  w.values({{81, 0}, {82, 0}, {5, 0}, {76, 0}, {6, 0}, {4, 0}, {48, 0}, {32, 0}, {10, 0}, {102, 0}, {103, 0},
-            {105, 0}, {106, 0}, {109, 0}});
-  w.flush();
-  return out;
-}
-
-// Every field starts with the same records: they are encoded once.
+// Every field starts with the same records, encoded once.
 void defaults(Writer& w, const FieldLook& look) {
-  static const std::vector<uint8_t> with_half = default_records(true);
-  static const std::vector<uint8_t> without_half = default_records(false);
-  const std::vector<uint8_t>& records =
-      !look.ucs2_session && look.kind != kFieldNational ? with_half : without_half;
   std::vector<uint8_t>& out = w.direct();
-  out.insert(out.end(), records.begin(), records.end());
+  if (!look.ucs2_session && look.kind != kFieldNational)
+    out.insert(out.end(), kDefaultAttributesWithHalf.begin(), kDefaultAttributesWithHalf.end());
+  else
+    out.insert(out.end(), kDefaultAttributesWithoutHalf.begin(), kDefaultAttributesWithoutHalf.end());
 }
 
 void full_width(Writer& w, const FieldLook& look) {

@@ -1,6 +1,7 @@
 // The character control table of a field's text: its allocation in DITBL,
 // one entry per character and the metrics of the two width classes.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "forms/engine/layout/short_room.h"
 #include "forms/engine/layout/web_glyphs.h"
 #include "forms/engine/result/log_glue.h"
+#include "forms/platform/strings/character_walk.h"
 #include "forms/platform/text_services.h"
 
 namespace formengine {
@@ -161,6 +163,28 @@ uint32_t character_count(const Ditbl* ditbl, const CharField& field, const uint8
   return count < 0 ? 0 : static_cast<uint32_t>(count);
 }
 
+// The characters of a text of the system code set (closed by zeros),
+// counted as the platform's count counts them and typed in the same walk:
+// their number, their types in `types` and the narrow and wide ones.
+uint32_t typed_characters(const Ditbl* ditbl, const uint8_t* text, uint32_t length, uint8_t* types, int32_t* narrow,
+                          int32_t* wide) {
+  *narrow = *wide = 0;
+  if (length > static_cast<uint32_t>(INT32_MAX)) return 0;
+  uint32_t count = 0;
+  printplatform::walk_system_characters(
+      text, length,
+      [ditbl](const uint8_t* at, size_t) {
+        return ExZqStrCharType(ditbl->module, reinterpret_cast<const char*>(at), 0, nullptr,
+                               printplatform::kCodeShiftJis);
+      },
+      [&](const uint8_t*, uint8_t type) {
+        types[count++] = type;
+        const int width_class = printplatform::system_type_class(type);
+        if (width_class >= 0) ++*(width_class == 1 ? wide : narrow);
+      });
+  return count;
+}
+
 }  // namespace
 
 void layout_trace(ZqErrCtx* ctx, int32_t line, const char* routine, const char* called, uint32_t value) {
@@ -264,7 +288,9 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   int32_t narrow = 0;
   int32_t wide = 0;
   const bool web = field->web_gaiji != 0;
-  uint32_t counted = web ? 0 : character_count(ditbl, *field, text, length, &narrow, &wide);
+  // A text of the system code set is counted as it is typed, below.
+  const bool typed_once = !web && field->code_set == printplatform::kCodeShiftJis;
+  uint32_t counted = web || typed_once ? 0 : character_count(ditbl, *field, text, length, &narrow, &wide);
   // Extended Unicode (a Unicode session's output code) is laid out as
   // UCS-2 in the session's byte order.
   std::vector<uint8_t> units;
@@ -279,6 +305,8 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   // byte or an escape cut off at the end is never read past the text.
   const ZeroClosedCopy padded(text, length);
   const auto* chars = reinterpret_cast<const char*>(padded.bytes());
+  ShortRoom<uint8_t, 256> types(typed_once ? length : 0);
+  if (typed_once) counted = typed_characters(ditbl, padded.bytes(), length, types.data(), &narrow, &wide);
   if (ditbl->char_table == nullptr || ditbl->char_capacity < counted) {
     if (ditbl->char_table != nullptr) ExZqMemSpdel(ditbl->char_table->mem_handle);
     if (zqfchr000_getcharctltbl(ctx, ditbl, counted) != 0) {
@@ -320,7 +348,9 @@ CharCtlTbl* zqfchr001_setcharctltbl(ZqErrCtx* ctx, Ditbl* ditbl, CharField* fiel
   uint32_t n = 0;
   uint8_t shift = 0;
   for (uint32_t at = 0; at < length && n < counted;) {
-    const uint8_t type = web ? kTypeDouble : ExZqStrCharType(ditbl->module, chars + at, 0, &shift, field->code_set);
+    const uint8_t type = web          ? kTypeDouble
+                         : typed_once ? types.data()[n]
+                                      : ExZqStrCharType(ditbl->module, chars + at, 0, &shift, field->code_set);
     uint8_t size = type & 0x0F;
     // An eight-byte escape of a four-byte character takes one entry.
     if ((type == kTypeWidePair || type == kTypeNarrowPair) && !ucs2_code_set(field->code_set)) size = 8;

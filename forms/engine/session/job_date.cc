@@ -5,7 +5,7 @@
 
 #include "forms/engine/editing/calendar.h"
 #include "forms/engine/session/decimal_digits.h"
-#include "forms/platform/api_members.h"
+#include "platform/os/time/local_time.h"
 
 namespace formengine {
 namespace {
@@ -53,9 +53,9 @@ std::string job_date_setting(const char* value) {
 
 extern "C" int32_t Zqcdv_GetJobDate(formengine::JobDate* date) {
   if (date == nullptr) return -1;
-  platform::os::LocalTime now{};
-  uint32_t error = 0;
-  ExApi_GetLocalTime(&now, &error);
+  // The clock is read for every write: straight from the system, without
+  // the platform call's lock and error word, which a local time needs none of.
+  const platform::os::LocalTime now = platform::os::local_time_now();
   if (now.year == 0) return -1;
   date->year = now.year;
   date->month = static_cast<uint8_t>(now.month);

@@ -1,5 +1,6 @@
 // Counting the characters of a text, narrow and wide by byte class or by
 // the Unicode width of each character.
+#include "forms/platform/strings/character_walk.h"
 #include "forms/platform/strings/text_walk.h"
 #include "forms/platform/text_services.h"
 #include "platform/os/codepages/code_page_table.h"
@@ -21,8 +22,9 @@ uint16_t unit_of(const uint8_t* at, uint8_t type) {
   return type_length(type) == 2 ? table.pair[at[0]][at[1]] : table.single[at[0]];
 }
 
-// Walks the characters of the first n bytes; a character that would reach
-// past them ends the walk uncounted. A pair escape covers 8 bytes.
+// Counts the characters of the first n bytes; a character that would
+// reach past them ends the walk uncounted. A pair escape covers 8 bytes
+// and is counted by its type, any other character by `classify_width`.
 template <typename Count>
 int32_t count_characters(ExZqTbl* context, const char* text, int32_t n, int32_t* narrow, int32_t* wide,
                          Count&& classify_width) {
@@ -31,23 +33,18 @@ int32_t count_characters(ExZqTbl* context, const char* text, int32_t n, int32_t*
   if (wide == nullptr) wide = &ignored_wide;
   *narrow = *wide = 0;
   if (n <= 0) return 0;
-  const size_t limit = static_cast<size_t>(n);
   int32_t total = 0;
-  for (size_t at = 0; at < limit;) {
-    const uint8_t* here = bytes(text) + at;
-    if (here[0] == 0xFF && limit - at >= 2 && (here[1] & 0x2F) == 0x24 && limit - at < 8) break;  // a cut pair
-    const uint8_t type = system_type(context, bytes(text) + at, limit - at);
-    const bool pair = type == kTypeNarrowPair || type == kTypeWidePair;
-    const size_t step = pair ? 8 : type_length(type);
-    if (at + step > limit) break;
-    ++total;
-    if (pair) {
-      ++*(type == kTypeWidePair ? wide : narrow);
-    } else if (type != kTypeYmkShift && type != kTypeYmkControl) {
-      ++*(classify_width(bytes(text) + at, type) ? wide : narrow);
-    }
-    at += step;
-  }
+  walk_system_characters(
+      bytes(text), static_cast<size_t>(n),
+      [context](const uint8_t* at, size_t left) { return system_type(context, at, left); },
+      [&](const uint8_t* at, uint8_t type) {
+        ++total;
+        if (type == kTypeNarrowPair || type == kTypeWidePair) {
+          ++*(type == kTypeWidePair ? wide : narrow);
+        } else if (type != kTypeYmkShift && type != kTypeYmkControl) {
+          ++*(classify_width(at, type) ? wide : narrow);
+        }
+      });
   return total;
 }
 
@@ -55,9 +52,8 @@ int32_t count_characters(ExZqTbl* context, const char* text, int32_t n, int32_t*
 
 PRINTPLATFORM_API int32_t ExZqStrCharCount(ExZqTbl* context, const char* text, int32_t n, int32_t* narrow,
                                            int32_t* wide) {
-  return count_characters(context, text, n, narrow, wide, [](const uint8_t*, uint8_t type) {
-    return type == kTypeDouble || type == 0x23 || type == kTypeEscape;
-  });
+  return count_characters(context, text, n, narrow, wide,
+                          [](const uint8_t*, uint8_t type) { return system_type_class(type) == 1; });
 }
 
 PRINTPLATFORM_API int32_t ExZqStrCharCountUCS2(ExZqTbl* context, const char* text, int32_t n, int32_t* narrow,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "forms/engine/command_stream/default_attributes.h"
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/devices/tests/device_session.h"
 #include "testing/local_processes.h"
@@ -228,6 +230,58 @@ TEST_F(StreamWriter, DevicesAndPrintersThatLackAFeature) {
   EXPECT_EQ(work().ank_font_kind, 2);
   EXPECT_EQ(work().fld_width, 9);
   EXPECT_TRUE(printer_.calls.empty());  // decoration bit 5 keeps code 31 from the grid
+}
+
+// A field's commands begin with one of two sets of default attribute
+// records, which the writer carries out at once: the work area ends as
+// record by record, whatever the device's features and state, and a set
+// cut short or followed by other records is read as any records are.
+TEST_F(StreamWriter, DefaultAttributeRecordsActAsCarriedOutOneByOne) {
+  const std::string full = "14 0\n24 105\n22 1440\n29 0\n26 0\n25 0\n15 0\n";
+  const std::string half = "12 0\n56 105\n19 720\n28 0\n58 0\n57 0\n13 0\n";
+  const std::string common = "81 0\n82 0\n5 0\n76 0\n6 0\n4 0\n48 0\n32 0\n10 0\n102 0\n103 0\n105 0\n106 0\n109 0\n";
+  const std::string with_half = encode(full + half + common), without_half = encode(full + common);
+  ASSERT_EQ(with_half, std::string(kDefaultAttributesWithHalf.begin(), kDefaultAttributesWithHalf.end()));
+  ASSERT_EQ(without_half, std::string(kDefaultAttributesWithoutHalf.begin(), kDefaultAttributesWithoutHalf.end()));
+  const std::string after = encode("6 9\n");
+  DeviceWork saved;
+  std::memcpy(&saved, &work(), sizeof saved);
+  const uint32_t feature_sets[] = {0, 0xFFFFFFFF, kFeatureRotation,
+                                   kFeatureStyle | kFeatureDecoration | kFeatureEmphasis | kFeatureFontKind};
+  int seed = 0;
+  for (const std::string* set : {&with_half, &without_half})
+    for (const uint32_t features : feature_sets)
+      for (const uint8_t prt_class : {uint8_t{1}, uint8_t{3}})
+        for (const uint8_t fine_pitch : {uint8_t{0}, uint8_t{1}})
+          for (const uint8_t value_switch : {uint8_t{0}, uint8_t{1}}) {
+            ditbl_->prinf->features = features;
+            ditbl_->device.prt_class = prt_class;
+            ditbl_->device.fine_pitch = fine_pitch;
+            ditbl_->device.value_switch = value_switch;
+            DeviceWork start;
+            auto* bytes = reinterpret_cast<uint8_t*>(&start);
+            for (size_t i = 0; i < sizeof start; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + ++seed);
+            const auto carried_out = [&](const std::vector<std::string>& writes) {
+              std::memcpy(&work(), &start, sizeof start);
+              for (const std::string& bytes_of_write : writes) EXPECT_EQ(write(bytes_of_write), 0);
+              std::string area(sizeof start, '\0');
+              std::memcpy(area.data(), &work(), sizeof start);
+              return area;
+            };
+            std::vector<std::string> one_by_one;
+            for (size_t at = 0; at < set->size(); at += kValueRecordSize) one_by_one.push_back(set->substr(at, kValueRecordSize));
+            const std::string expected = carried_out(one_by_one);
+            const std::string context = std::to_string(set->size()) + " " + std::to_string(features) + " " +
+                                        std::to_string(prt_class) + std::to_string(fine_pitch) +
+                                        std::to_string(value_switch);
+            EXPECT_TRUE(carried_out({*set}) == expected) << context;
+            one_by_one.push_back(after);
+            EXPECT_TRUE(carried_out({*set + after}) == carried_out(one_by_one)) << context;
+            const std::string cut = set->substr(0, set->size() - kValueRecordSize);
+            EXPECT_TRUE(carried_out({cut}) == carried_out({cut.substr(0, kValueRecordSize), cut.substr(kValueRecordSize)}))
+                << context;
+          }
+  std::memcpy(&work(), &saved, sizeof saved);
 }
 
 TEST_F(StreamWriter, AFailingDeviceRoutineFailsTheWrite) {

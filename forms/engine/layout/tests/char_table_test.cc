@@ -80,6 +80,46 @@ TEST_F(LayoutTable, CharactersCutOffAtTheEndEndTheTable) {
   }
 }
 
+// A text of the system code set is counted as it is typed: the table has
+// the characters, and the narrow and wide ones, the platform's count gives,
+// each entry as long as its character's type says.
+TEST_F(LayoutTable, TheTableCountsAsThePlatformCounts) {
+  const std::string pair = std::string("\xFF\x24\x3D\xD8\xFF\x24\x00\xDC", 8);
+  const std::string texts[] = {
+      kKan + "A " + kWideSpace,
+      std::string("\xFF\x02\x21\x21", 4) + "\xFF\x07" + kWideSpace + "B",
+      "A" + pair + kKan,
+      "A" + pair.substr(0, 7),
+      kKan + "\x8A",
+      std::string("\xFF\x24\x21", 3),
+      std::string("\xFF", 1),
+      std::string("\xFF\x34\x41\x00Z", 5),
+      "",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    CharField f = field(0, 0, 0);
+    std::vector<uint8_t> exact(text.begin(), text.end());
+    CharCtlTbl* table =
+        formengine::zqfchr001_setcharctltbl(ctx(), ditbl(), &f, exact.data(), static_cast<uint32_t>(exact.size()));
+    ASSERT_NE(table, nullptr);
+    std::string padded = text + std::string(8, '\0');
+    int32_t narrow = -1, wide = -1;
+    const int32_t count =
+        ExZqStrCharCount(ditbl()->module, padded.data(), static_cast<int32_t>(text.size()), &narrow, &wide);
+    EXPECT_EQ(table->char_count, static_cast<uint32_t>(count));
+    EXPECT_EQ(table->sb_count, static_cast<uint32_t>(narrow));
+    EXPECT_EQ(table->db_count, static_cast<uint32_t>(wide));
+    size_t at = 0;
+    for (uint32_t i = 0; i < table->char_count; ++i) {
+      const uint8_t type = ExZqStrCharType(ditbl()->module, padded.data() + at, 0, nullptr, 0);
+      const size_t length = type == 0x64 || type == 0x74 ? 8 : type & 0x0F;
+      EXPECT_EQ(table->entries[i].len, std::min<size_t>(length, 4)) << i;
+      at += length;
+    }
+  }
+}
+
 TEST_F(LayoutTable, MetricsOfBothClasses) {
   struct Case {
     const char* name;
