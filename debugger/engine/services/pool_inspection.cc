@@ -1,6 +1,6 @@
-// Reads the current session's memory pools without changing them, for the
-// tests and the pools benchmark: each chunk's size, its largest free block
-// and the sizes on its free list, and the size a block was given.
+// pool_chunks and pool_block_size: walk the current session's pools and
+// read a block's size word, changing nothing, so that tests and the pools
+// benchmark can see how the allocator laid its memory out.
 #include "debugger/engine/services/pool_inspection.h"
 
 #include "debugger/engine/debugengine.h"

@@ -8,13 +8,13 @@
 
 namespace printerinfo {
 
-// Reads `MAPINFO kind,code = "name"` and keeps the name under the pair's slot; a line out of that shape changes nothing.
+// Parses `kind,code = "name"` and puts the name into the table's map_info entry that pinf_map_info_slot gives the pair; a line of any other shape leaves the table as it was.
 void pinf_mapinfo_line(PrintInfTbl* table, std::string_view rest);
 // Out-code 51 for a new pair past the last one the table holds, else 0.
 int32_t pinf_mapfont_line(PrintInfTbl* table, std::string_view rest);
-// Reads a serial number line (its index 1 to 16, quoted or not, then a quoted text) into that index; others change nothing.
+// Parses a number from 1 to kSerialSlots, quoted or bare, then a quoted text, and puts the text into serial_numbers[number - 1]; a line of any other shape leaves the table as it was.
 void pinf_serial_line(PrintInfTbl* table, std::string_view rest);
-// Keeps the rest of the line up to its first blank, cut to the room, as the HYPHTOP (`top`) or HYPHEND text.
+// Puts the line's first word (up to a blank), cut to kHyphenLimit, into hyphen_top when `top` is set, else into hyphen_end.
 void pinf_hyphen_line(PrintInfTbl* table, bool top, std::string_view rest);
 
 }  // namespace printerinfo
