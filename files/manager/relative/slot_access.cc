@@ -89,12 +89,14 @@ FmResultCode gather_range(uint64_t from, uint64_t to, std::vector<uint8_t>& byte
   return kFmOk;
 }
 
-// Writes the bytes [from, to) of the file as the pool holds them. One
-// write takes at most 65,535 bytes: a long gap of empty slots goes in
-// pieces, the last of which holds the record. Each piece ends the file
-// inside a slot at worst, which the next OPEN cuts back.
+// One write takes at most 65,535 bytes.
+constexpr uint64_t kPiece = 65536 - 4096;
+
+// Writes the bytes [from, to) of the file as the pool holds them: a long
+// gap of empty slots goes in pieces, the last of which holds the record.
+// Each piece ends the file inside a slot at worst, which the next OPEN
+// cuts back.
 FmResultCode write_range(uint64_t from, uint64_t to) {
-  constexpr uint64_t kPiece = 65536 - 4096;
   std::vector<uint8_t> bytes;
   for (uint64_t start = from; start < to; start += kPiece) {
     uint64_t end = std::min(to, start + kPiece);
@@ -136,16 +138,17 @@ FmResultCode write_tail(uint64_t end) {
 // it cut itself), so only the redo record, in place before the first write,
 // makes a cut one whole again: the next OPEN writes it in place.
 FmResultCode write_change(uint64_t from, uint64_t to) {
-  bool recorded = false;
-  if (spans_pages(from, to)) {
-    std::vector<uint8_t> bytes;
-    if (FmResultCode code = gather_range(from, to, bytes); code != kFmOk) return code;
-    recorded = put_redo_record(from, bytes);
-  }
-  const uint64_t page = platform::os::page_size();
+  std::vector<uint8_t> bytes;
+  if (FmResultCode code = gather_range(from, to, bytes); code != kFmOk) return code;
+  const bool recorded = spans_pages(from, to) && put_redo_record(from, bytes);
+  const uint64_t page = std::min<uint64_t>(platform::os::page_size(), kPiece);
   for (uint64_t end = to; end > from;) {
     uint64_t start = std::max(from, (end - 1) / page * page);
-    if (FmResultCode code = write_range(start, end); code != kFmOk) return code;
+    if (FmResultCode code = os_write_at(this_file().os, start, bytes.data() + (start - from),
+                                        static_cast<uint16_t>(end - start));
+        code != kFmOk) {
+      return code;
+    }
     end = start;
   }
   if (recorded) void_redo_record();
