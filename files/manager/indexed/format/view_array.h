@@ -164,22 +164,9 @@ class ViewArray {
     front_ = static_cast<uint32_t>(front);
     total_ = static_cast<uint32_t>(total);
   }
-  // Room for `n` elements from the first on, the free room split about
-  // evenly before and behind them: within the storage when it is large
-  // enough, else in new storage with a quarter more.
-  void make_room(size_t n) {
-    if (n <= total_) {
-      size_t front = line_front((total_ - n) / 2);
-      move(storage() + front, data_, size_);
-      place(front);
-      return;
-    }
-    size_t total = n + n / 4 + 128 / sizeof(T);
-    T* storage = ViewAllocator<T>().allocate(total);
-    size_t front = line_front((total - n) / 2);
-    copy(storage + front, data_, size_);
-    adopt(storage, total, front);
-  }
+  // Room for `n` elements (no fewer than there are) from the first on, the
+  // free room split about evenly before and behind them.
+  void make_room(size_t n) { make_room_around(size_, n - size_); }
   T* insert_at(size_t at, const T* values, size_t count) {
     size_t behind = size_ - at;
     if (at < behind && front_ >= count) {
@@ -196,7 +183,9 @@ class ViewArray {
     return data_ + at;
   }
   // The elements moved apart for `count` new ones at `at`, with the free
-  // room left split about evenly before and behind the array.
+  // room left split about evenly before and behind the array: within the
+  // storage when it is large enough, else in new storage with a quarter
+  // more.
   void make_room_around(size_t at, size_t count) {
     size_t n = size_ + count;
     if (n > total_) {
