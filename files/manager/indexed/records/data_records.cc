@@ -94,13 +94,18 @@ FmResultCode free_slot(const vxkf::DataBlock& block, uint8_t& slot) {
   return kFmOk;
 }
 
-FmResultCode write_chosen(uint32_t number, const vxkf::DataBlock& block) {
+// How a changed block that stays on the free-space chain goes back to the
+// pool: it is likely to take the next record too, so it is held for it
+// when the pool has buffers to spare, else written.
+uint32_t chain_block_mode(uint32_t number) {
   IndexedFileState& state = file_state();
-  if (!block.on_free_chain) return store_data(number, block, kGiveBackWrite);
-  // A block that stays on the chain is likely to take the next record too.
-  bool few_buffers = state.pool_buffers <= 3;
-  if (!few_buffers) state.held_chain_block = number;
-  return store_data(number, block, few_buffers ? kGiveBackWrite : kGiveBackKeep);
+  if (state.pool_buffers <= 3) return kGiveBackWrite;
+  state.held_chain_block = number;
+  return kGiveBackKeep;
+}
+
+FmResultCode write_chosen(uint32_t number, const vxkf::DataBlock& block) {
+  return store_data(number, block, block.on_free_chain ? chain_block_mode(number) : kGiveBackWrite);
 }
 
 // The entry a record is stored as, kept from one store to the next (the
@@ -158,10 +163,7 @@ FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, Recor
     last.modification = header.modification;
     vxkf::increment(last.modification);
   }
-  // A block that stays on the chain is likely to take the next record too.
-  bool few_buffers = state.pool_buffers <= 3;
-  if (!few_buffers) state.held_chain_block = number;
-  return give_back_modified(data, few_buffers ? kGiveBackWrite : kGiveBackKeep);
+  return give_back_modified(data, chain_block_mode(number));
 }
 
 }  // namespace
@@ -445,9 +447,7 @@ FmResultCode replace_record(RecordAddress address, std::span<const uint8_t> reco
   put_on_chain(data, address.block);
   // As the store into a block on the chain leaves it; the entries stay
   // where they were, and so does the block's slot map.
-  bool few_buffers = state.pool_buffers <= 3;
-  if (!few_buffers) state.held_chain_block = address.block;
-  uint32_t mode = few_buffers ? kGiveBackWrite : kGiveBackKeep;
+  const uint32_t mode = chain_block_mode(address.block);
   if (BlockAttachment* slots = slots_after_replacement(data)) return give_back_changed(data, mode, slots);
   return give_back_modified(data, mode);
 }
