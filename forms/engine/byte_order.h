@@ -17,12 +17,12 @@ inline uint32_t read_le32(const uint8_t* at) {
 inline int32_t read_le_int32(const uint8_t* at) { return static_cast<int32_t>(read_le32(at)); }
 
 // Writes a 16-bit number little-endian.
-inline void write_le16(uint8_t* at, uint16_t value) {
+constexpr void write_le16(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value);
   at[1] = static_cast<uint8_t>(value >> 8);
 }
 // Writes a 32-bit number little-endian.
-inline void write_le32(uint8_t* at, uint32_t value) {
+constexpr void write_le32(uint8_t* at, uint32_t value) {
   write_le16(at, static_cast<uint16_t>(value));
   write_le16(at + 2, static_cast<uint16_t>(value >> 16));
 }

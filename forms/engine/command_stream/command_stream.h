@@ -65,8 +65,13 @@ inline bool decode_next_record(const uint8_t* at, size_t left, StreamRecord* rec
 void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value);
 inline constexpr size_t kValueRecordSize = 7;
 // The kValueRecordSize bytes of a value record at `record`, for a writer
-// without a vector.
-void encode_value_record(uint8_t* record, uint8_t code, int32_t value);
+// without a vector (and for records made when the library is compiled).
+constexpr void encode_value_record(uint8_t* record, uint8_t code, int32_t value) {
+  record[0] = kEsc;
+  record[1] = code;
+  write_le32(record + 2, static_cast<uint32_t>(value));
+  record[6] = kDel;
+}
 // Appends a counted record: a value record of the length, then the data.
 void put_counted_record(std::vector<uint8_t>& out, uint8_t code, const void* data, uint32_t length);
 // A fixed block record: ESC, code, the block of the code's size, DEL.

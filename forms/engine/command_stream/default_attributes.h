@@ -32,11 +32,7 @@ constexpr std::array<uint8_t, N * kValueRecordSize> encoded(bool half_width) {
   std::array<uint8_t, N * kValueRecordSize> out{};
   size_t at = 0;
   auto put = [&](const std::pair<uint8_t, int32_t>& record) {
-    const auto v = static_cast<uint32_t>(record.second);
-    out[at] = kEsc;
-    out[at + 1] = record.first;
-    for (int i = 0; i < 4; ++i) out[at + 2 + i] = static_cast<uint8_t>(v >> (8 * i));
-    out[at + 6] = kDel;
+    encode_value_record(out.data() + at, record.first, record.second);
     at += kValueRecordSize;
   };
   for (const auto& r : kFullWidth) put(r);

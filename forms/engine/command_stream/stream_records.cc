@@ -63,13 +63,6 @@ bool decode_value_record(const uint8_t* at, size_t left, Form form, StreamRecord
 
 }  // namespace
 
-void encode_value_record(uint8_t* record, uint8_t code, int32_t value) {
-  record[0] = kEsc;
-  record[1] = code;
-  std::memcpy(record + 2, &value, 4);
-  record[6] = kDel;
-}
-
 void put_value_record(std::vector<uint8_t>& out, uint8_t code, int32_t value) {
   uint8_t record[kValueRecordSize];
   encode_value_record(record, code, value);
