@@ -255,26 +255,34 @@ TEST_F(PrinterOpen, CloseEndsOrAbandonsTheDocument) {
     expect_nothing_left();
   }
   ditbl_->flags = flags;
-  // The ended jobs complete, the others never do. The printer takes its
-  // time on a loaded machine: waited for, at most a minute.
-  auto named = [](const std::string& report, const char* job) {
-    return report.find(std::string("= ") + job + "\n") != std::string::npos;
+  // The ended jobs complete, the others never do: cancelled or aborted,
+  // they are listed among the ended ones too, so each job's own state is
+  // read. The printer takes its time on a loaded machine: waited for, at
+  // most a minute.
+  auto state_of = [](const std::string& report, const char* job) {
+    const size_t at = report.find(std::string("= ") + job + "\n");
+    if (at == std::string::npos) return std::string();
+    static const std::string kState = "job-state (enum) = ";
+    const size_t state = report.find(kState, at);
+    if (state == std::string::npos) return std::string();
+    const size_t from = state + kState.size();
+    return report.substr(from, report.find('\n', from) - from);
   };
   std::string completed;
   for (int tries = 0; tries < 600; ++tries) {
     completed = gamma_jobs("completed");
-    if (named(completed, "plain-end") && named(completed, "dialog-end")) break;
+    if (state_of(completed, "plain-end") == "completed" && state_of(completed, "dialog-end") == "completed") break;
     usleep(100000);
   }
   const std::string all = gamma_jobs("all");
   for (const Case& c : cases) {
-    EXPECT_EQ(named(completed, c.job), c.ended) << c.job << completed;
-    const size_t at = all.find(std::string("= ") + c.job + "\n");
-    if (c.ended || at == std::string::npos) continue;
-    // A job the print system was told of is cancelled or aborted.
-    const std::string state = all.substr(at, 120);
-    EXPECT_TRUE(state.find("canceled") != std::string::npos || state.find("aborted") != std::string::npos)
-        << c.job << all;
+    const std::string state = state_of(all, c.job);
+    if (c.ended) {
+      EXPECT_EQ(state, "completed") << c.job << all;
+    } else if (!state.empty()) {
+      // A job the print system was told of is cancelled or aborted.
+      EXPECT_TRUE(state == "canceled" || state == "aborted") << c.job << all;
+    }
   }
 }
 

@@ -41,6 +41,9 @@ until dbus-send --bus="$DBUS_SYSTEM_BUS_ADDRESS" --print-reply --dest=org.freede
   kill -0 "$(cat "$dir/avahi.pid")" 2> /dev/null || { echo failed; kill "$(cat "$dir/bus.pid")"; exit 1; }
   sleep 0.05
 done
+# Without a print command ippeveprinter holds every job 5 to 15 seconds to
+# simulate printing, and the tests wait for the jobs' ends: "true" takes
+# each job at once, its output to the null device (the document stays, -k).
 pids=""
 stop_all() {
   # shellcheck disable=SC2086
@@ -65,15 +68,13 @@ for printer in "$@"; do
   # options, a "~" standing for each blank ("-l~Room-12" sets the location).
   [ "$options" = raw ] && options="-f application/vnd.cups-raw"
   options=$(printf '%s' "$options" | tr '~' ' ')
-  # 600 pages a minute: at its default 10 the printer holds every job it
-  # simulates processing for seconds, and the tests wait for them.
   jobs="-s 600 -f application/pdf,image/pwg-raster"
   # "attributes=FILE": the printer's attributes from that file (ippeveprinter
   # takes no speed or formats beside them).
   case "$options" in attributes=*) jobs=""; options="-a ${options#attributes=}" ;; esac
   mkdir -p "$dir/spool-$port"
   # shellcheck disable=SC2086
-  ippeveprinter -k $jobs $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
+  ippeveprinter -k -c /bin/true -D file:///dev/null $jobs $options -p "$port" -n localhost -d "$dir/spool-$port" "$name" > "$dir/printer-$port.log" 2>&1 &
   pids="$pids $!"
   echo $! > "$dir/printer-$port.pid"
 done
