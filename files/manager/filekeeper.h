@@ -189,7 +189,8 @@ FILEKEEPER_API int32_t FileManagerReadByKey(FmClient* client, uint32_t file_id, 
                                             uint32_t record_length, uint32_t read_options,
                                             const uint8_t* key_description, uint32_t key_description_length,
                                             FmReadAnswer* answer);
-// The answer to a WRITE sent without a message (FileManagerWriteInSequence):
+// The answer to a WRITE or REWRITE sent without a message
+// (FileManagerWriteInSequence, FileManagerWriteByKey, FileManagerRewrite):
 // the result and information codes as a scan of the message answer gives
 // them (information 0 when the answer has none).
 struct FmWriteAnswer {
@@ -208,6 +209,21 @@ FILEKEEPER_API int32_t FileManagerWriteInSequence(FmClient* client, uint32_t fil
 // FileManagerReadInSequence does.
 FILEKEEPER_API int32_t FileManagerWriteByKey(FmClient* client, uint32_t file_id, void* record_area,
                                              uint32_t record_length, FmWriteAnswer* answer);
+// REWRITE by key (function 11) or of the current record (12) of an indexed
+// file without building a message: the record, its length and the REWRITE
+// options (the value of parameter 29). Answers and declines as
+// FileManagerReadInSequence does.
+FILEKEEPER_API int32_t FileManagerRewrite(FmClient* client, uint32_t file_id, uint8_t function, void* record_area,
+                                          uint32_t record_length, uint32_t rewrite_options, FmWriteAnswer* answer);
+// DELETE by key (function 5) or of the current record (6) of an indexed file
+// without building a message: the record area (the prime key is taken from
+// it, as from the request without a record length: the area holds the
+// file's longest record) and the DELETE options (the value of parameter
+// 28). The result goes into `result`, as the scan of the message answer
+// gives it (a DELETE answers no information). Answers and declines as
+// FileManagerReadInSequence does.
+FILEKEEPER_API int32_t FileManagerDelete(FmClient* client, uint32_t file_id, uint8_t function, void* record_area,
+                                         uint32_t delete_options, FmResultCode* result);
 FILEKEEPER_API FmClient* InitFileManager();
 FILEKEEPER_API FmResultCode TermFileManager(FmClient* client);
 FILEKEEPER_API void ForceTermFileManager();

@@ -29,6 +29,8 @@ constexpr uint8_t kInfoLocked = 0x99;
 constexpr uint8_t kInfoShortRecord = 0x04;
 constexpr uint8_t kInfoRecordCut = 0x97;
 constexpr uint8_t kInfoDuplicate = 0x02;
+// REWRITE and DELETE options: a record locked elsewhere is not waited for.
+constexpr uint32_t kChangeNoWait = 2;
 
 // Open attributes (parameter 22) of the block's modes.
 uint32_t open_attributes(const CfaFileBlock* block) {
@@ -144,14 +146,20 @@ bool take_record_number(CfaFileBlock* block, uint8_t place) {
   return true;
 }
 
-// Sends the finished request; -1 unless the file manager answered with
-// result code 0 (a non-zero code is mapped as a record operation's).
-int32_t send_record_request(CfaFileBlock* block, const void* record, const Places& places) {
-  FmResultCode result = 0;
-  if (!exchange(record, places, result)) return -1;
+// -1 unless the result code is 0 (a non-zero code is mapped as a record
+// operation's).
+int32_t record_result(CfaFileBlock* block, FmResultCode result) {
   if (result == kFmOk) return 0;
   cfa_map_result(block, kMapRecord, result);
   return -1;
+}
+
+// Sends the finished request; -1 unless the file manager answered with
+// result code 0.
+int32_t send_record_request(CfaFileBlock* block, const void* record, const Places& places) {
+  FmResultCode result = 0;
+  if (!exchange(record, places, result)) return -1;
+  return record_result(block, result);
 }
 
 // READ next, previous or by key of an indexed file by the file manager's
@@ -172,6 +180,33 @@ bool read_without_message(const CfaFileBlock* block, void* record, uint8_t funct
   if (!taken) return false;
   set_detail(kDetailResult, answer.result);
   if (answer.result == kFmOk && answer.information != 0) set_detail(kDetailInformation, answer.information);
+  return true;
+}
+
+// REWRITE and DELETE of an indexed file by the file manager's short
+// entries, without a message, for the same reason; the answer's codes go
+// into the status block as the message's would. False where the file
+// manager leaves the change to the message (and for a REWRITE without a
+// record, which goes as the message always did).
+bool rewrite_without_message(const CfaFileBlock* block, const void* record, uint8_t function, uint32_t length,
+                             FmWriteAnswer& answer) {
+  if (!is_indexed(block) || record == nullptr) return false;
+  if (!FileManagerRewrite(session().client, static_cast<uint32_t>(block->file_id), function, const_cast<void*>(record),
+                          length, kChangeNoWait, &answer)) {
+    return false;
+  }
+  set_detail(kDetailResult, answer.result);
+  if (answer.result == kFmOk && answer.information != 0) set_detail(kDetailInformation, answer.information);
+  return true;
+}
+
+bool delete_without_message(const CfaFileBlock* block, const void* record, uint8_t function, FmResultCode& result) {
+  if (!is_indexed(block)) return false;
+  if (!FileManagerDelete(session().client, static_cast<uint32_t>(block->file_id), function, const_cast<void*>(record),
+                         kChangeNoWait, &result)) {
+    return false;
+  }
+  set_detail(kDetailResult, result);
   return true;
 }
 
@@ -319,8 +354,14 @@ int32_t cfa_write_request(CfaFileBlock* block, const void* record, uint8_t funct
 
 int32_t cfa_rewrite_request(CfaFileBlock* block, const void* record, uint8_t function, uint32_t length) {
   if (is_dummy(block)) return refuse(COBFA_ERR_NOT_FOUND, 23);
+  FmWriteAnswer answer{};
+  if (rewrite_without_message(block, record, function, length, answer)) {
+    if (record_result(block, answer.result) != 0) return -1;
+    if ((answer.information & 0xFF) == kInfoDuplicate) set_status(0, 2);
+    return 0;
+  }
   RequestWriter request = RequestWriter::for_file(function, block);
-  request.fixed(kParmRewriteOptions, 2, 1);
+  request.fixed(kParmRewriteOptions, kChangeNoWait, 1);
   request.number(kParmRecordLength, length);
   bool by_number = function == kFnRewriteRandom && is_relative(block);
   if (by_number) request.number(kParmRecordNumber, block->record_argument);
@@ -333,8 +374,10 @@ int32_t cfa_rewrite_request(CfaFileBlock* block, const void* record, uint8_t fun
 
 int32_t cfa_delete_request(CfaFileBlock* block, const void* record, uint8_t function) {
   if (is_dummy(block)) return refuse(COBFA_ERR_NOT_FOUND, 23);
+  FmResultCode result = 0;
+  if (delete_without_message(block, record, function, result)) return record_result(block, result);
   RequestWriter request = RequestWriter::for_file(function, block);
-  request.fixed(kParmDeleteOptions, 2, 1);
+  request.fixed(kParmDeleteOptions, kChangeNoWait, 1);
   bool by_number = function == kFnDeleteRandom && is_relative(block);
   if (by_number) request.number(kParmRecordNumber, block->record_argument);
   if (function == kFnDeleteRandom && is_indexed(block)) write_key(request, block, 0, 0);

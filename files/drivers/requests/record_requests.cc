@@ -2,8 +2,9 @@
 // Each entry first lets the run-time pump window messages, answers a dummy
 // file itself, and otherwise sends one request built in the process message
 // area and reads its answer while it holds the file manager's mutex. An
-// indexed file's READ and a text file's sequential WRITE first try the file
-// manager's short paths, which take the request's values as arguments.
+// indexed file's READ, WRITE by key, REWRITE and DELETE and a text file's
+// sequential WRITE first try the file manager's short paths, which take the
+// request's values as arguments.
 
 #include "files/drivers/requests/record_requests.h"
 
@@ -26,6 +27,7 @@ constexpr ExchangeErrors kRewriteErrors{0x87, 0x88};
 constexpr ExchangeErrors kStartErrors{0x89, 0x8A};
 constexpr ExchangeErrors kDeleteErrors{0x8B, 0x8C};
 constexpr uint32_t kUnknownAdvancing = 0xC1;
+constexpr uint32_t kChangeNoWait = 2;  // REWRITE and DELETE options: a record locked elsewhere is not waited for
 constexpr uint32_t kLengthPlaceholder = 0x7FFFFFFF;
 
 constexpr uint32_t kOpt2LockRead = 0x40000;
@@ -236,10 +238,11 @@ uint32_t text_write_length(const RPL* rpl) {
   return type_of(rpl) == ACB_TYPE_TEXT && (rpl->advancing & 0xE0) == 0xC0 ? 0 : rpl->write_length;
 }
 
-// The answer of a WRITE by a short path, as the message's answer is taken.
-int32_t short_write_answered(PCB* pcb, RPL* rpl, const FmWriteAnswer& answer) {
+// The answer of a WRITE or REWRITE by a short path, as the message's answer
+// is taken.
+int32_t short_write_answered(PCB* pcb, RPL* rpl, const FmWriteAnswer& answer, ExchangeErrors errors = kWriteErrors) {
   if (answer.result != kFmOk) return failed_with(rpl, answer.result);
-  if (!pass_information(rpl, answer.information)) short_path_fails(pcb, rpl, kWriteErrors.building);
+  if (!pass_information(rpl, answer.information)) short_path_fails(pcb, rpl, errors.building);
   return 0;
 }
 
@@ -276,6 +279,36 @@ int32_t write_indexed_short(PCB* pcb, RPL* rpl) {
     return kSentAsMessage;
   }
   return short_write_answered(pcb, rpl, answer);
+}
+
+// A REWRITE of an indexed file, by key or of the current record, by the
+// file manager's short path; -2 when the file manager leaves it to the
+// message.
+int32_t rewrite_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
+  uint32_t file_id = 0;
+  if (!short_path_file_id(rpl, file_id)) return kSentAsMessage;
+  FmWriteAnswer answer{};
+  if (!FileManagerRewrite(client_of(pcb), file_id, function, rpl->record_area, rpl->write_length, kChangeNoWait,
+                          &answer)) {
+    return kSentAsMessage;
+  }
+  return short_write_answered(pcb, rpl, answer, kRewriteErrors);
+}
+
+// A DELETE of an indexed file by the file manager's short path; -2 when the
+// file manager leaves it to the message. The message of a DELETE by key
+// carries the key list, which the file manager does not read: a list
+// longer than any key's description goes as a message, whose building
+// decides what it comes to.
+int32_t delete_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
+  uint32_t file_id = 0;
+  if (!short_path_file_id(rpl, file_id)) return kSentAsMessage;
+  if (function == kFnDeleteRandom && rpl->key_list_length > kLongestKeyList) return kSentAsMessage;
+  FmResultCode result = 0;
+  if (!FileManagerDelete(client_of(pcb), file_id, function, rpl->record_area, kChangeNoWait, &result)) {
+    return kSentAsMessage;
+  }
+  return failed_with(rpl, result);
 }
 
 uint32_t message_length(uint8_t* buffer) {
@@ -499,38 +532,50 @@ int32_t QTR5VIOSU_yrwtsys(void* first, RPL* rpl) {
   PCB* pcb = pcb_of(first);
   if (int32_t answered = before_the_file_manager(pcb, rpl, RecordRequest::kRewrite); answered <= 0) return answered;
   bool current = sequential(rpl);
-  return exchange(
-      pcb, rpl, kRewriteErrors, rpl->record_area,
-      [&](FileManagerMessage& message) {
-        message.numbers({{kParmFunction, current ? kFnRewriteSequential : kFnRewriteRandom},
-                         {kParmOrganization, organization_by_letter(rpl, kOrgIndexed)}});
-        file_id(message, rpl);
-        message.number(kParmRecordLength, rpl->write_length);
-        if (!current && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
-        message.number(kParmRewriteOptions, 2);
-      },
-      [&](FileManagerMessage& message, FmResultCode result) {
-        if (result != kFmOk) return failed_with(rpl, result);
-        passed_information(rpl, message, kRewriteErrors.building);
-        return 0;
-      });
+  uint8_t function = current ? kFnRewriteSequential : kFnRewriteRandom;
+  auto build = [&](FileManagerMessage& message) {
+    message.numbers({{kParmFunction, function}, {kParmOrganization, organization_by_letter(rpl, kOrgIndexed)}});
+    file_id(message, rpl);
+    message.number(kParmRecordLength, rpl->write_length);
+    if (!current && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
+    message.number(kParmRewriteOptions, kChangeNoWait);
+  };
+  auto answer = [&](FileManagerMessage& message, FmResultCode result) {
+    if (result != kFmOk) return failed_with(rpl, result);
+    passed_information(rpl, message, kRewriteErrors.building);
+    return 0;
+  };
+  // An indexed file's REWRITE goes by the short path, under the same hold
+  // of the mutex, unless the file manager leaves it to the message.
+  return under_file_manager(pcb, rpl, [&] {
+    if (is_ksds(rpl)) {
+      if (int32_t outcome = rewrite_indexed_short(pcb, rpl, function); outcome != kSentAsMessage) return outcome;
+    }
+    return send_message(pcb, rpl, kRewriteErrors, rpl->record_area, build, answer);
+  });
 }
 
 int32_t QTR5VIOSU_ydelsys(void* first, RPL* rpl) {
   PCB* pcb = pcb_of(first);
   if (int32_t answered = before_the_file_manager(pcb, rpl, RecordRequest::kDelete); answered <= 0) return answered;
   bool keyed = !sequential(rpl);
-  return exchange(
-      pcb, rpl, kDeleteErrors, rpl->record_area,
-      [&](FileManagerMessage& message) {
-        message.numbers({{kParmFunction, keyed ? kFnDeleteRandom : kFnDeleteSequential},
-                         {kParmOrganization, organization_by_letter(rpl, kOrgIndexed, false)}});
-        file_id(message, rpl);
-        if (keyed && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
-        if (keyed && is_ksds(rpl)) key_list(message, rpl, rpl->key_list_length);
-        message.number(kParmDeleteOptions, 2);
-      },
-      [&](FileManagerMessage&, FmResultCode result) { return failed_with(rpl, result); });
+  uint8_t function = keyed ? kFnDeleteRandom : kFnDeleteSequential;
+  auto build = [&](FileManagerMessage& message) {
+    message.numbers({{kParmFunction, function}, {kParmOrganization, organization_by_letter(rpl, kOrgIndexed, false)}});
+    file_id(message, rpl);
+    if (keyed && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
+    if (keyed && is_ksds(rpl)) key_list(message, rpl, rpl->key_list_length);
+    message.number(kParmDeleteOptions, kChangeNoWait);
+  };
+  auto answer = [&](FileManagerMessage&, FmResultCode result) { return failed_with(rpl, result); };
+  // An indexed file's DELETE goes by the short path, under the same hold of
+  // the mutex, unless the file manager leaves it to the message.
+  return under_file_manager(pcb, rpl, [&] {
+    if (is_ksds(rpl)) {
+      if (int32_t outcome = delete_indexed_short(pcb, rpl, function); outcome != kSentAsMessage) return outcome;
+    }
+    return send_message(pcb, rpl, kDeleteErrors, rpl->record_area, build, answer);
+  });
 }
 
 int32_t QTR5VIOSU_ystrsys(void* first, RPL* rpl) {

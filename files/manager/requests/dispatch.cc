@@ -68,6 +68,7 @@ bool can_open[4] = {};
 ShortReadSlots short_reads[4] = {};
 ShortWriteSlot short_writes[4] = {};
 KeyWriteSlot short_key_writes[4] = {};
+ShortChangeSlots short_changes[4] = {};
 CurrentFile current;
 
 int table_index(uint32_t organization) { return static_cast<int>(organization / 2) - 1; }
@@ -109,6 +110,14 @@ void install_short_key_write(uint8_t organization, KeyWriteSlot slot) {
 
 KeyWriteSlot short_key_write_slot(uint8_t organization) {
   return is_organization(organization) ? short_key_writes[table_index(organization)] : nullptr;
+}
+
+void install_short_changes(uint8_t organization, ShortChangeSlots slots) {
+  if (is_organization(organization)) short_changes[table_index(organization)] = slots;
+}
+
+ShortChangeSlots short_change_slots(uint8_t organization) {
+  return is_organization(organization) ? short_changes[table_index(organization)] : ShortChangeSlots{};
 }
 
 bool organization_can_open(uint8_t organization) {

@@ -59,6 +59,22 @@ ShortWriteSlot short_write_slot(uint8_t organization);
 using KeyWriteSlot = FmWriteAnswer (*)(void* record_area, uint32_t record_length);
 void install_short_key_write(uint8_t organization, KeyWriteSlot slot);
 KeyWriteSlot short_key_write_slot(uint8_t organization);
+// The short paths of REWRITE and DELETE without a message, by key or of the
+// current record (`current`): the record area, the record length of a
+// REWRITE and the options (the value of parameter 29 or 28), answered with
+// the result (and for a REWRITE the information code) instead of the
+// current message. Organizations without them are sent the request as a
+// message.
+using RewriteSlot = FmWriteAnswer (*)(void* record_area, uint32_t record_length, uint32_t options, bool current);
+using DeleteSlot = FmResultCode (*)(void* record_area, uint32_t options, bool current);
+struct ShortChangeSlots {
+  RewriteSlot rewrite = nullptr;
+  DeleteSlot remove = nullptr;
+};
+void install_short_changes(uint8_t organization, ShortChangeSlots slots);
+// The organization's short REWRITE and DELETE (none for an unknown
+// organization).
+ShortChangeSlots short_change_slots(uint8_t organization);
 
 // Runs the organization's slot for `function`; codes of 19 or more answer
 // 0x490. The indexed organization reports any result whose low byte is 0 as

@@ -1,5 +1,6 @@
-// READ and WRITE without a message: a scan, a run of random reads or
-// writes or a report's lines send one request per record, and the message frame
+// READ, WRITE, REWRITE and DELETE without a message: a scan, a run of
+// random reads or changes or a report's lines send one request per record,
+// and the message frame
 // (building the request, indexing it, finding the client and the file,
 // building the answer and scanning it) cost about as much as the read or
 // write itself. The short entries take the request's values as arguments,
@@ -40,6 +41,11 @@ int32_t answered(const FmReadAnswer& read, FmReadAnswer* answer) {
   answer->result = code_as_answered(read.result);
   answer->information = read.result == kFmOk ? code_as_answered(read.information) : 0;
   answer->length = read.result == kFmOk ? read.length : 0;
+  return 1;
+}
+
+int32_t answered(const FmWriteAnswer& change, FmWriteAnswer* answer) {
+  *answer = {code_as_answered(change.result), change.result == kFmOk ? code_as_answered(change.information) : 0};
   return 1;
 }
 
@@ -87,7 +93,28 @@ int32_t FileManagerWriteByKey(FmClient* client, uint32_t file_id, void* record_a
   KeyWriteSlot slot = short_key_write_slot(record->organization);
   if (slot == nullptr) return 0;
   run_on(record, kFnWriteRandom);
-  FmWriteAnswer written = slot(record_area, record_length);
-  *answer = {code_as_answered(written.result), written.result == kFmOk ? code_as_answered(written.information) : 0};
+  return answered(slot(record_area, record_length), answer);
+}
+
+int32_t FileManagerRewrite(FmClient* client, uint32_t file_id, uint8_t function, void* record_area,
+                           uint32_t record_length, uint32_t rewrite_options, FmWriteAnswer* answer) {
+  if (function != kFnRewriteRandom && function != kFnRewriteSequential) return 0;
+  OpenFileRecord* record = short_request_file(client, file_id, answer);
+  if (record == nullptr) return 0;
+  RewriteSlot slot = short_change_slots(record->organization).rewrite;
+  if (slot == nullptr) return 0;
+  run_on(record, function);
+  return answered(slot(record_area, record_length, rewrite_options, function == kFnRewriteSequential), answer);
+}
+
+int32_t FileManagerDelete(FmClient* client, uint32_t file_id, uint8_t function, void* record_area,
+                          uint32_t delete_options, FmResultCode* result) {
+  if (function != kFnDeleteRandom && function != kFnDeleteSequential) return 0;
+  OpenFileRecord* record = short_request_file(client, file_id, result);
+  if (record == nullptr) return 0;
+  DeleteSlot slot = short_change_slots(record->organization).remove;
+  if (slot == nullptr) return 0;
+  run_on(record, function);
+  *result = code_as_answered(slot(record_area, delete_options, function == kFnDeleteSequential));
   return 1;
 }

@@ -11,7 +11,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/drivers/cfileapi/cfa_state.h"
@@ -75,6 +77,26 @@ extern "C" int32_t FileManagerReadByKey(FmClient* client, uint32_t file_id, void
   last_short_keyed_read = {length, options, std::vector<uint8_t>(key, key + key_length)};
   if (decline_short_reads) return 0;
   return real(client, file_id, area, length, options, key, key_length, answer);
+}
+
+namespace {
+// When set, the file manager's short REWRITE and DELETE entries decline
+// every change, and the API sends it as a message.
+bool decline_short_changes = false;
+}  // namespace
+
+extern "C" int32_t FileManagerRewrite(FmClient* client, uint32_t file_id, uint8_t function, void* area,
+                                      uint32_t length, uint32_t options, FmWriteAnswer* answer) {
+  static auto real = testing_support::file_manager_entry<decltype(&FileManagerRewrite)>("FileManagerRewrite");
+  if (decline_short_changes) return 0;
+  return real(client, file_id, function, area, length, options, answer);
+}
+
+extern "C" int32_t FileManagerDelete(FmClient* client, uint32_t file_id, uint8_t function, void* area,
+                                     uint32_t options, FmResultCode* result) {
+  static auto real = testing_support::file_manager_entry<decltype(&FileManagerDelete)>("FileManagerDelete");
+  if (decline_short_changes) return 0;
+  return real(client, file_id, function, area, options, result);
 }
 
 namespace {
@@ -325,6 +347,92 @@ TEST_F(RequestBytesTest, ReadsWithoutMessageGiveTheMessagesOutcome) {
   std::vector<int> statuses;
   for (const Outcome& o : short_path) statuses.push_back(10 * o.status[1] + o.status[2]);
   EXPECT_EQ(statuses, (std::vector<int>{0, 99, 23, 2, 0, 2, 99, 0, 2, 0, 0, 10, 46, 0, 0, 0, 0, 10}));
+}
+
+// REWRITE and DELETE of an indexed file, by key and of the current
+// record, go by the file manager's short entries and leave the same outcome
+// as the messages do: every call's result, status block and error, over a
+// group taken (02), a key not found (23), a code taken (22), a record
+// locked by another handle (99) and a changed prime key (21); then the
+// same records are left.
+TEST_F(RequestBytesTest, ChangesWithoutMessageGiveTheMessagesOutcome) {
+  cobfa_shortkey primary = {COBFA_UNIQUE, 1, {{0, 4}}};
+  cobfa_shortkey group = {COBFA_DUPLICATES, 1, {{4, 2}}};
+  cobfa_shortkey code = {COBFA_UNIQUE, 1, {{6, 4}}};
+  cobfa_keydesc keys = {3, {&primary, &group, &code}};
+  const uint32_t kShared = COBFA_IO | COBFA_INDEXED_SHORT | COBFA_LOCK_MANUAL;
+  struct Outcome {
+    int32_t result, error;
+    std::vector<int32_t> status;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto run = [&](bool declined, const char* name) {
+    EXPECT_EQ(cobfa_open(name, COBFA_OUTPUT | COBFA_INDEXED_SHORT | COBFA_RANDOM, &keys, 10), 1);
+    for (const char* r : {"0001aaC001", "0002bbC002", "0003aaC003", "0004ccC004", "0005bbC005", "0006ccC006"}) {
+      EXPECT_EQ(cobfa_wrkey(1, r, 10), 0) << r;
+    }
+    EXPECT_EQ(cobfa_close(1), 0);
+    decline_short_changes = declined;
+    requests.clear();
+    std::vector<Outcome> outcomes;
+    auto note = [&](int32_t result) {
+      Outcome o{result, cobfa_errno(), {}};
+      for (uint32_t n = 0; n < 7; ++n) o.status.push_back(cobfa_statx(n));
+      outcomes.push_back(o);
+    };
+    // Handle 2 keeps the record of `prime` locked while `change` runs.
+    auto locked = [&](const char* prime, const std::function<int32_t()>& change) {
+      char record[10];
+      std::memcpy(record, prime, 4);
+      EXPECT_EQ(cobfa_rdkey(2, COBFA_WITH_LOCK, record, nullptr, 1), 0);
+      note(change());
+      EXPECT_EQ(cobfa_release(2), 0);
+    };
+    EXPECT_EQ(cobfa_open(name, kShared | COBFA_DYNAMIC, &keys, 10), 1);
+    EXPECT_EQ(cobfa_open(name, kShared | COBFA_DYNAMIC, &keys, 10), 2);
+    note(cobfa_rewkey(1, "0002bbC102", 10));
+    note(cobfa_rewkey(1, "0002aaC102", 10));
+    note(cobfa_rewkey(1, "0009aaC109", 10));
+    note(cobfa_rewkey(1, "0002aaC003", 10));
+    locked("0003", [] { return cobfa_rewkey(1, "0003ccC103", 10); });
+    note(cobfa_delkey(1, "0004"));
+    note(cobfa_delkey(1, "0004"));
+    locked("0005", [] { return cobfa_delkey(1, "0005"); });
+    EXPECT_EQ(cobfa_closeall(), 0);
+    // Of the current record, in sequential access.
+    EXPECT_EQ(cobfa_open(name, kShared | COBFA_SEQUENTIAL_ACCESS, &keys, 10), 1);
+    char record[10];
+    EXPECT_EQ(cobfa_rdnext(1, COBFA_NEXT, record), 0);
+    note(cobfa_rewcurr(1, "0007aaC107", 10));
+    EXPECT_EQ(cobfa_rdnext(1, COBFA_NEXT, record), 0);
+    note(cobfa_rewcurr(1, "0002ddC202", 10));
+    EXPECT_EQ(cobfa_rdnext(1, COBFA_NEXT, record), 0);
+    note(cobfa_delcurr(1));
+    EXPECT_EQ(cobfa_closeall(), 0);
+    std::string left;
+    EXPECT_EQ(cobfa_open(name, COBFA_INPUT | COBFA_INDEXED_SHORT | COBFA_SEQUENTIAL_ACCESS, &keys, 10), 1);
+    while (cobfa_rdnext(1, COBFA_NEXT, record) == 0) left += std::string(record, 10) + " ";
+    EXPECT_EQ(cobfa_closeall(), 0);
+    size_t messages = 0;
+    for (const auto& r : requests) {
+      messages += r[4] == 0 && (r[6] == kFnRewriteRandom || r[6] == kFnRewriteSequential ||
+                                r[6] == kFnDeleteRandom || r[6] == kFnDeleteSequential);
+    }
+    decline_short_changes = false;
+    return std::make_tuple(outcomes, messages, left);
+  };
+  auto [short_path, short_messages, short_left] = run(false, "s.idx");
+  auto [by_message, messages, message_left] = run(true, "m.idx");
+  EXPECT_EQ(short_messages, 0u);
+  EXPECT_EQ(messages, short_path.size());
+  ASSERT_EQ(short_path.size(), by_message.size());
+  for (size_t n = 0; n < short_path.size(); ++n) EXPECT_TRUE(short_path[n] == by_message[n]) << "change " << n;
+  EXPECT_EQ(short_left, message_left);
+  EXPECT_EQ(short_left, "0001aaC001 0002ddC202 0005bbC005 0006ccC006 ");
+  // The run met each of the outcomes it is meant to compare.
+  std::vector<int> statuses;
+  for (const Outcome& o : short_path) statuses.push_back(10 * o.status[1] + o.status[2]);
+  EXPECT_EQ(statuses, (std::vector<int>{0, 2, 23, 22, 99, 0, 23, 99, 21, 0, 0}));
 }
 
 }  // namespace

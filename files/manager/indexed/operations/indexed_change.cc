@@ -29,9 +29,10 @@ FmResultCode lock_header() {
   return code;
 }
 
-std::span<uint8_t> record_area(void* area) {
-  uint32_t size = number_parameter(kParmRecordLength).value_or(file_state().header.max_record);
-  return {static_cast<uint8_t*>(area), area == nullptr ? 0 : size};
+// The record a change works with: `size` bytes of the area, the file's
+// longest record for a request without a record length.
+std::span<uint8_t> record_area(void* area, std::optional<uint32_t> size) {
+  return {static_cast<uint8_t*>(area), area == nullptr ? 0 : size.value_or(file_state().header.max_record)};
 }
 
 // WRITE next: the new prime key must lie above the last key written (or not
@@ -154,14 +155,17 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
   return code;
 }
 
-FmResultCode rewrite_indexed(void* area, uint8_t mask) {
-  if (area == nullptr || !number_parameter(kParmRecordLength)) return refuse(kFmBadParameter);
-  std::span<const uint8_t> record = record_area(area);
-  bool no_wait = (number_parameter(kParmRewriteOptions).value_or(0) & kChangeNoWait) != 0;
+// REWRITE from its values: the short path's slot, which the message slots
+// call with their parameters' values (no record length when the request
+// has none).
+FmWriteAnswer rewrite_values(void* area, std::optional<uint32_t> size, uint32_t options, uint8_t mask) {
+  if (area == nullptr || !size) return {kFmBadParameter, 0};
+  std::span<const uint8_t> record = record_area(area, size);
+  bool no_wait = (options & kChangeNoWait) != 0;
   RecordAddress address, new_address;
   std::optional<uint32_t> update_lock;
   if (FmResultCode code = locate_for_update(mask, record, no_wait, address, update_lock); code != kFmOk) {
-    return refuse(code);
+    return {code, 0};
   }
   bool duplicate = false;
   FmResultCode code = begin_update();
@@ -169,21 +173,35 @@ FmResultCode rewrite_indexed(void* area, uint8_t mask) {
   located_entry().place.valid = false;
   forget_record_to_change();
   code = finish_update(code, update_lock);
-  answer(code, code == kFmOk && duplicate ? kDuplicateStored : 0);
-  return code;
+  return {code, code == kFmOk && duplicate ? kDuplicateStored : 0};
 }
 
-FmResultCode rewrite_by_key(void* area) { return rewrite_indexed(area, kMaskRewrite | kMaskRandom); }
-FmResultCode rewrite_current(void* area) { return rewrite_indexed(area, kMaskRewrite | kMaskSequential); }
+uint8_t rewrite_mask(bool current) { return kMaskRewrite | (current ? kMaskSequential : kMaskRandom); }
 
-FmResultCode delete_indexed(void* area, uint8_t mask) {
-  bool sequential = (mask & kMaskSequential) != 0;
-  if (!sequential && area == nullptr) return refuse(kFmBadParameter);
-  bool no_wait = (number_parameter(kParmDeleteOptions).value_or(0) & kChangeNoWait) != 0;
+FmResultCode rewrite_indexed(void* area, bool current) {
+  FmWriteAnswer rewritten = rewrite_values(area, number_parameter(kParmRecordLength),
+                                           number_parameter(kParmRewriteOptions).value_or(0), rewrite_mask(current));
+  answer(rewritten.result, rewritten.information);
+  return rewritten.result;
+}
+
+FmWriteAnswer rewrite_short(void* area, uint32_t size, uint32_t options, bool current) {
+  return rewrite_values(area, size, options, rewrite_mask(current));
+}
+FmResultCode rewrite_by_key(void* area) { return rewrite_indexed(area, false); }
+FmResultCode rewrite_current(void* area) { return rewrite_indexed(area, true); }
+
+// DELETE from its values: the short path's slot, which the message slots
+// call with their parameters' values.
+FmResultCode delete_values(void* area, std::optional<uint32_t> size, uint32_t options, bool current) {
+  if (!current && area == nullptr) return kFmBadParameter;
+  bool no_wait = (options & kChangeNoWait) != 0;
+  uint8_t mask = kMaskDelete | (current ? kMaskSequential : kMaskRandom);
   RecordAddress address;
   std::optional<uint32_t> update_lock;
-  if (FmResultCode code = locate_for_update(mask, record_area(area), no_wait, address, update_lock); code != kFmOk) {
-    return refuse(code);
+  if (FmResultCode code = locate_for_update(mask, record_area(area, size), no_wait, address, update_lock);
+      code != kFmOk) {
+    return code;
   }
   FmResultCode code = begin_update();
   if (code == kFmOk) code = delete_record(address);
@@ -193,11 +211,20 @@ FmResultCode delete_indexed(void* area, uint8_t mask) {
   // current record would stay here, but a READ WITH LOCK made it the READ's
   // remembered lock, which the end of every successful change releases.
   if (code == kFmOk && holds_lock(lock_number(address))) release_record_lock(lock_number(address));
-  return refuse(finish_update(code, update_lock));
+  return finish_update(code, update_lock);
 }
 
-FmResultCode delete_by_key(void* area) { return delete_indexed(area, kMaskDelete | kMaskRandom); }
-FmResultCode delete_current(void* area) { return delete_indexed(area, kMaskDelete | kMaskSequential); }
+FmResultCode delete_indexed(void* area, bool current) {
+  return refuse(delete_values(area, number_parameter(kParmRecordLength),
+                              number_parameter(kParmDeleteOptions).value_or(0), current));
+}
+
+// The short path's DELETE: a request without a record length.
+FmResultCode delete_short(void* area, uint32_t options, bool current) {
+  return delete_values(area, std::nullopt, options, current);
+}
+FmResultCode delete_by_key(void* area) { return delete_indexed(area, false); }
+FmResultCode delete_current(void* area) { return delete_indexed(area, true); }
 
 FmResultCode release_locks_indexed(void*) {
   if (FmResultCode code = stored_write_error(); code != kFmOk) return refuse(code);
@@ -216,6 +243,7 @@ void install_change_slots(bool on) {
   install_slot(kOrgIndexed, kFnDeleteSequential, on ? delete_current : nullptr);
   install_slot(kOrgIndexed, kFnUnlock, on ? release_locks_indexed : nullptr);
   install_short_key_write(kOrgIndexed, on ? write_by_key_values : nullptr);
+  install_short_changes(kOrgIndexed, on ? ShortChangeSlots{rewrite_short, delete_short} : ShortChangeSlots{});
 }
 
 }  // namespace filekeeper::indexed

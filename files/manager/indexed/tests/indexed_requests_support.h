@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -131,11 +132,29 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
     return send(file, next ? kFnWriteSequential : kFnWriteRandom, &record);
   }
   Reply rewrite(uint32_t file, std::string record, bool current = false, uint32_t options = 0) {
-    return send(file, current ? kFnRewriteSequential : kFnRewriteRandom, &record,
-                [&] { BldNumParm(kParmRewriteOptions, options); });
+    uint8_t function = current ? kFnRewriteSequential : kFnRewriteRandom;
+    FmWriteAnswer answer{};
+    if (short_changes_ && FileManagerRewrite(client_, file, function, record.data(),
+                                             static_cast<uint32_t>(record.size()), options, &answer)) {
+      ++short_changes_served_;
+      return {answer.result, answer.information, 0};
+    }
+    return send(file, function, &record, [&] { BldNumParm(kParmRewriteOptions, options); });
   }
-  Reply erase(uint32_t file, std::string record, bool current = false) {
-    return send(file, current ? kFnDeleteSequential : kFnDeleteRandom, current ? nullptr : &record);
+  // DELETE by key of the record whose prime key `record` holds, or of the
+  // current record. The short path's area is the record of the longest
+  // length, as the record drivers' is.
+  Reply erase(uint32_t file, std::string record, bool current = false, uint32_t options = 0) {
+    uint8_t function = current ? kFnDeleteSequential : kFnDeleteRandom;
+    FmResultCode result = 0;
+    std::string area = record;
+    area.resize(std::max<size_t>(area.size(), record_size_), ' ');
+    if (short_changes_ && FileManagerDelete(client_, file, function, current ? nullptr : area.data(), options,
+                                            &result)) {
+      ++short_changes_served_;
+      return {result, 0, 0};
+    }
+    return send(file, function, current ? nullptr : &record, [&] { BldNumParm(kParmDeleteOptions, options); });
   }
   // READ by key: `record` holds the key at its place; it receives the record.
   Reply read_key(uint32_t file, std::string& record, const std::vector<uint8_t>& key = kPrimeKey,
@@ -198,6 +217,8 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
 
   uint32_t record_size_ = 40;  // the record area of READ and START
   bool short_reads_ = false;  // READ by key, next and previous by the short paths where they serve them
+  bool short_changes_ = false;  // REWRITE and DELETE by the short paths where they serve them
+  int short_changes_served_ = 0;  // the REWRITEs and DELETEs the short paths answered
   uint32_t extra_open_flags_ = 0;  // added to every OPEN's flags
 
   // Runs the engine's soundness check on an open file.

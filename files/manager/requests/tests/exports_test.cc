@@ -12,6 +12,7 @@ TEST(ExportsTest, TheLibraryExportsItsEntriesByName) {
   ASSERT_NE(library, nullptr) << platform::os::last_library_error();
   for (const char* name :
        {"FileManager", "FileManagerReadInSequence", "FileManagerReadByKey", "FileManagerWriteInSequence",
+        "FileManagerWriteByKey", "FileManagerRewrite", "FileManagerDelete",
         "InitFileManager", "TermFileManager", "ForceTermFileManager", "SetSeparator", "SetPoolSize", "SetSessionPoolSize",
         "SetCheckpointInterval",
         "GetExclTableOffset", "LockMuObject", "UnlockMuObject", "GetFileHandleByCOBFS", "AppStrParm", "BldFlagParm",
