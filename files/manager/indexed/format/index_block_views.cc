@@ -174,10 +174,9 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
 
 // The common case of a WRITE's missed leaf: short keys without duplicates
 // in bytes known to be in the encoder's form, so nothing to check but the
-// entries' bounds (the same codes as decode_front_compressed). The loop
-// keeps its pointers in registers (the general one spilled the arrays'
-// bases and multiplied for each key's place) and leaves the serials,
-// all 0, to one fill at the end.
+// entries' bounds (the same codes as decode_front_compressed). One pass
+// writes every array through pointers kept in registers and leaves the
+// serials, all 0, to one fill at the end.
 [[gnu::noinline]] FmResultCode decode_trusted_short_leaf(std::span<const uint8_t> block, uint32_t used,
                                                          IndexView& view) {
   constexpr uint32_t fixed = 5 + 2;
@@ -191,24 +190,26 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
   // block; those behind it are copied out first.
   const uint8_t* safe = block.size() >= fixed + kShortCopy ? data + block.size() - fixed - kShortCopy : data;
   uint8_t* key_out = view.keys.data();
+  uint32_t* blocks = view.blocks.data();
+  uint8_t* slots = view.slots.data();
   uint16_t* offsets = view.offsets.data();
   FmResultCode code = kFmOk;
   const uint8_t* p = data + kIndexBlockHeader;
-  // The keys and places first; the pointers and slots are read again
-  // below, so that this loop's values stay in registers. Entries starting
-  // up to `fast_end` have their fixed bytes inside the used length and
-  // their 16-byte load inside the block: one test of the place for both,
-  // and the two checks of the stored part taken together.
-  const uint8_t* fast_end = used_end - data >= fixed ? std::min(used_end - fixed, safe) : data;
+  // Entries starting up to `fast_end` have their fixed bytes and the
+  // longest stored part a short key has (kShortCopy bytes) inside the used
+  // length, and their 16-byte load inside the block: a stored part within
+  // the key's length is then inside too, so that is the one check.
+  const uint8_t* fast_end = used >= fixed + kShortCopy ? std::min(used_end - fixed - kShortCopy, safe) : data;
   while (p <= fast_end) {
     uint32_t shared = p[5], stored = p[6];
-    const uint8_t* part_at = p + fixed;
-    if ((part_at + stored > used_end) | (shared + stored > length)) break;  // answered below
-    before = expand_short_key(before, part_at, shared, stored, true, pads);
+    if (shared + stored > length) break;  // answered below
+    before = expand_short_key(before, p + fixed, shared, stored, true, pads);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
     key_out += length;
     *offsets++ = static_cast<uint16_t>(p - data);
-    p = part_at + stored;
+    *blocks++ = get_be32(p);
+    *slots++ = p[4];
+    p += fixed + stored;
   }
   while (p < used_end) {
     if (p + fixed > used_end) {
@@ -230,16 +231,11 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
     _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
     key_out += length;
     *offsets++ = static_cast<uint16_t>(p - data);
+    *blocks++ = get_be32(p);
+    *slots++ = p[4];
     p = part_at + stored;
   }
   uint32_t count = static_cast<uint32_t>(offsets - view.offsets.data());
-  uint32_t* blocks = view.blocks.data();
-  uint8_t* slots = view.slots.data();
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* entry = data + view.offsets[i];
-    blocks[i] = get_be32(entry);
-    slots[i] = entry[4];
-  }
   std::fill_n(view.serials.data(), count, 0u);
   view.count = count;
   return code;

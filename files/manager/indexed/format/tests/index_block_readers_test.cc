@@ -130,6 +130,7 @@ void expect_views_read_as_the_walk(const Block& bytes, const Case& c) {
   if (code != kFmOk) return;
   expect_view_holds(checked, decoded);
   expect_view_holds(trusted, decoded);
+  EXPECT_TRUE(trusted.offsets == checked.offsets);
   EXPECT_EQ(checked.used, get_be16(bytes.data() + 6));
   EXPECT_EQ(checked.canonical, in_encoder_form(bytes, decoded, c.layout));
 }
