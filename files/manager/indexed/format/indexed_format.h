@@ -261,7 +261,9 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
 // a leaf of `key_number`, or the decoder would refuse them (an entry past
 // the used length, a key longer than the key), or its first entry claims
 // bytes shared with an entry before it: the general search then reads the
-// leaf.
+// leaf. With `known_whole` (the caller knows these bytes decode: it found
+// them so before and nobody has written them since) the entries behind the
+// one found are not walked.
 struct LeafPlace {
   uint32_t position = 0;  // the entry's index in the leaf
   bool equal = false;     // its key is the value
@@ -269,7 +271,7 @@ struct LeafPlace {
   uint8_t slot = 0;
 };
 bool search_leaf_in_place(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
-                          const uint8_t* value, LeafPlace& place);
+                          const uint8_t* value, LeafPlace& place, bool known_whole = false);
 
 // One entry added, removed or re-pointed directly in the bytes of a block
 // whose view is canonical, the view changed with them. The bytes come out

@@ -182,12 +182,13 @@ struct LeafSearch {
   uint8_t key_number = 0;
   vxkf::IndexLayout layout;
   const uint8_t* value = nullptr;  // layout.key_length bytes
+  bool known_whole = false;
   // Out.
   bool answered = false;
   vxkf::LeafPlace place;
 
   void operator()(const uint8_t* bytes) {
-    answered = vxkf::search_leaf_in_place({bytes, block_length}, key_number, layout, value, place);
+    answered = vxkf::search_leaf_in_place({bytes, block_length}, key_number, layout, value, place, known_whole);
   }
 };
 
@@ -259,7 +260,9 @@ bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, Index
   search.key_number = key_number;
   search.layout = layout;
   search.value = value.data();
+  search.known_whole = known_whole_leaf(leaf);
   if (!read_in_view(file.os, offset, file.block_length, search) || !search.answered) return false;
+  if (!search.known_whole) note_whole_leaf(leaf);
   place.leaf = leaf;
   place.position = search.place.position;
   place.result = search.place.equal ? kValueEqual : kValueBelow;

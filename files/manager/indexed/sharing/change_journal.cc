@@ -429,6 +429,7 @@ FmResultCode recover_from_journal(bool& repaired) {
     drop_all_blocks();
     state.remembered_slots.forget();
     state.encoder_form.clear();
+    state.whole_leaves.clear();
     state.chain_head_end = {};
     state.header_current = false;
   }
