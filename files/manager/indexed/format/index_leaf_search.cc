@@ -90,6 +90,8 @@ bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLay
       if (order >= 0) {
         if (!known_whole && !entries_whole(bytes, at + fixed + stored, used, length)) return false;
         take(index, entry, order == 0, place);
+        place.behind = at + fixed + stored;
+        place.used = used;
         return true;
       }
       matched = i;
@@ -100,6 +102,10 @@ bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLay
 }
 
 }  // namespace
+
+bool leaf_whole_behind(std::span<const uint8_t> block, const IndexLayout& layout, const LeafPlace& place) {
+  return !layout.front_compressed || entries_whole(block.data(), place.behind, place.used, layout.key_length);
+}
 
 bool search_leaf_in_place(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
                           const uint8_t* value, LeafPlace& place, bool known_whole) {

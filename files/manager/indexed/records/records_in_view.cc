@@ -188,7 +188,14 @@ struct LeafSearch {
   vxkf::LeafPlace place;
 
   void operator()(const uint8_t* bytes) {
-    answered = vxkf::search_leaf_in_place({bytes, block_length}, key_number, layout, value, place, known_whole);
+    std::span<const uint8_t> block(bytes, block_length);
+    answered = vxkf::search_leaf_in_place(block, key_number, layout, value, place, true);
+    if (!answered || known_whole) return;
+    // The record's remembered slot map is fetched while the entries behind
+    // the one found are checked (a cold miss each, in a file larger than
+    // the caches).
+    if (place.equal) prefetch_record_in_view(place.block, place.slot, 0);
+    answered = vxkf::leaf_whole_behind(block, layout, place);
   }
 };
 

@@ -154,6 +154,11 @@ void expect_leaf_search_as_the_walk(std::mt19937& random, const Block& bytes, co
   for (const Bytes& value : values) {
     LeafPlace place;
     bool answered = search_leaf_in_place(bytes, 2, c.layout, value.data(), place);
+    // The same search with the entries behind the place checked apart.
+    LeafPlace split;
+    bool found = search_leaf_in_place(bytes, 2, c.layout, value.data(), split, true);
+    EXPECT_EQ(found && leaf_whole_behind(bytes, c.layout, split), answered);
+    if (answered) EXPECT_EQ(split.position, place.position);
     if (!decodes || !sorted) {
       EXPECT_TRUE(!answered || searchable);
       continue;
