@@ -140,7 +140,9 @@ bool held_by_one_process() {
 }
 
 bool known_whole_leaf(uint32_t number) {
-  return known_in_encoder_form(number) || block_bit(file_state().whole_leaves, number);
+  if (!held_by_one_process()) return false;
+  const IndexedFileState& state = file_state();
+  return block_bit(state.encoder_form, number) || block_bit(state.whole_leaves, number);
 }
 void note_whole_leaf(uint32_t number) { set_block_bit(file_state().whole_leaves, number, true); }
 
