@@ -134,6 +134,13 @@ struct IndexedFileState {
   // Forgotten wherever the slot maps are (OPEN, a file made anew, a journal
   // put back).
   std::vector<uint64_t> encoder_form;
+  // Files held by one process: one bit per block number, set once a search
+  // of the block in place in the file's view (records_in_view.cc) found a
+  // leaf whose entries all lie within its used length and key, as the
+  // decoder takes them. Every index block this process writes is so, so
+  // the later searches of the leaf do not walk its entries behind the one
+  // they find. Forgotten where encoder_form is.
+  std::vector<uint64_t> whole_leaves;
   // Files held by one process: the data block at the head of the free-space
   // chain as this process's last store left it (data_records.cc), valid
   // while the modification counter shows no other change of a data block
@@ -313,6 +320,11 @@ FmResultCode read_highest_key();
 // Whether the current file is held by this process alone (exclusive OPEN
 // or lock): nobody else writes it.
 bool held_by_one_process();
+// Whether leaf `number` of a file held by one process is known to decode
+// (IndexedFileState::whole_leaves, or in the encoder's form), and noting
+// that a search in place found it so.
+bool known_whole_leaf(uint32_t number);
+void note_whole_leaf(uint32_t number);
 
 // Reads an index block of the current key at `level`; 0x0998 when it is not one.
 FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block);

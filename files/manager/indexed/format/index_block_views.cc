@@ -172,15 +172,16 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
   return code;
 }
 
-// The common case of a WRITE's missed leaf: short keys without duplicates
-// in bytes known to be in the encoder's form, so nothing to check but the
-// entries' bounds (the same codes as decode_front_compressed). The loop
-// keeps its pointers in registers (the general one spilled the arrays'
-// bases and multiplied for each key's place) and leaves the serials,
-// all 0, to one fill at the end.
+// The common case of a WRITE's missed leaf: short keys in bytes known to
+// be in the encoder's form, so nothing to check but the entries' bounds
+// (the same codes as decode_front_compressed). One pass writes every array
+// through pointers kept in registers; without duplicates the serials, all
+// 0, are left to one fill at the end.
+template <bool kDuplicates>
 [[gnu::noinline]] FmResultCode decode_trusted_short_leaf(std::span<const uint8_t> block, uint32_t used,
                                                          IndexView& view) {
-  constexpr uint32_t fixed = 5 + 2;
+  constexpr uint32_t pointer = 5 + (kDuplicates ? 4 : 0);  // block, slot, serial
+  constexpr uint32_t fixed = pointer + 2;
   const uint32_t length = view.layout.key_length;
   const __m128i pads = _mm_set1_epi8(static_cast<char>(view.layout.pad_char));
   __m128i before = pads;
@@ -191,31 +192,35 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
   // block; those behind it are copied out first.
   const uint8_t* safe = block.size() >= fixed + kShortCopy ? data + block.size() - fixed - kShortCopy : data;
   uint8_t* key_out = view.keys.data();
+  uint32_t* blocks = view.blocks.data();
+  uint8_t* slots = view.slots.data();
+  uint32_t* serials = view.serials.data();
   uint16_t* offsets = view.offsets.data();
   FmResultCode code = kFmOk;
   const uint8_t* p = data + kIndexBlockHeader;
-  // The keys and places first; the pointers and slots are read again
-  // below, so that this loop's values stay in registers. Entries starting
-  // up to `fast_end` have their fixed bytes inside the used length and
-  // their 16-byte load inside the block: one test of the place for both,
-  // and the two checks of the stored part taken together.
-  const uint8_t* fast_end = used_end - data >= fixed ? std::min(used_end - fixed, safe) : data;
+  // Entries starting up to `fast_end` have their fixed bytes and the
+  // longest stored part a short key has (kShortCopy bytes) inside the used
+  // length, and their 16-byte load inside the block: a stored part within
+  // the key's length is then inside too, so that is the one check.
+  const uint8_t* fast_end = used >= fixed + kShortCopy ? std::min(used_end - fixed - kShortCopy, safe) : data;
   while (p <= fast_end) {
-    uint32_t shared = p[5], stored = p[6];
-    const uint8_t* part_at = p + fixed;
-    if ((part_at + stored > used_end) | (shared + stored > length)) break;  // answered below
-    before = expand_short_key(before, part_at, shared, stored, true, pads);
+    uint32_t shared = p[pointer], stored = p[pointer + 1];
+    if (shared + stored > length) break;  // answered below
+    before = expand_short_key(before, p + fixed, shared, stored, true, pads);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
     key_out += length;
     *offsets++ = static_cast<uint16_t>(p - data);
-    p = part_at + stored;
+    *blocks++ = get_be32(p);
+    *slots++ = p[4];
+    if constexpr (kDuplicates) *serials++ = get_be32(p + 5);
+    p += fixed + stored;
   }
   while (p < used_end) {
     if (p + fixed > used_end) {
       code = kIndexEntryPastEnd;
       break;
     }
-    uint32_t shared = p[5], stored = p[6];
+    uint32_t shared = p[pointer], stored = p[pointer + 1];
     const uint8_t* part_at = p + fixed;
     if (part_at + stored > used_end) {
       code = kIndexEntryPastEnd;
@@ -230,17 +235,13 @@ template <bool kShort, bool kLeaf, bool kDuplicates, bool kCheck = true>
     _mm_storeu_si128(reinterpret_cast<__m128i*>(key_out), before);
     key_out += length;
     *offsets++ = static_cast<uint16_t>(p - data);
+    *blocks++ = get_be32(p);
+    *slots++ = p[4];
+    if constexpr (kDuplicates) *serials++ = get_be32(p + 5);
     p = part_at + stored;
   }
   uint32_t count = static_cast<uint32_t>(offsets - view.offsets.data());
-  uint32_t* blocks = view.blocks.data();
-  uint8_t* slots = view.slots.data();
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* entry = data + view.offsets[i];
-    blocks[i] = get_be32(entry);
-    slots[i] = entry[4];
-  }
-  std::fill_n(view.serials.data(), count, 0u);
+  if constexpr (!kDuplicates) std::fill_n(serials, count, 0u);
   view.count = count;
   return code;
 }
@@ -251,7 +252,10 @@ FmResultCode decode_front_compressed_short(std::span<const uint8_t> block, uint3
   bool leaf = view.level == 0;
   // The common case of a WRITE's missed leaf, in bytes known to be in the
   // encoder's form: nothing to check.
-  if (kShort && trusted && canonical && leaf && !view.layout.duplicates) return decode_trusted_short_leaf(block, used, view);
+  if (kShort && trusted && canonical && leaf) {
+    return view.layout.duplicates ? decode_trusted_short_leaf<true>(block, used, view)
+                                  : decode_trusted_short_leaf<false>(block, used, view);
+  }
   if (view.layout.duplicates) {
     return leaf ? decode_front_compressed<kShort, true, true>(block, used, view, canonical)
                 : decode_front_compressed<kShort, false, true>(block, used, view, canonical);

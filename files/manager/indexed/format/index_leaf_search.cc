@@ -10,7 +10,9 @@
 // byte on. The entries past the one found are still walked for their
 // lengths: a leaf the decoder would refuse (an entry past the used length,
 // a key longer than the key) is left to the general search, which reads it
-// through the pool and reports it as before.
+// through the pool and reports it as before. A caller that found the leaf
+// whole before, with nobody writing it since, need not have them walked
+// again.
 //
 // The bytes may be those of a shared mapping that a fault leaves by a jump:
 // the search holds plain values only.
@@ -61,7 +63,7 @@ bool entries_whole(const uint8_t* bytes, uint32_t at, uint32_t used, uint32_t le
 }
 
 bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLayout& layout, const uint8_t* value,
-                             LeafPlace& place) {
+                             LeafPlace& place, bool known_whole) {
   constexpr uint32_t fixed = kLeafPointer + 2;
   uint32_t length = layout.key_length;
   uint8_t pad = layout.pad_char;
@@ -86,8 +88,10 @@ bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLay
         if (i < length) order = pad < value[i] ? -1 : 1;
       }
       if (order >= 0) {
-        if (!entries_whole(bytes, at + fixed + stored, used, length)) return false;
+        if (!known_whole && !entries_whole(bytes, at + fixed + stored, used, length)) return false;
         take(index, entry, order == 0, place);
+        place.behind = at + fixed + stored;
+        place.used = used;
         return true;
       }
       matched = i;
@@ -99,15 +103,19 @@ bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLay
 
 }  // namespace
 
+bool leaf_whole_behind(std::span<const uint8_t> block, const IndexLayout& layout, const LeafPlace& place) {
+  return !layout.front_compressed || entries_whole(block.data(), place.behind, place.used, layout.key_length);
+}
+
 bool search_leaf_in_place(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
-                          const uint8_t* value, LeafPlace& place) {
+                          const uint8_t* value, LeafPlace& place, bool known_whole) {
   if (layout.duplicates || block.size() < kIndexBlockHeader) return false;
   uint8_t number = 0, level = 0;
   uint32_t next = 0, used = 0;
   if (read_index_header(block, number, next, level, used) != kFmOk) return false;
   if (number != key_number || block_type(block) != kIndexBlockType || level != 0) return false;
   const uint8_t* bytes = block.data();
-  return layout.front_compressed ? search_front_compressed(bytes, used, layout, value, place)
+  return layout.front_compressed ? search_front_compressed(bytes, used, layout, value, place, known_whole)
                                  : search_fixed_length(bytes, used, layout, value, place);
 }
 

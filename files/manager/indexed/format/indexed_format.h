@@ -261,15 +261,24 @@ FmResultCode decode_index_view(std::span<const uint8_t> block, const IndexLayout
 // a leaf of `key_number`, or the decoder would refuse them (an entry past
 // the used length, a key longer than the key), or its first entry claims
 // bytes shared with an entry before it: the general search then reads the
-// leaf.
+// leaf. With `known_whole` (the caller knows these bytes decode: it found
+// them so before and nobody has written them since, or it checks them
+// itself with leaf_whole_behind) the entries behind the one found are not
+// walked.
 struct LeafPlace {
   uint32_t position = 0;  // the entry's index in the leaf
   bool equal = false;     // its key is the value
   uint32_t block = 0;     // the record's address
   uint8_t slot = 0;
+  uint32_t behind = 0;    // where the entries behind it start (front compression)
+  uint32_t used = 0;      // the leaf's used length
 };
 bool search_leaf_in_place(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
-                          const uint8_t* value, LeafPlace& place);
+                          const uint8_t* value, LeafPlace& place, bool known_whole = false);
+// Whether the entries behind a place search_leaf_in_place found with
+// `known_whole` lie within the leaf's used length and key, as it checks
+// them without it: the caller may first start fetching the record.
+bool leaf_whole_behind(std::span<const uint8_t> block, const IndexLayout& layout, const LeafPlace& place);
 
 // One entry added, removed or re-pointed directly in the bytes of a block
 // whose view is canonical, the view changed with them. The bytes come out

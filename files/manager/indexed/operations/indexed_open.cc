@@ -87,6 +87,7 @@ FmResultCode read_existing_header() {
   state.header = header;
   state.remembered_slots.forget();
   state.encoder_form.clear();
+  state.whole_leaves.clear();
   state.chain_head_end = {};
   if (FmResultCode code = setup_buffers(); code != kFmOk) return code;
   uint8_t* data = nullptr;
@@ -151,6 +152,7 @@ FmResultCode recreate_os_file() {
   drop_all_blocks();
   file_state().remembered_slots.forget();
   file_state().encoder_form.clear();
+  file_state().whole_leaves.clear();
   file_state().chain_head_end = {};
   if (FmResultCode code = os_close(file.os); code != kFmOk) return code;
   if (FmResultCode code = os_create(file.os); code != kFmOk) return code;

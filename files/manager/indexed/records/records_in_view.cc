@@ -182,12 +182,20 @@ struct LeafSearch {
   uint8_t key_number = 0;
   vxkf::IndexLayout layout;
   const uint8_t* value = nullptr;  // layout.key_length bytes
+  bool known_whole = false;
   // Out.
   bool answered = false;
   vxkf::LeafPlace place;
 
   void operator()(const uint8_t* bytes) {
-    answered = vxkf::search_leaf_in_place({bytes, block_length}, key_number, layout, value, place);
+    std::span<const uint8_t> block(bytes, block_length);
+    answered = vxkf::search_leaf_in_place(block, key_number, layout, value, place, true);
+    if (!answered || known_whole) return;
+    // The record's remembered slot map is fetched while the entries behind
+    // the one found are checked (a cold miss each, in a file larger than
+    // the caches).
+    if (place.equal) prefetch_record_in_view(place.block, place.slot, 0);
+    answered = vxkf::leaf_whole_behind(block, layout, place);
   }
 };
 
@@ -259,7 +267,9 @@ bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, Index
   search.key_number = key_number;
   search.layout = layout;
   search.value = value.data();
+  search.known_whole = known_whole_leaf(leaf);
   if (!read_in_view(file.os, offset, file.block_length, search) || !search.answered) return false;
+  if (!search.known_whole) note_whole_leaf(leaf);
   place.leaf = leaf;
   place.position = search.place.position;
   place.result = search.place.equal ? kValueEqual : kValueBelow;

@@ -325,6 +325,10 @@ std::string journal_name(const FmFile& file) { return side_file_name(file, "-jou
 
 namespace {
 
+// Whether journal_name finds a name, without building it: the pool asks at
+// every block it writes back.
+bool has_journal_name(const FmFile& file) { return file.os.full_name[0] != 0 || file.os.working_name[0] != 0; }
+
 // The journal of an indexed file about to be written, started at the first
 // write since the file was whole (its size now is its size then); null for
 // a file the journal does not protect.
@@ -339,7 +343,7 @@ ChangeJournal* protecting_journal(FmFile& file) {
     journal.started = true;
   }
   // A file without a name has no place for a journal beside it.
-  if (journal.unprotected || journal_name(file).empty()) return nullptr;
+  if (journal.unprotected || !has_journal_name(file)) return nullptr;
   return &journal;
 }
 
@@ -381,8 +385,7 @@ bool journal_undoes_writes(const FmFile& file) {
   const IndexedFileState* state = indexed_state_of(const_cast<FmFile&>(file));
   if (state == nullptr) return false;
   const ChangeJournal& journal = state->journal;
-  bool named = file.os.full_name[0] != 0 || file.os.working_name[0] != 0;  // as journal_name finds a name
-  return journal.started && !journal.unprotected && named;
+  return journal.started && !journal.unprotected && has_journal_name(file);
 }
 
 void journal_commit(bool keep_side_file) {
@@ -426,6 +429,7 @@ FmResultCode recover_from_journal(bool& repaired) {
     drop_all_blocks();
     state.remembered_slots.forget();
     state.encoder_form.clear();
+    state.whole_leaves.clear();
     state.chain_head_end = {};
     state.header_current = false;
   }

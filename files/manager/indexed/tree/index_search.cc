@@ -61,26 +61,29 @@ bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
          a.pad_char == b.pad_char;
 }
 
-// Whether block `number` of a file held by one process is known to be in
-// the encoder's form (IndexedFileState::encoder_form), and noting that it
-// is or is not.
-bool known_in_encoder_form(uint32_t number) {
-  const std::vector<uint64_t>& bits = file_state().encoder_form;
+// Block `number`'s bit of a file held by one process (one bit per block
+// number), and setting or clearing it; a file others may write keeps none.
+bool block_bit(const std::vector<uint64_t>& bits, uint32_t number) {
   return held_by_one_process() && number / 64 < bits.size() && (bits[number / 64] >> (number % 64) & 1) != 0;
 }
-void note_encoder_form(uint32_t number, bool in_form) {
-  std::vector<uint64_t>& bits = file_state().encoder_form;
+void set_block_bit(std::vector<uint64_t>& bits, uint32_t number, bool set) {
   if (!held_by_one_process()) {
     bits.clear();
     return;
   }
   if (number / 64 >= bits.size()) {
-    if (!in_form) return;
+    if (!set) return;
     bits.resize(number / 64 + 1);
   }
   uint64_t bit = uint64_t{1} << (number % 64);
-  bits[number / 64] = in_form ? bits[number / 64] | bit : bits[number / 64] & ~bit;
+  bits[number / 64] = set ? bits[number / 64] | bit : bits[number / 64] & ~bit;
 }
+
+// Whether block `number` of a file held by one process is known to be in
+// the encoder's form (IndexedFileState::encoder_form), and noting that it
+// is or is not.
+bool known_in_encoder_form(uint32_t number) { return block_bit(file_state().encoder_form, number); }
+void note_encoder_form(uint32_t number, bool in_form) { set_block_bit(file_state().encoder_form, number, in_form); }
 
 // The view of block `number` in use (`data`), decoded and attached when it
 // has none; the block stays in use.
@@ -135,6 +138,13 @@ bool view_fits(const vxkf::IndexView& view, uint8_t level) {
 bool held_by_one_process() {
   return (current_file().file->flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
 }
+
+bool known_whole_leaf(uint32_t number) {
+  if (!held_by_one_process()) return false;
+  const IndexedFileState& state = file_state();
+  return block_bit(state.encoder_form, number) || block_bit(state.whole_leaves, number);
+}
+void note_whole_leaf(uint32_t number) { set_block_bit(file_state().whole_leaves, number, true); }
 
 void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
   block.key_number = view.key_number;

@@ -48,7 +48,13 @@ void check_leaf_search(std::span<const uint8_t> block, const IndexLayout& layout
   size_t take = std::min<size_t>(value.size(), block.size());
   std::memcpy(value.data(), block.data() + block.size() - take, take);
   LeafPlace place;
-  if (!search_leaf_in_place(block, block[0], layout, value.data(), place)) return;
+  bool answered = search_leaf_in_place(block, block[0], layout, value.data(), place);
+  // The same search with the entries behind the place checked apart.
+  LeafPlace split;
+  bool found = search_leaf_in_place(block, block[0], layout, value.data(), split, true);
+  expect((found && leaf_whole_behind(block, layout, split)) == answered);
+  if (!answered) return;
+  expect(split.position == place.position);
   expect(decodes && decoded.level == 0 && block[1] == kIndexBlockType);
   auto by_key = [](const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; };
   if (!std::is_sorted(decoded.entries.begin(), decoded.entries.end(), by_key)) return;
@@ -77,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (code == kFmOk) {
     expect_view_holds(checked, decoded);
     expect_view_holds(trusted, decoded);
+    expect(trusted.offsets == checked.offsets);
     expect(checked.canonical == in_encoder_form(block, decoded, layout));
   }
   check_leaf_search(block, layout, decoded, code == kFmOk);

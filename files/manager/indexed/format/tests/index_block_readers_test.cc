@@ -130,6 +130,7 @@ void expect_views_read_as_the_walk(const Block& bytes, const Case& c) {
   if (code != kFmOk) return;
   expect_view_holds(checked, decoded);
   expect_view_holds(trusted, decoded);
+  EXPECT_TRUE(trusted.offsets == checked.offsets);
   EXPECT_EQ(checked.used, get_be16(bytes.data() + 6));
   EXPECT_EQ(checked.canonical, in_encoder_form(bytes, decoded, c.layout));
 }
@@ -153,6 +154,11 @@ void expect_leaf_search_as_the_walk(std::mt19937& random, const Block& bytes, co
   for (const Bytes& value : values) {
     LeafPlace place;
     bool answered = search_leaf_in_place(bytes, 2, c.layout, value.data(), place);
+    // The same search with the entries behind the place checked apart.
+    LeafPlace split;
+    bool found = search_leaf_in_place(bytes, 2, c.layout, value.data(), split, true);
+    EXPECT_EQ(found && leaf_whole_behind(bytes, c.layout, split), answered);
+    if (answered) EXPECT_EQ(split.position, place.position);
     if (!decodes || !sorted) {
       EXPECT_TRUE(!answered || searchable);
       continue;

@@ -224,11 +224,19 @@ TEST_F(RecordsInViewTest, ReadByKeyFindsExactlyTheKeysWritten) {
 // A leaf whose last entry claims a key longer than the key, met by a READ
 // of its first key: searched in place or through the pool, the READ
 // answers the damage the decoder finds (the OPEN exclusive, so that no
-// second search under the read lock answers instead).
+// second search under the read lock answers instead). Every leaf was
+// searched in place whole by an earlier OPEN of the same process before
+// the damage: what that OPEN knew of the leaves does not outlive it.
 TEST_F(RecordsInViewTest, ReadByKeyOfADamagedLeafAnswersTheDamage) {
   spec_.flags |= kFlagExclusive;
   uint32_t file = open_ok(spec_);
   for (int prime = 0; prime < 3000; ++prime) ASSERT_EQ(write(file, make_record(prime, "G1  ")).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  file = open_ok(spec_);
+  for (int prime = 0; prime < 3000; prime += 7) {
+    std::string record = make_record(prime, "G1  ");
+    ASSERT_EQ(read_key(file, record).result, kFmOk) << prime;
+  }
   ASSERT_EQ(close(client_, file), kFmOk);
   std::fstream bytes(spec_.name, std::ios::in | std::ios::out | std::ios::binary);
   std::string first_key;
