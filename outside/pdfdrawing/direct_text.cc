@@ -87,9 +87,11 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
     const char* text = segment.utf8.data();
     for (const cairo_text_cluster_t& cluster : segment.clusters) {
       if (cluster.num_glyphs != 1 || cluster.num_bytes <= 0 || glyph >= segment.glyphs.size()) return false;
-      const char* next = g_utf8_next_char(text);
+      // An ASCII character is its own byte, as glib reads it.
+      const auto lead = static_cast<unsigned char>(*text);
+      const char* next = lead < 0x80 ? text + 1 : g_utf8_next_char(text);
       if (next - text != cluster.num_bytes) return false;
-      const uint32_t character = g_utf8_get_char(text);
+      const uint32_t character = lead < 0x80 ? lead : g_utf8_get_char(text);
       if (writer_.fonts().glyph_of(segment.font, character) != segment.glyphs[glyph].index) return false;
       characters_.push_back(character);
       text = next;

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -17,8 +18,18 @@ enum SegmentFlags : uint8_t { kFloatX = 1, kFloatY = 2, kOneY = 4 };
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Exactly a float (its sign, a zero's too, kept by the float).
-bool is_float(double v) { return std::fabs(v) <= FLT_MAX && static_cast<double>(static_cast<float>(v)) == v; }
+// Exactly a float (its sign, a zero's too, kept by the float); a value
+// past a float's range is held to it first, and so is not. No branches:
+// the flags are worked out for every glyph.
+bool is_float(double v) {
+  return static_cast<double>(static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX))) == v;
+}
+
+uint64_t bits_of(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
 
 bool canonical_linear(const cairo_matrix_t& m) {
   return same_bits(m.xx, 1) && same_bits(m.yx, 0) && same_bits(m.xy, 0) && same_bits(m.yy, 1);
@@ -26,11 +37,11 @@ bool canonical_linear(const cairo_matrix_t& m) {
 
 uint8_t segment_flags(const ShapedSegment& segment) {
   bool float_x = true, float_y = true, one_y = true;
-  const double first_y = segment.glyphs.empty() ? 0 : segment.glyphs[0].y;
+  const uint64_t first_y = segment.glyphs.empty() ? 0 : bits_of(segment.glyphs[0].y);
   for (const cairo_glyph_t& g : segment.glyphs) {
-    float_x = float_x && is_float(g.x);
-    float_y = float_y && is_float(g.y);
-    one_y = one_y && same_bits(g.y, first_y);
+    float_x &= is_float(g.x);
+    float_y &= is_float(g.y);
+    one_y &= bits_of(g.y) == first_y;
   }
   return static_cast<uint8_t>((float_x ? kFloatX : 0) | (one_y ? kOneY : float_y ? kFloatY : 0));
 }
