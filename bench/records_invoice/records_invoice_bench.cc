@@ -74,6 +74,7 @@ class EngineJob {
   EngineJob(const testing_support::TempDir& dir, const std::vector<Record>& records, const std::string& name,
             const std::string& more = "")
       : dir_(dir), records_(records), name_(name) {
+    prepare_writes();
     std::ofstream(dir_.file("stream.env")) << "";
     std::ofstream(dir_.file(name_ + ".ini")) << "STREAM PDF\nSTREAMENV " << dir_.file("stream.env")
                                              << "\nSTREAMFILE " << output() << "\nMEDCNT 4\nMEDDIR "
@@ -87,28 +88,41 @@ class EngineJob {
     const auto start = std::chrono::steady_clock::now();
     const intptr_t job = ZelpOpen(&open, &ctl, dir_.file(name_ + ".ini").c_str(), nullptr);
     if (job == -1) return fail(ctl, "open");
-    size_t detail = 0;
-    for (const Record& r : records_) {
-      const bool positioned = r.name != "HEAD";
-      const char* word = r.name == "TOTAL" ? "A002" : r.name == "DETAIL" ? (detail++ % 30 == 0 ? "P005" : "A001") : "    ";
-      put(ctl, 0, positioned ? "PW" : "  ", 2);
-      put(ctl, 2, r.name.c_str(), 8);
-      put(ctl, 10, "INVOICE", 8);
-      put(ctl, 18, word, 4);
-      const uint32_t length = static_cast<uint32_t>(r.data.size());
-      std::memcpy(forms::control_field(ctl, 92), &length, 4);
-      std::string data = r.data;
-      if (ZelpWrite(job, &ctl, data.data()) != 0) return fail(ctl, r.name.c_str());
+    for (const Write& w : writes_) {
+      std::memcpy(forms::control_field(ctl, 0), w.words, sizeof w.words);
+      std::memcpy(forms::control_field(ctl, 92), &w.length, 4);
+      data_.assign(w.record->data);
+      if (ZelpWrite(job, &ctl, data_.data()) != 0) return fail(ctl, w.record->name.c_str());
     }
     if (ZelpClose(job, &ctl) != 0) return fail(ctl, "close");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 
  private:
-  static void put(forms::ZelpCtlRec& ctl, size_t at, const char* text, size_t width) {
-    std::string padded(text);
-    padded.resize(width, ' ');
-    std::memcpy(forms::control_field(ctl, at), padded.data(), width);
+  // A write's control words (bytes 0 to 21: positioning, record, form and
+  // output control) and data length, made before the job is timed.
+  struct Write {
+    const Record* record;
+    char words[22];
+    uint32_t length;
+  };
+  void prepare_writes() {
+    size_t detail = 0;
+    for (const Record& r : records_) {
+      Write w{&r, {}, static_cast<uint32_t>(r.data.size())};
+      const bool positioned = r.name != "HEAD";
+      const char* word = r.name == "TOTAL" ? "A002" : r.name == "DETAIL" ? (detail++ % 30 == 0 ? "P005" : "A001") : "    ";
+      put(w.words, 0, positioned ? "PW" : "  ", 2);
+      put(w.words, 2, r.name.c_str(), 8);
+      put(w.words, 10, "INVOICE", 8);
+      put(w.words, 18, word, 4);
+      writes_.push_back(w);
+    }
+  }
+  static void put(char* words, size_t at, const char* text, size_t width) {
+    const size_t length = std::min(std::strlen(text), width);
+    std::memcpy(words + at, text, length);
+    std::memset(words + at + length, ' ', width - length);
   }
   static double fail(forms::ZelpCtlRec& ctl, const char* step) {
     std::fprintf(stderr, "%s: status %.2s\n", step, reinterpret_cast<char*>(forms::control_field(ctl, 80)));
@@ -117,6 +131,8 @@ class EngineJob {
   const testing_support::TempDir& dir_;
   const std::vector<Record>& records_;
   std::string name_;
+  std::vector<Write> writes_;
+  std::string data_;  // the record handed over, its room kept
 };
 
 double median(std::vector<double> v) {

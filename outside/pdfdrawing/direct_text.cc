@@ -10,17 +10,6 @@
 namespace meta2pdf {
 namespace {
 
-// The spool's records: a page's start (its size and matrix), a run (its
-// matrix, colour and segments) and a page's end.
-enum Record : uint8_t { kPageStart = 1, kRun = 2, kPageEnd = 3 };
-
-struct SegmentHead {
-  cairo_scaled_font_t* font;
-  uint32_t glyphs;
-  uint32_t bytes;
-  uint32_t clusters;
-};
-
 // The smallest font size (points) and the farthest place from the page's
 // corner (points, either way) of a run the text writer takes: the writer
 // divides places by the size and writes them as whole thousandths of an em.
@@ -32,17 +21,6 @@ int colour_part(double value) {
   const double scaled = value * 255;
   const double rounded = std::nearbyint(scaled);
   return rounded >= 0 && rounded <= 255 && std::fabs(scaled - rounded) < 1e-9 ? static_cast<int>(rounded) : -1;
-}
-
-template <typename T>
-bool read_one(std::FILE* in, T* value) {
-  return std::fread(value, sizeof *value, 1, in) == 1;
-}
-
-template <typename T>
-bool read_many(std::FILE* in, std::vector<T>* values, size_t count) {
-  values->resize(count);
-  return count == 0 || std::fread(values->data(), sizeof(T), count, in) == count;
 }
 
 }  // namespace
@@ -58,10 +36,6 @@ DirectText::DirectText(cairo_surface_t* surface, std::FILE* spool)
 
 DirectText::~DirectText() { std::fclose(spool_); }
 
-void DirectText::spool(const void* bytes, size_t length) {
-  spooled_.append(static_cast<const char*>(bytes), length);
-}
-
 void DirectText::flush_spool() {
   if (!spooled_.empty() && std::fwrite(spooled_.data(), 1, spooled_.size(), spool_) != spooled_.size())
     spool_failed_ = true;
@@ -70,11 +44,7 @@ void DirectText::flush_spool() {
 
 void DirectText::begin_page(double width, double height, const cairo_matrix_t& matrix) {
   writer_.set_page(platform::gdi::TextPdfWriter::Page{width, height, 0, 0});
-  const Record record = kPageStart;
-  spool(&record, 1);
-  spool(&width, sizeof width);
-  spool(&height, sizeof height);
-  spool(&matrix, sizeof matrix);
+  spool_writer_.page_start(spooled_, width, height, matrix);
 }
 
 bool DirectText::take_font(cairo_scaled_font_t* font) {
@@ -117,9 +87,11 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
     const char* text = segment.utf8.data();
     for (const cairo_text_cluster_t& cluster : segment.clusters) {
       if (cluster.num_glyphs != 1 || cluster.num_bytes <= 0 || glyph >= segment.glyphs.size()) return false;
-      const char* next = g_utf8_next_char(text);
+      // An ASCII character is its own byte, as glib reads it.
+      const auto lead = static_cast<unsigned char>(*text);
+      const char* next = lead < 0x80 ? text + 1 : g_utf8_next_char(text);
       if (next - text != cluster.num_bytes) return false;
-      const uint32_t character = g_utf8_get_char(text);
+      const uint32_t character = lead < 0x80 ? lead : g_utf8_get_char(text);
       if (writer_.fonts().glyph_of(segment.font, character) != segment.glyphs[glyph].index) return false;
       characters_.push_back(character);
       text = next;
@@ -141,44 +113,13 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
     writer_.show_text(segment.font, colour, glyphs_.data(), characters, static_cast<int>(glyphs_.size()), no_clip);
     characters += glyphs_.size();
   }
-  spool_run(matrix, rgb, run);
+  spool_writer_.run(spooled_, matrix, rgb, run);
   return true;
-}
-
-void DirectText::spool_run(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run) {
-  // The record's size first, so that its parts are copied into room
-  // made once.
-  const uint32_t segments = static_cast<uint32_t>(run.segments.size());
-  size_t size = 1 + sizeof matrix + 3 * sizeof *rgb + sizeof segments;
-  for (const ShapedSegment& segment : run.segments)
-    size += sizeof(SegmentHead) + segment.glyphs.size() * sizeof(cairo_glyph_t) + segment.utf8.size() +
-            segment.clusters.size() * sizeof(cairo_text_cluster_t);
-  const size_t start = spooled_.size();
-  spooled_.resize(start + size);
-  char* at = spooled_.data() + start;
-  const auto put = [&at](const void* bytes, size_t length) {
-    if (length != 0) std::memcpy(at, bytes, length);
-    at += length;
-  };
-  const Record record = kRun;
-  put(&record, 1);
-  put(&matrix, sizeof matrix);
-  put(rgb, 3 * sizeof *rgb);
-  put(&segments, sizeof segments);
-  for (const ShapedSegment& segment : run.segments) {
-    const SegmentHead head{segment.font, static_cast<uint32_t>(segment.glyphs.size()),
-                           static_cast<uint32_t>(segment.utf8.size()), static_cast<uint32_t>(segment.clusters.size())};
-    put(&head, sizeof head);
-    put(segment.glyphs.data(), segment.glyphs.size() * sizeof(cairo_glyph_t));
-    put(segment.utf8.data(), segment.utf8.size());
-    put(segment.clusters.data(), segment.clusters.size() * sizeof(cairo_text_cluster_t));
-  }
 }
 
 void DirectText::end_page() {
   writer_.end_page(pdf_);
-  const Record record = kPageEnd;
-  spool(&record, 1);
+  spool_writer_.page_end(spooled_);
   flush_spool();
 }
 
@@ -192,39 +133,25 @@ bool DirectText::replay(cairo_t* cr, cairo_surface_t* surface, TextBatch& batch)
   flush_spool();
   if (spool_failed_ || std::fflush(spool_) != 0) return false;
   std::rewind(spool_);
-  ShapedRun run;
-  for (Record record; read_one(spool_, &record);) {
-    if (record == kPageStart) {
-      double width = 0, height = 0;
-      cairo_matrix_t matrix;
-      if (!read_one(spool_, &width) || !read_one(spool_, &height) || !read_one(spool_, &matrix)) return false;
-      cairo_pdf_surface_set_size(surface, width, height);
-      cairo_set_matrix(cr, &matrix);
-    } else if (record == kPageEnd) {
-      batch.draw(cr);
-      cairo_show_page(cr);
-    } else if (record == kRun) {
-      cairo_matrix_t matrix;
-      double rgb[3];
-      uint32_t segments = 0;
-      if (!read_one(spool_, &matrix) || std::fread(rgb, sizeof *rgb, 3, spool_) != 3 || !read_one(spool_, &segments))
-        return false;
-      run.segments.resize(segments);
-      for (ShapedSegment& segment : run.segments) {
-        SegmentHead head;
-        std::vector<char> utf8;
-        if (!read_one(spool_, &head) || !read_many(spool_, &segment.glyphs, head.glyphs) ||
-            !read_many(spool_, &utf8, head.bytes) || !read_many(spool_, &segment.clusters, head.clusters))
-          return false;
-        segment.font = head.font;
-        segment.utf8.assign(utf8.begin(), utf8.end());
-      }
-      batch.add(cr, matrix, rgb, run);
-    } else {
-      return false;
+  RunSpoolReader reader(spool_, [this](cairo_scaled_font_t* font, uint32_t character) {
+    return static_cast<unsigned long>(writer_.fonts().glyph_of(font, character));
+  });
+  for (SpoolEntry entry; reader.next(&entry);) {
+    switch (entry.kind) {
+      case SpoolRecord::kPageStart:
+        cairo_pdf_surface_set_size(surface, entry.width, entry.height);
+        cairo_set_matrix(cr, &entry.matrix);
+        break;
+      case SpoolRecord::kPageEnd:
+        batch.draw(cr);
+        cairo_show_page(cr);
+        break;
+      case SpoolRecord::kRun:
+        batch.add(cr, entry.matrix, entry.rgb, entry.run);
+        break;
     }
   }
-  return std::ferror(spool_) == 0;
+  return !reader.damaged() && std::ferror(spool_) == 0;
 }
 
 }  // namespace meta2pdf

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "outside/pdfdrawing/run_spool.h"
 #include "outside/pdfdrawing/text_batch.h"
 #include "outside/pdfdrawing/text_shaping.h"
 #include "platform/gdi/pdf_text_writer.h"
@@ -55,11 +56,9 @@ class DirectText {
 
  private:
   DirectText(cairo_surface_t* surface, std::FILE* spool);
-  // A page's records are kept until it ends, then written at once.
-  void spool(const void* bytes, size_t length);
+  // A page's records (run_spool.h) are kept until it ends, then written
+  // at once.
   void flush_spool();
-  // A run's record: its matrix, colour and segments.
-  void spool_run(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run);
   // Whether the writer draws `font` (a face's own, of a size it places
   // glyphs in), which it takes in on first sight.
   bool take_font(cairo_scaled_font_t* font);
@@ -67,6 +66,7 @@ class DirectText {
   platform::gdi::TextPdfWriter writer_;
   std::FILE* spool_;
   bool spool_failed_ = false;
+  RunSpoolWriter spool_writer_;
   std::string spooled_;
   std::string pdf_;
   std::vector<cairo_glyph_t> glyphs_;

@@ -1,6 +1,6 @@
 #include "forms/engine/records/line_table.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace formengine {
 namespace {
@@ -11,11 +11,18 @@ int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1)
 
 bool LineTable::usable() const { return tops != nullptr && count > 0 && tops[count] > 0 && tops[1] > 0; }
 
-// The last line whose top is at or above a: the tops are cumulative, so
-// they never decrease and are searched by halves.
+// The last line whose top is at or above a (0 when none is): the tops are
+// cumulative, so they never decrease and are searched by halves. Each step
+// keeps the half that holds the answer by a conditional move, not a branch:
+// which way a position falls is seldom foreseeable.
 int32_t LineTable::index_in_cycle(int64_t a) const {
-  const int32_t* after = std::upper_bound(tops, tops + count + 1, a);
-  return after == tops ? 0 : static_cast<int32_t>(after - tops - 1);
+  const int32_t* first = tops;
+  for (size_t left = static_cast<size_t>(count) + 1; left > 1;) {
+    const size_t half = left / 2;
+    first = first[half] <= a ? first + half : first;
+    left -= half;
+  }
+  return static_cast<int32_t>(first - tops);
 }
 
 int32_t LineTable::index(int64_t a) const {

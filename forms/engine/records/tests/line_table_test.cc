@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "forms/engine/records/line_table.h"
 #include "forms/engine/records/number_text.h"
@@ -44,6 +45,29 @@ TEST(LineTable, IndexHeightDotsAndOffsetsThroughCycles) {
            {1200, -1, -600}, {1200, -6, -(1800 + 3900)},  // more than a cycle up
            {3900 * 2, -9, -(3900 * 2 + 1200)}}) {
     EXPECT_EQ(t.offset(c.a, c.n), c.offset) << c.a << " " << c.n;
+  }
+}
+
+// The line of every position of a cycle and past it, for tables with
+// lines of no height among others, against a walk of the tops: the last
+// top at or above the position.
+TEST(LineTable, IndexIsTheLastTopAtOrAboveThePosition) {
+  const std::vector<std::vector<int32_t>> tables = {
+      {0, 1200, 1800, 2700, 3900}, {0, 0, 1200}, {0, 600, 600, 600, 1800, 2400}, {0, 100},
+      {0, 300, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700, 3000, 3300, 3600, 3900, 4200, 4500, 4800}};
+  for (const std::vector<int32_t>& tops : tables) {
+    LineTable t;
+    t.tops = tops.data();
+    t.count = static_cast<int32_t>(tops.size()) - 1;
+    const int32_t cycle = tops.back();
+    for (int64_t a = 0; a <= 2 * cycle + 1; ++a) {
+      const int64_t within = a % cycle;
+      int32_t line = 0;
+      for (int32_t k = 0; k <= t.count; ++k)
+        if (tops[static_cast<size_t>(k)] <= (a <= cycle ? a : within)) line = k;
+      const int32_t expected = a <= cycle ? line : static_cast<int32_t>(a / cycle) * t.count + line;
+      ASSERT_EQ(t.index(a), expected) << "cycle " << cycle << " at " << a;
+    }
   }
 }
 
