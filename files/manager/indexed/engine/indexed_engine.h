@@ -30,6 +30,7 @@
 #include "files/manager/filekeeper.h"
 #include "files/manager/indexed/sharing/change_journal.h"
 #include "files/manager/indexed/format/indexed_format.h"
+#include "files/manager/indexed/records/leaf_anchors.h"
 #include "files/manager/indexed/records/remembered_slots.h"
 #include "files/manager/requests/request_parameters.h"
 
@@ -141,6 +142,9 @@ struct IndexedFileState {
   // the later searches of the leaf do not walk its entries behind the one
   // they find. Forgotten where encoder_form is.
   std::vector<uint64_t> whole_leaves;
+  // Files held by one process: the anchors of leaves searched in place, by
+  // key number (leaf_anchors.h). Forgotten where whole_leaves is.
+  std::vector<LeafAnchorStore> leaf_anchors;
   // Files held by one process: the data block at the head of the free-space
   // chain as this process's last store left it (data_records.cc), valid
   // while the modification counter shows no other change of a data block

@@ -62,16 +62,15 @@ bool entries_whole(const uint8_t* bytes, uint32_t at, uint32_t used, uint32_t le
   return !too_long && at == used;
 }
 
-bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLayout& layout, const uint8_t* value,
-                             LeafPlace& place, bool known_whole) {
+// The walk from the entry `index` at `at` on, every entry before it below
+// the value: `matched` is how many leading bytes the value shares with the
+// last of them (0 for the first entry).
+bool walk_front_compressed(const uint8_t* bytes, uint32_t at, uint32_t index, uint32_t matched, uint32_t used,
+                           const IndexLayout& layout, const uint8_t* value, LeafPlace& place, bool known_whole) {
   constexpr uint32_t fixed = kLeafPointer + 2;
   uint32_t length = layout.key_length;
   uint8_t pad = layout.pad_char;
-  uint32_t matched = 0;  // leading bytes the value shares with the entry before, which lies below it
-  // The first entry shares nothing (and is compared, as 0 <= matched).
-  if (used >= kIndexBlockHeader + fixed && bytes[kIndexBlockHeader + 5] != 0) return false;
-  uint32_t index = 0;
-  for (uint32_t at = kIndexBlockHeader; at < used; ++index) {
+  for (; at < used; ++index) {
     const uint8_t* entry = bytes + at;
     if (at + fixed > used) return false;
     uint32_t shared = entry[5], stored = entry[6];
@@ -101,7 +100,83 @@ bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLay
   return false;
 }
 
+bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLayout& layout, const uint8_t* value,
+                             LeafPlace& place, bool known_whole) {
+  constexpr uint32_t fixed = kLeafPointer + 2;
+  // The first entry shares nothing (and is compared, as 0 <= matched).
+  if (used >= kIndexBlockHeader + fixed && bytes[kIndexBlockHeader + 5] != 0) return false;
+  return walk_front_compressed(bytes, kIndexBlockHeader, 0, 0, used, layout, value, place, known_whole);
+}
+
+// The used length of a leaf of the key, or 0 when the block is none.
+uint32_t leaf_used(std::span<const uint8_t> block, uint8_t key_number) {
+  if (block.size() < kIndexBlockHeader) return 0;
+  uint8_t number = 0, level = 0;
+  uint32_t next = 0, used = 0;
+  if (read_index_header(block, number, next, level, used) != kFmOk) return 0;
+  if (number != key_number || block_type(block) != kIndexBlockType || level != 0) return 0;
+  return used;
+}
+
 }  // namespace
+
+uint32_t anchor_leaf(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
+                     LeafAnchor* anchors, uint8_t* keys, uint32_t room, uint32_t& used) {
+  constexpr uint32_t fixed = kLeafPointer + 2;
+  if (layout.duplicates || !layout.front_compressed) return 0;
+  used = leaf_used(block, key_number);
+  if (used == 0) return 0;
+  const uint8_t* bytes = block.data();
+  uint32_t length = layout.key_length;
+  uint8_t pad = layout.pad_char;
+  uint8_t key[256];  // the entry's key in full; the key before until it is replaced
+  uint32_t count = 0, index = 0;
+  for (uint32_t at = kIndexBlockHeader; at < used; ++index) {
+    const uint8_t* entry = bytes + at;
+    if (at + fixed > used) return 0;
+    uint32_t shared = entry[5], stored = entry[6];
+    if ((at + fixed + stored > used) | (shared + stored > length) | (index == 0 && shared != 0)) return 0;
+    const uint8_t* part = entry + fixed;
+    // The key differs from the one before from byte `shared` on, where it
+    // must lie above it: the walk from an anchor takes the keys as sorted.
+    int order = index == 0 ? 1 : std::memcmp(part, key + shared, stored);
+    for (uint32_t i = shared + stored; order == 0 && i < length; ++i) {
+      if (key[i] != pad) order = pad < key[i] ? -1 : 1;
+    }
+    if (order <= 0) return 0;
+    std::memcpy(key + shared, part, stored);
+    std::memset(key + shared + stored, pad, length - shared - stored);
+    at += fixed + stored;
+    if (index % kLeafAnchorStride == 0) {
+      if (count == room) return 0;
+      anchors[count] = {static_cast<uint16_t>(index), static_cast<uint16_t>(at)};
+      std::memcpy(keys + size_t{count} * length, key, length);
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool search_leaf_from_anchors(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
+                              const LeafAnchors& anchors, const uint8_t* value, LeafPlace& place) {
+  uint32_t used = leaf_used(block, key_number);
+  if (used == 0 || used != anchors.used || anchors.count == 0) return false;
+  uint32_t length = layout.key_length;
+  // How many anchors lie below the value.
+  uint32_t low = 0, high = anchors.count;
+  while (low < high) {
+    uint32_t middle = (low + high) / 2;
+    if (std::memcmp(anchors.keys + size_t{middle} * length, value, length) < 0) low = middle + 1;
+    else high = middle;
+  }
+  if (low == 0) return search_front_compressed(block.data(), used, layout, value, place, true);
+  const LeafAnchor& anchor = anchors.anchors[low - 1];
+  const uint8_t* key = anchors.keys + size_t{low - 1} * length;
+  uint32_t matched = 0;
+  while (matched < length && key[matched] == value[matched]) ++matched;
+  return walk_front_compressed(block.data(), anchor.behind, anchor.index + 1u, matched, used, layout, value, place,
+                               true);
+}
 
 bool leaf_whole_behind(std::span<const uint8_t> block, const IndexLayout& layout, const LeafPlace& place) {
   return !layout.front_compressed || entries_whole(block.data(), place.behind, place.used, layout.key_length);

@@ -279,6 +279,32 @@ bool search_leaf_in_place(std::span<const uint8_t> block, uint8_t key_number, co
 // `known_whole` lie within the leaf's used length and key, as it checks
 // them without it: the caller may first start fetching the record.
 bool leaf_whole_behind(std::span<const uint8_t> block, const IndexLayout& layout, const LeafPlace& place);
+// Anchors of a front-compressed leaf, kept beside the file by a reader
+// that searches the leaf in place again and again, so that a search walks
+// from the last anchor below the value instead of from the first entry:
+// every kLeafAnchorStride-th entry from the first, its index, where the
+// entries behind it start, and its key in full (`keys`, key_length bytes
+// each). anchor_leaf makes them from a leaf of the key (`used` its used
+// length) whose entries all lie within its used length and key and ascend,
+// and answers how many (`room` at most; 0 for any other block, or when
+// they do not fit); search_leaf_from_anchors answers for the same bytes as
+// search_leaf_in_place with `known_whole` does, and false for a block of
+// another used length than the anchors'.
+inline constexpr uint32_t kLeafAnchorStride = 8;
+struct LeafAnchor {
+  uint16_t index;
+  uint16_t behind;
+};
+struct LeafAnchors {
+  const LeafAnchor* anchors = nullptr;
+  const uint8_t* keys = nullptr;
+  uint32_t count = 0;
+  uint32_t used = 0;
+};
+uint32_t anchor_leaf(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
+                     LeafAnchor* anchors, uint8_t* keys, uint32_t room, uint32_t& used);
+bool search_leaf_from_anchors(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
+                              const LeafAnchors& anchors, const uint8_t* value, LeafPlace& place);
 
 // One entry added, removed or re-pointed directly in the bytes of a block
 // whose view is canonical, the view changed with them. The bytes come out

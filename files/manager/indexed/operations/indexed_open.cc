@@ -88,6 +88,7 @@ FmResultCode read_existing_header() {
   state.remembered_slots.forget();
   state.encoder_form.clear();
   state.whole_leaves.clear();
+  state.leaf_anchors.clear();
   state.chain_head_end = {};
   if (FmResultCode code = setup_buffers(); code != kFmOk) return code;
   uint8_t* data = nullptr;
@@ -153,6 +154,7 @@ FmResultCode recreate_os_file() {
   file_state().remembered_slots.forget();
   file_state().encoder_form.clear();
   file_state().whole_leaves.clear();
+  file_state().leaf_anchors.clear();
   file_state().chain_head_end = {};
   if (FmResultCode code = os_close(file.os); code != kFmOk) return code;
   if (FmResultCode code = os_create(file.os); code != kFmOk) return code;

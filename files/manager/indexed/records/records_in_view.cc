@@ -183,12 +183,29 @@ struct LeafSearch {
   vxkf::IndexLayout layout;
   const uint8_t* value = nullptr;  // layout.key_length bytes
   bool known_whole = false;
+  vxkf::LeafAnchors anchors;       // the leaf's, when remembered
+  // Room for the anchors to make of a leaf known whole that has none
+  // (`room` of them, null: none to make).
+  vxkf::LeafAnchor* anchor_room = nullptr;
+  uint8_t* key_room = nullptr;
+  uint32_t room = 0;
   // Out.
   bool answered = false;
   vxkf::LeafPlace place;
+  vxkf::LeafAnchors made;          // anchors made, to remember
 
   void operator()(const uint8_t* bytes) {
     std::span<const uint8_t> block(bytes, block_length);
+    if (anchor_room != nullptr) {
+      made.anchors = anchor_room;
+      made.keys = key_room;
+      made.count = vxkf::anchor_leaf(block, key_number, layout, anchor_room, key_room, room, made.used);
+      if (made.count != 0) anchors = made;
+    }
+    if (anchors.count != 0) {
+      answered = vxkf::search_leaf_from_anchors(block, key_number, layout, anchors, value, place);
+      return;
+    }
     answered = vxkf::search_leaf_in_place(block, key_number, layout, value, place, true);
     if (!answered || known_whole) return;
     // The record's remembered slot map is fetched while the entries behind
@@ -268,7 +285,26 @@ bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, Index
   search.layout = layout;
   search.value = value.data();
   search.known_whole = known_whole_leaf(leaf);
-  if (!read_in_view(file.os, offset, file.block_length, search) || !search.answered) return false;
+  // A leaf searched before that is searched again is anchored: random
+  // READs meet each leaf of a large file many times over.
+  LeafAnchorStore* anchors = nullptr;
+  if (search.known_whole && layout.front_compressed) {
+    if (state.leaf_anchors.size() <= key_number) state.leaf_anchors.resize(key_number + 1u);
+    anchors = &state.leaf_anchors[key_number];
+    if (!anchors->find(leaf, key_descriptor().update, search.anchors)) {
+      static std::vector<vxkf::LeafAnchor> anchor_room;
+      static std::vector<uint8_t> key_room;
+      // An entry takes 7 bytes at least: one anchor for each stride of them.
+      search.room = file.block_length / (7 * vxkf::kLeafAnchorStride) + 1;
+      anchor_room.resize(search.room);
+      key_room.resize(size_t{search.room} * layout.key_length);
+      search.anchor_room = anchor_room.data();
+      search.key_room = key_room.data();
+    }
+  }
+  if (!read_in_view(file.os, offset, file.block_length, search)) return false;
+  if (search.made.count != 0) anchors->remember(leaf, search.made, layout.key_length);
+  if (!search.answered) return false;
   if (!search.known_whole) note_whole_leaf(leaf);
   place.leaf = leaf;
   place.position = search.place.position;

@@ -430,6 +430,7 @@ FmResultCode recover_from_journal(bool& repaired) {
     state.remembered_slots.forget();
     state.encoder_form.clear();
     state.whole_leaves.clear();
+    state.leaf_anchors.clear();
     state.chain_head_end = {};
     state.header_current = false;
   }

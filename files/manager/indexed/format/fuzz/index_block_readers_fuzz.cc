@@ -40,6 +40,27 @@ bool in_encoder_form(std::span<const uint8_t> bytes, const IndexBlock& decoded, 
   return std::equal(again.begin(), again.end(), bytes.begin());
 }
 
+// Anchors are made only of leaves whose entries the walk reads in
+// ascending order, and lead the search where the search of a leaf known
+// whole goes.
+void check_anchored_search(std::span<const uint8_t> block, const IndexLayout& layout,
+                           const std::vector<uint8_t>& value, bool found, const LeafPlace& split) {
+  std::vector<LeafAnchor> anchors(block.size() / (7 * kLeafAnchorStride) + 1);
+  std::vector<uint8_t> keys(anchors.size() * layout.key_length);
+  uint32_t used = 0;
+  uint32_t count = anchor_leaf(block, block[0], layout, anchors.data(), keys.data(),
+                               static_cast<uint32_t>(anchors.size()), used);
+  if (count == 0) return;
+  IndexBlock decoded;
+  expect(decode_index_block(block, layout, decoded) == kFmOk && decoded.level == 0);
+  for (size_t i = 1; i < decoded.entries.size(); ++i) expect(decoded.entries[i - 1].key < decoded.entries[i].key);
+  LeafPlace from;
+  bool anchored = search_leaf_from_anchors(block, block[0], layout, LeafAnchors{anchors.data(), keys.data(), count, used},
+                                           value.data(), from);
+  expect(anchored == found);
+  if (anchored) expect(from.position == split.position && from.equal == split.equal && from.block == split.block);
+}
+
 void check_leaf_search(std::span<const uint8_t> block, const IndexLayout& layout, const IndexBlock& decoded,
                        bool decodes) {
   if (layout.duplicates) return;
@@ -53,6 +74,7 @@ void check_leaf_search(std::span<const uint8_t> block, const IndexLayout& layout
   LeafPlace split;
   bool found = search_leaf_in_place(block, block[0], layout, value.data(), split, true);
   expect((found && leaf_whole_behind(block, layout, split)) == answered);
+  check_anchored_search(block, layout, value, found, split);
   if (!answered) return;
   expect(split.position == place.position);
   expect(decodes && decoded.level == 0 && block[1] == kIndexBlockType);

@@ -135,6 +135,33 @@ void expect_views_read_as_the_walk(const Block& bytes, const Case& c) {
   EXPECT_EQ(checked.canonical, in_encoder_form(bytes, decoded, c.layout));
 }
 
+// Anchors made of a front-compressed leaf lead the search to the place the
+// search of a leaf known whole finds.
+uint32_t expect_anchored_search_as_the_known_whole(const Block& bytes, const Case& c, const Bytes& value, bool found,
+                                                   const LeafPlace& split) {
+  constexpr uint32_t kRoom = 80;
+  LeafAnchor anchors[kRoom];
+  std::vector<uint8_t> keys(size_t{kRoom} * c.layout.key_length);
+  uint32_t used = 0;
+  uint32_t count = anchor_leaf(bytes, 2, c.layout, anchors, keys.data(), kRoom, used);
+  if (count == 0) return 0;
+  EXPECT_EQ(used, get_be16(bytes.data() + 6));
+  LeafPlace from;
+  bool anchored = search_leaf_from_anchors(bytes, 2, c.layout, LeafAnchors{anchors, keys.data(), count, used},
+                                           value.data(), from);
+  EXPECT_EQ(anchored, found);
+  if (anchored && found) {
+    EXPECT_EQ(from.position, split.position);
+    EXPECT_EQ(from.equal, split.equal);
+    EXPECT_EQ(from.block, split.block);
+    EXPECT_EQ(from.slot, split.slot);
+  }
+  // Anchors of another used length lead nowhere.
+  EXPECT_FALSE(search_leaf_from_anchors(bytes, 2, c.layout, LeafAnchors{anchors, keys.data(), count, used + 1},
+                                        value.data(), from));
+  return count;
+}
+
 // The leaf search finds the entry the general search finds (the first at
 // or above the value, the keys being sorted), and declines just the blocks
 // it leaves to the general search.
@@ -159,6 +186,7 @@ void expect_leaf_search_as_the_walk(std::mt19937& random, const Block& bytes, co
     bool found = search_leaf_in_place(bytes, 2, c.layout, value.data(), split, true);
     EXPECT_EQ(found && leaf_whole_behind(bytes, c.layout, split), answered);
     if (answered) EXPECT_EQ(split.position, place.position);
+    expect_anchored_search_as_the_known_whole(bytes, c, value, found, split);
     if (!decodes || !sorted) {
       EXPECT_TRUE(!answered || searchable);
       continue;
@@ -198,6 +226,18 @@ TEST(IndexBlockReadersTest, LeavesSearchedInPlaceFindWhatTheGeneralSearchFinds) 
       Block bytes = encoded_block(random, c, round % 2 ? 512 : 160 + random() % 200);
       if (round % 3 == 0) bytes.resize(get_be16(bytes.data() + 6));
       expect_leaf_search_as_the_walk(random, bytes, c);
+      // A leaf of ascending keys as the encoder writes it is anchored.
+      IndexBlock decoded;
+      ASSERT_EQ(decode_index_block(bytes, c.layout, decoded), kFmOk);
+      bool ascending = std::adjacent_find(decoded.entries.begin(), decoded.entries.end(),
+                                          [](const IndexEntry& a, const IndexEntry& b) { return a.key >= b.key; }) ==
+                       decoded.entries.end();
+      if (c.layout.front_compressed && ascending && !decoded.entries.empty()) {
+        LeafPlace place;
+        Bytes low(c.layout.key_length, 0);
+        bool found = search_leaf_in_place(bytes, 2, c.layout, low.data(), place, true);
+        EXPECT_NE(expect_anchored_search_as_the_known_whole(bytes, c, low, found, place), 0u);
+      }
       for (int i = 0; i < 8; ++i) expect_leaf_search_as_the_walk(random, damaged(random, bytes, c), c);
     }
   }
