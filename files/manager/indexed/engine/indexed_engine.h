@@ -393,6 +393,12 @@ FmResultCode read_record_at(RecordAddress address, std::span<uint8_t> area, uint
 // The same from `data`, the address's block in use (given back here).
 FmResultCode read_stored_entry(uint8_t* data, RecordAddress address, std::span<uint8_t> area, uint32_t& length,
                                std::vector<uint32_t>& serials);
+// The same for the record a REWRITE or DELETE changes: a block it maps also
+// learns whether its bytes are in the encoder's form with ascending slots,
+// so that the change's edit in place (remove_record, replace_record) goes
+// straight to the entry instead of walking the block again.
+FmResultCode read_entry_to_change(uint8_t* data, RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                                  std::vector<uint32_t>& serials);
 // A record's stored bytes delivered into `area`, expanded when the file
 // compresses records.
 FmResultCode deliver_stored(std::span<const uint8_t> stored, std::span<uint8_t> area, uint32_t& length);

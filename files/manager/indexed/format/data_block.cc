@@ -82,11 +82,19 @@ FmResultCode decode_data_block(std::span<const uint8_t> block, uint32_t duplicat
   return code;
 }
 
-FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map) {
+namespace {
+
+// The walk of map_data_slots; with `kForm`, also whether the block is in the
+// encoder's form with ascending slots. Slots that ascend are each mapped as
+// they are met, so a slot below the count mapped so far breaks the form.
+template <bool kForm>
+FmResultCode map_slots(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map, bool& in_form) {
   map.count = 0;
   map.rest = kSlotAbsent;
+  in_form = false;
   uint32_t used = 0;
   if (FmResultCode code = data_used_length(block, used); code != kFmOk) return code;
+  bool form = kForm && block[0] == 0;
   // The walk for a slot stops at the first entry whose slot is not below it;
   // an entry whose slot lies below one already met stops no walk.
   uint32_t fixed = 2 + 4 * duplicate_keys + 2;
@@ -100,6 +108,7 @@ FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_k
       return kFmOk;
     }
     uint32_t slot = p[1];
+    if constexpr (kForm) form &= p[0] == 0 && slot >= map.count;
     if (slot >= map.count) {
       std::fill(map.at.begin() + map.count, map.at.begin() + slot, kSlotAbsent);
       map.at[slot] = static_cast<uint16_t>(position);
@@ -107,7 +116,20 @@ FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_k
     }
     position += size;
   }
+  if constexpr (kForm) in_form = form && all_zero(block.data() + used, block.size() - used);
   return kFmOk;
+}
+
+}  // namespace
+
+FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map) {
+  bool in_form = false;
+  return map_slots<false>(block, duplicate_keys, map, in_form);
+}
+
+FmResultCode map_data_slots_and_form(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map,
+                                     bool& in_form) {
+  return map_slots<true>(block, duplicate_keys, map, in_form);
 }
 
 void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,

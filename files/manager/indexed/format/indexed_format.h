@@ -457,6 +457,13 @@ struct DataSlotMap {
   std::array<uint16_t, 256> at{};
 };
 FmResultCode map_data_slots(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map);
+// The same, and whether the block is in the encoder's form with ascending
+// slots (byte 0, each entry's first byte and everything past the used
+// length zero, every entry inside the used length, each slot above the one
+// before): the form in which a change may edit the entries in place and
+// get the bytes of decoding, changing and encoding the block.
+FmResultCode map_data_slots_and_form(std::span<const uint8_t> block, uint32_t duplicate_keys, DataSlotMap& map,
+                                     bool& in_form);
 // The serials and stored bytes of the entry at an offset map_data_slots
 // gave; `stored` points into `block`.
 void data_entry_at(std::span<const uint8_t> block, uint32_t duplicate_keys, uint16_t offset,

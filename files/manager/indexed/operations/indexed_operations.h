@@ -136,8 +136,9 @@ bool holds_lock(uint32_t n);
 // answers 0x3998. On success the read lock (when taken) stays held.
 FmResultCode find_and_lock(const Finder& finder, bool no_wait, uint8_t kind, FoundRecord& found);
 // Under the header lock: finds the record of `value` (prime key, with its
-// serial when the prime key allows duplicates) and locks it for a change.
-// `update_lock` receives the lock to give up at the end of the change.
+// serial when the prime key allows duplicates) and locks it for a change;
+// `value` is searched again after a wait and must not change until the
+// return. `update_lock` receives the lock to give up at the end of the change.
 // `leaf_to_change`: the change removes the record's prime key entry (find_by_key).
 FmResultCode lock_for_update(std::span<const uint8_t> value, bool no_wait, FoundRecord& found,
                              std::optional<uint32_t>& update_lock, bool leaf_to_change);

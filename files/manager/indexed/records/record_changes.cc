@@ -75,7 +75,7 @@ FmResultCode read_old(RecordAddress address, OldRecord& old) {
   if (FmResultCode code = read_block(address.block, data); code != kFmOk) return code;
   old.bytes.resize(file_state().header.max_record);
   uint32_t length = 0;
-  if (FmResultCode code = read_stored_entry(data, address, old.bytes, length, old.serials); code != kFmOk) {
+  if (FmResultCode code = read_entry_to_change(data, address, old.bytes, length, old.serials); code != kFmOk) {
     return code;
   }
   old.bytes.resize(length);

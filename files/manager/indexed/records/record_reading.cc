@@ -21,7 +21,7 @@ namespace {
 // hold a few dozen records, so a view takes about a hundred bytes.
 class SlotView final : public BlockAttachment {
  public:
-  static SlotView* make(const vxkf::DataSlotMap& map) {
+  static SlotView* make(const vxkf::DataSlotMap& map, bool in_form) {
     uint32_t capacity = std::max<uint32_t>(kClassSlots, (map.count + kClassSlots - 1) / kClassSlots * kClassSlots);
     SlotView* view = take_spare(capacity);
     if (view == nullptr) {
@@ -30,7 +30,7 @@ class SlotView final : public BlockAttachment {
     }
     view->count_ = static_cast<uint16_t>(map.count);
     view->rest_ = map.rest;
-    view->in_form_ = false;
+    view->in_form_ = in_form;
     std::copy_n(map.at.begin(), map.count, view->at());
     return view;
   }
@@ -68,8 +68,8 @@ class SlotView final : public BlockAttachment {
   // form with ascending slots: every offset stays, and the form is known.
   void replaced() { in_form_ = true; }
   // Whether the block's bytes are known to be in the encoder's form with
-  // ascending slots: a removal or replacement found them so, and only those
-  // kept the map.
+  // ascending slots: the mapping for a change, a removal or a replacement
+  // found them so, and only those kept the map.
   bool in_form() const { return in_form_; }
 
   // Views the pool lets go of are kept, a bounded number of each size, for
@@ -136,7 +136,9 @@ auto* slot_view(Attachment* attached) {
 // first when it has no view yet; kSlotAbsent when the block is no data
 // block or has no such slot. A block with a view was a data block when it
 // was mapped and its bytes have not changed since, so its first bytes need
-// not be read again.
+// not be read again. With `kLearnForm` (a change's record) a block mapped
+// here also learns whether it is in the encoder's form, in the same walk.
+template <bool kLearnForm>
 FmResultCode slot_offset(const uint8_t* data, std::span<const uint8_t> bytes, uint8_t slot, uint16_t& offset) {
   offset = vxkf::kSlotAbsent;
   const SlotView* view = slot_view(block_attachment(data));
@@ -144,8 +146,11 @@ FmResultCode slot_offset(const uint8_t* data, std::span<const uint8_t> bytes, ui
     uint8_t type = vxkf::block_type(bytes);
     if (type != vxkf::kDataBlockType && type != vxkf::kDataBlockOnChain) return kFmOk;
     static vxkf::DataSlotMap map;
-    if (FmResultCode code = vxkf::map_data_slots(bytes, file_state().duplicate_keys, map); code != kFmOk) return code;
-    SlotView* fresh = SlotView::make(map);
+    bool in_form = false;
+    FmResultCode code = kLearnForm ? vxkf::map_data_slots_and_form(bytes, file_state().duplicate_keys, map, in_form)
+                                   : vxkf::map_data_slots(bytes, file_state().duplicate_keys, map);
+    if (code != kFmOk) return code;
+    SlotView* fresh = SlotView::make(map, in_form);
     attach_to_block(data, fresh);
     view = fresh;
   }
@@ -171,11 +176,11 @@ void prefetch_record(uint32_t block, uint8_t slot) {
 // Finds a record's entry in its data block and hands its stored bytes to
 // `use` while the block is in use; the entry's serials go to `serials`.
 // `data` is the address's block in use; it is given back.
-template <typename Use>
+template <bool kLearnForm = false, typename Use>
 FmResultCode use_stored_entry(uint8_t* data, RecordAddress address, std::vector<uint32_t>& serials, const Use& use) {
   std::span<const uint8_t> bytes(data, file_state().header.block_length);
   uint16_t offset = vxkf::kSlotAbsent;
-  FmResultCode code = slot_offset(data, bytes, address.slot, offset);
+  FmResultCode code = slot_offset<kLearnForm>(data, bytes, address.slot, offset);
   if (code == kFmOk && offset == vxkf::kSlotAbsent) code = record_not_in_block();
   if (code == kFmOk) {
     std::span<const uint8_t> stored;
@@ -286,6 +291,13 @@ FmResultCode read_record_bytes(const vxkf::DataEntry& entry, std::span<uint8_t> 
 FmResultCode read_stored_entry(uint8_t* data, RecordAddress address, std::span<uint8_t> area, uint32_t& length,
                                std::vector<uint32_t>& serials) {
   return use_stored_entry(data, address, serials, [&](std::span<const uint8_t> stored) {
+    return deliver_stored(stored, area, length);
+  });
+}
+
+FmResultCode read_entry_to_change(uint8_t* data, RecordAddress address, std::span<uint8_t> area, uint32_t& length,
+                                  std::vector<uint32_t>& serials) {
+  return use_stored_entry<true>(data, address, serials, [&](std::span<const uint8_t> stored) {
     return deliver_stored(stored, area, length);
   });
 }

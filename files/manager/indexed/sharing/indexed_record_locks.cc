@@ -147,8 +147,8 @@ FmResultCode find_and_lock(const Finder& finder, bool no_wait, uint8_t kind, Fou
 FmResultCode lock_for_update(std::span<const uint8_t> value, bool no_wait, FoundRecord& found,
                              std::optional<uint32_t>& update_lock, bool leaf_to_change) {
   update_lock.reset();
-  std::vector<uint8_t> search(value.begin(), value.end());
-  auto by_key = [&search, leaf_to_change](FoundRecord& f) { return find_by_key(search, 2, f, leaf_to_change); };
+  // `value` outlives the finder, which searches it again after a wait.
+  auto by_key = [value, leaf_to_change](FoundRecord& f) { return find_by_key(value, 2, f, leaf_to_change); };
   Finder finder(by_key);
   for (;;) {
     if (FmResultCode code = finder(found); code != kFmOk) return code;

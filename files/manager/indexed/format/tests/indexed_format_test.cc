@@ -742,19 +742,34 @@ FmResultCode walk_to_slot(std::span<const uint8_t> block, uint32_t duplicate_key
   return kFmOk;
 }
 
+// Entries of the given slots, with two serials and 3 + slot % 5 stored bytes
+// (an entry takes 15 + slot % 5 bytes).
+std::vector<DataEntry> slot_entries(std::initializer_list<uint8_t> slots) {
+  std::vector<DataEntry> list;
+  for (uint8_t slot : slots) list.push_back({slot, {slot, 0x100u + slot}, Bytes(3 + slot % 5, 'a' + slot % 26)});
+  return list;
+}
+
+// A data block of 256 bytes as the encoder writes `entries`, then byte
+// `damage_at` (unless -1) changed to `value`.
+struct DataBlockCase {
+  const char* name;
+  std::vector<DataEntry> entries;
+  int damage_at;
+  uint8_t value;
+  Block encoded() const {
+    DataBlock data;
+    data.entries = entries;
+    Block block;
+    EXPECT_EQ(encode_data_block(data, 256, block), kFmOk) << name;
+    if (damage_at >= 0) block[damage_at] = value;
+    return block;
+  }
+};
+
 TEST(DataBlockTest, SlotMapsAnswerWhatTheWalkAnswersForEverySlot) {
-  auto entries = [](std::initializer_list<uint8_t> slots) {
-    std::vector<DataEntry> list;
-    for (uint8_t slot : slots) list.push_back({slot, {slot, 0x100u + slot}, Bytes(3 + slot % 5, 'a' + slot % 26)});
-    return list;
-  };
-  struct Case {
-    const char* name;
-    std::vector<DataEntry> entries;
-    int damage_at;  // byte changed to `value`, or -1
-    uint8_t value;
-  };
-  const Case cases[] = {
+  auto entries = slot_entries;
+  const DataBlockCase cases[] = {
       {"in order with gaps", entries({1, 2, 4, 7}), -1, 0},
       {"slot 0 and the highest", entries({0, 3, 255}), -1, 0},
       {"out of order", entries({5, 2, 9, 9, 3, 12}), -1, 0},
@@ -763,12 +778,8 @@ TEST(DataBlockTest, SlotMapsAnswerWhatTheWalkAnswersForEverySlot) {
       {"third entry runs past the end", entries({1, 2, 6, 8}), 8 + 16 + 17 + 10, 0xFF},
       {"used length below the header", entries({1, 2}), 7, 4},
   };
-  for (const Case& c : cases) {
-    DataBlock data;
-    data.entries = c.entries;
-    Block block;
-    ASSERT_EQ(encode_data_block(data, 256, block), kFmOk) << c.name;
-    if (c.damage_at >= 0) block[c.damage_at] = c.value;
+  for (const DataBlockCase& c : cases) {
+    Block block = c.encoded();
     DataSlotMap map;
     FmResultCode mapped = map_data_slots(block, 2, map);
     for (uint32_t slot = 0; slot < 256; ++slot) {
@@ -789,6 +800,43 @@ TEST(DataBlockTest, SlotMapsAnswerWhatTheWalkAnswersForEverySlot) {
       EXPECT_EQ(serials, walked.serials) << c.name << " slot " << slot;
       EXPECT_EQ(Bytes(stored.begin(), stored.end()), walked.stored) << c.name << " slot " << slot;
     }
+  }
+}
+
+TEST(DataBlockTest, SlotMapsKnowTheEncodersFormWithAscendingSlots) {
+  auto entries = slot_entries;
+  // Slots 1, 2 and 5 take 16, 17 and 15 bytes from byte 8: the second entry
+  // starts at 24, the third at 41 (its stored length at 51), 56 bytes used.
+  const DataBlockCase cases[] = {
+      {"written by the encoder", entries({1, 2, 5}), -1, 0},
+      {"slot 0 and the highest", entries({0, 3, 255}), -1, 0},
+      {"no entries", {}, -1, 0},
+      {"slots out of order", entries({1, 5, 2}), -1, 0},
+      {"a slot twice", entries({1, 2, 2}), -1, 0},
+      {"byte 0 set", entries({1, 2, 5}), 0, 1},
+      {"an entry's first byte set", entries({1, 2, 5}), 24, 1},
+      {"a byte past the used length", entries({1, 2, 5}), 200, 1},
+      {"the last entry past the used length", entries({1, 2, 5}), 51, 0x40},
+  };
+  for (const DataBlockCase& c : cases) {
+    Block block = c.encoded();
+    DataSlotMap plain, learned;
+    bool in_form = true;
+    FmResultCode mapped = map_data_slots(block, 2, plain);
+    ASSERT_EQ(map_data_slots_and_form(block, 2, learned, in_form), mapped) << c.name;
+    EXPECT_EQ(learned.count, plain.count) << c.name;
+    EXPECT_EQ(learned.rest, plain.rest) << c.name;
+    EXPECT_TRUE(std::equal(plain.at.begin(), plain.at.begin() + plain.count, learned.at.begin())) << c.name;
+    // The form a change may edit in place: decoding and encoding the block
+    // again gives its bytes, and its slots ascend.
+    DataBlock decoded;
+    Block again;
+    bool same = decode_data_block(block, 2, decoded) == kFmOk && encode_data_block(decoded, 256, again) == kFmOk &&
+                again == block;
+    for (size_t i = 1; same && i < decoded.entries.size(); ++i) {
+      same = decoded.entries[i - 1].slot < decoded.entries[i].slot;
+    }
+    EXPECT_EQ(in_form, same) << c.name;
   }
 }
 
