@@ -453,6 +453,11 @@ bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, Index
 void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards);
 // Writes the free-space chain block kept held by the last store, if any.
 FmResultCode write_held_block();
+// Lets go of the hold on block `number` when the file's policy keeps
+// changed data blocks in the pool: write_held_block would give the block
+// back as it was last given back. Only for a change that touches no other
+// block after the hold was taken, so that the pool's order of use stays.
+void release_kept_block(uint32_t number);
 FmResultCode take_free_block(uint32_t& number);
 FmResultCode reserve_free_blocks(uint32_t n);
 FmResultCode extend_file(uint32_t n);
