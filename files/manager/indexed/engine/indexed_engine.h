@@ -349,6 +349,12 @@ FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexVi
 // The view of an index block cached and not in use, without using the block,
 // for read-ahead hints only; null when it has none.
 const vxkf::IndexView* peek_index_view(uint32_t number);
+// The same for a block of the current key at `level` (as load_index_view
+// checks it) whose view a search just read: null when the pool no longer
+// holds the block with a view of this key. Nothing moves in the pool, so
+// only for a look at a block the caller then takes in use to change it (or
+// reads again): the view stays valid until the pool is used again.
+const vxkf::IndexView* held_index_view(uint32_t number, uint8_t level);
 // A view's entries into a decoded block, reusing the block's storage.
 void fill_index_block(const vxkf::IndexView& view, IndexBlock& block);
 // Changes an index block still in the pool directly in its bytes and its
