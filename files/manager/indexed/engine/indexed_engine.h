@@ -349,6 +349,12 @@ FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexVi
 // The view of an index block cached and not in use, without using the block,
 // for read-ahead hints only; null when it has none.
 const vxkf::IndexView* peek_index_view(uint32_t number);
+// The same for a block of the current key at `level` (as load_index_view
+// checks it) whose view a search just read: null when the pool no longer
+// holds the block with a view of this key. Nothing moves in the pool, so
+// only for a look at a block the caller then takes in use to change it (or
+// reads again): the view stays valid until the pool is used again.
+const vxkf::IndexView* held_index_view(uint32_t number, uint8_t level);
 // A view's entries into a decoded block, reusing the block's storage.
 void fill_index_block(const vxkf::IndexView& view, IndexBlock& block);
 // Changes an index block still in the pool directly in its bytes and its
@@ -453,6 +459,11 @@ bool find_equal_in_leaf_view(std::span<const uint8_t> value, Found& place, Index
 void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards);
 // Writes the free-space chain block kept held by the last store, if any.
 FmResultCode write_held_block();
+// Lets go of the hold on block `number` when the file's policy keeps
+// changed data blocks in the pool: write_held_block would give the block
+// back as it was last given back. Only for a change that touches no other
+// block after the hold was taken, so that the pool's order of use stays.
+void release_kept_block(uint32_t number);
 FmResultCode take_free_block(uint32_t& number);
 FmResultCode reserve_free_blocks(uint32_t n);
 FmResultCode extend_file(uint32_t n);

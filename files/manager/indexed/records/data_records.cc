@@ -263,6 +263,11 @@ FmResultCode store_record(std::span<const uint8_t> record, std::span<const uint3
   }
 }
 
+void release_kept_block(uint32_t number) {
+  IndexedFileState& state = file_state();
+  if (state.held_chain_block == number && data_write_mode() == kGiveBackKeep) state.held_chain_block.reset();
+}
+
 FmResultCode write_held_block() {
   IndexedFileState& state = file_state();
   if (!state.held_chain_block) return kFmOk;

@@ -239,6 +239,9 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   }
   if (replaced) {
     new_address = address;
+    // A replacement that changes no key is the change's last touch of the
+    // pool: the block it held needs no second give-back at the end.
+    if (std::find(changed.begin(), changed.end(), 1) == changed.end()) release_kept_block(address.block);
   } else {
     // The store below goes into the same block the general way, which maps
     // its slots afresh: the removal need not keep the map.

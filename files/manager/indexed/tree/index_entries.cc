@@ -69,7 +69,13 @@ FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uin
                         const vxkf::IndexView*& view) {
   view = nullptr;
   if (located_place(address, found)) {
-    if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+    // The locate read this leaf: its view, while the pool holds it, is
+    // looked at without a lookup that takes the leaf in use, which the
+    // change then does.
+    view = held_index_view(found.leaf, 0);
+    if (view == nullptr) {
+      if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+    }
     if (entry_of_record(found, *view, address)) return kFmOk;
   }
   if (FmResultCode code = descend_to_position(2, search_value(key, serial), found); code != kFmOk) return code;

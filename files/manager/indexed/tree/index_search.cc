@@ -187,6 +187,12 @@ const vxkf::IndexView* peek_index_view(uint32_t number) {
   return &static_cast<const ViewAttachment*>(attached)->view;
 }
 
+const vxkf::IndexView* held_index_view(uint32_t number, uint8_t level) {
+  const vxkf::IndexView* view = peek_index_view(number);
+  if (view == nullptr || !same_layout(view->layout, current_key().layout) || !view_fits(*view, level)) return nullptr;
+  return view;
+}
+
 FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view) {
   if (FmResultCode code = read_view(number, view); code != kFmOk) return code;
   return view_fits(*view, level) ? kFmOk : kBadPathBlock;
