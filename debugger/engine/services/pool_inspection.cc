@@ -1,6 +1,6 @@
-// pool_chunks and pool_block_size: walk the current session's pools and
-// read a block's size word, changing nothing, so that tests and the pools
-// benchmark can see how the allocator laid its memory out.
+// The chunk and block words are read with load32 where the pool code keeps
+// them, and nothing is written back: looking at the pools leaves their free
+// lists and chunk order exactly as they were.
 #include "debugger/engine/services/pool_inspection.h"
 
 #include "debugger/engine/debugengine.h"
