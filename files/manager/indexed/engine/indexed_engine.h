@@ -132,31 +132,41 @@ struct IndexedFileState {
   // process wrote them so or found them so (index_search.cc). Nobody else
   // writes such a file, and every change of an index block here keeps that
   // form, so a leaf read back after its eviction need not be checked again.
-  // Forgotten wherever the slot maps are (OPEN, a file made anew, a journal
-  // put back).
+  // Forgotten by forget_block_knowledge.
   std::vector<uint64_t> encoder_form;
   // Files held by one process: one bit per block number, set once a search
   // of the block in place in the file's view (records_in_view.cc) found a
   // leaf whose entries all lie within its used length and key, as the
   // decoder takes them. Every index block this process writes is so, so
   // the later searches of the leaf do not walk its entries behind the one
-  // they find. Forgotten where encoder_form is.
+  // they find. Forgotten by forget_block_knowledge.
   std::vector<uint64_t> whole_leaves;
   // Files held by one process: the anchors of leaves searched in place, by
-  // key number (leaf_anchors.h). Forgotten where whole_leaves is.
+  // key number (leaf_anchors.h). Forgotten by forget_block_knowledge.
   std::vector<LeafAnchorStore> leaf_anchors;
   // Files held by one process: the data block at the head of the free-space
   // chain as this process's last store left it (data_records.cc), valid
   // while the modification counter shows no other change of a data block
   // since (`modification` is the count the next store makes). The next
   // record then goes in behind the last without a walk of the entries.
-  // Forgotten where encoder_form is.
+  // Forgotten by forget_block_knowledge.
   struct ChainHeadEnd {
     uint32_t block = 0;  // 0: none
     vxkf::DataBlockEnd end;
     vxkf::Counter modification = {};
   } chain_head_end;
   bool view_made = false;          // READ made the file's view (once; reads of the pool's misses make it too)
+
+  // Forgets all it knows of the blocks' bytes (the slot maps, the encoder
+  // form and whole leaves, the leaf anchors, the chain head's end): at an
+  // OPEN, when the file is made anew and when a journal is put back.
+  void forget_block_knowledge() {
+    remembered_slots.forget();
+    encoder_form.clear();
+    whole_leaves.clear();
+    leaf_anchors.clear();
+    chain_head_end = {};
+  }
 };
 
 // The reading position and record locks of an OPEN (indexed_operations.h).

@@ -85,11 +85,7 @@ FmResultCode read_existing_header() {
   if (FmResultCode code = os_file_size(file.os, size); code != kFmOk) return code;
   if (size < uint64_t{header.block_count} * header.block_length) return kInconsistentFile;
   state.header = header;
-  state.remembered_slots.forget();
-  state.encoder_form.clear();
-  state.whole_leaves.clear();
-  state.leaf_anchors.clear();
-  state.chain_head_end = {};
+  state.forget_block_knowledge();
   if (FmResultCode code = setup_buffers(); code != kFmOk) return code;
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(0, data); code != kFmOk) return code;
@@ -151,11 +147,7 @@ FmResultCode recreate_os_file() {
   FmFile& file = *current_file().file;
   if (FmResultCode code = release_header_lock(); code != kFmOk) return code;
   drop_all_blocks();
-  file_state().remembered_slots.forget();
-  file_state().encoder_form.clear();
-  file_state().whole_leaves.clear();
-  file_state().leaf_anchors.clear();
-  file_state().chain_head_end = {};
+  file_state().forget_block_knowledge();
   if (FmResultCode code = os_close(file.os); code != kFmOk) return code;
   if (FmResultCode code = os_create(file.os); code != kFmOk) return code;
   uint8_t mode = file.os.mode;

@@ -9,9 +9,9 @@
 // The anchors belong to one value of the key's update counter: every
 // change of the key's index counts it, so anchors made before any change
 // are forgotten at once. Only leaves of files held by one process are
-// anchored, where nobody else changes the bytes, and what forgets the
-// leaves known whole (an OPEN, a file made anew, a journal put back)
-// forgets the stores too.
+// anchored, where nobody else changes the bytes, and
+// forget_block_knowledge (an OPEN, a file made anew, a journal put back)
+// forgets the stores with the leaves known whole.
 #pragma once
 
 #include <cstdint>

@@ -427,11 +427,7 @@ FmResultCode recover_from_journal(bool& repaired) {
   os::file_close(journal);
   if (applied != Applied::kNotThisFile) {
     drop_all_blocks();
-    state.remembered_slots.forget();
-    state.encoder_form.clear();
-    state.whole_leaves.clear();
-    state.leaf_anchors.clear();
-    state.chain_head_end = {};
+    state.forget_block_knowledge();
     state.header_current = false;
   }
   // A journal not put back whole stays for the next try; the file is not
