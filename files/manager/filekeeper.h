@@ -128,6 +128,10 @@ inline constexpr FmResultCode kFmPermanentClass = 0x30;
 inline constexpr FmResultCode kFmInfoCreated = 5;
 inline constexpr FmResultCode kFmInfoClosed = 7;
 
+// REWRITE and DELETE options (parameters 29 and 28): a record another OPEN
+// holds locked is answered as locked at once instead of waited for.
+inline constexpr uint32_t kFmChangeNoWait = 0x02;
+
 // The client level the file manager answers in; older clients get status-30
 // codes without their bytes 2 and 3 folded into byte 1.
 inline constexpr uint32_t kFmCurrentClientLevel = 5;

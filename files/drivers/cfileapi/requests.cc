@@ -29,8 +29,6 @@ constexpr uint8_t kInfoLocked = 0x99;
 constexpr uint8_t kInfoShortRecord = 0x04;
 constexpr uint8_t kInfoRecordCut = 0x97;
 constexpr uint8_t kInfoDuplicate = 0x02;
-// REWRITE and DELETE options: a record locked elsewhere is not waited for.
-constexpr uint32_t kChangeNoWait = 2;
 
 // Open attributes (parameter 22) of the block's modes.
 uint32_t open_attributes(const CfaFileBlock* block) {
@@ -192,7 +190,7 @@ bool rewrite_without_message(const CfaFileBlock* block, const void* record, uint
                              FmWriteAnswer& answer) {
   if (!is_indexed(block) || record == nullptr) return false;
   if (!FileManagerRewrite(session().client, static_cast<uint32_t>(block->file_id), function, const_cast<void*>(record),
-                          length, kChangeNoWait, &answer)) {
+                          length, kFmChangeNoWait, &answer)) {
     return false;
   }
   set_detail(kDetailResult, answer.result);
@@ -203,7 +201,7 @@ bool rewrite_without_message(const CfaFileBlock* block, const void* record, uint
 bool delete_without_message(const CfaFileBlock* block, const void* record, uint8_t function, FmResultCode& result) {
   if (!is_indexed(block)) return false;
   if (!FileManagerDelete(session().client, static_cast<uint32_t>(block->file_id), function, const_cast<void*>(record),
-                         kChangeNoWait, &result)) {
+                         kFmChangeNoWait, &result)) {
     return false;
   }
   set_detail(kDetailResult, result);
@@ -361,7 +359,7 @@ int32_t cfa_rewrite_request(CfaFileBlock* block, const void* record, uint8_t fun
     return 0;
   }
   RequestWriter request = RequestWriter::for_file(function, block);
-  request.fixed(kParmRewriteOptions, kChangeNoWait, 1);
+  request.fixed(kParmRewriteOptions, kFmChangeNoWait, 1);
   request.number(kParmRecordLength, length);
   bool by_number = function == kFnRewriteRandom && is_relative(block);
   if (by_number) request.number(kParmRecordNumber, block->record_argument);
@@ -377,7 +375,7 @@ int32_t cfa_delete_request(CfaFileBlock* block, const void* record, uint8_t func
   FmResultCode result = 0;
   if (delete_without_message(block, record, function, result)) return record_result(block, result);
   RequestWriter request = RequestWriter::for_file(function, block);
-  request.fixed(kParmDeleteOptions, kChangeNoWait, 1);
+  request.fixed(kParmDeleteOptions, kFmChangeNoWait, 1);
   bool by_number = function == kFnDeleteRandom && is_relative(block);
   if (by_number) request.number(kParmRecordNumber, block->record_argument);
   if (function == kFnDeleteRandom && is_indexed(block)) write_key(request, block, 0, 0);

@@ -27,7 +27,6 @@ constexpr ExchangeErrors kRewriteErrors{0x87, 0x88};
 constexpr ExchangeErrors kStartErrors{0x89, 0x8A};
 constexpr ExchangeErrors kDeleteErrors{0x8B, 0x8C};
 constexpr uint32_t kUnknownAdvancing = 0xC1;
-constexpr uint32_t kChangeNoWait = 2;  // REWRITE and DELETE options: a record locked elsewhere is not waited for
 constexpr uint32_t kLengthPlaceholder = 0x7FFFFFFF;
 
 constexpr uint32_t kOpt2LockRead = 0x40000;
@@ -288,7 +287,7 @@ int32_t rewrite_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
   uint32_t file_id = 0;
   if (!short_path_file_id(rpl, file_id)) return kSentAsMessage;
   FmWriteAnswer answer{};
-  if (!FileManagerRewrite(client_of(pcb), file_id, function, rpl->record_area, rpl->write_length, kChangeNoWait,
+  if (!FileManagerRewrite(client_of(pcb), file_id, function, rpl->record_area, rpl->write_length, kFmChangeNoWait,
                           &answer)) {
     return kSentAsMessage;
   }
@@ -305,7 +304,7 @@ int32_t delete_indexed_short(PCB* pcb, RPL* rpl, uint8_t function) {
   if (!short_path_file_id(rpl, file_id)) return kSentAsMessage;
   if (function == kFnDeleteRandom && rpl->key_list_length > kLongestKeyList) return kSentAsMessage;
   FmResultCode result = 0;
-  if (!FileManagerDelete(client_of(pcb), file_id, function, rpl->record_area, kChangeNoWait, &result)) {
+  if (!FileManagerDelete(client_of(pcb), file_id, function, rpl->record_area, kFmChangeNoWait, &result)) {
     return kSentAsMessage;
   }
   return failed_with(rpl, result);
@@ -538,7 +537,7 @@ int32_t QTR5VIOSU_yrwtsys(void* first, RPL* rpl) {
     file_id(message, rpl);
     message.number(kParmRecordLength, rpl->write_length);
     if (!current && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
-    message.number(kParmRewriteOptions, kChangeNoWait);
+    message.number(kParmRewriteOptions, kFmChangeNoWait);
   };
   auto answer = [&](FileManagerMessage& message, FmResultCode result) {
     if (result != kFmOk) return failed_with(rpl, result);
@@ -565,7 +564,7 @@ int32_t QTR5VIOSU_ydelsys(void* first, RPL* rpl) {
     file_id(message, rpl);
     if (keyed && is_rrds(rpl) && rpl->record_number) message.number(kParmRecordNumber, *rpl->record_number);
     if (keyed && is_ksds(rpl)) key_list(message, rpl, rpl->key_list_length);
-    message.number(kParmDeleteOptions, kChangeNoWait);
+    message.number(kParmDeleteOptions, kFmChangeNoWait);
   };
   auto answer = [&](FileManagerMessage&, FmResultCode result) { return failed_with(rpl, result); };
   // An indexed file's DELETE goes by the short path, under the same hold of

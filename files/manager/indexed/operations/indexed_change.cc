@@ -12,7 +12,6 @@
 namespace filekeeper::indexed {
 namespace {
 
-constexpr uint32_t kChangeNoWait = 0x02;
 constexpr FmResultCode kDuplicateStored = 0x02;
 
 // Whether the OPEN may make this change at all.
@@ -161,7 +160,7 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
 FmWriteAnswer rewrite_values(void* area, std::optional<uint32_t> size, uint32_t options, uint8_t mask) {
   if (area == nullptr || !size) return {kFmBadParameter, 0};
   std::span<const uint8_t> record = record_area(area, size);
-  bool no_wait = (options & kChangeNoWait) != 0;
+  bool no_wait = (options & kFmChangeNoWait) != 0;
   RecordAddress address, new_address;
   std::optional<uint32_t> update_lock;
   if (FmResultCode code = locate_for_update(mask, record, no_wait, address, update_lock); code != kFmOk) {
@@ -195,7 +194,7 @@ FmResultCode rewrite_current(void* area) { return rewrite_indexed(area, true); }
 // call with their parameters' values.
 FmResultCode delete_values(void* area, std::optional<uint32_t> size, uint32_t options, bool current) {
   if (!current && area == nullptr) return kFmBadParameter;
-  bool no_wait = (options & kChangeNoWait) != 0;
+  bool no_wait = (options & kFmChangeNoWait) != 0;
   uint8_t mask = kMaskDelete | (current ? kMaskSequential : kMaskRandom);
   RecordAddress address;
   std::optional<uint32_t> update_lock;
