@@ -108,7 +108,8 @@ bool search_front_compressed(const uint8_t* bytes, uint32_t used, const IndexLay
   return walk_front_compressed(bytes, kIndexBlockHeader, 0, 0, used, layout, value, place, known_whole);
 }
 
-// The used length of a leaf of the key, or 0 when the block is none.
+// The used length of a leaf of the key (at least the header's), or 0 when
+// the block is none.
 uint32_t leaf_used(std::span<const uint8_t> block, uint8_t key_number) {
   if (block.size() < kIndexBlockHeader) return 0;
   uint8_t number = 0, level = 0;
@@ -184,11 +185,9 @@ bool leaf_whole_behind(std::span<const uint8_t> block, const IndexLayout& layout
 
 bool search_leaf_in_place(std::span<const uint8_t> block, uint8_t key_number, const IndexLayout& layout,
                           const uint8_t* value, LeafPlace& place, bool known_whole) {
-  if (layout.duplicates || block.size() < kIndexBlockHeader) return false;
-  uint8_t number = 0, level = 0;
-  uint32_t next = 0, used = 0;
-  if (read_index_header(block, number, next, level, used) != kFmOk) return false;
-  if (number != key_number || block_type(block) != kIndexBlockType || level != 0) return false;
+  if (layout.duplicates) return false;
+  uint32_t used = leaf_used(block, key_number);
+  if (used == 0) return false;
   const uint8_t* bytes = block.data();
   return layout.front_compressed ? search_front_compressed(bytes, used, layout, value, place, known_whole)
                                  : search_fixed_length(bytes, used, layout, value, place);
