@@ -98,19 +98,26 @@ double seconds(const std::function<void()>& body, double* processor = nullptr) {
   return wall;
 }
 
+// `value` in decimal with leading zeros in the `digits` bytes at `text`.
+// The keys are written digit by digit as a program's MOVE would: with
+// snprintf their formatting cost each engine's loop more than a short
+// request (about 850 instructions a record).
+void put_digits(char* text, size_t digits, uint64_t value) {
+  for (size_t d = digits; d-- > 0; value /= 10) text[d] = static_cast<char>('0' + value % 10);
+}
+
 std::string prime_key(uint32_t i) {
-  char text[kPrimeLength + 1];
+  std::string text(kPrimeLength, 'K');
   // Distinct for distinct i: a multiplication modulo a prime above 10^12.
-  std::snprintf(text, sizeof text, "K%015llu", static_cast<unsigned long long>(i) * 2654435761ull % 1000000000039ull);
+  put_digits(text.data() + 1, kPrimeLength - 1, uint64_t{i} * 2654435761ull % 1000000000039ull);
   return text;
 }
 
 std::string record_of(uint32_t i, uint32_t version) {
   std::string record = prime_key(i);
-  char alternate[kAlternateLength + 1];
-  std::snprintf(alternate, sizeof alternate, "A%07u", i % 1000);  // 1,000 records share each value
-  record += alternate;
   record.resize(kRecordLength, static_cast<char>('a' + version % 26));
+  record[kPrimeLength] = 'A';
+  put_digits(record.data() + kPrimeLength + 1, kAlternateLength - 1, i % 1000);  // 1,000 records share each value
   return record;
 }
 
@@ -265,9 +272,28 @@ class RequestDriver {
     begin(kFnClose);
     return exchange(nullptr);
   }
-  FmResultCode write(std::string& record) { return with_record(kFnWriteRandom, record); }
-  FmResultCode rewrite(std::string& record) { return with_record(kFnRewriteRandom, record); }
-  FmResultCode erase(std::string& record) { return with_record(kFnDeleteRandom, record); }
+  // WRITE, REWRITE and DELETE as the record drivers send them: by the
+  // short entries, as a message where the file manager declines those.
+  FmResultCode write(std::string& record) {
+    FmWriteAnswer answer;
+    if (FileManagerWriteByKey(client_, file_id_, record.data(), static_cast<uint32_t>(record.size()), &answer)) {
+      return answer.result;
+    }
+    return with_record(kFnWriteRandom, record);
+  }
+  FmResultCode rewrite(std::string& record) {
+    FmWriteAnswer answer;
+    if (FileManagerRewrite(client_, file_id_, kFnRewriteRandom, record.data(), static_cast<uint32_t>(record.size()),
+                           0, &answer)) {
+      return answer.result;
+    }
+    return with_record(kFnRewriteRandom, record);
+  }
+  FmResultCode erase(std::string& record) {
+    FmResultCode result;
+    if (FileManagerDelete(client_, file_id_, kFnDeleteRandom, record.data(), 0, &result)) return result;
+    return with_record(kFnDeleteRandom, record);
+  }
   // READ by the prime key, which `record` holds at its place, as the
   // access-method layer sends it: by the short path, as a message where the
   // file manager declines that.
