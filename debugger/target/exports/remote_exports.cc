@@ -55,7 +55,9 @@ uint32_t symbol_count(int fd, const DynamicTables& tables) {
     if (!read_value(fd, buckets + 4ull * i, bucket)) return 0;
     if (bucket > last) last = bucket;
   }
-  if (last < header[1]) return header[1];
+  // No bucket leads past the unhashed symbols: there are as many symbols
+  // as come before the first hashed one, bounded as every count is.
+  if (last < header[1]) return header[1] < kMostSymbols ? header[1] : 0;
   uint64_t chains = buckets + 4ull * header[0];
   for (uint32_t index = last; index < kMostSymbols; ++index) {
     uint32_t chain;

@@ -1,11 +1,17 @@
 // The hook table and dbqrfadr in a child that has libruncore.so and the C
 // library loaded, checked against nm -D plus the load base the procfs maps
 // file shows; the dynamic table read from the child's memory; an indirect
-// function that is never handed out as code.
+// function that is never handed out as code; a module's GNU hash table
+// whose count of unhashed symbols is out of bounds.
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "debugger/target/exports/hook_table.h"
 #include "debugger/target/exports/remote_exports.h"
@@ -139,6 +145,74 @@ TEST_F(ExportsInTheChild, RemovingTheOwnerClearsItsSlots) {
   EXPECT_EQ(found, 7u);
   EXPECT_EQ(info_->state->hooks[10].address, 0u);
   EXPECT_EQ(tgt_module_freed(1, info_->state, name), kTgtUnknownModuleName);
+}
+
+// A module as it lies in memory with a GNU hash table whose buckets are
+// all empty, so that its symbols are the `unhashed` ones before the first
+// hashed index: a null symbol and "plugin_entry". The image goes into a
+// memory file that stands for the debuggee's memory (addresses as offsets).
+std::vector<uint8_t> module_with_unhashed_symbols(uint32_t unhashed) {
+  std::vector<uint8_t> image(0x600, 0);
+  auto put = [&](size_t at, const auto& value) { std::memcpy(image.data() + at, &value, sizeof value); };
+  Elf64_Ehdr header{};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = ELFCLASS64;
+  header.e_ident[EI_DATA] = ELFDATA2LSB;
+  header.e_machine = EM_X86_64;
+  header.e_phoff = sizeof header;
+  header.e_phentsize = sizeof(Elf64_Phdr);
+  header.e_phnum = 2;
+  put(0, header);
+  Elf64_Phdr load{PT_LOAD, PF_R | PF_X, 0, 0, 0, 0x600, 0x600, 0x1000};
+  Elf64_Phdr dynamic{PT_DYNAMIC, PF_R, 0x200, 0x200, 0x200, 0x50, 0x50, 8};
+  put(sizeof header, load);
+  put(sizeof header + sizeof load, dynamic);
+  const Elf64_Dyn entries[] = {{DT_SYMTAB, {0x300}}, {DT_STRTAB, {0x400}}, {DT_STRSZ, {0x40}},
+                               {DT_GNU_HASH, {0x500}}, {DT_NULL, {0}}};
+  for (size_t i = 0; i < std::size(entries); ++i) put(0x200 + i * sizeof(Elf64_Dyn), entries[i]);
+  Elf64_Sym entry{};
+  entry.st_name = 1;
+  entry.st_info = ELF64_ST_INFO(STB_GLOBAL, STT_FUNC);
+  entry.st_shndx = 1;
+  entry.st_value = 0x123;
+  put(0x300 + sizeof(Elf64_Sym), entry);
+  std::memcpy(image.data() + 0x401, "plugin_entry", 13);
+  const uint32_t gnu_hash[] = {1, unhashed, 1, 0, 0, 0, 0};  // buckets, first hashed, bloom words, shift; bloom; bucket
+  std::memcpy(image.data() + 0x500, gnu_hash, sizeof gnu_hash);
+  return image;
+}
+
+TEST(DamagedGnuHash, AnOutOfBoundsCountOfUnhashedSymbolsEndsTheSearch) {
+  constexpr uint64_t kImage = 0x10000;
+  struct Row {
+    uint32_t unhashed;
+    const char* name;
+    int32_t result;
+    int32_t detail;  // when refused
+  };
+  // Two symbols as the table says; then about two thousand million, where
+  // the bound says the count is unknown: a search for a name not there
+  // walked them symbol by symbol (hours).
+  for (const Row& row : {Row{2, "plugin_entry", kTgtOk, 0}, Row{2, "NO_SUCH_EXPORT", kTgtSystemCall, 20907},
+                         Row{0x7F000000, "plugin_entry", kTgtSystemCall, 20905},
+                         Row{0x7F000000, "NO_SUCH_EXPORT", kTgtSystemCall, 20905}}) {
+    int memory = memfd_create("debuggee_memory", MFD_CLOEXEC);
+    ASSERT_GE(memory, 0);
+    std::vector<uint8_t> image = module_with_unhashed_symbols(row.unhashed);
+    ASSERT_EQ(pwrite(memory, image.data(), image.size(), kImage), static_cast<ssize_t>(image.size()));
+    dbginf* info = tgt_new_target(0);
+    ASSERT_NE(info, nullptr);
+    info->state->memory_fd = memory;
+    uint64_t found = 0;
+    int32_t detail = 0;
+    EXPECT_EQ(tgt_find_remote_export(info->state, kImage, row.name, &found, &detail), row.result)
+        << row.unhashed << " " << row.name;
+    if (row.result == kTgtOk) EXPECT_EQ(found, kImage + 0x123);
+    else EXPECT_EQ(detail, row.detail) << row.unhashed << " " << row.name;
+    info->state->memory_fd = -1;  // the test's own
+    tgt_free_target(info);
+    close(memory);
+  }
 }
 
 TEST(IndirectExport, StaysFlaggedAndIsNeverHandedOut) {
