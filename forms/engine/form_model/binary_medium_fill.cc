@@ -148,8 +148,10 @@ int32_t BinaryFill::field(const uint8_t* name, const ParameterSet& v) {
       case 1: std::memset(target, ' ', length); break;
       case 2: std::memset(target, '0', length); break;
       case 4: {
+        // A literal of no bytes has none to copy (and no bytes pointer).
         const uint32_t own = value.length > 0 ? value.length - 1 : 0;
-        std::memcpy(target, value.bytes, own < length ? own : length);
+        const uint32_t copied = own < length ? own : length;
+        if (copied > 0) std::memcpy(target, value.bytes, copied);
         break;
       }
       default: break;  // the area's blank fill

@@ -136,6 +136,25 @@ TEST_F(BinaryMedia, ValuesAndCounts) {
   EXPECT_EQ(std::string(field("D")->head.control_heading, 8), "CH16    ");
 }
 
+TEST_F(BinaryMedia, InitialValuesFillTheirFieldsBytes) {
+  // A literal of no bytes leaves its field's blank fill; spaces and zeros
+  // fill their fields.
+  ASSERT_NE(load("initial_values"), nullptr);
+  struct Row {
+    const char* name;
+    const char* bytes;
+  };
+  const std::string blank(reinterpret_cast<const char*>(field("D")->head.initial_value), 4);
+  for (const Row& row : {Row{"E", "   "}, Row{"F", "00"}}) {
+    const PMedItem* item = field(row.name);
+    ASSERT_NE(item, nullptr) << row.name;
+    ASSERT_NE(item->head.initial_value, nullptr) << row.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(item->head.initial_value), std::strlen(row.bytes)), row.bytes)
+        << row.name;
+  }
+  EXPECT_EQ(blank.find_first_not_of(blank[0]), std::string::npos);
+}
+
 TEST_F(BinaryMedia, SecondAttributesCopyOnlyInRepeatingForms) {
   ASSERT_NE(load("placed_twice"), nullptr);
   EXPECT_EQ(medium_->index_count, 1);

@@ -155,6 +155,9 @@ FIXTURES = {
                     + group(108, "CTL", item(3, words(2))) + record(21)
                     + record(20, b"", item(2, words(108) + name("CTL2") + b"XY")) + record(21)
                     + group(50, "ODD", item(3, words(4))) + record(21) + END),
+    # Initial values (id 4): D a literal of no bytes, E spaces, F zeros.
+    "initial_values": (header() + layout() + field("D", 4, 1, item(4, words(4))) + field("E", 3, 1, item(4, words(1)))
+                       + field("F", 2, 1, item(4, words(2))) + END),
     # Drawing items: a picture (type 9) with its three texts and fixed image
     # number, a type-13 item without them, a type-8 item.
     "drawing_items": (header() + layout()
