@@ -25,17 +25,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/decimal_digits.h"
 #include "files/drivers/indexed/tests/indexed_program.h"
 #include "testing/compiled_program.h"
 
 namespace driver_bench {
 
 // The eight digits of `n` (below 100,000,000), as a MOVE of a binary item to
-// a PIC 9(8) item gives them; snprintf took about 850 instructions a key,
-// a sixth of a READ through the driver.
+// a PIC 9(8) item gives them (snprintf's were a sixth of a READ through the
+// driver).
 inline std::string key_of(uint32_t n) {
   std::string text(8, '0');
-  for (size_t at = 8; at-- > 0 && n != 0; n /= 10) text[at] = static_cast<char>('0' + n % 10);
+  bench_digits::put_digits(text.data(), text.size(), n);
   return text;
 }
 

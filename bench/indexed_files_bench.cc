@@ -44,6 +44,7 @@
 #include "files/manager/filekeeper.h"
 #include "files/manager/indexed/operations/indexed_attributes.h"
 #include "files/manager/requests/open_subroutines.h"
+#include "bench/decimal_digits.h"
 #include "bench/file_manager_requests.h"
 #include "files/manager/requests/shared_files.h"
 
@@ -51,6 +52,7 @@ namespace {
 
 using namespace filekeeper;
 using namespace filekeeper::indexed;
+using bench_digits::put_digits;
 
 constexpr uint32_t kRecordLength = 128;
 constexpr uint32_t kPrimeLength = 16;
@@ -96,14 +98,6 @@ double seconds(const std::function<void()>& body, double* processor = nullptr) {
   if (phase_marks) std::fprintf(stderr, "phase %.6f,%.6f\n", mark, monotonic_seconds());
   if (processor != nullptr) *processor = thread_processor_seconds() - processor_start;
   return wall;
-}
-
-// `value` in decimal with leading zeros in the `digits` bytes at `text`.
-// The keys are written digit by digit as a program's MOVE would: with
-// snprintf their formatting cost each engine's loop more than a short
-// request (about 850 instructions a record).
-void put_digits(char* text, size_t digits, uint64_t value) {
-  for (size_t d = digits; d-- > 0; value /= 10) text[d] = static_cast<char>('0' + value % 10);
 }
 
 std::string prime_key(uint32_t i) {
