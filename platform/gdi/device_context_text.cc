@@ -9,6 +9,7 @@
 #include "platform/gdi/display_list.h"
 #include "platform/gdi/font_selection.h"
 #include "platform/gdi/turned_text.h"
+#include "platform/gdi/unicode_text.h"
 
 namespace platform::gdi {
 
@@ -34,7 +35,7 @@ Extent DeviceContext::text_extent(std::string_view text) {
   // Measuring only: no drawing context (and no hand-over of a text writer).
   cairo_t* cr = scaled_cairo(false);
   apply_font(cr, font_->description, mapping_.height_to_device(font_->description.height));
-  std::string s(text);
+  const std::string s = drawable_utf8(text);
   cairo_text_extents_t te;
   cairo_font_extents_t fe;
   cairo_text_extents(cr, s.c_str(), &te);
@@ -54,7 +55,7 @@ bool DeviceContext::text_out(Point p, std::string_view text) {
   cairo_t* cr = begin();
   const Font::Description& f = font_->description;
   apply_font(cr, f, mapping_.height_to_device(f.height));
-  std::string s(text);
+  const std::string s = drawable_utf8(text);
   cairo_font_extents_t fe;
   cairo_text_extents_t te;
   cairo_font_extents(cr, &fe);

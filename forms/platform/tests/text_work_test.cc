@@ -66,6 +66,13 @@ class FontDc {
     platform::gdi::DeviceContext::destroy(dc_);
   }
   void* dc() const { return dc_; }
+  // Whether any pixel of the box is not white.
+  bool inked(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = left; x < right; ++x)
+        if (dc_->pixel({x, y}) != platform::gdi::rgb(255, 255, 255)) return true;
+    return false;
+  }
 
  private:
   platform::gdi::DeviceContext* dc_;
@@ -224,6 +231,34 @@ TEST(TextOutput, AFailedCharacterFailsTheCallButTheOthersAreDrawn) {
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].x, 7);
   EXPECT_EQ(drawn[1].x, 15);
+}
+
+// Noncharacters (a national item's HIGH-VALUES are U+FFFF) are drawn as
+// the replacement character, the characters around them as they are: across
+// the line and down it in a vertical-writing face.
+TEST(TextOutput, NoncharactersAreDrawnWithTheTextAroundThem) {
+  ScopedEnv quick("COBPLAT_PRINT_RETRY_WAIT", "0");
+  Context context = started_context(kNt4, 0);
+  const std::u16string across = {u'I', 0xFFFF, 0xFDD0, 0xFFFE, u'I'};
+  const int32_t advances[] = {30, 30, 30, 30, 10};
+  FontDc font("DejaVu Sans");
+  uint32_t error = 99;
+  EXPECT_EQ(ExApi_ExtTextOutEx(context.get(), font.dc(), 0, 0, 0, nullptr, utf16_bytes(across).data(), 10, advances,
+                               2, &error),
+            1);
+  EXPECT_EQ(error, 0u);
+  EXPECT_TRUE(font.inked(0, 0, 10, 50));
+  EXPECT_TRUE(font.inked(120, 0, 130, 50));
+
+  FontDc vertical("@IPAGothic");
+  const std::u16string down = {0x65E5, 0xFFFF};
+  const int32_t steps[] = {16, 16};
+  error = 99;
+  EXPECT_EQ(ExApi_ExtTextOutEx(context.get(), vertical.dc(), 0, 0, 0, nullptr, utf16_bytes(down).data(), 4, steps, 2,
+                               &error),
+            1);
+  EXPECT_EQ(error, 0u);
+  EXPECT_TRUE(vertical.inked(0, 0, 20, 16));
 }
 
 // UTF-16 at an odd address is drawn and measured from the aligned copy.

@@ -209,6 +209,22 @@ TEST(DeviceContext, ShapesAndTextPutInkWhereExpected) {
   EXPECT_GT(e.cy, 10);
 }
 
+// A noncharacter (U+FFFF, a national item's HIGH-VALUES) in UTF-8 text is
+// measured and drawn as the replacement character, and the text around it
+// as it is: cairo refuses the whole of a text that holds one.
+TEST(DeviceContext, NoncharactersInUtf8TextAreMeasuredAndDrawn) {
+  DcPtr dc(DeviceContext::create_image(200, 40));
+  dc->set_background_opaque(false);
+  const std::string with = "H\xEF\xBF\xBF\xEF\xB7\x90H";  // H U+FFFF U+FDD0 H
+  EXPECT_GT(dc->text_extent(with).cx, dc->text_extent("HH").cx);
+  EXPECT_TRUE(dc->text_out({0, 0}, with));
+  const int32_t right = dc->text_extent(with).cx;
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = right - 8; x < right; ++x) ink += dc->pixel({x, y}) != kWhite;
+  EXPECT_GT(ink, 5);  // the last H
+}
+
 // Text at any escapement a font can carry is drawn, the 32-bit extremes
 // included (a damaged metafile can select such a font): the angle is never
 // worked out in 32-bit arithmetic, whose negation of the smallest overflows.
