@@ -83,6 +83,30 @@ TEST_F(PdfSession, UnicodeTextsReachThePdfAsTheirCharacters) {
   }
 }
 
+// HIGH-VALUES in a national item are U+FFFF, a noncharacter: drawn as the
+// replacement character, with the characters around it and the text and
+// figures drawn after it on the page.
+TEST_F(PdfSession, NoncharactersDoNotStopThePage) {
+  env();
+  openblk_.head[0] = 16;
+  ASSERT_NE(open_pdf(), -1) << status();
+  a4_portrait();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
+  UnicodeTable text({0x6F22, 0xFFFF, 0xFDD0, 0x1FFFF, 0x5B57}, false);
+  PdfTextField f{};
+  f.half.size = f.full.size = 105;
+  ASSERT_EQ(write_run(&text.table, &f, sizeof f), 0) << status();
+  UnicodeTable after({0x41, 0x42}, false);
+  after.table.cur_y = 14400;
+  ASSERT_EQ(write_run(&after.table, &f, sizeof f), 0) << status();
+  ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgset), 0);
+  ASSERT_EQ(close_pdf(), 0) << status();
+  const std::string words = run("pdftotext -raw '" + output() + "' -");
+  EXPECT_NE(words.find("漢"), std::string::npos) << words;
+  EXPECT_NE(words.find("字"), std::string::npos) << words;
+  EXPECT_NE(words.find("AB"), std::string::npos) << words;
+}
+
 // A library without the extended start (before 9010) cannot take UCS-2
 // texts: a Unicode session's open fails with "13" 0x0E10, no file left.
 TEST_F(PdfSession, UnicodeSessionsNeedTheExtendedStart) {
