@@ -46,8 +46,12 @@ function(cobrt_install_deliverables)
     if(NOT installed)
       continue()
     endif()
-    # Installed beside each other, as they are built.
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    # Installed beside each other, as they are built: their own folder is
+    # the one place they look, in the build tree too. Built with the
+    # installed path itself, for an installed path the build's would be
+    # padded with separators to leave room for it, and the dynamic loader
+    # takes the empty entries that leaves as the current folder.
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
     install(TARGETS ${target} LIBRARY DESTINATION ${COBRT_INSTALL_FOLDER} RUNTIME DESTINATION ${COBRT_INSTALL_FOLDER})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
@@ -80,7 +84,8 @@ function(cobrt_install_deliverables)
     message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/cobrt.pc\")")
 endfunction()
 
-# The test of the installation: into a fresh prefix, and a program built
+# The test of the installation: into a fresh prefix (its programs and
+# libraries looking only in their own folder), and a program built
 # through pkg-config against it (with the build's sanitizers, whose run-time
 # the installed libraries of a sanitizer build leave to the program).
 function(cobrt_install_test)
@@ -91,5 +96,9 @@ function(cobrt_install_test)
   add_test(NAME installed_runtime_links_through_pkg_config
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/tests/installed_runtime_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_CXX_COMPILER}
       ${flags})
+  # The same for the build's own programs and libraries, which the tests and
+  # the demo run where they are built.
+  add_test(NAME built_runtime_never_loads_from_the_current_folder
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/tests/runpaths_test.sh ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 

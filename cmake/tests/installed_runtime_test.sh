@@ -1,8 +1,9 @@
 #!/bin/sh
 # `cmake --install` into a fresh prefix, then a program compiled and linked
 # against it through pkg-config alone, run with nothing pointing into the
-# build: every deliverable installed, the headers resolve, the libraries and
-# the message libraries are found.
+# build: every deliverable installed, none looking for libraries in the
+# current folder, the headers resolve, the libraries and the message
+# libraries are found.
 # Usage: installed_runtime_test.sh <build folder> <C++ compiler> [compile flags...]
 set -eu
 build=$1
@@ -23,6 +24,7 @@ for file in "$libdir/libruncore.so" "$libdir/librunmessagesE.so" "$libdir/librun
     "$(pkg-config --variable=includedir cobrt)/runtime/core/runcore.h"; do
   [ -e "$file" ] || { echo "not installed: $file"; exit 1; }
 done
+"$here/runpaths_test.sh" "$prefix" >/dev/null || { "$here/runpaths_test.sh" "$prefix"; exit 1; }
 # shellcheck disable=SC2046
 "$compiler" -std=c++20 "$@" $(pkg-config --cflags cobrt) "$here/installed_program.cc" -o "$prefix/program" \
   $(pkg-config --libs cobrt)
