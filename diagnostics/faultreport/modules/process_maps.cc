@@ -2,6 +2,7 @@
 
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,16 +73,19 @@ std::vector<MappedImage> parse_process_maps(std::string_view text) {
     MappedImage image;
     uint64_t offset = 0;
     if (!parse_line(line, image, offset)) continue;
-    if (offset == 0) {
+    auto same_file = [&](const MappedImage& known) {
+      return known.inode == image.inode && known.device == image.device && known.path == image.path;
+    };
+    // A mapping from the file's first byte starts an image, unless it lies
+    // right behind the last image of the file: a linker that packs the
+    // segments into the first pages maps each of them from offset 0.
+    auto last = std::find_if(images.rbegin(), images.rend(), same_file);
+    if (offset == 0 && (last == images.rend() || last->end != image.start)) {
       images.push_back(std::move(image));
       continue;
     }
     // A later mapping of the same file widens its image.
-    for (auto known = images.rbegin(); known != images.rend(); ++known)
-      if (known->inode == image.inode && known->device == image.device && known->path == image.path) {
-        if (image.end > known->end) known->end = image.end;
-        break;
-      }
+    if (last != images.rend() && image.end > last->end) last->end = image.end;
   }
   return images;
 }

@@ -260,5 +260,24 @@ TEST(ModuleTableTest, MapsLinesGiveImagesFromTheirFirstByte) {
   EXPECT_EQ(images[1].path, "/lib/x.so (deleted)");
 }
 
+// A linker that packs the segments into the file's first pages (mold) has
+// every segment mapped from offset 0, each right behind the one before:
+// one image, from its first mapping, not one an executable segment late.
+// The same file mapped again apart from it (a second load) is an image of
+// its own.
+TEST(ModuleTableTest, SegmentsMappedFromOffsetZeroOneBehindTheOtherAreOneImage) {
+  std::vector<MappedImage> images = parse_process_maps(
+      "563bbfca7000-563bbfca8000 r--p 00000000 fe:00 10 /tmp/pz\n"
+      "563bbfca8000-563bbfca9000 r-xp 00000000 fe:00 10 /tmp/pz\n"
+      "563bbfca9000-563bbfcaa000 r--p 00000000 fe:00 10 /tmp/pz\n"
+      "563bbfcaa000-563bbfcab000 rw-p 00000000 fe:00 10 /tmp/pz\n"
+      "7f0000000000-7f0000001000 r--p 00000000 fe:00 10 /tmp/pz\n");
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].start, 0x563bbfca7000u);
+  EXPECT_EQ(images[0].map_end, 0x563bbfca8000u);
+  EXPECT_EQ(images[0].end, 0x563bbfcab000u);
+  EXPECT_EQ(images[1].start, 0x7f0000000000u);
+}
+
 }  // namespace
 }  // namespace faultreport
