@@ -23,7 +23,8 @@ PRINTPLATFORM_API FILE* ExZqFilFOpen(const char* name, const char* mode, int32_t
 PRINTPLATFORM_API int32_t ExZqFilFWrite(const void* buffer, uint32_t length, uint32_t* count, FILE* stream,
                                         int32_t* error) {
   errno = 0;
-  *count = static_cast<uint32_t>(std::fwrite(buffer, 1, length, stream));
+  // Nothing to write may come without a buffer, which fwrite must not be given.
+  *count = length == 0 ? 0 : static_cast<uint32_t>(std::fwrite(buffer, 1, length, stream));
   if (*count < length) {
     *error = errno;
     return -1;
@@ -34,7 +35,7 @@ PRINTPLATFORM_API int32_t ExZqFilFWrite(const void* buffer, uint32_t length, uin
 // A short count at the end of the file is no failure.
 PRINTPLATFORM_API int32_t ExZqFilFRead(void* buffer, uint32_t length, uint32_t* count, FILE* stream, int32_t* error) {
   errno = 0;
-  *count = static_cast<uint32_t>(std::fread(buffer, 1, length, stream));
+  *count = length == 0 ? 0 : static_cast<uint32_t>(std::fread(buffer, 1, length, stream));
   if (*count < length && std::ferror(stream)) {
     *error = errno;
     return -1;

@@ -11,6 +11,7 @@
 
 #include "forms/engine/form_files/form_access.h"
 #include "testing/local_printers.h"
+#include "platform/os/libraries/dynamic_library.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -19,10 +20,15 @@ namespace fs = std::filesystem;
 using formengine::form_model::PMACSTBL;
 using formengine::form_model::PMedConst;
 
+// The engine beside this program, named whole: a bare name would be looked
+// up along the run path of whoever calls dlopen, which is the sanitizer's
+// run-time where that is a library of its own.
+std::string engine_path() { return platform::os::module_folder(nullptr) + "libformengine.so"; }
+
 TEST(FormAccess, FoundThroughTheExports) {
   // The engine loads formdefs for the form and lets it go with it: its
   // block registry must go with the library (the leak check sees it).
-  void* engine = dlopen("libformengine.so", RTLD_NOW | RTLD_LOCAL);
+  void* engine = dlopen(engine_path().c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(engine, nullptr) << dlerror();
   auto open = reinterpret_cast<decltype(&ZelpOpenLib)>(dlsym(engine, "ZelpOpenLib"));
   auto close = reinterpret_cast<decltype(&ZelpCloseLib)>(dlsym(engine, "ZelpCloseLib"));
@@ -127,7 +133,7 @@ struct HandMadeMedium {
 };
 
 TEST(FormAccess, ScansThroughTheExports) {
-  void* engine = dlopen("libformengine.so", RTLD_NOW | RTLD_LOCAL);
+  void* engine = dlopen(engine_path().c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(engine, nullptr) << dlerror();
   auto get_field = reinterpret_cast<decltype(&PMedGetFld)>(dlsym(engine, "PMedGetFld"));
   auto get_group = reinterpret_cast<decltype(&PMedGetGroup)>(dlsym(engine, "PMedGetGroup"));

@@ -215,11 +215,13 @@ TEST_F(TokenScannerTest, NationalWordsAndLiteralsFollowTheCodeSet) {
 }
 
 TEST_F(TokenScannerTest, PushedBackTokensComeBackWithTheirOwnValues) {
+  // The scanner outlives both calls: the second one reads its push-back count.
+  const std::string text = "'A' B";
+  scan_token buffers[3] = {};
+  scanner_state state{};
   call([&] {
-    const std::string text = "'A' B";
-    scan_token buffers[3] = {};
-    scanner_state state{txt_make(0, static_cast<uint16_t>(text.size()), text.data()), 0,
-                        {&buffers[0], &buffers[1], &buffers[2]}, 0, 17};
+    state = {txt_make(0, static_cast<uint16_t>(text.size()), text.data()), 0,
+             {&buffers[0], &buffers[1], &buffers[2]}, 0, 17};
     ses_operand().scanner = &state;
     scan_token first{}, second{}, again{};
     ASSERT_EQ(opr_next_token(&first), 0);
