@@ -45,7 +45,8 @@ T entry(void* library, const char* name) {
 // A C++ function of its own, so that the report's call stack shows a
 // mangled name (which it prints demangled).
 namespace faulty_host {
-[[gnu::noinline]] void write_through(volatile int* target) { *target = 1; }
+// The null store is the fault itself: the null-pointer check would stop it first.
+[[gnu::noinline]] __attribute__((no_sanitize("null"))) void write_through(volatile int* target) { *target = 1; }
 }  // namespace faulty_host
 
 int main(int argc, char** argv) {

@@ -220,7 +220,8 @@ __attribute__((noinline)) int fault_through_frames(bool on_event) {
   return result + 1;
 }
 
-int fault(bool on_event) {
+// The null store is the fault itself: the null-pointer check would stop it first.
+__attribute__((no_sanitize("null"))) int fault(bool on_event) {
   signal(SIGSEGV, first_chance);
   int event = eventfd(0, EFD_CLOEXEC);
   say("ready " + std::to_string(getpid()) + " " + std::to_string(event));
