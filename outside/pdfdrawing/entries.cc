@@ -31,6 +31,7 @@
 #include "outside/pdfdrawing/face_metrics.h"
 #include "outside/pdfdrawing/placed_run.h"
 #include "outside/pdfdrawing/recording.h"
+#include "platform/gdi/unicode_text.h"
 
 using namespace formengine;
 using meta2pdf::Document;
@@ -50,28 +51,14 @@ __attribute__((constructor)) void keep_pango_loaded() {
 }
 
 // UTF-16 big-endian units to UTF-8; false for a lone surrogate. A
-// noncharacter (a national item's HIGH-VALUES are U+FFFF) becomes U+FFFD:
-// cairo refuses a text that holds one.
+// noncharacter (a national item's HIGH-VALUES are U+FFFF) becomes U+FFFD,
+// as the drawing layer takes it: cairo refuses a text that holds one.
 bool utf16_text(const uint8_t* bytes, int length, std::string* utf8) {
   std::vector<gunichar2> units;
   for (int i = 0; i + 1 < length; i += 2) units.push_back(static_cast<gunichar2>(bytes[i] << 8 | bytes[i + 1]));
-  for (size_t i = 0; i < units.size(); ++i) {
-    const bool pair = units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-                      units[i + 1] <= 0xDFFF;
-    // The last two code points of a plane end in FFFE and FFFF: in a pair,
-    // the high unit's low six bits all ones and the low unit's ten from 0x3FE.
-    const bool noncharacter = pair ? (units[i] & 0x3F) == 0x3F && (units[i + 1] & 0x3FE) == 0x3FE
-                                   : (units[i] >= 0xFDD0 && units[i] <= 0xFDEF) || units[i] >= 0xFFFE;
-    if (!noncharacter) {
-      i += pair ? 1 : 0;
-    } else {
-      units[i] = 0xFFFD;
-      if (pair) units.erase(units.begin() + static_cast<ptrdiff_t>(i) + 1);
-    }
-  }
   gchar* converted = g_utf16_to_utf8(units.data(), static_cast<glong>(units.size()), nullptr, nullptr, nullptr);
   if (converted == nullptr) return false;
-  *utf8 = converted;
+  *utf8 = platform::gdi::drawable_utf8(converted);
   g_free(converted);
   return true;
 }
