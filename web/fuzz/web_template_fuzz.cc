@@ -18,6 +18,7 @@
 #include "web/fuzz/fuzz_input.h"
 #include "web/fuzz/scripted_request.h"
 #include "web/websub.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t choice = data[0];
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  static const std::string path = "/tmp/web_template_fuzz." + std::to_string(getpid()) + ".html";
+  static const std::string path = testing_support::temp_path("web_template_fuzz." + std::to_string(getpid()) + ".html");
   websub::ScriptedRequest& request = websub::scripted_request();
   request.variables.clear();
   request.variables["REQUEST_METHOD"] = "GET";

@@ -22,6 +22,7 @@
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/report_state.h"
 #include "diagnostics/faultreport/stack/source_position.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ namespace de = debugengine;
 
 std::string fuzz_folder() {
   static std::string folder = [] {
-    char name[] = "/tmp/faultreport_dbi_fuzz_XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
-    return std::string(name);
+    std::string name = testing_support::new_temp_folder("faultreport_dbi_fuzz");
+    if (name.empty()) std::abort();
+    return name;
   }();
   return folder;
 }

@@ -10,11 +10,13 @@
 
 #include "files/tools/filetools.h"
 #include "platform/os/processes/process.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 // One file per fuzzing process.
-std::string scratch_file() { return "/tmp/filetools_header_fuzz_" + std::to_string(platform::os::process_id()); }
+std::string scratch_file() { return testing_support::temp_path("filetools_header_fuzz_" + std::to_string(platform::os::process_id()));
+}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "objects/automation/ole_requests.h"
 #include "platform/os/libraries/dynamic_library.h"
 #include "platform/os/settings/registry.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -67,9 +68,9 @@ struct Reader {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/ole-fuzz-XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::abort();
-  setenv("COBPLAT_REGISTRY_MACHINE", folder, 1);
+  const std::string folder = testing_support::new_temp_folder("ole-fuzz");
+  if (folder.empty()) std::abort();
+  setenv("COBPLAT_REGISTRY_MACHINE", folder.c_str(), 1);
   std::string server = platform::os::module_folder(reinterpret_cast<const void*>(&QTR9OLE0)) + "/libole_fixture_server.so";
   set_default(std::string(kFixtureProgId) + "\\CLSID", kFixtureClassText);
   set_default(std::string("CLSID\\") + kFixtureClassText + "\\InprocServer32", server);

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "outside/pdfdrawing/stream_env.h"
+#include "testing/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A work file of each input, removed after the read.
-  char path[] = "/tmp/pdf_stream_env_XXXXXX";
+  std::string name = testing_support::temp_path("pdf_stream_env_XXXXXX");
+  char* path = name.data();
   const int fd = mkstemp(path);
   if (fd < 0) return 0;
   close(fd);

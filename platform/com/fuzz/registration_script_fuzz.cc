@@ -8,12 +8,13 @@
 #include <string_view>
 
 #include "platform/com/registrar.h"
+#include "testing/temp_dir.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char folder[] = "/tmp/registration_script_fuzz.XXXXXX";
-  if (mkdtemp(folder) == nullptr) std::abort();
-  setenv("COBPLAT_REGISTRY_MACHINE", (std::string(folder) + "/machine").c_str(), 1);
-  setenv("COBPLAT_REGISTRY_USER", (std::string(folder) + "/user").c_str(), 1);
+  const std::string folder = testing_support::new_temp_folder("registration_script_fuzz");
+  if (folder.empty()) std::abort();
+  setenv("COBPLAT_REGISTRY_MACHINE", (folder + "/machine").c_str(), 1);
+  setenv("COBPLAT_REGISTRY_USER", (folder + "/user").c_str(), 1);
   return 0;
 }
 

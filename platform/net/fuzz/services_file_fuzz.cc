@@ -9,12 +9,13 @@
 #include <string>
 
 #include "platform/net/service_names.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 // The file the setting names, removed when the fuzzer ends.
 struct ServicesFile {
-  std::string path = "/tmp/services_file_fuzz." + std::to_string(getpid());
+  std::string path = testing_support::temp_path("services_file_fuzz." + std::to_string(getpid()));
   ServicesFile() { setenv("COBPLAT_SERVICES_FILE", path.c_str(), 1); }
   ~ServicesFile() { unlink(path.c_str()); }
 };

@@ -18,6 +18,7 @@
 
 #include "platform/os/codepages/code_page.h"
 #include "platform/profile/profile_document.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -25,12 +26,8 @@ using namespace platform::profile;
 
 const std::string& saved_path() {
   static const std::string path = [] {
-    // In memory when the system has a shared-memory folder this process may use.
-    std::string folder = "/dev/shm/profile_fuzz.XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
-      folder = "/tmp/profile_fuzz.XXXXXX";
-      if (mkdtemp(folder.data()) == nullptr) std::abort();
-    }
+    const std::string folder = testing_support::new_temp_folder("profile_fuzz");
+    if (folder.empty()) std::abort();
     return folder + "/odbc.inf";
   }();
   return path;

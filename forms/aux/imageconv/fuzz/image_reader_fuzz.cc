@@ -10,10 +10,11 @@
 #include <string>
 
 #include "outside/imagelib/image_files.h"
+#include "testing/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace imagelib;
-  static const std::string path = "/tmp/image_reader_fuzz_" + std::to_string(getpid());
+  static const std::string path = testing_support::temp_path("image_reader_fuzz_" + std::to_string(getpid()));
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return 0;
   std::fwrite(data, 1, size, file);

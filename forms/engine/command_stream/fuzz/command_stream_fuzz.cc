@@ -11,13 +11,13 @@
 
 #include "forms/engine/command_stream/stream_writer.h"
 #include "forms/engine/session/session_block.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 struct Device {
   Device() {
-    char pattern[] = "/tmp/command-stream-fuzz-XXXXXX";
-    folder = mkdtemp(pattern);
+    folder = testing_support::new_temp_folder("command-stream-fuzz");
     setenv("ZELDTMP", folder.c_str(), 1);
     ditbl = std::make_unique<formengine::Ditbl>();
     prinf = std::make_unique<formengine::Prinf>();

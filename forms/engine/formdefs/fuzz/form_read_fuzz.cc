@@ -14,6 +14,7 @@
 #include "forms/engine/formdefs/formdefs.h"
 #include "forms/engine/formdefs/fuzz/fuzz_read_blocks.h"
 #include "forms/engine/formdefs/memory/global_blocks.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void require(bool holds) {
 constexpr uint8_t kTargets[8] = {128, 4, 3, 0, 1, 5, 6, 7};
 
 std::string image_file(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/form_read_fuzz." + std::to_string(getpid());
+  static const std::string path = testing_support::temp_path("form_read_fuzz." + std::to_string(getpid()));
   FILE* file = std::fopen(path.c_str(), "wb");
   require(file != nullptr);
   if (size > 0) require(std::fwrite(data, 1, size, file) == size);

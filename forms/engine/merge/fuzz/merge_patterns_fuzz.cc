@@ -14,6 +14,7 @@
 
 #include "forms/engine/merge/merge_state.h"
 #include "forms/engine/session/session_block.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ struct Reader {
 
 const std::string& folder() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/merge-patterns-fuzz-XXXXXX";
-    return std::string(mkdtemp(pattern));
+    return testing_support::new_temp_folder("merge-patterns-fuzz");
   }();
   return path;
 }

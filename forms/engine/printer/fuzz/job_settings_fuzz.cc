@@ -16,6 +16,7 @@
 #include "forms/engine/session/session_block.h"
 #include "forms/engine/session/session_entries.h"
 #include "testing/libraries_kept_loaded.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ const char* const kKeywords[] = {"RETRYTIMES!!!", "RETRYINTVL!!!", "WINSPLTYP!!!
 
 const std::string& folder() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/job-settings-fuzz-XXXXXX";
-    const std::string made = mkdtemp(pattern);
+    const std::string made = testing_support::new_temp_folder("job-settings-fuzz");
     setenv("ZELDTMP", made.c_str(), 1);
     // A local printer the session opens on, its jobs in the folder.
     std::ofstream(made + "/printers") << "Default Office local-printer=yes\n";

@@ -21,6 +21,7 @@
 #include "forms/engine/printer/jobs/page_cycle.h"
 #include "forms/engine/printer/fuzz/session_device.h"
 #include "forms/engine/result/error_context.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ struct Device : fuzz_device::ImageDevice {
     // that the fuzzer's coverage of them can be read after each input.
     for (const char* library : {"libbackdroploader.so", "libbackdroppaint.so", "libbackdropcore.so"})
       dlopen(library, RTLD_NOW | RTLD_NODELETE);
-    folder = std::string(getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp") + "/overlay_reads_fuzz." +
-             std::to_string(getpid());
+    folder = testing_support::temp_path("overlay_reads_fuzz." + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::strcpy(ditbl.device.page.overlay_folder, folder.c_str());
     dev.ovlctl = &ovlctl;

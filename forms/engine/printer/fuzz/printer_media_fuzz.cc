@@ -12,14 +12,14 @@
 #include "forms/engine/printer/fuzz/session_device.h"
 #include "forms/engine/printer/media/media_files.h"
 #include "forms/engine/result/error_context.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 struct Device : fuzz_device::ImageDevice {
   Device() : ImageDevice(64) {
     prinf.printer.raster_caps = formengine::kRasterBlockTransfer | formengine::kRasterStretchDib;
-    folder = std::string(getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp") + "/printer_media_fuzz." +
-             std::to_string(getpid());
+    folder = testing_support::temp_path("printer_media_fuzz." + std::to_string(getpid()));
   }
   std::string folder;
 };

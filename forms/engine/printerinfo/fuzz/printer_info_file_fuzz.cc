@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "forms/engine/print_info_table.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void check_table(const PrintInfTbl* table) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Files are written into a folder of this run's own, which the search's
   // default order (the current folder) reaches.
-  char folder[] = "/tmp/printer-info-fuzz-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+  const std::string folder = testing_support::new_temp_folder("printer-info-fuzz");
+  if (folder.empty() || chdir(folder.c_str()) != 0) std::abort();
   return 0;
 }
 

@@ -17,14 +17,15 @@
 #include <string>
 
 #include "forms/engine/session/session_entries.h"
+#include "testing/temp_dir.h"
 
 namespace fuzz_support {
 
-// A new folder "/tmp/<name>-XXXXXX" made the work folder, with the PDF
+// A new folder "<temporary folder>/<name>-XXXXXX" made the work folder, with the PDF
 // session's libraries and `more_libraries` loaded.
 inline std::string pdf_folder(const char* name, std::initializer_list<const char*> more_libraries = {}) {
-  std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
-  const std::string folder = mkdtemp(pattern.data());
+  const std::string folder = testing_support::new_temp_folder(name);
+  if (folder.empty()) std::abort();
   setenv("ZELDTMP", folder.c_str(), 1);
   setenv("COBPLAT_PRINT_RETRY_WAIT", "0", 1);
   const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();

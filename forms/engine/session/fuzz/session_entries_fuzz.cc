@@ -13,6 +13,7 @@
 
 #include "forms/engine/session/session_entries.h"
 #include "testing/libraries_kept_loaded.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr size_t kRecords = forms::kStoredOpenBlockSize + forms::kStoredControlR
 
 const std::string& info_file() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/session-fuzz-XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    const std::string made = testing_support::new_temp_folder("session-fuzz");
+    const char* folder = made.c_str();
     setenv("ZELDTMP", folder, 1);
     setenv("COBPLAT_PRINT_RETRY_WAIT", "0", 1);
     // The sessions print on a local printer, their jobs in the folder.

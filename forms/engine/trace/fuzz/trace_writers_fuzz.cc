@@ -18,6 +18,7 @@
 #include "forms/engine/session/session_entries.h"
 #include "forms/engine/trace/trace_writers.h"
 #include "testing/libraries_kept_loaded.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ constexpr size_t kHeader = 5;
 
 formengine::Zelct* traced_session() {
   static formengine::Zelct* session = [] {
-    char pattern[] = "/tmp/trace-fuzz-XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    const std::string made = testing_support::new_temp_folder("trace-fuzz");
+    const char* folder = made.c_str();
     setenv("ZELDTMP", folder, 1);
     // The session prints on a local printer, its jobs in the folder.
     std::ofstream(std::string(folder) + "/printers") << "Default Office local-printer=yes\n";

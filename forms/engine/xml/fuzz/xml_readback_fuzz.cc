@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "forms/engine/session/session_entries.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 std::string printer_info() {
-  char pattern[] = "/tmp/xml_readback-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
+  const std::string folder = testing_support::new_temp_folder("xml_readback");
   setenv("ZELDTMP", folder.c_str(), 1);
   // The library stays loaded for the process, so that its coverage
   // counters stay mapped when the session unloads it.
