@@ -27,27 +27,16 @@ class IppTestPrinters {
   };
 
   // `also_needed`: further programs the tests need beside the printers.
+  // A printer that cannot start (another test's printer took its port
+  // between its choice and the printer's start) starts everything again on
+  // other ports, a few times.
   IppTestPrinters(const std::vector<Printer>& printers, const std::string& also_needed = "") {
     if (geteuid() != 0 ||
         command_output("command -v ippeveprinter avahi-daemon dbus-daemon unshare " + also_needed).empty()) {
       return;
     }
-    char folder[] = "/tmp/ipp_printersXXXXXX";
-    if (mkdtemp(folder) == nullptr) return;
-    dir_ = folder;
-    std::ofstream(dir_ + "/run") << "";
-    owner_ = getpid();
-    std::string command = "unshare -m sh " + in_source("print/files/gdi/tests/ipp_printers.sh") + " " + dir_ + " " +
-                          std::to_string(getpid());
-    for (const Printer& printer : printers) {
-      int port = free_loopback_port();
-      ports_[printer.name] = port;
-      command += " " + std::to_string(port) + ":" + printer.name;
-      if (!printer.options.empty()) command += ":" + printer.options;
-    }
-    script_ = popen(command.c_str(), "r");
-    char line[64] = {};
-    ready_ = script_ != nullptr && fgets(line, sizeof line, script_) != nullptr && std::string(line) == "ready\n";
+    constexpr int kStarts = 4;
+    for (int start = 0; start < kStarts && !ready_; ++start) ready_ = start_on_free_ports(printers);
   }
   ~IppTestPrinters() { stop(); }
   IppTestPrinters(const IppTestPrinters&) = delete;
@@ -70,6 +59,33 @@ class IppTestPrinters {
   }
 
  private:
+  // Starts the script on freshly chosen ports: true once it says "ready"
+  // (a script that fails has stopped what it started and removed its folder).
+  bool start_on_free_ports(const std::vector<Printer>& printers) {
+    char folder[] = "/tmp/ipp_printersXXXXXX";
+    if (mkdtemp(folder) == nullptr) return false;
+    dir_ = folder;
+    std::ofstream(dir_ + "/run") << "";
+    owner_ = getpid();
+    std::string command = "unshare -m sh " + in_source("print/files/gdi/tests/ipp_printers.sh") + " " + dir_ + " " +
+                          std::to_string(getpid());
+    ports_.clear();
+    for (const Printer& printer : printers) {
+      int port = free_loopback_port();
+      ports_[printer.name] = port;
+      command += " " + std::to_string(port) + ":" + printer.name;
+      if (!printer.options.empty()) command += ":" + printer.options;
+    }
+    script_ = popen(command.c_str(), "r");
+    if (script_ == nullptr) return false;
+    char line[64] = {};
+    if (fgets(line, sizeof line, script_) != nullptr && std::string(line) == "ready\n") return true;
+    pclose(script_);
+    script_ = nullptr;
+    command_output("rm -rf " + dir_);
+    return false;
+  }
+
   bool ready_ = false;
   pid_t owner_ = 0;
   std::string dir_;

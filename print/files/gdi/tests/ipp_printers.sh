@@ -5,7 +5,7 @@
 # private D-Bus and Avahi daemons ippeveprinter needs to start. Run inside its own mount namespace
 # (unshare -m) so that this Avahi's files stay private. Prints "ready" once
 # every printer answers, then runs until the file "$1/run" is removed or the
-# process $2 ends.
+# process $2 ends; prints "failed" and ends when a printer cannot start.
 dir=$1
 owner=$2
 shift 2
@@ -78,10 +78,22 @@ for printer in "$@"; do
   pids="$pids $!"
   echo $! > "$dir/printer-$port.pid"
 done
-# Each printer is waited for until it answers, or until it has ended.
+# Whether printer process $1 itself listens on port $2. Ports are chosen
+# free before the printers start, so another test's printer may have taken
+# one first: it answers on the port while this one ends, unable to listen.
+own_listener() {
+  hex=$(printf ':%04X' "$2")
+  for inode in $(awk -v port="$hex" '$4 == "0A" && substr($2, length($2) - 4) == port { print $10 }' \
+      /proc/net/tcp /proc/net/tcp6 2> /dev/null); do
+    ls -l "/proc/$1/fd" 2> /dev/null | grep -q "socket:\[$inode\]" && return 0
+  done
+  return 1
+}
+# Each printer is waited for until it listens and answers, or until it has ended.
 for printer in "$@"; do
   port=${printer%%:*}
-  until ipptool -q "ipp://localhost:$port/ipp/print" get-printer-attributes.test > /dev/null 2>&1; do
+  until own_listener "$(cat "$dir/printer-$port.pid")" "$port" &&
+      ipptool -q "ipp://localhost:$port/ipp/print" get-printer-attributes.test > /dev/null 2>&1; do
     kill -0 "$(cat "$dir/printer-$port.pid")" 2> /dev/null || { echo failed; stop_all; exit 1; }
     sleep 0.1
   done
