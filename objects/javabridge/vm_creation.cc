@@ -3,6 +3,7 @@
 #include "objects/javabridge/javabridge.h"
 #include "objects/javabridge/local_ref.h"
 #include "objects/javabridge/vm_state.h"
+#include "platform/os/codepages/runtime_text_rules.h"
 #include "platform/os/processes/environment.h"
 
 namespace javabridge {
@@ -52,7 +53,10 @@ int create_java_vm_from_environment() {
   if (state.getDefaultInitArgs(&args) != JNI_OK) return 1;
   JavaVM* vm = nullptr;
   void* env = nullptr;
-  if (state.createJavaVM(&vm, &env, &args) != JNI_OK) return 2;
+  const jint created = state.createJavaVM(&vm, &env, &args);
+  // The VM took the user's locale for the whole process as it started.
+  platform::os::keep_the_runtimes_text_rules();
+  if (created != JNI_OK) return 2;
   state.vm = vm;
   state.mainEnv = static_cast<JNIEnv*>(env);
   last_exception() = nullptr;

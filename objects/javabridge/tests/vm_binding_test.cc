@@ -1,5 +1,7 @@
 // Binding, joining and creating the VM, attaching threads: against the JDK's
 // own libjvm.so.
+#include <locale.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include "objects/javabridge/vm_creation.h"
 #include "objects/javabridge/vm_library.h"
 #include "platform/os/settings/registry.h"
+#include "testing/user_locales.h"
 
 namespace {
 
@@ -189,6 +192,27 @@ TEST_F(JavaVmTest, AJavaProcessIsJoinedOnceAndThenRefusesASecondVm) {
   // The VM's JNI checks found nothing to warn of; the last line is the answers.
   EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("\n0 2\n")) << text;
+}
+
+// The VM takes the user's locale for the whole process as it starts; the
+// run-time's numbers and letters keep their rules (a German session wrote
+// 0.5 as "0,5" and read "1.5" as 1 after it, a Turkish one made 'i' upper
+// case 'i'), the messages the user's language.
+TEST_F(JavaVmTest, TheUsersLocaleLeavesTheRuntimesNumbersAndLettersAlone) {
+  testing_support::TempDir locales;
+  for (const char* name : {"de_DE", "tr_TR"}) {
+    if (!testing_support::make_utf8_locale(locales, name)) GTEST_SKIP() << "localedef cannot make " << name;
+  }
+  ScopedEnv locale_path("LOCPATH", locales.path().c_str());
+  ScopedEnv all("LC_ALL", nullptr);
+  ScopedEnv numbers("LC_NUMERIC", nullptr);
+  ScopedEnv letters("LC_CTYPE", nullptr);
+  ScopedEnv language("LC_MESSAGES", "tr_TR.UTF-8");
+  ScopedEnv user("LANG", "de_DE.UTF-8");
+  ASSERT_NE(create_vm(), nullptr);
+  EXPECT_EQ(testing_support::numbers_and_letters(), "0.5 1.5 I");
+  EXPECT_STREQ(setlocale(LC_MESSAGES, nullptr), "tr_TR.UTF-8");
+  setlocale(LC_ALL, "C");
 }
 
 TEST(LocaleEntriesTest, JapaneseUsersGetTwoAndTheCodeSetIsKept) {

@@ -24,6 +24,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/font_catalog.h"
 #include "platform/gdi/font_lock.h"
+#include "platform/os/codepages/runtime_text_rules.h"
 #include "platform/print/printers.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/gtk/help_windows.h"
@@ -288,7 +289,9 @@ void run_loop() {
 // display is asked for again a few times before the process takes it that
 // there is none.
 bool open_display() {
-  if (gtk_init_check()) return true;
+  const bool opened = gtk_init_check();
+  platform::os::keep_the_runtimes_text_rules();
+  if (opened) return true;
   for (int attempt = 0; attempt < 10; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The toolkit itself is set up by then; only its display is missing.
