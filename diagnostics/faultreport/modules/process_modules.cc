@@ -16,7 +16,21 @@ namespace faultreport {
 
 namespace {
 
-// The mapped file itself, else the file at its path when it is still the same one.
+// `fd` when it is the file of the mapping, else -1 (and `fd` closed).
+int same_file_or_none(int fd, const MappedImage& image) {
+  struct stat status {};
+  if (fd >= 0 && (fstat(fd, &status) != 0 || status.st_dev != image.device || status.st_ino != image.inode)) {
+    platform::os::close_image_file(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The mapped file itself, else the file at its path when it is still the
+// same one. map_files opens only with the capability to checkpoint and
+// restore processes (root's): an ordinary user's program whose file was
+// replaced after it started (built again while it runs) is still reached
+// through the process's own executable link when it is that file.
 int open_mapped_file(uint32_t process_id, const MappedImage& image) {
   char leaf[80];
   std::snprintf(leaf, sizeof leaf, "map_files/%" PRIx64 "-%" PRIx64, image.start, image.map_end);
@@ -24,13 +38,10 @@ int open_mapped_file(uint32_t process_id, const MappedImage& image) {
   platform::os::procfs_path(name, sizeof name, process_id, leaf);
   int fd = ::open(name, O_RDONLY | O_CLOEXEC);
   if (fd >= 0) return fd;
-  fd = platform::os::open_image_file(image.path.c_str());
-  struct stat status {};
-  if (fd >= 0 && (fstat(fd, &status) != 0 || status.st_dev != image.device || status.st_ino != image.inode)) {
-    platform::os::close_image_file(fd);
-    return -1;
-  }
-  return fd;
+  platform::os::procfs_path(name, sizeof name, process_id, "exe");
+  fd = same_file_or_none(::open(name, O_RDONLY | O_CLOEXEC), image);
+  if (fd >= 0) return fd;
+  return same_file_or_none(platform::os::open_image_file(image.path.c_str()), image);
 }
 
 }  // namespace
