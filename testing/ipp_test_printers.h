@@ -43,7 +43,11 @@ class IppTestPrinters {
   IppTestPrinters& operator=(const IppTestPrinters&) = delete;
 
   bool available() const { return ready_; }
-  int port(const std::string& name) const { return ports_.at(name); }
+  // 0 for a printer that is not running (the tests then skip).
+  int port(const std::string& name) const {
+    auto found = ports_.find(name);
+    return found == ports_.end() ? 0 : found->second;
+  }
   std::string uri(const std::string& name) const {
     return "ipp://localhost:" + std::to_string(port(name)) + "/ipp/print";
   }

@@ -16,6 +16,7 @@
 #include "debugger/target/tests/test_support.h"
 #include "debugger/target/testing/stopped_target.h"
 #include "outside/dbgalloc/dbgalloc.h"
+#include "testing/temp_dir.h"
 
 using namespace dbgtarget;
 using namespace dbgtarget_test;
@@ -164,7 +165,8 @@ TEST_F(ModuleIndex, TwoModulesOfOneFileNameKeepSeparateEntries) {
 }
 
 TEST_F(ModuleIndex, FilesThatAreNoImagesRegisterWithAnEmptyIndex) {
-  std::string text_file = ::testing::TempDir() + "/not_an_image.so";
+  testing_support::TempDir folder;
+  std::string text_file = folder.file("not_an_image.so");
   FILE* file = fopen(text_file.c_str(), "w");
   ASSERT_NE(file, nullptr);
   fputs("plain text, no ELF header", file);
@@ -178,7 +180,7 @@ TEST_F(ModuleIndex, FilesThatAreNoImagesRegisterWithAnEmptyIndex) {
   int32_t detail = 0;
   EXPECT_EQ(dbqrsect(info_, &where, &detail), kTgtNoModule);
 
-  EXPECT_EQ(add(::testing::TempDir() + "/no_such_library.so", kBase + 0x10000), kTgtSystemCall);
+  EXPECT_EQ(add(folder.file("no_such_library.so"), kBase + 0x10000), kTgtSystemCall);
   EXPECT_EQ(tgt_find_module(info_->state, "no_such_library.so"), nullptr);
 
   // A module with programs but without .rodata is dropped from the index.

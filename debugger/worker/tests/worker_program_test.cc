@@ -106,7 +106,9 @@ TEST(WorkerProgram, ServesWithTheKernelServerUntilTheClientLeavesThroughConsoleS
   int connection = listening.accept_one();
   ASSERT_GE(connection, 0);
   // The option naming a descriptor that is no socket comes first: the last one counts.
-  pid_t worker = start_worker({"-!T999", "-!T1234"}, connection, 1234);
+  // (Both below an ordinary user's limit of 1,024 descriptors: one above
+  // it cannot be handed over.)
+  pid_t worker = start_worker({"-!T999", "-!T567"}, connection, 567);
   ASSERT_GT(worker, 0);
   close(connection);
   // Once it answers, the worker is past its start; console signals to its

@@ -109,6 +109,13 @@ TEST_F(WireCapture, RequestsAndRepliesTravelInNetworkOrderWithTheirExactLengths)
   auto server = ipcserver::Server::start(0, true);
   ASSERT_NE(server, nullptr);
   define(server->port());
+  {
+    // An ordinary user may capture only when the system lets them (the
+    // capture program's rights, its group).
+    Capture probe(server->port(), dir_.file("probe.pcap"));
+    if (!probe.capturing() && probe.output().find("permission") != std::string::npos)
+      GTEST_SKIP() << "this user may not capture on the loopback device: " << probe.output();
+  }
   auto captured = [&](const std::string& name, auto run) {
     std::string file = dir_.file(name);
     Capture capture(server->port(), file);

@@ -43,7 +43,7 @@ class PrinterBarcodeRender : public DrawingDeviceTest {
     EXPECT_EQ(result, 0) << name;
     EXPECT_EQ(formengine::status_of(ctx_.kept.code), formengine::kSuccess)
         << name << " kept " << std::hex << ctx_.kept.code << " detail " << std::dec << ctx_.kept.value;
-    const std::string path = ::testing::TempDir() + "/printer_barcode_" + name + ".png";
+    const std::string path = dir_.file("printer_barcode_" + name + ".png");
     EXPECT_TRUE(dc_->save_png(path));
     return path;
   }
@@ -138,7 +138,7 @@ TEST_F(PrinterBarcodeRender, PaymentFormIsSixtyMillimetresLong) {
   EXPECT_LT(last, 600 + (600 * 600 + 127) / 254);
   EXPECT_GT(last - first + 1, 1100);
   const std::string read =
-      reader_output("zbarimg -q --raw " + ::testing::TempDir() + "/printer_barcode_payment_form.png");
+      reader_output("zbarimg -q --raw " + dir_.file("printer_barcode_payment_form.png"));
   EXPECT_EQ(read.substr(0, 43), item.data.substr(0, 43));
 }
 
