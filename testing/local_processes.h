@@ -1,7 +1,8 @@
 // What tests need to run helper programs beside them: the standard output
 // of a shell command, a loopback TCP port nothing listens on (the kernel's
-// choice, closed again) for a local server to take, and whether a local
-// server accepts connections on its port yet.
+// choice, closed again) for a local server to take, whether a local server
+// accepts connections on its port yet, and whether the server the test
+// started is the one that listens there.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,6 +11,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace testing_support {
@@ -46,6 +52,37 @@ inline bool loopback_port_accepts(int port) {
   bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(s);
   return connected;
+}
+
+// Whether process `pid` itself listens on TCP `port`. A port chosen free
+// before a server starts may be taken by another test's server first: that
+// one accepts connections on it while the server started ends, unable to
+// listen, so a test waits for this rather than for a connection.
+inline bool process_listens_on(pid_t pid, int port) {
+  std::set<std::string> sockets;  // the process's socket inodes
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.starts_with("socket:[")) sockets.insert(target.substr(8, target.size() - 9));
+  }
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream lines(table);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+      // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
+        continue;
+      const size_t colon = local.rfind(':');
+      if (state == "0A" && colon != std::string::npos &&
+          std::strtol(local.c_str() + colon + 1, nullptr, 16) == port && sockets.count(inode) != 0)
+        return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace testing_support

@@ -24,22 +24,12 @@ namespace testing_support {
 
 class RsyslogReceiver {
  public:
-  RsyslogReceiver() : udp_port_(free_loopback_port()), tcp_port_(free_loopback_port()) {
-    std::ofstream(folder_.file("rsyslog.conf"))
-        << "global(workDirectory=\"" << folder_.path().string() << "\")\n"
-        << "module(load=\"imudp\")\nmodule(load=\"imtcp\")\n"
-        << "input(type=\"imudp\" address=\"127.0.0.1\" port=\"" << udp_port_ << "\")\n"
-        << "input(type=\"imtcp\" address=\"127.0.0.1\" port=\"" << tcp_port_ << "\")\n"
-        << "template(name=\"fields\" type=\"string\" "
-           "string=\"%rawmsg%|%app-name%|%msgid%|%structured-data%|%msg%\\n\")\n"
-        << "action(type=\"omfile\" file=\"" << folder_.file("received.log") << "\" template=\"fields\")\n";
-    pid_ = fork();
-    if (pid_ == 0) {
-      execlp("rsyslogd", "rsyslogd", "-n", "-f", folder_.file("rsyslog.conf").c_str(), "-i",
-             folder_.file("rsyslogd.pid").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ready_ = wait_until([&] { return loopback_port_accepts(tcp_port_); });
+  // A receiver that cannot listen on its ports (another test's server took
+  // one between its choice and the start) is started again on others.
+  RsyslogReceiver() {
+    constexpr int kStarts = 4;
+    for (int start = 0; start < kStarts && !ready_ && pid_ <= 0; ++start)
+      ready_ = start_on(free_loopback_port(), free_loopback_port());
   }
   ~RsyslogReceiver() {
     if (pid_ > 0) {
@@ -65,6 +55,34 @@ class RsyslogReceiver {
   }
 
  private:
+  // Ready once rsyslogd itself listens on the TCP port; false when it ends first.
+  bool start_on(int udp_port, int tcp_port) {
+    udp_port_ = udp_port;
+    tcp_port_ = tcp_port;
+    std::ofstream(folder_.file("rsyslog.conf"))
+        << "global(workDirectory=\"" << folder_.path().string() << "\")\n"
+        << "module(load=\"imudp\")\nmodule(load=\"imtcp\")\n"
+        << "input(type=\"imudp\" address=\"127.0.0.1\" port=\"" << udp_port_ << "\")\n"
+        << "input(type=\"imtcp\" address=\"127.0.0.1\" port=\"" << tcp_port_ << "\")\n"
+        << "template(name=\"fields\" type=\"string\" "
+           "string=\"%rawmsg%|%app-name%|%msgid%|%structured-data%|%msg%\\n\")\n"
+        << "action(type=\"omfile\" file=\"" << folder_.file("received.log") << "\" template=\"fields\")\n";
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp("rsyslogd", "rsyslogd", "-n", "-f", folder_.file("rsyslog.conf").c_str(), "-i",
+             folder_.file("rsyslogd.pid").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool ended = false;
+    const bool listening = wait_until([&] {
+      int status = 0;
+      ended = waitpid(pid_, &status, WNOHANG) == pid_;
+      return ended || process_listens_on(pid_, tcp_port_);
+    });
+    if (ended) pid_ = -1;
+    return listening && !ended;
+  }
+
   template <typename Condition>
   static bool wait_until(Condition condition) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

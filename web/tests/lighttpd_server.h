@@ -25,37 +25,17 @@ namespace web_testing {
 class Lighttpd {
  public:
   // `programs`: the built CGI programs, served as /cgi/<name>.
-  explicit Lighttpd(const std::vector<std::string>& programs) : port_(testing_support::free_loopback_port()) {
+  // A server that cannot listen on its port (another test's server took
+  // it between its choice and the start) is started again on another one.
+  explicit Lighttpd(const std::vector<std::string>& programs) {
     namespace fs = std::filesystem;
     fs::create_directories(folder_.file("htdocs/cgi"));
     for (const auto& program : programs) {
       fs::create_symlink(program, folder_.file("htdocs/cgi/" + fs::path(program).filename().string()));
     }
     std::ofstream(folder_.file("users")) << "alice:secret\n";
-    std::ofstream(folder_.file("lighttpd.conf"))
-        << "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_setenv\", \"mod_cgi\")\n"
-        << "server.document-root = \"" << folder_.file("htdocs") << "\"\n"
-        << "server.bind = \"127.0.0.1\"\nserver.port = " << port_ << "\n"
-        << "server.errorlog = \"" << folder_.file("error.log") << "\"\n"
-        << "server.max-request-field-size = 32768\n"
-        << "cgi.assign = (\"\" => \"\")\n"
-        << "auth.backend = \"plain\"\nauth.backend.plain.userfile = \"" << folder_.file("users") << "\"\n"
-        << "auth.require = (\"/cgi/web_test_cgi/auth\" => (\"method\" => \"basic\", \"realm\" => \"web\", "
-        << "\"require\" => \"valid-user\"))\n"
-        << "$HTTP[\"url\"] =~ \"^/cgi/web_test_cgi/secure/\" { setenv.add-environment = (\"HTTPS\" => \"on\") }\n";
-    pid_ = fork();
-    if (pid_ == 0) {
-      execl("/usr/sbin/lighttpd", "lighttpd", "-D", "-f", folder_.file("lighttpd.conf").c_str(), nullptr);
-      _exit(127);
-    }
-    // Up when it accepts a connection; at most 10 s.
-    for (int i = 0; i < 1000 && !testing_support::loopback_port_accepts(port_); ++i) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) break;
-      timespec pause{0, 10'000'000};
-      nanosleep(&pause, nullptr);
-    }
-    up_ = testing_support::loopback_port_accepts(port_);
+    constexpr int kStarts = 4;
+    for (int start = 0; start < kStarts && !up_; ++start) up_ = start_on(testing_support::free_loopback_port());
   }
   ~Lighttpd() {
     if (pid_ > 0) {
@@ -73,8 +53,40 @@ class Lighttpd {
   testing_support::TempDir& folder() { return folder_; }
 
  private:
+  // Up once the server itself listens on `port`; false when it ends first.
+  bool start_on(int port) {
+    port_ = port;
+    std::ofstream(folder_.file("lighttpd.conf"))
+        << "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_setenv\", \"mod_cgi\")\n"
+        << "server.document-root = \"" << folder_.file("htdocs") << "\"\n"
+        << "server.bind = \"127.0.0.1\"\nserver.port = " << port_ << "\n"
+        << "server.errorlog = \"" << folder_.file("error.log") << "\"\n"
+        << "server.max-request-field-size = 32768\n"
+        << "cgi.assign = (\"\" => \"\")\n"
+        << "auth.backend = \"plain\"\nauth.backend.plain.userfile = \"" << folder_.file("users") << "\"\n"
+        << "auth.require = (\"/cgi/web_test_cgi/auth\" => (\"method\" => \"basic\", \"realm\" => \"web\", "
+        << "\"require\" => \"valid-user\"))\n"
+        << "$HTTP[\"url\"] =~ \"^/cgi/web_test_cgi/secure/\" { setenv.add-environment = (\"HTTPS\" => \"on\") }\n";
+    pid_ = fork();
+    if (pid_ == 0) {
+      execl("/usr/sbin/lighttpd", "lighttpd", "-D", "-f", folder_.file("lighttpd.conf").c_str(), nullptr);
+      _exit(127);
+    }
+    // However long its start takes on a loaded machine.
+    while (!testing_support::process_listens_on(pid_, port_)) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      timespec pause{0, 10'000'000};
+      nanosleep(&pause, nullptr);
+    }
+    return true;
+  }
+
   testing_support::TempDir folder_;
-  int port_;
+  int port_ = 0;
   pid_t pid_ = -1;
   bool up_ = false;
 };

@@ -64,10 +64,10 @@ class LocalServer {
   }
   // A server told its port, ready once it accepts connections: waited for
   // however long its start takes on a loaded machine, unless it ends first
-  // (the port taken, say).
+  // (the port taken, say: another test's server there does not count).
   LocalServer(const std::vector<std::string>& command, uint16_t port) : port_(port) {
     start(command, -1);
-    while (pid_ > 0 && !testing_support::loopback_port_accepts(port)) {
+    while (pid_ > 0 && !testing_support::process_listens_on(pid_, port)) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;

@@ -44,7 +44,9 @@ class HttpsServer {
     server_ = std::make_unique<LocalServer>(
         std::vector<std::string>{"/usr/sbin/lighttpd", "-D", "-f", dir.file("lighttpd.conf")}, port_);
   }
-  bool ready() const { return created_ && testing_support::loopback_port_accepts(port_); }
+  bool ready() const {
+    return created_ && server_->pid() > 0 && testing_support::process_listens_on(server_->pid(), port_);
+  }
   std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
 
  private:
