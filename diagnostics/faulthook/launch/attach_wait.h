@@ -1,6 +1,6 @@
-// Waiting for a started tool's event and breaking into the debugger once
-// it is there, shared by the local and the remote start. Async-signal-safe
-// (poll, nanosleep, raise).
+// The event a started tool signals once it is attached, waiting for it and
+// breaking into the debugger once it is there, shared by the local and the
+// remote start. Async-signal-safe (eventfd, fcntl, poll, nanosleep, raise).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,12 @@
 namespace faulthook {
 
 enum Waited { kWaitFailed = -1, kTimedOut = 0, kSignalled = 1, kToolGone = 2 };
+
+// A new event (close-on-exec), or -1 with errno. Never a standard stream's
+// descriptor, which a process started without one would give next: the
+// report program takes event 0 for none (an application with no response)
+// and writes its output to 1 and 2.
+int new_attach_event();
 
 // Waits up to `ms` for the event, and for the tool's end where the tool's
 // pidfd is known (-1 otherwise), so that a tool that ends before it

@@ -1,6 +1,5 @@
 #include "diagnostics/faulthook/launch/remote_start.h"
 
-#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -181,7 +180,7 @@ void describe(const NetworkLayer* layer, const ToolEntry& entry, const Outcome& 
 
 StartResult start_remote(const ToolEntry& entry, const StartContext& context, Detail& detail) {
   detail.clear();
-  int event = ::eventfd(0, EFD_CLOEXEC);
+  int event = new_attach_event();
   if (event < 0) {
     api_detail(detail, "", "eventfd", static_cast<uint32_t>(errno));
     return kSystemCallFailed;

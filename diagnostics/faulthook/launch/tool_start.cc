@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -103,7 +102,7 @@ StartResult start_tool(const ToolEntry& entry, const StartContext& context, Deta
     return ask_attaching_service(entry, context.service, context.program_path, detail);
   }
   if (context.program_path[0] == '\0') return failed_start(entry, context, detail, "readlink", ENAMETOOLONG);
-  int event = ::eventfd(0, EFD_CLOEXEC);
+  int event = new_attach_event();
   if (event < 0) return failed_start(entry, context, detail, "eventfd", errno);
   static ToolCommand command;
   CommandValues values{static_cast<uint64_t>(::getpid()), static_cast<uint64_t>(event), entry.arguments.c_str(),

@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
   std::string mode = argv[4];
   const char* code_type = std::getenv("@QDI_COMPCODETYPE");
   note("started " + mode + " codetype=" + (code_type ? code_type : ""));
+  // The report program takes event 0 for none (a process with no response)
+  // and writes its output to 1 and 2.
+  if (event >= 0 && event <= 2) note("event is standard stream " + std::to_string(event));
   if (mode == "attach") {
     if (!seize(pid)) return 1;
     signal_event(event);

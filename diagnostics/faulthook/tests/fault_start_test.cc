@@ -54,6 +54,19 @@ TEST(FaultHookStartTest, UMessageStartsTheToolThatAttachesAndGetsTheNotice) {
             "exports length=2015 address=401000\ndetached\n");
 }
 
+// A process started without standard input (a daemon's, a closed pipe's)
+// still hands the tool an event of its own: the first descriptor free is 0,
+// which the report program takes for none (an application with no response).
+TEST(FaultHookStartTest, WithoutStandardInputTheToolStillGetsAnEventOfItsOwn) {
+  HookHost host;
+  host.register_probe("PROBE", "attach", 20000, 0, 0);
+  HostRun run = host.run({"umessage", "3000"}, {{"@ZEV_JUSTINTIME_DEBUG", "CBLERR,PROBE"}}, true);
+  EXPECT_EQ(host.record(),
+            "started attach codetype=\nattached\nbreak-in\nnotice E9999999\n"
+            "exports length=2015 address=401000\ndetached\n")
+      << run.output;
+}
+
 TEST(FaultHookStartTest, NoticeCodeComesFromTheSettings) {
   HookHost host;
   host.register_probe("PROBE", "attach", 20000, 0, 0);

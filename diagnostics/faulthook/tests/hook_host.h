@@ -95,7 +95,9 @@ class HookHost {
                             std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
   }
 
-  HostRun run(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& settings) {
+  // `without_input`: the host starts with its standard input closed.
+  HostRun run(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& settings,
+              bool without_input = false) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       std::string text = *entry;
@@ -121,6 +123,7 @@ class HookHost {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (without_input) posix_spawn_file_actions_addclose(&actions, 0);
     pid_t child = 0;
     HostRun result;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()) != 0) return {};
