@@ -1,4 +1,5 @@
 #include "platform/net/stream_socket.h"
+#include "platform/os/files/handle_numbers.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -28,13 +29,14 @@ int milliseconds_until(Deadline deadline) {
 }  // namespace
 
 int make_socket(int family, int type, int protocol, bool non_blocking) {
-  return socket(family, type | SOCK_CLOEXEC | (non_blocking ? SOCK_NONBLOCK : 0), protocol);
+  return platform::os::clear_of_standard_streams(
+      socket(family, type | SOCK_CLOEXEC | (non_blocking ? SOCK_NONBLOCK : 0), protocol));
 }
 
 int accept_socket(int listening_socket, bool non_blocking) {
   for (;;) {
     int accepted = accept4(listening_socket, nullptr, nullptr, SOCK_CLOEXEC | (non_blocking ? SOCK_NONBLOCK : 0));
-    if (accepted >= 0 || errno != EINTR) return accepted;
+    if (accepted >= 0 || errno != EINTR) return platform::os::clear_of_standard_streams(accepted);
   }
 }
 

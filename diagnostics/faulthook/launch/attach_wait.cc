@@ -1,16 +1,15 @@
 #include "diagnostics/faulthook/launch/attach_wait.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <climits>
 
 #include "diagnostics/faulthook/fault/debugger_presence.h"
 #include "diagnostics/faulthook/launch/pause_ms.h"
+#include "platform/os/files/handle_numbers.h"
 
 namespace faulthook {
 namespace {
@@ -19,15 +18,7 @@ int poll_time(uint32_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms
 
 }  // namespace
 
-int new_attach_event() {
-  int event = ::eventfd(0, EFD_CLOEXEC);
-  if (event < 0 || event > STDERR_FILENO) return event;
-  int moved = ::fcntl(event, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  int error = errno;
-  ::close(event);
-  errno = error;
-  return moved;
-}
+int new_attach_event() { return platform::os::clear_of_standard_streams(::eventfd(0, EFD_CLOEXEC)); }
 
 Waited wait_for_event(int event, int tool_end, uint32_t ms) {
   for (;;) {

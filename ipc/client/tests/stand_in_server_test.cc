@@ -122,12 +122,14 @@ TEST_F(OtherProcess, DISABLED_Sends) {
 
 class TwoProcesses : public StandInServer {
  protected:
-  // Runs the other process's program with `sends`; true when it passed.
-  bool other_process(const char* sends) {
+  // Runs the other process's program with `sends` (without standard input
+  // when `without_input`); true when it passed.
+  bool other_process(const char* sends, bool without_input = false) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe");
     std::string child = testing_support::command_output(
         "env IPCTEST_PORT=" + std::to_string(server_->port()) + " IPCTEST_SENDS=" + sends + " " + self +
-        " --gtest_also_run_disabled_tests --gtest_filter=OtherProcess.DISABLED_Sends 2>&1");
+        " --gtest_also_run_disabled_tests --gtest_filter=OtherProcess.DISABLED_Sends 2>&1" +
+        (without_input ? " <&-" : ""));
     EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
     return child.find("[  PASSED  ] 1 test") != std::string::npos;
   }
@@ -150,6 +152,17 @@ TEST_F(TwoProcesses, MessagesOfAnotherProcessComeByPriorityAndAWaitSendEndsWhenT
     EXPECT_EQ(receive(handle, 100, 1, result), "taken") << "waited for the other process's send";
   });
   EXPECT_TRUE(sender.get());
+}
+
+// A program started without standard input (a daemon's) connects as any
+// other: its socket would have been descriptor 0, which the library takes
+// for no socket, and its open waited for ever.
+TEST_F(TwoProcesses, AProgramWithoutStandardInputConnects) {
+  ASSERT_TRUE(other_process("queue", true));
+  connected([&](int32_t handle) {
+    COBCI_RESULT result;
+    EXPECT_EQ(receive(handle, 100, 0, result), "execute");
+  });
 }
 
 }  // namespace

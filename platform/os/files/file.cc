@@ -15,6 +15,7 @@
 #include "platform/os/files/file_lock.h"
 #include "platform/os/settings/settings.h"
 #include "platform/os/errors/system_error.h"
+#include "platform/os/files/handle_numbers.h"
 
 namespace platform::os {
 namespace {
@@ -123,7 +124,11 @@ FileHandle file_open(const std::string& path, uint32_t access, uint32_t share, D
       writable = write_only;
     }
   }
-  if (fd < 0) return kInvalidFile;
+  fd = clear_of_standard_streams(fd);
+  if (fd < 0) {
+    set_last_error(static_cast<uint32_t>(errno));
+    return kInvalidFile;
+  }
   struct stat status;
   if (fstat(fd, &status) != 0) {
     int error = errno;

@@ -16,6 +16,7 @@
 
 #include "platform/os/settings/settings.h"
 #include "platform/os/errors/windows_error.h"
+#include "platform/os/files/handle_numbers.h"
 
 namespace platform::os {
 namespace {
@@ -127,7 +128,7 @@ int32_t open_fifo(const std::string& path, bool for_output, uint32_t* error) {
   // A FIFO without a reader refuses a writer at once (ENXIO: no server); a
   // reader waits for its writer, as a client waits to be served.
   int flags = (for_output ? O_WRONLY | O_NONBLOCK : O_RDONLY) | O_CLOEXEC;
-  int handle = open(path.c_str(), flags);
+  int handle = clear_of_standard_streams(open(path.c_str(), flags));
   if (handle < 0) return failed(error, pipe_error(errno));
   if (for_output) fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
   return handle;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/os/settings/settings.h"
+#include "platform/os/files/handle_numbers.h"
 
 namespace platform::os {
 namespace {
@@ -32,7 +33,8 @@ std::string named_object_file(std::string_view name) {
 std::unique_ptr<NamedMutex> NamedMutex::create(std::string_view name) {
   std::string folder = named_object_folder();
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
-  int descriptor = open(named_object_file(name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int descriptor = clear_of_standard_streams(
+      open(named_object_file(name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (descriptor < 0) return nullptr;
   if (flock(descriptor, LOCK_SH) != 0) {
     close(descriptor);

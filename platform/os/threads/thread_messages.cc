@@ -15,6 +15,7 @@
 
 #include "platform/os/processes/process.h"
 #include "platform/os/settings/settings.h"
+#include "platform/os/files/handle_numbers.h"
 
 namespace platform::os {
 namespace {
@@ -95,7 +96,7 @@ thread_local DescriptorOwner descriptor_owner;
 
 int thread_message_descriptor() {
   if (descriptor_owner.descriptor >= 0) return descriptor_owner.descriptor;
-  int descriptor = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  int descriptor = clear_of_standard_streams(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   if (descriptor < 0) return -1;
   Queues& all = queues();
   std::lock_guard guard(all.mutex);
