@@ -16,6 +16,7 @@
 #include "platform/os/settings/settings.h"
 #include "platform/print/destinations.h"
 #include "platform/print/job_requests.h"
+#include "platform/os/files/common_folders.h"
 
 namespace platform::print {
 namespace {
@@ -228,8 +229,7 @@ int PrintJob::start() {
 
 std::string spool_folder() {
   if (auto folder = os::setting("SPOOL_FOLDER"); folder && !folder->empty()) return *folder;
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr && *home ? home : "/tmp") + "/.local/share/cobrt/spool";
+  return os::home_folder().value_or("/tmp") + "/.local/share/cobrt/spool";
 }
 
 bool jobs_go_to_print_system() {

@@ -16,6 +16,7 @@
 #include "forms/platform/members/profile_text.h"
 #include "platform/os/settings/settings.h"
 #include "platform/print/printers.h"
+#include "platform/os/files/common_folders.h"
 
 using namespace printplatform;
 
@@ -26,8 +27,7 @@ constexpr uint32_t kErrorMoreData = 234;
 
 std::string windows_folder() {
   if (auto folder = platform::os::setting("WINDOWS_FOLDER")) return *folder;
-  const char* home = getenv("HOME");
-  return std::string(home == nullptr ? "/tmp" : home) + "/.local/share/cobrt/windows";
+  return platform::os::home_folder().value_or("/tmp") + "/.local/share/cobrt/windows";
 }
 
 std::string profile_path(const char* file) {

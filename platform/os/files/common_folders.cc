@@ -1,5 +1,10 @@
 #include "platform/os/files/common_folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "platform/os/settings/settings.h"
 
 namespace platform::os {
@@ -11,13 +16,23 @@ std::optional<std::string> common_data_folder() {
   return folder;
 }
 
+std::optional<std::string> home_folder() {
+  if (auto home = environment_value("HOME"); home && !home->empty() && home->front() == '/') return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return std::string(found->pw_dir);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> user_state_folder() {
   if (auto state = environment_value("XDG_STATE_HOME"); state && !state->empty() && state->front() == '/') {
     return state;
   }
-  if (auto home = environment_value("HOME"); home && !home->empty() && home->front() == '/') {
-    return *home + "/.local/state";
-  }
+  if (auto home = home_folder()) return *home + "/.local/state";
   return std::nullopt;
 }
 

@@ -12,9 +12,15 @@ namespace platform::os {
 // folder is named, not created.
 std::optional<std::string> common_data_folder();
 
+// The user's home folder: HOME when it is an absolute path, else the one
+// the user's account names (a CGI program, a daemon or a cron job may have
+// no HOME); nothing when neither gives one.
+std::optional<std::string> home_folder();
+
 // The user's own folder for state that outlives a run (reports, logs):
-// XDG_STATE_HOME when it is an absolute path, else HOME + "/.local/state";
-// nothing when neither names one. The folder is named, not created.
+// XDG_STATE_HOME when it is an absolute path, else the home folder +
+// "/.local/state"; nothing when neither names one. The folder is named,
+// not created.
 std::optional<std::string> user_state_folder();
 
 }  // namespace platform::os

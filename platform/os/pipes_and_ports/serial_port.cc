@@ -11,6 +11,7 @@
 
 #include "platform/os/files/file.h"
 #include "platform/os/settings/settings.h"
+#include "platform/os/files/common_folders.h"
 
 namespace platform::os {
 namespace {
@@ -116,8 +117,7 @@ std::optional<LineSettings> keyword_form(std::string_view text) {
 
 std::string profile_path() {
   if (auto path = environment_value("COBPLAT_PROFILE")) return *path;
-  auto home = environment_value("HOME");
-  return (home ? *home : std::string(".")) + "/.config/cobrt/win.ini";
+  return home_folder().value_or(".") + "/.config/cobrt/win.ini";
 }
 
 }  // namespace

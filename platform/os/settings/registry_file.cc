@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "platform/os/files/private_file.h"
 #include "platform/os/settings/registry_failures.h"
 #include "platform/os/settings/settings.h"
+#include "platform/os/files/common_folders.h"
 
 namespace platform::os {
 namespace {
@@ -23,12 +23,6 @@ constexpr char kStoreFileName[] = "/registry.txt";
 // the lock any that exists was left by a writer that was killed.
 constexpr char kNewStoreFilePrefix[] = "registry.txt.new";
 constexpr char kLockFileName[] = "/registry.lock";
-
-std::string home_folder() {
-  if (auto home = environment_value("HOME"); home && !home->empty()) return *home;
-  if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
-  return ".";
-}
 
 // Closes a descriptor at scope end.
 class Descriptor {
@@ -164,7 +158,7 @@ std::string registry_folder(RegistryRoot root) {
   if (auto folder = setting(machine ? "REGISTRY_MACHINE" : "REGISTRY_USER"); folder && !folder->empty()) {
     return *folder;
   }
-  return machine ? "/etc/cobrt/registry" : home_folder() + "/.config/cobrt/registry";
+  return machine ? "/etc/cobrt/registry" : home_folder().value_or(".") + "/.config/cobrt/registry";
 }
 
 RegistryResult read_store(const std::string& folder, StoreImage& image) {
