@@ -2,14 +2,16 @@
 // of a shell command, a loopback TCP port nothing listens on (the kernel's
 // choice, closed again) for a local server to take, whether a local server
 // accepts connections on its port yet, and whether the server the test
-// started is the one that listens there.
+// started is the one that listens there (and waiting until it is).
 #pragma once
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace testing_support {
 
@@ -83,6 +86,18 @@ inline bool process_listens_on(pid_t pid, int port) {
     }
   }
   return false;
+}
+
+// Waits, however long its start takes on a loaded machine, until the test's
+// child `pid` itself listens on `port` (true) or ends (false, the child
+// reaped).
+inline bool wait_until_child_listens(pid_t pid, int port) {
+  while (!process_listens_on(pid, port)) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 }  // namespace testing_support

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,17 +71,9 @@ class Lighttpd {
       execl("/usr/sbin/lighttpd", "lighttpd", "-D", "-f", folder_.file("lighttpd.conf").c_str(), nullptr);
       _exit(127);
     }
-    // However long its start takes on a loaded machine.
-    while (!testing_support::process_listens_on(pid_, port_)) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      timespec pause{0, 10'000'000};
-      nanosleep(&pause, nullptr);
-    }
-    return true;
+    if (testing_support::wait_until_child_listens(pid_, port_)) return true;
+    pid_ = -1;
+    return false;
   }
 
   testing_support::TempDir folder_;

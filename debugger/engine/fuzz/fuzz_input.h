@@ -6,19 +6,21 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/os/files/file.h"
+#include "testing/temp_dir.h"
 
 namespace debugengine::fuzzing {
 
+// In the temporary folder (the fuzz runner's own for its run).
 struct input_folder {
-  char folder[40] = "/tmp/debug-engine-fuzz-XXXXXX";
-  char file[56] = {};
+  std::string made = testing_support::new_temp_folder("debug-engine-fuzz");
+  char* folder = made.data();  // as the engine takes its search folders
+  std::string file = made + "/FUZZ.qdi";
   input_folder(const uint8_t* data, size_t size) {
-    if (mkdtemp(folder) == nullptr) std::abort();
-    std::snprintf(file, sizeof file, "%s/FUZZ.qdi", folder);
+    if (made.empty()) std::abort();
     platform::os::FileHandle handle = platform::os::file_open(
         file, platform::os::kAccessWrite, platform::os::kShareReadWrite, platform::os::Disposition::kCreateAlways);
     if (handle == platform::os::kInvalidFile) std::abort();
@@ -31,8 +33,8 @@ struct input_folder {
   input_folder(const input_folder&) = delete;
   input_folder& operator=(const input_folder&) = delete;
   ~input_folder() {
-    unlink(file);
-    rmdir(folder);
+    unlink(file.c_str());
+    rmdir(made.c_str());
   }
 };
 

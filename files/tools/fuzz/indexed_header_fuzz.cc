@@ -15,7 +15,8 @@
 namespace {
 
 // One file per fuzzing process.
-std::string scratch_file() { return testing_support::temp_path("filetools_header_fuzz_" + std::to_string(platform::os::process_id()));
+std::string scratch_file() {
+  return testing_support::temp_path("filetools_header_fuzz_" + std::to_string(platform::os::process_id()));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 namespace platform::os {
 
 std::unique_ptr<LogFile> LogFile::create(const std::string& path) {
-  int descriptor = clear_of_standard_streams(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, 0644));
+  int descriptor =
+      clear_of_standard_streams(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, 0644));
   if (descriptor < 0) return nullptr;
   return std::unique_ptr<LogFile>(new LogFile(descriptor));
 }

@@ -12,11 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testing/local_processes.h"
@@ -62,19 +60,12 @@ class LocalServer {
     size_t named = line.find(" port ");
     port_ = static_cast<uint16_t>(std::atoi(line.c_str() + (named == std::string::npos ? 0 : named + 6)));
   }
-  // A server told its port, ready once it accepts connections: waited for
+  // A server told its port, ready once it listens there itself: waited for
   // however long its start takes on a loaded machine, unless it ends first
   // (the port taken, say: another test's server there does not count).
   LocalServer(const std::vector<std::string>& command, uint16_t port) : port_(port) {
     start(command, -1);
-    while (pid_ > 0 && !testing_support::process_listens_on(pid_, port)) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (pid_ > 0 && !testing_support::wait_until_child_listens(pid_, port)) pid_ = -1;
   }
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;
