@@ -510,20 +510,22 @@ FmResultCode extend_file(uint32_t n) {
     i += count;
     written += count;
   }
+  // One at a time as new blocks too: a block whose write failed leaves the
+  // pool with it, where a changed block beyond the blocks counted would
+  // fail every later flush (the CLOSE's among them) for good.
+  auto write_free_block = [&](uint64_t number, uint32_t next) {
+    vxkf::Block free_block = vxkf::encode_free_block(next, header.block_length);
+    return write_new_blocks(static_cast<uint32_t>(number), 1, free_block.data());
+  };
   for (; i < new_count; ++i) {
-    FmResultCode code = write_bytes(static_cast<uint32_t>(i), vxkf::encode_free_block(next_of(i), header.block_length),
-                                    kGiveBackWrite);
+    FmResultCode code = write_free_block(i, next_of(i));
     if (code == kFmOk) {
       ++written;
       continue;
     }
     // A full device keeps the blocks already written; link the last to the old chain.
     if ((code & 0xFF) != kNoRoomClass || written == 0) return code;
-    uint32_t last = static_cast<uint32_t>(i - 1);
-    if (FmResultCode relink = write_bytes(last, vxkf::encode_free_block(old_head, header.block_length), kGiveBackWrite);
-        relink != kFmOk) {
-      return relink;
-    }
+    if (FmResultCode relink = write_free_block(i - 1, old_head); relink != kFmOk) return relink;
     break;
   }
   header.free_block_head = static_cast<uint32_t>(old_count);

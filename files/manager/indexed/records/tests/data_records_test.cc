@@ -287,6 +287,10 @@ TEST_F(DataRecordsTest, GrowthReachesTheDiskAsFreeBlocksAndAFullDeviceKeepsWhatW
     ASSERT_EQ(take_free_block(number), kFmOk);
     EXPECT_EQ(number, expected);
   }
+  // The block that found the device full is not left in the pool, where it
+  // would fail every later flush.
+  EXPECT_FALSE(block_cached(43));
+  EXPECT_EQ(flush_blocks(kFlushWrite), kFmOk);
   device_end = 0;
   header.free_block_count = 0;
   header.free_block_head = 0;

@@ -1,0 +1,92 @@
+// An indexed file that cannot grow (a full disk; here the process's file
+// size limit): the WRITE that needs more room is refused, and what was
+// written before it stays.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "files/manager/indexed/tests/indexed_requests_support.h"
+
+namespace filekeeper::indexed {
+namespace {
+
+class IndexedFullDiskTest : public IndexedRequestsTest {
+ protected:
+  void SetUp() override {
+    IndexedRequestsTest::SetUp();
+    getrlimit(RLIMIT_FSIZE, &saved_limit_);
+    // Past the limit a write fails with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+  }
+  void TearDown() override {
+    setrlimit(RLIMIT_FSIZE, &saved_limit_);
+    IndexedRequestsTest::TearDown();
+  }
+  void limit_file_size(rlim_t bytes) {
+    rlimit limit = saved_limit_;
+    limit.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  rlimit saved_limit_{};
+};
+
+// A file held by one process, its changes waiting in a pool smaller than the
+// file, grows until the device is full, with a limit that falls inside a
+// run of new blocks. The WRITE that finds no room answers the full device
+// (as every later one does), READs go on, and the CLOSE, the device still
+// full, writes what the accepted WRITEs changed: the next OPEN finds every
+// record of them. Before, the new block whose write failed stayed in the
+// pool as a changed block; the CLOSE failed writing it again, kept the
+// change journal, and the next OPEN put the file back as it was at the
+// session's OPEN, without any record the session had written.
+TEST_F(IndexedFullDiskTest, WritesAcceptedBeforeTheDeviceFilledUpStayInTheFile) {
+  SetCheckpointInterval(3600 * 1000);  // no checkpoint inside the test
+  ASSERT_EQ(SetPoolSize(client_, 64 * 1024), kFmOk);
+  IndexedFile spec;
+  spec.flags |= kFlagExclusive;
+  spec.block_bytes = 1024;
+  constexpr int kFirst = 200;
+  uint32_t file = open_ok(spec);
+  for (int i = 0; i < kFirst; ++i) ASSERT_EQ(write(file, make_record(i, "AAAA")).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  size_t whole_size = contents().size();
+
+  file = open_ok(spec);
+  // Half a block past a block boundary: the run of new blocks that meets
+  // the limit is written in part.
+  limit_file_size(static_cast<rlim_t>(whole_size + 16 * 1024 + 512));
+  std::vector<int> accepted;
+  Reply failed;
+  for (int i = 0; i < 20000; ++i) {
+    int prime = kFirst + i * 7919 % 20000;
+    Reply reply = write(file, make_record(prime, "BBBB"));
+    if (reply.result != kFmOk) {
+      failed = reply;
+      break;
+    }
+    accepted.push_back(prime);
+  }
+  ASSERT_NE(failed.result, kFmOk) << "the file never reached its limit";
+  ASSERT_FALSE(accepted.empty());
+  EXPECT_EQ(failed.result & 0xFF, 0x24u) << std::hex << failed.result;
+  EXPECT_EQ(write(file, make_record(kFirst + 20000, "CCCC")).result & 0xFF, 0x24u);
+  std::string record = make_record(accepted.back(), "");
+  ASSERT_EQ(read_key(file, record).result, kFmOk);
+  EXPECT_EQ(record, make_record(accepted.back(), "BBBB"));
+  EXPECT_EQ(close(client_, file), kFmOk);
+
+  setrlimit(RLIMIT_FSIZE, &saved_limit_);
+  file = open_ok(spec);
+  expect_sound(file);
+  ASSERT_EQ(start(file, 0x00, "").result, kFmOk);
+  EXPECT_EQ(walk(file).size(), kFirst + accepted.size());
+  for (int prime : accepted) {
+    std::string read = make_record(prime, "");
+    ASSERT_EQ(read_key(file, read).result, kFmOk) << prime;
+    EXPECT_EQ(read, make_record(prime, "BBBB"));
+  }
+  EXPECT_EQ(close(client_, file), kFmOk);
+}
+
+}  // namespace
+}  // namespace filekeeper::indexed
