@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testing/local_processes.h"
+#include "testing/temp_dir.h"
 #include "testing/tree_paths.h"
 
 namespace testing_support {
@@ -66,9 +67,8 @@ class IppTestPrinters {
   // Starts the script on freshly chosen ports: true once it says "ready"
   // (a script that fails has stopped what it started and removed its folder).
   bool start_on_free_ports(const std::vector<Printer>& printers) {
-    char folder[] = "/tmp/ipp_printersXXXXXX";
-    if (mkdtemp(folder) == nullptr) return false;
-    dir_ = folder;
+    dir_ = new_temp_folder("ipp_printers");
+    if (dir_.empty()) return false;
     std::ofstream(dir_ + "/run") << "";
     owner_ = getpid();
     std::string command = "unshare -m sh " + in_source("print/files/gdi/tests/ipp_printers.sh") + " " + dir_ + " " +
