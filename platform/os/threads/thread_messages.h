@@ -13,6 +13,10 @@ struct ThreadMessage {
   uintptr_t first;
   intptr_t second;
   void* window = nullptr;  // the window it is for; null: for the thread itself
+  // The keyboard state a key the user pressed was posted with (the modifier
+  // keys held), which the receiving thread takes on when it takes the
+  // message; -1 for a message that carries none.
+  int16_t key_state = -1;
 };
 
 inline constexpr uint32_t kQuitMessage = 0x0012;

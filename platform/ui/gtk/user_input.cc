@@ -46,7 +46,7 @@ void key_in_control(WindowHandle dialog, const ControlView& control, uint32_t ke
 
 void post_key(WindowHandle target, uint32_t key_code, uint8_t modifiers) {
   bool alt = (modifiers & kModifierAlt) != 0;
-  post_message(target, alt ? kSystemKeyDownMessage : kKeyDownMessage, key_code, 0);
+  post_key_message(target, alt ? kSystemKeyDownMessage : kKeyDownMessage, key_code, modifiers);
   if (key_code == kKeyBackspace || key_code == kKeyTab || key_code == kKeyEnter || key_code == kKeyEscape) {
     if (!alt && (modifiers & kModifierControl) == 0) post_message(target, kCharMessage, key_code, 0);
   }
@@ -110,7 +110,6 @@ void deliver_click(const HitTarget& target, double x, double y, int button) {
 
 void deliver_key(WindowHandle top_level, uint32_t key_code, uint8_t modifiers) {
   run_on_window_thread(top_level, [top_level, key_code, modifiers] {
-    set_keyboard_modifiers(modifiers);
     WindowHandle target = key_target(top_level);
     // Alt keys and accelerators are the message loop's: they go as messages.
     if (WindowHandle dialog = dialog_of_control(target); dialog != nullptr && modifiers == 0) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/os/processes/process.h"
+#include "platform/ui/menus/accelerators.h"
 #include "platform/ui/screen/screen_presenter.h"
 #include "platform/ui/terminal/terminal_presenter.h"
 #include "platform/ui/windows/window_internal.h"
@@ -159,15 +160,27 @@ intptr_t send_message(WindowHandle window, uint32_t message, uintptr_t first, in
   return result;
 }
 
-bool post_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+namespace {
+
+bool post_to_window_thread(const Message& message) {
   uint32_t thread;
   {
     std::lock_guard guard(registry().mutex);
-    if (live(window) == nullptr) return false;
-    thread = window->thread;
+    if (live(static_cast<WindowHandle>(message.window)) == nullptr) return false;
+    thread = static_cast<WindowHandle>(message.window)->thread;
   }
-  platform::os::post_thread_message(thread, {message, first, second, window});
+  platform::os::post_thread_message(thread, message);
   return true;
+}
+
+}  // namespace
+
+bool post_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  return post_to_window_thread({message, first, second, window});
+}
+
+bool post_key_message(WindowHandle window, uint32_t message, uintptr_t key_code, uint8_t modifiers) {
+  return post_to_window_thread({message, key_code, 0, window, modifiers});
 }
 
 void post_quit_message(int exit_code) {
@@ -204,9 +217,19 @@ namespace {
 thread_local std::optional<Message> looked_at;
 std::atomic<InputSource> input_source{nullptr};
 
+// A message the thread takes from its queue: a key the user pressed hands
+// on the keyboard state it was pressed with, as the key is handled now
+// (later keys may already have come in behind it).
+Message taken(Message message) {
+  if (message.key_state >= 0) set_keyboard_modifiers(static_cast<uint8_t>(message.key_state));
+  return message;
+}
+
 std::optional<Message> take_posted() {
-  if (looked_at) return std::exchange(looked_at, std::nullopt);
-  return platform::os::peek_thread_message();
+  std::optional<Message> posted =
+      looked_at ? std::exchange(looked_at, std::nullopt) : platform::os::peek_thread_message();
+  if (posted) taken(*posted);
+  return posted;
 }
 
 }  // namespace
@@ -240,12 +263,12 @@ bool get_message(Message& message) {
       continue;
     }
     if (next_due == std::chrono::steady_clock::time_point::max()) {
-      message = platform::os::wait_thread_message();
+      message = taken(platform::os::wait_thread_message());
       return message.message != kQuitMessage;
     }
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_due - now).count() + 1;
     if (auto posted = platform::os::wait_thread_message_for(static_cast<int32_t>(wait))) {
-      message = *posted;
+      message = taken(*posted);
       return message.message != kQuitMessage;
     }
   }

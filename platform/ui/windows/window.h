@@ -136,6 +136,10 @@ bool is_window(WindowHandle window);
 
 intptr_t send_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
 bool post_message(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
+// post_message for a key the user pressed with `modifiers` held (as
+// accelerators.h has them): the thread's keyboard state becomes those when
+// its loop takes this message, however many later keys came in by then.
+bool post_key_message(WindowHandle window, uint32_t message, uintptr_t key_code, uint8_t modifiers);
 void post_quit_message(int exit_code);
 // What a window does with the messages its procedure does not handle.
 intptr_t default_window_procedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
