@@ -171,8 +171,15 @@ class XvfbDisplay {
       while (read(lifeline[0], &byte, 1) < 0 && errno == EINTR) {
       }
       if (server > 0) {
+        // A server that has not ended ten seconds after SIGTERM is killed,
+        // so that neither it nor the watcher outlives the program.
         kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
+        pid_t ended = 0;
+        for (int tick = 0; tick < 500 && (ended = waitpid(server, nullptr, WNOHANG)) == 0; ++tick) usleep(20000);
+        if (ended == 0) {
+          kill(server, SIGKILL);
+          waitpid(server, nullptr, 0);
+        }
       }
       _exit(0);
     }
