@@ -220,7 +220,9 @@ TEST_F(IoErrorsTest, EveryMessageOfTheStatusTableHasItsText) {
       testing::internal::CaptureStderr();
       EXPECT_EQ(report(file, static_cast<int16_t>(code), 0x300), 0);
       std::string output = testing::internal::GetCapturedStderr();
-      if (!output.empty()) EXPECT_THAT(output, testing::ContainsRegex(" QTR0[0-9]{3}I-")) << "result code " << code;
+      if (!output.empty()) {
+        EXPECT_THAT(output, testing::ContainsRegex(" QTR0[0-9]{3}I-")) << "result code " << code;
+      }
     }
   }
 }
