@@ -2,6 +2,7 @@
 
 #include "files/manager/os/devices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -10,7 +11,9 @@
 #include "files/manager/os/file_views.h"
 #include "platform/os/processes/os_version.h"
 #include "platform/os/processes/process.h"
+#include "platform/os/errors/system_error.h"
 #include "platform/os/errors/windows_error.h"
+#include "platform/os/files/file.h"
 
 namespace filekeeper {
 namespace {
@@ -330,6 +333,37 @@ FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& c
     if (size < offset + wanted) wanted = size > offset ? static_cast<uint32_t>(size - offset) : 0;
     if (wanted == 0) return kFmOk;
   }
+}
+
+FmResultCode os_reserve(OsFile& file, uint64_t from, uint64_t to) {
+  if (to <= from || os::file_reserve(static_cast<os::FileHandle>(file.handle), from, to - from)) return kFmOk;
+  uint32_t error = os::windows_error_from_errno(static_cast<int>(os::last_error()));
+  return error == os::kErrorDiskFull ? kFmShortWrite : system_error_code(error);
+}
+
+FmResultCode os_reserve_ahead(OsFile& file, uint64_t& reserved_end, uint64_t data_end, uint64_t end) {
+  if (end <= reserved_end) return kFmOk;
+  uint64_t from = std::max(reserved_end, data_end);
+  // A reservation costs a system call of several microseconds (a block of
+  // 4 KB holds a few dozen records), so room is reserved a megabyte ahead;
+  // where the device (or the process's file size limit) has not that much
+  // left, just what the bytes need.
+  constexpr uint64_t kAhead = 1 << 20;
+  if (os_reserve(file, from, end + kAhead) == kFmOk) {
+    reserved_end = end + kAhead;
+    return kFmOk;
+  }
+  if (FmResultCode code = os_reserve(file, from, end); code != kFmOk) return code;
+  reserved_end = end;
+  return kFmOk;
+}
+
+void os_give_back_room(OsFile& file, uint64_t& reserved_end) {
+  uint64_t size = 0;
+  if (reserved_end != 0 && os_file_size(file, size) == kFmOk && reserved_end > size) {
+    os::file_truncate(static_cast<os::FileHandle>(file.handle), size);
+  }
+  reserved_end = 0;
 }
 
 FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint16_t count) {

@@ -77,6 +77,12 @@ void give_back_read_through(uint8_t* data);
 // Whether a block in use holds changes not yet written to the file (false:
 // its bytes are the file's, as far as this process knows).
 bool block_changed(const uint8_t* data);
+// A block in use given back changed. `mode` 0 keeps it in the pool to be
+// written later, 1 writes it at once when the file is shared with other
+// processes, 2 writes it at once, 3 writes it at once and drops it from the
+// pool (a block whose write failed stays, to be written again later), 4
+// the same but drops the block whose write failed too (a buffer that holds
+// only the change its writer is refused then).
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
 // give_back_modified for a block its writer is done with (a data block
 // that leaves the free-space chain full takes no more records): once its

@@ -281,6 +281,9 @@ FmResultCode write_by_number(void* area) {
     if (FmResultCode code = take_record_length(); code != kFmOk) return code;
     take_write_options();
     if (FmResultCode code = take_number(index, kFmWriteOfZero); code != kFmOk) return code;
+    if (index >= file_state().record_count) {
+      if (FmResultCode code = slot_make_room(index); code != kFmOk) return code;
+    }
     bool to_path = true;
     if (index > file_state().record_count) {
       if (FmResultCode code = fill_gap(index, to_path); code != kFmOk) return code;
@@ -345,6 +348,7 @@ FmResultCode write_next(void* area) {
       index = static_cast<uint32_t>(std::min<uint64_t>(file_state().record_count, UINT32_MAX - 1));
       open_state().current_index = index;
       if (FmResultCode code = place(index); code != kFmOk) return code;
+      if (FmResultCode code = slot_make_room(index); code != kFmOk) return code;
       w.extends = true;
     } else if (FmResultCode code = next_shared_slot(index); code != kFmOk) {
       return code;

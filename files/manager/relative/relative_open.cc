@@ -193,6 +193,7 @@ void free_attribute_copy() {
 void release_file_extras() {
   FmFile* file = current_file().file;
   if (file == nullptr || file->first_open != nullptr || file->second_area == nullptr) return;
+  slot_give_back_room();
   drop_redo_record();
 }
 

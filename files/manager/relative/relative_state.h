@@ -57,6 +57,9 @@ struct RelativeFile {
   // through, and when the tail was last written (steady clock, ns).
   bool tail_pending;
   int64_t tail_written;
+  // Blocked files: the device has room for the file's bytes up to here,
+  // reserved before slots are taken beyond the count (slot_make_room).
+  uint64_t room_end;
   // Blocked files: the side file of the redo record (redo_record.h), kept
   // open from one change to the next once made, and the records written.
   bool redo_open;

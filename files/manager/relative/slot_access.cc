@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t kModeWriteIfShared = 1;
 constexpr uint32_t kModeWriteNow = 2;
 constexpr uint32_t kModeWriteAndDrop = 3;
+constexpr uint32_t kModeWriteAndDropAlways = 4;
 
 // Past the end of a block: blocked files go to the next block, slot mode
 // to the byte after the last one used.
@@ -244,18 +245,16 @@ void slot_release() {
   w.buffer = nullptr;
 }
 
+// An unblocked file's buffer holds the one slot being written: it goes from
+// the pool even when its write fails, so that no later flush writes the
+// refused record. A full block whose write fails stays changed in the pool
+// with the records it held before, to be written again.
 FmResultCode slot_release_modified(uint8_t* buffer, uint32_t flags) {
-  FmResultCode code = kFmOk;
-  if (!is_blocked()) {
-    code = give_back_modified(buffer, kModeWriteAndDrop);
-  } else if (valid_length(buffer) >= this_file().block_length && (flags & kPutWriteFull)) {
-    code = give_back_modified(buffer, (flags & kPutDropFull) ? kModeWriteAndDrop : kModeWriteNow);
-  } else {
-    return give_back_modified(buffer, kModeWriteIfShared);
+  if (!is_blocked()) return give_back_modified(buffer, kModeWriteAndDropAlways);
+  if (valid_length(buffer) >= this_file().block_length && (flags & kPutWriteFull)) {
+    return give_back_modified(buffer, (flags & kPutDropFull) ? kModeWriteAndDrop : kModeWriteNow);
   }
-  // A buffer whose write failed is not kept to be written again later.
-  if (code != kFmOk) drop_block(buffer);
-  return code;
+  return give_back_modified(buffer, kModeWriteIfShared);
 }
 
 FmResultCode slot_finish_put(uint32_t flags) {
@@ -316,5 +315,14 @@ FmResultCode slot_store_record(const uint8_t* record, uint32_t length) {
   if (FmResultCode code = slot_put(record, length, flags); code != kFmOk) return code;
   return slot_put(nullptr, file_state().max_record - length, flags);
 }
+
+FmResultCode slot_make_room(uint32_t index) {
+  if (!is_blocked()) return kFmOk;
+  RelativeFile& state = file_state();
+  return os_reserve_ahead(this_file().os, state.room_end, state.record_count * state.slot_size,
+                          (uint64_t{index} + 1) * state.slot_size);
+}
+
+void slot_give_back_room() { os_give_back_room(this_file().os, file_state().room_end); }
 
 }  // namespace filekeeper::relative

@@ -65,6 +65,14 @@ FmResultCode write_pending_tail();
 FmResultCode slot_check_header(uint8_t& presence);
 // Stores the header (length, 0, 1), the record and zeros up to the slot's end.
 FmResultCode slot_store_record(const uint8_t* record, uint32_t length);
+// A blocked file keeps its slots in the pool's block until the block is
+// full or the checkpoint comes, and answers each WRITE before: the room of
+// the slots up to the end of slot `index` is reserved before a WRITE takes
+// slots beyond the count, so that a device that fills up refuses that
+// WRITE instead of a block's write, later, losing WRITEs already answered.
+FmResultCode slot_make_room(uint32_t index);
+// At the file's last CLOSE: the room reserved beyond its end goes back.
+void slot_give_back_room();
 
 // The header of a slot as it is stored, and its validity.
 struct SlotHeader {

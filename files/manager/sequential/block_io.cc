@@ -6,16 +6,20 @@
 #include <vector>
 
 #include "files/manager/os/devices.h"
+#include "files/manager/os/file_views.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/clients.h"
 #include "files/manager/sequential/sequential_state.h"
+#include "platform/os/files/file.h"
 
 namespace filekeeper::sequential {
 namespace {
 
+namespace os = platform::os;
+
 constexpr uint32_t kModeWriteIfShared = 1;
 constexpr uint32_t kModeWriteNow = 2;
-constexpr uint32_t kModeWriteAndDrop = 3;
+constexpr uint32_t kModeWriteAndDropAlways = 4;
 
 // Unblocked files name a buffer by the byte position it starts at.
 FmResultCode buffer_number(uint64_t position, uint32_t& number) {
@@ -59,10 +63,9 @@ FmResultCode write_in_buffer(uint64_t position, const uint8_t* bytes, uint32_t c
   if (code != kFmOk) return code;
   std::memcpy(data, bytes, count);
   set_valid_length(data, static_cast<uint16_t>(std::max<uint32_t>(rewrite ? valid_length(data) : 0, count)));
-  code = give_back_modified(data, kModeWriteAndDrop);
-  // A buffer whose write failed is not kept to be written again later.
-  if (code != kFmOk) drop_block(data);
-  return code;
+  // The buffer holds this record alone: it goes from the pool even when its
+  // write fails, so that no later flush writes the refused record.
+  return give_back_modified(data, kModeWriteAndDropAlways);
 }
 
 // A REWRITE of a blocked file: every block the record touches is read
@@ -95,7 +98,24 @@ FmResultCode rewrite_in_blocks(uint64_t position, const uint8_t* bytes, uint32_t
   return result;
 }
 
+// An unblocked file writes each record at once: a write that fails
+// part-way (the device filled up inside the record) leaves no piece of the
+// refused record behind it for a READ to deliver as a record. A shared
+// file's WRITE holds the lock at the end of the file, so no other process
+// appended meanwhile.
+void cut_back_to(uint64_t position) {
+  OsFile& os_file = this_file().os;
+  uint64_t size = 0;
+  if (os_file_size(os_file, size) != kFmOk || size <= position) return;
+  drop_view(os_file);
+  os::file_truncate(os_file.handle, position);
+}
+
 }  // namespace
+
+void give_back_room_beyond_end() {
+  if (!is_device()) os_give_back_room(this_file().os, file_state().room_end);
+}
 
 ByteReader::ByteReader(uint64_t position) : position_(position) {}
 
@@ -238,6 +258,17 @@ FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count
   SequentialFile& state = file_state();
   if (is_device()) return write_device(bytes, count);
   uint32_t block_length = std::max<uint32_t>(file.block_length, 1);
+  // A blocked file keeps its records in the pool's block until the block is
+  // full or the checkpoint comes, and answers each WRITE before: the room of
+  // the record's bytes is reserved first, so that a device that fills up
+  // refuses the record that does not fit instead of the block's write,
+  // later, losing the records already answered.
+  if (is_blocked()) {
+    if (FmResultCode code = os_reserve_ahead(file.os, state.room_end, state.end_of_file, position + count);
+        code != kFmOk) {
+      return code;
+    }
+  }
   for (uint32_t done = 0; done < count;) {
     uint64_t at = position + done;
     uint32_t n;
@@ -250,7 +281,10 @@ FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count
       n = std::min(count - done, block_length);
       code = write_in_buffer(at, bytes + done, n, false);
     }
-    if (code != kFmOk) return code;
+    if (code != kFmOk) {
+      if (!is_blocked()) cut_back_to(position);
+      return code;
+    }
     done += n;
     state.end_of_file = std::max(state.end_of_file, at + n);
   }

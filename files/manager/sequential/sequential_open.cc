@@ -294,6 +294,7 @@ void release_file_extras() {
   FmFile* file = current_file().file;
   if (file == nullptr || file->first_open != nullptr || file->second_area == nullptr) return;
   SequentialFile& state = file_state();
+  give_back_room_beyond_end();
   unmark_writing_session();
   if (state.device_buffer != nullptr) DEALLOCATE_MEMORY(state.device_buffer);
   state.device_buffer = nullptr;

@@ -72,6 +72,10 @@ struct SequentialFile {
   // A blocked file held by this process alone: when its last block's bytes
   // last went to the file (steady clock, ns).
   int64_t tail_written;
+  // A blocked file: the device has room for the file's bytes up to here
+  // (reserved as its blocks were begun), so that a block written later
+  // cannot find the device full; 0 before anything was reserved.
+  uint64_t room_end;
   // This process made the file's writing mark (torn_tail.h); kept at the
   // last CLOSE when the file could not be written whole.
   bool marked;

@@ -1,6 +1,7 @@
 #include "platform/os/files/file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -353,6 +354,24 @@ bool file_flush(FileHandle handle) {
 bool file_delete(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool file_truncate(FileHandle handle, uint64_t size) { return ftruncate(handle, static_cast<off_t>(size)) == 0; }
+
+bool file_reserve(FileHandle handle, uint64_t offset, uint64_t length) {
+  if (length == 0) return true;
+  // The limit is not checked by a reservation that keeps the size, only by
+  // the write that would pass it.
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && offset + length > limit.rlim_cur) {
+    set_last_error(EFBIG);
+    return false;
+  }
+  int result;
+  do {
+    result = fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0 || errno == EOPNOTSUPP || errno == ENOSYS) return true;
+  set_last_error(static_cast<uint32_t>(errno));
+  return false;
+}
 
 std::optional<FileStatus> file_status(const std::string& path) {
   struct stat status;

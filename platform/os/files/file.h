@@ -64,6 +64,14 @@ bool write_standard_output(const void* buffer, uint32_t count);
 bool file_delete(const std::string& path);
 // Cuts or extends the file to `size` bytes.
 bool file_truncate(FileHandle handle, uint64_t size);
+// Makes room on the device for the `length` bytes from `offset` without
+// changing the file's size, so that writes there later cannot find the
+// device full. False (last_error() set) when the device has no room for
+// them (ENOSPC) or they lie beyond the process's file size limit (EFBIG);
+// true without reserving anything where the file system cannot reserve
+// room. Room reserved beyond the end stays with the file until a
+// file_truncate to its size gives it back.
+bool file_reserve(FileHandle handle, uint64_t offset, uint64_t length);
 uint32_t file_access(FileHandle handle);
 
 // What a name or handle refers to.

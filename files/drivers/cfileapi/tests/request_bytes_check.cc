@@ -7,6 +7,7 @@
 // to the file manager's, and can fail the call or replace the answer.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -246,7 +247,10 @@ TEST_F(RequestBytesTest, OpenAnswerWithoutFileId) {
 }
 
 // A file that cannot grow: the WRITE that meets the limit reports the
-// boundary violation (34); the CLOSE meets it again and ends with 00.
+// boundary violation (34), and every record written before it is in the
+// file, so the file manager's CLOSE has nothing left that fails. A CLOSE
+// whose answer meets the violation again (the answer forged here) ends
+// with 00.
 TEST_F(RequestBytesTest, CloseAfterBoundaryViolation) {
   ASSERT_EQ(cobfa_open("full.dat", COBFA_OUTPUT, nullptr, 100), 1);
   rlimit saved{}, small{};
@@ -258,13 +262,18 @@ TEST_F(RequestBytesTest, CloseAfterBoundaryViolation) {
   std::string record(100, 'r');
   int written = 0;
   while (written < 100 && cobfa_wrnext(1, record.data(), 100) == 0) ++written;
+  EXPECT_EQ(written, 10);
   EXPECT_EQ(cobfa_stat(), 34);
   EXPECT_EQ(cobfa_errno(), COBFA_ERR_BOUNDARY);
   EXPECT_EQ(last_result(kFnWriteSequential) & 0xFF, 0x24u);
+  forged_answer = {2, 0xFF, 4, 0, 1, 2, 0x24, 0x00};
   EXPECT_EQ(cobfa_close(1), 0);
   EXPECT_EQ(cobfa_stat(), 0);
-  EXPECT_EQ(last_result(kFnClose) & 0xFF, 0x24u);
+  EXPECT_EQ(last_result(kFnClose), kFmOk);
   setrlimit(RLIMIT_FSIZE, &saved);
+  struct stat status{};
+  ASSERT_EQ(stat("full.dat", &status), 0);
+  EXPECT_EQ(status.st_size, 1000);
 }
 
 // READ next, previous and by key of an indexed file go by the file
