@@ -114,7 +114,7 @@ void cut_back_to(uint64_t position) {
 }  // namespace
 
 void give_back_room_beyond_end() {
-  if (!is_device()) os_give_back_room(this_file().os, file_state().room_end);
+  if (!is_device() && !shared_with_others()) os_give_back_room(this_file().os, file_state().room_end);
 }
 
 ByteReader::ByteReader(uint64_t position) : position_(position) {}
@@ -258,12 +258,13 @@ FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count
   SequentialFile& state = file_state();
   if (is_device()) return write_device(bytes, count);
   uint32_t block_length = std::max<uint32_t>(file.block_length, 1);
-  // A blocked file keeps its records in the pool's block until the block is
-  // full or the checkpoint comes, and answers each WRITE before: the room of
-  // the record's bytes is reserved first, so that a device that fills up
-  // refuses the record that does not fit instead of the block's write,
-  // later, losing the records already answered.
-  if (is_blocked()) {
+  // A blocked file held by this process alone keeps its records in the
+  // pool's block until the block is full or the checkpoint comes, and
+  // answers each WRITE before: the room of the record's bytes is reserved
+  // first, so that a device that fills up refuses the record that does not
+  // fit instead of the block's write, later, losing the records already
+  // answered. (A shared one writes its block at every WRITE.)
+  if (is_blocked() && !shared_with_others()) {
     if (FmResultCode code = os_reserve_ahead(file.os, state.room_end, state.end_of_file, position + count);
         code != kFmOk) {
       return code;

@@ -55,8 +55,10 @@ FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count
 // a killed process then loses at most the records of one interval, and
 // leaves at most a record cut at the file's end (torn_tail.h).
 FmResultCode write_tail_at_checkpoint();
-// At the file's last CLOSE: the room a blocked file reserved beyond its end
-// (write_bytes) goes back to the device.
+// At the file's last CLOSE: the room a blocked file held by this process
+// alone reserved beyond its end (write_bytes) goes back to the device. No
+// other process may be appending then, so the truncation to the file's
+// size cuts nothing but that room.
 void give_back_room_beyond_end();
 // Writes a record again where it stands (REWRITE): in a blocked file every
 // block the record touches is read before any is changed.
