@@ -83,7 +83,9 @@ TEST(FileReplaceTest, KeepsTheOwnerAndTheModeOfTheTarget) {
   put(path, "old");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+  }
   ASSERT_EQ(replace_file_contents(path, "new", ReplacedFileMode::kKeepTarget), 0);
   struct stat status {};
   ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -109,13 +111,17 @@ TEST(FileReplaceTest, NeverCarriesSetIdOrStickyBits) {
   for (mode_t mode : {04755u, 02755u, 06711u, 01644u}) {
     SCOPED_TRACE(mode);
     put(path, "old");
-    if (root) ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    if (root) {
+      ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    }
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
     ASSERT_EQ(replace_file_contents(path, "new", ReplacedFileMode::kKeepTarget), 0);
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, mode & 0777);
-    if (root) EXPECT_EQ(status.st_uid, 4321u);
+    if (root) {
+      EXPECT_EQ(status.st_uid, 4321u);
+    }
   }
 }
 
