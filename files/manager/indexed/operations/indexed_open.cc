@@ -117,6 +117,7 @@ FmResultCode decide_create(uint32_t flags, bool created_here, bool& create) {
     if (FmResultCode code = recover_from_journal(repaired); code != kFmOk) return code;
   }
   if (!create) {
+    bool holders_dead = false;
     FmResultCode code = read_existing_header();
     const vxkf::IndexedFileHeader& header = file_state().header;
     if (code == vxkf::kNotIndexedFile) {
@@ -131,9 +132,10 @@ FmResultCode decide_create(uint32_t flags, bool created_here, bool& create) {
       create = true;
     } else if (header.flags & vxkf::kFlagInconsistent) {
       return kInconsistentFile;
-    } else if (FmResultCode forgot = forget_dead_holders(); forgot != kFmOk) {
+    } else if (FmResultCode forgot = forget_dead_holders(holders_dead); forgot != kFmOk) {
       return forgot;
-    } else if (header.update_opens != 0 && ((flags & kFlagExclusive) || !shared_between_processes())) {
+    } else if (header.update_opens != 0 && !holders_dead &&
+               ((flags & kFlagExclusive) || !shared_between_processes())) {
       return kHeldInUpdate;
     }
   }

@@ -161,8 +161,10 @@ FmResultCode count_open_at_open();
 FmResultCode uncount_open_at_close();
 // At the first OPEN of a file in the process: a held-in-update count that no
 // live process holds is set back to 0 (and written), since the processes
-// that left it are gone and their unfinished change was undone.
-FmResultCode forget_dead_holders();
+// that left it are gone and their unfinished change was undone. `dead`
+// tells that the count was such a count: where the device has no room for
+// the write, the file keeps it and the OPEN goes on without the reset.
+FmResultCode forget_dead_holders(bool& dead);
 
 // --- indexed_read.cc and indexed_change.cc: the slots ---
 void install_reading_slots(bool on);

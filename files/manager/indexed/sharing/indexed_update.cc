@@ -20,12 +20,14 @@
 // forget_dead_holders).
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/indexed/operations/indexed_operations.h"
 #include "files/manager/os/byte_range_locks.h"
 #include "files/manager/requests/clients.h"
 #include "files/manager/requests/shared_files.h"
+#include "platform/os/files/file.h"
 #include "platform/os/files/file_lock.h"
 #include "platform/os/errors/windows_error.h"
 
@@ -72,6 +74,19 @@ bool checkpoint_due() {
 }
 
 platform::os::FileHandle handle() { return static_cast<platform::os::FileHandle>(current_file().file->os.handle); }
+
+// A write that found the device full, or the change journal without room.
+bool no_room(FmResultCode code) {
+  return code == kFmShortWrite || code == system_error_code(platform::os::kErrorDiskFull);
+}
+
+// The header's blocks as they are in the file.
+bool header_bytes_on_disk(std::vector<uint8_t>& bytes) {
+  const IndexedFileState& state = file_state();
+  size_t blocks = vxkf::encode_header(state.header, state.descriptors).size();
+  bytes.resize(blocks * current_file().file->block_length);
+  return platform::os::file_read_at(handle(), 0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
 
 FmResultCode hold_update() {
   if (platform::os::lock_range(handle(), kUpdateHolderLock, 1, false) == platform::os::LockResult::kGranted) {
@@ -180,7 +195,8 @@ FmResultCode uncount_open_at_close() {
   return code;
 }
 
-FmResultCode forget_dead_holders() {
+FmResultCode forget_dead_holders(bool& dead) {
+  dead = false;
   vxkf::IndexedFileHeader& header = file_state().header;
   if (header.update_opens == 0 || !(platform::os::file_access(handle()) & platform::os::kAccessWrite)) return kFmOk;
   // Taken exclusively only when no process holds the byte; this process
@@ -189,8 +205,26 @@ FmResultCode forget_dead_holders() {
     return kFmOk;
   }
   platform::os::unlock_range(handle(), kUpdateHolderLock, 1);
+  dead = true;
+  uint16_t counted = header.update_opens;
+  std::vector<uint8_t> on_disk;
+  bool read = header_bytes_on_disk(on_disk);
   header.update_opens = 0;
-  return write_whole();
+  FmResultCode code = write_whole();
+  if (code == kFmOk || !no_room(code)) return code;
+  // The device has no room for the change journal the reset goes through.
+  // When nothing was written over, the file stays as it is, with the dead
+  // count, which an OPEN with room sets back; this OPEN goes on knowing its
+  // holders are gone. The header blocks the failed write left changed in
+  // the pool go, and so does the side file (this process holds the header
+  // lock, and the file is whole).
+  std::vector<uint8_t> after;
+  if (!read || !header_bytes_on_disk(after) || after != on_disk) return code;
+  drop_all_blocks();
+  journal_commit();
+  header.update_opens = counted;
+  file_state().header_changed = false;
+  return kFmOk;
 }
 
 }  // namespace filekeeper::indexed

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "files/manager/indexed/tests/indexed_requests_support.h"
 
@@ -85,6 +86,55 @@ TEST_F(IndexedFullDiskTest, WritesAcceptedBeforeTheDeviceFilledUpStayInTheFile) 
     ASSERT_EQ(read_key(file, read).result, kFmOk) << prime;
     EXPECT_EQ(read, make_record(prime, "BBBB"));
   }
+  EXPECT_EQ(close(client_, file), kFmOk);
+}
+
+// A shared file whose writer ended without CLOSE keeps the writer's count in
+// its header, which the next OPEN sets back to 0 (no live process holds the
+// count) and writes, through the change journal. With no room for the
+// journal that write cannot be made: an OPEN that only reads still opens
+// and reads, one that wants the file to itself is not refused for the dead
+// writer's count, and the file stays as it was, the count with it, until
+// an OPEN with room sets it back. Before, every OPEN failed while the
+// device was full.
+TEST_F(IndexedFullDiskTest, AFullDeviceDoesNotKeepAReaderOutOfAFileItsWriterLeftCounted) {
+  IndexedFile spec;
+  spec.header_flags = 0;  // OPENs are counted from OPEN to CLOSE
+  uint32_t file = open_ok(spec);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(write(file, make_record(i, "AAAA")).result, kFmOk);
+  ASSERT_EQ(close(client_, file), kFmOk);
+  ASSERT_TRUE(run_in_processes({[&] {
+    client_ = start_client();
+    Answer answer = open_file(spec);
+    return answer.result == kFmOk && write(answer.file_id, make_record(60, "BBBB")).result == kFmOk;
+  }}));
+  // The held-in-update count, header bytes 54-55 on disk.
+  auto counted = [this] {
+    std::string bytes = contents();
+    return static_cast<uint8_t>(bytes[54]) << 8 | static_cast<uint8_t>(bytes[55]);
+  };
+  std::string before = contents();
+  ASSERT_EQ(counted(), 1);
+
+  limit_file_size(1);  // no file may grow: the change journal cannot take a byte
+  IndexedFile reader = spec;
+  for (uint32_t alone : {0u, kFlagExclusive}) {
+    reader.flags = kFlagReadRight | alone;
+    Answer opened = open_file(reader);
+    ASSERT_EQ(opened.result, kFmOk) << std::hex << opened.result;
+    ASSERT_EQ(start(opened.file_id, 0x00, "").result, kFmOk);
+    EXPECT_EQ(walk(opened.file_id).size(), 51u);
+    EXPECT_EQ(close(client_, opened.file_id), kFmOk);
+  }
+  EXPECT_EQ(contents(), before);
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path("data.vxk-journal")));
+
+  setrlimit(RLIMIT_FSIZE, &saved_limit_);
+  file = open_ok(spec);
+  EXPECT_EQ(counted(), 1);  // the dead writer's count set back, this OPEN's own
+  expect_sound(file);
+  ASSERT_EQ(start(file, 0x00, "").result, kFmOk);
+  EXPECT_EQ(walk(file).size(), 51u);
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 
