@@ -60,8 +60,31 @@ class BlockWriter {
  public:
   explicit BlockWriter(TextPrintArea* fwa) : fwa_(fwa) {}
 
+  // Lines wait in the block until it is full, and their WRITEs are answered
+  // before: the room of a line's `count` bytes is reserved on the device
+  // first (with the rest of the block, in one call), so that a device that
+  // fills up refuses the line that does not fit instead of the block's
+  // write losing the lines already answered. 0, or the feedback.
+  int32_t make_room(uint32_t count) {
+    if (fwa_->block == nullptr || count <= fwa_->room_left) return 0;
+    platform::os::FileHandle handle = handle_of(fwa_);
+    uint64_t position = 0;
+    if (!platform::os::file_seek(handle, 0, platform::os::SeekFrom::kCurrent, &position)) {
+      return system_failure(fwa_, errno);
+    }
+    uint64_t from = position + fwa_->block_pending;
+    for (uint64_t room : {std::max<uint64_t>(count, fwa_->block_size - fwa_->block_pending), uint64_t{count}}) {
+      if (platform::os::file_reserve(handle, from, room)) {
+        fwa_->room_left = room;
+        return 0;
+      }
+    }
+    int error = static_cast<int>(platform::os::last_error());
+    return system_failure(fwa_, error == EFBIG ? ENOSPC : error);
+  }
   // 0, or the feedback of a failed write.
   int32_t append(const uint8_t* bytes, uint32_t count) {
+    fwa_->room_left -= std::min<uint64_t>(count, fwa_->room_left);
     if (fwa_->block == nullptr) return write_out(bytes, count);
     while (count > 0) {
       uint32_t part = std::min(fwa_->block_size - fwa_->block_pending, count);
@@ -176,6 +199,7 @@ void make_direct_block(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, TextP
   fwa->block = static_cast<uint8_t*>(file_memory(area, (file->option_byte & 0xA0) != 0, size));
   fwa->block_size = fwa->block != nullptr ? size : 0;
   fwa->block_pending = 0;
+  fwa->room_left = 0;
   // The layer leaves the handle of a UTF-16 file where the file manager's
   // check of its byte-order mark left it: lines are read from the start
   // (the reader passes the mark) and written behind the file's end.
@@ -190,7 +214,20 @@ void make_direct_block(PROGRAM_CONTROL_AREA* area, FileControlBlock* file, TextP
 
 int32_t flush_direct_lines(TextPrintArea* fwa) {
   if (!(fwa->write_flags & TEXT_DIRECT_ACCESS)) return 0;
-  return BlockWriter(fwa).flush();
+  int32_t feedback = BlockWriter(fwa).flush();
+  // The room reserved behind the last line goes back, unless someone else
+  // wrote behind this writer's end meanwhile.
+  if (feedback == 0 && fwa->room_left != 0) {
+    platform::os::FileHandle handle = handle_of(fwa);
+    uint64_t position = 0;
+    auto status = platform::os::file_status(handle);
+    if (status && platform::os::file_seek(handle, 0, platform::os::SeekFrom::kCurrent, &position) &&
+        status->size == position) {
+      platform::os::file_truncate(handle, position);
+    }
+  }
+  fwa->room_left = 0;
+  return feedback;
 }
 
 int32_t direct_line_write(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
@@ -205,7 +242,8 @@ int32_t direct_line_write(PROGRAM_CONTROL_AREA* area, FileControlBlock* file) {
   units.put(end, kCr);
   units.put(end + units.size, kLf);
   BlockWriter writer(fwa);
-  int32_t feedback = writer.append(record, length);
+  int32_t feedback = writer.make_room(length + 2 * units.size);
+  if (feedback == 0) feedback = writer.append(record, length);
   if (feedback == 0) feedback = writer.append(end, 2 * units.size);
   if (feedback != 0) return op.feedback(feedback);
   fwa->header.last_operation = 'W';

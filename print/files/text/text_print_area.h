@@ -109,6 +109,7 @@ struct TextPrintArea {
   uint8_t* block;                       // the direct line routines' block buffer (null: unbuffered)
   uint32_t block_size;
   uint32_t block_pending;               // bytes written into it and not yet to the file
+  uint64_t room_left;                   // bytes reserved on the device behind the pending ones
 };
 
 inline TextPrintArea* text_area_of(const FileControlBlock* file) {

@@ -2,12 +2,13 @@
 // test's own): every WRITE answered 0 is in the file at the next OPEN, and
 // the WRITE that finds no room says so.
 #include "files/manager/relative/tests/relative_test_support.h"
-#include "files/manager/tests/small_device.h"
+#include "testing/small_device.h"
 
 namespace filekeeper::relative {
 namespace {
 
 using testing_support::FilledDevice;
+using testing_support::answer_text;
 using testing_support::numbered_record;
 
 using RelativeFullDeviceTest = RelativeTest;
@@ -22,11 +23,14 @@ TEST_F(RelativeFullDeviceTest, EveryRecordAnsweredOkIsInTheFileWhenTheDeviceFill
     RelFile file{.name = device + "/data.rel", .flags = kRelOutputFlags, .max_record = 96};
     if (exclusive) file.flags |= kFlagExclusive;
     uint32_t id = open_ok(file);
+    FmResultCode refused = kFmOk;
     for (; filled.accepted < 5000; ++filled.accepted) {
       std::string record = numbered_record(filled.accepted, 96);
-      if ((filled.refused = send(id, kFnWriteSequential, &record).result) != kFmOk) break;
+      if ((refused = send(id, kFnWriteSequential, &record).result) != kFmOk) break;
     }
-    filled.closed = close(client_, id);
+    filled.refused_for_room = (refused & 0xFF) == 0x24;
+    filled.refusal = answer_text(refused);
+    filled.closed = close(client_, id) == kFmOk;
     file.flags = kRelUpdateFlags;
     id = open_ok(file);
     for (;;) {

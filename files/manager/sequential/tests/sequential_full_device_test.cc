@@ -2,12 +2,13 @@
 // test's own): every WRITE answered 0 is in the file at the next OPEN, and
 // the WRITE that finds no room says so.
 #include "files/manager/sequential/tests/sequential_test_support.h"
-#include "files/manager/tests/small_device.h"
+#include "testing/small_device.h"
 
 namespace filekeeper::sequential {
 namespace {
 
 using testing_support::FilledDevice;
+using testing_support::answer_text;
 using testing_support::numbered_record;
 
 using SequentialFullDeviceTest = SequentialTest;
@@ -27,11 +28,13 @@ TEST_F(SequentialFullDeviceTest, EveryRecordAnsweredOkIsInTheFileWhenTheDeviceFi
       file.form = form;
       if (exclusive) file.flags |= kFlagExclusive;
       uint32_t id = open_ok(file);
-      while (filled.accepted < 5000 &&
-             (filled.refused = write(id, numbered_record(filled.accepted, 100))) == kFmOk) {
+      FmResultCode refused = kFmOk;
+      while (filled.accepted < 5000 && (refused = write(id, numbered_record(filled.accepted, 100))) == kFmOk) {
         ++filled.accepted;
       }
-      filled.closed = close(client_, id);
+      filled.refused_for_room = (refused & 0xFF) == 0x24;
+      filled.refusal = answer_text(refused);
+      filled.closed = close(client_, id) == kFmOk;
       file.flags = kReadFlags;
       id = open_ok(file);
       std::string record;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "print/files/text/tests/text_test_fixture.h"
+#include "testing/small_device.h"
 
 namespace {
 
@@ -149,6 +150,40 @@ TEST_F(DirectLinesTest, AFullDiskStopsTheWrites) {
   EXPECT_EQ(write(file, "ABCDEF", 0), -1);
   EXPECT_EQ(last_report(), "44 *BOUNDARY*");
   close(file);
+}
+
+// Lines of 80 characters into the block buffer (32 KB) on a device of
+// 64 KB: the WRITE whose line does not fit is refused as no space, and
+// every line written before it is in the file. Before, the lines of the
+// block whose write found the device full were lost, though each WRITE of
+// them had succeeded.
+TEST_F(DirectLinesTest, AFullDeviceKeepsEveryLineWrittenBeforeIt) {
+  const std::string device = folder_.file("device");
+  testing_support::expect_every_accepted_write_kept(
+      device,
+      [&](bool) {
+        testing_support::FilledDevice filled;
+        std::string path = device + "/report.txt";
+        TextFile file(FILE_ORGANIZATION_PRINT_2, ASSIGN_LITERAL, path, 80, 0);
+        set_up(file);
+        if (open(file, 3) != 0) return filled;
+        while (filled.accepted < 5000 && write(file, testing_support::numbered_record(filled.accepted, 80), 0) == 0) {
+          ++filled.accepted;
+        }
+        filled.refusal = last_report();
+        filled.refused_for_room = filled.refusal == "21 *NO SPACE*";
+        filled.closed = close(file) == 0;
+        std::string text = read_file(path);
+        for (size_t at = 0; at < text.size();) {
+          size_t end = text.find("\r\n", at);
+          if (end == std::string::npos) break;
+          filled.in_order = filled.in_order && text.substr(at, end - at) == testing_support::numbered_record(filled.kept, 80);
+          ++filled.kept;
+          at = end + 2;
+        }
+        return filled;
+      },
+      false);
 }
 
 }  // namespace

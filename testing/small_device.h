@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -57,6 +56,13 @@ inline std::optional<bool> on_small_device(const std::string& mount_point, size_
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A result code in hex, for a test's message.
+inline std::string answer_text(uint32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", code);
+  return text;
+}
+
 // A record of `length` bytes that names its number: "R0000012" and a
 // letter of the number after it.
 inline std::string numbered_record(int i, size_t length) {
@@ -67,34 +73,39 @@ inline std::string numbered_record(int i, size_t length) {
   return record;
 }
 
-// What filling a device with numbered records gave: the WRITEs answered 0,
-// the answer of the first one refused, the CLOSE's answer, and the records
-// the next OPEN read back (whether each was the record of its number).
+// What filling a device with numbered records gave: the WRITEs answered as
+// done, whether the first one refused was refused for lack of room (and
+// its answer, for the message), whether the CLOSE succeeded, and the
+// records the next OPEN read back (whether each was the record of its
+// number).
 struct FilledDevice {
   int accepted = 0;
-  uint32_t refused = 0;
-  uint32_t closed = 0;
+  bool refused_for_room = false;
+  std::string refusal;
+  bool closed = false;
   int kept = 0;
   bool in_order = true;
 };
 
 // Runs `fill` on a 64 KB device of its own in `folder` (made here) for an
-// OPEN that holds the file alone and for one that shares it: the first
-// WRITE that does not fit is refused with the no-room answer (0x24), the
-// CLOSE answers 0 and every WRITE answered 0 is read back, in order. Skips
-// where no mount namespace can be had.
+// OPEN that holds the file alone and, with `shared_too`, for one that
+// shares it: the first WRITE that does not fit is refused for lack of
+// room, the CLOSE succeeds and every WRITE answered as done is read back,
+// in order. Skips where no mount namespace can be had.
 inline void expect_every_accepted_write_kept(const std::string& folder,
-                                             const std::function<FilledDevice(bool exclusive)>& fill) {
+                                             const std::function<FilledDevice(bool exclusive)>& fill,
+                                             bool shared_too = true) {
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   for (bool exclusive : {true, false}) {
+    if (!exclusive && !shared_too) break;
     SCOPED_TRACE(exclusive ? "exclusive" : "shared");
     std::optional<bool> ok = on_small_device(folder, 64 * 1024, [&] {
       FilledDevice filled = fill(exclusive);
-      bool sound = (filled.refused & 0xFF) == 0x24 && filled.closed == 0 && filled.accepted > 0 &&
-                   filled.kept == filled.accepted && filled.in_order;
+      bool sound = filled.refused_for_room && filled.closed && filled.accepted > 0 && filled.kept == filled.accepted &&
+                   filled.in_order;
       if (!sound) {
-        std::fprintf(stderr, "accepted %d, refused 0x%X, close 0x%X, kept %d, in order %d\n", filled.accepted,
-                     filled.refused, filled.closed, filled.kept, filled.in_order);
+        std::fprintf(stderr, "accepted %d, refused with %s, closed %d, kept %d, in order %d\n", filled.accepted,
+                     filled.refusal.c_str(), filled.closed, filled.kept, filled.in_order);
       }
       return sound;
     });
