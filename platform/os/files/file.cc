@@ -368,7 +368,10 @@ bool file_reserve(FileHandle handle, uint64_t offset, uint64_t length) {
   do {
     result = fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
   } while (result != 0 && errno == EINTR);
-  if (result == 0 || errno == EOPNOTSUPP || errno == ENOSYS) return true;
+  // A file system that cannot reserve room (or not in this way), or a pipe
+  // or device, leaves the writes as they were.
+  if (result == 0) return true;
+  if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL || errno == ESPIPE || errno == ENODEV) return true;
   set_last_error(static_cast<uint32_t>(errno));
   return false;
 }

@@ -69,7 +69,7 @@ bool file_truncate(FileHandle handle, uint64_t size);
 // device full. False (last_error() set) when the device has no room for
 // them (ENOSPC) or they lie beyond the process's file size limit (EFBIG);
 // true without reserving anything where the file system cannot reserve
-// room. Room reserved beyond the end stays with the file until a
+// room, and for a pipe or a device. Room reserved beyond the end stays with the file until a
 // file_truncate to its size gives it back.
 bool file_reserve(FileHandle handle, uint64_t offset, uint64_t length);
 uint32_t file_access(FileHandle handle);

@@ -1,10 +1,13 @@
 #include "platform/os/files/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -134,6 +137,37 @@ TEST_F(FileTest, PiecesAreWrittenInOrderFromTheOffset) {
   EXPECT_FALSE(file_write_pieces_at(reader, 0, pieces));
   EXPECT_EQ(last_windows_error(), windows_error_from_errno(EBADF));
   ASSERT_TRUE(file_close(reader));
+}
+
+// Room reserved keeps the size and takes the device's blocks; past the
+// process's file size limit it is refused as the write there would be, and
+// a pipe, which cannot reserve, goes on as before.
+TEST_F(FileTest, RoomIsReservedWithoutChangingTheSize) {
+  FileHandle h = make("room", "0123");
+  ASSERT_TRUE(file_reserve(h, 4, 1 << 20));
+  auto status = file_status(h);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->size, 4u);
+  struct stat blocks {};
+  ASSERT_EQ(fstat(h, &blocks), 0);
+  EXPECT_GE(blocks.st_blocks * 512, 1 << 20);
+  ASSERT_TRUE(file_truncate(h, 4));  // gives the room back
+  ASSERT_EQ(fstat(h, &blocks), 0);
+  EXPECT_LT(blocks.st_blocks * 512, 1 << 20);
+  EXPECT_EQ(in_child([&] {
+              rlimit small{100, RLIM_INFINITY};
+              signal(SIGXFSZ, SIG_IGN);
+              if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 2;
+              if (!file_reserve(h, 0, 100)) return 3;
+              return !file_reserve(h, 50, 51) && last_error() == EFBIG ? 0 : 4;
+            }),
+            0);
+  ASSERT_TRUE(file_close(h));
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  EXPECT_TRUE(file_reserve(ends[1], 0, 4096));
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST_F(FileTest, IdentityIsTheInodeNotTheName) {
