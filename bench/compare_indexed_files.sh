@@ -12,7 +12,9 @@
 #
 # OLD_DIR and NEW_DIR each hold a copy of bin/bench_indexed_files with the
 # shared libraries beside it (copy build/default/bin before and after the
-# change). The indexed files go to a scratch folder removed at the end.
+# change, each time after `cmake --build --preset default --target
+# bench_indexed_files`: the default build leaves the benchmark as it was).
+# The indexed files go to a scratch folder removed at the end.
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
