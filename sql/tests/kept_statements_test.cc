@@ -145,7 +145,9 @@ TEST_F(KeptStatementsTest, TheDriverSeesAFormKeptRunAgainOrPreparedAfresh) {
     host.refer(false, host.variable(&key, 0, 4, 35));
     ASSERT_EQ(play(kImmediate, host), 0) << items_->sqlmsg();
     EXPECT_EQ(items_->sqlstate(), c.second_result == 0 ? c.state : "00000") << items_->sqlmsg();
-    if (*c.between != '\0') ASSERT_EQ(play_text(kImmediate, c.between), 0) << items_->sqlmsg();
+    if (*c.between != '\0') {
+      ASSERT_EQ(play_text(kImmediate, c.between), 0) << items_->sqlmsg();
+    }
     key = 2;
     EXPECT_EQ(play(kImmediate, host), c.second_result) << items_->sqlmsg();
     EXPECT_EQ(items_->sqlstate(), c.state) << items_->sqlmsg();

@@ -76,7 +76,9 @@ TEST_P(DisplayEnds, WithTheProgramThatStartedIt) {
   int status = 0;
   ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
   EXPECT_TRUE(WIFEXITED(status));
-  if (!server.empty()) EXPECT_FALSE(process_exists(std::stoi(server)));
+  if (!server.empty()) {
+    EXPECT_FALSE(process_exists(std::stoi(server)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, DisplayEnds,

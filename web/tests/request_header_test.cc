@@ -130,7 +130,9 @@ TEST_P(RequestHeaderTest, SecretHeadersAreTracedByLengthOnly) {
   EXPECT_EQ(bytes.find("c2VjcmV0"), std::string::npos);
   EXPECT_EQ(bytes.find("abc"), std::string::npos);
   EXPECT_NE(bytes.find("Header value is \"curl/8.0\""), std::string::npos);
-  if (GetParam() == Form::kNsapi) EXPECT_NE(bytes.find("Header value is \"(14 bytes)\""), std::string::npos);
+  if (GetParam() == Form::kNsapi) {
+    EXPECT_NE(bytes.find("Header value is \"(14 bytes)\""), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RequestHeaderTest, testing::Values(Form::kIsapi, Form::kNsapi, Form::kCgi),

@@ -181,7 +181,9 @@ TEST_P(RequestLifecycleTest, RuntimeCodesTheLibraryCannotServeAreRefusedWithNoth
       EXPECT_EQ(request.work.WBSUB_AREA_STATE, '2');
     }, c.code_set);
     auto lines = log.texts();
-    if (c.line) EXPECT_TRUE(has_line(lines, c.line));
+    if (c.line) {
+      EXPECT_TRUE(has_line(lines, c.line));
+    }
     EXPECT_EQ(lines.back(), "03 WBSUB_INIT error end");
   }
 }

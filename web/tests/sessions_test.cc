@@ -54,7 +54,7 @@ class SessionsTest : public testing::TestWithParam<Form> {
   }
 
   int32_t data_call(WebProgram& program, const char* entry, void* item) {
-    return program.library.entry(entry) ? reinterpret_cast<DataEntry>(program.library.entry(entry))(&program.work, item)
+    return program.library.entry(entry) ? reinterpret_cast<DataEntry>(reinterpret_cast<void (*)()>(program.library.entry(entry)))(&program.work, item)
                                         : -2;
   }
 
@@ -416,8 +416,8 @@ TEST(SessionsUnderLoad, AThousandSessionsByConcurrentClientsLeaveNoThread) {
   WebLibrary library(Form::kIsapi);
   auto start = reinterpret_cast<int32_t (*)(WBSUB_WORK_AREA*)>(library.entry("WBSUB_START_SESSION"));
   auto end = reinterpret_cast<int32_t (*)(WBSUB_WORK_AREA*)>(library.entry("WBSUB_END_SESSION"));
-  auto set = reinterpret_cast<DataEntry>(library.entry("WBSUB_SET_SESSION_DATA"));
-  auto get = reinterpret_cast<DataEntry>(library.entry("WBSUB_GET_SESSION_DATA"));
+  auto set = reinterpret_cast<DataEntry>(reinterpret_cast<void (*)()>(library.entry("WBSUB_SET_SESSION_DATA")));
+  auto get = reinterpret_cast<DataEntry>(reinterpret_cast<void (*)()>(library.entry("WBSUB_GET_SESSION_DATA")));
   const int before = thread_count();
   constexpr int kClients = 8, kSessionsEach = 125;
   std::atomic<int> kept{0};

@@ -37,7 +37,9 @@ TEST(SharedRoutinesTest, BaseNameSplitNeverTakesATrailByteForASeparator) {
     SCOPED_TRACE(testing::PrintToString(c.text) + " " + c.mode + c.kind);
     const char* start = nullptr;
     ASSERT_EQ(WBSUB_SPLIT_BASENAME(c.text.data(), int32_t(c.text.size()), c.mode, c.kind, &start), c.length);
-    if (c.length > 0) EXPECT_EQ(std::string(start, size_t(c.length)), c.base);
+    if (c.length > 0) {
+      EXPECT_EQ(std::string(start, size_t(c.length)), c.base);
+    }
   }
   const char* start = nullptr;
   EXPECT_EQ(WBSUB_SPLIT_BASENAME(nullptr, 3, '1', '1', &start), -1);
@@ -90,7 +92,9 @@ TEST(SharedRoutinesTest, NationalSpaceFollowsTheRunUnitsNationalForm) {
       area->national_flags = c.national_flags;
       work.WBSUB_RESULT = 0;
       EXPECT_EQ(WBSUB_GET_NATIONAL_SPACE(&work), c.result);
-      if (c.result == 0) EXPECT_EQ(work.WBSUB_WORK_ADDR->national_space, c.space);
+      if (c.result == 0) {
+        EXPECT_EQ(work.WBSUB_WORK_ADDR->national_space, c.space);
+      }
       area->national_flags = 0;
       websub::free_request(&work);
     }, c.code_set);

@@ -207,8 +207,11 @@ TEST(DamagedGnuHash, AnOutOfBoundsCountOfUnhashedSymbolsEndsTheSearch) {
     int32_t detail = 0;
     EXPECT_EQ(tgt_find_remote_export(info->state, kImage, row.name, &found, &detail), row.result)
         << row.unhashed << " " << row.name;
-    if (row.result == kTgtOk) EXPECT_EQ(found, kImage + 0x123);
-    else EXPECT_EQ(detail, row.detail) << row.unhashed << " " << row.name;
+    if (row.result == kTgtOk) {
+      EXPECT_EQ(found, kImage + 0x123);
+    } else {
+      EXPECT_EQ(detail, row.detail) << row.unhashed << " " << row.name;
+    }
     info->state->memory_fd = -1;  // the test's own
     tgt_free_target(info);
     close(memory);

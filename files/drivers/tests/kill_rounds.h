@@ -44,7 +44,7 @@ struct KillNotice {
 // A record's head as the writer tells it: the record's number in six
 // digits, seeded random digits and a tag character.
 inline std::string kill_record_head(int number, std::mt19937& random, char tag) {
-  char text[kKillRecordLength + 1];
+  char text[64];  // room for the widest numbers; the head is the first kKillRecordLength
   unsigned first = static_cast<unsigned>(random());
   unsigned second = static_cast<unsigned>(random() % 10000000);
   std::snprintf(text, sizeof text, "%06d%010u%07u%c", number, first, second, tag);

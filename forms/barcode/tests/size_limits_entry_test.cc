@@ -67,7 +67,9 @@ TEST(SizeLimits, EverySymbologyRefusesAHugeGivenLength) {
           e = 0;
           int32_t got = generation == 1 ? FGetBarCodeSize(page.get(), m.type, m.data, &o, &e)
                                         : FGetBarCodeSize2(page.get(), m.type, m.data, &o2, &e);
-          if (f.flag == 0) EXPECT_EQ(got, 0);
+          if (f.flag == 0) {
+            EXPECT_EQ(got, 0);
+          }
           EXPECT_TRUE((got == 0 && e == kErrLayout) || got == length) << got << " " << e;
         }
       }

@@ -107,7 +107,9 @@ TEST_F(ProfileSaveTest, SavedDocumentReadsBackAsItStandsOrIsRefused) {
     std::string path = dir_.file("odbc.inf");
     put_bytes(path, c.before);
     auto document = open_ok(path);
-    if (!c.key.empty()) ASSERT_EQ(ProfileWriteString(document.get(), c.section, c.key, c.value), 1) << c.what;
+    if (!c.key.empty()) {
+      ASSERT_EQ(ProfileWriteString(document.get(), c.section, c.key, c.value), 1) << c.what;
+    }
     Result result = ProfileSave(document.get(), wide(path), kAnsiCodePage);
     if (c.saved.empty()) {
       EXPECT_EQ(result, kInvalidArgument) << c.what;

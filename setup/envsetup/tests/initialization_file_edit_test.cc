@@ -139,13 +139,17 @@ TEST(InitializationFileEdit, LeavesNoSetIdProgramAndEditsOnlyARegularFile) {
   SetupFiles files;
   write_bytes(files.file, "a=1\r\n");
   bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(files.file.c_str(), 4321, 4321), 0);
+  if (root) {
+    ASSERT_EQ(chown(files.file.c_str(), 4321, 4321), 0);
+  }
   ASSERT_EQ(chmod(files.file.c_str(), 06755), 0);
   ASSERT_EQ(envsetup::yZevEdit(utf16(files.file), kAnsi, "", "a", "2", kSet), 0);
   struct stat status {};
   ASSERT_EQ(stat(files.file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0755u);
-  if (root) EXPECT_EQ(status.st_uid, 4321u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, 4321u);
+  }
 
   std::string pipe = files.dir.file("pipe.ZEV");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);

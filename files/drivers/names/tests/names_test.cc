@@ -129,8 +129,12 @@ TEST_F(NamesTest, BlocksWithoutAFileControlBlockArePrepared) {
     path.acb->own_name_length = 3;
     SCOPED_TRACE(std::string(c.assign) + " kind " + std::to_string(c.name_source));
     EXPECT_EQ(prepare(path), c.result);
-    if (!c.wide.empty()) EXPECT_EQ(path.wide_name(), c.wide);
-    if (!c.bytes.empty()) EXPECT_EQ(path.byte_name(), c.bytes);
+    if (!c.wide.empty()) {
+      EXPECT_EQ(path.wide_name(), c.wide);
+    }
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(path.byte_name(), c.bytes);
+    }
   }
   unsetenv("OWNFILE");
 }

@@ -106,7 +106,9 @@ TEST_F(RelativeOpenTest, APartialLastSlotIsCutBack) {
         BldNumParm(kParmReadOptions, 0x80);  // no lock
       });
       EXPECT_EQ(read.result, number == 3 ? kFmOk : kFmNoRecord) << number;
-      if (number == 3) EXPECT_EQ(record, "THREE");
+      if (number == 3) {
+        EXPECT_EQ(record, "THREE");
+      }
     }
     EXPECT_EQ(close(client_, reply.length), kFmOk);
     platform::os::file_close(writer);

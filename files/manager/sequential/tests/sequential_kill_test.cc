@@ -159,7 +159,9 @@ void SequentialKillTest::play(const Appender& appender) {
       std::string head = record.substr(0, kKillRecordLength);
       EXPECT_EQ(record, whole_record(head, appender)) << "record " << order.size() + 1;
       int number = std::atoi(head.substr(0, 6).c_str());
-      if (!order.empty()) EXPECT_LT(order.back(), number) << "records out of order or glued";
+      if (!order.empty()) {
+        EXPECT_LT(order.back(), number) << "records out of order or glued";
+      }
       order.push_back(number);
       if (number < kNextSessionFirst) found[head.substr(0, 6)] = head;
     }

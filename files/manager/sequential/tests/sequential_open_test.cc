@@ -232,7 +232,9 @@ TEST_F(SequentialOpenTest, ATornTailIsCutAtOpen) {
     EXPECT_EQ(contents(), c.after);
     bool logged = contents("fm.log").find("CutTornTail data.seq") != std::string::npos;
     EXPECT_EQ(logged, c.after != c.bytes);
-    if (answer.result == kFmOk) EXPECT_EQ(close(client_, answer.file_id), kFmOk);
+    if (answer.result == kFmOk) {
+      EXPECT_EQ(close(client_, answer.file_id), kFmOk);
+    }
     EXPECT_EQ(std::filesystem::exists(mark), c.mark_after);
   }
   unsetenv("@ZEV_FILE_LOG");

@@ -158,7 +158,9 @@ TEST_F(SortCommand, NumericKeysInTheOrderOfGnuCobolSort) {
   // as cobc/sort_keys.py stored them.
   bool live = cobc_installed();
   std::string gnucobol = path("gnucobol");
-  if (live) ASSERT_TRUE(run_gnucobol_sort(gnucobol)) << "cobc could not compile or run sort_keys.cbl";
+  if (live) {
+    ASSERT_TRUE(run_gnucobol_sort(gnucobol)) << "cobc could not compile or run sort_keys.cbl";
+  }
   auto gnucobol_order = [&](const std::string& file) {
     return live ? fixed_records(testing_support::read_file(gnucobol + "/" + file), 35) : stored_records(file, 35);
   };

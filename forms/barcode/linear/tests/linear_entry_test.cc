@@ -179,8 +179,11 @@ TEST(LinearEntries, NarrowRectangleGivesModuleOneAlignedOrRightAligned) {
     o.rotation = rotation;
     ASSERT_EQ(FBarCodeDraw(page.get(), &r, kTypeItf, "123456", &o, &e), 1);
     EXPECT_EQ(o.module_width, 1);
-    if (rotation == 0) EXPECT_EQ(r.left, 50);
-    else EXPECT_EQ(r.right, 80);
+    if (rotation == 0) {
+      EXPECT_EQ(r.left, 50);
+    } else {
+      EXPECT_EQ(r.right, 80);
+    }
   }
 }
 

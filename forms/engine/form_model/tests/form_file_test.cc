@@ -483,7 +483,9 @@ TEST(FormFile, Level2BodiesOnAGridOfRowsAndColumns) {
           ASSERT_EQ(g.figure_count, 1u);
           EXPECT_EQ(g.figures[0].head.area_code, fig.area);
           EXPECT_EQ(g.figures[0].head.body_number, body);
-          if (twips) EXPECT_EQ(g.figures[0].drawing.coordinates[1], fig.x * 5);
+          if (twips) {
+            EXPECT_EQ(g.figures[0].drawing.coordinates[1], fig.x * 5);
+          }
         }
       }
     }

@@ -296,8 +296,9 @@ TEST_F(CharOutputTest, FieldsAreMeasuredByTheirAnglesAndClasses) {
     EXPECT_EQ(run.kanji_font.no_centring, c.no_centring);
     // The boxes are made either way.
     EXPECT_GT(run.kanji_box.height, 0);
-    if (run.ank_count == 0 || run.jpn_count == 0)
+    if (run.ank_count == 0 || run.jpn_count == 0) {
       EXPECT_STREQ(run.ank_font.face, run.kanji_font.face);
+    }
   }
   EXPECT_STREQ(run_.ank_font.face, "IPAMincho");
 }

@@ -413,8 +413,11 @@ TEST_F(DeviceOverlay, AnIdentificationPrintersPageCarriesTheOverlay) {
     SCOPED_TRACE(static_cast<int>(c.dialog) * 10 + c.flags);
     settings().dlg_mode = c.dialog;
     ASSERT_EQ(prepare(kOvlDrawn, c.flags), 0) << error_status();
-    if (c.drawn) EXPECT_EQ(differing(pixels(), alone), 0u);
-    else EXPECT_EQ(ink(pixels()), 0u);
+    if (c.drawn) {
+      EXPECT_EQ(differing(pixels(), alone), 0u);
+    } else {
+      EXPECT_EQ(ink(pixels()), 0u);
+    }
   }
   settings().dlg_mode = 0;
   release_overlay_device(&dev_);

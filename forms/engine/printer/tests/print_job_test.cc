@@ -533,7 +533,9 @@ TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
     if (c.open_status != nullptr) {
       EXPECT_EQ(handle, -1);
       EXPECT_EQ(status(), c.open_status);
-      if (std::string(c.open_status) == "C4") EXPECT_EQ(code() >> 16, 0x0210u);
+      if (std::string(c.open_status) == "C4") {
+        EXPECT_EQ(code() >> 16, 0x0210u);
+      }
       continue;
     }
     ASSERT_NE(handle, -1) << status();
@@ -542,7 +544,9 @@ TEST_F(PrintJobTest, ThePrinterThePrinterInformationNames) {
     expected_jobs += c.jobs;
     const std::vector<ListedJob> listed = jobs();
     ASSERT_EQ(listed.size(), expected_jobs);
-    if (c.jobs != 0) EXPECT_EQ(job_state(name), "completed");
+    if (c.jobs != 0) {
+      EXPECT_EQ(job_state(name), "completed");
+    }
   }
   // Falling back from the printer information's printer warns no one.
   EXPECT_EQ(testing_support::command_output("cat " + dir_.file("events") + " 2>/dev/null | grep -c 'default printer'"),

@@ -145,7 +145,9 @@ TEST_F(PrinterFormsJob, PageBreaksGiveOnePageOnEveryDevice) {
       for (int i = 0; i < j.details; ++i)
         ASSERT_EQ(write(job, "PW", "DETAIL", i % 30 == 0 ? "P005" : "A001", "ITEM" + std::to_string(i % 10) + " 10"), 0)
             << i << " " << status() << " " << std::hex << code();
-      if (j.total) ASSERT_EQ(write(job, "PW", "TOTAL", "APAG", "163"), 0) << status();
+      if (j.total) {
+        ASSERT_EQ(write(job, "PW", "TOTAL", "APAG", "163"), 0) << status();
+      }
       ASSERT_EQ(close_job(job), 0) << status();
       const std::string pdf = printer ? document() : pdf_file;
       ASSERT_FALSE(pdf.empty());

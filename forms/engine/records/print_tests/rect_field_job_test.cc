@@ -95,7 +95,9 @@ TEST_F(RectangleJob, LinesFollowTheBreakRules) {
       SCOPED_TRACE(expected[i]);
       EXPECT_EQ(found[i].page, 1);
       EXPECT_NEAR(found[i].x * 100, found[0].x * 100, 50);
-      if (i > 0) EXPECT_NEAR((found[i].y - found[i - 1].y) * 100, 2160, 50);
+      if (i > 0) {
+        EXPECT_NEAR((found[i].y - found[i - 1].y) * 100, 2160, 50);
+      }
     }
   }
 }
@@ -126,7 +128,9 @@ TEST_F(RectangleJob, TextBeyondItsLines) {
     EXPECT_EQ(first.page, 1);
     EXPECT_EQ(word(lines, "くけこさしす").page, 1);
     EXPECT_EQ(last.page, c.reduced ? 1 : 0);
-    if (c.reduced) EXPECT_LT((last.y - first.y) * 100, 4320 - 1050);
+    if (c.reduced) {
+      EXPECT_LT((last.y - first.y) * 100, 4320 - 1050);
+    }
   }
 }
 

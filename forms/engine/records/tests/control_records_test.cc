@@ -444,8 +444,11 @@ TEST_F(ControlRecords, UnderLimits) {
     SCOPED_TRACE(std::string(c.argument) + " " + c.data);
     EXPECT_EQ(ct("ULMT", c.argument, c.data, "G"), std::string(c.expected) == "00 0000" ? 0 : -1);
     EXPECT_EQ(result(), c.expected);
-    if (c.limit != -1) EXPECT_EQ(limit("DET"), c.limit);
-    else EXPECT_EQ(limit("HEAD"), -1);
+    if (c.limit != -1) {
+      EXPECT_EQ(limit("DET"), c.limit);
+    } else {
+      EXPECT_EQ(limit("HEAD"), -1);
+    }
   }
   EXPECT_EQ(ct("ULMT", "LN", "DET     000001", "F"), -1);
   EXPECT_EQ(result(), "32 3090") << "a form without groups";

@@ -90,9 +90,11 @@ TEST_F(HeaderSections, ModuleListMatchesTheKernelsMappings) {
     char resolved[4096];
     listed_real.insert(realpath(entry.first.c_str(), resolved) != nullptr ? resolved : entry.first);
   }
-  for (const auto& [file, base] : mapped)
-    if (file.find(".so") != std::string::npos && file.find("/gconv/") == std::string::npos)
+  for (const auto& [file, base] : mapped) {
+    if (file.find(".so") != std::string::npos && file.find("/gconv/") == std::string::npos) {
       EXPECT_TRUE(listed_real.count(file)) << file;
+    }
+  }
 }
 
 // The older platforms' list names module handles; NT 3 has none.

@@ -139,7 +139,9 @@ TEST_F(ResourceCopies, OverlongNamesCopyNothing) {
       ZqLog_DownloadFile(table_, nullptr, name.c_str());
       EXPECT_TRUE(std::filesystem::is_empty(folder_.file("job")));
       int32_t c_error = 0;
-      if (flags == kLogPreviewTrace) EXPECT_NE(recorded_error(&c_error), -1) << "the failed copy is recorded";
+      if (flags == kLogPreviewTrace) {
+        EXPECT_NE(recorded_error(&c_error), -1) << "the failed copy is recorded";
+      }
     }
   }
 }

@@ -94,8 +94,11 @@ TEST_F(SmallServicesTest, WinMainArgumentsPointAtTheCommandTail) {
   const std::string& line = platform::os::process_command_line();
   EXPECT_EQ(arguments.instance, platform::os::main_module_handle());
   size_t blank = line.find(' ');
-  if (blank == std::string::npos) EXPECT_EQ(arguments.command_tail, line.c_str() + line.size());
-  else EXPECT_EQ(arguments.command_tail, line.c_str() + blank + 1);
+  if (blank == std::string::npos) {
+    EXPECT_EQ(arguments.command_tail, line.c_str() + line.size());
+  } else {
+    EXPECT_EQ(arguments.command_tail, line.c_str() + blank + 1);
+  }
 }
 
 TEST_F(SmallServicesTest, CodeSystemOfTheRunUnit) {

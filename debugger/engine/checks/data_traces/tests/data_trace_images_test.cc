@@ -158,7 +158,9 @@ class DataTraceImagesTest : public DisplayTest {
         used_up = used_up || out.result == -3;
       }
       done = out.result == 0;
-      if (!done) EXPECT_FALSE(kept());
+      if (!done) {
+        EXPECT_FALSE(kept());
+      }
       expect_work_pools_empty();
     }
     EXPECT_TRUE(done);

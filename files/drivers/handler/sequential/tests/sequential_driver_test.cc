@@ -224,7 +224,9 @@ TEST_F(SequentialHandlerTest, AbsentFilesByTheOpenFlags) {
       EXPECT_EQ(file.block.work_area, nullptr);
       continue;
     }
-    if (c.mode == kInput) EXPECT_EQ(read(file), "<*AT END*  >");
+    if (c.mode == kInput) {
+      EXPECT_EQ(read(file), "<*AT END*  >");
+    }
     // Open at the handler: a second OPEN is refused, CLOSE reaches it.
     EXPECT_EQ(request(file, DRIVER_OPEN, c.mode), -1);
     EXPECT_EQ(last_result(), "29 DUPL-OPEN ");

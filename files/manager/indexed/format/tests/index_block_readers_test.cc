@@ -185,7 +185,9 @@ void expect_leaf_search_as_the_walk(std::mt19937& random, const Block& bytes, co
     LeafPlace split;
     bool found = search_leaf_in_place(bytes, 2, c.layout, value.data(), split, true);
     EXPECT_EQ(found && leaf_whole_behind(bytes, c.layout, split), answered);
-    if (answered) EXPECT_EQ(split.position, place.position);
+    if (answered) {
+      EXPECT_EQ(split.position, place.position);
+    }
     expect_anchored_search_as_the_known_whole(bytes, c, value, found, split);
     if (!decodes || !sorted) {
       EXPECT_TRUE(!answered || searchable);

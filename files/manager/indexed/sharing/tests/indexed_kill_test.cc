@@ -83,7 +83,8 @@ class RequestLog {
   }
   bool usable() const { return !in_memory_ || entries_ != nullptr; }
   void clear() {
-    if (in_memory_) std::memset(entries_, 0, sizeof(LoggedRequest) * kRequestsPerRound);
+    // The entries are plain bytes in memory shared with the writer.
+    if (in_memory_) std::memset(static_cast<void*>(entries_), 0, sizeof(LoggedRequest) * kRequestsPerRound);
     else ::unlink("requests.log");
   }
   // In the writer.

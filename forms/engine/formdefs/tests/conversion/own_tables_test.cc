@@ -110,7 +110,9 @@ TEST_P(ConverterCaseTest, OwnTablesAndLibraryAgree) {
     MiconvContext context{};
     const Outcome outcome = run(c.converter, c.source, c.selector, c.mode, method, context, 64, "?", double_substitute);
     EXPECT_EQ(outcome.result, c.result) << c.name << " method " << int{method};
-    if (c.result >= 0) EXPECT_EQ(outcome.bytes, c.expected) << c.name << " method " << int{method};
+    if (c.result >= 0) {
+      EXPECT_EQ(outcome.bytes, c.expected) << c.name << " method " << int{method};
+    }
     miconv_relase(&context);
   }
 }
@@ -204,13 +206,17 @@ TEST(YmkToJisTest, CodesAndSubstitutions) {
     for (const Code& code : codes) {
       uint16_t jis = 0xEEEE;
       EXPECT_EQ(ymktojis(code.ymk, &jis, method, &context), code.result) << std::hex << int{code.ymk[0]};
-      if (code.result == 0) EXPECT_EQ(jis, code.jis) << std::hex << int{code.ymk[0]};
+      if (code.result == 0) {
+        EXPECT_EQ(jis, code.jis) << std::hex << int{code.ymk[0]};
+      }
     }
     const uint8_t user[] = {0x80, 0xA1}, own[] = {0x41, 0xA1}, kanji[] = {0xB0, 0xA1}, zero[] = {0, 0};
     uint16_t jis = 0xEEEE;
     // Two zero bytes are JIS 0 on the library path only.
     EXPECT_EQ(ymktojis(zero, &jis, method, &context), method == 2 ? -1 : 0);
-    if (method != 2) EXPECT_EQ(jis, 0);
+    if (method != 2) {
+      EXPECT_EQ(jis, 0);
+    }
     const uint8_t substitution[] = {0x22, 0x2E};
     EXPECT_EQ(ymktojis2(kanji, &jis, substitution, method, &context), 0);
     EXPECT_EQ(jis, 0x3021);

@@ -120,7 +120,9 @@ TEST(ReadEntryTest, RequestsRefusedBeforeOrWhileReading) {
     c.prepare(blocks, pmd_start);
     EXPECT_EQ(blocks.read(), c.code) << c.what;
     EXPECT_TRUE(blocks.nothing_held()) << c.what;
-    if (c.code != -901 || blocks.request.state == 2) EXPECT_EQ(blocks.error.last_result, c.code) << c.what;
+    if (c.code != -901 || blocks.request.state == 2) {
+      EXPECT_EQ(blocks.error.last_result, c.code) << c.what;
+    }
   }
 }
 

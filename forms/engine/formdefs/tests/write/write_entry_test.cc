@@ -116,7 +116,9 @@ TEST(WriteEntryTest, TheTargetNameIsCheckedBeforeTheFirstWrite) {
     Written w;
     if (c.target == kNoFolder) w.path = w.dir.file("none/FORM.FDI");
     if (c.target == kFolder) std::filesystem::create_directory(w.path);
-    if (c.target == kFifo) ASSERT_EQ(mkfifo(w.path.c_str(), 0600), 0);
+    if (c.target == kFifo) {
+      ASSERT_EQ(mkfifo(w.path.c_str(), 0600), 0);
+    }
     if (c.target == kExisting) put_file(w.path, kOld);
     HookFor hook(c.hook);
     w.blocks.request.flags = c.flags;
@@ -219,7 +221,9 @@ TEST(WriteEntryTest, TheTotalLengthIsCheckedAgainstTheWriteLimit) {
     EXPECT_EQ(w.write(), c.result) << c.total << " " << int(c.version);
     EXPECT_EQ(w.blocks.request.total_length, c.total);
     EXPECT_EQ(std::filesystem::exists(w.path), c.result == 0);
-    if (c.result == 0) EXPECT_EQ(file_bytes(w.path), header);
+    if (c.result == 0) {
+      EXPECT_EQ(file_bytes(w.path), header);
+    }
     w.blocks.tables.entries = w.blocks.entries.data();
   }
 }
