@@ -20,6 +20,14 @@ namespace {
 
 namespace os = platform::os;
 
+// What a write, or a reservation of room for one, that failed with the
+// system error `error` answers: the device full as a short write.
+FmResultCode write_failure(uint32_t error) {
+  if (error == os::kErrorSectorNotFound) return kFmBeyondDisk;
+  if (error == 28 || error == os::kErrorDiskFull) return kFmShortWrite;
+  return system_error_code(error);
+}
+
 struct OsLayer {
   uint32_t initializations = 0;
   uint32_t os_class = 2;
@@ -335,12 +343,6 @@ FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& c
   }
 }
 
-FmResultCode os_reserve(OsFile& file, uint64_t from, uint64_t to) {
-  if (to <= from || os::file_reserve(static_cast<os::FileHandle>(file.handle), from, to - from)) return kFmOk;
-  uint32_t error = os::windows_error_from_errno(static_cast<int>(os::last_error()));
-  return error == os::kErrorDiskFull ? kFmShortWrite : system_error_code(error);
-}
-
 FmResultCode os_reserve_ahead(OsFile& file, uint64_t& reserved_end, uint64_t data_end, uint64_t end) {
   if (end <= reserved_end) return kFmOk;
   uint64_t from = std::max(reserved_end, data_end);
@@ -349,12 +351,11 @@ FmResultCode os_reserve_ahead(OsFile& file, uint64_t& reserved_end, uint64_t dat
   // where the device (or the process's file size limit) has not that much
   // left, just what the bytes need.
   constexpr uint64_t kAhead = 1 << 20;
-  if (os_reserve(file, from, end + kAhead) == kFmOk) {
-    reserved_end = end + kAhead;
-    return kFmOk;
+  uint64_t reserved = 0;
+  if (!os::file_reserve_ahead(static_cast<os::FileHandle>(file.handle), from, end - from, kAhead, reserved)) {
+    return write_failure(os::windows_error_from_errno(static_cast<int>(os::last_error())));
   }
-  if (FmResultCode code = os_reserve(file, from, end); code != kFmOk) return code;
-  reserved_end = end;
+  reserved_end = from + reserved;
   return kFmOk;
 }
 
@@ -379,12 +380,7 @@ FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint
   set_current_os_file(&file);
   bool written = positioned ? write_file_at(file.handle, offset, buffer, count, &done) != 0
                             : file.calls.write_file(file.handle, buffer, count, &done, nullptr) != 0;
-  if (!written) {
-    uint32_t error = os_last_error();
-    if (error == os::kErrorSectorNotFound) return kFmBeyondDisk;
-    if (error == 28 || error == os::kErrorDiskFull) return kFmShortWrite;
-    return system_error_code(error);
-  }
+  if (!written) return write_failure(os_last_error());
   if (!positioned) file.cached_position += done;
   if (done < count) return kFmShortWrite;
   note_written_extent(file, offset + count);

@@ -123,18 +123,14 @@ FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint
 // process's end cuts short may leave part of the bytes written, so this is
 // only for writes whose tearing the next user of the file undoes.
 FmResultCode os_write_through_view(OsFile& file, uint64_t offset, const void* buffer, uint16_t count);
-// Makes room on the device for the bytes [from, to) of the file without
-// changing its size (platform file_reserve), so that their write later
-// cannot find the device full. No room answers as a write that finds the
-// device full does.
-FmResultCode os_reserve(OsFile& file, uint64_t from, uint64_t to);
 // A file whose changes wait in the pool's blocks (written when a block is
 // full, at a checkpoint or at CLOSE) while its WRITEs are answered: room
-// for its bytes up to `end` reserved before they are taken, from where the
-// room reserved so far (`reserved_end`) or the file's data (`data_end`)
-// ends, and further ahead where the device has room; `reserved_end` moves
-// along. A pool block is written up to the bytes it holds, so the room of
-// those bytes is enough.
+// on the device for its bytes up to `end` reserved before they are taken
+// (platform file_reserve, the file's size unchanged), from where the room
+// reserved so far (`reserved_end`) or the file's data (`data_end`) ends,
+// and further ahead where the device has room; `reserved_end` moves along.
+// A pool block is written up to the bytes it holds, so the room of those
+// bytes is enough. No room answers as a write that finds the device full.
 FmResultCode os_reserve_ahead(OsFile& file, uint64_t& reserved_end, uint64_t data_end, uint64_t end);
 // At the file's last CLOSE: the room reserved beyond the file's end goes
 // back to the device (a truncation to the size it has).

@@ -104,14 +104,24 @@ FmResultCode rewrite_in_blocks(uint64_t position, const uint8_t* bytes, uint32_t
 // file's WRITE holds the lock at the end of the file, so no other process
 // appended meanwhile.
 void cut_back_to(uint64_t position) {
-  OsFile& os_file = this_file().os;
   uint64_t size = 0;
-  if (os_file_size(os_file, size) != kFmOk || size <= position) return;
-  drop_view(os_file);
-  os::file_truncate(os_file.handle, position);
+  if (os_file_size(this_file().os, size) == kFmOk && size > position) truncate_file(position);
 }
 
 }  // namespace
+
+bool truncate_file(uint64_t size) {
+  FmFile& file = this_file();
+  drop_all_blocks();
+  drop_view(file.os);
+  if (os::file_truncate(file.os.handle, size)) return true;
+  os::FileHandle writer = os::file_open(file_name(), os::kAccessReadWrite, os::kShareReadWrite,
+                                        os::Disposition::kOpenExisting);
+  if (writer == os::kInvalidFile) return false;
+  bool cut = os::file_truncate(writer, size);
+  os::file_close(writer);
+  return cut;
+}
 
 void give_back_room_beyond_end() {
   if (!is_device() && !shared_with_others()) os_give_back_room(this_file().os, file_state().room_end);

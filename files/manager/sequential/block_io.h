@@ -55,6 +55,10 @@ FmResultCode write_bytes(uint64_t position, const uint8_t* bytes, uint32_t count
 // a killed process then loses at most the records of one interval, and
 // leaves at most a record cut at the file's end (torn_tail.h).
 FmResultCode write_tail_at_checkpoint();
+// Cuts the file to `size` bytes, the pool's blocks of it and its view
+// dropped first; through the file's handle, or one opened for writing when
+// the OPEN's handle may not write. False when the cut could not be made.
+bool truncate_file(uint64_t size);
 // At the file's last CLOSE: the room a blocked file held by this process
 // alone reserved beyond its end (write_bytes) goes back to the device. No
 // other process may be appending then, so the truncation to the file's

@@ -42,6 +42,11 @@ uint32_t unit_size() { return ((this_file().record_format >> kFormatCodeSetShift
 bool msb_first() { return (this_file().record_format & kFormatMsbFirst) != 0; }
 bool is_device() { return (this_file().flags & kFilePrivateBuffer) != 0; }
 bool is_blocked() { return (this_file().flags & kFileRecordNumbered) != 0; }
+
+std::string file_name() {
+  const OsFile& file = this_file().os;
+  return file.full_name_length != 0 ? file.full_name.data() : file.working_name.data();
+}
 bool is_print_file() { return (this_file().record_format & kFormatPrint) != 0; }
 bool shared_with_others() {
   return (this_file().flags & (kFilePrivateBuffer | kFileExclusiveOpen | kFileHeldExclusively)) == 0;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "files/manager/filekeeper.h"
 #include "files/manager/requests/open_attribute.h"
@@ -114,6 +115,8 @@ uint32_t unit_size();
 bool msb_first();
 bool is_device();
 bool is_blocked();
+// The file's full name, or the name it was opened by when it has none.
+std::string file_name();
 bool is_print_file();
 bool shared_with_others();
 

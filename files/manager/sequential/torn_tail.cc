@@ -27,11 +27,6 @@ constexpr uint16_t kCr = 0x0D;
 constexpr uint16_t kSub = 0x1A;
 constexpr size_t kLogNameLength = 30;
 
-std::string file_name() {
-  const OsFile& file = this_file().os;
-  return file.full_name_length != 0 ? file.full_name.data() : file.working_name.data();
-}
-
 bool read_at(uint64_t offset, uint8_t* bytes, uint32_t count) {
   uint32_t done = 0;
   return os::file_read_positioned(this_file().os.handle, offset, bytes, count, &done) && done == count;
@@ -104,21 +99,6 @@ std::optional<uint64_t> whole_records(uint64_t size, bool marked) {
   if (this_file().record_format & kFormatVariable) return whole_variable_records(size);
   if (!marked || state.max_record == 0) return size;
   return size - size % state.max_record;
-}
-
-// Through the file's handle, or one opened for writing when the OPEN's
-// handle may not write.
-bool truncate_file(uint64_t size) {
-  FmFile& file = this_file();
-  drop_all_blocks();
-  drop_view(file.os);
-  if (os::file_truncate(file.os.handle, size)) return true;
-  os::FileHandle writer = os::file_open(file_name(), os::kAccessReadWrite, os::kShareReadWrite,
-                                        os::Disposition::kOpenExisting);
-  if (writer == os::kInvalidFile) return false;
-  bool cut = os::file_truncate(writer, size);
-  os::file_close(writer);
-  return cut;
 }
 
 void log_cut() {

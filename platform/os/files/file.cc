@@ -376,6 +376,16 @@ bool file_reserve(FileHandle handle, uint64_t offset, uint64_t length) {
   return false;
 }
 
+bool file_reserve_ahead(FileHandle handle, uint64_t offset, uint64_t length, uint64_t ahead, uint64_t& reserved) {
+  for (uint64_t room : {length + ahead, length}) {
+    if (file_reserve(handle, offset, room)) {
+      reserved = room;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<FileStatus> file_status(const std::string& path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return std::nullopt;

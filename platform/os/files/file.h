@@ -72,6 +72,11 @@ bool file_truncate(FileHandle handle, uint64_t size);
 // room, and for a pipe or a device. Room reserved beyond the end stays with the file until a
 // file_truncate to its size gives it back.
 bool file_reserve(FileHandle handle, uint64_t offset, uint64_t length);
+// file_reserve of `length` bytes and, where the device has room for them
+// too, of `ahead` bytes more (a writer then reserves seldom); `reserved`
+// receives how many bytes from `offset` the room covers. False, as
+// file_reserve answers, when not even `length` bytes have room.
+bool file_reserve_ahead(FileHandle handle, uint64_t offset, uint64_t length, uint64_t ahead, uint64_t& reserved);
 uint32_t file_access(FileHandle handle);
 
 // What a name or handle refers to.

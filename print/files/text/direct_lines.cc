@@ -72,12 +72,10 @@ class BlockWriter {
     if (!platform::os::file_seek(handle, 0, platform::os::SeekFrom::kCurrent, &position)) {
       return system_failure(fwa_, errno);
     }
-    uint64_t from = position + fwa_->block_pending;
-    for (uint64_t room : {std::max<uint64_t>(count, fwa_->block_size - fwa_->block_pending), uint64_t{count}}) {
-      if (platform::os::file_reserve(handle, from, room)) {
-        fwa_->room_left = room;
-        return 0;
-      }
+    uint32_t rest_of_block = fwa_->block_size - fwa_->block_pending;
+    uint64_t ahead = rest_of_block > count ? rest_of_block - count : 0;
+    if (platform::os::file_reserve_ahead(handle, position + fwa_->block_pending, count, ahead, fwa_->room_left)) {
+      return 0;
     }
     int error = static_cast<int>(platform::os::last_error());
     return system_failure(fwa_, error == EFBIG ? ENOSPC : error);

@@ -77,14 +77,14 @@ platform::os::FileHandle handle() { return static_cast<platform::os::FileHandle>
 
 // A write that found the device full, or the change journal without room.
 bool no_room(FmResultCode code) {
-  return code == kFmShortWrite || code == system_error_code(platform::os::kErrorDiskFull);
+  return (code & 0xFF) == kNoRoomClass || code == system_error_code(platform::os::kErrorDiskFull);
 }
 
 // The header's blocks as they are in the file.
 bool header_bytes_on_disk(std::vector<uint8_t>& bytes) {
   const IndexedFileState& state = file_state();
-  size_t blocks = vxkf::encode_header(state.header, state.descriptors).size();
-  bytes.resize(blocks * current_file().file->block_length);
+  uint32_t blocks = vxkf::header_block_count(static_cast<uint32_t>(state.descriptors.size()), state.header.block_length);
+  bytes.resize(size_t{blocks} * state.header.block_length);
   return platform::os::file_read_at(handle(), 0, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
