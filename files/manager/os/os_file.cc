@@ -344,6 +344,10 @@ FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& c
 }
 
 FmResultCode os_reserve_ahead(OsFile& file, uint64_t& reserved_end, uint64_t data_end, uint64_t end) {
+  return reserve_room_ahead(file.handle, reserved_end, data_end, end);
+}
+
+FmResultCode reserve_room_ahead(OsHandle handle, uint64_t& reserved_end, uint64_t data_end, uint64_t end) {
   if (end <= reserved_end) return kFmOk;
   uint64_t from = std::max(reserved_end, data_end);
   // A reservation costs a system call of several microseconds (a block of
@@ -352,7 +356,7 @@ FmResultCode os_reserve_ahead(OsFile& file, uint64_t& reserved_end, uint64_t dat
   // left, just what the bytes need.
   constexpr uint64_t kAhead = 1 << 20;
   uint64_t reserved = 0;
-  if (!os::file_reserve_ahead(static_cast<os::FileHandle>(file.handle), from, end - from, kAhead, reserved)) {
+  if (!os::file_reserve_ahead(static_cast<os::FileHandle>(handle), from, end - from, kAhead, reserved)) {
     return write_failure(os::windows_error_from_errno(static_cast<int>(os::last_error())));
   }
   reserved_end = from + reserved;

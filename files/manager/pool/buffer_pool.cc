@@ -538,6 +538,7 @@ uint64_t offset_of(const FmFile& file, uint32_t number, bool& overflow) {
 WriteGuard write_guard = nullptr;
 FlushGuard flush_guard = nullptr;
 TornWriteUndone torn_write_undone = nullptr;
+ChangeNote change_note = nullptr;
 
 // A pool smaller than its file writes back a changed block for nearly every
 // block it reads: where a write cut short would be undone, the bytes go into
@@ -1027,6 +1028,7 @@ FmResultCode write_new_blocks(uint32_t number, uint32_t count, const uint8_t* by
 void set_write_guard(WriteGuard guard) { write_guard = guard; }
 void set_flush_guard(FlushGuard guard) { flush_guard = guard; }
 void set_torn_write_undone(TornWriteUndone undone) { torn_write_undone = undone; }
+void set_change_note(ChangeNote note) { change_note = note; }
 
 void give_back(uint8_t* data) {
   if (PoolUnit* unit = unit_of(data)) give_back_unit(*unit);
@@ -1047,6 +1049,7 @@ FmResultCode give_back_changed_unit(uint8_t* data, uint32_t mode, BlockAttachmen
     return kFmNoBuffer;
   }
   FmFile& file = *unit->owner;
+  if (change_note != nullptr) change_note(file, unit->block_number);
   detach(*unit);
   unit->state |= kUnitModified;
   unit->tag = kTagGivenBackModified;

@@ -124,6 +124,12 @@ void set_flush_guard(FlushGuard guard);
 // end does not cut inside a page. None is installed until one is set.
 using TornWriteUndone = bool (*)(const FmFile& file);
 void set_torn_write_undone(TornWriteUndone undone);
+// Run whenever a block of a file is given back changed (before the pool
+// writes anything of it), with its number, so that an organization can
+// count the blocks changed since its file was last whole. None is
+// installed until one is set.
+using ChangeNote = void (*)(FmFile& file, uint32_t number);
+void set_change_note(ChangeNote note);
 
 // Something decoded from a block's bytes, kept beside them in the pool so
 // that a block read again need not be decoded again. It lives exactly as

@@ -476,7 +476,24 @@ FmResultCode take_free_block(uint32_t& number) {
   return kFmOk;
 }
 
+namespace {
+
+// The most blocks the file already has that a change taking up to `n` free
+// blocks writes over: each of those blocks (the free chain may hand out
+// blocks below the file's end), the blocks it gives back, a path and a
+// neighbour at every level of each key, the record's block and its
+// neighbours in the data chain.
+uint32_t blocks_a_change_may_replace(uint32_t n) {
+  IndexedFileState& state = file_state();
+  uint32_t total = 2 * n + 4;
+  for (const KeyDefinition& key : state.keys) total += 2 * (state.descriptors[key.descriptor].height + 1);
+  return total;
+}
+
+}  // namespace
+
 FmResultCode reserve_free_blocks(uint32_t n) {
+  if (FmResultCode code = journal_reserve_room(blocks_a_change_may_replace(n)); code != kFmOk) return code;
   uint32_t count = file_state().header.free_block_count;
   return n > count ? extend_file(n - count) : kFmOk;
 }

@@ -114,7 +114,20 @@ void close_and_delete(const FmFile& file, ChangeJournal& journal) {
   os::file_close(journal.handle);
   journal.handle = os::kInvalidFile;
   journal.end = 0;
+  journal.room = 0;
   os::file_delete(journal_name(file));
+}
+
+// Sets of block numbers, one bit each.
+bool has_bit(const std::vector<uint64_t>& bits, uint32_t number) {
+  size_t word = number / 64;
+  return word < bits.size() && (bits[word] >> (number % 64) & 1) != 0;
+}
+
+void set_bit(std::vector<uint64_t>& bits, uint32_t number) {
+  size_t word = number / 64;
+  if (word >= bits.size()) bits.resize(word + 1, 0);
+  bits[word] |= uint64_t{1} << (number % 64);
 }
 
 // Starts the journal of an interval: the head, with the data file's size
@@ -263,16 +276,9 @@ FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
   return batch.write(journal);
 }
 
-bool saved(const ChangeJournal& journal, uint32_t number) {
-  size_t word = number / 64;
-  return word < journal.saved.size() && (journal.saved[word] >> (number % 64) & 1) != 0;
-}
+bool saved(const ChangeJournal& journal, uint32_t number) { return has_bit(journal.saved, number); }
 
-void mark_saved(ChangeJournal& journal, uint32_t number) {
-  size_t word = number / 64;
-  if (word >= journal.saved.size()) journal.saved.resize(word + 1, 0);
-  journal.saved[word] |= uint64_t{1} << (number % 64);
-}
+void mark_saved(ChangeJournal& journal, uint32_t number) { set_bit(journal.saved, number); }
 
 enum class Applied { kDone, kNotThisFile, kFailed };
 
@@ -381,6 +387,46 @@ FmResultCode journal_before_flush(FmFile& file, std::span<const uint32_t> blocks
   return batch.write(*journal);
 }
 
+namespace {
+
+bool held_alone(const FmFile& file) { return (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0; }
+
+// The pool's change note: a block the file had when it was last whole,
+// given back changed for the first time since, is counted. Until the
+// interval's first write fixes the journal's base the file has not grown
+// (growth writes its new blocks at once), so its blocks are the header's.
+void journal_note_change(FmFile& file, uint32_t number) {
+  IndexedFileState* state = indexed_state_of(file);
+  if (state == nullptr || file.block_length == 0 || !held_alone(file)) return;
+  ChangeJournal& journal = state->journal;
+  uint64_t base_blocks = journal.started ? journal.base_size / file.block_length : state->header.block_count;
+  if (number >= base_blocks || has_bit(journal.changed, number)) return;
+  set_bit(journal.changed, number);
+  ++journal.changed_count;
+}
+
+}  // namespace
+
+FmResultCode journal_reserve_room(uint32_t blocks) {
+  FmFile& file = *current_file().file;
+  IndexedFileState& state = file_state();
+  ChangeJournal& journal = state.journal;
+  if (file.block_length == 0 || !held_alone(file) || journal.unprotected || !has_journal_name(file)) return kFmOk;
+  // The header's blocks as well: the CLOSE and the checkpoints write them
+  // whether or not a change gave them back.
+  uint64_t header_blocks = vxkf::header_block_count(static_cast<uint32_t>(state.descriptors.size()), file.block_length);
+  uint64_t needed = kHeadSize + (journal.changed_count + header_blocks + blocks) * (kEntryHead + file.block_length);
+  if (needed <= journal.room) return kFmOk;
+  if (journal.handle == os::kInvalidFile) {
+    // Made empty: a side file without a head holds nothing to put back.
+    journal.handle =
+        os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
+    if (journal.handle == os::kInvalidFile) return system_failure();
+    journal.end = 0;
+  }
+  return reserve_room_ahead(static_cast<OsHandle>(journal.handle), journal.room, 0, needed);
+}
+
 bool journal_undoes_writes(const FmFile& file) {
   const IndexedFileState* state = indexed_state_of(const_cast<FmFile&>(file));
   if (state == nullptr) return false;
@@ -406,6 +452,8 @@ void journal_commit(bool keep_side_file) {
   journal.started = false;
   journal.unprotected = false;
   journal.saved.clear();
+  journal.changed.clear();
+  journal.changed_count = 0;
 }
 
 bool journal_present() {
@@ -449,6 +497,7 @@ const bool guard_installed = [] {
   set_write_guard(journal_before_write);
   set_flush_guard(journal_before_flush);
   set_torn_write_undone(journal_undoes_writes);
+  set_change_note(journal_note_change);
   return true;
 }();
 }  // namespace

@@ -55,6 +55,13 @@ struct ChangeJournal {
   uint64_t interval = 0;       // the number of the side file's current interval
   uint32_t basis = 0;          // where the checksums of the interval's entries start
   std::vector<uint64_t> saved; // one bit per block copied
+  // Of a file held by this process alone: one bit per block the file had
+  // when it was last whole that the pool was given back changed since, how
+  // many they are, and the room reserved for the side file from its start
+  // (journal_reserve_room).
+  std::vector<uint64_t> changed;
+  uint64_t changed_count = 0;
+  uint64_t room = 0;
   ChangeJournal() = default;
   ChangeJournal(const ChangeJournal&) = delete;
   ChangeJournal& operator=(const ChangeJournal&) = delete;
@@ -73,6 +80,16 @@ FmResultCode journal_before_flush(FmFile& file, std::span<const uint32_t> blocks
 // the file undoes it if the process ends part-way through it (the journal
 // holds what it replaces, or it lies beyond the size the file is cut to).
 bool journal_undoes_writes(const FmFile& file);
+// Before a change of the current file, when this process alone holds it:
+// room on the device for the side file to take the old bytes of every
+// block changed since the file was last whole and of `blocks` more (the
+// most the change may write over), reserved ahead of need. The side file
+// is written only when the pool writes those blocks (at a checkpoint or
+// CLOSE, or when it makes room), long after the WRITEs that changed them
+// were answered; without the room the CLOSE of a full device could not
+// copy them and would have to put the file back as it was. No room answers
+// as a write that finds the device full, before anything changed.
+FmResultCode journal_reserve_room(uint32_t blocks);
 // The current file is whole on disk: its journal goes. With
 // `keep_side_file` (a file only this process may change) the side file
 // stays, its head made void, and the next interval's journal writes over

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "files/manager/indexed/tests/indexed_requests_support.h"
+#include "testing/small_device.h"
 
 namespace filekeeper::indexed {
 namespace {
@@ -136,6 +137,67 @@ TEST_F(IndexedFullDiskTest, AFullDeviceDoesNotKeepAReaderOutOfAFileItsWriterLeft
   ASSERT_EQ(start(file, 0x00, "").result, kFmOk);
   EXPECT_EQ(walk(file).size(), 51u);
   EXPECT_EQ(close(client_, file), kFmOk);
+}
+
+// A file held by one process on a device that fills up while the session
+// changes blocks the file had at its OPEN: the CLOSE must first copy their
+// old bytes into the change journal, so the WRITE that leaves the journal
+// no room for them is the one refused. Every WRITE and REWRITE answered
+// before it is in the file at the next OPEN, and the CLOSE succeeds. Before,
+// the WRITEs went on until the data file took the last byte; the CLOSE then
+// failed for want of room for the journal and the next OPEN put the file
+// back as it was at the session's OPEN.
+TEST_F(IndexedFullDiskTest, TheChangeJournalKeepsRoomForWhatTheCloseMustCopy) {
+  const std::string device = scratch_.path("device");
+  ASSERT_EQ(mkdir(device.c_str(), 0700), 0);
+  std::optional<bool> sound = testing_support::on_small_device(device, 192 * 1024, [&] {
+    SetCheckpointInterval(3600 * 1000);  // the whole session is one interval
+    IndexedFile spec;
+    spec.name = device + "/data.vxk";
+    spec.flags |= kFlagExclusive;
+    spec.block_bytes = 1024;
+    constexpr int kFirst = 600;
+    uint32_t file = open_ok(spec);
+    for (int i = 0; i < kFirst; ++i) {
+      if (write(file, make_record(2 * i, "AAAA")).result != kFmOk) return false;
+    }
+    if (close(client_, file) != kFmOk) return false;
+
+    // New keys between the old ones change the old leaves, REWRITEs the old
+    // data blocks; the new records fill the device.
+    file = open_ok(spec);
+    std::vector<int> written, rewritten;
+    FmResultCode refused = kFmOk;
+    for (int i = 0; i < 20000 && refused == kFmOk; ++i) {
+      int old_one = 2 * (i * 7 % kFirst);
+      if ((refused = rewrite(file, make_record(old_one, "RRRR")).result) == kFmOk) rewritten.push_back(old_one);
+      if (refused != kFmOk) break;
+      int new_one = i < kFirst ? 2 * (i * 13 % kFirst) + 1 : 2 * kFirst + i;
+      if ((refused = write(file, make_record(new_one, "BBBB")).result) == kFmOk) written.push_back(new_one);
+    }
+    FmResultCode closed = close(client_, file);
+    if ((refused & 0xFF) != 0x24 || closed != kFmOk || written.empty()) {
+      std::fprintf(stderr, "written %zu, rewritten %zu, refused 0x%X, CLOSE 0x%X\n", written.size(), rewritten.size(),
+                   refused, closed);
+      return false;
+    }
+
+    file = open_ok(spec);
+    expect_sound(file);
+    if (start(file, 0x00, "").result != kFmOk || walk(file).size() != kFirst + written.size()) return false;
+    bool kept = true;
+    for (int prime : written) {
+      std::string read = make_record(prime, "");
+      kept = kept && read_key(file, read).result == kFmOk && read == make_record(prime, "BBBB");
+    }
+    for (int prime : rewritten) {
+      std::string read = make_record(prime, "");
+      kept = kept && read_key(file, read).result == kFmOk && read == make_record(prime, "RRRR");
+    }
+    return close(client_, file) == kFmOk && kept && !::testing::Test::HasFailure();
+  });
+  if (!sound) GTEST_SKIP() << "no mount namespace for a file system of the test's own";
+  EXPECT_TRUE(*sound);
 }
 
 }  // namespace
