@@ -344,19 +344,19 @@ FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& c
 }
 
 FmResultCode os_reserve_ahead(OsFile& file, uint64_t& reserved_end, uint64_t data_end, uint64_t end) {
-  return reserve_room_ahead(file.handle, reserved_end, data_end, end);
+  // A reservation costs a system call of several microseconds (a block of
+  // 4 KB holds a few dozen records), so room is reserved a megabyte ahead.
+  return reserve_room_ahead(file.handle, reserved_end, data_end, end, uint64_t{1} << 20);
 }
 
-FmResultCode reserve_room_ahead(OsHandle handle, uint64_t& reserved_end, uint64_t data_end, uint64_t end) {
+FmResultCode reserve_room_ahead(OsHandle handle, uint64_t& reserved_end, uint64_t data_end, uint64_t end,
+                                uint64_t ahead) {
   if (end <= reserved_end) return kFmOk;
   uint64_t from = std::max(reserved_end, data_end);
-  // A reservation costs a system call of several microseconds (a block of
-  // 4 KB holds a few dozen records), so room is reserved a megabyte ahead;
-  // where the device (or the process's file size limit) has not that much
-  // left, just what the bytes need.
-  constexpr uint64_t kAhead = 1 << 20;
+  // Where the device (or the process's file size limit) has not the room
+  // ahead left, just what the bytes need.
   uint64_t reserved = 0;
-  if (!os::file_reserve_ahead(static_cast<os::FileHandle>(handle), from, end - from, kAhead, reserved)) {
+  if (!os::file_reserve_ahead(static_cast<os::FileHandle>(handle), from, end - from, ahead, reserved)) {
     return write_failure(os::windows_error_from_errno(static_cast<int>(os::last_error())));
   }
   reserved_end = from + reserved;

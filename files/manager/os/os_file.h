@@ -133,8 +133,10 @@ FmResultCode os_write_through_view(OsFile& file, uint64_t offset, const void* bu
 // bytes is enough. No room answers as a write that finds the device full.
 FmResultCode os_reserve_ahead(OsFile& file, uint64_t& reserved_end, uint64_t data_end, uint64_t end);
 // The same for a file the file manager keeps beside one of its files (a
-// side file of its own), by its handle.
-FmResultCode reserve_room_ahead(OsHandle handle, uint64_t& reserved_end, uint64_t data_end, uint64_t end);
+// side file of its own), by its handle, with `ahead` bytes more where the
+// device has them.
+FmResultCode reserve_room_ahead(OsHandle handle, uint64_t& reserved_end, uint64_t data_end, uint64_t end,
+                                uint64_t ahead);
 // At the file's last CLOSE: the room reserved beyond the file's end goes
 // back to the device (a truncation to the size it has).
 void os_give_back_room(OsFile& file, uint64_t& reserved_end);

@@ -424,7 +424,11 @@ FmResultCode journal_reserve_room(uint32_t blocks) {
     if (journal.handle == os::kInvalidFile) return system_failure();
     journal.end = 0;
   }
-  return reserve_room_ahead(static_cast<OsHandle>(journal.handle), journal.room, 0, needed);
+  // Ahead by a quarter of what it needs (a megabyte at most): a journal
+  // that grows reserves seldom, and one of a small session keeps little
+  // of the device from the data.
+  uint64_t ahead = std::min<uint64_t>(needed / 4, uint64_t{1} << 20);
+  return reserve_room_ahead(static_cast<OsHandle>(journal.handle), journal.room, 0, needed, ahead);
 }
 
 bool journal_undoes_writes(const FmFile& file) {
