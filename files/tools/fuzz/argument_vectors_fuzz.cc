@@ -13,10 +13,14 @@
 
 // The utility loads its code-set conversion libraries by name and frees them
 // again. The fuzzer reads the coverage counters of every instrumented library
-// it has seen, so these stay loaded for the whole run.
+// it has seen, so these stay loaded for the whole run. So does the message
+// library, bound for every message: the address sanitizer keeps some memory
+// of each load of a library, which at one load per input grew the run past
+// the fuzzer's memory limit (some 17 KB an input, 2 GB in four minutes).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::os::load_library("charsetlib");
   platform::os::load_library("charsetbase");
+  platform::os::load_library("filetoolmsg");
   return 0;
 }
 
