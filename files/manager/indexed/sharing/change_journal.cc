@@ -392,17 +392,18 @@ namespace {
 bool held_alone(const FmFile& file) { return (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0; }
 
 // The pool's change note: a block the file had when it was last whole,
-// given back changed for the first time since, is counted. Until the
-// interval's first write fixes the journal's base the file has not grown
-// (growth writes its new blocks at once), so its blocks are the header's.
+// given back changed for the first time since, is counted. The first
+// change of an interval fixes the journal's base, as its first write would
+// (nothing of the file is written in between).
 void journal_note_change(FmFile& file, uint32_t number) {
-  IndexedFileState* state = indexed_state_of(file);
-  if (state == nullptr || file.block_length == 0 || !held_alone(file)) return;
-  ChangeJournal& journal = state->journal;
-  uint64_t base_blocks = journal.started ? journal.base_size / file.block_length : state->header.block_count;
-  if (number >= base_blocks || has_bit(journal.changed, number)) return;
-  set_bit(journal.changed, number);
-  ++journal.changed_count;
+  if (!held_alone(file)) return;
+  ChangeJournal* journal = protecting_journal(file);
+  if (journal == nullptr || uint64_t{number} * file.block_length >= journal->base_size ||
+      has_bit(journal->changed, number)) {
+    return;
+  }
+  set_bit(journal->changed, number);
+  ++journal->changed_count;
 }
 
 }  // namespace
