@@ -410,13 +410,19 @@ void journal_note_change(FmFile& file, uint32_t number) {
 
 FmResultCode journal_reserve_room(uint32_t blocks) {
   FmFile& file = *current_file().file;
+  if (!held_alone(file)) return kFmOk;
+  ChangeJournal* protecting = protecting_journal(file);
+  if (protecting == nullptr) return kFmOk;
+  ChangeJournal& journal = *protecting;
   IndexedFileState& state = file_state();
-  ChangeJournal& journal = state.journal;
-  if (file.block_length == 0 || !held_alone(file) || journal.unprotected || !has_journal_name(file)) return kFmOk;
   // The header's blocks as well: the CLOSE and the checkpoints write them
-  // whether or not a change gave them back.
+  // whether or not a change gave them back. And the free blocks a killed
+  // process left beyond the counted ones: the next growth writes over them.
   uint64_t header_blocks = vxkf::header_block_count(static_cast<uint32_t>(state.descriptors.size()), file.block_length);
-  uint64_t needed = kHeadSize + (journal.changed_count + header_blocks + blocks) * (kEntryHead + file.block_length);
+  uint64_t base_blocks = journal.base_size / file.block_length;
+  uint64_t left_over = base_blocks > state.header.block_count ? base_blocks - state.header.block_count : 0;
+  uint64_t needed =
+      kHeadSize + (journal.changed_count + header_blocks + left_over + blocks) * (kEntryHead + file.block_length);
   if (needed <= journal.room) return kFmOk;
   if (journal.handle == os::kInvalidFile) {
     // Made empty: a side file without a head holds nothing to put back.
