@@ -278,7 +278,16 @@ FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
 
 bool saved(const ChangeJournal& journal, uint32_t number) { return has_bit(journal.saved, number); }
 
-void mark_saved(ChangeJournal& journal, uint32_t number) { set_bit(journal.saved, number); }
+// A block copied counts as changed as well: free blocks a killed process
+// left beyond the counted ones are copied when the growth writes over them,
+// without a change giving them back.
+void mark_saved(ChangeJournal& journal, uint32_t number) {
+  set_bit(journal.saved, number);
+  if (!has_bit(journal.changed, number)) {
+    set_bit(journal.changed, number);
+    ++journal.changed_count;
+  }
+}
 
 enum class Applied { kDone, kNotThisFile, kFailed };
 
@@ -416,13 +425,9 @@ FmResultCode journal_reserve_room(uint32_t blocks) {
   ChangeJournal& journal = *protecting;
   IndexedFileState& state = file_state();
   // The header's blocks as well: the CLOSE and the checkpoints write them
-  // whether or not a change gave them back. And the free blocks a killed
-  // process left beyond the counted ones: the next growth writes over them.
+  // whether or not a change gave them back.
   uint64_t header_blocks = vxkf::header_block_count(static_cast<uint32_t>(state.descriptors.size()), file.block_length);
-  uint64_t base_blocks = journal.base_size / file.block_length;
-  uint64_t left_over = base_blocks > state.header.block_count ? base_blocks - state.header.block_count : 0;
-  uint64_t needed =
-      kHeadSize + (journal.changed_count + header_blocks + left_over + blocks) * (kEntryHead + file.block_length);
+  uint64_t needed = kHeadSize + (journal.changed_count + header_blocks + blocks) * (kEntryHead + file.block_length);
   if (needed <= journal.room) return kFmOk;
   if (journal.handle == os::kInvalidFile) {
     // Made empty: a side file without a head holds nothing to put back.

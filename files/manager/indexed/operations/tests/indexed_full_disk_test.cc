@@ -162,6 +162,9 @@ TEST_F(IndexedFullDiskTest, TheChangeJournalKeepsRoomForWhatTheCloseMustCopy) {
       if (write(file, make_record(2 * i, "AAAA")).result != kFmOk) return false;
     }
     if (close(client_, file) != kFmOk) return false;
+    // Free blocks a killed writer's growth left beyond the counted ones: the
+    // next growth writes over them, and the journal copies them first.
+    std::ofstream(spec.name, std::ios::binary | std::ios::app) << std::string(16 * 1024, '\0');
 
     // New keys between the old ones change the old leaves, REWRITEs the old
     // data blocks; the new records fill the device.
