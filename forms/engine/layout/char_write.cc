@@ -8,6 +8,7 @@
 #include "forms/engine/layout/char_device.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/glyph_images.h"
+#include "forms/engine/positions.h"
 #include "forms/engine/layout/short_room.h"
 
 namespace formengine {
@@ -67,14 +68,14 @@ namespace {
 // The lines of a rectangle field turn around the rectangle's reference,
 // every other field around the bottom left of its cell.
 void turn(const CharField& field, const CharCtlTbl& table, int32_t* x, int32_t* y) {
-  const int32_t bx = field.rect_line != 0 ? table.rot_x : field.fld_x;
-  const int32_t by = field.rect_line != 0 ? table.rot_y + table.rot_height : field.fld_y + field.fld_height;
-  const int32_t ox = *x;
-  const int32_t oy = *y;
+  const int64_t bx = field.rect_line != 0 ? table.rot_x : field.fld_x;
+  const int64_t by = field.rect_line != 0 ? int64_t{table.rot_y} + table.rot_height : int64_t{field.fld_y} + field.fld_height;
+  const int64_t ox = *x;
+  const int64_t oy = *y;
   switch (field.rotation & 3) {
-    case 1: *x = bx + oy - by; *y = by + bx - ox; break;
-    case 2: *x = 2 * bx - ox; *y = 2 * by - oy; break;
-    case 3: *x = bx + by - oy; *y = by + ox - bx; break;
+    case 1: *x = clamped_position(bx + oy - by); *y = clamped_position(by + bx - ox); break;
+    case 2: *x = clamped_position(2 * bx - ox); *y = clamped_position(2 * by - oy); break;
+    case 3: *x = clamped_position(bx + by - oy); *y = clamped_position(by + ox - bx); break;
     default: break;
   }
 }
@@ -121,12 +122,12 @@ int32_t write_placed(ZqErrCtx* ctx, Ditbl* ditbl, const CharField& field, CharCt
   int32_t x = start_x;
   for (uint32_t i = first; i < end; ++i) {
     const CharCtlEntry& e = table->entries[i];
-    if (e.advance == 0) x -= e.dot_corr;
+    if (e.advance == 0) x = position_plus(x, -int64_t{e.dot_corr});
     table->run_start = i;
     CharPlace& place = places[i - first];
-    place = {x + char_cell_offset(*table), y};
+    place = {position_plus(x, char_cell_offset(*table)), y};
     turn(field, *table, &place.x, &place.y);
-    x += static_cast<int32_t>(e.advance != 0 ? e.advance : e.glyph_w);
+    x = position_plus(x, e.advance != 0 ? e.advance : e.glyph_w);
   }
   table->run_start = first;
   const int32_t kept_x = table->cur_x;
@@ -184,13 +185,13 @@ int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharC
   const bool at_once = field->run_at_once != 0 || ditbl->prinf->device_type == kTypeXlsx ||
                        (table->has_surrogates == 0 && !each && drawn_as_placed(*table));
   if (at_once) {
-    if (device_call(ctx, ditbl, *field, table, start_x + offset, y) != 0) {
+    if (device_call(ctx, ditbl, *field, table, position_plus(start_x, offset), y) != 0) {
       layout_trace(ctx, __LINE__, "zqfchr310_detawrite", "zqfchr310_detawrite");
       return -1;
     }
     uint64_t moved = 0;
     for (uint32_t i = table->run_start; i < run_end(*table); ++i) moved += step_of(table->entries[i]);
-    table->cur_x = start_x + static_cast<int32_t>(moved);
+    table->cur_x = position_plus(start_x, static_cast<int64_t>(moved));
     return 0;
   }
   if (table->has_surrogates == 0 && !each && device_places_characters(ditbl))
@@ -201,12 +202,12 @@ int32_t zqfchr310_detawrite(ZqErrCtx* ctx, Ditbl* ditbl, CharField* field, CharC
   for (uint32_t i = first; i < end; ++i) {
     table->run_start = i;
     table->run_count = 1;
-    if (table->entries[i].advance == 0) x -= table->entries[i].dot_corr;
-    if (device_call(ctx, ditbl, *field, table, x + char_cell_offset(*table), y) != 0) {
+    if (table->entries[i].advance == 0) x = position_plus(x, -int64_t{table->entries[i].dot_corr});
+    if (device_call(ctx, ditbl, *field, table, position_plus(x, char_cell_offset(*table)), y) != 0) {
       layout_trace(ctx, __LINE__, "zqfchr310_detawrite", "zqfchr310_detawrite");
       return -1;
     }
-    x += static_cast<int32_t>(table->entries[i].advance != 0 ? table->entries[i].advance : table->entries[i].glyph_w);
+    x = position_plus(x, table->entries[i].advance != 0 ? table->entries[i].advance : table->entries[i].glyph_w);
   }
   table->run_start = first;
   table->run_count = end - first;

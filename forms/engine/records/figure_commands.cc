@@ -6,6 +6,7 @@
 #include "forms/engine/byte_order.h"
 #include "forms/engine/command_stream/command_stream.h"
 #include "forms/engine/command_stream/stream_writer.h"
+#include "forms/engine/positions.h"
 
 namespace formengine {
 namespace {
@@ -77,10 +78,6 @@ uint8_t line_kind(uint8_t style) {
   if (style == 8) return 10;
   if (style == 15) return 8;
   return 1;
-}
-
-int32_t clamped_position(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 FigureTarget figure_target(const Zelct* s) {

@@ -10,6 +10,7 @@
 #include "forms/engine/form_model/medium_model.h"
 #include "forms/engine/pdf/pdf_drawing.h"
 #include "forms/engine/session/session_block.h"
+#include "forms/engine/positions.h"
 
 namespace formengine {
 
@@ -56,9 +57,6 @@ PdfLineStyle figure_line_style(const FigureTarget& to, const form_model::PMedFig
 // the device then moves (`device_y`).
 void figure_records(const FigureTarget& to, const form_model::PMedFigure& f, int32_t top, bool outline,
                     std::vector<uint8_t>* out);
-// A position that leaves 32 bits stops at the largest value rather than
-// wrapping.
-int32_t clamped_position(int64_t value);
 // A vertical position as the device takes it: 5 units up except on the
 // LW, PDF and XLSX stream devices; 0 stays 0.
 int32_t device_y(uint8_t device_type, int32_t y);
