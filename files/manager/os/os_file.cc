@@ -16,17 +16,16 @@
 #include "platform/os/files/file.h"
 
 namespace filekeeper {
+
+FmResultCode write_failure(uint32_t error) {
+  if (error == platform::os::kErrorSectorNotFound) return kFmBeyondDisk;
+  if (error == 28 || error == platform::os::kErrorDiskFull) return kFmShortWrite;
+  return system_error_code(error);
+}
+
 namespace {
 
 namespace os = platform::os;
-
-// What a write, or a reservation of room for one, that failed with the
-// system error `error` answers: the device full as a short write.
-FmResultCode write_failure(uint32_t error) {
-  if (error == os::kErrorSectorNotFound) return kFmBeyondDisk;
-  if (error == 28 || error == os::kErrorDiskFull) return kFmShortWrite;
-  return system_error_code(error);
-}
 
 struct OsLayer {
   uint32_t initializations = 0;

@@ -118,6 +118,10 @@ FmResultCode os_close(OsFile& file);
 FmResultCode os_commit(OsFile& file, bool reopen);
 FmResultCode os_read_at(OsFile& file, uint64_t offset, void* buffer, uint16_t& count);
 FmResultCode os_write_at(OsFile& file, uint64_t offset, const void* buffer, uint16_t count);
+// What a write, or a reservation of room for one, that failed with the
+// system error `error` (a Windows code) answers: the device full as a short
+// write, the rest as the system error.
+FmResultCode write_failure(uint32_t error);
 // os_write_at, with the bytes copied into the file's view where it can take
 // them (no system call: file_views.h). Unlike a write call, a copy the
 // process's end cuts short may leave part of the bytes written, so this is

@@ -106,8 +106,9 @@ bool decode_head(const uint8_t* p, uint32_t length, Head& head) {
   return head.block_length != 0;
 }
 
-// A failure of the side file is answered as a failed write of the data file.
-FmResultCode system_failure() { return system_error_code(os::windows_error_from_errno(errno)); }
+// A failure of the side file is answered as a failed write of the data file
+// (a full device as a short write).
+FmResultCode system_failure() { return write_failure(os::windows_error_from_errno(errno)); }
 
 void close_and_delete(const FmFile& file, ChangeJournal& journal) {
   if (journal.handle == os::kInvalidFile) return;

@@ -1,6 +1,7 @@
 // An indexed file that cannot grow (a full disk; here the process's file
 // size limit): the WRITE that needs more room is refused, and what was
 // written before it stays.
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -139,68 +140,109 @@ TEST_F(IndexedFullDiskTest, AFullDeviceDoesNotKeepAReaderOutOfAFileItsWriterLeft
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 
-// A file held by one process on a device that fills up while the session
-// changes blocks the file had at its OPEN: the CLOSE must first copy their
-// old bytes into the change journal, so the WRITE that leaves the journal
-// no room for them is the one refused. Every WRITE and REWRITE answered
-// before it is in the file at the next OPEN, and the CLOSE succeeds. Before,
-// the WRITEs went on until the data file took the last byte; the CLOSE then
-// failed for want of room for the journal and the next OPEN put the file
-// back as it was at the session's OPEN.
-TEST_F(IndexedFullDiskTest, TheChangeJournalKeepsRoomForWhatTheCloseMustCopy) {
-  const std::string device = scratch_.path("device");
-  ASSERT_EQ(mkdir(device.c_str(), 0700), 0);
-  std::optional<bool> sound = testing_support::on_small_device(device, 192 * 1024, [&] {
-    SetCheckpointInterval(3600 * 1000);  // the whole session is one interval
-    IndexedFile spec;
-    spec.name = device + "/data.vxk";
-    spec.flags |= kFlagExclusive;
-    spec.block_bytes = 1024;
-    constexpr int kFirst = 600;
+// A session on a 192 KB device of its own that changes blocks the file had
+// at its OPEN until the device is full: 600 records, CLOSE, then the OPEN
+// `flags` asks for, REWRITEs of the old records (their data blocks) and
+// WRITEs of new keys between and after them (their leaves, and the growth)
+// until one is refused; `after` gets what was answered and the OPEN's
+// spec, and judges. Skips where no mount namespace can be had.
+struct FilledSession {
+  std::vector<int> written, rewritten;
+  FmResultCode refused = kFmOk;
+  FmResultCode closed = 0xFFFFFFFF;
+};
+
+class IndexedFullDeviceSessionTest : public IndexedFullDiskTest {
+ protected:
+  static constexpr int kFirst = 600;
+
+  void on_filled_device(uint32_t flags, const std::function<bool(IndexedFile&, FilledSession&)>& after) {
+    const std::string device = scratch_.path("device");
+    ASSERT_EQ(mkdir(device.c_str(), 0700), 0);
+    std::optional<bool> sound = testing_support::on_small_device(device, 192 * 1024, [&] {
+      SetCheckpointInterval(3600 * 1000);  // the whole session is one interval
+      IndexedFile spec;
+      spec.name = device + "/data.vxk";
+      spec.flags |= flags;
+      spec.block_bytes = 1024;
+      uint32_t file = open_ok(spec);
+      for (int i = 0; i < kFirst; ++i) {
+        if (write(file, make_record(2 * i, "AAAA")).result != kFmOk) return false;
+      }
+      if (close(client_, file) != kFmOk) return false;
+      // Free blocks a killed writer's growth left beyond the counted ones:
+      // the next growth writes over them, and the journal copies them first.
+      std::ofstream(spec.name, std::ios::binary | std::ios::app) << std::string(16 * 1024, '\0');
+
+      file = open_ok(spec);
+      FilledSession session;
+      for (int i = 0; i < 20000 && session.refused == kFmOk; ++i) {
+        int old_one = 2 * (i * 7 % kFirst);
+        session.refused = rewrite(file, make_record(old_one, "RRRR")).result;
+        if (session.refused != kFmOk) break;
+        session.rewritten.push_back(old_one);
+        int new_one = i < kFirst ? 2 * (i * 13 % kFirst) + 1 : 2 * kFirst + i;
+        session.refused = write(file, make_record(new_one, "BBBB")).result;
+        if (session.refused == kFmOk) session.written.push_back(new_one);
+      }
+      session.closed = close(client_, file);
+      bool judged = after(spec, session);
+      if (!judged) {
+        std::fprintf(stderr, "written %zu, rewritten %zu, refused 0x%X, CLOSE 0x%X\n", session.written.size(),
+                     session.rewritten.size(), session.refused, session.closed);
+      }
+      return judged && !::testing::Test::HasFailure();
+    });
+    if (!sound) GTEST_SKIP() << "no mount namespace for a file system of the test's own";
+    EXPECT_TRUE(*sound);
+  }
+
+  // Whether the next OPEN finds a sound tree with the 600 records and every
+  // change the session answered.
+  bool every_answered_change_kept(const IndexedFile& spec, const FilledSession& session) {
     uint32_t file = open_ok(spec);
-    for (int i = 0; i < kFirst; ++i) {
-      if (write(file, make_record(2 * i, "AAAA")).result != kFmOk) return false;
-    }
-    if (close(client_, file) != kFmOk) return false;
-    // Free blocks a killed writer's growth left beyond the counted ones: the
-    // next growth writes over them, and the journal copies them first.
-    std::ofstream(spec.name, std::ios::binary | std::ios::app) << std::string(16 * 1024, '\0');
-
-    // New keys between the old ones change the old leaves, REWRITEs the old
-    // data blocks; the new records fill the device.
-    file = open_ok(spec);
-    std::vector<int> written, rewritten;
-    FmResultCode refused = kFmOk;
-    for (int i = 0; i < 20000 && refused == kFmOk; ++i) {
-      int old_one = 2 * (i * 7 % kFirst);
-      if ((refused = rewrite(file, make_record(old_one, "RRRR")).result) == kFmOk) rewritten.push_back(old_one);
-      if (refused != kFmOk) break;
-      int new_one = i < kFirst ? 2 * (i * 13 % kFirst) + 1 : 2 * kFirst + i;
-      if ((refused = write(file, make_record(new_one, "BBBB")).result) == kFmOk) written.push_back(new_one);
-    }
-    FmResultCode closed = close(client_, file);
-    if ((refused & 0xFF) != 0x24 || closed != kFmOk || written.empty()) {
-      std::fprintf(stderr, "written %zu, rewritten %zu, refused 0x%X, CLOSE 0x%X\n", written.size(), rewritten.size(),
-                   refused, closed);
-      return false;
-    }
-
-    file = open_ok(spec);
     expect_sound(file);
-    if (start(file, 0x00, "").result != kFmOk || walk(file).size() != kFirst + written.size()) return false;
-    bool kept = true;
-    for (int prime : written) {
+    if (start(file, 0x00, "").result != kFmOk || walk(file).size() != kFirst + session.written.size()) return false;
+    bool kept = !session.written.empty();
+    for (int prime : session.written) {
       std::string read = make_record(prime, "");
       kept = kept && read_key(file, read).result == kFmOk && read == make_record(prime, "BBBB");
     }
-    for (int prime : rewritten) {
+    for (int prime : session.rewritten) {
       std::string read = make_record(prime, "");
       kept = kept && read_key(file, read).result == kFmOk && read == make_record(prime, "RRRR");
     }
-    return close(client_, file) == kFmOk && kept && !::testing::Test::HasFailure();
+    return close(client_, file) == kFmOk && kept;
+  }
+};
+
+// A file held by one process: the CLOSE must first copy the old bytes of
+// the blocks the session changed into the change journal, so the change
+// that leaves the journal no room for them is the one refused, as the
+// device full. The CLOSE succeeds, and every WRITE and REWRITE answered is
+// in the file. Before, the WRITEs went on until the data file took the last
+// byte; the CLOSE then failed for want of room for the journal (status 30)
+// and the next OPEN put the file back as it was at the session's OPEN.
+TEST_F(IndexedFullDeviceSessionTest, TheChangeJournalKeepsRoomForWhatTheCloseMustCopy) {
+  on_filled_device(kFlagExclusive, [&](IndexedFile& spec, FilledSession& session) {
+    return (session.refused & 0xFF) == 0x24 && session.closed == kFmOk && every_answered_change_kept(spec, session);
   });
-  if (!sound) GTEST_SKIP() << "no mount namespace for a file system of the test's own";
-  EXPECT_TRUE(*sound);
+}
+
+// A file shared between processes journals each change on its own: the
+// change whose journal finds no room is refused as the device full (it was
+// answered with the side file's system error, status 30) and undone; the
+// OPEN's later changes are refused as after any failed change, and once
+// the device has room again the file opens with every change answered
+// before.
+TEST_F(IndexedFullDeviceSessionTest, ASharedFileRefusesTheChangeItsJournalHasNoRoomFor) {
+  on_filled_device(0, [&](IndexedFile& spec, FilledSession& session) {
+    if ((session.refused & 0xFF) != 0x24) return false;
+    // The file system made larger: room again.
+    std::string device = spec.name.substr(0, spec.name.rfind('/'));
+    if (mount("tmpfs", device.c_str(), "tmpfs", MS_REMOUNT, "size=4m") != 0) return false;
+    return every_answered_change_kept(spec, session);
+  });
 }
 
 }  // namespace
