@@ -8,8 +8,8 @@
 #include "forms/engine/layout/char_device.h"
 #include "forms/engine/layout/char_field.h"
 #include "forms/engine/layout/glyph_images.h"
-#include "forms/engine/positions.h"
 #include "forms/engine/layout/short_room.h"
+#include "forms/engine/positions.h"
 
 namespace formengine {
 namespace {
@@ -69,7 +69,8 @@ namespace {
 // every other field around the bottom left of its cell.
 void turn(const CharField& field, const CharCtlTbl& table, int32_t* x, int32_t* y) {
   const int64_t bx = field.rect_line != 0 ? table.rot_x : field.fld_x;
-  const int64_t by = field.rect_line != 0 ? int64_t{table.rot_y} + table.rot_height : int64_t{field.fld_y} + field.fld_height;
+  const int64_t by =
+      field.rect_line != 0 ? int64_t{table.rot_y} + table.rot_height : int64_t{field.fld_y} + field.fld_height;
   const int64_t ox = *x;
   const int64_t oy = *y;
   switch (field.rotation & 3) {
