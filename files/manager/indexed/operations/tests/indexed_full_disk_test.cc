@@ -1,6 +1,6 @@
-// An indexed file that cannot grow (a full disk; here the process's file
-// size limit): the WRITE that needs more room is refused, and what was
-// written before it stays.
+// An indexed file that cannot grow (a full disk: the process's file size
+// limit, or a small file system of the test's own): the change that needs
+// more room is refused, and what was written before it stays.
 #include <sys/mount.h>
 #include <sys/resource.h>
 
@@ -231,9 +231,8 @@ TEST_F(IndexedFullDeviceSessionTest, TheChangeJournalKeepsRoomForWhatTheCloseMus
 
 // A file shared between processes journals each change on its own: the
 // change whose journal finds no room is refused as the device full (it was
-// answered with the side file's system error, status 30) and undone; the
-// OPEN's later changes are refused as after any failed change, and once
-// the device has room again the file opens with every change answered
+// answered with the side file's system error, status 30) and undone, and
+// once the device has room again the file opens with every change answered
 // before.
 TEST_F(IndexedFullDeviceSessionTest, ASharedFileRefusesTheChangeItsJournalHasNoRoomFor) {
   on_filled_device(0, [&](IndexedFile& spec, FilledSession& session) {
