@@ -1056,15 +1056,15 @@ FmResultCode give_back_changed_unit(uint8_t* data, uint32_t mode, BlockAttachmen
   note_kind(file, *unit);
   FmResultCode result = kFmOk;
   bool held = (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
-  if (mode >= 2 || (mode == 1 && !held)) result = write_unit(*unit);
-  if (mode >= 3) {
+  if (mode >= kModeWriteNow || (mode == kModeWriteIfShared && !held)) result = write_unit(*unit);
+  if (mode >= kModeWriteAndDrop) {
     if (attachment != nullptr) attachment->discard();
     attachment = nullptr;
   }
   // Mode 4 drops the block even when its write failed: its bytes are the
   // one change its writer has just been refused, which a later flush must
   // not write after all.
-  if ((mode == 3 && result == kFmOk) || mode == 4) {
+  if ((mode == kModeWriteAndDrop && result == kFmOk) || mode == kModeWriteAndDropAlways) {
     unit->state &= ~kUnitInUse;
     unlink_from_file(file, *unit);
     forget(*unit);

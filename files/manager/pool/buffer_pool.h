@@ -83,6 +83,10 @@ bool block_changed(const uint8_t* data);
 // pool (a block whose write failed stays, to be written again later), 4
 // the same but drops the block whose write failed too (a buffer that holds
 // only the change its writer is refused then).
+inline constexpr uint32_t kModeWriteIfShared = 1;
+inline constexpr uint32_t kModeWriteNow = 2;
+inline constexpr uint32_t kModeWriteAndDrop = 3;
+inline constexpr uint32_t kModeWriteAndDropAlways = 4;
 FmResultCode give_back_modified(uint8_t* data, uint32_t mode);
 // give_back_modified for a block its writer is done with (a data block
 // that leaves the free-space chain full takes no more records): once its

@@ -13,11 +13,6 @@
 namespace filekeeper::relative {
 namespace {
 
-constexpr uint32_t kModeWriteIfShared = 1;
-constexpr uint32_t kModeWriteNow = 2;
-constexpr uint32_t kModeWriteAndDrop = 3;
-constexpr uint32_t kModeWriteAndDropAlways = 4;
-
 // Past the end of a block: blocked files go to the next block, slot mode
 // to the byte after the last one used.
 void step_block() {

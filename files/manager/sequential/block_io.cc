@@ -17,10 +17,6 @@ namespace {
 
 namespace os = platform::os;
 
-constexpr uint32_t kModeWriteIfShared = 1;
-constexpr uint32_t kModeWriteNow = 2;
-constexpr uint32_t kModeWriteAndDropAlways = 4;
-
 // Unblocked files name a buffer by the byte position it starts at.
 FmResultCode buffer_number(uint64_t position, uint32_t& number) {
   if (position > UINT32_MAX) return kFmBlockBeyondFile;
