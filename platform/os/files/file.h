@@ -69,8 +69,8 @@ bool file_truncate(FileHandle handle, uint64_t size);
 // device full. False (last_error() set) when the device has no room for
 // them (ENOSPC) or they lie beyond the process's file size limit (EFBIG);
 // true without reserving anything where the file system cannot reserve
-// room, and for a pipe or a device. Room reserved beyond the end stays with the file until a
-// file_truncate to its size gives it back.
+// room, and for a pipe or a device. Room reserved beyond the end stays
+// with the file until a file_truncate to its size gives it back.
 bool file_reserve(FileHandle handle, uint64_t offset, uint64_t length);
 // file_reserve of `length` bytes and, where the device has room for them
 // too, of `ahead` bytes more (a writer then reserves seldom); `reserved`
