@@ -75,10 +75,8 @@ bool checkpoint_due() {
 
 platform::os::FileHandle handle() { return static_cast<platform::os::FileHandle>(current_file().file->os.handle); }
 
-// A write that found the device full, or the change journal without room.
-bool no_room(FmResultCode code) {
-  return (code & 0xFF) == kNoRoomClass || code == system_error_code(platform::os::kErrorDiskFull);
-}
+// A write that found the device full, the change journal's among them.
+bool no_room(FmResultCode code) { return (code & 0xFF) == kNoRoomClass; }
 
 // The header's blocks as they are in the file.
 bool header_bytes_on_disk(std::vector<uint8_t>& bytes) {
