@@ -4,6 +4,7 @@
 #include "debugger/net/dbgnet.h"
 #include "debugger/net/layer/environment_values.h"
 #include "debugger/net/management/host_address.h"
+#include "debugger/net/management/start_gate.h"
 #include "debugger/net/transport/socket_records.h"
 
 using namespace dbgnet;
@@ -38,6 +39,7 @@ int16_t connect_result(int16_t opened) {
 }  // namespace
 
 DBGNET_EXPORT int16_t Manage_Init(uint32_t mode_word, uint16_t version_word) {
+  pass_start_gate();
   int16_t initialized = init_result(Socket_Init(mode_word, version_word));
   if (initialized == 0) refresh_own_environment();
   return initialized;
@@ -68,6 +70,9 @@ DBGNET_EXPORT int16_t Manage_InitClientIn(uint32_t mode_word, uint16_t version_w
 DBGNET_EXPORT int16_t Manage_InitAttachedClientIn(uint32_t mode_word, uint16_t version_word, uint32_t socket,
                                                   uint16_t* peer_platform, uint16_t* peer_code_type,
                                                   char** peer_text) {
+  // A process started for the connection speaks only after the serving
+  // side's reply to the start is on it.
+  pass_start_gate();
   // On a failure the record goes with the socket: no text is left to point to.
   if (int16_t initialized = init_result(Socket_Init(mode_word, version_word)); initialized != 0) {
     end_connection(socket);

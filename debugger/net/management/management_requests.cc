@@ -59,6 +59,7 @@ management_answer start_request(void* context, uint32_t socket, uint32_t request
   if (!read_value(request, command_length) || !read_text(request, command_length, command_line))
     return {kNetBadArgument, false};
   int16_t status = 0;
+  int gate = -1;
   std::string directory;
   bool has_directory = false;
   if (body_size(request) > uint64_t{command_length} + 4) {
@@ -67,9 +68,9 @@ management_answer start_request(void* context, uint32_t socket, uint32_t request
     if (!has_directory) status = kNetBadArgument;
   }
   if (status == 0)
-    status = start_connection_worker(context, socket, has_directory ? &directory : nullptr, command_line);
+    status = start_connection_worker(context, socket, has_directory ? &directory : nullptr, command_line, gate);
   int16_t r = write_value(reply, status);
-  return {r, r == 0};
+  return {r, r == 0, gate};
 }
 
 management_answer tool_request(uint32_t request, uint32_t reply) {

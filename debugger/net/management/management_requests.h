@@ -11,6 +11,9 @@ namespace dbgnet {
 struct management_answer {
   int16_t result = 0;
   bool ends_loop = false;  // a 1283 whose body was read and whose reply was written
+  // A 1283's started process waits at this gate until it is released,
+  // after the reply was sent (start_gate.h); -1: none.
+  int start_gate = -1;
 };
 
 management_answer serve_management_request(void* context, uint32_t socket, uint32_t code, uint32_t request,

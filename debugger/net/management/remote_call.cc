@@ -12,6 +12,7 @@
 #include "debugger/net/management/management_requests.h"
 #include "debugger/net/management/management_results.h"
 #include "debugger/net/management/packet_pair.h"
+#include "debugger/net/management/start_gate.h"
 #include "debugger/net/transport/socket_records.h"
 
 using namespace dbgnet;
@@ -49,6 +50,7 @@ DBGNET_EXPORT int16_t Manage_RemoteCall(void* context, uint32_t socket) {
       return management_result(received, kMgmtFrameRefused);
     int16_t answered = 0;
     bool ends_loop = false;
+    int start_gate = -1;
     if (code < kFirstManagementRequest) {
       if (remote_request_handler handler = registered_handler.load())
         answered = handler(code, packets.request(), packets.reply());
@@ -56,8 +58,12 @@ DBGNET_EXPORT int16_t Manage_RemoteCall(void* context, uint32_t socket) {
       management_answer answer = serve_management_request(context, socket, code, packets.request(), packets.reply());
       answered = answer.result;
       ends_loop = answer.ends_loop;
+      start_gate = answer.start_gate;
     }
     int16_t sent = Socket_Send(socket, packets.reply(), code);
+    // The process a 1283 started speaks on the connection only now, after
+    // the reply (or after a send that failed: it finds the connection gone).
+    release_start_gate(start_gate);
     if (sent == 0) sent = Packet_Recycle(packets.reply());
     if (sent != 0) {
       result = answered != 0 ? answered : sent;

@@ -5,7 +5,9 @@
 // folder set by a file action, so that concurrent starts never see each
 // other's socket and never move this process's folder. The child gets a
 // process group of its own and the default signal handling. A thread of
-// this process waits for it (worker_wait.h), so that no zombie stays.
+// this process waits for it (worker_wait.h), so that no zombie stays. A
+// start asked by a request 1283 also gives the child the read end of a
+// start gate (start_gate.h), held shut until the reply is sent.
 #include "debugger/net/management/worker_start.h"
 
 #include <fcntl.h>
@@ -24,6 +26,7 @@
 #include "debugger/net/layer/error_record.h"
 #include "debugger/net/management/allowed_program.h"
 #include "debugger/net/management/command_words.h"
+#include "debugger/net/management/start_gate.h"
 #include "debugger/net/management/worker_wait.h"
 
 extern char** environ;
@@ -49,10 +52,22 @@ std::string expand_socket(const std::string& line, uint32_t socket) {
   return out;
 }
 
-// An environment block ("name=value" texts, each with its NUL, then an empty one).
-std::vector<char*> environment_list(const char* block) {
+// The child's environment: an environment block ("name=value" texts, each
+// with its NUL, then an empty one), or this process's own when there is
+// none, with `added` ("name=value", empty: nothing) in place of any
+// variable of its name.
+std::vector<char*> environment_list(const char* block, std::string& added) {
   std::vector<char*> list;
-  for (const char* at = block; *at; at += std::strlen(at) + 1) list.push_back(const_cast<char*>(at));
+  auto keep = [&](const char* entry) {
+    size_t name = added.find('=');
+    if (added.empty() || std::strncmp(entry, added.c_str(), name + 1) != 0) list.push_back(const_cast<char*>(entry));
+  };
+  if (block) {
+    for (const char* at = block; *at; at += std::strlen(at) + 1) keep(at);
+  } else {
+    for (char** at = environ; *at; ++at) keep(*at);
+  }
+  if (!added.empty()) list.push_back(added.data());
   list.push_back(nullptr);
   return list;
 }
@@ -77,12 +92,14 @@ class spawn_settings {
   spawn_settings(const spawn_settings&) = delete;
   spawn_settings& operator=(const spawn_settings&) = delete;
 
-  bool prepare(int socket, const char* directory) {
+  // `gate`: the read end of a start gate the child inherits too (-1: none).
+  bool prepare(int socket, int gate, const char* directory) {
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) sigaddset(&defaults, signal);
     return posix_spawn_file_actions_adddup2(&actions_, socket, socket) == 0 &&
+           (gate < 0 || posix_spawn_file_actions_adddup2(&actions_, gate, gate) == 0) &&
            (!directory || posix_spawn_file_actions_addchdir_np(&actions_, directory) == 0) &&
            posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
                                                       POSIX_SPAWN_SETPGROUP) == 0 &&
@@ -98,7 +115,7 @@ class spawn_settings {
 };
 
 int16_t start_process(uint32_t socket, const char* environment, const char* directory,
-                      const char* command_line_template, admitted_programs admitted) {
+                      const char* command_line_template, admitted_programs admitted, start_gate* gate) {
   std::string line = expand_socket(command_line_template, socket);
   if (line.size() > kLongestCommandLine) {
     record_net_error_code(E2BIG, "Manage_CreateProcess", "CreateProcess");
@@ -119,16 +136,22 @@ int16_t start_process(uint32_t socket, const char* environment, const char* dire
     record_net_error("Manage_CreateProcess", "DuplicateHandle");
     return kMgmtStartFailed;
   }
+  if (gate && !gate->open()) {
+    record_net_error("Manage_CreateProcess", "CreateProcess");
+    return kMgmtStartFailed;
+  }
   spawn_settings settings;
-  if (!settings.prepare(static_cast<int>(socket), directory)) {
+  if (!settings.prepare(static_cast<int>(socket), gate ? gate->read_end() : -1, directory)) {
     record_net_error_code(ENOMEM, "Manage_CreateProcess", "CreateProcess");
     return kMgmtStartFailed;
   }
   std::vector<char*> arguments;
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
-  std::vector<char*> variables = environment ? environment_list(environment) : std::vector<char*>{};
-  char** envp = environment ? variables.data() : environ;
+  std::string gate_variable = gate ? gate->variable() : std::string();
+  std::vector<char*> variables =
+      environment || gate ? environment_list(environment, gate_variable) : std::vector<char*>{};
+  char** envp = environment || gate ? variables.data() : environ;
   pid_t child = 0;
   bool by_path = program->find('/') == std::string::npos;
   int error = by_path ? posix_spawnp(&child, program->c_str(), settings.actions(), settings.attributes(),
@@ -150,10 +173,10 @@ int16_t start_process(uint32_t socket, const char* environment, const char* dire
 }
 
 int16_t create_process(uint32_t socket, const char* environment, const char* directory,
-                       const char* command_line_template, admitted_programs admitted) {
+                       const char* command_line_template, admitted_programs admitted, start_gate* gate = nullptr) {
   if (!command_line_template) return kMgmtStartFailed;
   try {
-    return start_process(socket, environment, directory, command_line_template, admitted);
+    return start_process(socket, environment, directory, command_line_template, admitted, gate);
   } catch (const std::bad_alloc&) {
     record_net_error_code(ENOMEM, "Manage_CreateProcess", "CreateProcess");
     return kNetFailed;
@@ -166,9 +189,14 @@ int16_t create_process(uint32_t socket, const char* environment, const char* dir
 // (the fault hook's remote start): its peer may have it start the worker,
 // never a tool, which only the remote debugging server starts for a client.
 int16_t start_connection_worker(void* context, uint32_t socket, const std::string* directory,
-                                const std::string& command_line_template) {
-  return create_process(socket, nullptr, directory ? directory->c_str() : nullptr, command_line_template.c_str(),
-                        context ? admitted_programs::worker_and_tools : admitted_programs::worker);
+                                const std::string& command_line_template, int& gate_write_end) {
+  start_gate gate;
+  int16_t result = create_process(socket, nullptr, directory ? directory->c_str() : nullptr,
+                                  command_line_template.c_str(),
+                                  context ? admitted_programs::worker_and_tools : admitted_programs::worker, &gate);
+  // A start that failed has no process to hold: its gate closes here.
+  gate_write_end = result == 0 ? gate.take_write_end() : -1;
+  return result;
 }
 
 tool_registration look_up_tool(uint8_t root_index, const std::string& subkey) {

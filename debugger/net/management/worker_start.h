@@ -7,8 +7,11 @@
 
 namespace dbgnet {
 
+// The started process waits at a start gate (start_gate.h) whose write
+// end, on a start that succeeded, goes to `gate_write_end` for the caller to
+// release once its reply is sent (-1 otherwise).
 int16_t start_connection_worker(void* context, uint32_t socket, const std::string* directory,
-                                const std::string& command_line_template);
+                                const std::string& command_line_template, int& gate_write_end);
 
 struct tool_registration {
   int16_t status = 1;

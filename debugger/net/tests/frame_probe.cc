@@ -4,6 +4,12 @@
 //                                      127.0.0.1 between a client and a serving
 //                                      loop on another thread (strace counts
 //                                      the bytes of each call)
+//   dbgnet_frame_probe speak-first SOCKET FILE
+//                                      a tool started for a connection that
+//                                      speaks first, as a failing program's
+//                                      hook has one started: the environment
+//                                      exchange on SOCKET, its result written
+//                                      to FILE, then the connection closed
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,11 +68,24 @@ int loopback(uint16_t port) {
   return 0;
 }
 
+int speak_first(uint32_t socket, const char* file) {
+  uint16_t platform = 0, code_type = 0;
+  int16_t exchanged = Manage_InitAttachedClientIn(1, 0x1000, socket, &platform, &code_type, nullptr);
+  if (FILE* out = std::fopen(file, "w")) {
+    std::fprintf(out, "exchanged %d\n", exchanged);
+    std::fclose(out);
+  }
+  if (exchanged == 0) Manage_CreateServerIn(socket, 0, nullptr, nullptr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "uninitialized") == 0) return uninitialized();
   if (argc >= 3 && std::strcmp(argv[1], "loopback") == 0) return loopback(static_cast<uint16_t>(std::atoi(argv[2])));
-  std::fprintf(stderr, "usage: dbgnet_frame_probe uninitialized | loopback PORT\n");
+  if (argc >= 4 && std::strcmp(argv[1], "speak-first") == 0)
+    return speak_first(static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
+  std::fprintf(stderr, "usage: dbgnet_frame_probe uninitialized | loopback PORT | speak-first SOCKET FILE\n");
   return 2;
 }

@@ -21,6 +21,7 @@
 #include "testing/read_file.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "testing/tree_paths.h"
 
 namespace {
 
@@ -79,11 +80,11 @@ TEST(ToolCommands, ReorganizeExpandsPlaceholders) {
 
 class ToolStore : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { register_tool(kKey, "/bin/sh -c \"echo %u $PWD > '" + folder_.file("started") + "'\""); }
+  static void register_tool(const char* key, const std::string& command) {
     os::RegistryKey machine = os::registry_root(os::RegistryRoot::kLocalMachine);
     os::RegistryKey tool;
-    ASSERT_EQ(os::create_key(machine, kKey, os::KeyAccess::kReadWrite, tool, nullptr), os::RegistryResult::kSuccess);
-    const std::string command = "/bin/sh -c \"echo %u $PWD > '" + folder_.file("started") + "'\"";
+    ASSERT_EQ(os::create_key(machine, key, os::KeyAccess::kReadWrite, tool, nullptr), os::RegistryResult::kSuccess);
     ASSERT_EQ(os::set_value(tool, "Command", os::kValueString, command + '\0'), os::RegistryResult::kSuccess);
     ASSERT_EQ(os::set_value(tool, "DisplayName", os::kValueString, std::string()), os::RegistryResult::kSuccess);
   }
@@ -198,6 +199,51 @@ TEST_F(ToolStore, ALoopWithoutAContextStartsNoTool) {
       << with.client;
   EXPECT_TRUE(appears(started));
   EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
+// A tool that speaks first, as the one a failing program's hook has the
+// server start (the hook reads the start's reply, then serves the tool),
+// puts its first frame on the connection only after the serving loop's
+// reply: the client's reply is the loop's, and the tool's exchange is
+// answered by the client.
+TEST_F(ToolStore, AStartedToolSpeaksOnlyAfterTheReplyToItsStart) {
+  const std::string probe = testing_support::built("bin/dbgnet_frame_probe");
+  const std::string said = folder_.file("said");
+  const std::string line = probe + " speak-first %u " + said;
+  register_tool("SOFTWARE\\Karnell\\COBOL\\AttachTool\\Client\\1\\Extension\\Win32|PROBE|1", line);
+  dbgnet_testing::init_layer();
+  dbgnet_testing::listening_server server;
+  ASSERT_EQ(server.result(), 0);
+  int server_context = 0;
+  int16_t loop = -9;
+  std::thread serving([&] {
+    uint32_t socket = server.accept();
+    loop = Manage_RemoteCall(&server_context, socket);
+    Socket_Close(socket);
+  });
+  uint32_t socket = 0, request = 0, reply = 0;
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  ASSERT_EQ(Manage_InitClientIn(1, 0x1000, host.c_str(), &socket, nullptr, nullptr), 0);
+  ASSERT_EQ(Packet_Create(0, 0, &request), 0);
+  ASSERT_EQ(Packet_Create(0, 0, &reply), 0);
+  uint32_t length = static_cast<uint32_t>(line.size() + 1);
+  ASSERT_EQ(Packet_Write(request, sizeof length, &length), 0);
+  ASSERT_EQ(Packet_Write(request, length, line.c_str()), 0);
+  EXPECT_EQ(Socket_Talk(socket, 1283, request, reply), 0);
+  uint32_t reply_size = 0;
+  uint16_t status = 9;
+  Packet_GetSize(reply, &reply_size);
+  EXPECT_EQ(reply_size, 2u) << "the loop's reply is a status alone";
+  EXPECT_EQ(Manage_Read(reply, 2, &status), 0);
+  EXPECT_EQ(status, 0);
+  serving.join();
+  EXPECT_EQ(loop, 0);
+  // The tool's requests come next; it leaves after its exchange.
+  EXPECT_EQ(Manage_RemoteCall(nullptr, socket), kMgmtPeerClosed);
+  EXPECT_EQ(testing_support::read_file(said), "exchanged 0\n");
+  Packet_Destroy(request);
+  Packet_Destroy(reply);
+  Socket_Close(socket);
 }
 
 TEST_F(ToolStore, OnOsClassZeroTheLoopEndsOnlyAfterTheStartedProcess) {
