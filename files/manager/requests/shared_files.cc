@@ -7,6 +7,7 @@
 #include "files/manager/library/cells.h"
 #include "files/manager/indexed/engine/indexed_engine.h"
 #include "files/manager/logs/operation_log.h"
+#include "platform/os/files/file_path.h"
 
 namespace filekeeper {
 namespace {
@@ -123,7 +124,17 @@ void release_fm_file() {
 
 std::string side_file_name(const FmFile& file, const char* suffix) {
   const char* name = file.os.full_name[0] != 0 ? file.os.full_name.data() : file.os.working_name.data();
-  return name[0] != 0 ? std::string(name) + suffix : std::string();
+  if (name[0] == 0) return std::string();
+  // Beside the file the name leads to, so that a process that opens the
+  // file under another name (a symbolic link to it) finds what a process
+  // killed in a change left there.
+  std::array<char, kMaxName>& resolved = file.os.resolved_name;
+  if (resolved[0] == 0) {
+    if (auto path = platform::os::resolved_path(name); path && path->size() < resolved.size()) {
+      std::memcpy(resolved.data(), path->c_str(), path->size() + 1);
+    }
+  }
+  return std::string(resolved[0] != 0 ? resolved.data() : name) + suffix;
 }
 
 FmResultCode create_fm_open(uint32_t flags, uint32_t record_length, uint32_t key_length, uint32_t keys,

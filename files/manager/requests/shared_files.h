@@ -122,8 +122,9 @@ FmResultCode find_fm_file(const OsFile& os, const void* dispatcher, uint8_t orga
 FmResultCode create_fm_file(OsFile& os, uint32_t extra_length, const void* dispatcher, uint8_t organization);
 void release_fm_file();
 // The name of a side file the file manager keeps beside `file`: its full
-// name (or, without one, the name it was opened by) and `suffix`; empty for
-// a file without a name.
+// name (or, without one, the name it was opened by) with its symbolic links
+// resolved (as it is when they cannot be), and `suffix`; empty for a file
+// without a name.
 std::string side_file_name(const FmFile& file, const char* suffix);
 
 // A new current FmOpen of the current file; the lengths lay out the indexed

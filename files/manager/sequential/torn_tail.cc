@@ -11,6 +11,7 @@
 #include "files/manager/os/file_views.h"
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/record_lock_service.h"
+#include "files/manager/requests/shared_files.h"
 #include "files/manager/sequential/block_io.h"
 #include "files/manager/sequential/sequential_operations.h"
 #include "platform/os/files/file.h"
@@ -108,6 +109,14 @@ void log_cut() {
   write_file_manager_log_entry(("CutTornTail " + name).substr(0, kLogNameLength));
 }
 
+// The current file's writing mark: beside the file itself (its symbolic
+// links resolved), so that a process that opens the file under another
+// name finds the mark a killed writer left. Empty for a file without a name.
+std::string writing_mark() {
+  std::string name = side_file_name(this_file(), "");
+  return name.empty() ? name : writing_mark_path(name);
+}
+
 }  // namespace
 
 std::string writing_mark_path(const std::string& name) { return name + "-writing"; }
@@ -115,8 +124,8 @@ std::string writing_mark_path(const std::string& name) { return name + "-writing
 FmResultCode cut_torn_tail(bool extend) {
   if (is_device()) return kFmOk;
   SequentialFile& state = file_state();
-  std::string mark = writing_mark_path(file_name());
-  bool marked = os::file_status(mark).has_value();
+  std::string mark = writing_mark();
+  bool marked = !mark.empty() && os::file_status(mark).has_value();
   bool variable = state.form == kFormRecord && (this_file().record_format & kFormatVariable);
   if (!marked && !(extend && variable)) return kFmOk;
   bool shared = shared_with_others();
@@ -165,20 +174,21 @@ FmResultCode cut_torn_tail(bool extend) {
 void mark_writing_session() {
   SequentialFile& state = file_state();
   if (state.marked || !is_blocked() || shared_with_others() || is_device() || !(this_open().flags & kOpenWrite)) return;
-  os::FileHandle handle =
-      os::file_open(writing_mark_path(file_name()), os::kAccessWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
+  std::string mark = writing_mark();
+  if (mark.empty()) return;
+  os::FileHandle handle = os::file_open(mark, os::kAccessWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
   if (handle == os::kInvalidFile) return;
   std::string text = "process " + std::to_string(os::process_id()) + "\n";
   bool written = os::file_write_at(handle, 0, text.data(), static_cast<uint32_t>(text.size()));
   state.marked = os::file_close(handle) && written;
   state.keep_mark = false;
-  if (!state.marked) os::file_delete(writing_mark_path(file_name()));
+  if (!state.marked) os::file_delete(mark);
 }
 
 void unmark_writing_session() {
   SequentialFile& state = file_state();
   if (!state.marked || state.keep_mark) return;
-  os::file_delete(writing_mark_path(file_name()));
+  os::file_delete(writing_mark());
   state.marked = false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/os/files/file.h"
 
+#include <cstdlib>
+
 namespace platform::os {
 
 bool absolute_path(std::string_view name) {
@@ -24,6 +26,14 @@ std::optional<std::string> full_path_name(std::string_view name) {
   if (!folder) return std::nullopt;
   if (folder->empty() || folder->back() != '/') folder->push_back('/');
   return *folder + path;
+}
+
+std::optional<std::string> resolved_path(const std::string& name) {
+  char* resolved = realpath(native_path(name).c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string path = resolved;
+  std::free(resolved);
+  return path;
 }
 
 }  // namespace platform::os

@@ -19,4 +19,10 @@ std::string native_path(std::string_view name);
 // when it is relative; nothing when the current folder cannot be had.
 std::optional<std::string> full_path_name(std::string_view name);
 
+// The path of the file `name` leads to: absolute, with every symbolic link
+// and every "." and ".." resolved, so that every name of one file through
+// links gives the same path (hard links still differ); nothing when some
+// part of it does not exist or cannot be read.
+std::optional<std::string> resolved_path(const std::string& name);
+
 }  // namespace platform::os

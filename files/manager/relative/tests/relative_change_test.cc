@@ -42,6 +42,7 @@ class RelativeChangeTest : public RelativeTest {
   uint32_t open_variable(uint32_t flags = kRelUpdateFlags) {
     return open_ok({.flags = flags | kRelVariableFlag, .min_record = 2});
   }
+  void redo_record_cases(const std::string& session_name);
 };
 
 TEST_F(RelativeChangeTest, WritesFillGapsWithEmptySlots) {
@@ -352,8 +353,11 @@ TEST_F(RelativeChangeTest, AChangeCutAtAPageLeavesTheStateAfterTheRequestsUpToSo
 
 // A session killed after its REWRITE's redo record went out and before the
 // slot was written: the next OPEN writes the record in place only when it
-// checks and belongs to the file found; any record goes at that OPEN.
-TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) {
+// checks and belongs to the file found; any record goes at that OPEN. The
+// session's OPEN names the file by `session_name` (a symbolic link to it
+// leaves the record beside the file itself, where the OPEN by the file's
+// own name finds it).
+void RelativeChangeTest::redo_record_cases(const std::string& session_name) {
   constexpr uint32_t kStraddling = 147;  // bytes 4088 to 4116
   const std::string side_file = scratch_.path("data.rel") + "-redo";
   RelFile file{.flags = kRelOutputFlags | kFlagExclusive, .max_record = 24};
@@ -372,6 +376,7 @@ TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) {
     }
     if (close(client, id) != kFmOk) _exit(1);
     file.flags = kRelUpdateFlags | kFlagExclusive;
+    file.name = session_name;
     id = open_with(client, file).length;
     make_current(id);
     this_file().os.calls.write_file = write_or_cut;
@@ -404,6 +409,7 @@ TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) {
       {"of the file before it was copied", record, true, before},
   };
   file.flags = kRelUpdateFlags;
+  file.name = "data.rel";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     put_file(data, c.copied ? "copy.rel" : "data.rel");
@@ -420,6 +426,14 @@ TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) {
     EXPECT_EQ(close(client_, id), kFmOk);
     EXPECT_TRUE(holds_records(contents(), c.found, 24, false));
   }
+}
+
+TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) { redo_record_cases("data.rel"); }
+
+TEST_F(RelativeChangeTest, ARedoRecordMadeThroughALinkLiesBesideTheFile) {
+  ASSERT_EQ(symlink("data.rel", scratch_.path("link.rel").c_str()), 0);
+  redo_record_cases("link.rel");
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path("link.rel-redo")));
 }
 
 }  // namespace

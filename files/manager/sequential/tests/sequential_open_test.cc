@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <unistd.h>
 
 #include "files/manager/pool/buffer_pool.h"
 #include "files/manager/requests/open_files.h"
@@ -254,6 +255,26 @@ TEST_F(SequentialOpenTest, AnExclusiveWriterMarksTheFileUntilItsClose) {
     EXPECT_FALSE(std::filesystem::exists(mark)) << std::hex << flags;
     EXPECT_EQ(close(client_, id), kFmOk);
   }
+}
+
+// A session through a symbolic link marks the file itself, and an OPEN
+// through a link finds the mark a session under the file's own name left:
+// every name of the file sees a killed writer's mark.
+TEST_F(SequentialOpenTest, TheWritingMarkLiesBesideTheFileALinkLeadsTo) {
+  ASSERT_EQ(symlink("data.seq", scratch_.path("link.seq").c_str()), 0);
+  std::string mark = writing_mark_path(scratch_.path("data.seq"));
+  uint32_t id = open_ok({.name = "link.seq", .flags = kOutputFlags | kFlagExclusive});
+  EXPECT_TRUE(std::filesystem::exists(mark));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path("link.seq-writing")));
+  EXPECT_EQ(close(client_, id), kFmOk);
+  EXPECT_FALSE(std::filesystem::exists(mark));
+  put_file("AAAABBBBCC");
+  put_file("process 1\n", "data.seq-writing");
+  Answer answer = open_file({.name = "link.seq", .flags = kReadFlags, .max_record = 4});
+  ASSERT_EQ(answer.result, kFmOk) << std::hex << answer.result;
+  EXPECT_EQ(contents(), "AAAABBBB");
+  EXPECT_EQ(close(client_, answer.file_id), kFmOk);
+  EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
 }  // namespace

@@ -304,6 +304,47 @@ TEST_F(ChangeJournalTest, AJournalThatIsNotTheFilesIsNotApplied) {
   ASSERT_EQ(close(client_, file), kFmOk);
 }
 
+// A file opened through a symbolic link keeps its journal beside the file
+// the link leads to: a writer that dies in a change made through the link
+// leaves the file for the next OPEN under its own name to put back (and no
+// journal behind under the link's name, which a later OPEN through the
+// link would put back over newer changes).
+TEST_F(ChangeJournalTest, AJournalMadeThroughALinkIsFoundUnderTheFilesName) {
+  fill();
+  const std::string before = contents();
+  ASSERT_EQ(symlink("data.vxk", scratch_.path("link.vxk").c_str()), 0);
+  IndexedFile through_link = small_blocks();
+  through_link.name = "link.vxk";
+  auto any_journal = [&] { return journal_left() || std::ifstream(scratch_.path("link.vxk-journal")).good(); };
+  int total = run_writer(through_link, -1, Cut::kBeforeJournal, one_write());
+  ASSERT_GT(total, 2);
+  ASSERT_LT(total, 250);
+  for (int cut = 1; cut < total; ++cut) {
+    scratch_.write("data.vxk", before);
+    run_writer(through_link, cut, Cut::kAfterJournal, one_write());
+    EXPECT_TRUE(as_before(after_next_open(), before)) << "cut at write " << cut;
+    EXPECT_FALSE(any_journal()) << "cut at write " << cut;
+  }
+  // A writer that dies right after its first copy leaves the file whole and
+  // a journal of it: a change made under the file's name after that is
+  // still there when the file is next opened through the link.
+  scratch_.write("data.vxk", before);
+  run_writer(through_link, 0, Cut::kAfterJournal, one_write());
+  ASSERT_TRUE(any_journal());
+  after_next_open();
+  ASSERT_TRUE(run_in_processes({[&] {
+    client_ = start_client();
+    uint32_t file = open_ok(small_blocks());
+    return write(file, make_record(63, "EEEE")).result == kFmOk && close(client_, file) == kFmOk;
+  }}));
+  ASSERT_TRUE(run_in_processes({[&] {
+    client_ = start_client();
+    uint32_t file = open_ok(through_link);
+    size_t records = walk(file).size();
+    return close(client_, file) == kFmOk && records == 61;
+  }}));
+}
+
 // The header counts the file's blocks: a file cut short fails the OPEN with
 // the inconsistent-file status and stays as it is; bytes beyond the counted
 // blocks (left by a process that died while the file grew) do not matter.
