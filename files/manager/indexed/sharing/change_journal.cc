@@ -110,13 +110,37 @@ bool decode_head(const uint8_t* p, uint32_t length, Head& head) {
 // (a full device as a short write).
 FmResultCode system_failure() { return write_failure(os::windows_error_from_errno(errno)); }
 
+// A head that does not check: the side file then holds nothing to put
+// back, whatever lies beyond it.
+bool make_head_void(os::FileHandle handle) {
+  const uint8_t nothing[kHeadSize] = {};
+  return os::file_write_at(handle, 0, nothing, kHeadSize);
+}
+
+// Deletes the side file `name`; one the folder keeps (a folder where this
+// process may not remove files, as one with the sticky bit keeps other
+// users' files) gets a void head through `handle` (or, without one, a
+// handle of its own), so that no later OPEN puts it back over the changes
+// made since.
+void delete_or_make_void(const std::string& name, os::FileHandle handle) {
+  if (os::file_delete(name) || errno == ENOENT) return;
+  if (handle != os::kInvalidFile) {
+    make_head_void(handle);
+    return;
+  }
+  os::FileHandle own = os::file_open(name, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kOpenExisting);
+  if (own == os::kInvalidFile) return;
+  make_head_void(own);
+  os::file_close(own);
+}
+
 void close_and_delete(const FmFile& file, ChangeJournal& journal) {
   if (journal.handle == os::kInvalidFile) return;
+  delete_or_make_void(journal_name(file), journal.handle);
   os::file_close(journal.handle);
   journal.handle = os::kInvalidFile;
   journal.end = 0;
   journal.room = 0;
-  os::file_delete(journal_name(file));
 }
 
 // Sets of block numbers, one bit each.
@@ -457,10 +481,7 @@ void journal_commit(bool keep_side_file) {
   if (!keep_side_file) {
     close_and_delete(file, journal);
   } else if (journal.end != 0) {
-    // A head that does not check: the side file then holds nothing to put
-    // back, whatever lies beyond it.
-    const uint8_t nothing[kHeadSize] = {};
-    if (os::file_write_at(journal.handle, 0, nothing, kHeadSize)) {
+    if (make_head_void(journal.handle)) {
       journal.end = 0;
     } else {
       close_and_delete(file, journal);
@@ -498,7 +519,7 @@ FmResultCode recover_from_journal(bool& repaired) {
   // A journal not put back whole stays for the next try; the file is not
   // used meanwhile.
   if (applied == Applied::kFailed) return failure;
-  os::file_delete(name);
+  delete_or_make_void(name, os::kInvalidFile);
   repaired = applied == Applied::kDone;
   state.journal.started = false;
   return kFmOk;
@@ -506,7 +527,7 @@ FmResultCode recover_from_journal(bool& repaired) {
 
 void discard_journal() {
   std::string name = journal_name(*current_file().file);
-  if (!name.empty() && os::file_status(name)) os::file_delete(name);
+  if (!name.empty() && os::file_status(name)) delete_or_make_void(name, os::kInvalidFile);
 }
 
 namespace {

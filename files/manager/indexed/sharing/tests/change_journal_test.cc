@@ -3,6 +3,7 @@
 // next OPEN must find the file byte for byte as it was before the change.
 // Also: a journal that is not the file's, a journal entry cut short, a
 // journal beside a file made anew, and a file shorter than its header says.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/manager/indexed/operations/indexed_attributes.h"
@@ -343,6 +344,41 @@ TEST_F(ChangeJournalTest, AJournalMadeThroughALinkIsFoundUnderTheFilesName) {
     size_t records = walk(file).size();
     return close(client_, file) == kFmOk && records == 61;
   }}));
+}
+
+// A folder that keeps the side file (one where the process may write its
+// files but not remove them, as a shared folder with the sticky bit keeps
+// other users' files): the journal a recovery put back, and the journal of
+// each change made after it, hold nothing to put back once their change
+// is over, so that the next OPEN does not take the file back to before
+// the last change. Run as an ordinary user: a folder's rights do not hold
+// root back.
+TEST_F(ChangeJournalTest, AJournalTheFolderKeepsIsNotPutBackAgain) {
+  fill();
+  const std::string before = contents();
+  run_writer(small_blocks(), 0, Cut::kAfterJournal, one_write());
+  ASSERT_TRUE(journal_left());
+  ASSERT_EQ(chmod(scratch_.folder().c_str(), 0555), 0);
+  // Whether a process of its own reads 61 records (run_in_processes forks).
+  auto all_61_records = [&] {
+    return run_in_processes({[&] {
+      client_ = start_client();
+      uint32_t file = open_ok(small_blocks());
+      size_t found = walk(file).size();
+      return close(client_, file) == kFmOk && found == 61;
+    }});
+  };
+  bool written = run_in_processes({[&] {
+    client_ = start_client();
+    uint32_t file = open_ok(small_blocks());
+    return write(file, make_record(63, "EEEE")).result == kFmOk && close(client_, file) == kFmOk;
+  }});
+  bool after_write = all_61_records();
+  bool after_another_open = all_61_records();
+  chmod(scratch_.folder().c_str(), 0755);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(after_write);
+  EXPECT_TRUE(after_another_open);
 }
 
 // The header counts the file's blocks: a file cut short fails the OPEN with
