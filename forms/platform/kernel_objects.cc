@@ -15,7 +15,7 @@
 #include "forms/platform/call_error.h"
 #include "forms/platform/error_numbers.h"
 #include "platform/os/files/file.h"
-#include "platform/os/settings/settings.h"
+#include "platform/os/threads/named_mutex.h"
 
 namespace printplatform {
 namespace {
@@ -59,8 +59,7 @@ Kind* known(KernelHandle handle) {
   return kind;
 }
 
-std::string semaphore_file(std::string_view name, std::string& folder) {
-  folder = platform::os::setting("NAMED_OBJECTS").value_or("/tmp/cobrt-named-" + std::to_string(getuid()));
+std::string semaphore_file(std::string_view name, const std::string& folder) {
   std::string file(name);
   for (char& c : file) {
     if (c == '/' || c == '\\') c = '_';
@@ -114,14 +113,13 @@ KernelHandle create_semaphore(int32_t initial, int32_t maximum, const char* name
   semaphore->maximum = maximum;
   if (name != nullptr && *name != '\0') {
     // Named semaphores are shared through a lock file: one holder at a time.
-    std::string folder;
-    const std::string file = semaphore_file(name, folder);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    std::optional<std::string> folder = platform::os::named_object_folder();
+    if (!folder) {
       set_call_error_from_system();
       delete semaphore;
       return nullptr;
     }
-    semaphore->descriptor = open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    semaphore->descriptor = open(semaphore_file(name, *folder).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (semaphore->descriptor < 0) {
       set_call_error_from_system();
       delete semaphore;

@@ -17,6 +17,7 @@
 #include "platform/os/settings/settings.h"
 #include "platform/os/errors/windows_error.h"
 #include "platform/os/files/handle_numbers.h"
+#include "platform/os/files/private_folder.h"
 
 namespace platform::os {
 namespace {
@@ -166,6 +167,13 @@ std::optional<std::string> pipe_path(std::string_view name, uint32_t* error) {
 int32_t open_pipe_client(std::string_view name, bool for_output, uint32_t* error) {
   std::optional<std::string> path = pipe_path(name, error);
   if (!path) return -1;
+  // The default folder lies in /tmp: one another user made first could
+  // hold a server of theirs under any pipe's name, so this user's own only
+  // (a missing one has no server either).
+  std::optional<std::string> chosen = setting("PIPE_FOLDER");
+  if ((!chosen || chosen->empty()) && !private_folder(pipe_folder(), false)) {
+    return failed(error, pipe_error(errno));
+  }
   struct stat info;
   if (stat(path->c_str(), &info) != 0) return failed(error, pipe_error(errno));
   if (S_ISSOCK(info.st_mode)) return connect_socket(*path, error);

@@ -2,8 +2,9 @@
 // names it, "\\server\pipe\name"; the server must be "." (this machine),
 // any other gives kErrorBadNetPath. The pipe "name" is the entry of that
 // name in the pipe folder (COBPLAT_PIPE_FOLDER, default
-// /tmp/cobrt-pipes-<uid>): a listening AF_UNIX stream socket, to which the
-// client connects, or a FIFO, which it opens. Errors are the Windows error
+// /tmp/cobrt-pipes-<uid>, used only when it is this user's own folder that
+// nobody else may change: error 5 otherwise): a listening AF_UNIX stream
+// socket, to which the client connects, or a FIFO, which it opens. Errors are the Windows error
 // numbers a pipe client meets: 2 no server, 231 every instance busy, 109
 // the server went away, 121 no answer within COBPLAT_PIPE_TIMEOUT
 // milliseconds (default: wait as long as it takes), 53, 123, 5, 8, 112.

@@ -10,31 +10,38 @@
 
 #include "platform/os/settings/settings.h"
 #include "platform/os/files/handle_numbers.h"
+#include "platform/os/files/private_folder.h"
 
 namespace platform::os {
 namespace {
 
-std::string named_object_folder() {
-  if (auto folder = setting("NAMED_OBJECTS")) return *folder;
-  return "/tmp/cobrt-named-" + std::to_string(getuid());
-}
-
-// The lock file of a name; separators in the name are kept out of the path.
-std::string named_object_file(std::string_view name) {
+// The lock file of a name in `folder`; separators in the name are kept out
+// of the path.
+std::string named_object_file(const std::string& folder, std::string_view name) {
   std::string file(name);
   for (char& c : file) {
     if (c == '/' || c == '\\') c = '_';
   }
-  return named_object_folder() + "/mutex." + file;
+  return folder + "/mutex." + file;
 }
 
 }  // namespace
 
+std::optional<std::string> named_object_folder() {
+  if (auto folder = setting("NAMED_OBJECTS")) {
+    if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    return *folder;
+  }
+  std::string folder = "/tmp/cobrt-named-" + std::to_string(getuid());
+  if (!private_folder(folder, true)) return std::nullopt;
+  return folder;
+}
+
 std::unique_ptr<NamedMutex> NamedMutex::create(std::string_view name) {
-  std::string folder = named_object_folder();
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
+  std::optional<std::string> folder = named_object_folder();
+  if (!folder) return nullptr;
   int descriptor = clear_of_standard_streams(
-      open(named_object_file(name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+      open(named_object_file(*folder, name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (descriptor < 0) return nullptr;
   if (flock(descriptor, LOCK_SH) != 0) {
     close(descriptor);
@@ -46,7 +53,9 @@ std::unique_ptr<NamedMutex> NamedMutex::create(std::string_view name) {
 NamedMutex::~NamedMutex() { close(descriptor_); }
 
 bool named_mutex_exists(std::string_view name) {
-  int descriptor = open(named_object_file(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  std::optional<std::string> folder = named_object_folder();
+  if (!folder) return false;
+  int descriptor = open(named_object_file(*folder, name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (descriptor < 0) return false;
   // A holder keeps a shared lock, so an exclusive one is refused while it lives.
   bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;

@@ -7,10 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <string>
 #include <cstring>
+#include <string>
 
 #include "platform/os/pipes_and_ports/named_pipe.h"
+#include "testing/other_users_folder.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -71,6 +72,37 @@ TEST_F(NamedPipeTest, AbsentAndStaleServersAreFileNotFound) {
   close(stale);
   EXPECT_EQ(open_pipe_client("\\\\.\\pipe\\stale", true, &error), -1);
   EXPECT_EQ(error, 2u);
+}
+
+// The default pipe folder lies in /tmp under a name anyone can know: one
+// another user made first, holding a server of theirs, is refused (error
+// 5), and the user's own is used. Root plays both users.
+TEST(NamedPipeDefaultFolderTest, AnotherUsersFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users are needed: run as root";
+  testing_support::OtherUsersFolder folder("/tmp/cobrt-pipes-");
+  ASSERT_TRUE(folder.made());
+  int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, (folder.path() + "/served").c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(chmod(address.sun_path, 0777), 0);
+  ASSERT_EQ(listen(server, 4), 0);
+  // The client's handle (0 when it connected) or its error.
+  auto client_meets = [] {
+    return testing_support::OtherUsersFolder::exit_code_as_user([] {
+      unsetenv("COBPLAT_PIPE_FOLDER");
+      uint32_t error = 0;
+      int32_t handle = open_pipe_client("\\\\.\\pipe\\served", true, &error);
+      return handle >= 0 ? 0 : static_cast<int>(error);
+    });
+  };
+  EXPECT_EQ(client_meets(), 5) << "root's folder";
+  ASSERT_EQ(chown(folder.path().c_str(), folder.kUser, folder.kUser), 0);
+  EXPECT_EQ(client_meets(), 5) << "the client's own folder, open to others' changes";
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  EXPECT_EQ(client_meets(), 0) << "the client's own folder";
+  close(server);
 }
 
 TEST_F(NamedPipeTest, AFifoWhoseReaderWentAwayIsABrokenPipeNotASignal) {
