@@ -20,6 +20,7 @@ using indexed::crc32c_value;
 using indexed::kCrc32cStart;
 
 constexpr uint8_t kMagic[4] = {'V', 'X', 'K', 'R'};
+constexpr std::string_view kMagicText("VXKR", 4);
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kHeadSize = 48;
 constexpr uint32_t kChecked = 44;  // the head's bytes before its checksum
@@ -69,6 +70,8 @@ void close_side_file(RelativeFile& state) {
 // before there was one).
 bool side_file_ready(const std::string& name, RelativeFile& state) {
   if (state.redo_open) return true;
+  // A file of the user's own under the name: the change goes without.
+  if (!side_file_is_ours(name, kMagicText)) return false;
   os::FileHandle handle = os::file_open(name, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
   if (handle == os::kInvalidFile) return false;
   state.redo_handle = handle;
@@ -157,7 +160,9 @@ void void_redo_record() {
 FmResultCode replay_redo_record() {
   FmFile& file = this_file();
   std::string name = redo_record_name(file);
-  if (name.empty() || file_state().redo_open || !os::file_status(name)) return kFmOk;
+  if (name.empty() || file_state().redo_open || !os::file_status(name) || !side_file_is_ours(name, kMagicText)) {
+    return kFmOk;
+  }
   os::FileHandle side = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
   if (side == os::kInvalidFile) return errno == ENOENT ? kFmOk : system_failure();
   Replay replay = replay_from(file, side);
@@ -173,7 +178,7 @@ void drop_redo_record(bool any) {
   close_side_file(state);
   if (!made && !any) return;
   std::string name = redo_record_name(this_file());
-  if (!name.empty() && os::file_status(name)) os::file_delete(name);
+  if (!name.empty() && os::file_status(name) && (made || side_file_is_ours(name, kMagicText))) os::file_delete(name);
 }
 
 }  // namespace filekeeper::relative

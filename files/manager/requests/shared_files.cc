@@ -1,5 +1,6 @@
 #include "files/manager/requests/shared_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "files/manager/library/cells.h"
 #include "files/manager/indexed/engine/indexed_engine.h"
 #include "files/manager/logs/operation_log.h"
+#include "platform/os/files/file.h"
 #include "platform/os/files/file_path.h"
 
 namespace filekeeper {
@@ -135,6 +137,21 @@ std::string side_file_name(const FmFile& file, const char* suffix) {
     }
   }
   return std::string(resolved[0] != 0 ? resolved.data() : name) + suffix;
+}
+
+bool side_file_is_ours(const std::string& name, std::string_view magic) {
+  namespace os = platform::os;
+  os::FileHandle handle = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
+  if (handle == os::kInvalidFile) return true;
+  constexpr uint32_t kHeadBytes = 48;
+  uint8_t head[kHeadBytes];
+  uint32_t length = 0;
+  bool read = os::file_read_positioned(handle, 0, head, kHeadBytes, &length);
+  os::file_close(handle);
+  if (!read) return true;
+  size_t compared = std::min<size_t>(length, magic.size());
+  if (std::memcmp(head, magic.data(), compared) == 0) return true;
+  return std::all_of(head, head + length, [](uint8_t byte) { return byte == 0; });
 }
 
 FmResultCode create_fm_open(uint32_t flags, uint32_t record_length, uint32_t key_length, uint32_t keys,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "files/manager/requests/dispatch.h"
 #include "files/manager/filekeeper.h"
@@ -126,6 +127,13 @@ void release_fm_file();
 // resolved (as it is when they cannot be), and `suffix`; empty for a file
 // without a name.
 std::string side_file_name(const FmFile& file, const char* suffix);
+// Whether the file under a side file's name may be taken for the side file:
+// nothing is there, it cannot be read (left to the caller's own open and
+// its error), or it is empty, begins with `magic` (or as much of it as it
+// holds) or with a void head (zero bytes). A file of the user's own that
+// happens to bear the name (a data file "orders-journal" beside "orders")
+// is none of these, and is never written over or deleted.
+bool side_file_is_ours(const std::string& name, std::string_view magic);
 
 // A new current FmOpen of the current file; the lengths lay out the indexed
 // work areas (record R, key K, number of keys N, data area D).

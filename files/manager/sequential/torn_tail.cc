@@ -117,6 +117,10 @@ std::string writing_mark() {
   return name.empty() ? name : writing_mark_path(name);
 }
 
+// What a mark holds ("process <id>"): a file of the user's own under the
+// mark's name holds something else and is no mark.
+constexpr std::string_view kMarkText = "process ";
+
 }  // namespace
 
 std::string writing_mark_path(const std::string& name) { return name + "-writing"; }
@@ -125,7 +129,7 @@ FmResultCode cut_torn_tail(bool extend) {
   if (is_device()) return kFmOk;
   SequentialFile& state = file_state();
   std::string mark = writing_mark();
-  bool marked = !mark.empty() && os::file_status(mark).has_value();
+  bool marked = !mark.empty() && os::file_status(mark).has_value() && side_file_is_ours(mark, kMarkText);
   bool variable = state.form == kFormRecord && (this_file().record_format & kFormatVariable);
   if (!marked && !(extend && variable)) return kFmOk;
   bool shared = shared_with_others();
@@ -175,10 +179,10 @@ void mark_writing_session() {
   SequentialFile& state = file_state();
   if (state.marked || !is_blocked() || shared_with_others() || is_device() || !(this_open().flags & kOpenWrite)) return;
   std::string mark = writing_mark();
-  if (mark.empty()) return;
+  if (mark.empty() || !side_file_is_ours(mark, kMarkText)) return;
   os::FileHandle handle = os::file_open(mark, os::kAccessWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
   if (handle == os::kInvalidFile) return;
-  std::string text = "process " + std::to_string(os::process_id()) + "\n";
+  std::string text = std::string(kMarkText) + std::to_string(os::process_id()) + "\n";
   bool written = os::file_write_at(handle, 0, text.data(), static_cast<uint32_t>(text.size()));
   state.marked = os::file_close(handle) && written;
   state.keep_mark = false;

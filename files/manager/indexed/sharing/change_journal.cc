@@ -19,6 +19,7 @@ namespace {
 namespace os = platform::os;
 
 constexpr uint8_t kMagic[4] = {'V', 'X', 'K', 'J'};
+constexpr std::string_view kMagicText("VXKJ", 4);
 // Version 1 (40-byte head, no interval number) is still read: a process of
 // an earlier build may have left one.
 constexpr uint32_t kVersion = 2;
@@ -134,6 +135,17 @@ void delete_or_make_void(const std::string& name, os::FileHandle handle) {
   os::file_close(own);
 }
 
+// The side file made anew (emptied when it is there), or kInvalidFile with
+// errno: EEXIST when a file of the user's own bears its name.
+os::FileHandle make_side_file(const FmFile& file) {
+  std::string name = journal_name(file);
+  if (!side_file_is_ours(name, kMagicText)) {
+    errno = EEXIST;
+    return os::kInvalidFile;
+  }
+  return os::file_open(name, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
+}
+
 void close_and_delete(const FmFile& file, ChangeJournal& journal) {
   if (journal.handle == os::kInvalidFile) return;
   delete_or_make_void(journal_name(file), journal.handle);
@@ -172,8 +184,7 @@ FmResultCode begin_interval(FmFile& file, ChangeJournal& journal) {
     }
   }
   if (journal.handle == os::kInvalidFile) {
-    journal.handle =
-        os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
+    journal.handle = make_side_file(file);
     if (journal.handle == os::kInvalidFile) return system_failure();
   }
   Head head;
@@ -456,8 +467,7 @@ FmResultCode journal_reserve_room(uint32_t blocks) {
   if (needed <= journal.room) return kFmOk;
   if (journal.handle == os::kInvalidFile) {
     // Made empty: a side file without a head holds nothing to put back.
-    journal.handle =
-        os::file_open(journal_name(file), os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
+    journal.handle = make_side_file(file);
     if (journal.handle == os::kInvalidFile) return system_failure();
     journal.end = 0;
   }
@@ -496,7 +506,8 @@ void journal_commit(bool keep_side_file) {
 
 bool journal_present() {
   std::string name = journal_name(*current_file().file);
-  return file_state().journal.handle == os::kInvalidFile && !name.empty() && os::file_status(name).has_value();
+  return file_state().journal.handle == os::kInvalidFile && !name.empty() && os::file_status(name).has_value() &&
+         side_file_is_ours(name, kMagicText);
 }
 
 FmResultCode recover_from_journal(bool& repaired) {
@@ -527,7 +538,9 @@ FmResultCode recover_from_journal(bool& repaired) {
 
 void discard_journal() {
   std::string name = journal_name(*current_file().file);
-  if (!name.empty() && os::file_status(name)) delete_or_make_void(name, os::kInvalidFile);
+  if (!name.empty() && os::file_status(name) && side_file_is_ours(name, kMagicText)) {
+    delete_or_make_void(name, os::kInvalidFile);
+  }
 }
 
 namespace {

@@ -430,6 +430,30 @@ void RelativeChangeTest::redo_record_cases(const std::string& session_name) {
 
 TEST_F(RelativeChangeTest, ARedoRecordGoesInPlaceOnlyWhenWholeAndTheFilesOwn) { redo_record_cases("data.rel"); }
 
+// A file of the user's own under the redo record's name is no record: a
+// change across a page goes without one, and no OPEN replays it or
+// deletes it.
+TEST_F(RelativeChangeTest, AFileOfTheUsersUnderTheRedoRecordsNameIsLeftAlone) {
+  const std::string users = "the user's own notes\n";
+  scratch_.write("data.rel-redo", users);
+  RelFile file{.flags = kRelOutputFlags | kFlagExclusive, .max_record = 24};
+  uint32_t id = open_ok(file);
+  for (uint32_t number = 1; number <= 300; ++number) {
+    ASSERT_EQ(write(id, number, record_text("record " + std::to_string(number), 24)).result, kFmOk);
+  }
+  ASSERT_EQ(close(client_, id), kFmOk);
+  file.flags = kRelUpdateFlags | kFlagExclusive;
+  id = open_ok(file);
+  EXPECT_EQ(by_number(id, kFnRewriteRandom, 147, record_text("changed", 24)).result, kFmOk);  // across a page
+  ASSERT_EQ(close(client_, id), kFmOk);
+  id = open_ok(file);
+  std::string record;
+  EXPECT_EQ(read(id, 147, record, 24).result, kFmOk);
+  EXPECT_EQ(record, record_text("changed", 24));
+  ASSERT_EQ(close(client_, id), kFmOk);
+  EXPECT_EQ(contents("data.rel-redo"), users);
+}
+
 TEST_F(RelativeChangeTest, ARedoRecordMadeThroughALinkLiesBesideTheFile) {
   ASSERT_EQ(symlink("data.rel", scratch_.path("link.rel").c_str()), 0);
   redo_record_cases("link.rel");

@@ -277,5 +277,23 @@ TEST_F(SequentialOpenTest, TheWritingMarkLiesBesideTheFileALinkLeadsTo) {
   EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
+// A file of the user's own under the mark's name is no mark: an exclusive
+// writer neither writes over it nor deletes it, and an OPEN does not take
+// it for a killed writer's.
+TEST_F(SequentialOpenTest, AFileOfTheUsersUnderTheMarksNameIsNoMark) {
+  const std::string users = "the user's own lines\n";
+  put_file(users, "data.seq-writing");
+  uint32_t id = open_ok({.flags = kOutputFlags | kFlagExclusive});
+  EXPECT_EQ(write(id, std::string(100, 'a')), kFmOk);
+  EXPECT_EQ(close(client_, id), kFmOk);
+  EXPECT_EQ(contents("data.seq-writing"), users);
+  put_file("AAAABBBBCC");
+  Answer answer = open_file({.flags = kReadFlags, .max_record = 4});
+  ASSERT_EQ(answer.result, kFmOk) << std::hex << answer.result;
+  EXPECT_EQ(close(client_, answer.file_id), kFmOk);
+  EXPECT_EQ(contents(), "AAAABBBBCC");
+  EXPECT_EQ(contents("data.seq-writing"), users);
+}
+
 }  // namespace
 }  // namespace filekeeper::sequential

@@ -381,6 +381,27 @@ TEST_F(ChangeJournalTest, AJournalTheFolderKeepsIsNotPutBackAgain) {
   EXPECT_TRUE(after_another_open);
 }
 
+// A file of the user's own under the journal's name (a data file named
+// like the other with "-journal" behind) is not the journal: no OPEN, no
+// change and no CLOSE of the other file writes over it or deletes it.
+TEST_F(ChangeJournalTest, AFileOfTheUsersUnderTheJournalsNameIsLeftAlone) {
+  fill();
+  const std::string users = "the user's own records\n";
+  for (bool exclusive : {false, true}) {
+    SCOPED_TRACE(exclusive ? "held alone" : "shared");
+    scratch_.write("data.vxk-journal", users);
+    ASSERT_TRUE(run_in_processes({[&] {
+      client_ = start_client();
+      Answer answer = open_file(small_blocks(exclusive));
+      if (answer.result != kFmOk) return true;  // refused: the name is taken
+      write(answer.file_id, make_record(exclusive ? 65 : 63, "EEEE"));
+      close(client_, answer.file_id);
+      return true;
+    }}));
+    EXPECT_EQ(contents("data.vxk-journal"), users);
+  }
+}
+
 // The header counts the file's blocks: a file cut short fails the OPEN with
 // the inconsistent-file status and stays as it is; bytes beyond the counted
 // blocks (left by a process that died while the file grew) do not matter.
