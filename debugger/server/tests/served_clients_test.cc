@@ -51,6 +51,10 @@ bool exchanged_once(uint16_t port) {
 }
 
 TEST(ServedClients, ClientsThatComeBackToBackAreAllServed) {
+  // Room for every connection of the test at once: on a loaded machine the
+  // threads of connections already closed may not have ended yet, and the
+  // server's limit of clients served at once is not what this checks.
+  testing_support::ScopedEnv room("@ZEV_REMOTEDEBUG_MAXCLIENTS", "128");
   running_server server({"-f"});
   const uint16_t port = server.listening_port();
   ASSERT_NE(port, 0);
