@@ -141,6 +141,11 @@ std::string side_file_name(const FmFile& file, const char* suffix) {
 
 bool side_file_is_ours(const std::string& name, std::string_view magic) {
   namespace os = platform::os;
+  // Something that is no plain file (a folder, a pipe whose open would
+  // wait for a writer) is never a side file.
+  std::optional<os::FileStatus> status = os::file_status(name);
+  if (!status) return true;
+  if (status->kind != os::FileKind::kRegular) return false;
   os::FileHandle handle = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
   if (handle == os::kInvalidFile) return true;
   constexpr uint32_t kHeadBytes = 48;

@@ -1,8 +1,8 @@
 #include "platform/os/files/file_path.h"
 
-#include "platform/os/files/file.h"
-
 #include <cstdlib>
+
+#include "platform/os/files/file.h"
 
 namespace platform::os {
 
