@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "files/manager/os/byte_range_locks.h"
 #include "files/manager/library/cells.h"
@@ -10,6 +11,7 @@
 #include "files/manager/logs/operation_log.h"
 #include "platform/os/files/file.h"
 #include "platform/os/files/file_path.h"
+#include "platform/os/files/file_permissions.h"
 
 namespace filekeeper {
 namespace {
@@ -129,10 +131,15 @@ std::string side_file_name(const FmFile& file, const char* suffix) {
   if (name[0] == 0) return std::string();
   // Beside the file the name leads to, so that a process that opens the
   // file under another name (a symbolic link to it) finds what a process
-  // killed in a change left there.
+  // killed in a change left there; beside the name itself where this
+  // process may not make files in the folder of the file it leads to, as
+  // before links were followed, so that a link into such a folder keeps
+  // working.
   std::array<char, kMaxName>& resolved = file.os.resolved_name;
   if (resolved[0] == 0) {
-    if (auto path = platform::os::resolved_path(name); path && path->size() < resolved.size()) {
+    std::optional<std::string> path = platform::os::resolved_path(name);
+    if (path && path->size() < resolved.size() && path->rfind('/') != std::string::npos &&
+        platform::os::may_make_files_in(path->substr(0, std::max<size_t>(path->rfind('/'), 1)))) {
       std::memcpy(resolved.data(), path->c_str(), path->size() + 1);
     }
   }

@@ -9,6 +9,9 @@ namespace platform::os {
 // True when the file `path` names may be both read and written.
 bool may_read_and_write(const std::string& path);
 
+// True when files may be made in (and removed from) the folder `path`.
+bool may_make_files_in(const std::string& path);
+
 // True when the mode of the file `path` names lets no one write it (the
 // read-only attribute of other systems): the superuser, whom access()
 // never refuses, may not replace it either.

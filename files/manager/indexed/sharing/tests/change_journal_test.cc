@@ -346,6 +346,29 @@ TEST_F(ChangeJournalTest, AJournalMadeThroughALinkIsFoundUnderTheFilesName) {
   }}));
 }
 
+// A link into a folder where the process may change the file but make no
+// files: the journal goes beside the link, as before links were followed,
+// and changes through the link go on. Run as an ordinary user.
+TEST_F(ChangeJournalTest, ALinkIntoAFolderThatTakesNoNewFilesStillServesChanges) {
+  fill();
+  const std::string kept = scratch_.path("kept");
+  ASSERT_EQ(mkdir(kept.c_str(), 0755), 0);
+  ASSERT_EQ(rename(scratch_.path("data.vxk").c_str(), (kept + "/data.vxk").c_str()), 0);
+  ASSERT_EQ(symlink("kept/data.vxk", scratch_.path("link.vxk").c_str()), 0);
+  ASSERT_EQ(chmod(kept.c_str(), 0555), 0);
+  IndexedFile through_link = small_blocks();
+  through_link.name = "link.vxk";
+  bool changed = run_in_processes({[&] {
+    client_ = start_client();
+    uint32_t file = open_ok(through_link);
+    bool written = write(file, make_record(63, "EEEE")).result == kFmOk;
+    size_t found = walk(file).size();
+    return close(client_, file) == kFmOk && written && found == 61;
+  }});
+  chmod(kept.c_str(), 0755);
+  EXPECT_TRUE(changed);
+}
+
 // A folder that keeps the side file (one where the process may write its
 // files but not remove them, as a shared folder with the sticky bit keeps
 // other users' files): the journal a recovery put back, and the journal of
