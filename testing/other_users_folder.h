@@ -18,11 +18,12 @@ namespace testing_support {
 
 class OtherUsersFolder {
  public:
-  // The user the body runs as: nobody.
-  static constexpr uid_t kUser = 65534;
+  // The user the body runs as by default: nobody.
+  static constexpr uid_t kNobody = 65534;
 
   // `prefix` and the user's number name the folder ("/tmp/cobrt-pipes-").
-  explicit OtherUsersFolder(const std::string& prefix) : path_(prefix + std::to_string(kUser)) {
+  explicit OtherUsersFolder(const std::string& prefix, uid_t user = kNobody)
+      : user_(user), path_(prefix + std::to_string(user)) {
     if (std::filesystem::exists(std::filesystem::symlink_status(path_))) {
       kept_ = path_ + ".kept-by-test";
       std::filesystem::rename(path_, kept_);
@@ -39,14 +40,15 @@ class OtherUsersFolder {
 
   bool made() const { return made_; }
   const std::string& path() const { return path_; }
+  uid_t user() const { return user_; }
 
-  // The exit code of `body` run in a child as kUser (100 when the child
+  // The exit code of `body` run in a child as the user (100 when the child
   // could not become that user, -1 when it did not end by exit).
-  static int exit_code_as_user(const std::function<int()>& body) {
+  int exit_code_as_user(const std::function<int()>& body) const {
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-      if (setgid(kUser) != 0 || setuid(kUser) != 0) _exit(100);
+      if (setgid(user_) != 0 || setuid(user_) != 0) _exit(100);
       _exit(body());
     }
     int status = 0;
@@ -55,6 +57,7 @@ class OtherUsersFolder {
   }
 
  private:
+  uid_t user_;
   std::string path_;
   std::string kept_;
   bool made_ = false;

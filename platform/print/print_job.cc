@@ -229,7 +229,8 @@ int PrintJob::start() {
 
 std::string spool_folder() {
   if (auto folder = os::setting("SPOOL_FOLDER"); folder && !folder->empty()) return *folder;
-  return os::home_folder().value_or("/tmp") + "/.local/share/cobrt/spool";
+  std::optional<std::string> home = os::home_or_own_folder();
+  return home ? *home + "/.local/share/cobrt/spool" : std::string();
 }
 
 bool jobs_go_to_print_system() {
@@ -240,7 +241,7 @@ bool jobs_go_to_print_system() {
 std::unique_ptr<PrintJob> PrintJob::open(const Printer& printer, std::string_view title, int* error,
                                          JobOptions options) {
   std::string folder = spool_folder();
-  if (int failure = os::make_private_folders(folder)) {
+  if (int failure = folder.empty() ? EACCES : os::make_private_folders(folder)) {
     *error = failure;
     return nullptr;
   }

@@ -121,7 +121,9 @@ class PrintJob {
   std::unique_ptr<Destinations> destinations_;  // loaded at the first request
 };
 
-// The folder kept jobs go to (created on first use).
+// The folder kept jobs go to (created on first use): COBPLAT_SPOOL_FOLDER,
+// else in the user's own folder (home_or_own_folder); empty when the user
+// has none.
 std::string spool_folder();
 // Whether finished jobs go to the print system.
 bool jobs_go_to_print_system();

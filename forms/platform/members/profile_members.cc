@@ -27,7 +27,7 @@ constexpr uint32_t kErrorMoreData = 234;
 
 std::string windows_folder() {
   if (auto folder = platform::os::setting("WINDOWS_FOLDER")) return *folder;
-  return platform::os::home_folder().value_or("/tmp") + "/.local/share/cobrt/windows";
+  return platform::os::home_or_own_folder().value_or(".") + "/.local/share/cobrt/windows";
 }
 
 std::string profile_path(const char* file) {

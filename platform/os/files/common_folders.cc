@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/os/files/private_folder.h"
 #include "platform/os/settings/settings.h"
 
 namespace platform::os {
@@ -26,6 +27,13 @@ std::optional<std::string> home_folder() {
     return std::string(found->pw_dir);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> home_or_own_folder() {
+  if (auto home = home_folder()) return home;
+  std::string own = "/tmp/cobrt-home-" + std::to_string(geteuid());
+  if (!private_folder(own, true)) return std::nullopt;
+  return own;
 }
 
 std::optional<std::string> user_state_folder() {

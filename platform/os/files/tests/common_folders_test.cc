@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
+#include "testing/other_users_folder.h"
 #include "testing/scoped_env.h"
 
 namespace platform::os {
@@ -32,6 +35,32 @@ TEST(CommonFoldersTest, TheHomeFolderComesFromHomeElseTheUsersAccount) {
   }
   ScopedEnv state("XDG_STATE_HOME", "/srv/state");
   EXPECT_EQ(user_state_folder(), "/srv/state");
+}
+
+// A user without a home (no HOME, no account entry) gets a folder of its
+// own in /tmp, never one that another user made first. Root plays both.
+TEST(CommonFoldersTest, AUserWithoutAHomeGetsAFolderOfItsOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "two users are needed: run as root";
+  uid_t homeless = 54321;
+  while (getpwuid(homeless) != nullptr) ++homeless;
+  testing_support::OtherUsersFolder folder("/tmp/cobrt-home-", homeless);
+  ASSERT_TRUE(folder.made());
+  // 0: the user's own folder was named; 1: none; 2: another folder.
+  auto own_folder = [&] {
+    return folder.exit_code_as_user([&] {
+      unsetenv("HOME");
+      std::optional<std::string> own = home_or_own_folder();
+      return !own ? 1 : *own == folder.path() ? 0 : 2;
+    });
+  };
+  EXPECT_EQ(own_folder(), 1) << "root's folder, open to all";
+  std::filesystem::remove_all(folder.path());
+  EXPECT_EQ(own_folder(), 0) << "made for the user";
+  struct stat made{};
+  ASSERT_EQ(lstat(folder.path().c_str(), &made), 0);
+  EXPECT_EQ(made.st_uid, homeless);
+  EXPECT_EQ(made.st_mode & 0777, 0700u);
+  EXPECT_EQ(own_folder(), 0) << "the user's own, found again";
 }
 
 }  // namespace

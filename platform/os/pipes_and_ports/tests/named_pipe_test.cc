@@ -89,8 +89,8 @@ TEST(NamedPipeDefaultFolderTest, AnotherUsersFolderIsRefused) {
   ASSERT_EQ(chmod(address.sun_path, 0777), 0);
   ASSERT_EQ(listen(server, 4), 0);
   // The client's handle (0 when it connected) or its error.
-  auto client_meets = [] {
-    return testing_support::OtherUsersFolder::exit_code_as_user([] {
+  auto client_meets = [&] {
+    return folder.exit_code_as_user([] {
       unsetenv("COBPLAT_PIPE_FOLDER");
       uint32_t error = 0;
       int32_t handle = open_pipe_client("\\\\.\\pipe\\served", true, &error);
@@ -98,7 +98,7 @@ TEST(NamedPipeDefaultFolderTest, AnotherUsersFolderIsRefused) {
     });
   };
   EXPECT_EQ(client_meets(), 5) << "root's folder";
-  ASSERT_EQ(chown(folder.path().c_str(), folder.kUser, folder.kUser), 0);
+  ASSERT_EQ(chown(folder.path().c_str(), folder.user(), folder.user()), 0);
   EXPECT_EQ(client_meets(), 5) << "the client's own folder, open to others' changes";
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   EXPECT_EQ(client_meets(), 0) << "the client's own folder";

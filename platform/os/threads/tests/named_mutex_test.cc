@@ -21,15 +21,15 @@ TEST(NamedMutexTest, AnotherUsersDefaultFolderGivesNoMutex) {
   testing_support::OtherUsersFolder folder("/tmp/cobrt-named-");
   ASSERT_TRUE(folder.made());
   // 0: a mutex was made and is seen held; 1: none.
-  auto mutex_made = [] {
-    return testing_support::OtherUsersFolder::exit_code_as_user([] {
+  auto mutex_made = [&] {
+    return folder.exit_code_as_user([] {
       unsetenv("COBPLAT_NAMED_OBJECTS");
       auto mutex = NamedMutex::create("instance");
       return mutex && named_mutex_exists("instance") ? 0 : 1;
     });
   };
   EXPECT_EQ(mutex_made(), 1) << "root's folder";
-  ASSERT_EQ(chown(folder.path().c_str(), folder.kUser, folder.kUser), 0);
+  ASSERT_EQ(chown(folder.path().c_str(), folder.user(), folder.user()), 0);
   ASSERT_EQ(chmod(folder.path().c_str(), 0700), 0);
   EXPECT_EQ(mutex_made(), 0) << "the user's own folder";
   // Missing, it is made for the user.
