@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "files/manager/byte_order.h"
@@ -19,8 +20,7 @@ using indexed::crc32c_update;
 using indexed::crc32c_value;
 using indexed::kCrc32cStart;
 
-constexpr uint8_t kMagic[4] = {'V', 'X', 'K', 'R'};
-constexpr std::string_view kMagicText("VXKR", 4);
+constexpr std::string_view kMagic = "VXKR";
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kHeadSize = 48;
 constexpr uint32_t kChecked = 44;  // the head's bytes before its checksum
@@ -39,7 +39,7 @@ uint32_t record_checksum(const uint8_t* head, std::span<const uint8_t> bytes) {
 }
 
 void encode_head(const Head& head, uint8_t* p) {
-  std::copy(kMagic, kMagic + 4, p);
+  std::copy(kMagic.begin(), kMagic.end(), p);
   put_le32(p + 4, kVersion);
   put_le64(p + 8, head.identity.device);
   put_le64(p + 16, head.identity.inode);
@@ -49,7 +49,7 @@ void encode_head(const Head& head, uint8_t* p) {
 }
 
 bool decode_head(const uint8_t* p, Head& head) {
-  if (!std::equal(kMagic, kMagic + 4, p) || get_le32(p + 4) != kVersion) return false;
+  if (!std::equal(kMagic.begin(), kMagic.end(), p) || get_le32(p + 4) != kVersion) return false;
   head.identity = {get_le64(p + 8), get_le64(p + 16)};
   head.offset = get_le64(p + 24);
   head.length = get_le32(p + 32);
@@ -71,7 +71,7 @@ void close_side_file(RelativeFile& state) {
 bool side_file_ready(const std::string& name, RelativeFile& state) {
   if (state.redo_open) return true;
   // A file of the user's own under the name: the change goes without.
-  if (!side_file_is_ours(name, kMagicText)) return false;
+  if (!side_file_is_ours(name, kMagic)) return false;
   os::FileHandle handle = os::file_open(name, os::kAccessReadWrite, os::kShareReadWrite, os::Disposition::kCreateAlways);
   if (handle == os::kInvalidFile) return false;
   state.redo_handle = handle;
@@ -160,7 +160,7 @@ void void_redo_record() {
 FmResultCode replay_redo_record() {
   FmFile& file = this_file();
   std::string name = redo_record_name(file);
-  if (name.empty() || file_state().redo_open || !os::file_status(name) || !side_file_is_ours(name, kMagicText)) {
+  if (name.empty() || file_state().redo_open || !os::file_status(name) || !side_file_is_ours(name, kMagic)) {
     return kFmOk;
   }
   os::FileHandle side = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
@@ -178,7 +178,7 @@ void drop_redo_record(bool any) {
   close_side_file(state);
   if (!made && !any) return;
   std::string name = redo_record_name(this_file());
-  if (!name.empty() && os::file_status(name) && (made || side_file_is_ours(name, kMagicText))) os::file_delete(name);
+  if (!name.empty() && os::file_status(name) && (made || side_file_is_ours(name, kMagic))) os::file_delete(name);
 }
 
 }  // namespace filekeeper::relative

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "files/manager/byte_order.h"
 #include "files/manager/indexed/engine/indexed_engine.h"
@@ -18,8 +19,7 @@ namespace {
 
 namespace os = platform::os;
 
-constexpr uint8_t kMagic[4] = {'V', 'X', 'K', 'J'};
-constexpr std::string_view kMagicText("VXKJ", 4);
+constexpr std::string_view kMagic = "VXKJ";
 // Version 1 (40-byte head, no interval number) is still read: a process of
 // an earlier build may have left one.
 constexpr uint32_t kVersion = 2;
@@ -75,7 +75,7 @@ uint32_t checksum_under(const Head& head, const uint8_t* entry, const uint8_t* b
 
 void encode_head(const Head& head, uint8_t* p) {
   std::fill(p, p + kHeadSize, 0);
-  std::copy(kMagic, kMagic + 4, p);
+  std::copy(kMagic.begin(), kMagic.end(), p);
   put_le32(p + 4, kVersion);
   put_le32(p + 8, head.block_length);
   put_le64(p + 12, head.base_size);
@@ -87,7 +87,7 @@ void encode_head(const Head& head, uint8_t* p) {
 
 // `p` holds the side file's first `length` bytes (up to kHeadSize).
 bool decode_head(const uint8_t* p, uint32_t length, Head& head) {
-  if (length < kFirstVersionHeadSize || !std::equal(kMagic, kMagic + 4, p)) return false;
+  if (length < kFirstVersionHeadSize || !std::equal(kMagic.begin(), kMagic.end(), p)) return false;
   uint32_t version = get_le32(p + 4);
   if (version == 1) {
     if (get_le32(p + 36) != first_version_checksum(p, 36)) return false;
@@ -139,7 +139,7 @@ void delete_or_make_void(const std::string& name, os::FileHandle handle) {
 // errno: EEXIST when a file of the user's own bears its name.
 os::FileHandle make_side_file(const FmFile& file) {
   std::string name = journal_name(file);
-  if (!side_file_is_ours(name, kMagicText)) {
+  if (!side_file_is_ours(name, kMagic)) {
     errno = EEXIST;
     return os::kInvalidFile;
   }
@@ -507,7 +507,7 @@ void journal_commit(bool keep_side_file) {
 bool journal_present() {
   std::string name = journal_name(*current_file().file);
   return file_state().journal.handle == os::kInvalidFile && !name.empty() && os::file_status(name).has_value() &&
-         side_file_is_ours(name, kMagicText);
+         side_file_is_ours(name, kMagic);
 }
 
 FmResultCode recover_from_journal(bool& repaired) {
@@ -538,7 +538,7 @@ FmResultCode recover_from_journal(bool& repaired) {
 
 void discard_journal() {
   std::string name = journal_name(*current_file().file);
-  if (!name.empty() && os::file_status(name) && side_file_is_ours(name, kMagicText)) {
+  if (!name.empty() && os::file_status(name) && side_file_is_ours(name, kMagic)) {
     delete_or_make_void(name, os::kInvalidFile);
   }
 }
