@@ -119,7 +119,8 @@ KernelHandle create_semaphore(int32_t initial, int32_t maximum, const char* name
       delete semaphore;
       return nullptr;
     }
-    semaphore->descriptor = open(semaphore_file(name, *folder).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string file = semaphore_file(name, *folder);
+    semaphore->descriptor = open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (semaphore->descriptor < 0) {
       set_call_error_from_system();
       delete semaphore;

@@ -19,7 +19,8 @@ TEST(PrivateFolderTest, OnlyAFolderOfThisUsersOwnThatNoOneElseMayChangeIsUsed) {
   EXPECT_FALSE(private_folder(folder, false));
   EXPECT_EQ(errno, ENOENT);
   ASSERT_TRUE(private_folder(folder, true));
-  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(folder).permissions() & perms::all, perms::owner_all);
   EXPECT_TRUE(private_folder(folder, true));
   EXPECT_TRUE(private_folder(folder, false));
   // Open to others to read is no danger; to others' changes it is.
