@@ -59,14 +59,6 @@ Kind* known(KernelHandle handle) {
   return kind;
 }
 
-std::string semaphore_file(std::string_view name, const std::string& folder) {
-  std::string file(name);
-  for (char& c : file) {
-    if (c == '/' || c == '\\') c = '_';
-  }
-  return folder + "/semaphore." + file;
-}
-
 uint32_t wait_named(Semaphore& semaphore, uint32_t milliseconds) {
   const int how = milliseconds == kInfinite ? LOCK_EX : LOCK_EX | LOCK_NB;
   while (flock(semaphore.descriptor, how) != 0) {
@@ -113,14 +105,13 @@ KernelHandle create_semaphore(int32_t initial, int32_t maximum, const char* name
   semaphore->maximum = maximum;
   if (name != nullptr && *name != '\0') {
     // Named semaphores are shared through a lock file: one holder at a time.
-    std::optional<std::string> folder = platform::os::named_object_folder();
-    if (!folder) {
+    std::optional<std::string> file = platform::os::named_object_file("semaphore", name);
+    if (!file) {
       set_call_error_from_system();
       delete semaphore;
       return nullptr;
     }
-    const std::string file = semaphore_file(name, *folder);
-    semaphore->descriptor = open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    semaphore->descriptor = open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (semaphore->descriptor < 0) {
       set_call_error_from_system();
       delete semaphore;

@@ -15,18 +15,6 @@
 namespace platform::os {
 namespace {
 
-// The lock file of a name in `folder`; separators in the name are kept out
-// of the path.
-std::string named_object_file(const std::string& folder, std::string_view name) {
-  std::string file(name);
-  for (char& c : file) {
-    if (c == '/' || c == '\\') c = '_';
-  }
-  return folder + "/mutex." + file;
-}
-
-}  // namespace
-
 std::optional<std::string> named_object_folder() {
   if (auto folder = setting("NAMED_OBJECTS")) {
     if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
@@ -37,11 +25,23 @@ std::optional<std::string> named_object_folder() {
   return folder;
 }
 
-std::unique_ptr<NamedMutex> NamedMutex::create(std::string_view name) {
+}  // namespace
+
+std::optional<std::string> named_object_file(std::string_view kind, std::string_view name) {
   std::optional<std::string> folder = named_object_folder();
-  if (!folder) return nullptr;
-  int descriptor = clear_of_standard_streams(
-      open(named_object_file(*folder, name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!folder) return std::nullopt;
+  std::string file(name);
+  for (char& c : file) {
+    if (c == '/' || c == '\\') c = '_';
+  }
+  return *folder + "/" + std::string(kind) + "." + file;
+}
+
+std::unique_ptr<NamedMutex> NamedMutex::create(std::string_view name) {
+  std::optional<std::string> file = named_object_file("mutex", name);
+  if (!file) return nullptr;
+  int descriptor =
+      clear_of_standard_streams(open(file->c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (descriptor < 0) return nullptr;
   if (flock(descriptor, LOCK_SH) != 0) {
     close(descriptor);
@@ -53,9 +53,9 @@ std::unique_ptr<NamedMutex> NamedMutex::create(std::string_view name) {
 NamedMutex::~NamedMutex() { close(descriptor_); }
 
 bool named_mutex_exists(std::string_view name) {
-  std::optional<std::string> folder = named_object_folder();
-  if (!folder) return false;
-  int descriptor = open(named_object_file(*folder, name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  std::optional<std::string> file = named_object_file("mutex", name);
+  if (!file) return false;
+  int descriptor = open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (descriptor < 0) return false;
   // A holder keeps a shared lock, so an exclusive one is refused while it lives.
   bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;

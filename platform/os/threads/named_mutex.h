@@ -1,6 +1,6 @@
 // Named mutexes shared by the processes of one user: a mutex is a lock file
 // in the folder the setting COBPLAT_NAMED_OBJECTS names (default
-// /tmp/cobrt-named-<uid>, see named_object_folder), held with a shared
+// /tmp/cobrt-named-<uid>, see named_object_file), held with a shared
 // flock for as long as its creator keeps it. A file left behind by a
 // process that ended holds no lock and so names no mutex.
 #pragma once
@@ -12,12 +12,13 @@
 
 namespace platform::os {
 
-// The folder of the named objects' lock files (mutexes here, the forms
-// platform's semaphores), made when it is missing. The default folder in
-// /tmp must be this user's own (private_folder.h): one another user made
-// first gives nothing, with errno EACCES. A folder the setting names is
-// the user's choice and is only made.
-std::optional<std::string> named_object_folder();
+// The lock file of the named object `name` of `kind` ("mutex" here, the
+// forms platform's "semaphore"), separators in the name kept out of the
+// path, in the named objects' folder, which is made when it is missing.
+// The default folder in /tmp must be this user's own (private_folder.h):
+// one another user made first gives nothing, with errno EACCES. A folder
+// the setting names is the user's choice and is only made.
+std::optional<std::string> named_object_file(std::string_view kind, std::string_view name);
 
 class NamedMutex {
  public:
