@@ -62,10 +62,10 @@ struct OsFile {
   // The name as the file was opened, with its terminator.
   std::array<char, kMaxName> working_name;
   uint32_t working_name_length;
-  // The full name with every symbolic link resolved, with its terminator:
-  // made when a side file's name is first needed (side_file_name), empty
-  // until then or when it cannot be resolved.
-  mutable std::array<char, kMaxName> resolved_name;
+  // The name the file manager's side files are named after, with its
+  // terminator (side_file_name): made when one is first needed, empty
+  // until then.
+  mutable std::array<char, kMaxName> side_file_base;
   uint8_t mode;
   uint8_t device_type;
   uint64_t lockable_limit;   // record locks only below this offset

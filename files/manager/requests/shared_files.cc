@@ -135,15 +135,19 @@ std::string side_file_name(const FmFile& file, const char* suffix) {
   // process may not make files in the folder of the file it leads to, as
   // before links were followed, so that a link into such a folder keeps
   // working.
-  std::array<char, kMaxName>& resolved = file.os.resolved_name;
-  if (resolved[0] == 0) {
-    std::optional<std::string> path = platform::os::resolved_path(name);
-    if (path && path->size() < resolved.size() && path->rfind('/') != std::string::npos &&
+  // Chosen once for the open file: the answer stays while it is open.
+  std::array<char, kMaxName>& base = file.os.side_file_base;
+  if (base[0] == 0) {
+    std::string chosen = name;
+    // A resolved path is absolute: its folder ends at its last '/'.
+    if (std::optional<std::string> path = platform::os::resolved_path(name);
+        path && path->size() < base.size() &&
         platform::os::may_make_files_in(path->substr(0, std::max<size_t>(path->rfind('/'), 1)))) {
-      std::memcpy(resolved.data(), path->c_str(), path->size() + 1);
+      chosen = *path;
     }
+    std::memcpy(base.data(), chosen.c_str(), chosen.size() + 1);
   }
-  return std::string(resolved[0] != 0 ? resolved.data() : name) + suffix;
+  return std::string(base.data()) + suffix;
 }
 
 bool side_file_is_ours(const std::string& name, std::string_view magic) {
