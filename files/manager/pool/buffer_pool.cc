@@ -59,30 +59,34 @@ constexpr uint8_t kFirstOfPool = 0x20;
 constexpr uint8_t kLastOfPool = 0x10;
 
 // A descriptor starts a cache line and fills two, so that looking a block
-// up and using it touches two lines, never three.
+// up and using it touches two lines, never three. The first line holds what
+// a lookup and the hand-out or use of a cached block read and write (the
+// hash link, owner, number, state, attachment and stamps), the second what
+// eviction, the free extents and the file's list need.
 struct alignas(64) PoolUnit {
-  Link use;       // use list, or free-extent list while free
   Link hash;
-  uint8_t* chunk;  // the chunk's bytes
-  uint8_t* data;  // set while the block is in use
   FmFile* owner;
+  BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
+  uint8_t* data;  // set while the block is in use
+  uint64_t last_use;  // when the block was last given back (see use_list_ordered)
+  uint64_t file_stamp;  // when it last became the newest of its file's blocks (see link_to_file)
   uint32_t block_number;
-  uint16_t valid_length;
-  uint16_t tag;
+  uint8_t state;
   uint8_t block_type;
   uint8_t block_kind;
-  uint8_t state;
   uint8_t position;
+  Link use;       // use list, or free-extent list while free
+  uint8_t* chunk;  // the chunk's bytes
+  Link file;      // the owning file's block list
   uint32_t extent_length;  // bytes: in the first and last unit of a free extent, the first of a block
+  uint16_t valid_length;
+  uint16_t tag;
   uint16_t unit_index;
   uint16_t chunk_units;    // units of the chunk (the last one may be partial)
   uint32_t chunk_bytes;
-  Link file;      // the owning file's block list
-  BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
-  uint64_t last_use;  // when the block was last given back (see use_list_ordered)
-  uint64_t file_stamp;  // when it last became the newest of its file's blocks (see link_to_file)
   uint32_t index;  // of the unit in the pool (see unit_at)
 };
+static_assert(offsetof(PoolUnit, use) == 64, "a lookup's fields fill the first line");
 static_assert(std::is_standard_layout_v<PoolUnit>);
 static_assert(sizeof(PoolUnit) == 128);
 
@@ -1205,6 +1209,15 @@ void prefetch_block(uint32_t number, int stage) {
 bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment) {
   PoolUnit* unit = idle_cached(number);
   if (unit == nullptr) return false;
+  data = unit_data(*unit);
+  attachment = unit->attachment;
+  return true;
+}
+
+bool use_cached_block(uint32_t number, const uint8_t*& data, BlockAttachment*& attachment) {
+  PoolUnit* unit = idle_cached(number);
+  if (unit == nullptr) return false;
+  give_back_unit(*unit);
   data = unit_data(*unit);
   attachment = unit->attachment;
   return true;

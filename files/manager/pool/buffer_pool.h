@@ -181,6 +181,12 @@ inline void prefetch_range(const void* start, size_t bytes) {
 // The data and attachment of a cached block not in use, without using it
 // (nothing moves), for read-ahead hints only; false when it is not cached.
 bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachment*& attachment);
+// The data and attachment of a cached block not in use, the block counted
+// as read and given back just now (its places in the use list and among its
+// file's blocks as read_block and give_back leave them) without handing it
+// out: for a reader done with it before the pool is used again, such as a
+// search in the block's view. False when it is not cached or is in use.
+bool use_cached_block(uint32_t number, const uint8_t*& data, BlockAttachment*& attachment);
 
 // For tests and diagnosis: whether the current file's block is cached, and
 // the unit index of a block's data within its chunk.

@@ -116,6 +116,16 @@ const uint8_t* last_view_bytes = nullptr;
 // block's bytes change or leave the pool. The view stays valid only until
 // the pool is used again.
 FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
+  // A block the pool holds with its view: nothing to hand out and take back.
+  const uint8_t* cached = nullptr;
+  BlockAttachment* any = nullptr;
+  if (use_cached_block(number, cached, any) && any != nullptr && any->kind == AttachmentKind::kIndexView &&
+      same_layout(static_cast<ViewAttachment*>(any)->view.layout, current_key().layout)) {
+    view = &static_cast<ViewAttachment*>(any)->view;
+    last_view = view;
+    last_view_bytes = cached;
+    return kFmOk;
+  }
   uint8_t* data = nullptr;
   if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
   ViewAttachment* attached = nullptr;

@@ -682,5 +682,29 @@ TEST_F(BufferPoolTest, ReadAheadHintsChangeNothing) {
   EXPECT_TRUE(block_cached(1));
 }
 
+TEST_F(BufferPoolTest, ABlockUsedWhereItLiesIsAsNewAsOneReadAndGivenBack) {
+  ASSERT_EQ(build_pool(4 * 512), kFmOk);
+  FmFile* file = make_file("used.dat", 512, 6);
+  read_in_turn(file, 0, 4);
+  uint8_t* held = nullptr;
+  ASSERT_EQ(read_block(1, held), kFmOk);
+  const uint8_t* bytes = nullptr;
+  BlockAttachment* attachment = nullptr;
+  EXPECT_FALSE(use_cached_block(1, bytes, attachment));  // in use
+  EXPECT_FALSE(use_cached_block(5, bytes, attachment));  // not cached
+  give_back(held);
+  ASSERT_TRUE(use_cached_block(0, bytes, attachment));
+  EXPECT_EQ(bytes[0], 'a');
+  EXPECT_EQ(attachment, nullptr);
+  // Block 0 is the newest now, so the next two misses take 2's and 3's room.
+  read_in_turn(file, 4, 6);
+  EXPECT_TRUE(block_cached(0));
+  EXPECT_TRUE(block_cached(1));
+  EXPECT_FALSE(block_cached(2));
+  EXPECT_FALSE(block_cached(3));
+  // Nothing was handed out: a read of it now is served as before.
+  read_in_turn(file, 0, 1);
+}
+
 }  // namespace
 }  // namespace filekeeper
