@@ -196,11 +196,15 @@ uint32_t set_data_block_chain(std::span<uint8_t> block, bool on_free_chain, uint
   return previous;
 }
 
-Block encode_free_block(uint32_t next, uint32_t block_length) {
-  Block block(block_length, 0xFF);
+void put_free_block_head(uint8_t* block, uint32_t next) {
   block[0] = 0;
   block[1] = kFreeBlockType;
-  put_be32(block.data() + 2, next);
+  put_be32(block + 2, next);
+}
+
+Block encode_free_block(uint32_t next, uint32_t block_length) {
+  Block block(block_length, 0xFF);
+  put_free_block_head(block.data(), next);
   return block;
 }
 

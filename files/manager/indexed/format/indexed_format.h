@@ -512,6 +512,10 @@ bool add_data_entry_in_place(std::span<uint8_t> block, uint32_t duplicate_keys, 
 uint32_t set_data_block_chain(std::span<uint8_t> block, bool on_free_chain, uint32_t next);
 
 Block encode_free_block(uint32_t next, uint32_t block_length);
+// The free block's own bytes in `block`, whose bytes behind them are left:
+// a free block is these six bytes and 0xFF to its end, so a run of free
+// blocks filled once needs only its links set again.
+void put_free_block_head(uint8_t* block, uint32_t next);
 // 0x0598 when the block is not a free block.
 FmResultCode decode_free_block(std::span<const uint8_t> block, uint32_t& next);
 

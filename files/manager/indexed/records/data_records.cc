@@ -514,14 +514,19 @@ FmResultCode extend_file(uint32_t n) {
   // Runs of blocks go to the file with one write each. A run that fails is
   // done again block by block, which decides how much a full device keeps.
   uint32_t per_write = std::max<uint32_t>(1, 0xFFFF / header.block_length);
+  // Free blocks of one length, filled once: only their links change.
   static std::vector<uint8_t> run;
+  static uint32_t run_block_length = 0;
+  if (run_block_length != header.block_length) {
+    run.clear();
+    run_block_length = header.block_length;
+  }
   while (i < new_count) {
     uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(per_write, new_count - i));
     if (count < 2) break;
-    run.resize(uint64_t{count} * header.block_length);
+    if (run.size() < uint64_t{count} * header.block_length) run.resize(uint64_t{count} * header.block_length, 0xFF);
     for (uint32_t b = 0; b < count; ++b) {
-      vxkf::Block free_block = vxkf::encode_free_block(next_of(i + b), header.block_length);
-      std::copy(free_block.begin(), free_block.end(), run.begin() + uint64_t{b} * header.block_length);
+      vxkf::put_free_block_head(run.data() + uint64_t{b} * header.block_length, next_of(i + b));
     }
     if (write_new_blocks(static_cast<uint32_t>(i), count, run.data()) != kFmOk) break;
     i += count;
