@@ -60,29 +60,30 @@ constexpr uint8_t kLastOfPool = 0x10;
 
 // A descriptor starts a cache line and fills two, so that looking a block
 // up and using it touches two lines, never three. The first line holds what
-// a lookup and the hand-out or use of a cached block read and write (the
-// hash link, owner, number, state, attachment and stamps), the second what
-// eviction, the free extents and the file's list need.
+// a lookup and the use of a cached block where it lies read and write (the
+// hash link, owner, number, state, attachment, the stamps and where its
+// bytes are), the second what hand-outs, eviction, the free extents and
+// the file's list need.
 struct alignas(64) PoolUnit {
   Link hash;
   FmFile* owner;
   BlockAttachment* attachment;  // decoded from the bytes; goes when they change or go
-  uint8_t* data;  // set while the block is in use
+  uint8_t* chunk;  // the chunk's bytes
   uint64_t last_use;  // when the block was last given back (see use_list_ordered)
   uint64_t file_stamp;  // when it last became the newest of its file's blocks (see link_to_file)
   uint32_t block_number;
+  uint16_t unit_index;
   uint8_t state;
-  uint8_t block_type;
-  uint8_t block_kind;
   uint8_t position;
   Link use;       // use list, or free-extent list while free
-  uint8_t* chunk;  // the chunk's bytes
+  uint8_t* data;  // set while the block is in use
   Link file;      // the owning file's block list
   uint32_t extent_length;  // bytes: in the first and last unit of a free extent, the first of a block
   uint16_t valid_length;
   uint16_t tag;
-  uint16_t unit_index;
   uint16_t chunk_units;    // units of the chunk (the last one may be partial)
+  uint8_t block_type;
+  uint8_t block_kind;
   uint32_t chunk_bytes;
   uint32_t index;  // of the unit in the pool (see unit_at)
 };
@@ -603,12 +604,12 @@ void unlink_from_file(FmFile& file, PoolUnit& unit) {
   unit.state &= ~kUnitOnFileList;
 }
 
-// A block no longer in use: the newest of the use list (stamped while the
-// list is not kept in order) and the newest of its file's blocks.
-// With `oldest`, an unmodified block goes to the oldest end instead (stamped
-// 0 while the list is not kept in order, which the first eviction's sort
-// puts before every block given back the usual way).
-void give_back_unit(PoolUnit& unit, bool oldest = false) {
+// A block given back: the newest of the use list (stamped while the list
+// is not kept in order) and the newest of its file's blocks. With
+// `oldest`, an unmodified block goes to the oldest end instead (stamped 0
+// while the list is not kept in order, which the first eviction's sort puts
+// before every block given back the usual way).
+void stamp_given_back(PoolUnit& unit, bool oldest) {
   if (oldest && !(unit.state & kUnitModified)) {
     unit.last_use = 0;
     if (use_list_ordered) {
@@ -623,6 +624,11 @@ void give_back_unit(PoolUnit& unit, bool oldest = false) {
     }
   }
   link_to_file(*unit.owner, unit);
+}
+
+// A block no longer in use, stamped as given back.
+void give_back_unit(PoolUnit& unit, bool oldest = false) {
+  stamp_given_back(unit, oldest);
   unit.state &= ~kUnitInUse;
   unit.data = nullptr;
 }
@@ -1217,7 +1223,7 @@ bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachm
 bool use_cached_block(uint32_t number, const uint8_t*& data, BlockAttachment*& attachment) {
   PoolUnit* unit = idle_cached(number);
   if (unit == nullptr) return false;
-  give_back_unit(*unit);
+  stamp_given_back(*unit, false);  // not in use: nothing else to give back
   data = unit_data(*unit);
   attachment = unit->attachment;
   return true;
