@@ -704,6 +704,13 @@ TEST_F(BufferPoolTest, ABlockUsedWhereItLiesIsAsNewAsOneReadAndGivenBack) {
   EXPECT_FALSE(block_cached(3));
   // Nothing was handed out: a read of it now is served as before.
   read_in_turn(file, 0, 1);
+  // The same once evictions keep the use list in order (1, 4, 5, 0 now).
+  ASSERT_TRUE(use_cached_block(1, bytes, attachment));
+  read_in_turn(file, 2, 4);
+  EXPECT_TRUE(block_cached(0));
+  EXPECT_TRUE(block_cached(1));
+  EXPECT_FALSE(block_cached(4));
+  EXPECT_FALSE(block_cached(5));
 }
 
 }  // namespace
