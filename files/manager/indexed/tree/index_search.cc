@@ -85,13 +85,19 @@ void set_block_bit(std::vector<uint64_t>& bits, uint32_t number, bool set) {
 bool known_in_encoder_form(uint32_t number) { return block_bit(file_state().encoder_form, number); }
 void note_encoder_form(uint32_t number, bool in_form) { set_block_bit(file_state().encoder_form, number, in_form); }
 
+// `any` when it is a view decoded with the current key's layout, else null.
+ViewAttachment* current_view(BlockAttachment* any) {
+  if (any == nullptr || any->kind != AttachmentKind::kIndexView) return nullptr;
+  auto* attached = static_cast<ViewAttachment*>(any);
+  return same_layout(attached->view.layout, current_key().layout) ? attached : nullptr;
+}
+
 // The view of block `number` in use (`data`), decoded and attached when it
 // has none; the block stays in use.
 FmResultCode view_of(uint32_t number, uint8_t* data, ViewAttachment*& result) {
   const vxkf::IndexLayout& layout = current_key().layout;
-  BlockAttachment* any = block_attachment(data);
-  auto* attached = any != nullptr && any->kind == AttachmentKind::kIndexView ? static_cast<ViewAttachment*>(any) : nullptr;
-  if (attached == nullptr || !same_layout(attached->view.layout, layout)) {
+  ViewAttachment* attached = current_view(block_attachment(data));
+  if (attached == nullptr) {
     std::span<const uint8_t> bytes(data, file_state().header.block_length);
     if (vxkf::block_type(bytes) != vxkf::kIndexBlockType) return kBadPathBlock;
     std::unique_ptr<ViewAttachment> fresh = new_view();
@@ -117,26 +123,21 @@ const uint8_t* last_view_bytes = nullptr;
 // the pool is used again.
 FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   // A block the pool holds with its view: nothing to hand out and take back.
-  const uint8_t* cached = nullptr;
+  const uint8_t* bytes = nullptr;
   BlockAttachment* any = nullptr;
-  if (use_cached_block(number, cached, any) && any != nullptr && any->kind == AttachmentKind::kIndexView &&
-      same_layout(static_cast<ViewAttachment*>(any)->view.layout, current_key().layout)) {
-    view = &static_cast<ViewAttachment*>(any)->view;
-    last_view = view;
-    last_view_bytes = cached;
-    return kFmOk;
+  ViewAttachment* attached = use_cached_block(number, bytes, any) ? current_view(any) : nullptr;
+  if (attached == nullptr) {
+    uint8_t* data = nullptr;
+    if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
+    FmResultCode code = view_of(number, data, attached);
+    give_back(data);
+    if (code != kFmOk) return code;
+    bytes = data;
   }
-  uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
-  ViewAttachment* attached = nullptr;
-  FmResultCode code = view_of(number, data, attached);
-  give_back(data);
-  if (code == kFmOk) {
-    view = &attached->view;
-    last_view = view;
-    last_view_bytes = data;
-  }
-  return code;
+  view = &attached->view;
+  last_view = view;
+  last_view_bytes = bytes;
+  return kFmOk;
 }
 
 bool view_fits(const vxkf::IndexView& view, uint8_t level) {
