@@ -160,9 +160,7 @@ void void_redo_record() {
 FmResultCode replay_redo_record() {
   FmFile& file = this_file();
   std::string name = redo_record_name(file);
-  if (name.empty() || file_state().redo_open || !os::file_status(name) || !side_file_is_ours(name, kMagic)) {
-    return kFmOk;
-  }
+  if (name.empty() || file_state().redo_open || !side_file_there(name, kMagic)) return kFmOk;
   os::FileHandle side = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
   if (side == os::kInvalidFile) return errno == ENOENT ? kFmOk : system_failure();
   Replay replay = replay_from(file, side);
@@ -178,7 +176,8 @@ void drop_redo_record(bool any) {
   close_side_file(state);
   if (!made && !any) return;
   std::string name = redo_record_name(this_file());
-  if (!name.empty() && os::file_status(name) && (made || side_file_is_ours(name, kMagic))) os::file_delete(name);
+  if (name.empty()) return;
+  if (made ? os::file_status(name).has_value() : side_file_there(name, kMagic)) os::file_delete(name);
 }
 
 }  // namespace filekeeper::relative

@@ -150,24 +150,41 @@ std::string side_file_name(const FmFile& file, const char* suffix) {
   return std::string(base.data()) + suffix;
 }
 
-bool side_file_is_ours(const std::string& name, std::string_view magic) {
+namespace {
+
+enum class SideFileState { kNone, kOurs, kUsers };
+
+// What lies under a side file's name (side_file_is_ours): nothing, what may
+// be taken for the side file, or a file of the user's own.
+SideFileState side_file_state(const std::string& name, std::string_view magic) {
   namespace os = platform::os;
   // Something that is no plain file (a folder, a pipe whose open would
   // wait for a writer) is never a side file.
   std::optional<os::FileStatus> status = os::file_status(name);
-  if (!status) return true;
-  if (status->kind != os::FileKind::kRegular) return false;
+  if (!status) return SideFileState::kNone;
+  if (status->kind != os::FileKind::kRegular) return SideFileState::kUsers;
   os::FileHandle handle = os::file_open(name, os::kAccessRead, os::kShareReadWrite, os::Disposition::kOpenExisting);
-  if (handle == os::kInvalidFile) return true;
+  if (handle == os::kInvalidFile) return SideFileState::kOurs;
   constexpr uint32_t kHeadBytes = 48;
   uint8_t head[kHeadBytes];
   uint32_t length = 0;
   bool read = os::file_read_positioned(handle, 0, head, kHeadBytes, &length);
   os::file_close(handle);
-  if (!read) return true;
+  if (!read) return SideFileState::kOurs;
   size_t compared = std::min<size_t>(length, magic.size());
-  if (std::memcmp(head, magic.data(), compared) == 0) return true;
-  return std::all_of(head, head + length, [](uint8_t byte) { return byte == 0; });
+  if (std::memcmp(head, magic.data(), compared) == 0) return SideFileState::kOurs;
+  bool void_head = std::all_of(head, head + length, [](uint8_t byte) { return byte == 0; });
+  return void_head ? SideFileState::kOurs : SideFileState::kUsers;
+}
+
+}  // namespace
+
+bool side_file_is_ours(const std::string& name, std::string_view magic) {
+  return side_file_state(name, magic) != SideFileState::kUsers;
+}
+
+bool side_file_there(const std::string& name, std::string_view magic) {
+  return side_file_state(name, magic) == SideFileState::kOurs;
 }
 
 FmResultCode create_fm_open(uint32_t flags, uint32_t record_length, uint32_t key_length, uint32_t keys,

@@ -134,6 +134,9 @@ std::string side_file_name(const FmFile& file, const char* suffix);
 // happens to bear the name (a data file "orders-journal" beside "orders")
 // is none of these, and is never written over or deleted.
 bool side_file_is_ours(const std::string& name, std::string_view magic);
+// Whether something is there under a side file's name that may be taken
+// for the side file (side_file_is_ours, and not nothing).
+bool side_file_there(const std::string& name, std::string_view magic);
 
 // A new current FmOpen of the current file; the lengths lay out the indexed
 // work areas (record R, key K, number of keys N, data area D).

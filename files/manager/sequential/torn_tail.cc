@@ -129,7 +129,7 @@ FmResultCode cut_torn_tail(bool extend) {
   if (is_device()) return kFmOk;
   SequentialFile& state = file_state();
   std::string mark = writing_mark();
-  bool marked = !mark.empty() && os::file_status(mark).has_value() && side_file_is_ours(mark, kMarkText);
+  bool marked = !mark.empty() && side_file_there(mark, kMarkText);
   bool variable = state.form == kFormRecord && (this_file().record_format & kFormatVariable);
   if (!marked && !(extend && variable)) return kFmOk;
   bool shared = shared_with_others();

@@ -506,8 +506,7 @@ void journal_commit(bool keep_side_file) {
 
 bool journal_present() {
   std::string name = journal_name(*current_file().file);
-  return file_state().journal.handle == os::kInvalidFile && !name.empty() && os::file_status(name).has_value() &&
-         side_file_is_ours(name, kMagic);
+  return file_state().journal.handle == os::kInvalidFile && !name.empty() && side_file_there(name, kMagic);
 }
 
 FmResultCode recover_from_journal(bool& repaired) {
@@ -538,9 +537,7 @@ FmResultCode recover_from_journal(bool& repaired) {
 
 void discard_journal() {
   std::string name = journal_name(*current_file().file);
-  if (!name.empty() && os::file_status(name) && side_file_is_ours(name, kMagic)) {
-    delete_or_make_void(name, os::kInvalidFile);
-  }
+  if (!name.empty() && side_file_there(name, kMagic)) delete_or_make_void(name, os::kInvalidFile);
 }
 
 namespace {
