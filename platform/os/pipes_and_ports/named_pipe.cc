@@ -135,13 +135,18 @@ int32_t open_fifo(const std::string& path, bool for_output, uint32_t* error) {
   return handle;
 }
 
+// The pipe folder the setting names; nothing when it names none.
+std::optional<std::string> chosen_pipe_folder() {
+  std::optional<std::string> folder = setting("PIPE_FOLDER");
+  if (folder && !folder->empty()) return folder;
+  return std::nullopt;
+}
+
+std::string default_pipe_folder() { return "/tmp/cobrt-pipes-" + std::to_string(getuid()); }
+
 }  // namespace
 
-std::string pipe_folder() {
-  std::optional<std::string> folder = setting("PIPE_FOLDER");
-  if (folder && !folder->empty()) return *folder;
-  return "/tmp/cobrt-pipes-" + std::to_string(getuid());
-}
+std::string pipe_folder() { return chosen_pipe_folder().value_or(default_pipe_folder()); }
 
 std::optional<std::string> pipe_path(std::string_view name, uint32_t* error) {
   auto refuse = [&](uint32_t code) -> std::optional<std::string> {
@@ -170,8 +175,7 @@ int32_t open_pipe_client(std::string_view name, bool for_output, uint32_t* error
   // The default folder lies in /tmp: one another user made first could
   // hold a server of theirs under any pipe's name, so this user's own only
   // (a missing one has no server either).
-  std::optional<std::string> chosen = setting("PIPE_FOLDER");
-  if ((!chosen || chosen->empty()) && !private_folder(pipe_folder(), false)) {
+  if (!chosen_pipe_folder() && !private_folder(default_pipe_folder(), false)) {
     return failed(error, pipe_error(errno));
   }
   struct stat info;
