@@ -58,8 +58,8 @@ std::string expand_socket(const std::string& line, uint32_t socket) {
 // variable of its name.
 std::vector<char*> environment_list(const char* block, std::string& added) {
   std::vector<char*> list;
+  size_t name = added.find('=');  // "name=" is compared
   auto keep = [&](const char* entry) {
-    size_t name = added.find('=');
     if (added.empty() || std::strncmp(entry, added.c_str(), name + 1) != 0) list.push_back(const_cast<char*>(entry));
   };
   if (block) {
