@@ -98,6 +98,25 @@ class ChangeJournalTest : public IndexedRequestsTest {
     return contents();
   }
   bool journal_left() { return std::ifstream(scratch_.path("data.vxk-journal")).good(); }
+  // In a process of its own: the file opened as `spec`, one more record
+  // written (63) and the file closed, all answered 0.
+  bool writes_another_record(const IndexedFile& spec) {
+    return run_in_processes({[&] {
+      client_ = start_client();
+      uint32_t file = open_ok(spec);
+      return write(file, make_record(63, "EEEE")).result == kFmOk && close(client_, file) == kFmOk;
+    }});
+  }
+  // In a process of its own: whether the file opened as `spec` reads
+  // `count` records and closes.
+  bool reads_records(const IndexedFile& spec, size_t count) {
+    return run_in_processes({[&] {
+      client_ = start_client();
+      uint32_t file = open_ok(spec);
+      size_t found = walk(file).size();
+      return close(client_, file) == kFmOk && found == count;
+    }});
+  }
   // The file as `before`, but for free blocks a dead process may have added
   // beyond the blocks its header counts.
   static bool as_before(const std::string& found, const std::string& before) {
@@ -333,17 +352,8 @@ TEST_F(ChangeJournalTest, AJournalMadeThroughALinkIsFoundUnderTheFilesName) {
   run_writer(through_link, 0, Cut::kAfterJournal, one_write());
   ASSERT_TRUE(any_journal());
   after_next_open();
-  ASSERT_TRUE(run_in_processes({[&] {
-    client_ = start_client();
-    uint32_t file = open_ok(small_blocks());
-    return write(file, make_record(63, "EEEE")).result == kFmOk && close(client_, file) == kFmOk;
-  }}));
-  ASSERT_TRUE(run_in_processes({[&] {
-    client_ = start_client();
-    uint32_t file = open_ok(through_link);
-    size_t records = walk(file).size();
-    return close(client_, file) == kFmOk && records == 61;
-  }}));
+  ASSERT_TRUE(writes_another_record(small_blocks()));
+  ASSERT_TRUE(reads_records(through_link, 61));
 }
 
 // A link into a folder where the process may change the file but make no
@@ -382,22 +392,9 @@ TEST_F(ChangeJournalTest, AJournalTheFolderKeepsIsNotPutBackAgain) {
   run_writer(small_blocks(), 0, Cut::kAfterJournal, one_write());
   ASSERT_TRUE(journal_left());
   ASSERT_EQ(chmod(scratch_.folder().c_str(), 0555), 0);
-  // Whether a process of its own reads 61 records (run_in_processes forks).
-  auto all_61_records = [&] {
-    return run_in_processes({[&] {
-      client_ = start_client();
-      uint32_t file = open_ok(small_blocks());
-      size_t found = walk(file).size();
-      return close(client_, file) == kFmOk && found == 61;
-    }});
-  };
-  bool written = run_in_processes({[&] {
-    client_ = start_client();
-    uint32_t file = open_ok(small_blocks());
-    return write(file, make_record(63, "EEEE")).result == kFmOk && close(client_, file) == kFmOk;
-  }});
-  bool after_write = all_61_records();
-  bool after_another_open = all_61_records();
+  bool written = writes_another_record(small_blocks());
+  bool after_write = reads_records(small_blocks(), 61);
+  bool after_another_open = reads_records(small_blocks(), 61);
   chmod(scratch_.folder().c_str(), 0755);
   EXPECT_TRUE(written);
   EXPECT_TRUE(after_write);
