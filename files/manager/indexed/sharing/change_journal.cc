@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "files/manager/byte_order.h"
@@ -245,17 +247,16 @@ class EntryBatch {
       }
       if (file.os.view.base != view && in_view_count_ > 0) return Added::kViewLost;
     }
-    size_t copy_at = copies_.size();
-    copies_.resize(copy_at + length);
+    size_t copy_at = copied_;
+    uint8_t* copy = copy_room(copy_at + length) + copy_at;
     uint32_t done = 0;
-    if (!os::file_read_positioned(file.os.handle, offset, copies_.data() + copy_at, length, &done)) {
+    if (!os::file_read_positioned(file.os.handle, offset, copy, length, &done)) {
       heads_.resize(at);
-      copies_.resize(copy_at);
       return Added::kFailed;
     }
-    copies_.resize(copy_at + done);
+    copied_ = copy_at + done;
     put_le32(heads_.data() + at + 4, done);
-    put_le32(heads_.data() + at + 8, entry_checksum(journal.basis, heads_.data() + at, copies_.data() + copy_at, done));
+    put_le32(heads_.data() + at + 8, entry_checksum(journal.basis, heads_.data() + at, copy, done));
     return taken({nullptr, copy_at, done});
   }
 
@@ -270,17 +271,22 @@ class EntryBatch {
     for (size_t k = 0; k < bodies_.size(); ++k) {
       const Body& body = bodies_[k];
       pieces.push_back({heads_.data() + k * kEntryHead, kEntryHead});
-      pieces.push_back({body.in_view != nullptr ? body.in_view : copies_.data() + body.copy_at, body.length});
+      pieces.push_back({body.in_view != nullptr ? body.in_view : copies_.get() + body.copy_at, body.length});
     }
     if (!os::file_write_pieces_at(journal.handle, journal.end, pieces)) return system_failure();
     journal.end += bytes_;
     for (size_t k = 0; k < bodies_.size(); ++k) mark_saved(journal, get_le32(heads_.data() + k * kEntryHead));
+    clear();
+    return kFmOk;
+  }
+
+  // Empty, its storage kept.
+  void clear() {
     heads_.clear();
-    copies_.clear();
+    copied_ = 0;
     bodies_.clear();
     bytes_ = 0;
     in_view_count_ = 0;
-    return kFmOk;
   }
 
  private:
@@ -298,7 +304,23 @@ class EntryBatch {
   }
 
   std::vector<uint8_t> heads_;
-  std::vector<uint8_t> copies_;
+  // The copies read from the file: the first copied_ bytes of storage that
+  // only grows and is not cleared (each byte is read into before it is
+  // written out), so that a batch kept from block to block, or one that
+  // takes a megabyte of blocks, clears nothing it reads into again.
+  uint8_t* copy_room(size_t bytes) {
+    if (bytes > copies_room_) {
+      size_t room = std::max(bytes, 2 * copies_room_);
+      std::unique_ptr<uint8_t[]> grown(new uint8_t[room]);
+      if (copied_ > 0) std::memcpy(grown.get(), copies_.get(), copied_);
+      copies_ = std::move(grown);
+      copies_room_ = room;
+    }
+    return copies_.get();
+  }
+  std::unique_ptr<uint8_t[]> copies_;
+  size_t copies_room_ = 0;
+  size_t copied_ = 0;
   std::vector<Body> bodies_;
   size_t bytes_ = 0;
   size_t in_view_count_ = 0;
@@ -307,7 +329,10 @@ class EntryBatch {
 // Copies block `number` as it is on disk into the side file.
 FmResultCode save_block(FmFile& file, ChangeJournal& journal, uint32_t number) {
   if (FmResultCode code = open_interval(file, journal); code != kFmOk) return code;
-  EntryBatch batch;
+  // Kept from block to block with its storage: writes save the blocks they
+  // replace one at a time, through here.
+  thread_local EntryBatch batch;
+  batch.clear();
   if (batch.add(file, journal, number) != EntryBatch::Added::kDone) return system_failure();
   return batch.write(journal);
 }
