@@ -106,9 +106,6 @@ struct PoolHeader {
 };
 
 PoolHeader* pool = nullptr;
-// Counts the pools built, so that a block hint of a pool since released
-// (whose descriptors are gone) is known without reading it.
-uint64_t pool_serial = 0;
 // A search of the free-extent list that found nothing is not repeated for
 // the same request while no free extent has been made since: a pool whose
 // chunks end in pieces too small for any block would otherwise walk them all
@@ -828,7 +825,6 @@ FmResultCode build_pool(uint32_t size) {
     }
   }
   pool = new (memory) PoolHeader{};
-  ++pool_serial;
   use_clock = 0;
   use_list_ordered = false;
   free_extents_of_length.fill(0);
@@ -1231,35 +1227,6 @@ bool use_cached_block(uint32_t number, const uint8_t*& data, BlockAttachment*& a
   data = unit_data(*unit);
   attachment = unit->attachment;
   return true;
-}
-
-// The unit a hint names, when it holds the current file's block `number`
-// of the pool the hint was taken from.
-PoolUnit* hinted_unit(const BlockHint& hint, uint32_t number) {
-  if (hint.pool != pool_serial || hint.number != number || hint.unit == nullptr) return nullptr;
-  auto* unit = static_cast<PoolUnit*>(const_cast<void*>(hint.unit));
-  bool holds = unit->owner == current_file().file && unit->block_number == number && (unit->state & kUnitHashed);
-  return holds ? unit : nullptr;
-}
-
-bool use_cached_block(uint32_t number, const uint8_t*& data, BlockAttachment*& attachment, BlockHint& hint) {
-  if (pool == nullptr) return false;
-  PoolUnit* unit = hinted_unit(hint, number);
-  if (unit == nullptr) {
-    unit = idle_cached(number);
-    if (unit == nullptr) return false;
-    hint = {unit, pool_serial, number};
-  } else if (unit->state & kUnitInUse) {
-    return false;
-  }
-  stamp_given_back(*unit, false);  // not in use: nothing else to give back
-  data = unit_data(*unit);
-  attachment = unit->attachment;
-  return true;
-}
-
-void prefetch_hinted(const BlockHint& hint, uint32_t number) {
-  if (hint.pool == pool_serial && hint.number == number) __builtin_prefetch(hint.unit);
 }
 
 bool block_changed(const uint8_t* data) {

@@ -10,7 +10,6 @@
 #include <span>
 
 #include "files/manager/filekeeper.h"
-#include "files/manager/pool/block_hint.h"
 #include "files/manager/requests/shared_files.h"
 
 namespace filekeeper {
@@ -188,13 +187,6 @@ bool peek_cached_block(uint32_t number, const uint8_t*& data, const BlockAttachm
 // out: for a reader done with it before the pool is used again, such as a
 // search in the block's view. False when it is not cached or is in use.
 bool use_cached_block(uint32_t number, const uint8_t*& data, BlockAttachment*& attachment);
-
-// use_cached_block through a hint (block_hint.h) for block `number`, which
-// it fills.
-bool use_cached_block(uint32_t number, const uint8_t*& data, BlockAttachment*& attachment, BlockHint& hint);
-// Fetches the descriptor line such a use reads; nothing for a hint of
-// another block or pool.
-void prefetch_hinted(const BlockHint& hint, uint32_t number);
 
 // For tests and diagnosis: whether the current file's block is cached, and
 // the unit index of a block's data within its chunk.

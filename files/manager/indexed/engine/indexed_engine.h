@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "files/manager/filekeeper.h"
-#include "files/manager/pool/block_hint.h"
 #include "files/manager/indexed/sharing/change_journal.h"
 #include "files/manager/indexed/format/indexed_format.h"
 #include "files/manager/indexed/records/leaf_anchors.h"
@@ -305,7 +304,6 @@ struct Found {
   IndexBlock block;
   uint32_t position = 0;  // entry index; block.entries.size() past the end
   uint8_t result = kValueAbove;
-  BlockHint leaf_hint;  // where the leaf lay in the pool, for its next reading
 };
 // Position in one block (mode 1: first entry above the value, 2 and 3:
 // first at or above) and the comparison there.
@@ -358,8 +356,6 @@ void release_index_block(const uint8_t* data);
 // dropped when its bytes change or leave the pool); valid only until the
 // pool is used again.
 FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view);
-// The same through a hint of where the block lay (a descent's leaf_hint), which it fills.
-FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view, BlockHint& hint);
 // The view of an index block cached and not in use, without using the block,
 // for read-ahead hints only; null when it has none.
 const vxkf::IndexView* peek_index_view(uint32_t number);
@@ -504,7 +500,6 @@ struct EntryPlace {
   uint32_t position = 0;
   uint8_t result = kValueAbove;  // the comparison at the place
   SearchPath path;
-  BlockHint leaf_hint;
   bool valid = false;
 };
 FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, EntryPlace& place);

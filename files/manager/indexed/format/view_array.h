@@ -14,7 +14,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -76,17 +75,6 @@ class ViewArray {
   }
   T& back() { return data_[size_ - 1]; }
   const T& back() const { return data_[size_ - 1]; }
-
-  // The elements an insertion of `count` at `at` moves, as insert does it:
-  // the ones before it when they move toward the front, else the ones
-  // behind it; all of them when the free room must be spread again or the
-  // storage grow. For fetching them before the insertion.
-  std::span<const T> moved_by_insert(size_t at, size_t count = 1) const {
-    size_t behind = size_ - at;
-    if (at < behind && front_ >= count) return {data_, at};
-    if (size_ + count <= capacity()) return {data_ + at, behind};
-    return {data_, size_};
-  }
 
   void reserve(size_t n) {
     if (n > capacity()) make_room(n);

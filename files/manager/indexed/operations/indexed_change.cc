@@ -139,7 +139,7 @@ FmResultCode locate_for_update(uint8_t mask, std::span<const uint8_t> record, bo
       // the tree in between; the key's update counter tells of this one's.
       if (!current_key().key->duplicates) {
         located.place = {0, key_descriptor().update, found.place.leaf, found.place.position, found.place.result,
-                         current_key().path, found.place.leaf_hint, true};
+                         current_key().path, true};
         located.file = current_file().file;
         located.address = address;
       }

@@ -57,7 +57,6 @@ bool located_place(RecordAddress address, Found& found) {
   found.leaf = place.leaf;
   found.position = place.position;
   found.result = place.result;
-  found.leaf_hint = place.leaf_hint;
   current_key().path = place.path;
   return true;
 }
@@ -75,7 +74,7 @@ FmResultCode find_exact(std::span<const uint8_t> key, RecordAddress address, uin
     // change then does.
     view = held_index_view(found.leaf, 0);
     if (view == nullptr) {
-      if (FmResultCode code = load_index_view(found.leaf, 0, view, found.leaf_hint); code != kFmOk) return code;
+      if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
     }
     if (entry_of_record(found, *view, address)) return kFmOk;
   }
@@ -137,7 +136,6 @@ FmResultCode find_entry_place(std::span<const uint8_t> key, uint32_t serial, Ent
   place.position = found.position;
   place.result = found.result;
   place.path = current.path;
-  place.leaf_hint = found.leaf_hint;
   place.valid = true;
   return kFmOk;
 }
@@ -159,9 +157,8 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     found.leaf = place->leaf;
     found.position = place->position;
     found.result = place->result;
-    found.leaf_hint = place->leaf_hint;
     current_key().path = place->path;
-    if (FmResultCode code = load_index_view(found.leaf, 0, view, found.leaf_hint); code != kFmOk) return code;
+    if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   } else {
     if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
     view = descended_leaf_view();  // nothing used the pool since

@@ -2,7 +2,6 @@
 // through the codec, the search inside one block, the descent from the root
 // to a leaf, the step to the next leaf and the prime key's highest key.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,25 +22,12 @@ constexpr uint8_t kAnyLevel = 0xFF;
 uint32_t height() { return key_descriptor().height; }
 uint32_t root() { return key_descriptor().root; }
 
-// Where a child of an index block lay when the descent last went to it:
-// the next descent that takes the same entry starts fetching the child's
-// descriptor, view and first keys as soon as it knows the child's number,
-// instead of one after another (each a cache miss in a cold leaf). Only
-// ever addresses to fetch and a pool hint, which the pool checks.
-struct ChildHint {
-  BlockHint block;  // the pool's hint
-  const void* attachment = nullptr;
-  const uint8_t* keys = nullptr;
-  size_t key_bytes = 0;
-};
-
 // The decoded view of an index block, kept with the block in the pool.
 // Views the pool lets go of are kept (a bounded number) with their storage
 // for the next decoding.
 struct ViewAttachment final : BlockAttachment {
   ViewAttachment() : BlockAttachment(AttachmentKind::kIndexView) {}
   vxkf::IndexView view;
-  std::vector<ChildHint> child_hints;  // by entry, above the leaves; grown as descents use them
   void discard() override;
   // In the views' large pages, as the view's arrays are.
   static void* operator new(size_t bytes) { return view_memory_allocate(bytes); }
@@ -132,20 +118,14 @@ FmResultCode view_of(uint32_t number, uint8_t* data, ViewAttachment*& result) {
 const vxkf::IndexView* last_view = nullptr;
 const uint8_t* last_view_bytes = nullptr;
 
-// The view of index block `number` with its attachment, decoded once and
-// then kept until the block's bytes change or leave the pool; valid only
-// until the pool is used again. Read through the pool's hint for the block
-// or the hint a descent keeps for it (when given), which it fills for the
-// next reading.
-FmResultCode read_attached_view(uint32_t number, ViewAttachment*& attached, BlockHint* pool_hint,
-                                ChildHint* hint = nullptr) {
-  if (hint != nullptr) pool_hint = &hint->block;
+// The view of index block `number`, decoded once and then kept until the
+// block's bytes change or leave the pool. The view stays valid only until
+// the pool is used again.
+FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
   // A block the pool holds with its view: nothing to hand out and take back.
   const uint8_t* bytes = nullptr;
   BlockAttachment* any = nullptr;
-  bool idle = pool_hint != nullptr ? use_cached_block(number, bytes, any, *pool_hint)
-                                   : use_cached_block(number, bytes, any);
-  attached = idle ? current_view(any) : nullptr;
+  ViewAttachment* attached = use_cached_block(number, bytes, any) ? current_view(any) : nullptr;
   if (attached == nullptr) {
     uint8_t* data = nullptr;
     if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
@@ -154,50 +134,10 @@ FmResultCode read_attached_view(uint32_t number, ViewAttachment*& attached, Bloc
     if (code != kFmOk) return code;
     bytes = data;
   }
-  if (hint != nullptr) {
-    hint->attachment = attached;
-    hint->keys = attached->view.keys.data();
-    hint->key_bytes = attached->view.keys.size();
-  }
-  last_view = &attached->view;
+  view = &attached->view;
+  last_view = view;
   last_view_bytes = bytes;
   return kFmOk;
-}
-
-// The same without hints.
-FmResultCode read_view(uint32_t number, const vxkf::IndexView*& view) {
-  ViewAttachment* attached = nullptr;
-  if (FmResultCode code = read_attached_view(number, attached, nullptr); code != kFmOk) return code;
-  view = &attached->view;
-  return kFmOk;
-}
-
-// The hint for child `number` at entry `position` of an index block's
-// view. An entry added or removed before it since the hint was taken (a
-// child's split or merge) has shifted it by one: taken from there.
-ChildHint& child_hint(ViewAttachment& parent, uint32_t position, uint32_t number) {
-  std::vector<ChildHint>& hints = parent.child_hints;
-  if (hints.size() < parent.view.count) hints.resize(parent.view.count);
-  ChildHint& hint = hints[position];
-  if (hint.block.number != number) {
-    for (uint32_t shifted : {position + 1, position - 1}) {
-      if (shifted < hints.size() && hints[shifted].block.number == number) {
-        hint = hints[shifted];
-        break;
-      }
-    }
-  }
-  return hint;
-}
-
-// Starts fetching what reading child `number` through its hint reads: its
-// descriptor, its view and the keys its search compares first.
-void prefetch_child(const ChildHint& hint, uint32_t number) {
-  prefetch_hinted(hint.block, number);
-  if (hint.block.number != number || hint.attachment == nullptr) return;
-  prefetch_range(hint.attachment, sizeof(ViewAttachment));
-  for (size_t part : {2, 4}) __builtin_prefetch(hint.keys + hint.key_bytes / part);
-  __builtin_prefetch(hint.keys + hint.key_bytes / 4 * 3);
 }
 
 bool view_fits(const vxkf::IndexView& view, uint8_t level) {
@@ -266,13 +206,6 @@ const vxkf::IndexView* held_index_view(uint32_t number, uint8_t level) {
 
 FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view) {
   if (FmResultCode code = read_view(number, view); code != kFmOk) return code;
-  return view_fits(*view, level) ? kFmOk : kBadPathBlock;
-}
-
-FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view, BlockHint& hint) {
-  ViewAttachment* attached = nullptr;
-  if (FmResultCode code = read_attached_view(number, attached, &hint); code != kFmOk) return code;
-  view = &attached->view;
   return view_fits(*view, level) ? kFmOk : kBadPathBlock;
 }
 
@@ -521,18 +454,15 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
   uint32_t levels = height();
   std::optional<uint32_t> remembered;  // depth whose followed entry had one before it
   uint32_t remembered_previous = 0;
-  // The hint for the block read next: the key's root's, then the parent's.
-  static std::array<ChildHint, 64> root_hints;
-  ChildHint* hint = &root_hints[current_key().number % root_hints.size()];
   for (uint32_t depth = 0;; ++depth) {
     if (depth >= kMaxLevels) return kPathTooDeep;
     if (depth >= levels) return kBadPathBlock;
     path.blocks[depth] = number;
     path.depth = depth + 1;
-    ViewAttachment* attached = nullptr;
-    if (FmResultCode code = read_attached_view(number, attached, nullptr, hint); code != kFmOk) return code;
-    const vxkf::IndexView* view = &attached->view;
-    if (!view_fits(*view, static_cast<uint8_t>(levels - 1 - depth))) return kBadPathBlock;
+    const vxkf::IndexView* view = nullptr;
+    if (FmResultCode code = load_index_view(number, static_cast<uint8_t>(levels - 1 - depth), view); code != kFmOk) {
+      return code;
+    }
     uint8_t result = kValueAbove;
     uint32_t position = search_view(*view, in_block, value, result);
     if (view->level != 0) {
@@ -551,14 +481,11 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
       }
       path.positions[depth] = static_cast<uint16_t>(position);
       number = view->blocks[position];
-      hint = &child_hint(*attached, position, number);
-      prefetch_child(*hint, number);
       continue;
     }
     found.leaf = number;
     found.position = position;
     found.result = result;
-    found.leaf_hint = hint->block;
     if (fill_leaf) fill_index_block(*view, found.block);
     if (mode != kMaskLess && mode != kMaskLessOrEqual) {
       descended_leaf = view;
@@ -602,19 +529,16 @@ void prefetch_change(const vxkf::IndexView& view, uint32_t position) {
     __builtin_prefetch(view.offsets.data() + i, 1);
   }
   if (position == view.count) return;
-  // Then what an insertion moves: the block's bytes from the entry on, and
-  // of each of the view's arrays the side of the place it moves (the
-  // shorter one, view_array.h). The offsets behind the place are shifted
-  // as well, so the whole of them; slots above the leaves and serials
-  // without duplicates only grow at their end.
+  // Then what an insertion or removal moves: the block's bytes from the
+  // entry on and the view's keys, pointers, serials and offsets behind it.
   uint32_t offset = view.offsets[position];
   if (offset < view.used) prefetch_range<true>(last_view_bytes + offset, view.used - offset);
-  auto prefetch_moved = [](auto moved) { prefetch_range<true>(moved.data(), moved.size_bytes()); };
-  prefetch_moved(view.keys.moved_by_insert(size_t{position} * length, length));
-  prefetch_moved(view.blocks.moved_by_insert(position));
-  prefetch_range<true>(view.offsets.data(), view.count * sizeof(uint16_t));
-  if (view.level == 0) prefetch_moved(view.slots.moved_by_insert(position));
-  if (view.layout.duplicates) prefetch_moved(view.serials.moved_by_insert(position));
+  size_t rest = view.count - position;
+  prefetch_range<true>(view.keys.data() + size_t{position} * length, rest * length);
+  prefetch_range<true>(view.blocks.data() + position, rest * sizeof(uint32_t));
+  prefetch_range<true>(view.serials.data() + position, rest * sizeof(uint32_t));
+  prefetch_range<true>(view.offsets.data() + position, rest * sizeof(uint16_t));
+  prefetch_range<true>(view.slots.data() + position, rest);
 }
 
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {

@@ -713,50 +713,5 @@ TEST_F(BufferPoolTest, ABlockUsedWhereItLiesIsAsNewAsOneReadAndGivenBack) {
   EXPECT_FALSE(block_cached(5));
 }
 
-TEST_F(BufferPoolTest, AHintLeadsOnlyToTheBlockItNames) {
-  ASSERT_EQ(build_pool(4 * 512), kFmOk);
-  FmFile* file = make_file("hinted.dat", 512, 6);
-  FmFile* other = make_file("other.dat", 512, 6);
-  read_in_turn(file, 0, 2);
-  const uint8_t* bytes = nullptr;
-  BlockAttachment* attachment = nullptr;
-  BlockHint hint;
-  current_file().file = file;
-  ASSERT_TRUE(use_cached_block(1, bytes, attachment, hint));  // found by the lookup, the hint filled
-  EXPECT_EQ(bytes[0], 'b');
-  BlockHint of_one = hint;
-  ASSERT_TRUE(use_cached_block(1, bytes, attachment, hint));  // through the hint
-  EXPECT_EQ(bytes[0], 'b');
-  // A hint of another block, of another file's block of the same number,
-  // or for a block in use leads to nothing but the lookup's answer.
-  hint = of_one;
-  EXPECT_TRUE(use_cached_block(0, bytes, attachment, hint));
-  EXPECT_EQ(bytes[0], 'a');
-  hint = of_one;
-  current_file().file = other;
-  EXPECT_FALSE(use_cached_block(1, bytes, attachment, hint));
-  current_file().file = file;
-  uint8_t* held = nullptr;
-  ASSERT_EQ(read_block(1, held), kFmOk);
-  hint = of_one;
-  EXPECT_FALSE(use_cached_block(1, bytes, attachment, hint));
-  give_back(held);
-  // Block 1's room taken by other blocks: the hint names a unit that holds
-  // another block now, or none.
-  read_in_turn(other, 0, 4);
-  current_file().file = file;
-  hint = of_one;
-  EXPECT_FALSE(use_cached_block(1, bytes, attachment, hint));
-  read_in_turn(file, 1, 2);
-  hint = of_one;
-  ASSERT_TRUE(use_cached_block(1, bytes, attachment, hint));
-  EXPECT_EQ(bytes[0], 'b');
-  // A hint of a pool released since is not read.
-  free_pool();
-  ASSERT_EQ(build_pool(4 * 512), kFmOk);
-  current_file().file = file;
-  EXPECT_FALSE(use_cached_block(1, bytes, attachment, hint));
-}
-
 }  // namespace
 }  // namespace filekeeper

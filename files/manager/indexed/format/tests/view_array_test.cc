@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <random>
-#include <span>
 #include <vector>
 
 namespace filekeeper::vxkf {
@@ -13,17 +12,6 @@ namespace {
 template <typename T>
 std::vector<T> contents_of(const ViewArray<T>& array) {
   return std::vector<T>(array.begin(), array.end());
-}
-
-// Whether an insertion of `count` at `at` into an array of `size` whose
-// first element lay at `before` left every element where it lay but those
-// moved_by_insert named (all of them when it named them all).
-template <typename T>
-bool only_moved_what_it_said(const ViewArray<T>& array, const T* before, size_t size, size_t at, size_t count,
-                             std::span<const T> moved) {
-  if (moved.size() == size) return true;
-  if (moved.data() == before && moved.size() == at) return array.data() + at + count == before + at;
-  return moved.data() == before + at && moved.size() == size - at && array.data() == before;
 }
 
 // Random insertions and removals of one element or of a run (as a key's
@@ -43,21 +31,15 @@ void follow_a_vector(uint32_t seed) {
     if (choice < 2) at = 0;
     else if (choice < 4) at = size;
     if (choice < 40) {
-      std::span<const T> moved = array.moved_by_insert(at);
-      const T* before = array.data();
       array.insert(array.begin() + at, next);
       expected.insert(expected.begin() + at, next);
       ++next;
-      ASSERT_TRUE(only_moved_what_it_said(array, before, size, at, 1, moved)) << "step " << step;
     } else if (choice < 55) {
       T run[16];
       size_t count = 1 + random() % 16;
       for (size_t i = 0; i < count; ++i) run[i] = next++;
-      std::span<const T> moved = array.moved_by_insert(at, count);
-      const T* before = array.data();
       array.insert(array.begin() + at, run, run + count);
       expected.insert(expected.begin() + at, run, run + count);
-      ASSERT_TRUE(only_moved_what_it_said(array, before, size, at, count, moved)) << "step " << step;
     } else if (choice < 85 && size > 0) {
       size_t from = std::min(at, size - 1);
       size_t count = choice < 75 ? 1 : 1 + random() % std::min<size_t>(16, size - from);
