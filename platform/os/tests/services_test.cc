@@ -14,6 +14,7 @@
 #include "platform/os/processes/os_version.h"
 #include "platform/os/settings/settings.h"
 #include "platform/os/threads/thread_slot.h"
+#include "platform/os/time/tick_clock.h"
 #include "platform/os/errors/windows_error.h"
 #include "platform/os/processes/process.h"
 #include "testing/child_exit.h"
@@ -39,6 +40,16 @@ TEST(ThreadSlotTest, EachThreadSeesItsOwnValue) {
   }).join();
   EXPECT_EQ(thread_slot_get(*slot), &mine);
   EXPECT_TRUE(thread_slot_free(*slot));
+}
+
+// Checks against an interval may trust a coarse reading that says the
+// interval has not passed only if that reading is never ahead.
+TEST(TickClockTest, TheCoarseClockIsNeverAheadOfThePreciseOne) {
+  EXPECT_GE(coarse_tick_lag_ms(), 1u);
+  for (int i = 0; i < 10000; ++i) {
+    uint64_t coarse = coarse_tick_count_ms();
+    ASSERT_LE(coarse, tick_count_ms());
+  }
 }
 
 TEST(SettingsTest, FaultPointsAreAListOfNames) {

@@ -126,6 +126,7 @@ struct IndexedFileState {
   int16_t key_order = 1;           // 1: keys from 0 up, -1: from the last down; flips every change
   ChangeJournal journal;           // old bytes of blocks written since the file was last whole
   std::chrono::steady_clock::time_point last_whole{};  // files held by one process: the last checkpoint
+  uint64_t last_whole_coarse_ms = 0;  // the coarse clock read right before last_whole
   RememberedSlots remembered_slots;  // slot maps of data blocks read in place from the view
   // Files held by one process: one bit per block number, set while the
   // block's bytes are an index block in the encoder's form because this
@@ -551,6 +552,9 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uin
 // The same for a block at any `level` with `count` entries.
 FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uint32_t size, uint32_t count,
                              uint32_t next, std::span<const uint8_t> last, uint32_t serial, bool& quiet);
+// The same for a leaf whose last entry and right link stay as they are:
+// its parent's separator stays with them, so only its size decides.
+bool settles_with_same_end(uint32_t depth, uint32_t size);
 
 // --- indexed_locks.cc: sharing an indexed file between processes ---
 inline constexpr FmResultCode kHeaderWentBack = 0x1B98;

@@ -29,6 +29,7 @@
 #include "files/manager/requests/shared_files.h"
 #include "platform/os/files/file.h"
 #include "platform/os/files/file_lock.h"
+#include "platform/os/time/tick_clock.h"
 #include "platform/os/errors/windows_error.h"
 
 namespace filekeeper::indexed {
@@ -53,23 +54,36 @@ FmResultCode write_and_flush() {
 
 using Clock = std::chrono::steady_clock;
 
+// When the file last became whole on disk, on both clocks; the coarse
+// reading is taken first, so that it is not later than the precise one.
+void note_checkpoint(uint64_t coarse_ms, Clock::time_point now) {
+  IndexedFileState& state = file_state();
+  state.last_whole_coarse_ms = coarse_ms;
+  state.last_whole = now;
+}
+
 // The header and every changed block are on disk: the file is whole.
 FmResultCode write_whole() {
   FmResultCode code = write_and_flush();
   if (code == kFmOk) journal_commit();
-  file_state().last_whole = Clock::now();
+  note_checkpoint(platform::os::coarse_tick_count_ms(), Clock::now());
   return code;
 }
 
 // Whether the change that ends makes a file held by one process whole on
 // disk: the interval has passed since it last was. The interval counts
 // from the decision, so checkpoints follow one another at the interval
-// however long each takes.
+// however long each takes. Most changes are settled by the coarse clock,
+// cheap to read: while even its reading and its lag leave the interval
+// unpassed, the precise clock could not say otherwise.
 bool checkpoint_due() {
-  IndexedFileState& state = file_state();
+  const IndexedFileState& state = file_state();
+  uint32_t interval = process_settings().checkpoint_ms;
+  uint64_t coarse = platform::os::coarse_tick_count_ms();
+  if (coarse + platform::os::coarse_tick_lag_ms() - state.last_whole_coarse_ms < interval) return false;
   Clock::time_point now = Clock::now();
-  if (now - state.last_whole < std::chrono::milliseconds(process_settings().checkpoint_ms)) return false;
-  state.last_whole = now;
+  if (now - state.last_whole < std::chrono::milliseconds(interval)) return false;
+  note_checkpoint(coarse, now);
   return true;
 }
 

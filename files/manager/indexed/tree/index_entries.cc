@@ -92,6 +92,9 @@ struct LastEntry {
   uint8_t key[256];
   uint32_t length = 0;
   uint32_t serial = 0;
+  // The change leaves the leaf's last entry where it was (it is not the
+  // entry added or removed), so the parent's separator stays with it.
+  bool kept = false;
   void take(std::span<const uint8_t> from, uint32_t from_serial) {
     std::copy(from.begin(), from.end(), key);
     length = static_cast<uint32_t>(from.size());
@@ -105,11 +108,14 @@ FmResultCode change_quietly(const Found& found, uint32_t size, uint32_t next, co
                             const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change, bool& done) {
   done = false;
   bool quiet = false;
-  if (FmResultCode code = settles_quietly(leaf_depth(), found.leaf, size, next,
-                                          std::span<const uint8_t>(last.key, last.length), last.serial, quiet);
-      code != kFmOk || !quiet) {
+  if (last.kept) {
+    quiet = settles_with_same_end(leaf_depth(), size);
+  } else if (FmResultCode code = settles_quietly(leaf_depth(), found.leaf, size, next,
+                                                 std::span<const uint8_t>(last.key, last.length), last.serial, quiet);
+             code != kFmOk) {
     return code;
   }
+  if (!quiet) return kFmOk;
   return change_index_in_place(found.leaf, change, done);
 }
 
@@ -195,7 +201,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   if (view->canonical && key.size() == current_key().layout.key_length) {
     LastEntry last;
     if (position == view->count) last.take(key, serial);
-    else last.take(view->key(view->count - 1), view->serials[view->count - 1]);
+    else last.kept = true;
     bool done = false;
     // The planned insertion, reached through one reference: a lambda that
     // small is held in the std::function without an allocation.
@@ -242,10 +248,8 @@ FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress addres
   if (view->canonical) {
     LastEntry last;
     uint32_t remaining = view->count - 1;
-    if (remaining > 0) {
-      uint32_t at = position == remaining ? remaining - 1 : remaining;
-      last.take(view->key(at), view->serials[at]);
-    }
+    if (position < remaining) last.kept = true;
+    else if (remaining > 0) last.take(view->key(remaining - 1), view->serials[remaining - 1]);
     bool done = false;
     // The removal's window, encoded once for the size and the change.
     static vxkf::IndexWindow window;

@@ -848,6 +848,10 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint32_t size, uin
   return settles_quietly(depth, number, 0, size, 1, next, last, serial, quiet);
 }
 
+bool settles_with_same_end(uint32_t depth, uint32_t size) {
+  return size <= block_length() && (depth == 0 || !underfull(size, 0));
+}
+
 FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uint32_t size, uint32_t count,
                              uint32_t next, std::span<const uint8_t> last, uint32_t serial, bool& quiet) {
   quiet = false;
