@@ -96,11 +96,14 @@ FmResultCode free_slot(const vxkf::DataBlock& block, uint8_t& slot) {
 
 // How a changed block that stays on the free-space chain goes back to the
 // pool: it is likely to take the next record too, so it is held for it
-// when the pool has buffers to spare, else written.
+// when the pool has buffers to spare, else written. Held, it is given back
+// once more at the change's end the way data blocks go back then, which
+// only a policy that writes them at once makes more than a second
+// give-back of the same kind.
 uint32_t chain_block_mode(uint32_t number) {
   IndexedFileState& state = file_state();
   if (state.pool_buffers <= 3) return kGiveBackWrite;
-  state.held_chain_block = number;
+  if (data_write_mode() != kGiveBackKeep) state.held_chain_block = number;
   return kGiveBackKeep;
 }
 
