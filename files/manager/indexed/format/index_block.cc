@@ -349,18 +349,42 @@ void apply_window(std::span<uint8_t> block, IndexView& view, const Window& windo
   view.used = window.new_used;
 }
 
+// Whether the bytes of entry `i` may depend on the key after it: under
+// front compression a key keeps the trailing pad bytes the next key shares,
+// and only a key that ends in a pad byte has any.
+bool ends_in_pad(const IndexView& view, uint32_t i) {
+  Key key = view.key(i);
+  return !key.empty() && key.back() == view.layout.pad_char;
+}
+
 // The window around `position`, where `replaced` (0 or 1) entries give way
-// to `added` (none or one): the entry before and the entry after with them.
+// to `added` (none or one), with the neighbours whose bytes the change
+// alters: the entry before when its bytes may depend on the key after it,
+// the entry after when the prefix it shares with the key before it changes
+// (the key after it stays). Without front compression no entry's bytes
+// depend on its neighbours.
 void window_around(const IndexView& view, uint32_t position, uint32_t replaced, std::span<const WindowEntry> added,
                    Window& window) {
+  uint32_t after = position + replaced;
+  bool with_before = false, with_after = false;
+  if (view.layout.front_compressed) {
+    with_before = position > 0 && ends_in_pad(view, position - 1);
+    if (after < view.count) {
+      Key next = view.key(after);
+      uint32_t shared_now = after > 0 ? common_prefix(view.key(after - 1), next) : 0;
+      uint32_t shared_then = !added.empty() ? common_prefix(added.back().key, next)
+                             : position > 0 ? common_prefix(view.key(position - 1), next)
+                                            : 0;
+      with_after = shared_now != shared_then;
+    }
+  }
   WindowEntry entries[3];
   size_t n = 0;
-  uint32_t first = position > 0 ? position - 1 : position;
-  if (position > 0) entries[n++] = entry_at(view, position - 1);
+  uint32_t first = with_before ? position - 1 : position;
+  if (with_before) entries[n++] = entry_at(view, position - 1);
   for (const WindowEntry& entry : added) entries[n++] = entry;
-  uint32_t after = position + replaced;
-  if (after < view.count) entries[n++] = entry_at(view, after);
-  encode_window(view, first, after - first + (after < view.count ? 1 : 0), std::span(entries, n), window);
+  if (with_after) entries[n++] = entry_at(view, after);
+  encode_window(view, first, after - first + (with_after ? 1 : 0), std::span(entries, n), window);
 }
 
 void insertion_window(const IndexView& view, uint32_t position, const WindowEntry& added, Window& window) {
