@@ -59,9 +59,9 @@ std::vector<EntryPlace>& entry_places() {
   return places;
 }
 
-// The next serial of the current key, taken.
-uint32_t take_serial() {
-  vxkf::Counter& next = key_descriptor().next_serial;
+// The next serial of `key`, taken.
+uint32_t take_serial(const KeyDefinition& key) {
+  vxkf::Counter& next = file_state().descriptors[key.descriptor].next_serial;
   uint32_t serial = counter_value(next);
   vxkf::increment(next);
   file_state().header_changed = true;
@@ -143,7 +143,9 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
   std::vector<uint8_t>& record = scratch.record;
   if (FmResultCode code = accept_record(native, record); code != kFmOk) return code;
   std::vector<EntryPlace>& places = entry_places();
-  for (uint32_t k = 0; select_key(k); ++k) {
+  uint32_t keys = static_cast<uint32_t>(state.keys.size());
+  for (uint32_t k = 0; k < keys; ++k) {
+    select_key(k);
     if (FmResultCode code = refuse_taken_value(record, places[k]); code != kFmOk) return code;
   }
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kWrite)); code != kFmOk) return code;
@@ -151,9 +153,9 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
   serials.assign(state.duplicate_keys, 0);
   std::vector<vxkf::Counter>& saved_serials = scratch.saved_serials;
   saved_serials.clear();
-  for (uint32_t k = 0; select_key(k); ++k) {
-    saved_serials.push_back(key_descriptor().next_serial);
-    if (current_key().key->duplicates) serials[current_key().key->duplicate_ordinal] = take_serial();
+  for (const KeyDefinition& definition : state.keys) {
+    saved_serials.push_back(state.descriptors[definition.descriptor].next_serial);
+    if (definition.duplicates) serials[definition.duplicate_ordinal] = take_serial(definition);
   }
   if (FmResultCode code = store_record(record, serials, std::nullopt, address); code != kFmOk) {
     return inconsistent(code);
@@ -181,7 +183,7 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
       }
     }
     if (FmResultCode undo = remove_record(address); undo != kFmOk) return inconsistent(undo);
-    for (uint32_t j = 0; select_key(j); ++j) key_descriptor().next_serial = saved_serials[j];
+    for (uint32_t j = 0; j < keys; ++j) state.descriptors[state.keys[j].descriptor].next_serial = saved_serials[j];
     return kDuplicateKey;
   }
   FmResultCode code = write_held_block();
@@ -219,7 +221,8 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   std::vector<uint8_t>& old_key = scratch.old_key;
   std::vector<uint8_t>& new_key = scratch.new_key;
   std::vector<EntryPlace>& places = entry_places();
-  for (uint32_t k = 0; select_key(k); ++k) {
+  for (uint32_t k = 0; k < state.keys.size(); ++k) {
+    select_key(k);
     places[k].valid = false;
     changed[k] = !same_key_value(old.bytes, record);
     if (!changed[k]) continue;
@@ -230,8 +233,9 @@ FmResultCode rewrite_record(RecordAddress address, std::span<const uint8_t> nati
   }
   std::vector<uint32_t>& serials = scratch.serials;
   serials.assign(old.serials.begin(), old.serials.end());
-  for (uint32_t k = 0; select_key(k); ++k) {
-    if (changed[k] && current_key().key->duplicates) serials[current_key().key->duplicate_ordinal] = take_serial();
+  for (uint32_t k = 0; k < state.keys.size(); ++k) {
+    const KeyDefinition& definition = state.keys[k];
+    if (changed[k] && definition.duplicates) serials[definition.duplicate_ordinal] = take_serial(definition);
   }
   bool replaced = false;
   if (FmResultCode code = replace_record(address, record, serials, replaced); code != kFmOk) {

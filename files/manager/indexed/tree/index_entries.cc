@@ -6,6 +6,7 @@
 // settle_block. Both write the same bytes.
 #include <algorithm>
 
+#include "files/manager/byte_order.h"
 #include "files/manager/indexed/engine/indexed_engine.h"
 #include "files/manager/requests/shared_files.h"
 
@@ -15,12 +16,13 @@ namespace {
 // The search value: the key, with the serial behind it when the key allows
 // duplicates.
 std::span<const uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial) {
-  static std::vector<uint8_t> value;
-  value.assign(key.begin(), key.end());
-  if (current_key().layout.duplicates) {
-    for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(serial >> shift));
-  }
-  return value;
+  constexpr size_t kLongestKey = 255;  // a key's length is one byte in the layout
+  static uint8_t value[kLongestKey + 4];
+  size_t length = std::min(key.size(), kLongestKey);
+  copy_short(value, key.data(), length);
+  if (!current_key().layout.duplicates) return {value, length};
+  put_be32(value + length, serial);
+  return {value, length + 4};
 }
 
 void count_update() {
