@@ -241,14 +241,8 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
   bool duplicates = view.layout.duplicates;
   auto search = [&](auto order_at) {
     uint32_t low = 0, high = view.count;
-    auto halve = [&] {
-      uint32_t middle = (low + high) / 2;
-      bool qualifies = order_at(middle) <= mode;
-      high = qualifies ? middle : high;
-      low = qualifies ? low : middle + 1;
-    };
-    constexpr uint32_t kAmong = 16;
-    while (high - low > kAmong) {
+    bool pointers_fetched = false;
+    while (low < high) {
       uint32_t middle = (low + high) / 2;
       uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
       __builtin_prefetch(keys + below * length);
@@ -257,19 +251,19 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
         __builtin_prefetch(view.serials.data() + below);
         __builtin_prefetch(view.serials.data() + above);
       }
-      halve();
+      // Once the entry lies among sixteen, its pointer and slot (arrays of
+      // their own, read right after the search) are fetched beside the last
+      // comparisons.
+      if (!pointers_fetched && high - low <= 16) {
+        pointers_fetched = true;
+        __builtin_prefetch(view.blocks.data() + low);
+        __builtin_prefetch(view.blocks.data() + high - 1);
+        __builtin_prefetch(view.slots.data() + low);
+      }
+      bool qualifies = order_at(middle) <= mode;
+      high = qualifies ? middle : high;
+      low = qualifies ? low : middle + 1;
     }
-    // Once the entry lies among sixteen, their keys (and serials) are
-    // fetched at once, and its pointer and slot (arrays of their own, read
-    // right after the search) beside the last comparisons.
-    if (low < high) {
-      prefetch_range(keys + low * length, (high - low) * length);
-      if (duplicates) prefetch_range(view.serials.data() + low, (high - low) * sizeof(uint32_t));
-      __builtin_prefetch(view.blocks.data() + low);
-      __builtin_prefetch(view.blocks.data() + high - 1);
-      __builtin_prefetch(view.slots.data() + low);
-    }
-    while (low < high) halve();
     result = low < view.count ? order_at(low) : kValueAbove;
     return low;
   };
