@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -642,18 +645,31 @@ TEST_F(SnapshotTest, AProcessEndingBeforeTheAttachEndsTheRunWithItsMessage) {
   EXPECT_TRUE(ended) << boxes();
 }
 
+// The process ids ps shows now.
+std::set<uint32_t> processes_ps_shows() {
+  std::istringstream ids(testing::command_output("ps -e -o pid="));
+  std::set<uint32_t> pids;
+  for (uint32_t pid = 0; ids >> pid;) pids.insert(pid);
+  return pids;
+}
+
 TEST_F(SnapshotTest, ListModePrintsTheProcessesPsShows) {
+  std::set<uint32_t> before = processes_ps_shows();
   std::string listed = testing::command_output("COBPLAT_COMMAND_LINE=faultreport " FAULTREPORT);
+  std::set<uint32_t> after = processes_ps_shows();
   EXPECT_EQ(listed.rfind("  PID     Application\n\n", 0), 0u) << listed;
-  // Every process that lives through both scans is listed: init and this test.
-  for (uint32_t pid : {1u, static_cast<uint32_t>(getpid())}) {
+  // Every process ps shows before and after the listing lived through it
+  // and is listed, init and this test among them; processes that come and
+  // go in between (a busy machine has many) may or may not be.
+  std::set<uint32_t> lived;
+  std::set_intersection(before.begin(), before.end(), after.begin(), after.end(), std::inserter(lived, lived.end()));
+  EXPECT_TRUE(lived.count(1) == 1 && lived.count(static_cast<uint32_t>(getpid())) == 1);
+  EXPECT_GE(lived.size(), 2u);
+  for (uint32_t pid : lived) {
     char line[16];
     std::snprintf(line, sizeof line, "\n  %8X ", pid);
     EXPECT_NE(listed.find(line), std::string::npos) << pid;
   }
-  std::string ps = testing::command_output("ps -e -o pid= | wc -l");
-  size_t lines = std::count(listed.begin(), listed.end(), '\n') - 1;
-  EXPECT_NEAR(static_cast<double>(lines), std::stod(ps), 8.0);
 }
 
 TEST(EnvironmentEntryTest, SecretsMaskedOthersKept) {
