@@ -126,7 +126,6 @@ struct IndexedFileState {
   int16_t key_order = 1;           // 1: keys from 0 up, -1: from the last down; flips every change
   ChangeJournal journal;           // old bytes of blocks written since the file was last whole
   std::chrono::steady_clock::time_point last_whole{};  // files held by one process: the last checkpoint
-  uint64_t last_whole_coarse_ms = 0;  // the coarse clock read right before last_whole
   RememberedSlots remembered_slots;  // slot maps of data blocks read in place from the view
   // Files held by one process: one bit per block number, set while the
   // block's bytes are an index block in the encoder's form because this

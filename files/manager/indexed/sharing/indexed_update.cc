@@ -54,36 +54,30 @@ FmResultCode write_and_flush() {
 
 using Clock = std::chrono::steady_clock;
 
-// When the file last became whole on disk, on both clocks; the coarse
-// reading is taken first, so that it is not later than the precise one.
-void note_checkpoint(uint64_t coarse_ms, Clock::time_point now) {
-  IndexedFileState& state = file_state();
-  state.last_whole_coarse_ms = coarse_ms;
-  state.last_whole = now;
-}
-
 // The header and every changed block are on disk: the file is whole.
 FmResultCode write_whole() {
   FmResultCode code = write_and_flush();
   if (code == kFmOk) journal_commit();
-  note_checkpoint(platform::os::coarse_tick_count_ms(), Clock::now());
+  file_state().last_whole = Clock::now();
   return code;
 }
 
 // Whether the change that ends makes a file held by one process whole on
 // disk: the interval has passed since it last was. The interval counts
 // from the decision, so checkpoints follow one another at the interval
-// however long each takes. Most changes are settled by the coarse clock,
-// cheap to read: while even its reading and its lag leave the interval
-// unpassed, the precise clock could not say otherwise.
+// however long each takes. Most changes are settled by the coarse clock
+// (the same clock as tick_count_ms, cheap to read): while even its
+// reading and its lag leave the interval unpassed since the last
+// checkpoint, the precise clock could not say otherwise.
 bool checkpoint_due() {
-  const IndexedFileState& state = file_state();
+  IndexedFileState& state = file_state();
   uint32_t interval = process_settings().checkpoint_ms;
-  uint64_t coarse = platform::os::coarse_tick_count_ms();
-  if (coarse + platform::os::coarse_tick_lag_ms() - state.last_whole_coarse_ms < interval) return false;
+  auto last_ms = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(state.last_whole.time_since_epoch()).count());
+  if (platform::os::coarse_tick_count_ms() + platform::os::coarse_tick_lag_ms() - last_ms < interval) return false;
   Clock::time_point now = Clock::now();
   if (now - state.last_whole < std::chrono::milliseconds(interval)) return false;
-  note_checkpoint(coarse, now);
+  state.last_whole = now;
   return true;
 }
 
