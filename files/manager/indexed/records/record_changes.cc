@@ -59,9 +59,12 @@ std::vector<EntryPlace>& entry_places() {
   return places;
 }
 
+// The counter of the serials `key` gives its entries, in the header.
+vxkf::Counter& next_serial_of(const KeyDefinition& key) { return file_state().descriptors[key.descriptor].next_serial; }
+
 // The next serial of `key`, taken.
 uint32_t take_serial(const KeyDefinition& key) {
-  vxkf::Counter& next = file_state().descriptors[key.descriptor].next_serial;
+  vxkf::Counter& next = next_serial_of(key);
   uint32_t serial = counter_value(next);
   vxkf::increment(next);
   file_state().header_changed = true;
@@ -154,7 +157,7 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
   std::vector<vxkf::Counter>& saved_serials = scratch.saved_serials;
   saved_serials.clear();
   for (const KeyDefinition& definition : state.keys) {
-    saved_serials.push_back(state.descriptors[definition.descriptor].next_serial);
+    saved_serials.push_back(next_serial_of(definition));
     if (definition.duplicates) serials[definition.duplicate_ordinal] = take_serial(definition);
   }
   if (FmResultCode code = store_record(record, serials, std::nullopt, address); code != kFmOk) {
@@ -183,7 +186,7 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
       }
     }
     if (FmResultCode undo = remove_record(address); undo != kFmOk) return inconsistent(undo);
-    for (uint32_t j = 0; j < keys; ++j) state.descriptors[state.keys[j].descriptor].next_serial = saved_serials[j];
+    for (uint32_t j = 0; j < keys; ++j) next_serial_of(state.keys[j]) = saved_serials[j];
     return kDuplicateKey;
   }
   FmResultCode code = write_held_block();
