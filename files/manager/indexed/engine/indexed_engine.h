@@ -274,6 +274,10 @@ inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
 }
 
 bool select_key(uint32_t k);
+// The search value of the current key at `out` (room for the key and four
+// bytes): the key, with the serial behind it (high byte first) when the key
+// allows duplicates and `with_serial`; its length answered.
+size_t put_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial, uint8_t* out);
 void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key);
 // Whether two records (in the file's code set) hold the same value of the
 // current key, as extract_key builds it from each.

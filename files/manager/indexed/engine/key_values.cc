@@ -92,6 +92,13 @@ bool select_key(uint32_t k) {
   return true;
 }
 
+size_t put_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial, uint8_t* out) {
+  copy_short(out, key.data(), key.size());
+  if (!with_serial || !the_current_key.key->duplicates) return key.size();
+  put_be32(out + key.size(), serial);
+  return key.size() + 4;
+}
+
 void extract_key(std::span<const uint8_t> record, std::vector<uint8_t>& key) {
   gather<true>(record, key, [](uint8_t in, uint8_t& out) {
     out = in;

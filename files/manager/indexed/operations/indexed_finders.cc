@@ -103,10 +103,8 @@ const IndexEntry& FoundRecord::entry() const {
 }
 
 void fill_search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial, std::vector<uint8_t>& value) {
-  value.assign(key.begin(), key.end());
-  if (with_serial && current_key().key->duplicates) {
-    for (int shift = 24; shift >= 0; shift -= 8) value.push_back(static_cast<uint8_t>(serial >> shift));
-  }
+  value.resize(key.size() + 4);
+  value.resize(put_search_value(key, serial, with_serial, value.data()));
 }
 
 std::vector<uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial, bool with_serial) {

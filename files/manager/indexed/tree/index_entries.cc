@@ -6,7 +6,6 @@
 // settle_block. Both write the same bytes.
 #include <algorithm>
 
-#include "files/manager/byte_order.h"
 #include "files/manager/indexed/engine/indexed_engine.h"
 #include "files/manager/requests/shared_files.h"
 
@@ -18,11 +17,7 @@ namespace {
 std::span<const uint8_t> search_value(std::span<const uint8_t> key, uint32_t serial) {
   constexpr size_t kLongestKey = 255;  // a key's length is one byte in the layout
   static uint8_t value[kLongestKey + 4];
-  size_t length = std::min(key.size(), kLongestKey);
-  copy_short(value, key.data(), length);
-  if (!current_key().layout.duplicates) return {value, length};
-  put_be32(value + length, serial);
-  return {value, length + 4};
+  return {value, put_search_value(key.first(std::min(key.size(), kLongestKey)), serial, true, value)};
 }
 
 void count_update() {
