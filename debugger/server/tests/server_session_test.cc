@@ -276,6 +276,19 @@ std::string listeners(uint16_t port) {
   return addresses;
 }
 
+// Whether a TCP socket that does not listen holds `port` as its own: a
+// connection, as any client's port the system picks may be, which keeps a
+// server from listening on that port of its address.
+bool connections_on(uint16_t port) {
+  std::istringstream lines(testing_support::command_output("ss -Htan 'sport = :" + std::to_string(port) + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string state;
+    if (fields >> state && state != "LISTEN") return true;
+  }
+  return false;
+}
+
 // The local "address:port" (as the kernel writes them in hex) of every TCP
 // socket the process listens on, read from its descriptors and
 // /proc/net/tcp and tcp6.
@@ -305,12 +318,18 @@ std::vector<std::string> listening_addresses_of(pid_t pid) {
 // Started with no option at all, the server listens on its default port on
 // 127.0.0.1 and ::1 and nowhere else.
 TEST_F(ServerSession, WithItsDefaultOptionsListensOnLoopbackAlone) {
-  if (!listeners(dbgserver::kDefaultPort).empty())
+  if (!listeners(dbgserver::kDefaultPort).empty() || connections_on(dbgserver::kDefaultPort))
     GTEST_SKIP() << "the default port is in use by another program";
   running_server server({});
   ASSERT_EQ(server.listening_port(), dbgserver::kDefaultPort) << server.port_line();
   EXPECT_EQ(server.port_line(), "127.0.0.1:" + std::to_string(dbgserver::kDefaultPort) + "\n");
-  EXPECT_EQ(listeners(dbgserver::kDefaultPort), "127.0.0.1:[::1]:");
+  std::string listening = listeners(dbgserver::kDefaultPort);
+  // The port lies where the system picks clients' ports: a connection of
+  // another program may take it on one address between the check above and
+  // the server's start.
+  if (listening != "127.0.0.1:[::1]:" && connections_on(dbgserver::kDefaultPort))
+    GTEST_SKIP() << "another program's connection took the default port: " << listening;
+  EXPECT_EQ(listening, "127.0.0.1:[::1]:");
   char port[8];
   std::snprintf(port, sizeof port, ":%04X", dbgserver::kDefaultPort);
   EXPECT_THAT(listening_addresses_of(server.pid()),
