@@ -356,6 +356,10 @@ FmResultCode store_index_encoded(uint32_t number, const Block& bytes, vxkf::Inde
 // release_index_block(data).
 FmResultCode hold_index_view(uint32_t number, uint8_t level, const uint8_t*& data, const vxkf::IndexView*& view);
 void release_index_block(const uint8_t* data);
+// A block held so whose view is canonical changed in place, its bytes and
+// view together, and given back under the index write policy (which also
+// ends the hold).
+FmResultCode change_held_index(const uint8_t* data, const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change);
 // The same block as a decoded view kept with it in the pool (decoded once,
 // dropped when its bytes change or leave the pool); valid only until the
 // pool is used again.

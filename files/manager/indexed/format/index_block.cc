@@ -592,8 +592,9 @@ FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_numb
     uint32_t inner_begin = source.offsets[at + 1], inner_end = source.offsets[at + count - 1];
     std::memcpy(data + position, piece.bytes + inner_begin, inner_end - inner_begin);
     int32_t delta = static_cast<int32_t>(position) - static_cast<int32_t>(inner_begin);
-    for (uint32_t i = 1; i + 1 < count; ++i) {
-      view.offsets[slot + i] = static_cast<uint16_t>(source.offsets[at + i] + delta);
+    if (count > 2) {
+      std::memcpy(view.offsets.data() + slot + 1, source.offsets.data() + at + 1, (count - 2) * sizeof(uint16_t));
+      shift_offsets(view.offsets.data() + slot + 1, count - 2, delta);
     }
     position += inner_end - inner_begin;
     view.offsets[slot + count - 1] = static_cast<uint16_t>(position);
@@ -680,23 +681,39 @@ uint32_t plan_remove(const IndexView& view, uint32_t position, IndexWindow& wind
   return window.new_used;
 }
 
+namespace {
+
+// The view's entries [first, first + count) removed and the window that
+// encodes the entries beside them put into the block.
+void remove_entries(std::span<uint8_t> block, IndexView& view, uint32_t first, uint32_t count, const Window& window) {
+  size_t length = view.layout.key_length;
+  auto key_begin = view.keys.begin() + first * length;
+  view.keys.erase(key_begin, key_begin + count * length);
+  view.blocks.erase(view.blocks.begin() + first, view.blocks.begin() + first + count);
+  // All 0 above the leaves and without duplicates: the last ones go.
+  if (view.level == 0) view.slots.erase(view.slots.begin() + first, view.slots.begin() + first + count);
+  else view.slots.resize(view.slots.size() - count);
+  if (view.layout.duplicates) view.serials.erase(view.serials.begin() + first, view.serials.begin() + first + count);
+  else view.serials.resize(view.serials.size() - count);
+  view.offsets.erase(view.offsets.begin() + first, view.offsets.begin() + first + count);
+  view.count -= count;
+  apply_window(block, view, window, window.old_count - count);
+}
+
+}  // namespace
+
 void remove_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, const IndexWindow& planned) {
   Window again;
   bool same = planned.view_used == view.used && planned.view_count == view.count;
   if (!same) removal_window(view, position, again);
-  const Window& window = same ? planned : again;
-  uint32_t length = view.layout.key_length;
-  auto key_begin = view.keys.begin() + size_t{position} * length;
-  view.keys.erase(key_begin, key_begin + length);
-  view.blocks.erase(view.blocks.begin() + position);
-  // All 0 above the leaves and without duplicates: the last one goes.
-  if (view.level == 0) view.slots.erase(view.slots.begin() + position);
-  else view.slots.pop_back();
-  if (view.layout.duplicates) view.serials.erase(view.serials.begin() + position);
-  else view.serials.pop_back();
-  view.offsets.erase(view.offsets.begin() + position);
-  --view.count;
-  apply_window(block, view, window, window.old_count - 1);
+  remove_entries(block, view, position, 1, same ? planned : again);
+}
+
+void remove_run_in_place(std::span<uint8_t> block, IndexView& view, uint32_t first, uint32_t count) {
+  if (count == 0) return;
+  Window window;
+  window_around(view, first, count, {}, window);
+  remove_entries(block, view, first, count, window);
 }
 
 void set_index_next(std::span<uint8_t> block, IndexView& view, uint32_t next) {

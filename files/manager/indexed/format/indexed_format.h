@@ -344,6 +344,9 @@ uint32_t plan_insert(const IndexView& view, uint32_t position, uint32_t child, u
 void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position, uint32_t child, uint8_t slot,
                     uint32_t serial, std::span<const uint8_t> key, const IndexWindow& window);
 void remove_in_place(std::span<uint8_t> block, IndexView& view, uint32_t position);
+// `count` entries from `first` on removed at once (the run a block gives a
+// neighbour), only the entries beside the run encoded again.
+void remove_run_in_place(std::span<uint8_t> block, IndexView& view, uint32_t first, uint32_t count);
 // remove_in_place in two steps, as the insertion's: plan_remove answers the
 // used length after the removal (used_after_remove's), remove_planned makes
 // it with the plan while the view is as it was planned on.

@@ -239,31 +239,32 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
   const uint8_t* keys = view.keys.data();
   size_t length = view.layout.key_length;
   bool duplicates = view.layout.duplicates;
-  auto search = [&](auto order_at) {
+  // `stride` is the key length, a constant where the caller knows it.
+  auto search = [&](auto order_at, auto stride) {
     uint32_t low = 0, high = view.count;
-    bool pointers_fetched = false;
-    while (low < high) {
+    auto step = [&] {
       uint32_t middle = (low + high) / 2;
       uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
-      __builtin_prefetch(keys + below * length);
-      __builtin_prefetch(keys + above * length);
+      __builtin_prefetch(keys + below * stride);
+      __builtin_prefetch(keys + above * stride);
       if (duplicates) {
         __builtin_prefetch(view.serials.data() + below);
         __builtin_prefetch(view.serials.data() + above);
       }
-      // Once the entry lies among sixteen, its pointer and slot (arrays of
-      // their own, read right after the search) are fetched beside the last
-      // comparisons.
-      if (!pointers_fetched && high - low <= 16) {
-        pointers_fetched = true;
-        __builtin_prefetch(view.blocks.data() + low);
-        __builtin_prefetch(view.blocks.data() + high - 1);
-        __builtin_prefetch(view.slots.data() + low);
-      }
       bool qualifies = order_at(middle) <= mode;
       high = qualifies ? middle : high;
       low = qualifies ? low : middle + 1;
+    };
+    while (high - low > 16) step();
+    // Once the entry lies among sixteen, its pointer and slot (arrays of
+    // their own, read right after the search) are fetched beside the last
+    // comparisons.
+    if (low < high) {
+      __builtin_prefetch(view.blocks.data() + low);
+      __builtin_prefetch(view.blocks.data() + high - 1);
+      __builtin_prefetch(view.slots.data() + low);
     }
+    while (low < high) step();
     result = low < view.count ? order_at(low) : kValueAbove;
     return low;
   };
@@ -273,7 +274,9 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
     auto with_words = [&](auto words) {
       constexpr size_t kWords = decltype(words)::value;
       unsigned __int128 wanted = key_number<kWords>(value.data());
-      return search([&](uint32_t i) { return order(wanted, key_number<kWords>(keys + size_t{i} * length), i); });
+      constexpr size_t kLength = kWords * 8;
+      return search([&](uint32_t i) { return order(wanted, key_number<kWords>(keys + size_t{i} * kLength), i); },
+                    std::integral_constant<size_t, kLength>{});
     };
     return length == 8 ? with_words(std::integral_constant<size_t, 1>{})
                        : with_words(std::integral_constant<size_t, 2>{});
@@ -289,10 +292,12 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
         return static_cast<uint8_t>(kValueBelow + (wanted >= key) + 2 * (wanted > key));
       });
     }
-    return search([&](uint32_t i) {
-      int sign = compare_bytes(value.data(), keys + size_t{i} * length, static_cast<uint32_t>(length));
-      return sign < 0 ? kValueBelow : sign > 0 ? kValueAbove : kValueEqual;
-    });
+    return search(
+        [&](uint32_t i) {
+          int sign = compare_bytes(value.data(), keys + size_t{i} * length, static_cast<uint32_t>(length));
+          return sign < 0 ? kValueBelow : sign > 0 ? kValueAbove : kValueEqual;
+        },
+        length);
   }
   // A value of a key with duplicates with its serial behind it (the search
   // for one entry, as changes search): the serial read only when the keys
@@ -306,7 +311,7 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
       return wanted_serial == serial ? kValueEqual : wanted_serial < serial ? kValueBelow : kValueAbove;
     });
   }
-  return search([&](uint32_t i) { return compare_at(view, i, value); });
+  return search([&](uint32_t i) { return compare_at(view, i, value); }, length);
 }
 
 // Goes down the last entries from `number` at `level` to a leaf, recording
@@ -405,6 +410,18 @@ FmResultCode hold_index_view(uint32_t number, uint8_t level, const uint8_t*& dat
 }
 
 void release_index_block(const uint8_t* data) { give_back(const_cast<uint8_t*>(data)); }
+
+FmResultCode change_held_index(const uint8_t* data, const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change) {
+  auto* bytes = const_cast<uint8_t*>(data);
+  ViewAttachment* attached = current_view(block_attachment(bytes));
+  if (attached == nullptr || !attached->view.canonical) {
+    give_back(bytes);
+    return kBadPathBlock;
+  }
+  take_attachment(bytes);
+  change(std::span<uint8_t>(bytes, file_state().header.block_length), attached->view);
+  return give_back_changed(bytes, index_write_mode(), attached);
+}
 
 FmResultCode store_index(uint32_t number, const IndexBlock& block) {
   // Encoded aside first, so that a block that does not fit leaves the

@@ -624,29 +624,83 @@ FmResultCode enter_split_quietly(const Parent& parent, uint32_t number, const Ch
   return change_index_in_place(parent.number, enter, quiet);
 }
 
-// The leaf with its new entry (`all`) split as split does it: the left
-// part stays, the rest goes to a new block, and the parent enters both.
-// The leaf is held on entry and released here. `done` false leaves it to
-// the general way, with nothing changed.
+// The new entry of a leaf that overflows, at `position` among the leaf's
+// entries.
+struct NewLeafEntry {
+  RecordAddress address;
+  uint32_t serial = 0;
+  std::span<const uint8_t> key;
+  uint32_t position = 0;
+};
+
+// The held leaf keeps entries [first, last) of its entries with the new one
+// among them, changed in place: the entries outside go as runs, the new one
+// goes in when it stays, and with `next` the right link changes. Its end is
+// noted as block `i` of the pair, as make notes a block made aside; the hold
+// ends here.
+FmResultCode keep_in_leaf(const uint8_t* leaf_bytes, uint32_t first, uint32_t last, const NewLeafEntry& added,
+                          std::optional<uint32_t> next, MadePair& made, size_t i) {
+  // What the change needs, reached through one reference so that the
+  // change's function object stays within its own storage.
+  struct Plan {
+    bool kept;
+    uint32_t from, to;  // the range of the leaf's own entries that stays
+    uint32_t at;        // the new entry's place among them
+    const NewLeafEntry& added;
+    std::optional<uint32_t> next;
+    MadePair& made;
+    size_t i;
+  } plan{added.position >= first && added.position < last,
+         added.position < first ? first - 1 : first,
+         added.position < last ? last - 1 : last,
+         added.position - first,
+         added,
+         next,
+         made,
+         i};
+  auto keep = [&plan](std::span<uint8_t> bytes, vxkf::IndexView& view) {
+    vxkf::remove_run_in_place(bytes, view, plan.to, view.count - plan.to);
+    vxkf::remove_run_in_place(bytes, view, 0, plan.from);
+    const NewLeafEntry& added = plan.added;
+    if (plan.kept) {
+      vxkf::insert_in_place(bytes, view, plan.at, added.address.block, added.address.slot, added.serial, added.key);
+    }
+    if (plan.next) vxkf::set_index_next(bytes, view, *plan.next);
+    plan.made.nexts[plan.i] = view.next;
+    plan.made.last_serials[plan.i] = view.serials[view.count - 1];
+    std::copy_n(view.key(view.count - 1).data(), layout().key_length, plan.made.last_keys[plan.i]);
+  };
+  return change_held_index(leaf_bytes, keep);
+}
+
+// The leaf with its new entry (`all`, the leaf's runs and `added`) split as
+// split does it: the left part stays in the leaf, changed in place, the rest
+// goes to a new block, and the parent enters both. The leaf is held on
+// entry and released here. `done` false leaves it to the general way, with
+// nothing changed.
 FmResultCode split_from_bytes(Parent& parent, uint32_t number, const uint8_t* leaf_bytes, const vxkf::IndexView& leaf,
-                              const vxkf::IndexSplice& all, bool& done) {
+                              const vxkf::IndexSplice& all, const NewLeafEntry& added, bool& done) {
   uint32_t total = all.count();
   uint32_t keep = static_cast<uint32_t>(left_count(total, all, true, true));
   MadePair& made = made_pair();
-  // The left block's link is the new block's number, set once it is taken.
   FmResultCode code = both_fit(all, keep, total) ? kFmOk : kSplitDoesNotFit;
-  if (code == kFmOk) code = make(all, 0, keep, leaf.key_number, 0, made, 0);
   if (code == kFmOk) code = make(all, keep, total, leaf.key_number, leaf.next, made, 1);
-  release_index_block(leaf_bytes);
-  if (code != kFmOk) return kFmOk;
+  if (code != kFmOk) {
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
   done = true;
   uint32_t right_number = 0;
-  if (FmResultCode code = take_free_block(right_number); code != kFmOk) return code;
-  vxkf::set_index_next(made.bytes[0], made.views[0], right_number);
-  made.nexts[0] = right_number;
+  if (FmResultCode code = take_free_block(right_number); code != kFmOk) {
+    release_index_block(leaf_bytes);
+    return code;
+  }
+  if (FmResultCode code = store_index_encoded(right_number, made.bytes[1], made.views[1]); code != kFmOk) {
+    release_index_block(leaf_bytes);
+    return code;
+  }
+  if (FmResultCode code = keep_in_leaf(leaf_bytes, 0, keep, added, right_number, made, 0); code != kFmOk) return code;
   ChildEnd left_end = made.end(0), right_end = made.end(1);
-  if (FmResultCode code = store_index_encoded(right_number, made.bytes[1], made.views[1]); code != kFmOk) return code;
-  if (FmResultCode code = store_index_encoded(number, made.bytes[0], made.views[0]); code != kFmOk) return code;
   bool quiet = false;
   if (FmResultCode code = enter_split_quietly(parent, number, left_end, right_number, quiet); code != kFmOk || quiet) {
     return code;
@@ -730,12 +784,13 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
     return kFmOk;
   }
   std::span<const uint8_t> leaf_span(leaf_bytes, block_length());
+  NewLeafEntry added{address, serial, key, position};
   auto split_alone = [&] {
     vxkf::IndexSplice alone(layout(), 0);
     alone.add_run(*leaf, leaf_span, 0, position);
     alone.add_entry(address.block, address.slot, serial, key);
     alone.add_run(*leaf, leaf_span, position, leaf->count);
-    return split_from_bytes(*parent, number, leaf_bytes, *leaf, alone, done);
+    return split_from_bytes(*parent, number, leaf_bytes, *leaf, alone, added, done);
   };
   if (parent->view.count < 2) return split_alone();
   Neighbour neighbour;
@@ -757,16 +812,39 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
     release_index_block(neighbour.bytes);
     return split_alone();
   }
-  const vxkf::IndexView& left = neighbour.block_is_left ? *leaf : *neighbour.view;
-  const vxkf::IndexView& right = neighbour.block_is_left ? *neighbour.view : *leaf;
+  // The entries move from the leaf's end to the front of its right
+  // neighbour, or from its front to the end of its left one: the neighbour
+  // is made aside, the leaf keeps the rest in place.
+  uint32_t with_new = leaf->count + 1;
+  uint32_t before_leaf = neighbour.block_is_left ? 0 : neighbour.view->count;
+  if (keep < before_leaf || keep - before_leaf > with_new) {
+    release_index_block(neighbour.bytes);
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
+  const vxkf::IndexView& receiving = *neighbour.view;
+  size_t mine = neighbour.block_is_left ? 0 : 1, theirs = 1 - mine;
   MadePair& made = made_pair();
-  FmResultCode code = make(all, 0, keep, left.key_number, left.next, made, 0);
-  if (code == kFmOk) code = make(all, keep, total, right.key_number, right.next, made, 1);
+  FmResultCode code = neighbour.block_is_left
+                          ? make(all, keep, total, receiving.key_number, receiving.next, made, theirs)
+                          : make(all, 0, keep, receiving.key_number, receiving.next, made, theirs);
   release_index_block(neighbour.bytes);
-  release_index_block(leaf_bytes);
-  if (code != kFmOk) return kFmOk;
+  if (code != kFmOk) {
+    release_index_block(leaf_bytes);
+    return kFmOk;
+  }
   done = true;
-  return store_pair(*parent, number, neighbour, made, true);
+  if (FmResultCode code = store_index_encoded(neighbour.number, made.bytes[theirs], made.views[theirs]);
+      code != kFmOk) {
+    release_index_block(leaf_bytes);
+    return code;
+  }
+  uint32_t first = neighbour.block_is_left ? 0 : keep - before_leaf;
+  uint32_t last = neighbour.block_is_left ? keep : with_new;
+  if (FmResultCode code = keep_in_leaf(leaf_bytes, first, last, added, std::nullopt, made, mine); code != kFmOk) {
+    return code;
+  }
+  return reenter(*parent, {{parent->child, made.end(mine)}, {neighbour.index, made.end(theirs)}});
 }
 
 FmResultCode remove_by_moving(uint32_t depth, uint32_t number, uint32_t position, uint32_t size, bool& done) {

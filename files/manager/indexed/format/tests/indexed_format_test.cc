@@ -332,6 +332,14 @@ TEST(IndexBlockTest, ChangesInPlaceWriteWhatTheEncoderWrites) {
             EXPECT_EQ(used, view.used);
           }
         }
+        if (entries.size() > 2 && step % 11 == 6) {  // a run given to a neighbour: at the front, the end or inside
+          auto size = static_cast<uint32_t>(entries.size());
+          uint32_t count = 1 + static_cast<uint32_t>(random() % (size / 2));
+          uint32_t where = static_cast<uint32_t>(random() % 3);
+          uint32_t first = where == 0 ? 0 : where == 1 ? size - count : static_cast<uint32_t>(random() % (size - count + 1));
+          remove_run_in_place(bytes, view, first, count);
+          entries.erase(entries.begin() + first, entries.begin() + first + count);
+        }
         if (!entries.empty() && step % 5 == 0) {
           uint32_t at = static_cast<uint32_t>(random() % entries.size());
           entries[at].block = step;
