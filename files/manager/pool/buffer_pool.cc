@@ -710,8 +710,9 @@ FmResultCode get_unit(FmFile& file, uint32_t number, PoolUnit*& result, bool& wa
 // bytes; the pool keeps them to drop blocks by kind without reading them.
 void note_kind(const FmFile& file, PoolUnit& unit) {
   if (file.organization != kOrgIndexed) return;
-  unit.block_type = unit.data[0];
-  unit.block_kind = unit.data[1];
+  const uint8_t* data = unit_data(unit);
+  unit.block_type = data[0];
+  unit.block_kind = data[1];
 }
 
 void hash_in(PoolUnit& unit) {
@@ -1052,21 +1053,18 @@ FmResultCode give_back_modified(uint8_t* data, uint32_t mode) { return give_back
 
 namespace {
 
-FmResultCode give_back_changed_unit(uint8_t* data, uint32_t mode, BlockAttachment* attachment, bool oldest) {
-  PoolUnit* unit = unit_of(data);
-  if (unit == nullptr) {
-    if (attachment != nullptr) attachment->discard();
-    return kFmNoBuffer;
-  }
-  FmFile& file = *unit->owner;
-  if (change_note != nullptr) change_note(file, unit->block_number);
-  detach(*unit);
-  unit->state |= kUnitModified;
-  unit->tag = kTagGivenBackModified;
-  note_kind(file, *unit);
+// A changed unit given back under `mode` with `attachment` as its
+// decoding (its old one is discarded), in use or not.
+FmResultCode give_back_changed(PoolUnit& unit, uint32_t mode, BlockAttachment* attachment, bool oldest) {
+  FmFile& file = *unit.owner;
+  if (change_note != nullptr) change_note(file, unit.block_number);
+  detach(unit);
+  unit.state |= kUnitModified;
+  unit.tag = kTagGivenBackModified;
+  note_kind(file, unit);
   FmResultCode result = kFmOk;
   bool held = (file.flags & (kFileHeldExclusively | kFileExclusiveOpen)) != 0;
-  if (mode >= kModeWriteNow || (mode == kModeWriteIfShared && !held)) result = write_unit(*unit);
+  if (mode >= kModeWriteNow || (mode == kModeWriteIfShared && !held)) result = write_unit(unit);
   if (mode >= kModeWriteAndDrop) {
     if (attachment != nullptr) attachment->discard();
     attachment = nullptr;
@@ -1075,20 +1073,43 @@ FmResultCode give_back_changed_unit(uint8_t* data, uint32_t mode, BlockAttachmen
   // one change its writer has just been refused, which a later flush must
   // not write after all.
   if ((mode == kModeWriteAndDrop && result == kFmOk) || mode == kModeWriteAndDropAlways) {
-    unit->state &= ~kUnitInUse;
-    unlink_from_file(file, *unit);
-    forget(*unit);
+    unit.state &= ~kUnitInUse;
+    unlink_from_file(file, unit);
+    forget(unit);
   } else {
-    unit->attachment = attachment;
-    give_back_unit(*unit, oldest);
+    unit.attachment = attachment;
+    give_back_unit(unit, oldest);
   }
   return deferred(file, result);
+}
+
+FmResultCode give_back_changed_unit(uint8_t* data, uint32_t mode, BlockAttachment* attachment, bool oldest) {
+  PoolUnit* unit = unit_of(data);
+  if (unit == nullptr) {
+    if (attachment != nullptr) attachment->discard();
+    return kFmNoBuffer;
+  }
+  return give_back_changed(*unit, mode, attachment, oldest);
 }
 
 }  // namespace
 
 FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment) {
   return give_back_changed_unit(data, mode, attachment, false);
+}
+
+FmResultCode change_cached_block(uint32_t number, ChangeWhereItLies change, void* context, bool& changed) {
+  changed = false;
+  if (pool == nullptr) return kFmNoBuffer;
+  PoolUnit* unit = cached(current(), number);
+  if (unit == nullptr) return kFmNotCached;
+  if (unit->state & kUnitInUse) return kFmNoBuffer;
+  GiveBack how;
+  if (!change(context, unit_data(*unit), unit->attachment, how)) return kFmNotCached;
+  changed = true;
+  BlockAttachment* attachment = how.keep_attachment ? unit->attachment : nullptr;
+  if (how.keep_attachment) unit->attachment = nullptr;
+  return give_back_changed(*unit, how.mode, attachment, how.oldest);
 }
 
 FmResultCode give_back_finished(uint8_t* data, uint32_t mode) {

@@ -158,6 +158,22 @@ void attach_to_block(const uint8_t* data, BlockAttachment* attachment);
 // together: `attachment` (owned by the pool from then on) becomes the
 // block's decoding, unless the mode drops the block, which discards it.
 FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* attachment);
+// A block of the current file that the pool holds and nobody has in use,
+// changed where it lies, without handing it out: `change` gets its bytes
+// and attachment, answers whether it changed them and, when it did, says
+// how the block goes back (`how`): as give_back_changed gives a block back
+// under that mode, with the attachment it has as its decoding, or as
+// give_back_modified without it; `oldest` as give_back_finished. `change`
+// must not use the pool. kFmNotCached, with nothing changed and `changed`
+// false, when the pool does not hold the block or `change` declines;
+// kFmNoBuffer when the block is in use.
+struct GiveBack {
+  uint32_t mode = 0;
+  bool keep_attachment = true;
+  bool oldest = false;
+};
+using ChangeWhereItLies = bool (*)(void* context, uint8_t* data, BlockAttachment* attachment, GiveBack& how);
+FmResultCode change_cached_block(uint32_t number, ChangeWhereItLies change, void* context, bool& changed);
 // Takes a block's attachment back from the pool (the caller owns it), for
 // one that changes the bytes and its decoding together.
 BlockAttachment* take_attachment(const uint8_t* data);

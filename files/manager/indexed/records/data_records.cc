@@ -129,44 +129,78 @@ vxkf::DataEntry& entry_to_store(std::span<const uint8_t> record, std::span<const
 // the head of the free-space chain, which has a free slot and room for it.
 // `done` false leaves every other case to the general way, which decodes
 // the block; both give the same bytes.
-FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, RecordAddress& address, bool& done) {
-  done = false;
+struct ChainHeadStore {
+  const vxkf::DataEntry& entry;
+  uint32_t c;
+  uint32_t number;
+  vxkf::DataBlockEnd known;  // the block's end as the last store left it, when known
+  uint8_t slot = 0;
+  bool met = false;  // the pool held the block and the store looked at it
+};
+
+// The store into the head block's bytes; false, with nothing changed, when
+// it does not take the record in place. `how` is the way the block goes back.
+bool store_into_chain_head(ChainHeadStore& store, std::span<uint8_t> bytes, GiveBack& how) {
   IndexedFileState& state = file_state();
   vxkf::IndexedFileHeader& header = state.header;
-  uint32_t number = header.data_free_head;
-  uint8_t* data = nullptr;
-  if (FmResultCode code = read_block(number, data); code != kFmOk) return code;
-  std::span<uint8_t> bytes(data, header.block_length);
-  uint8_t slot = 0;
-  uint32_t used = 0;
-  // The block's end as the last store left it, unless a data block changed since.
   IndexedFileState::ChainHeadEnd& last = state.chain_head_end;
-  vxkf::DataBlockEnd known;
-  if (last.block == number && vxkf::same_count(last.modification, header.modification) && held_by_one_process()) {
-    known = last.end;
-  }
   last.block = 0;
+  uint32_t used = 0;
   vxkf::DataBlockEnd after;
   if (vxkf::block_type(bytes) != vxkf::kDataBlockOnChain ||
-      !vxkf::add_data_entry_in_place(bytes, state.duplicate_keys, entry.serials, entry.stored, slot, used, known,
-                                     &after)) {
-    give_back(data);
-    return kFmOk;
+      !vxkf::add_data_entry_in_place(bytes, state.duplicate_keys, store.entry.serials, store.entry.stored, store.slot,
+                                     used, store.known, &after)) {
+    return false;
   }
-  done = true;
-  address = {number, slot};
-  if (header.block_length < used + 2 * c) {
+  // The block's decoding, if it has one, no longer holds.
+  how.keep_attachment = false;
+  if (header.block_length < used + 2 * store.c) {
     // Too full for another record like it: the block leaves the chain.
     header.data_free_head = vxkf::set_data_block_chain(bytes, false, 0);
-    return give_back_finished(data, kGiveBackWrite);
+    how.mode = kGiveBackWrite;
+    how.oldest = true;
+    return true;
   }
   if (after.used != 0) {
-    last.block = number;
+    last.block = store.number;
     last.end = after;
     last.modification = header.modification;
     vxkf::increment(last.modification);
   }
-  return give_back_modified(data, chain_block_mode(number));
+  how.mode = chain_block_mode(store.number);
+  return true;
+}
+
+FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, RecordAddress& address, bool& done) {
+  done = false;
+  IndexedFileState& state = file_state();
+  const vxkf::IndexedFileHeader& header = state.header;
+  ChainHeadStore store{entry, c, header.data_free_head, {}};
+  const IndexedFileState::ChainHeadEnd& last = state.chain_head_end;
+  if (last.block == store.number && vxkf::same_count(last.modification, header.modification) && held_by_one_process()) {
+    store.known = last.end;
+  }
+  // Mostly the head lies in the pool: changed there.
+  auto in_pool = [](void* context, uint8_t* data, BlockAttachment*, GiveBack& how) {
+    auto& store = *static_cast<ChainHeadStore*>(context);
+    store.met = true;
+    return store_into_chain_head(store, std::span<uint8_t>(data, file_state().header.block_length), how);
+  };
+  FmResultCode code = change_cached_block(store.number, in_pool, &store, done);
+  if (!done && store.met) return kFmOk;
+  if (!done && code == kFmNotCached) {
+    uint8_t* data = nullptr;
+    if (FmResultCode code = read_block(store.number, data); code != kFmOk) return code;
+    GiveBack how;
+    done = store_into_chain_head(store, std::span<uint8_t>(data, header.block_length), how);
+    if (!done) {
+      give_back(data);
+      return kFmOk;
+    }
+    code = how.oldest ? give_back_finished(data, how.mode) : give_back_modified(data, how.mode);
+  }
+  if (done) address = {store.number, store.slot};
+  return code;
 }
 
 }  // namespace

@@ -56,9 +56,10 @@ std::unique_ptr<ViewAttachment> new_view() {
   return view;
 }
 
+// The four bytes of a layout compared as one word.
 bool same_layout(const vxkf::IndexLayout& a, const vxkf::IndexLayout& b) {
-  return a.key_length == b.key_length && a.duplicates == b.duplicates && a.front_compressed == b.front_compressed &&
-         a.pad_char == b.pad_char;
+  static_assert(sizeof(vxkf::IndexLayout) == 4 && std::has_unique_object_representations_v<vxkf::IndexLayout>);
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Block `number`'s bit of a file held by one process (one bit per block
@@ -350,6 +351,24 @@ FmResultCode load_index(uint32_t number, uint8_t level, IndexBlock& block) {
 FmResultCode change_index_in_place(uint32_t number, const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change,
                                    bool& done) {
   done = false;
+  // Mostly the block lies in the pool with its canonical view: changed
+  // there, without handing it out and taking it back.
+  struct Change {
+    const std::function<void(std::span<uint8_t>, vxkf::IndexView&)>& change;
+    uint32_t length;
+  } where{change, file_state().header.block_length};
+  auto with_view = [](void* context, uint8_t* data, BlockAttachment* any, GiveBack& how) {
+    ViewAttachment* attached = current_view(any);
+    if (attached == nullptr || !attached->view.canonical) return false;
+    const Change& in = *static_cast<const Change*>(context);
+    in.change(std::span<uint8_t>(data, in.length), attached->view);
+    how.mode = index_write_mode();
+    return true;
+  };
+  FmResultCode code = change_cached_block(number, with_view, &where, done);
+  if (done || code != kFmNotCached) return code;
+  // Not held, or held without a canonical view (decoded now when it has
+  // none at all).
   // Only a block still in the pool: its bytes are the ones the change was
   // planned on. The pool's cached-only mode answers that with the same
   // lookup that hands the block out.
