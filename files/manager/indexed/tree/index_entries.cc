@@ -154,8 +154,10 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   bool duplicates = current_key().layout.duplicates;
   Found& found = scratch_found();
   const vxkf::IndexView* view = nullptr;
+  bool fetched = false;  // the leaf's lines that the change meets are on their way
   if (place != nullptr && place->valid && place->key_number == current_key().number &&
       place->update == key_descriptor().update) {
+    fetched = true;  // when the place was found
     // The tree is as the place was found in: the descent would end there.
     found.leaf = place->leaf;
     found.position = place->position;
@@ -170,7 +172,7 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     }
   }
   uint32_t position = found.position;
-  prefetch_change(*view, position);
+  if (!fetched) prefetch_change(*view, position);
   if (duplicates) {
     // Entries of the same key lie together, so they touch the new entry's
     // place: the leaf's entries beside it tell, unless the place is at an

@@ -554,27 +554,33 @@ const vxkf::IndexView* descended_leaf_view() { return descended_leaf; }
 void prefetch_change(const vxkf::IndexView& view, uint32_t position) {
   if (&view != last_view || position > view.count || view.count == 0) return;
   size_t length = view.layout.key_length;
+  bool duplicates = view.layout.duplicates;
   // First what is read before anything moves: the entries on either side
-  // of the place, encoded again around the change, and the last entry,
-  // which the parent's separator is checked against.
-  uint32_t before = position > 0 ? position - 1 : 0, last = view.count - 1;
-  for (uint32_t i : {before, std::min(position, last), last}) {
+  // of the place, encoded again around the change (the one before is the
+  // last entry, whose key the parent's separator takes, when the new one
+  // goes behind it).
+  uint32_t before = position > 0 ? position - 1 : 0, at = std::min(position, view.count - 1);
+  for (uint32_t i : {before, at}) {
     prefetch_range<true>(view.keys.data() + i * length, length);
-    __builtin_prefetch(view.serials.data() + i, 1);
     __builtin_prefetch(view.blocks.data() + i, 1);
     __builtin_prefetch(view.offsets.data() + i, 1);
+    if (duplicates) __builtin_prefetch(view.serials.data() + i, 1);
   }
   if (position == view.count) return;
-  // Then what an insertion or removal moves: the block's bytes from the
-  // entry on and the view's keys, pointers, serials and offsets behind it.
+  // Then what an insertion moves: the block's bytes from the entry on, the
+  // offsets behind it (each one shifted) and the slots behind it (an array
+  // without room in front), and the shorter side of the keys, pointers and
+  // serials, the side they move while they have room there. A key without
+  // duplicates adds its serial at the end.
   uint32_t offset = view.offsets[position];
   if (offset < view.used) prefetch_range<true>(last_view_bytes + offset, view.used - offset);
   size_t rest = view.count - position;
-  prefetch_range<true>(view.keys.data() + size_t{position} * length, rest * length);
-  prefetch_range<true>(view.blocks.data() + position, rest * sizeof(uint32_t));
-  prefetch_range<true>(view.serials.data() + position, rest * sizeof(uint32_t));
   prefetch_range<true>(view.offsets.data() + position, rest * sizeof(uint16_t));
   prefetch_range<true>(view.slots.data() + position, rest);
+  size_t first = position < rest ? 0 : position, moved = std::min<size_t>(position, rest);
+  prefetch_range<true>(view.keys.data() + first * length, moved * length);
+  prefetch_range<true>(view.blocks.data() + first, moved * sizeof(uint32_t));
+  if (duplicates) prefetch_range<true>(view.serials.data() + first, moved * sizeof(uint32_t));
 }
 
 FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found) {

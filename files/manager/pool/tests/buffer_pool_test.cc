@@ -489,6 +489,70 @@ TEST_F(BufferPoolTest, ABlockGivenBackChangedKeepsTheDecodingGivenWithIt) {
   EXPECT_EQ(on_disk("changed.dat")[0], 'X');
 }
 
+// A change where the block lies: the first byte set to the context's, the
+// give-back as the test asks.
+struct WhereItLies {
+  char byte;
+  GiveBack how;
+  bool decline = false;
+};
+bool set_first_byte(void* context, uint8_t* data, BlockAttachment*, GiveBack& how) {
+  auto& change = *static_cast<WhereItLies*>(context);
+  if (change.decline) return false;
+  data[0] = static_cast<uint8_t>(change.byte);
+  how = change.how;
+  return true;
+}
+
+TEST_F(BufferPoolTest, ABlockChangedWhereItLiesIsGivenBackAsAChangedOne) {
+  ASSERT_EQ(build_pool(8 * 512), kFmOk);
+  FmFile* file = make_file("where.dat", 512, 4);
+  file->flags |= kFileHeldExclusively;  // mode 1 keeps modified blocks cached
+  read_in_turn(file, 0, 3);
+  discarded = 0;
+  uint8_t* data = nullptr;
+  ASSERT_EQ(read_block(1, data), kFmOk);
+  auto* kept = new CountedAttachment;
+  attach_to_block(data, kept);
+  bool changed = true;
+  WhereItLies change{'Y', {1, true, false}};
+  EXPECT_EQ(change_cached_block(1, set_first_byte, &change, changed), kFmNoBuffer);  // in use
+  EXPECT_FALSE(changed);
+  give_back(data);
+  EXPECT_EQ(change_cached_block(3, set_first_byte, &change, changed), kFmNotCached);
+  EXPECT_FALSE(changed);
+  change.decline = true;
+  EXPECT_EQ(change_cached_block(1, set_first_byte, &change, changed), kFmNotCached);
+  EXPECT_FALSE(changed);
+  // Kept with its decoding, modified: the flush writes it.
+  change.decline = false;
+  ASSERT_EQ(change_cached_block(1, set_first_byte, &change, changed), kFmOk);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(discarded, 0);
+  ASSERT_EQ(read_block(1, data), kFmOk);
+  EXPECT_EQ(data[0], 'Y');
+  EXPECT_EQ(block_attachment(data), kept);
+  give_back(data);
+  EXPECT_EQ(on_disk("where.dat")[512], 'b');
+  ASSERT_EQ(flush_blocks(kFlushWrite), kFmOk);
+  EXPECT_EQ(on_disk("where.dat")[512], 'Y');
+  // Written at once without its decoding, and the next to make room.
+  change = {'Z', {2, false, true}};
+  ASSERT_EQ(change_cached_block(1, set_first_byte, &change, changed), kFmOk);
+  EXPECT_EQ(discarded, 1);
+  EXPECT_EQ(on_disk("where.dat")[512], 'Z');
+  EXPECT_TRUE(block_cached(1));
+  // Three blocks cached, five more fill the pool, the ninth makes room.
+  for (uint32_t block = 4; block < 10; ++block) {
+    uint8_t* fresh = nullptr;
+    ASSERT_EQ(new_block(block, fresh), kFmOk);
+    ASSERT_EQ(give_back_modified(fresh, 1), kFmOk);
+  }
+  EXPECT_FALSE(block_cached(1)) << "the block given back as the oldest made room first";
+  EXPECT_TRUE(block_cached(0));
+  EXPECT_TRUE(block_cached(2));
+}
+
 TEST_F(BufferPoolTest, WhatAnEvictionLeavesFreeIsUsedBeforeTheNextEviction) {
   // One chunk: 15 blocks of 4,096 bytes, then 7 blocks of 512 bytes in its
   // tail. The eighth small block evicts the oldest big block and takes its
