@@ -29,8 +29,12 @@ void engine_message(uint16_t number, uintptr_t value) {
     case de::kUnsupportedVersion: append_file_notice(kMsgDbiFormatInvalid, text); break;
     case de::kCannotClose: append_file_notice(kMsgDbiCloseFailed, text); break;
     case de::kInconsistentUnit: {
+      // The program's name in parentheses, when the engine put one behind
+      // the unit's; a unit's own name may end in a parenthesis too.
       std::string unit(text + std::strlen(text) + 1);
-      if (!unit.empty() && unit.back() == ')') unit.erase(unit.rfind('('));
+      if (size_t open = unit.rfind('('); !unit.empty() && unit.back() == ')' && open != std::string::npos) {
+        unit.erase(open);
+      }
       append_program_notice(text, unit);
       break;
     }

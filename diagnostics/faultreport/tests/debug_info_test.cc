@@ -14,6 +14,7 @@
 #include "diagnostics/faultreport/attach/attachment.h"
 #include "diagnostics/faultreport/debuginfo/debug_modules.h"
 #include "diagnostics/faultreport/debuginfo/engine_session.h"
+#include "diagnostics/faultreport/debuginfo/item_address.h"
 #include "diagnostics/faultreport/modules/address_description.h"
 #include "diagnostics/faultreport/report/report_text.h"
 #include "diagnostics/faultreport/attach/process_data.h"
@@ -121,6 +122,11 @@ TEST_F(DebugInfoTest, FilesAreSearchedAndReadWithTheirNotices) {
   put(dir_.file("versions"), "SHORT.qdi", {'M', 'O', 'R', 'V', 'E', 'L', ' ', ' ', 0x20});
   put(dir_.file("versions"), "THREE.qdi",
       qdi::file_bytes({simple_unit("FIRST"), refused, simple_unit("THIRD")}));
+  // A refused unit whose own name ends in a parenthesis, without the failing
+  // program's name behind it.
+  qdi::Unit refused_odd = simple_unit("ODD)");
+  refused_odd.programs[0].record_kind = 27;
+  put(dir_.file("versions"), "PAREN.qdi", qdi::file_bytes({simple_unit("FIRST"), refused_odd}));
   // A folder whose joined path does not fit 1,040 characters.
   std::string deep = dir_.file("deep");
   while (deep.size() < 1030) deep += "/" + std::string(std::min<size_t>(200, 1035 - deep.size()), 'd');
@@ -168,6 +174,9 @@ TEST_F(DebugInfoTest, FilesAreSearchedAndReadWithTheirNotices) {
       {"the second of three units cannot be parsed", {dir_.file("versions")}, "", "THREE.OBJ", {"THIRD", "FIRST"},
        " [Outputting the language image information for this program failed because the information on program "
        "'SECOND' in the debugging information file 'THREE.qdi' contains an error.]\r\n"},
+      {"a refused unit named with a closing parenthesis", {dir_.file("versions")}, "", "PAREN.OBJ", {"FIRST"},
+       " [Outputting the language image information for this program failed because the information on program "
+       "'ODD)' in the debugging information file 'PAREN.qdi' contains an error.]\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -469,6 +478,35 @@ qdi::Unit diverging_unit(uint32_t first_item, uint32_t second_item) {
   }
   unit.sections.push_back({16, {qdi::start(2), qdi::data(range), qdi::end(2)}});
   return unit;
+}
+
+// A section list entry of a damaged file may carry any kind, also the
+// numbers the lookup answers for a missing entry (32) and for a name that
+// could not be copied (100): the item has no address, and the run goes on.
+TEST_F(DebugInfoTest, AStorageEntryOfADamagedKindGivesNoAddress) {
+  for (uint16_t kind : {uint16_t{32}, uint16_t{100}, uint16_t{900}}) {
+    SCOPED_TRACE(kind);
+    qdi::Unit unit = nested_unit();
+    unit.programs[0].table_entries = {{kind, 2, ""}, {11, 3, "HELLO.data"}};
+    put(folder("kinds"), "HELLO.qdi", qdi::file_bytes({unit}));
+    state_.debug_info_folders = {dir_.file("kinds")};
+    release_debug_info();
+    std::vector<de::prg_node*> units = rpt_dbi_load("", "HELLO.OBJ");
+    ASSERT_EQ(units.size(), 1u);
+    const DebugModule module{"attach_target", "/", 1, {}};
+    int results = 0;
+    for (de::prg_node* node = de::prg_walk_next(units[0], nullptr); node != nullptr;
+         node = de::prg_walk_next(units[0], node)) {
+      const uint8_t* item = rec_own_name_record(node);
+      if (item == nullptr) continue;
+      uint64_t address = 0;
+      EXPECT_EQ(run_engine([&] { return rpt_dbi_item_address(node, module, item, 0x7FFF0000, address); }),
+                kItemNotAvailable);
+      ++results;
+    }
+    EXPECT_EQ(results, 1);
+    run_engine([&] { de::dbi_free_unit(units[0]); });
+  }
 }
 
 TEST_F(AttachedDebugInfoTest, TheDivergedPositionComesFromTheCodeRangesItems) {

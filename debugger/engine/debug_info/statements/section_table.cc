@@ -71,7 +71,10 @@ uint16_t rec_storage_entry(prg_node* program, int16_t number, counted_text** nam
   if (value != nullptr) *value = 0;
   const uint8_t* entry = find_entry(program, [number](const uint8_t* at) { return get_s16(at + 2) == number; });
   if (entry == nullptr) return kNoStorageEntry;
-  const uint16_t kind = get_u16(entry);
+  // The entries have kinds 1 to 15; a damaged one past them is an entry of
+  // no usable kind (0), never one of this lookup's own answers 32 and 100.
+  const uint16_t stored = get_u16(entry);
+  const uint16_t kind = stored <= 15 ? stored : 0;
   const bool named = kind <= 3 || (kind >= 11 && kind <= 14);
   if (named && kind != 0 && name != nullptr) {
     *name = txt_make(kSessionPool, get_u16(entry + 8), entry + 12);
