@@ -1105,7 +1105,7 @@ FmResultCode change_cached_block(uint32_t number, ChangeWhereItLies change, void
   if (unit == nullptr) return kFmNotCached;
   if (unit->state & kUnitInUse) return kFmNoBuffer;
   GiveBack how;
-  if (!change(context, unit_data(*unit), unit->attachment, how)) return kFmNotCached;
+  if (!change(context, unit_data(*unit), unit->attachment, how)) return kFmOk;
   changed = true;
   BlockAttachment* attachment = how.keep_attachment ? unit->attachment : nullptr;
   if (how.keep_attachment) unit->attachment = nullptr;

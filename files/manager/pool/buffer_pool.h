@@ -164,9 +164,9 @@ FmResultCode give_back_changed(uint8_t* data, uint32_t mode, BlockAttachment* at
 // how the block goes back (`how`): as give_back_changed gives a block back
 // under that mode, with the attachment it has as its decoding, or as
 // give_back_modified without it; `oldest` as give_back_finished. `change`
-// must not use the pool. kFmNotCached, with nothing changed and `changed`
-// false, when the pool does not hold the block or `change` declines;
-// kFmNoBuffer when the block is in use.
+// must not use the pool. `changed` false, with nothing changed, when
+// `change` declines (kFmOk), the pool does not hold the block (kFmNotCached)
+// or the block is in use (kFmNoBuffer).
 struct GiveBack {
   uint32_t mode = 0;
   bool keep_attachment = true;

@@ -135,7 +135,6 @@ struct ChainHeadStore {
   uint32_t number;
   vxkf::DataBlockEnd known;  // the block's end as the last store left it, when known
   uint8_t slot = 0;
-  bool met = false;  // the pool held the block and the store looked at it
 };
 
 // The store into the head block's bytes; false, with nothing changed, when
@@ -182,13 +181,11 @@ FmResultCode store_in_chain_head(const vxkf::DataEntry& entry, uint32_t c, Recor
   }
   // Mostly the head lies in the pool: changed there.
   auto in_pool = [](void* context, uint8_t* data, BlockAttachment*, GiveBack& how) {
-    auto& store = *static_cast<ChainHeadStore*>(context);
-    store.met = true;
-    return store_into_chain_head(store, std::span<uint8_t>(data, file_state().header.block_length), how);
+    return store_into_chain_head(*static_cast<ChainHeadStore*>(context),
+                                 std::span<uint8_t>(data, file_state().header.block_length), how);
   };
   FmResultCode code = change_cached_block(store.number, in_pool, &store, done);
-  if (!done && store.met) return kFmOk;
-  if (!done && code == kFmNotCached) {
+  if (code == kFmNotCached) {
     uint8_t* data = nullptr;
     if (FmResultCode code = read_block(store.number, data); code != kFmOk) return code;
     GiveBack how;

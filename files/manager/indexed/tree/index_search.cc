@@ -365,13 +365,14 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
     how.mode = index_write_mode();
     return true;
   };
-  FmResultCode code = change_cached_block(number, with_view, &where, done);
-  if (done || code != kFmNotCached) return code;
-  // Not held, or held without a canonical view (decoded now when it has
-  // none at all).
   // Only a block still in the pool: its bytes are the ones the change was
-  // planned on. The pool's cached-only mode answers that with the same
-  // lookup that hands the block out.
+  // planned on.
+  FmResultCode code = change_cached_block(number, with_view, &where, done);
+  if (code == kFmNotCached) return kFmOk;
+  if (done || code != kFmOk) return code;
+  // Held without a canonical view: decoded now when it has none at all,
+  // the block handed out for that. The pool's cached-only mode keeps the
+  // lookup to the blocks it holds.
   FmFile& file = *current_file().file;
   uint32_t cached_only = file.flags & kFileCachedOnly;
   file.flags |= kFileCachedOnly;
@@ -385,10 +386,8 @@ FmResultCode change_index_in_place(uint32_t number, const std::function<void(std
     give_back(data);
     return kFmOk;
   }
-  take_attachment(data);
-  change(std::span<uint8_t>(data, file_state().header.block_length), attached->view);
   done = true;
-  return give_back_changed(data, index_write_mode(), attached);
+  return change_held_index(data, change);
 }
 
 namespace {

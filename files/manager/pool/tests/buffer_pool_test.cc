@@ -522,7 +522,7 @@ TEST_F(BufferPoolTest, ABlockChangedWhereItLiesIsGivenBackAsAChangedOne) {
   EXPECT_EQ(change_cached_block(3, set_first_byte, &change, changed), kFmNotCached);
   EXPECT_FALSE(changed);
   change.decline = true;
-  EXPECT_EQ(change_cached_block(1, set_first_byte, &change, changed), kFmNotCached);
+  EXPECT_EQ(change_cached_block(1, set_first_byte, &change, changed), kFmOk);
   EXPECT_FALSE(changed);
   // Kept with its decoding, modified: the flush writes it.
   change.decline = false;
