@@ -42,16 +42,6 @@ TEST(ThreadSlotTest, EachThreadSeesItsOwnValue) {
   EXPECT_TRUE(thread_slot_free(*slot));
 }
 
-// Checks against an interval may trust a coarse reading that says the
-// interval has not passed only if that reading is never ahead.
-TEST(TickClockTest, TheCoarseClockIsNeverAheadOfThePreciseOne) {
-  EXPECT_GE(coarse_tick_lag_ms(), 1u);
-  for (int i = 0; i < 10000; ++i) {
-    uint64_t coarse = coarse_tick_count_ms();
-    ASSERT_LE(coarse, tick_count_ms());
-  }
-}
-
 TEST(SettingsTest, FaultPointsAreAListOfNames) {
   ScopedEnv faults("COBPLAT_FAULT", "os_version,thread_slot");
   EXPECT_TRUE(fault_injected("os_version"));

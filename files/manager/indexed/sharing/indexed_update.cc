@@ -29,7 +29,6 @@
 #include "files/manager/requests/shared_files.h"
 #include "platform/os/files/file.h"
 #include "platform/os/files/file_lock.h"
-#include "platform/os/time/tick_clock.h"
 #include "platform/os/errors/windows_error.h"
 
 namespace filekeeper::indexed {
@@ -65,18 +64,13 @@ FmResultCode write_whole() {
 // Whether the change that ends makes a file held by one process whole on
 // disk: the interval has passed since it last was. The interval counts
 // from the decision, so checkpoints follow one another at the interval
-// however long each takes. Most changes are settled by the coarse clock
-// (the same clock as tick_count_ms, cheap to read): while even its
-// reading and its lag leave the interval unpassed since the last
-// checkpoint, the precise clock could not say otherwise.
+// however long each takes. The precise clock decides: the kernel's coarse
+// clock can lag it by more than a timer tick (two and more in a virtual
+// machine), which would put checkpoints off past the interval.
 bool checkpoint_due() {
   IndexedFileState& state = file_state();
-  uint32_t interval = process_settings().checkpoint_ms;
-  auto last_ms = static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(state.last_whole.time_since_epoch()).count());
-  if (platform::os::coarse_tick_count_ms() + platform::os::coarse_tick_lag_ms() - last_ms < interval) return false;
   Clock::time_point now = Clock::now();
-  if (now - state.last_whole < std::chrono::milliseconds(interval)) return false;
+  if (now - state.last_whole < std::chrono::milliseconds(process_settings().checkpoint_ms)) return false;
   state.last_whole = now;
   return true;
 }
