@@ -454,12 +454,13 @@ uint32_t IndexSplice::serial(uint32_t i) const {
 
 namespace {
 
-// Entry i's stored part in a block of the splice's entries [first, last).
+// Entry i's stored part in a block of the splice's entries [first, last),
+// behind an entry of key `before` when it is not empty.
 StoredPart part_in_block(const IndexSplice& splice, const IndexLayout& layout, uint32_t i, uint32_t first,
-                         uint32_t last) {
+                         uint32_t last, Key before = {}) {
   if (!layout.front_compressed) return StoredPart{0, layout.key_length};
   Key here = splice.key(i);
-  uint32_t shared = i > first ? common_prefix(splice.key(i - 1), here) : 0;
+  uint32_t shared = i > first ? common_prefix(splice.key(i - 1), here) : before.empty() ? 0 : common_prefix(before, here);
   uint32_t with_next = i + 1 < last ? common_prefix(here, splice.key(i + 1)) : 0;
   return stored_part(shared, here, with_next, layout);
 }
@@ -470,11 +471,11 @@ uint32_t IndexSplice::entry_bytes(uint32_t i, uint32_t first, uint32_t last) con
   return entry_size(part_in_block(*this, layout_, i, first, last), layout_, level_);
 }
 
-uint32_t IndexSplice::put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last) const {
+uint32_t IndexSplice::put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last, Key before) const {
   uint32_t at = 0;
   const Piece& piece = piece_of(i, at);
   Key here = key(i);
-  StoredPart part = part_in_block(*this, layout_, i, first, last);
+  StoredPart part = part_in_block(*this, layout_, i, first, last, before);
   if (piece.view == nullptr) return put_entry(p, layout_, level_, piece.child, piece.slot, piece.serial, here, part);
   const IndexView& view = *piece.view;
   return put_entry(p, layout_, level_, view.blocks[at], view.slots[at], view.serials[at], here, part);
@@ -547,12 +548,52 @@ uint32_t IndexSplice::half_point() const {
   return low;
 }
 
+uint32_t IndexSplice::put_range(uint8_t* data, uint32_t position, IndexView& view, uint32_t base, uint32_t first,
+                               uint32_t last, Key before) const {
+  uint32_t length = layout_.key_length;
+  for (uint32_t p = 0; p < piece_count_; ++p) {
+    const Piece& piece = pieces_[p];
+    uint32_t from = 0, to = 0;
+    if (!overlap(piece, first, last, from, to)) continue;
+    uint32_t slot = base + (from - first);  // where the stretch goes in the view
+    if (piece.view == nullptr) {
+      copy_short(view.keys.data() + size_t{slot} * length, piece.key.data(), length);
+      view.blocks[slot] = piece.child;
+      view.slots[slot] = piece.slot;
+      view.serials[slot] = piece.serial;
+      view.offsets[slot] = static_cast<uint16_t>(position);
+      position += put(data + position, from, first, last, before);
+      continue;
+    }
+    const IndexView& source = *piece.view;
+    uint32_t at = piece.first + (from - piece.start), count = to - from;
+    std::memcpy(view.keys.data() + size_t{slot} * length, source.keys.data() + size_t{at} * length,
+                size_t{count} * length);
+    std::copy_n(source.blocks.begin() + at, count, view.blocks.begin() + slot);
+    std::copy_n(source.slots.begin() + at, count, view.slots.begin() + slot);
+    std::copy_n(source.serials.begin() + at, count, view.serials.begin() + slot);
+    view.offsets[slot] = static_cast<uint16_t>(position);
+    position += put(data + position, from, first, last, before);
+    if (count == 1) continue;
+    uint32_t inner_begin = source.offsets[at + 1], inner_end = source.offsets[at + count - 1];
+    std::memcpy(data + position, piece.bytes + inner_begin, inner_end - inner_begin);
+    int32_t delta = static_cast<int32_t>(position) - static_cast<int32_t>(inner_begin);
+    if (count > 2) {
+      std::memcpy(view.offsets.data() + slot + 1, source.offsets.data() + at + 1, (count - 2) * sizeof(uint16_t));
+      shift_offsets(view.offsets.data() + slot + 1, count - 2, delta);
+    }
+    position += inner_end - inner_begin;
+    view.offsets[slot + count - 1] = static_cast<uint16_t>(position);
+    position += put(data + position, to - 1, first, last, before);
+  }
+  return position;
+}
+
 FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,
                                  uint32_t block_length, Block& out, IndexView& view) const {
   uint32_t used = size(first, last);
   if (used > block_length || used > 0xFFFF) return kIndexEntryDoesNotFit;
   uint32_t n = last - first;
-  uint32_t length = layout_.key_length;
   view.layout = layout_;
   view.key_number = key_number;
   view.next = next;
@@ -564,44 +605,54 @@ FmResultCode IndexSplice::encode(uint32_t first, uint32_t last, uint8_t key_numb
   out.resize(block_length);
   uint8_t* data = out.data();
   put_index_header(data, key_number, next, used, level_);
-  uint32_t position = kIndexBlockHeader;
-  for (uint32_t p = 0; p < piece_count_; ++p) {
-    const Piece& piece = pieces_[p];
-    uint32_t from = 0, to = 0;
-    if (!overlap(piece, first, last, from, to)) continue;
-    uint32_t slot = from - first;  // where the stretch goes in the new view
-    if (piece.view == nullptr) {
-      copy_short(view.keys.data() + size_t{slot} * length, piece.key.data(), length);
-      view.blocks[slot] = piece.child;
-      view.slots[slot] = piece.slot;
-      view.serials[slot] = piece.serial;
-      view.offsets[slot] = static_cast<uint16_t>(position);
-      position += put(data + position, from, first, last);
-      continue;
-    }
-    const IndexView& source = *piece.view;
-    uint32_t at = piece.first + (from - piece.start), count = to - from;
-    std::memcpy(view.keys.data() + size_t{slot} * length, source.keys.data() + size_t{at} * length,
-                size_t{count} * length);
-    std::copy_n(source.blocks.begin() + at, count, view.blocks.begin() + slot);
-    std::copy_n(source.slots.begin() + at, count, view.slots.begin() + slot);
-    std::copy_n(source.serials.begin() + at, count, view.serials.begin() + slot);
-    view.offsets[slot] = static_cast<uint16_t>(position);
-    position += put(data + position, from, first, last);
-    if (count == 1) continue;
-    uint32_t inner_begin = source.offsets[at + 1], inner_end = source.offsets[at + count - 1];
-    std::memcpy(data + position, piece.bytes + inner_begin, inner_end - inner_begin);
-    int32_t delta = static_cast<int32_t>(position) - static_cast<int32_t>(inner_begin);
-    if (count > 2) {
-      std::memcpy(view.offsets.data() + slot + 1, source.offsets.data() + at + 1, (count - 2) * sizeof(uint16_t));
-      shift_offsets(view.offsets.data() + slot + 1, count - 2, delta);
-    }
-    position += inner_end - inner_begin;
-    view.offsets[slot + count - 1] = static_cast<uint16_t>(position);
-    position += put(data + position, to - 1, first, last);
-  }
+  uint32_t position = put_range(data, kIndexBlockHeader, view, 0, first, last, {});
   std::memset(data + position, 0, block_length - position);
   return kFmOk;
+}
+
+bool IndexSplice::append_in_place(std::span<uint8_t> block, IndexView& view, uint32_t first, uint32_t last) const {
+  if (first >= last) return true;
+  const IndexLayout& layout = layout_;
+  uint32_t count = view.count;
+  Key head = key(first);
+  // The block's last entry keeps the trailing pad bytes the key after it
+  // shares: encoded again when its key ends in a pad byte.
+  bool again = layout.front_compressed && count > 0 && ends_in_pad(view, count - 1);
+  uint32_t start = again ? offset_of(view, count - 1) : view.used;
+  uint8_t last_entry[13 + 256];
+  uint32_t last_size = 0;
+  if (again) {
+    Key tail = view.key(count - 1);
+    uint32_t shared = count > 1 ? common_prefix(view.key(count - 2), tail) : 0;
+    StoredPart part = stored_part(shared, tail, common_prefix(tail, head), layout);
+    last_size = put_entry(last_entry, layout, level_, view.blocks[count - 1], view.slots[count - 1],
+                          view.serials[count - 1], tail, part);
+  }
+  // The run's bytes as a block of its own, but for its first entry, which
+  // now shares its prefix with the block's last key.
+  uint8_t before[256];
+  Key before_key;
+  if (count > 0) {
+    copy_short(before, view.key(count - 1).data(), layout.key_length);
+    before_key = Key(before, layout.key_length);
+  }
+  uint32_t head_alone = entry_bytes(first, first, last);
+  uint32_t head_behind = entry_size(part_in_block(*this, layout, first, first, last, before_key), layout, level_);
+  uint32_t used = start + last_size + (size(first, last) - kIndexBlockHeader) - head_alone + head_behind;
+  if (used > block.size() || used > 0xFFFF) return false;
+  uint8_t* data = block.data();
+  if (again) std::memcpy(data + start, last_entry, last_size);
+  uint32_t n = last - first;
+  view.keys.resize(size_t{count + n} * layout.key_length);
+  view.blocks.resize(count + n);
+  view.slots.resize(count + n);
+  view.serials.resize(count + n);
+  view.offsets.resize(count + n);
+  uint32_t position = put_range(data, start + last_size, view, count, first, last, before_key);
+  put_be16(data + 6, position);
+  view.count = count + n;
+  view.used = position;
+  return true;
 }
 
 uint32_t used_after_replace(const IndexView& view, uint32_t position, uint32_t serial, std::span<const uint8_t> key) {

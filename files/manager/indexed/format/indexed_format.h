@@ -382,6 +382,11 @@ class IndexSplice {
   // fit the block, leaving both unfilled.
   FmResultCode encode(uint32_t first, uint32_t last, uint8_t key_number, uint32_t next, uint32_t block_length,
                       Block& out, IndexView& view) const;
+  // Entries [first, last) put behind the entries of `view`, a canonical view
+  // of `block` whose keys all come before them, in place: the bytes and view
+  // are those the encoder makes of the block's entries and these. False,
+  // with nothing changed, when they do not fit the block.
+  bool append_in_place(std::span<uint8_t> block, IndexView& view, uint32_t first, uint32_t last) const;
 
  private:
   struct Piece {
@@ -412,7 +417,13 @@ class IndexSplice {
   // The piece's entries [from, to) of the list that lie in [first, last).
   static bool overlap(const Piece& piece, uint32_t first, uint32_t last, uint32_t& from, uint32_t& to);
   uint32_t entry_bytes(uint32_t i, uint32_t first, uint32_t last) const;
-  uint32_t put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last) const;
+  // Entry i as one of a block's entries [first, last), behind an entry of
+  // key `before` when it is not empty.
+  uint32_t put(uint8_t* p, uint32_t i, uint32_t first, uint32_t last, std::span<const uint8_t> before) const;
+  // Entries [first, last) written at `data + position`, each as put writes
+  // it, and into `view` from its entry `base` on; answers where they end.
+  uint32_t put_range(uint8_t* data, uint32_t position, IndexView& view, uint32_t base, uint32_t first, uint32_t last,
+                     std::span<const uint8_t> before) const;
 
   IndexLayout layout_;
   uint8_t level_ = 0;

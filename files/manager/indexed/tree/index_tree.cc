@@ -528,12 +528,18 @@ struct MadePair {
   }
 };
 
-// Block `i` of the pair from entries [first, last) of `all`.
-FmResultCode make(const vxkf::IndexSplice& all, uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,
-                  MadePair& made, size_t i) {
+// The end of block `i` of the pair, whose entries end with entry `last - 1`
+// of `all`.
+void note_end(const vxkf::IndexSplice& all, uint32_t last, uint32_t next, MadePair& made, size_t i) {
   made.nexts[i] = next;
   made.last_serials[i] = all.serial(last - 1);
   std::copy_n(all.key(last - 1).data(), layout().key_length, made.last_keys[i]);
+}
+
+// Block `i` of the pair from entries [first, last) of `all`.
+FmResultCode make(const vxkf::IndexSplice& all, uint32_t first, uint32_t last, uint8_t key_number, uint32_t next,
+                  MadePair& made, size_t i) {
+  note_end(all, last, next, made, i);
   return all.encode(first, last, key_number, next, block_length(), made.bytes[i], made.views[i]);
 }
 
@@ -558,6 +564,19 @@ bool hold_neighbour(const Parent& parent, Neighbour& neighbour) {
   if (neighbour.view->canonical) return true;
   release_index_block(neighbour.bytes);
   return false;
+}
+
+// The entries [from, keep) of `all` put behind those of the left neighbour,
+// in its bytes where they lie. `fitted` false, with nothing changed, when
+// they do not fit it.
+FmResultCode append_to_left(const vxkf::IndexSplice& all, const Neighbour& neighbour, uint32_t from, uint32_t keep,
+                            MadePair& made, size_t i, bool& fitted) {
+  note_end(all, keep, neighbour.view->next, made, i);
+  fitted = false;
+  auto append = [&](std::span<uint8_t> bytes, vxkf::IndexView& view) {
+    fitted = all.append_in_place(bytes, view, from, keep);
+  };
+  return change_held_index(neighbour.bytes, append);
 }
 
 // The pair's entries in key order: the neighbour's whole, and the leaf's as
@@ -822,22 +841,33 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
     release_index_block(leaf_bytes);
     return kFmOk;
   }
-  const vxkf::IndexView& receiving = *neighbour.view;
   size_t mine = neighbour.block_is_left ? 0 : 1, theirs = 1 - mine;
   MadePair& made = made_pair();
-  FmResultCode code = neighbour.block_is_left
-                          ? make(all, keep, total, receiving.key_number, receiving.next, made, theirs)
-                          : make(all, 0, keep, receiving.key_number, receiving.next, made, theirs);
-  release_index_block(neighbour.bytes);
-  if (code != kFmOk) {
-    release_index_block(leaf_bytes);
-    return kFmOk;
-  }
-  done = true;
-  if (FmResultCode code = store_index_encoded(neighbour.number, made.bytes[theirs], made.views[theirs]);
-      code != kFmOk) {
-    release_index_block(leaf_bytes);
-    return code;
+  if (neighbour.block_is_left) {
+    // The right neighbour takes entries at its front: made aside.
+    const vxkf::IndexView& receiving = *neighbour.view;
+    FmResultCode code = make(all, keep, total, receiving.key_number, receiving.next, made, theirs);
+    release_index_block(neighbour.bytes);
+    if (code != kFmOk) {
+      release_index_block(leaf_bytes);
+      return kFmOk;
+    }
+    done = true;
+    if (FmResultCode code = store_index_encoded(neighbour.number, made.bytes[theirs], made.views[theirs]);
+        code != kFmOk) {
+      release_index_block(leaf_bytes);
+      return code;
+    }
+  } else {
+    // The left neighbour takes them at its end, where its bytes lie.
+    bool fitted = false;
+    FmResultCode code = append_to_left(all, neighbour, before_leaf, keep, made, theirs, fitted);
+    if (code == kFmOk && !fitted) return split_alone();
+    done = fitted;
+    if (code != kFmOk) {
+      release_index_block(leaf_bytes);
+      return code;
+    }
   }
   uint32_t first = neighbour.block_is_left ? 0 : keep - before_leaf;
   uint32_t last = neighbour.block_is_left ? keep : with_new;

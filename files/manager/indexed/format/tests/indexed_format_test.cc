@@ -493,6 +493,30 @@ TEST(IndexBlockTest, SplicedBlocksAreTheEncodersBlocks) {
         ASSERT_TRUE(view.canonical);
       }
     }
+    // A left neighbour takes the stretch from its end on where it lies: the
+    // encoder's block of its entries and the stretch, with the view read
+    // from it; a stretch too long for the block leaves it as it was.
+    if (!c.neighbour_right) {
+      for (uint32_t keep = c.neighbour_count; keep <= total; ++keep) {
+        Block bytes = neighbour_bytes;
+        IndexView view = neighbour_view;
+        ASSERT_TRUE(splice.append_in_place(bytes, view, c.neighbour_count, keep)) << keep;
+        Block expected;
+        ASSERT_EQ(encode_index_block({3, 0, c.level, {all.begin(), all.begin() + keep}}, c.layout, 4096, expected),
+                  kFmOk);
+        ASSERT_EQ(bytes, expected) << keep;
+        IndexView fresh;
+        ASSERT_EQ(decode_index_view(bytes, c.layout, fresh), kFmOk);
+        ASSERT_TRUE(same_views(view, fresh)) << keep;
+        ASSERT_TRUE(view.canonical);
+      }
+      Block small = neighbour_bytes;
+      small.resize(splice.size(0, total) - 1);
+      IndexView view = neighbour_view;
+      EXPECT_FALSE(splice.append_in_place(small, view, c.neighbour_count, total));
+      EXPECT_TRUE(std::equal(small.begin(), small.end(), neighbour_bytes.begin()));
+      EXPECT_TRUE(same_views(view, neighbour_view));
+    }
     // A block made before its right neighbour's number is known gets it later.
     Block made, expected;
     IndexView view;
