@@ -3,8 +3,10 @@
 // the unit and, in its section table, the section number; the code ranges
 // pick the node), and by their secondary entry names.
 #include <cstring>
+#include <tuple>
 
 #include "debugger/engine/program_model/programs/program_tree.h"
+#include "debugger/engine/debug_info/statements/section_table.h"
 #include "debugger/engine/entries/records/counted_texts.h"
 #include "debugger/engine/tests/debug_info_fixture.h"
 
@@ -50,6 +52,26 @@ TEST_F(ProgramTreeUnitsTest, ProgramsAreFoundByCodeAddress) {
     if (r.node != nullptr) {
       EXPECT_EQ(kind, kEntryCode);
     }
+  }
+}
+
+// Every entry of the section table is found, the 8-byte kinds at the
+// record's very end too.
+TEST_F(ProgramTreeUnitsTest, TheSectionTablesLastEntryIsFoundWhateverItsSize) {
+  qdi::Program cu = compilation_unit("PROG");
+  cu.code_sections = {{1, "PROG.text"}};
+  cu.table_entries = {{4, 6, "", 0x1234}, {15, 9, ""}};
+  qdi::Unit unit = simple_unit("PROG", {});
+  unit.programs[0] = cu;
+  prg_node* root = adopt(unit);
+  ASSERT_NE(root, nullptr);
+  for (auto [number, kind, value] : {std::tuple<int16_t, uint16_t, uint32_t>{1, 2, 0}, {6, 4, 0x1234}, {9, 15, 0},
+                                     {10, kNoStorageEntry, 0}}) {
+    SCOPED_TRACE(number);
+    counted_text* name = nullptr;
+    uint32_t found = 0;
+    call([&] { EXPECT_EQ(rec_storage_entry(root, number, &name, &found), kind); });
+    EXPECT_EQ(found, value);
   }
 }
 
