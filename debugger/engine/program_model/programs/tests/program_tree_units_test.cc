@@ -3,7 +3,6 @@
 // the unit and, in its section table, the section number; the code ranges
 // pick the node), and by their secondary entry names.
 #include <cstring>
-#include <tuple>
 
 #include "debugger/engine/program_model/programs/program_tree.h"
 #include "debugger/engine/debug_info/statements/section_table.h"
@@ -65,13 +64,17 @@ TEST_F(ProgramTreeUnitsTest, TheSectionTablesLastEntryIsFoundWhateverItsSize) {
   unit.programs[0] = cu;
   prg_node* root = adopt(unit);
   ASSERT_NE(root, nullptr);
-  for (auto [number, kind, value] : {std::tuple<int16_t, uint16_t, uint32_t>{1, 2, 0}, {6, 4, 0x1234}, {9, 15, 0},
-                                     {10, kNoStorageEntry, 0}}) {
-    SCOPED_TRACE(number);
+  struct row {
+    int16_t number;
+    uint16_t kind;
+    uint32_t value;
+  };
+  for (const row& r : {row{1, 2, 0}, row{6, 4, 0x1234}, row{9, 15, 0}, row{10, kNoStorageEntry, 0}}) {
+    SCOPED_TRACE(r.number);
     counted_text* name = nullptr;
     uint32_t found = 0;
-    call([&] { EXPECT_EQ(rec_storage_entry(root, number, &name, &found), kind); });
-    EXPECT_EQ(found, value);
+    call([&] { EXPECT_EQ(rec_storage_entry(root, r.number, &name, &found), r.kind); });
+    EXPECT_EQ(found, r.value);
   }
 }
 
