@@ -832,8 +832,8 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
     return split_alone();
   }
   // The entries move from the leaf's end to the front of its right
-  // neighbour, or from its front to the end of its left one: the neighbour
-  // is made aside, the leaf keeps the rest in place.
+  // neighbour, made aside, or from its front to the end of its left one,
+  // where its bytes lie; the leaf keeps the rest in place.
   uint32_t with_new = leaf->count + 1;
   uint32_t before_leaf = neighbour.block_is_left ? 0 : neighbour.view->count;
   if (keep < before_leaf || keep - before_leaf > with_new) {
@@ -844,7 +844,6 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
   size_t mine = neighbour.block_is_left ? 0 : 1, theirs = 1 - mine;
   MadePair& made = made_pair();
   if (neighbour.block_is_left) {
-    // The right neighbour takes entries at its front: made aside.
     const vxkf::IndexView& receiving = *neighbour.view;
     FmResultCode code = make(all, keep, total, receiving.key_number, receiving.next, made, theirs);
     release_index_block(neighbour.bytes);
@@ -859,7 +858,6 @@ FmResultCode insert_by_moving(uint32_t depth, uint32_t number, uint32_t position
       return code;
     }
   } else {
-    // The left neighbour takes them at its end, where its bytes lie.
     bool fitted = false;
     FmResultCode code = append_to_left(all, neighbour, before_leaf, keep, made, theirs, fitted);
     if (code == kFmOk && !fitted) return split_alone();
