@@ -12,12 +12,13 @@ namespace {
 constexpr uint32_t kRecordHead = 56;  // up to the section list's offset
 
 // The size of the entry at `entry`, of which `room` bytes lie in the
-// record (at least the 8 every entry has); 0 when a named entry's head, 12
-// bytes with its name's length, does not fit.
+// record (at least the 8 every entry has). A named entry's name length is
+// read only when its 12-byte head lies there; without it the head alone
+// already runs past the room.
 uint32_t entry_size(const uint8_t* entry, uint32_t room) {
   switch (get_u16(entry)) {
     case 1: case 2: case 3: case 11: case 12: case 13: case 14:
-      return room < 12 ? 0 : 12 + pad4(get_u16(entry + 8));
+      return room < 12 ? 12 : 12 + pad4(get_u16(entry + 8));
     case 4: case 10: return 16;
     case 5: return 20;
     default: return 8;
@@ -40,7 +41,7 @@ const uint8_t* find_in_node(prg_node* node, Match match) {
     if (at > length || length - at < 8) return nullptr;
     const uint8_t* entry = record + at;
     uint32_t size = entry_size(entry, length - at);
-    if (size == 0 || size > length - at) return nullptr;
+    if (size > length - at) return nullptr;
     if (match(entry)) return entry;
     at += size;
   }

@@ -643,11 +643,7 @@ bool IndexSplice::append_in_place(std::span<uint8_t> block, IndexView& view, uin
   uint8_t* data = block.data();
   if (again) std::memcpy(data + start, last_entry, last_size);
   uint32_t n = last - first;
-  view.keys.resize(size_t{count + n} * layout.key_length);
-  view.blocks.resize(count + n);
-  view.slots.resize(count + n);
-  view.serials.resize(count + n);
-  view.offsets.resize(count + n);
+  size_view_arrays(view, count + n);
   uint32_t position = put_range(data, start + last_size, view, count, first, last, before_key);
   put_be16(data + 6, position);
   view.count = count + n;

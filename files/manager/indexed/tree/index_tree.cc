@@ -526,14 +526,18 @@ struct MadePair {
   ChildEnd end(size_t i) const {
     return {nexts[i], false, std::span<const uint8_t>(last_keys[i], layout().key_length), last_serials[i]};
   }
+  // Block `i` ends with an entry of this key and serial and links to `next`.
+  void note(size_t i, uint32_t next, std::span<const uint8_t> key, uint32_t serial) {
+    nexts[i] = next;
+    last_serials[i] = serial;
+    std::copy_n(key.data(), layout().key_length, last_keys[i]);
+  }
 };
 
 // The end of block `i` of the pair, whose entries end with entry `last - 1`
 // of `all`.
 void note_end(const vxkf::IndexSplice& all, uint32_t last, uint32_t next, MadePair& made, size_t i) {
-  made.nexts[i] = next;
-  made.last_serials[i] = all.serial(last - 1);
-  std::copy_n(all.key(last - 1).data(), layout().key_length, made.last_keys[i]);
+  made.note(i, next, all.key(last - 1), all.serial(last - 1));
 }
 
 // Block `i` of the pair from entries [first, last) of `all`.
@@ -685,9 +689,7 @@ FmResultCode keep_in_leaf(const uint8_t* leaf_bytes, uint32_t first, uint32_t la
       vxkf::insert_in_place(bytes, view, plan.at, added.address.block, added.address.slot, added.serial, added.key);
     }
     if (plan.next) vxkf::set_index_next(bytes, view, *plan.next);
-    plan.made.nexts[plan.i] = view.next;
-    plan.made.last_serials[plan.i] = view.serials[view.count - 1];
-    std::copy_n(view.key(view.count - 1).data(), layout().key_length, plan.made.last_keys[plan.i]);
+    plan.made.note(plan.i, view.next, view.key(view.count - 1), view.serials[view.count - 1]);
   };
   return change_held_index(leaf_bytes, keep);
 }
