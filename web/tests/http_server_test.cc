@@ -33,6 +33,7 @@ using Lines = std::vector<std::string>;
 enum class Form { kIsapi, kNsapi, kCgi };
 
 using testing_support::thread_count;
+using testing_support::thread_count_down_to;
 
 // Runs the shop for one request as a COBOL program of its own run unit.
 ServerProgram shop_of(platform::os::LibraryHandle library) {
@@ -289,8 +290,7 @@ TEST_P(SessionsOverHttp, AThousandSessionsOfConcurrentClientsLeaveNoThread) {
   std::string result = command_output("python3 " + std::string(WEB_TEST_CLIENTS) + "/session_clients.py " +
                                       std::to_string(port()) + " 8 125");
   EXPECT_EQ(result, "kept 1000\nfailed 0\n");
-  EXPECT_TRUE(eventually([&] { return thread_count() <= before; })) << thread_count() << " threads, " << before
-                                                                    << " before";
+  EXPECT_LE(thread_count_down_to(before), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerForms, SessionsOverHttp, testing::Values(Form::kIsapi, Form::kNsapi), form_name);
