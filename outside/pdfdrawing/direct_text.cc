@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -117,6 +118,52 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
   return true;
 }
 
+bool DirectText::add_figure(cairo_t* cr, const Figure& figure) {
+  if (figure.fill_pattern > 0) return false;
+  // A pen of no finite size is left to cairo, which writes it as it is.
+  if (figure.stroked && !std::isfinite(figure.width)) return false;
+  for (double dash : figure.dashes)
+    if (!std::isfinite(dash)) return false;
+  platform::gdi::TextPdfWriter::PathPaint paint;
+  // The path as cairo keeps it: made through the page's matrix, read back
+  // in the surface's units, where its points lie in 256ths of a point.
+  cairo_save(cr);
+  trace_figure(cr, figure);
+  set_pen(cr, figure);
+  // What cairo leaves out of its document as covering nothing: a fill of
+  // no area, a stroke of no extent (a line of no length with butt ends).
+  double x1, y1, x2, y2;
+  paint.filled = figure.fill_pattern == 0;
+  if (paint.filled) {
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    paint.filled = x1 < x2 && y1 < y2;
+  }
+  paint.stroked = figure.stroked;
+  if (paint.stroked) {
+    cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    paint.stroked = x1 < x2 && y1 < y2;
+  }
+  paint.cap = cairo_get_line_cap(cr);
+  paint.join = cairo_get_line_join(cr);
+  cairo_get_matrix(cr, &paint.user);
+  cairo_identity_matrix(cr);
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  cairo_restore(cr);
+  const bool copied = path->status == CAIRO_STATUS_SUCCESS;
+  if (copied) {
+    std::copy(figure.fill_rgb, figure.fill_rgb + 3, paint.fill_rgb);
+    std::copy(figure.line_rgb, figure.line_rgb + 3, paint.line_rgb);
+    paint.width = figure.width;
+    paint.dashes = figure.dashes.data();
+    paint.dash_count = static_cast<int>(figure.dashes.size());
+    writer_.paint_path(*path, paint);
+    spool_writer_.figure(spooled_, figure);
+  }
+  cairo_path_destroy(path);
+  return copied;
+}
+
 void DirectText::end_page() {
   writer_.end_page(pdf_);
   spool_writer_.page_end(spooled_);
@@ -148,6 +195,11 @@ bool DirectText::replay(cairo_t* cr, cairo_surface_t* surface, TextBatch& batch)
         break;
       case SpoolRecord::kRun:
         batch.add(cr, entry.matrix, entry.rgb, entry.run);
+        break;
+      case SpoolRecord::kFigure:
+        // Over the texts before it, as when cairo drew it first.
+        batch.draw(cr);
+        draw_figure(cr, entry.figure);
         break;
     }
   }

@@ -2,11 +2,12 @@
 // platform's PDF text writer (platform/gdi/pdf_text_writer.h) instead of
 // cairo: each shaped run's glyphs go straight into the page's content
 // stream, in subset fonts the writer embeds at the end, placed as cairo
-// would place them. The runs are also spooled to a temporary file, so that
-// when the document draws anything else (a figure, an image, a bar code,
-// an overlay, a link, an outline) or a text the writer does not take, its
-// pages so far can be drawn again with cairo, which writes the document
-// from then on.
+// would place them, and so do lines, rectangles and paths of solid fills,
+// with the path and pen cairo makes of them. Runs and figures are also
+// spooled to a temporary file, so that when the document draws anything
+// else (a hatch fill, an image, a bar code, an overlay, a link, an
+// outline) or a text the writer does not take, its pages so far can be
+// drawn again with cairo, which writes the document from then on.
 #pragma once
 
 #include <cairo.h>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "outside/pdfdrawing/figure.h"
 #include "outside/pdfdrawing/run_spool.h"
 #include "outside/pdfdrawing/text_batch.h"
 #include "outside/pdfdrawing/text_shaping.h"
@@ -47,6 +49,10 @@ class DirectText {
   // run, a made bold or slant, a font that is not FreeType's, a glyph
   // that is not its character's own, a colour of no 8-bit value).
   bool add(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run);
+  // Writes `figure` as cairo would draw it on `cr` (the page's matrix
+  // current; its path is left empty); false, with nothing written, for a
+  // hatch fill, which cairo draws as lines clipped to the figure.
+  bool add_figure(cairo_t* cr, const Figure& figure);
   void end_page();
   // The whole document into `pdf`.
   void finish(std::string* pdf);

@@ -156,6 +156,32 @@ void RunSpoolWriter::run(std::string& out, const cairo_matrix_t& matrix, const d
 
 void RunSpoolWriter::page_end(std::string& out) { out.push_back(static_cast<char>(SpoolRecord::kPageEnd)); }
 
+void RunSpoolWriter::figure(std::string& out, const Figure& figure) {
+  const size_t size = 3 + 2 * sizeof(int32_t) + sizeof(double) + sizeof(uint32_t) +
+                      figure.dashes.size() * sizeof(double) + 6 * sizeof(double) + sizeof(int32_t) +
+                      sizeof(uint32_t) + figure.elements.size() * (sizeof(int32_t) + 2 * sizeof(double));
+  const size_t start = out.size();
+  out.resize(start + size);
+  Put put(out.data() + start);
+  put.one(SpoolRecord::kFigure);
+  put.one(figure.kind);
+  put.one(static_cast<uint8_t>(figure.stroked ? 1 : 0));
+  put.one(figure.cap);
+  put.one(figure.join);
+  put.one(figure.width);
+  put.one(static_cast<uint32_t>(figure.dashes.size()));
+  put.bytes(figure.dashes.data(), figure.dashes.size() * sizeof(double));
+  put.bytes(figure.line_rgb, sizeof figure.line_rgb);
+  put.one(figure.fill_pattern);
+  put.bytes(figure.fill_rgb, sizeof figure.fill_rgb);
+  put.one(static_cast<uint32_t>(figure.elements.size()));
+  for (const formengine::Meta2PdfPathElement& e : figure.elements) {
+    put.one(e.type);
+    put.one(e.x);
+    put.one(e.y);
+  }
+}
+
 bool RunSpoolReader::next(SpoolEntry* entry) {
   if (damaged_) return false;
   uint8_t kind = 0;
@@ -173,6 +199,9 @@ bool RunSpoolReader::next(SpoolEntry* entry) {
       break;
     case SpoolRecord::kPageEnd:
       read = true;
+      break;
+    case SpoolRecord::kFigure:
+      read = read_figure(&entry->figure);
       break;
   }
   entry->kind = static_cast<SpoolRecord>(kind);
@@ -199,6 +228,33 @@ bool RunSpoolReader::read_run(SpoolEntry* entry) {
   entry->run.segments.resize(segments);
   for (ShapedSegment& segment : entry->run.segments)
     if (!read_segment(&segment)) return false;
+  return true;
+}
+
+bool RunSpoolReader::read_figure(Figure* figure) {
+  // The figures' own bounds: a line's dashes, and elements far beyond what
+  // a call gives.
+  constexpr uint32_t kMostDashes = 6;
+  constexpr uint32_t kMostElements = 1u << 24;
+  uint8_t kind = 0, stroked = 0;
+  uint32_t dashes = 0, elements = 0;
+  if (!read_one(in_, &kind) || !read_one(in_, &stroked) || !read_one(in_, &figure->cap) ||
+      !read_one(in_, &figure->join) || !read_one(in_, &figure->width) || !read_one(in_, &dashes))
+    return false;
+  if (kind < static_cast<uint8_t>(Figure::Kind::kLines) || kind > static_cast<uint8_t>(Figure::Kind::kPath) ||
+      stroked > 1 || dashes > kMostDashes)
+    return false;
+  figure->kind = static_cast<Figure::Kind>(kind);
+  figure->stroked = stroked != 0;
+  figure->dashes.resize(dashes);
+  if (dashes != 0 && std::fread(figure->dashes.data(), sizeof(double), dashes, in_) != dashes) return false;
+  if (std::fread(figure->line_rgb, sizeof(double), 3, in_) != 3 || !read_one(in_, &figure->fill_pattern) ||
+      std::fread(figure->fill_rgb, sizeof(double), 3, in_) != 3 || !read_one(in_, &elements) ||
+      elements > kMostElements)
+    return false;
+  figure->elements.resize(elements);
+  for (formengine::Meta2PdfPathElement& e : figure->elements)
+    if (!read_one(in_, &e.type) || !read_one(in_, &e.x) || !read_one(in_, &e.y)) return false;
   return true;
 }
 

@@ -8,6 +8,10 @@
 //               segments (u32), each: font (pointer), glyphs (u32), text bytes (u32),
 //               flags, the text, each glyph's x, the glyphs' y
 //   page end    3
+//   figure      4, kind, stroked (bytes), cap, join (i32), width (double),
+//               dashes (u32) and each (double), the line's red, green, blue,
+//               the fill's pattern (i32), its red, green, blue (doubles),
+//               elements (u32), each: type (i32), x, y (doubles)
 //
 // A run's flags: its linear part is not kept when it is exactly 1, 0, 0, 1;
 // its colour is not kept when it is exactly the run before's. A
@@ -28,11 +32,12 @@
 #include <functional>
 #include <string>
 
+#include "outside/pdfdrawing/figure.h"
 #include "outside/pdfdrawing/text_shaping.h"
 
 namespace meta2pdf {
 
-enum class SpoolRecord : uint8_t { kPageStart = 1, kRun = 2, kPageEnd = 3 };
+enum class SpoolRecord : uint8_t { kPageStart = 1, kRun = 2, kPageEnd = 3, kFigure = 4 };
 
 class RunSpoolWriter {
  public:
@@ -42,6 +47,8 @@ class RunSpoolWriter {
   // every glyph one character's own, as above.
   void run(std::string& out, const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run);
   void page_end(std::string& out);
+  // A figure the text writer drew, as its call gave it.
+  void figure(std::string& out, const Figure& figure);
 
  private:
   bool have_colour_ = false;
@@ -56,6 +63,7 @@ struct SpoolEntry {
   cairo_matrix_t matrix{};    // a page start's page matrix, or a run's matrix
   double rgb[3] = {0, 0, 0};  // a run's
   ShapedRun run;              // a run's
+  Figure figure;              // a figure's
 };
 
 class RunSpoolReader {
@@ -72,6 +80,7 @@ class RunSpoolReader {
 
  private:
   bool read_run(SpoolEntry* entry);
+  bool read_figure(Figure* figure);
   bool read_segment(ShapedSegment* segment);
 
   std::FILE* in_;

@@ -1,12 +1,13 @@
-// Lines, rectangles, paths and link annotations of the stand-in, drawn
-// with cairo in the page space (points, Y up). Recorded as
+// Lines, rectangles, paths and link annotations of the stand-in, drawn in
+// the page space (points, Y up) as figures (figure.h): by the text writer
+// while it writes the document's pages and takes them, else by cairo.
+// Recorded as
 //   lnes cap=C join=J style=S width=W dashes=D,... colour=R,G,B points=X,Y,...
 //   rect line=... fill=P colour=R,G,B from=X,Y to=X,Y
 //   path line=... fill=P colour=R,G,B elements=T:X,Y;...
 //   link from=X,Y to=X,Y uri=TEXT
 // where "line=" is the line's attributes as for lnes ("line=none" for a
-// pattern of -1); links are kept for the document's write. Hatch fills 1 to 9 are lines 2 points apart in four
-// directions and their crossings.
+// pattern of -1); links are kept for the document's write.
 #include <cairo.h>
 
 #include <algorithm>
@@ -15,10 +16,12 @@
 
 #include "forms/engine/pdf/pdf_library.h"
 #include "outside/pdfdrawing/document.h"
+#include "outside/pdfdrawing/figure.h"
 #include "outside/pdfdrawing/recording.h"
 
 using namespace formengine;
 using meta2pdf::Document;
+using meta2pdf::Figure;
 using meta2pdf::number;
 using meta2pdf::numbers;
 
@@ -47,63 +50,25 @@ bool valid_line(const Meta2PdfLineAttr* line) {
   return true;
 }
 
-void stroke(cairo_t* cr, const Meta2PdfLineAttr* line) {
-  cairo_set_line_width(cr, line->width);
-  cairo_set_line_cap(cr, line->cap == 1 ? CAIRO_LINE_CAP_ROUND : line->cap == 2 ? CAIRO_LINE_CAP_SQUARE
-                                                                                : CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, line->join == 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
-  cairo_set_dash(cr, line->dash_count > 0 ? line->dashes : nullptr, line->dash_count, 0);
-  cairo_set_source_rgb(cr, line->colour[0], line->colour[1], line->colour[2]);
-  cairo_stroke_preserve(cr);
-}
-
-// Fills the current path: solid, or hatch lines clipped to it.
-void fill_path(cairo_t* cr, const Meta2PdfFillAttr* fill) {
-  cairo_set_source_rgb(cr, fill->colour[0], fill->colour[1], fill->colour[2]);
-  if (fill->pattern == 0) {
-    cairo_fill_preserve(cr);
-    return;
-  }
-  double x1, y1, x2, y2;
-  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
-  cairo_new_path(cr);
-  // Directions: horizontal, vertical, rising, falling; 5 to 9 cross them.
-  static constexpr int kDirections[9] = {1, 2, 4, 8, 3, 12, 15, 5, 10};
-  const int directions = kDirections[(fill->pattern - 1) % 9];
-  const double span = (x2 - x1) + (y2 - y1);
-  for (double d = -span; d <= span; d += 2) {
-    if ((directions & 1) != 0 && y1 + d >= y1 && y1 + d <= y2) {
-      cairo_move_to(cr, x1, y1 + d);
-      cairo_line_to(cr, x2, y1 + d);
-    }
-    if ((directions & 2) != 0 && x1 + d >= x1 && x1 + d <= x2) {
-      cairo_move_to(cr, x1 + d, y1);
-      cairo_line_to(cr, x1 + d, y2);
-    }
-    if ((directions & 4) != 0) {
-      cairo_move_to(cr, x1 + d, y1);
-      cairo_line_to(cr, x1 + d + span, y1 + span);
-    }
-    if ((directions & 8) != 0) {
-      cairo_move_to(cr, x1 + d, y2);
-      cairo_line_to(cr, x1 + d + span, y2 - span);
-    }
-  }
-  cairo_set_line_width(cr, 0.5);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
-
-int32_t finish(cairo_t* cr) {
-  cairo_new_path(cr);
-  return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
-}
-
+// The document of the open page, its waiting texts left waiting: a figure
+// the text writer takes goes behind them in its page.
 Document* open_page(void* context) {
-  Document* document = meta2pdf::document_of(context);
+  Document* document = meta2pdf::text_document_of(context);
   return document != nullptr && document->page_open ? document : nullptr;
+}
+
+// Draws `figure` on the document's page: written by the text writer while
+// it writes the pages and takes the figure, else with cairo (the writer's
+// pages handed to cairo first).
+int32_t draw(Document* document, const Figure& figure) {
+  if (document->direct != nullptr) {
+    if (document->direct->add_figure(document->cr, figure)) return 0;
+    if (!meta2pdf::leave_direct_text(document)) return -3;
+  }
+  cairo_t* cr = document->cr;
+  document->waiting_text.draw(cr);
+  meta2pdf::draw_figure(cr, figure);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
 }
 
 }  // namespace
@@ -116,14 +81,11 @@ __attribute__((visibility("default"))) int32_t META2PDF_lnes(void* context, cons
   if (document == nullptr || no_line(line) || !valid_line(line) || count < 2 || points == nullptr) return -1;
   meta2pdf::record(document, "lnes " + line_text(line) + " points=" +
                                  numbers(reinterpret_cast<const double*>(points), 2 * count));
-  cairo_t* cr = document->cr;
-  cairo_save(cr);
-  cairo_move_to(cr, points[0].x, points[0].y);
-  for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
-  stroke(cr, line);
-  const int32_t result = finish(cr);
-  cairo_restore(cr);
-  return result;
+  Figure figure;
+  figure.kind = Figure::Kind::kLines;
+  meta2pdf::set_line(&figure, line);
+  for (int i = 0; i < count; ++i) figure.elements.push_back({i == 0 ? kPathMove : kPathLine, points[i].x, points[i].y});
+  return draw(document, figure);
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_rect(void* context, const Meta2PdfLineAttr* line,
@@ -136,14 +98,12 @@ __attribute__((visibility("default"))) int32_t META2PDF_rect(void* context, cons
   meta2pdf::record(document, "rect line=" + line_text(line) + " " + fill_text(fill) + " from=" +
                                  number(first->x) + "," + number(first->y) + " to=" + number(second->x) + "," +
                                  number(second->y));
-  cairo_t* cr = document->cr;
-  cairo_save(cr);
-  cairo_rectangle(cr, first->x, first->y, second->x - first->x, second->y - first->y);
-  if (fill != nullptr && fill->pattern >= 0) fill_path(cr, fill);
-  if (!no_line(line)) stroke(cr, line);
-  const int32_t result = finish(cr);
-  cairo_restore(cr);
-  return result;
+  Figure figure;
+  figure.kind = Figure::Kind::kRectangle;
+  meta2pdf::set_line(&figure, line);
+  meta2pdf::set_fill(&figure, fill);
+  figure.elements = {{kPathMove, first->x, first->y}, {kPathMove, second->x, second->y}};
+  return draw(document, figure);
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_arctocurve(Meta2PdfPosition* curve,
@@ -168,42 +128,34 @@ __attribute__((visibility("default"))) int32_t META2PDF_path(void* context, cons
   Document* document = open_page(context);
   if (document == nullptr || !valid_line(line) || count < 1 || elements == nullptr) return -1;
   if (fill != nullptr && fill->pattern > 9) return -1;
-  std::string listed;
-  cairo_t* cr = document->cr;
-  cairo_save(cr);
-  cairo_new_path(cr);
+  // Moves, lines, curves of three points and closes, and nothing else.
   for (int i = 0; i < count; ++i) {
-    const Meta2PdfPathElement& e = elements[i];
-    listed += (i == 0 ? "" : ";") + std::to_string(e.type) + ":" + number(e.x) + "," + number(e.y);
-    if (e.type == kPathMove) {
-      cairo_move_to(cr, e.x, e.y);
-    } else if (e.type == kPathLine) {
-      cairo_line_to(cr, e.x, e.y);
-    } else if (e.type == kPathCurve && i + 2 < count && elements[i + 1].type == kPathCurve &&
-               elements[i + 2].type == kPathCurve) {
-      cairo_curve_to(cr, e.x, e.y, elements[i + 1].x, elements[i + 1].y, elements[i + 2].x, elements[i + 2].y);
-      for (int k = 1; k <= 2; ++k)
-        listed += ";" + std::to_string(kPathCurve) + ":" + number(elements[i + k].x) + "," + number(elements[i + k].y);
+    const int32_t type = elements[i].type;
+    if (type == kPathCurve) {
+      if (i + 2 >= count || elements[i + 1].type != kPathCurve || elements[i + 2].type != kPathCurve) return -1;
       i += 2;
-    } else if (e.type == kPathClose) {
-      cairo_close_path(cr);
-    } else {
-      cairo_restore(cr);
+    } else if (type != kPathMove && type != kPathLine && type != kPathClose) {
       return -1;
     }
   }
+  std::string listed;
+  for (int i = 0; i < count; ++i)
+    listed += (i == 0 ? "" : ";") + std::to_string(elements[i].type) + ":" + number(elements[i].x) + "," +
+              number(elements[i].y);
   meta2pdf::record(document, "path line=" + line_text(line) + " " + fill_text(fill) + " elements=" + listed);
-  if (fill != nullptr && fill->pattern >= 0) fill_path(cr, fill);
-  if (!no_line(line)) stroke(cr, line);
-  const int32_t result = finish(cr);
-  cairo_restore(cr);
-  return result;
+  Figure figure;
+  figure.kind = Figure::Kind::kPath;
+  meta2pdf::set_line(&figure, line);
+  meta2pdf::set_fill(&figure, fill);
+  figure.elements.assign(elements, elements + count);
+  return draw(document, figure);
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_link(void* context, const Meta2PdfPosition* lower_left,
                                                              const Meta2PdfPosition* upper_right,
                                                              const uint8_t* attributes, int32_t, const char* link) {
-  Document* document = open_page(context);
+  Document* document = meta2pdf::document_of(context);
+  if (document != nullptr && !document->page_open) document = nullptr;
   if (document == nullptr || lower_left == nullptr || upper_right == nullptr || attributes == nullptr ||
       link == nullptr)
     return -1;

@@ -48,6 +48,27 @@ class TextPdfWriter : public PdfObjectSink {
   void show_text(cairo_scaled_font_t* font, Color color, cairo_glyph_t* glyphs, const uint32_t* characters,
                  int count, const std::vector<Rect>& clip, double angle = 0);
   void fill_rect(double x, double y, double width, double height, Color color, const std::vector<Rect>& clip);
+  // How a path is painted: filled (the nonzero rule), stroked, or both,
+  // in colours of 0 to 1; the pen's width and dashes are of the space of
+  // `user`, the matrix the path was made through (user space to points).
+  struct PathPaint {
+    cairo_matrix_t user{1, 0, 0, 1, 0, 0};
+    bool filled = false;
+    double fill_rgb[3] = {0, 0, 0};
+    bool stroked = false;
+    double line_rgb[3] = {0, 0, 0};
+    double width = 1;
+    cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+    cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
+    const double* dashes = nullptr;
+    int dash_count = 0;
+  };
+  // Paints `path` (points, y down, as cairo keeps a path: what
+  // cairo_copy_path gives with an identity matrix) with the operators and
+  // numbers cairo's PDF surface writes for it, so that it reads and draws
+  // as cairo's. Used with a device scale of 1; a page that paints paths
+  // is not kept for replay_page (its caller keeps what it drew).
+  void paint_path(const cairo_path_t& path, const PathPaint& paint);
   // The page's objects, appended to `out`.
   void end_page(std::string& out);
   // The rest of the document (an unended page with drawing on it, or the
@@ -95,6 +116,10 @@ class TextPdfWriter : public PdfObjectSink {
   void put(double v);
   void put_rectangle(double x, double y, double width, double height);
   void put_move(double x, double y);
+  // A path's points through `transform` as cairo writes them; `cap`
+  // decides, as in cairo, whether a sub-path of no length is left out.
+  void put_path(const cairo_path_t& path, const cairo_matrix_t& transform, cairo_line_cap_t cap);
+  void put_rgb(const double rgb[3], const char* op);
   void set_color(Color color);
   void flush_glyphs();
   void end_text();

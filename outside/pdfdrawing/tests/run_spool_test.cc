@@ -194,4 +194,58 @@ TEST(RunSpool, ASpoolCutShortOrOfAnUnknownRecordIsDamaged) {
   }
 }
 
+// A figure reads back as it was spooled; one cut short, of no kind or
+// with more dashes than a line has is damaged.
+TEST(RunSpool, AFigureReadsBackWholeOrDamaged) {
+  meta2pdf::Figure figure;
+  figure.kind = meta2pdf::Figure::Kind::kPath;
+  figure.stroked = true;
+  figure.cap = 1;
+  figure.join = 1;
+  figure.width = 1.5;
+  figure.dashes = {9, 3, 3, 3};
+  figure.line_rgb[0] = 0.75;
+  figure.fill_pattern = 0;
+  figure.fill_rgb[2] = 0.25;
+  figure.elements = {{0, 50, 301.88}, {2, 50, 375.164}, {2, 56.7157, 381.88}, {2, 65, 381.88}, {3, 0, 0}};
+  RunSpoolWriter writer;
+  std::string bytes;
+  writer.figure(bytes, figure);
+  auto read_back = [](const std::string& spooled, SpoolEntry* entry) {
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    std::fwrite(spooled.data(), 1, spooled.size(), file);
+    std::rewind(file);
+    RunSpoolReader reader(file, glyph_of);
+    const bool read = reader.next(entry);
+    const bool damaged = reader.damaged();
+    std::fclose(file);
+    return read && !damaged;
+  };
+  SpoolEntry entry;
+  ASSERT_TRUE(read_back(bytes, &entry));
+  EXPECT_EQ(entry.kind, SpoolRecord::kFigure);
+  const meta2pdf::Figure& read = entry.figure;
+  EXPECT_EQ(read.kind, figure.kind);
+  EXPECT_TRUE(read.stroked);
+  EXPECT_EQ(read.cap, 1);
+  EXPECT_EQ(read.join, 1);
+  EXPECT_EQ(read.width, 1.5);
+  EXPECT_EQ(read.dashes, figure.dashes);
+  EXPECT_EQ(read.line_rgb[0], 0.75);
+  EXPECT_EQ(read.fill_pattern, 0);
+  EXPECT_EQ(read.fill_rgb[2], 0.25);
+  ASSERT_EQ(read.elements.size(), figure.elements.size());
+  for (size_t i = 0; i < figure.elements.size(); ++i) {
+    EXPECT_EQ(read.elements[i].type, figure.elements[i].type);
+    EXPECT_EQ(read.elements[i].x, figure.elements[i].x);
+    EXPECT_EQ(read.elements[i].y, figure.elements[i].y);
+  }
+  std::string no_kind = bytes, many_dashes = bytes;
+  no_kind[1] = 9;
+  many_dashes[1 + 2 + 8 + 8] = 7;   // after the kinds, cap, join and width
+  for (const std::string& damaged : {bytes.substr(0, bytes.size() - 5), no_kind, many_dashes})
+    EXPECT_FALSE(read_back(damaged, &entry));
+}
+
 }  // namespace

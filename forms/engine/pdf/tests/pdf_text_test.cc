@@ -86,6 +86,91 @@ class PdfText : public PdfSession {
     return formengine::device_family(ditbl()).run(&block(handle_)->own_context, ditbl(), device(), formengine::DeviceRoutine::zqfvd_stmbox,
                                                   args);
   }
+  int32_t draw(formengine::DeviceRoutine routine, const void* request, uint32_t length) {
+    formengine::DeviceArgs args;
+    args.data = request;
+    args.length = length;
+    return formengine::device_family(ditbl()).run(&block(handle_)->own_context, ditbl(), device(), routine, args);
+  }
+  int32_t draw_box(const formengine::PdfBoxRequest& request) {
+    return draw(formengine::DeviceRoutine::zqfvd_stmbox, &request, sizeof request);
+  }
+  static formengine::PdfLineStyle line_style(uint8_t kind, int32_t width, uint8_t end_style) {
+    formengine::PdfLineStyle style{};
+    style.kind = kind;
+    style.width = width;
+    style.end_style = end_style;
+    return style;
+  }
+  static formengine::PdfBoxRequest bordered_box(int32_t y1, int32_t y2) {
+    formengine::PdfBoxRequest request{};
+    request.border = line_style(1, 100, 2);
+    request.border_kind = 1;
+    request.x1 = 5000;
+    request.y1 = y1;
+    request.x2 = 15000;
+    request.y2 = y2;
+    return request;
+  }
+  // Lines (solid, thick with round ends, dashed, a slant, of no length
+  // with butt and square ends), boxes bordered and filled (a box is one or
+  // the other), square and rounded, grey, of no height, and a rounded box
+  // bordered on two sides.
+  void draw_figures(uint8_t colour) {
+    struct Line {
+      uint8_t kind, end_style;
+      int32_t width, x1, y1, x2, y2;
+    };
+    for (const Line& l : {Line{1, 2, 100, 3000, 3000, 50000, 3000}, Line{1, 0, 450, 3000, 4500, 50000, 4500},
+                          Line{3, 2, 150, 3000, 6000, 50000, 6000}, Line{5, 1, 120, 3000, 20000, 40000, 52000},
+                          Line{1, 2, 300, 52000, 9000, 52000, 9000}, Line{1, 1, 300, 54000, 9000, 54000, 9000}}) {
+      formengine::PdfLineRequest line{};
+      line.style = line_style(l.kind, l.width, l.end_style);
+      line.style.colour = colour;
+      line.x1 = l.x1, line.y1 = l.y1, line.x2 = l.x2, line.y2 = l.y2;
+      ASSERT_EQ(draw(formengine::DeviceRoutine::zqfvd_stmksn, &line, sizeof line), 0) << status();
+    }
+    ASSERT_EQ(draw_box(bordered_box(24000, 28000)), 0) << status();
+    formengine::PdfBoxRequest filled = bordered_box(25000, 27000);
+    filled.border.kind = 0;
+    filled.fill_pattern = 10;
+    filled.fill_colour = colour;
+    ASSERT_EQ(draw_box(filled), 0) << status();
+    formengine::PdfBoxRequest flat = bordered_box(29000, 29000);
+    flat.border.kind = 0;
+    flat.fill_pattern = 10;
+    ASSERT_EQ(draw_box(flat), 0) << status();
+    formengine::PdfBoxRequest grey = bordered_box(30000, 33000);
+    grey.border.kind = 0;
+    grey.fill_pattern = 255;
+    grey.fill_density = 239;
+    ASSERT_EQ(draw_box(grey), 0) << status();
+    ditbl()->prinf->stream_output.caps1 |= 0x0200;   // rounded corners
+    formengine::PdfBoxRequest rounded = bordered_box(36000, 44000);
+    for (int32_t& r : rounded.radii) r = 1500;
+    ASSERT_EQ(draw_box(rounded), 0) << status();
+    rounded.border.kind = 0;
+    rounded.fill_pattern = 10;
+    rounded.fill_colour = colour;
+    rounded.x1 += 20000, rounded.x2 += 20000;
+    ASSERT_EQ(draw_box(rounded), 0) << status();
+    rounded = bordered_box(46000, 54000);
+    for (int32_t& r : rounded.radii) r = 1500;
+    rounded.border_kind = 7;   // left and top
+    ASSERT_EQ(draw_box(rounded), 0) << status();
+  }
+  // Each of the `pages` pages of `direct` has the pixels of `cairo`'s.
+  void expect_same_pixels(const std::string& direct, const std::string& cairo, int pages) {
+    run("pdftoppm -r 72 -gray '" + direct + "' '" + dir_.file("direct") + "'");
+    run("pdftoppm -r 72 -gray '" + cairo + "' '" + dir_.file("cairo") + "'");
+    for (int page = 1; page <= pages; ++page) {
+      SCOPED_TRACE(page);
+      const std::string suffix = "-" + std::to_string(page) + ".pgm";
+      const std::string pixels = testing_support::read_file(dir_.file("direct" + suffix));
+      EXPECT_GT(pixels.size(), 1000u);
+      EXPECT_TRUE(pixels == testing_support::read_file(dir_.file("cairo" + suffix)));
+    }
+  }
   std::string field_of(const std::string& line, const std::string& name) const {
     const size_t at = line.find(" " + name + "=");
     if (at == std::string::npos) return "";
@@ -243,13 +328,14 @@ TEST_F(PdfText, DrawingsAndTextsKeepTheirOrder) {
   EXPECT_GT(dark(130), 0) << "written on the box drawn before it";
 }
 
-// Pages of text only are written by the text writer, not by cairo; a
-// run it does not take (a made bold, which cairo embeds as outlines of
-// its own, or a turned run) or a drawing (a box) on a later page hands
-// the pages so far to cairo, which writes the rest. Either way the
-// document reads as the one cairo writes alone (COBPLAT_GDI_TEXT_WRITER=0):
-// the same words in the same boxes, the same faces embedded as the same
-// kinds of fonts, the same pixels on every page.
+// Pages of text, lines, boxes and paths are written by the text writer,
+// not by cairo; a run it does not take (a made bold, which cairo embeds as
+// outlines of its own, or a turned run) or a drawing it does not take (a
+// hatch fill) on a later page hands the pages so far to cairo, which
+// writes the rest. Either way the document reads as the one cairo writes
+// alone (COBPLAT_GDI_TEXT_WRITER=0): the same words in the same boxes, the
+// same faces embedded as the same kinds of fonts, the same pixels on every
+// page.
 TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
   const uint8_t red = 6;
   const uint8_t rgb[3] = {0xC0, 0x20, 0x40};
@@ -257,22 +343,30 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
     const char* name;
     bool bold;          // a bold run on page 2
     bool turned;        // a turned run on page 2
-    bool box;           // a box on page 2
+    bool figures;       // lines and boxes on page 1, under and over its text
+    bool hatch;         // a hatch fill on page 2
     bool cairo_writes;  // the document is cairo's in the end
   };
   const Case cases[] = {
-      {"text only", false, false, false, false},
-      {"a made bold on page 2", true, false, false, true},
-      {"a turned run on page 2", false, true, false, true},
-      {"a box on page 2", false, false, true, true},
+      {"text only", false, false, false, false, false},
+      {"a made bold on page 2", true, false, false, false, true},
+      {"a turned run on page 2", false, true, false, false, true},
+      {"lines and boxes", false, false, true, false, false},
+      {"lines and boxes, a hatch fill on page 2", false, false, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The document of the case, written into `name`.
     auto write_document = [&](const std::string& name) {
       std::memcpy(ditbl()->session->colour_table + 4 * red, rgb, 3);
+      if (c.figures) {
+        draw_figures(red);
+      }
       Table mincho(kKanji + "AB(1)", 7200, 7200);
       ASSERT_EQ(write(mincho, field()), 0) << status();
+      if (c.figures) {
+        ASSERT_EQ(box(8000, 9000, red), 0) << status();
+      }
       PdfTextField gothic = field(210);
       gothic.half.font_kind = 3;
       gothic.full.font_kind = 1;
@@ -283,8 +377,11 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
       ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
       Table second("123,456 " + kKanji, 9000, 9000);
       ASSERT_EQ(write(second, field()), 0) << status();
-      if (c.box) {
-        ASSERT_EQ(box(30000, 34000, 0), 0) << status();
+      if (c.hatch) {
+        formengine::PdfBoxRequest hatched = bordered_box(30000, 34000);
+        hatched.border.kind = 0;
+        hatched.fill_pattern = 1;
+        ASSERT_EQ(draw_box(hatched), 0) << status();
       }
       PdfTextField bold = field(140);
       bold.half.emphasis = bold.full.emphasis = c.bold ? formengine::kEmphasisBold : 0;
@@ -332,20 +429,44 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
     };
     EXPECT_NE(faces(direct).find("IPAGothic"), std::string::npos) << faces(direct);
     EXPECT_EQ(faces(direct), faces(cairo));
-    run("pdftoppm -r 72 -gray '" + direct + "' '" + dir_.file("direct") + "'");
-    run("pdftoppm -r 72 -gray '" + cairo + "' '" + dir_.file("cairo") + "'");
-    for (const char* page : {"-1.pgm", "-2.pgm"}) {
-      SCOPED_TRACE(page);
-      const std::string pixels = testing_support::read_file(dir_.file(std::string("direct") + page));
-      EXPECT_GT(pixels.size(), 1000u);
-      EXPECT_TRUE(pixels == testing_support::read_file(dir_.file(std::string("cairo") + page)));
-    }
+    expect_same_pixels(direct, cairo, 2);
     // The next case starts its own document.
     env();
     ASSERT_NE(open_pdf(), -1) << status();
     a4_portrait();
     ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
   }
+}
+
+// On a page scaled unequally (print format 3) the pen takes the page's
+// shape: the writer strokes in the scaled space as cairo does, and the
+// page draws as cairo's.
+TEST_F(PdfText, FiguresOfAScaledPageDrawAsCairosOwn) {
+  ASSERT_EQ(close_pdf(), 0) << status();
+  const uint8_t red = 6;
+  const uint8_t rgb[3] = {0xC0, 0x20, 0x40};
+  auto write_document = [&](const std::string& name) {
+    env();
+    ASSERT_NE(open_pdf(), -1) << status();
+    a4_portrait();
+    ditbl()->device.page.print_format = 3;
+    ASSERT_EQ(route(formengine::DeviceRoutine::zqstm_pgctl), 0);
+    std::memcpy(ditbl()->session->colour_table + 4 * red, rgb, 3);
+    draw_figures(red);
+    finish();
+    std::filesystem::rename(output(), dir_.file(name));
+  };
+  write_document("direct.pdf");
+  {
+    testing_support::ScopedEnv cairo_only("COBPLAT_GDI_TEXT_WRITER", "0");
+    write_document("cairo.pdf");
+  }
+  bool scaled = false;
+  for (const std::string& line : recorded()) scaled |= line.find("bpag page=1 matrix=0.83,0,0,0.715,") == 0;
+  EXPECT_TRUE(scaled);
+  const std::string direct = dir_.file("direct.pdf"), cairo = dir_.file("cairo.pdf");
+  EXPECT_EQ(pdfinfo(direct).find("cairo"), std::string::npos) << pdfinfo(direct);
+  expect_same_pixels(direct, cairo, 1);
 }
 
 TEST_F(PdfText, ProportionalFacesGiveGlyphWidths) {
