@@ -180,7 +180,10 @@ __attribute__((visibility("default"))) int32_t META2PDF_eancvsadj(void* context,
                                                                   const int32_t adjust[8]) {
   if (adjust == nullptr) return -1;
   std::string values;
-  for (int i = 0; i < 8; ++i) values += (i == 0 ? "" : ",") + std::to_string(adjust[i]);
+  for (int i = 0; i < 8; ++i) {
+    if (i != 0) values += ',';
+    values += std::to_string(adjust[i]);
+  }
   return mode(context, "eancvsadj mode=" + std::to_string(adjust_mode) + " adjust=" + values);
 }
 

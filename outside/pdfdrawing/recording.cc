@@ -12,7 +12,10 @@ std::string number(double value) {
 
 std::string numbers(const double* values, int count) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += (i == 0 ? "" : ",") + number(values[i]);
+  for (int i = 0; i < count; ++i) {
+    if (i != 0) text += ',';
+    text += number(values[i]);
+  }
   return text;
 }
 
