@@ -5,9 +5,9 @@
 // would place them, and so do lines, rectangles and paths of solid fills,
 // with the path and pen cairo makes of them. Runs and figures are also
 // spooled to a temporary file, so that when the document draws anything
-// else (a hatch fill, an image, a bar code, an overlay, a link, an
-// outline) or a text the writer does not take, its pages so far can be
-// drawn again with cairo, which writes the document from then on.
+// else (a hatch fill, an image, a bar code, an overlay, an outline) or a
+// text the writer does not take, its pages so far can be drawn again with
+// cairo, which writes the document from then on.
 #pragma once
 
 #include <cairo.h>

@@ -154,8 +154,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_path(void* context, cons
 __attribute__((visibility("default"))) int32_t META2PDF_link(void* context, const Meta2PdfPosition* lower_left,
                                                              const Meta2PdfPosition* upper_right,
                                                              const uint8_t* attributes, int32_t, const char* link) {
-  Document* document = meta2pdf::document_of(context);
-  if (document != nullptr && !document->page_open) document = nullptr;
+  Document* document = open_page(context);
   if (document == nullptr || lower_left == nullptr || upper_right == nullptr || attributes == nullptr ||
       link == nullptr)
     return -1;

@@ -266,6 +266,8 @@ TEST_F(PdfDrawing, LinkAnnotations) {
   ASSERT_EQ(link({1000, 8000, 5000, 9000}, "https://example.org/none"), 0);
   EXPECT_EQ(recorded("link").size(), 2u);
   finish();
+  // Links are added to the written file: the text writer keeps the pages.
+  EXPECT_EQ(pdfinfo(output()).find("cairo"), std::string::npos) << pdfinfo(output());
   const std::string json = run("qpdf --json=1 --json-key=objects '" + output() + "'");
   EXPECT_NE(json.find("https://example.org/a?b='c'"), std::string::npos) << json;
   EXPECT_NE(json.find(long_uri), std::string::npos);
