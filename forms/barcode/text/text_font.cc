@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -107,9 +108,24 @@ class ScaledGlyphs {
   std::vector<bool> made_;
 };
 
-// Cells up to this many pixels keep their scaled glyphs between lines (a
-// thread's last size); larger ones are scaled for the one line.
+// Cells up to this many pixels keep their scaled glyphs between lines (the
+// last size); larger ones are scaled for the one line.
 constexpr int64_t kKeptCellPixels = 1 << 16;
+
+// The kept glyphs: one set for the process, used by one line at a time (a
+// line that finds them in use scales its own). Not one set a thread: the
+// PDF drawing library loads this library with each document and unloads
+// it after, and a thread's copy would be destroyed when its thread ends,
+// by code no longer there. A static object is destroyed with the library.
+struct KeptGlyphs {
+  std::mutex in_use;
+  ScaledGlyphs cells;
+};
+
+KeptGlyphs& kept_glyphs() {
+  static KeptGlyphs kept;
+  return kept;
+}
 
 // ORs a scaled glyph into the line with its left edge at column `left`,
 // leaving out what falls beyond the line's width.
@@ -222,10 +238,11 @@ bool BuildTextBits(const char* text, int32_t length, int font_number, int32_t ce
   }
   try {
     LineBits line(int32_t(line_length), char_height, kLineSlack);
-    thread_local ScaledGlyphs kept;
+    KeptGlyphs& kept = kept_glyphs();
+    std::unique_lock<std::mutex> hold(kept.in_use, std::defer_lock);
+    const bool keep = int64_t(cell_width) * char_height <= kKeptCellPixels && hold.try_lock();
     ScaledGlyphs one_line;
-    bool keep = int64_t(cell_width) * char_height <= kKeptCellPixels;
-    ScaledGlyphs& cells = keep ? kept : one_line;
+    ScaledGlyphs& cells = keep ? kept.cells : one_line;
     if (!cells.holds(font, cell_width, char_height)) cells.reset(font, cell_width, char_height);
     for (int32_t i = 0; i < length; ++i) {
       const GlyphIndexEntry* g = find_glyph(font, static_cast<uint8_t>(text[i]));
