@@ -1,10 +1,10 @@
 // Bar codes of the stand-in: the symbol's modules (bar_modules.h) filled
-// as black rectangles into the box of its two corners. Recorded as
+// as black rectangles into the box of its two corners, as one figure
+// (figure.h) that the text writer takes. Recorded as
 //   bcde type=T length=N data=HEX from=X,Y to=X,Y rotation=R flags=F mode=M ratio=R rects=N
 //   mbcd ... add-on=N (the add-on's bytes end the data)
 //   bcdeQuery / mbcdQuery type=T from=X,Y to=X,Y (the box it answers)
 //   v80kab on=N | 20cai on=N | eancvsadj mode=M adjust=A,... | QRQR part=P last=L
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +33,11 @@ constexpr double kMaxiWidth = 79.92, kMaxiHeight = 75.89;
 // The customer code's full bar is six of its columns tall.
 constexpr double kCustomerColumnsPerHeight = 6;
 
+// The document of the open page, its waiting texts left waiting: the
+// sizes and settings draw nothing, and a symbol's modules go behind the
+// texts before them as a figure (document.h).
 Document* open_page(void* context) {
-  Document* document = meta2pdf::document_of(context);
+  Document* document = meta2pdf::text_document_of(context);
   return document != nullptr && document->page_open ? document : nullptr;
 }
 
@@ -112,21 +115,20 @@ int32_t draw(void* context, const Meta2PdfPosition* first, const Meta2PdfPositio
                                  " flags=" + std::to_string(attr->flags) + " mode=" + std::to_string(attr->mode) +
                                  " ratio=" + number(attr->ratio) + " rects=" + std::to_string(modules.size()) +
                                  (add_on > 0 ? " add-on=" + std::to_string(add_on) : std::string()));
-  cairo_t* cr = document->cr;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  for (const meta2pdf::ModuleRect& m : modules)
-    cairo_rectangle(cr, left + m.x / kPixelsPerPoint, top - (m.y + m.height) / kPixelsPerPoint,
-                    m.width / kPixelsPerPoint, m.height / kPixelsPerPoint);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_fill(cr);
-  const int32_t result = cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
-  cairo_restore(cr);
-  return result;
+  // The modules as one path of rectangles filled black.
+  meta2pdf::Figure figure;
+  figure.kind = meta2pdf::Figure::Kind::kRectangles;
+  figure.fill_pattern = 0;
+  figure.elements.reserve(2 * modules.size());
+  for (const meta2pdf::ModuleRect& m : modules) {
+    figure.elements.push_back({0, left + m.x / kPixelsPerPoint, top - (m.y + m.height) / kPixelsPerPoint});
+    figure.elements.push_back({0, m.width / kPixelsPerPoint, m.height / kPixelsPerPoint});
+  }
+  return meta2pdf::draw_figure_on_page(document, figure);
 }
 
 int32_t mode(void* context, const std::string& line) {
-  Document* document = meta2pdf::document_of(context);
+  Document* document = meta2pdf::text_document_of(context);
   if (document == nullptr) return -1;
   meta2pdf::record(document, line);
   return 0;

@@ -1,13 +1,13 @@
-// The pages of a document that draws nothing but text, written by the
+// The pages of a document of text and figures, written by the
 // platform's PDF text writer (platform/gdi/pdf_text_writer.h) instead of
 // cairo: each shaped run's glyphs go straight into the page's content
 // stream, in subset fonts the writer embeds at the end, placed as cairo
-// would place them, and so do lines, rectangles and paths of solid fills,
-// with the path and pen cairo makes of them. Runs and figures are also
-// spooled to a temporary file, so that when the document draws anything
-// else (a hatch fill, an image, a bar code, an overlay, an outline) or a
-// text the writer does not take, its pages so far can be drawn again with
-// cairo, which writes the document from then on.
+// would place them, and so do lines, rectangles and paths of solid fills
+// and bar codes' modules, with the path and pen cairo makes of them. Runs
+// and figures are also spooled to a temporary file, so that when the
+// document draws anything else (a hatch fill, an image, an overlay, an
+// outline) or a text the writer does not take, its pages so far can be
+// drawn again with cairo, which writes the document from then on.
 #pragma once
 
 #include <cairo.h>

@@ -125,6 +125,17 @@ bool leave_direct_text(Document* document) {
   return false;
 }
 
+int32_t draw_figure_on_page(Document* document, const Figure& figure) {
+  if (document->direct != nullptr) {
+    if (document->direct->add_figure(document->cr, figure)) return 0;
+    if (!leave_direct_text(document)) return -3;
+  }
+  cairo_t* cr = document->cr;
+  document->waiting_text.draw(cr);
+  draw_figure(cr, figure);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
+}
+
 Document* document_of(void* context) {
   Document* document = text_document_of(context);
   if (document != nullptr && !leave_direct_text(document)) return nullptr;

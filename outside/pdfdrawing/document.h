@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "outside/pdfdrawing/direct_text.h"
+#include "outside/pdfdrawing/figure.h"
 #include "outside/pdfdrawing/link_annotations.h"
 #include "outside/pdfdrawing/placed_run.h"
 #include "outside/pdfdrawing/sjis_text.h"
@@ -74,6 +75,11 @@ Document* page_document_of(void* context);
 // Hands the pages the text writer wrote to cairo, which writes the
 // document from then on; false when they cannot be drawn again.
 bool leave_direct_text(Document* document);
+// Draws `figure` on the document's open page: written by the text writer
+// while it writes the pages and takes the figure, else with cairo (the
+// writer's pages handed to cairo first, the waiting texts drawn under it).
+// -3 when cairo fails or the pages cannot be handed over.
+int32_t draw_figure_on_page(Document* document, const Figure& figure);
 // The document of a context, or null, its waiting texts left waiting.
 Document* text_document_of(void* context);
 // Writes the finished pages to `file` and releases the document: -4 when

@@ -88,6 +88,10 @@ void trace_figure(cairo_t* cr, const Figure& figure) {
     if (e.size() == 2) cairo_rectangle(cr, e[0].x, e[0].y, e[1].x - e[0].x, e[1].y - e[0].y);
     return;
   }
+  if (figure.kind == Figure::Kind::kRectangles) {
+    for (size_t i = 0; i + 1 < e.size(); i += 2) cairo_rectangle(cr, e[i].x, e[i].y, e[i + 1].x, e[i + 1].y);
+    return;
+  }
   for (size_t i = 0; i < e.size(); ++i) {
     if (e[i].type == kPathMove) {
       cairo_move_to(cr, e[i].x, e[i].y);

@@ -14,7 +14,7 @@
 namespace meta2pdf {
 
 struct Figure {
-  enum class Kind : uint8_t { kLines = 1, kRectangle = 2, kPath = 3 };
+  enum class Kind : uint8_t { kLines = 1, kRectangle = 2, kPath = 3, kRectangles = 4 };
   Kind kind = Kind::kLines;
   // The line; `stroked` false draws none.
   bool stroked = false;
@@ -28,7 +28,9 @@ struct Figure {
   int32_t fill_pattern = -1;
   double fill_rgb[3] = {0, 0, 0};
   // Lines: the points, a move then lines; a rectangle: its two corners;
-  // a path: its elements, a curve's three points as three elements.
+  // a path: its elements, a curve's three points as three elements;
+  // rectangles (a bar code's modules, one path): each its corner, then its
+  // width and height as the next element's x and y.
   std::vector<formengine::Meta2PdfPathElement> elements;
 };
 

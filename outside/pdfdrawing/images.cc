@@ -116,7 +116,8 @@ extern "C" {
 
 __attribute__((visibility("default"))) int32_t META2PDF_ddxy(void* context, int32_t x_resolution,
                                                              int32_t y_resolution) {
-  Document* document = meta2pdf::document_of(context);
+  // A setting for the images after it: the text writer's pages stay.
+  Document* document = meta2pdf::text_document_of(context);
   if (document == nullptr || x_resolution < 0 || y_resolution < 0) return -1;
   meta2pdf::record(document, "ddxy x=" + std::to_string(x_resolution) + " y=" + std::to_string(y_resolution));
   document->resolution[0] = x_resolution;

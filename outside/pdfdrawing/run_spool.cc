@@ -241,7 +241,7 @@ bool RunSpoolReader::read_figure(Figure* figure) {
   if (!read_one(in_, &kind) || !read_one(in_, &stroked) || !read_one(in_, &figure->cap) ||
       !read_one(in_, &figure->join) || !read_one(in_, &figure->width) || !read_one(in_, &dashes))
     return false;
-  if (kind < static_cast<uint8_t>(Figure::Kind::kLines) || kind > static_cast<uint8_t>(Figure::Kind::kPath) ||
+  if (kind < static_cast<uint8_t>(Figure::Kind::kLines) || kind > static_cast<uint8_t>(Figure::Kind::kRectangles) ||
       stroked > 1 || dashes > kMostDashes)
     return false;
   figure->kind = static_cast<Figure::Kind>(kind);

@@ -57,20 +57,6 @@ Document* open_page(void* context) {
   return document != nullptr && document->page_open ? document : nullptr;
 }
 
-// Draws `figure` on the document's page: written by the text writer while
-// it writes the pages and takes the figure, else with cairo (the writer's
-// pages handed to cairo first).
-int32_t draw(Document* document, const Figure& figure) {
-  if (document->direct != nullptr) {
-    if (document->direct->add_figure(document->cr, figure)) return 0;
-    if (!meta2pdf::leave_direct_text(document)) return -3;
-  }
-  cairo_t* cr = document->cr;
-  document->waiting_text.draw(cr);
-  meta2pdf::draw_figure(cr, figure);
-  return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? 0 : -3;
-}
-
 }  // namespace
 
 extern "C" {
@@ -85,7 +71,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_lnes(void* context, cons
   figure.kind = Figure::Kind::kLines;
   meta2pdf::set_line(&figure, line);
   for (int i = 0; i < count; ++i) figure.elements.push_back({i == 0 ? kPathMove : kPathLine, points[i].x, points[i].y});
-  return draw(document, figure);
+  return meta2pdf::draw_figure_on_page(document, figure);
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_rect(void* context, const Meta2PdfLineAttr* line,
@@ -103,7 +89,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_rect(void* context, cons
   meta2pdf::set_line(&figure, line);
   meta2pdf::set_fill(&figure, fill);
   figure.elements = {{kPathMove, first->x, first->y}, {kPathMove, second->x, second->y}};
-  return draw(document, figure);
+  return meta2pdf::draw_figure_on_page(document, figure);
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_arctocurve(Meta2PdfPosition* curve,
@@ -148,7 +134,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_path(void* context, cons
   meta2pdf::set_line(&figure, line);
   meta2pdf::set_fill(&figure, fill);
   figure.elements.assign(elements, elements + count);
-  return draw(document, figure);
+  return meta2pdf::draw_figure_on_page(document, figure);
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_link(void* context, const Meta2PdfPosition* lower_left,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "forms/engine/pdf/pdf_barcode.h"
 #include "forms/engine/pdf/pdf_chars.h"
 #include "forms/engine/pdf/pdf_code.h"
 #include "forms/engine/pdf/pdf_drawing.h"
@@ -115,7 +116,7 @@ class PdfText : public PdfSession {
   // Lines (solid, thick with round ends, dashed, a slant, of no length
   // with butt and square ends), boxes bordered and filled (a box is one or
   // the other), square and rounded, grey, of no height, and a rounded box
-  // bordered on two sides.
+  // bordered on two sides, and a bar code.
   void draw_figures(uint8_t colour) {
     struct Line {
       uint8_t kind, end_style;
@@ -158,6 +159,21 @@ class PdfText : public PdfSession {
     for (int32_t& r : rounded.radii) r = 1500;
     rounded.border_kind = 7;   // left and top
     ASSERT_EQ(draw_box(rounded), 0) << status();
+    // A Code 128 symbol of 200 by 50 points, its field's top left 1 inch
+    // from the page's left and 8 inches down.
+    const std::string data = "ABC123";
+    std::vector<uint8_t> symbol(formengine::kBarHeadSize, 0);
+    symbol[0] = 198;
+    symbol[10] = static_cast<uint8_t>(data.size());
+    const int32_t symbol_height = 5000, symbol_width = 20000;
+    std::memcpy(&symbol[12], &symbol_height, 4);
+    std::memcpy(&symbol[16], &symbol_width, 4);
+    symbol.insert(symbol.end(), data.begin(), data.end());
+    device()->stream.position[0] = 7200;
+    block(handle_)->work.vertical_position = 57600;
+    ASSERT_EQ(draw(formengine::DeviceRoutine::zqfwr_stmrbcd, symbol.data(), static_cast<uint32_t>(symbol.size())), 0)
+        << status();    ASSERT_FALSE(recorded("bcde").empty());
+    EXPECT_EQ(recorded("bcde").back().find(" rects=0"), std::string::npos) << recorded("bcde").back();
   }
   // Each of the `pages` pages of `direct` has the pixels of `cairo`'s.
   void expect_same_pixels(const std::string& direct, const std::string& cairo, int pages) {
