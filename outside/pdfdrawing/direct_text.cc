@@ -119,48 +119,79 @@ bool DirectText::add(const cairo_matrix_t& matrix, const double rgb[3], const Sh
 }
 
 bool DirectText::add_figure(cairo_t* cr, const Figure& figure) {
-  if (figure.fill_pattern > 0) return false;
   // A pen of no finite size is left to cairo, which writes it as it is.
   if (figure.stroked && !std::isfinite(figure.width)) return false;
   for (double dash : figure.dashes)
     if (!std::isfinite(dash)) return false;
-  platform::gdi::TextPdfWriter::PathPaint paint;
-  // The path as cairo keeps it: made through the page's matrix, read back
-  // in the surface's units, where its points lie in 256ths of a point.
+  // The paths as cairo keeps them: made through the page's matrix, read
+  // back in the surface's units, where their points lie in 256ths of a
+  // point.
   cairo_save(cr);
+  cairo_matrix_t user;
+  cairo_get_matrix(cr, &user);
+  auto surface_path = [&] {
+    cairo_identity_matrix(cr);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_set_matrix(cr, &user);
+    return path;
+  };
   trace_figure(cr, figure);
   set_pen(cr, figure);
   // What cairo leaves out of its document as covering nothing: a fill of
-  // no area, a stroke of no extent (a line of no length with butt ends).
+  // no area (a hatch too: its lines are clipped to the figure), a stroke
+  // of no extent (a line of no length with butt ends).
   double x1, y1, x2, y2;
-  paint.filled = figure.fill_pattern == 0;
-  if (paint.filled) {
+  bool filled = figure.fill_pattern >= 0;
+  if (filled) {
     cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
-    paint.filled = x1 < x2 && y1 < y2;
+    filled = x1 < x2 && y1 < y2;
   }
-  paint.stroked = figure.stroked;
-  if (paint.stroked) {
+  bool stroked = figure.stroked;
+  if (stroked) {
     cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
-    paint.stroked = x1 < x2 && y1 < y2;
+    stroked = x1 < x2 && y1 < y2;
   }
-  paint.cap = cairo_get_line_cap(cr);
-  paint.join = cairo_get_line_join(cr);
-  cairo_get_matrix(cr, &paint.user);
-  cairo_identity_matrix(cr);
-  cairo_path_t* path = cairo_copy_path(cr);
+  const cairo_line_cap_t cap = cairo_get_line_cap(cr);
+  const cairo_line_join_t join = cairo_get_line_join(cr);
+  cairo_path_t* outline = surface_path();
+  cairo_path_t* hatch = nullptr;
+  if (figure.fill_pattern > 0) {
+    trace_hatch(cr, figure);
+    hatch = surface_path();
+  }
   cairo_new_path(cr);
   cairo_restore(cr);
-  const bool copied = path->status == CAIRO_STATUS_SUCCESS;
+  const bool copied =
+      outline->status == CAIRO_STATUS_SUCCESS && (hatch == nullptr || hatch->status == CAIRO_STATUS_SUCCESS);
   if (copied) {
+    platform::gdi::TextPdfWriter::PathPaint paint;
+    paint.user = user;
+    if (hatch != nullptr) {
+      // The hatch lines clipped to the figure, in the fill's colour, with
+      // cairo's default pen of the hatch's width.
+      platform::gdi::TextPdfWriter::PathPaint lines;
+      lines.user = user;
+      lines.stroked = filled;
+      std::copy(figure.fill_rgb, figure.fill_rgb + 3, lines.line_rgb);
+      lines.width = kHatchWidth;
+      lines.clip = outline;
+      writer_.paint_path(*hatch, lines);
+      filled = false;
+    }
+    paint.filled = filled;
     std::copy(figure.fill_rgb, figure.fill_rgb + 3, paint.fill_rgb);
+    paint.stroked = stroked;
     std::copy(figure.line_rgb, figure.line_rgb + 3, paint.line_rgb);
     paint.width = figure.width;
+    paint.cap = cap;
+    paint.join = join;
     paint.dashes = figure.dashes.data();
     paint.dash_count = static_cast<int>(figure.dashes.size());
-    writer_.paint_path(*path, paint);
+    writer_.paint_path(*outline, paint);
     spool_writer_.figure(spooled_, figure);
   }
-  cairo_path_destroy(path);
+  cairo_path_destroy(outline);
+  if (hatch != nullptr) cairo_path_destroy(hatch);
   return copied;
 }
 

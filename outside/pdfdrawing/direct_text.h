@@ -2,12 +2,12 @@
 // platform's PDF text writer (platform/gdi/pdf_text_writer.h) instead of
 // cairo: each shaped run's glyphs go straight into the page's content
 // stream, in subset fonts the writer embeds at the end, placed as cairo
-// would place them, and so do lines, rectangles and paths of solid fills
-// and bar codes' modules, with the path and pen cairo makes of them. Runs
-// and figures are also spooled to a temporary file, so that when the
-// document draws anything else (a hatch fill, an image, an overlay, an
-// outline) or a text the writer does not take, its pages so far can be
-// drawn again with cairo, which writes the document from then on.
+// would place them, and so do lines, rectangles, paths and bar codes'
+// modules, with the paths and pen cairo makes of them. Runs and figures
+// are also spooled to a temporary file, so that when the document draws
+// anything else (an image, an overlay, an outline) or a text the writer
+// does not take, its pages so far can be drawn again with cairo, which
+// writes the document from then on.
 #pragma once
 
 #include <cairo.h>
@@ -50,8 +50,9 @@ class DirectText {
   // that is not its character's own, a colour of no 8-bit value).
   bool add(const cairo_matrix_t& matrix, const double rgb[3], const ShapedRun& run);
   // Writes `figure` as cairo would draw it on `cr` (the page's matrix
-  // current; its path is left empty); false, with nothing written, for a
-  // hatch fill, which cairo draws as lines clipped to the figure.
+  // current; its path is left empty), a hatch fill as its lines clipped to
+  // the figure; false, with nothing written, when the figure's paths cannot
+  // be read back or its pen is of no finite size.
   bool add_figure(cairo_t* cr, const Figure& figure);
   void end_page();
   // The whole document into `pdf`.

@@ -23,34 +23,10 @@ void fill(cairo_t* cr, const Figure& figure) {
     cairo_fill_preserve(cr);
     return;
   }
-  double x1, y1, x2, y2;
-  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
   cairo_save(cr);
   cairo_clip_preserve(cr);
-  cairo_new_path(cr);
-  // Directions: horizontal, vertical, rising, falling; 5 to 9 cross them.
-  static constexpr int kDirections[9] = {1, 2, 4, 8, 3, 12, 15, 5, 10};
-  const int directions = kDirections[(figure.fill_pattern - 1) % 9];
-  const double span = (x2 - x1) + (y2 - y1);
-  for (double d = -span; d <= span; d += 2) {
-    if ((directions & 1) != 0 && y1 + d >= y1 && y1 + d <= y2) {
-      cairo_move_to(cr, x1, y1 + d);
-      cairo_line_to(cr, x2, y1 + d);
-    }
-    if ((directions & 2) != 0 && x1 + d >= x1 && x1 + d <= x2) {
-      cairo_move_to(cr, x1 + d, y1);
-      cairo_line_to(cr, x1 + d, y2);
-    }
-    if ((directions & 4) != 0) {
-      cairo_move_to(cr, x1 + d, y1);
-      cairo_line_to(cr, x1 + d + span, y1 + span);
-    }
-    if ((directions & 8) != 0) {
-      cairo_move_to(cr, x1 + d, y2);
-      cairo_line_to(cr, x1 + d + span, y2 - span);
-    }
-  }
-  cairo_set_line_width(cr, 0.5);
+  trace_hatch(cr, figure);
+  cairo_set_line_width(cr, kHatchWidth);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
@@ -79,6 +55,34 @@ void set_pen(cairo_t* cr, const Figure& figure) {
   cairo_set_line_join(cr, figure.join == 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
   cairo_set_dash(cr, figure.dashes.empty() ? nullptr : figure.dashes.data(), static_cast<int>(figure.dashes.size()),
                  0);
+}
+
+void trace_hatch(cairo_t* cr, const Figure& figure) {
+  double x1, y1, x2, y2;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_new_path(cr);
+  // Directions: horizontal, vertical, rising, falling; 5 to 9 cross them.
+  static constexpr int kDirections[9] = {1, 2, 4, 8, 3, 12, 15, 5, 10};
+  const int directions = kDirections[(figure.fill_pattern - 1) % 9];
+  const double span = (x2 - x1) + (y2 - y1);
+  for (double d = -span; d <= span; d += 2) {
+    if ((directions & 1) != 0 && y1 + d >= y1 && y1 + d <= y2) {
+      cairo_move_to(cr, x1, y1 + d);
+      cairo_line_to(cr, x2, y1 + d);
+    }
+    if ((directions & 2) != 0 && x1 + d >= x1 && x1 + d <= x2) {
+      cairo_move_to(cr, x1 + d, y1);
+      cairo_line_to(cr, x1 + d, y2);
+    }
+    if ((directions & 4) != 0) {
+      cairo_move_to(cr, x1 + d, y1);
+      cairo_line_to(cr, x1 + d + span, y1 + span);
+    }
+    if ((directions & 8) != 0) {
+      cairo_move_to(cr, x1 + d, y2);
+      cairo_line_to(cr, x1 + d + span, y2 - span);
+    }
+  }
 }
 
 void trace_figure(cairo_t* cr, const Figure& figure) {

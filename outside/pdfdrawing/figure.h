@@ -44,6 +44,11 @@ void set_pen(cairo_t* cr, const Figure& figure);
 // Makes the figure's path on `cr` (its current path replaced), through the
 // current matrix.
 void trace_figure(cairo_t* cr, const Figure& figure);
+// The hatch fill's lines: the width they are stroked with, and their path
+// made on `cr` over the extents of its current path (which it replaces),
+// for a figure of fill pattern 1 to 9.
+inline constexpr double kHatchWidth = 0.5;
+void trace_hatch(cairo_t* cr, const Figure& figure);
 // Draws the figure with cairo: the fill (solid, or hatch lines clipped to
 // the path), then the line; the path is cleared.
 void draw_figure(cairo_t* cr, const Figure& figure);

@@ -4,7 +4,8 @@
 // the user space scaled so that its largest linear part is 1 ("q ... cm"
 // round the path), the pen's width and dashes scaled back, so that the
 // pen keeps the user space's shape; a fill and a stroke of one path are
-// one "B". Coordinates have three decimals, other numbers six.
+// one "B"; a clip goes before them as "W n". Coordinates have three
+// decimals, other numbers six.
 #include <algorithm>
 #include <cmath>
 
@@ -118,8 +119,13 @@ void TextPdfWriter::paint_path(const cairo_path_t& path, const PathPaint& paint)
   // The colours and pen within a save of their own: the writer's text
   // state after it is as before.
   content_ += "q\n";
-  if (paint.filled) put_rgb(paint.fill_rgb, "rg");
   const cairo_matrix_t identity{1, 0, 0, 1, 0, 0};
+  if (paint.clip != nullptr) {
+    // As cairo writes a clip: in the page's space, the nonzero rule.
+    put_path(*paint.clip, identity, CAIRO_LINE_CAP_ROUND);
+    content_ += "W n\n";
+  }
+  if (paint.filled) put_rgb(paint.fill_rgb, "rg");
   if (!paint.stroked) {
     put_path(path, identity, CAIRO_LINE_CAP_ROUND);
     content_ += "f\nQ\n";

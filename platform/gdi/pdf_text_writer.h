@@ -62,6 +62,8 @@ class TextPdfWriter : public PdfObjectSink {
     cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
     const double* dashes = nullptr;
     int dash_count = 0;
+    // A path (as `path` is given) the painting is clipped to, or null.
+    const cairo_path_t* clip = nullptr;
   };
   // Paints `path` (points, y down, as cairo keeps a path: what
   // cairo_copy_path gives with an identity matrix) with the operators and

@@ -344,11 +344,10 @@ TEST_F(PdfText, DrawingsAndTextsKeepTheirOrder) {
   EXPECT_GT(dark(130), 0) << "written on the box drawn before it";
 }
 
-// Pages of text, lines, boxes and paths are written by the text writer,
-// not by cairo; a run it does not take (a made bold, which cairo embeds as
-// outlines of its own, or a turned run) or a drawing it does not take (a
-// hatch fill) on a later page hands the pages so far to cairo, which
-// writes the rest. Either way the document reads as the one cairo writes
+// Pages of text, lines, boxes, paths and bar codes are written by the text
+// writer, not by cairo; a run it does not take (a made bold, which cairo
+// embeds as outlines of its own, or a turned run) on a later page hands
+// the pages so far to cairo, which draws them again and writes the rest. Either way the document reads as the one cairo writes
 // alone (COBPLAT_GDI_TEXT_WRITER=0): the same words in the same boxes, the
 // same faces embedded as the same kinds of fonts, the same pixels on every
 // page.
@@ -360,7 +359,7 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
     bool bold;          // a bold run on page 2
     bool turned;        // a turned run on page 2
     bool figures;       // lines and boxes on page 1, under and over its text
-    bool hatch;         // a hatch fill on page 2
+    bool hatch;         // hatch fills on page 2
     bool cairo_writes;  // the document is cairo's in the end
   };
   const Case cases[] = {
@@ -368,7 +367,8 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
       {"a made bold on page 2", true, false, false, false, true},
       {"a turned run on page 2", false, true, false, false, true},
       {"lines and boxes", false, false, true, false, false},
-      {"lines and boxes, a hatch fill on page 2", false, false, true, true, true},
+      {"lines and boxes, a hatch fill on page 2", false, false, true, true, false},
+      {"lines and boxes, a made bold on page 2", true, false, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -394,9 +394,16 @@ TEST_F(PdfText, TextPagesWrittenDirectlyReadAsCairosOwn) {
       Table second("123,456 " + kKanji, 9000, 9000);
       ASSERT_EQ(write(second, field()), 0) << status();
       if (c.hatch) {
+        // Each direction and a crossing, a rounded box's too.
         formengine::PdfBoxRequest hatched = bordered_box(30000, 34000);
         hatched.border.kind = 0;
-        hatched.fill_pattern = 1;
+        for (uint8_t pattern : {1, 2, 3, 4, 7}) {
+          hatched.fill_pattern = pattern;
+          hatched.fill_colour = red;
+          ASSERT_EQ(draw_box(hatched), 0) << status();
+          hatched.y1 += 5000, hatched.y2 += 5000;
+        }
+        for (int32_t& r : hatched.radii) r = 1200;
         ASSERT_EQ(draw_box(hatched), 0) << status();
       }
       PdfTextField bold = field(140);
