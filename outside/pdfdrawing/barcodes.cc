@@ -33,14 +33,6 @@ constexpr double kMaxiWidth = 79.92, kMaxiHeight = 75.89;
 // The customer code's full bar is six of its columns tall.
 constexpr double kCustomerColumnsPerHeight = 6;
 
-// The document of the open page, its waiting texts left waiting: the
-// sizes and settings draw nothing, and a symbol's modules go behind the
-// texts before them as a figure (document.h).
-Document* open_page(void* context) {
-  Document* document = meta2pdf::text_document_of(context);
-  return document != nullptr && document->page_open ? document : nullptr;
-}
-
 bool one_type(uint32_t type) { return type != 0 && (type & (type - 1)) == 0 && (meta2pdf::supported_bar_types() & type) != 0; }
 
 bool sound(const Meta2PdfPosition* first, const Meta2PdfPosition* second, const uint8_t* data, int32_t length,
@@ -58,7 +50,7 @@ bool turned(const Meta2PdfBarAttr& a) { return a.rotation == 90 || a.rotation ==
 // The box a symbol takes when the stand-in sizes it.
 int32_t query(void* context, Meta2PdfPosition* first, Meta2PdfPosition* second, uint32_t type, const uint8_t* data,
               int32_t length, const Meta2PdfBarAttr* attr, const char* entry) {
-  Document* document = open_page(context);
+  Document* document = meta2pdf::open_page_document_of(context);
   if (document == nullptr || !sound(first, second, data, length, attr)) return -1;
   if (!one_type(type)) return -2;
   // The box asked for, from its top left; answered as its lower left and
@@ -99,7 +91,7 @@ int32_t query(void* context, Meta2PdfPosition* first, Meta2PdfPosition* second, 
 
 int32_t draw(void* context, const Meta2PdfPosition* first, const Meta2PdfPosition* second, uint32_t type,
              const uint8_t* data, int32_t length, const Meta2PdfBarAttr* attr, int32_t add_on, const char* entry) {
-  Document* document = open_page(context);
+  Document* document = meta2pdf::open_page_document_of(context);
   if (document == nullptr || !sound(first, second, data, length, attr) || add_on < 0 || add_on > length) return -1;
   if (!one_type(type)) return -2;
   const double left = std::min(first->x, second->x), top = std::max(first->y, second->y);

@@ -154,6 +154,11 @@ Document* text_document_of(void* context) {
   return documents().open.count(document) != 0 ? document : nullptr;
 }
 
+Document* open_page_document_of(void* context) {
+  Document* document = text_document_of(context);
+  return document != nullptr && document->page_open ? document : nullptr;
+}
+
 int32_t write_document(void* context, const char* file, const char* entry) {
   Document* document = page_document_of(context);
   if (document == nullptr) return -1;

@@ -82,6 +82,10 @@ bool leave_direct_text(Document* document);
 int32_t draw_figure_on_page(Document* document, const Figure& figure);
 // The document of a context, or null, its waiting texts left waiting.
 Document* text_document_of(void* context);
+// The same while a page is open, else null: for the calls that draw
+// figures (which go behind the waiting texts, draw_figure_on_page) or
+// nothing.
+Document* open_page_document_of(void* context);
 // Writes the finished pages to `file` and releases the document: -4 when
 // the file cannot be written.
 int32_t write_document(void* context, const char* file, const char* entry);

@@ -33,8 +33,12 @@ void fill(cairo_t* cr, const Figure& figure) {
 
 }  // namespace
 
+bool draws_line(const formengine::Meta2PdfLineAttr* line) {
+  return line != nullptr && line->pattern != -1 && line->width > 0;
+}
+
 void set_line(Figure* figure, const formengine::Meta2PdfLineAttr* line) {
-  figure->stroked = line != nullptr && line->pattern != -1 && line->width > 0;
+  figure->stroked = draws_line(line);
   if (!figure->stroked) return;
   figure->cap = line->cap;
   figure->join = line->join;
@@ -88,10 +92,6 @@ void trace_hatch(cairo_t* cr, const Figure& figure) {
 void trace_figure(cairo_t* cr, const Figure& figure) {
   cairo_new_path(cr);
   const std::vector<formengine::Meta2PdfPathElement>& e = figure.elements;
-  if (figure.kind == Figure::Kind::kRectangle) {
-    if (e.size() == 2) cairo_rectangle(cr, e[0].x, e[0].y, e[1].x - e[0].x, e[1].y - e[0].y);
-    return;
-  }
   if (figure.kind == Figure::Kind::kRectangles) {
     for (size_t i = 0; i + 1 < e.size(); i += 2) cairo_rectangle(cr, e[i].x, e[i].y, e[i + 1].x, e[i + 1].y);
     return;

@@ -14,7 +14,7 @@
 namespace meta2pdf {
 
 struct Figure {
-  enum class Kind : uint8_t { kLines = 1, kRectangle = 2, kPath = 3, kRectangles = 4 };
+  enum class Kind : uint8_t { kLines = 1, kPath = 2, kRectangles = 3 };
   Kind kind = Kind::kLines;
   // The line; `stroked` false draws none.
   bool stroked = false;
@@ -27,13 +27,16 @@ struct Figure {
   // directions and their crossings.
   int32_t fill_pattern = -1;
   double fill_rgb[3] = {0, 0, 0};
-  // Lines: the points, a move then lines; a rectangle: its two corners;
-  // a path: its elements, a curve's three points as three elements;
-  // rectangles (a bar code's modules, one path): each its corner, then its
-  // width and height as the next element's x and y.
+  // Lines: the points, a move then lines; a path: its elements, a curve's
+  // three points as three elements; rectangles (a box, or a bar code's
+  // modules as one path): each its corner, then its width and height as
+  // the next element's x and y.
   std::vector<formengine::Meta2PdfPathElement> elements;
 };
 
+// Whether the call's line attributes draw a line: not null, of a pattern
+// and a width.
+bool draws_line(const formengine::Meta2PdfLineAttr* line);
 // The figure's line and fill from the call's attributes (either null for
 // none).
 void set_line(Figure* figure, const formengine::Meta2PdfLineAttr* line);

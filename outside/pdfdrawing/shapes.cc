@@ -8,10 +8,7 @@
 //   link from=X,Y to=X,Y uri=TEXT
 // where "line=" is the line's attributes as for lnes ("line=none" for a
 // pattern of -1); links are kept for the document's write.
-#include <cairo.h>
-
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "forms/engine/pdf/pdf_library.h"
@@ -27,10 +24,9 @@ using meta2pdf::numbers;
 
 namespace {
 
-bool no_line(const Meta2PdfLineAttr* line) { return line == nullptr || line->pattern == -1 || !(line->width > 0); }
 
 std::string line_text(const Meta2PdfLineAttr* line) {
-  if (no_line(line)) return "none";
+  if (!meta2pdf::draws_line(line)) return "none";
   return "cap=" + std::to_string(line->cap) + " join=" + std::to_string(line->join) +
          " style=" + std::to_string(line->style) + " width=" + number(line->width) +
          " dashes=" + (line->dash_count > 0 ? numbers(line->dashes, line->dash_count) : std::string("none")) +
@@ -43,18 +39,11 @@ std::string fill_text(const Meta2PdfFillAttr* fill) {
 }
 
 bool valid_line(const Meta2PdfLineAttr* line) {
-  if (no_line(line)) return true;
+  if (!meta2pdf::draws_line(line)) return true;
   if (line->dash_count < 0 || line->dash_count > 6 || (line->dash_count > 0 && line->dashes == nullptr)) return false;
   for (int i = 0; i < line->dash_count; ++i)
     if (!(line->dashes[i] > 0)) return false;
   return true;
-}
-
-// The document of the open page, its waiting texts left waiting: a figure
-// the text writer takes goes behind them in its page.
-Document* open_page(void* context) {
-  Document* document = meta2pdf::text_document_of(context);
-  return document != nullptr && document->page_open ? document : nullptr;
 }
 
 }  // namespace
@@ -63,8 +52,8 @@ extern "C" {
 
 __attribute__((visibility("default"))) int32_t META2PDF_lnes(void* context, const Meta2PdfLineAttr* line,
                                                              int32_t count, const Meta2PdfPosition* points) {
-  Document* document = open_page(context);
-  if (document == nullptr || no_line(line) || !valid_line(line) || count < 2 || points == nullptr) return -1;
+  Document* document = meta2pdf::open_page_document_of(context);
+  if (document == nullptr || !meta2pdf::draws_line(line) || !valid_line(line) || count < 2 || points == nullptr) return -1;
   meta2pdf::record(document, "lnes " + line_text(line) + " points=" +
                                  numbers(reinterpret_cast<const double*>(points), 2 * count));
   Figure figure;
@@ -78,17 +67,17 @@ __attribute__((visibility("default"))) int32_t META2PDF_rect(void* context, cons
                                                              const Meta2PdfFillAttr* fill,
                                                              const Meta2PdfPosition* first,
                                                              const Meta2PdfPosition* second) {
-  Document* document = open_page(context);
+  Document* document = meta2pdf::open_page_document_of(context);
   if (document == nullptr || !valid_line(line) || first == nullptr || second == nullptr) return -1;
   if (fill != nullptr && fill->pattern > 9) return -1;
   meta2pdf::record(document, "rect line=" + line_text(line) + " " + fill_text(fill) + " from=" +
                                  number(first->x) + "," + number(first->y) + " to=" + number(second->x) + "," +
                                  number(second->y));
   Figure figure;
-  figure.kind = Figure::Kind::kRectangle;
+  figure.kind = Figure::Kind::kRectangles;
   meta2pdf::set_line(&figure, line);
   meta2pdf::set_fill(&figure, fill);
-  figure.elements = {{kPathMove, first->x, first->y}, {kPathMove, second->x, second->y}};
+  figure.elements = {{kPathMove, first->x, first->y}, {kPathMove, second->x - first->x, second->y - first->y}};
   return meta2pdf::draw_figure_on_page(document, figure);
 }
 
@@ -111,7 +100,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_arctocurve(Meta2PdfPosit
 __attribute__((visibility("default"))) int32_t META2PDF_path(void* context, const Meta2PdfLineAttr* line,
                                                              const Meta2PdfFillAttr* fill, int32_t, int32_t count,
                                                              const Meta2PdfPathElement* elements) {
-  Document* document = open_page(context);
+  Document* document = meta2pdf::open_page_document_of(context);
   if (document == nullptr || !valid_line(line) || count < 1 || elements == nullptr) return -1;
   if (fill != nullptr && fill->pattern > 9) return -1;
   // Moves, lines, curves of three points and closes, and nothing else.
@@ -140,7 +129,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_path(void* context, cons
 __attribute__((visibility("default"))) int32_t META2PDF_link(void* context, const Meta2PdfPosition* lower_left,
                                                              const Meta2PdfPosition* upper_right,
                                                              const uint8_t* attributes, int32_t, const char* link) {
-  Document* document = open_page(context);
+  Document* document = meta2pdf::open_page_document_of(context);
   if (document == nullptr || lower_left == nullptr || upper_right == nullptr || attributes == nullptr ||
       link == nullptr)
     return -1;
