@@ -27,6 +27,7 @@ struct Documents {
   StreamEnv last;
   ~Documents() {
     for (Document* document : open) {
+      document->page_thread.reset();
       if (document->cr != nullptr) cairo_destroy(document->cr);
       if (document->surface != nullptr) cairo_surface_destroy(document->surface);
       delete document;
@@ -45,6 +46,7 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
 }
 
 void release(Document* document) {
+  document->page_thread.reset();
   if (document->cr != nullptr) cairo_destroy(document->cr);
   if (document->surface != nullptr) cairo_surface_destroy(document->surface);
   std::lock_guard hold(lock());
@@ -100,6 +102,9 @@ int32_t start_document(void* context, const char* start, const std::string& how,
   // COBPLAT_GDI_TEXT_WRITER=0 leaves every document to cairo.
   if (platform::os::setting("GDI_TEXT_WRITER").value_or("1") != "0")
     document->direct = DirectText::create(document->surface);
+  // The pages are drawn on a thread of their own unless
+  // COBPLAT_PDF_DRAWING_THREAD=0 draws them as the calls come.
+  document->pages_on_thread = platform::os::setting("PDF_DRAWING_THREAD").value_or("1") != "0";
   {
     std::lock_guard hold(lock());
     documents().open.insert(document);
@@ -111,8 +116,13 @@ int32_t start_document(void* context, const char* start, const std::string& how,
   return 0;
 }
 
+void settle_pages(Document* document) {
+  if (document->page_thread != nullptr) document->page_thread->settle();
+}
+
 Document* page_document_of(void* context) {
   Document* document = text_document_of(context);
+  if (document != nullptr) settle_pages(document);
   if (document != nullptr && document->cr != nullptr) document->waiting_text.draw(document->cr);
   return document;
 }
@@ -138,6 +148,7 @@ int32_t draw_figure_on_page(Document* document, const Figure& figure) {
 
 Document* document_of(void* context) {
   Document* document = text_document_of(context);
+  if (document != nullptr) settle_pages(document);
   if (document != nullptr && !leave_direct_text(document)) return nullptr;
   if (document != nullptr && document->cr != nullptr) document->waiting_text.draw(document->cr);
   return document;
@@ -156,6 +167,7 @@ Document* text_document_of(void* context) {
 
 Document* open_page_document_of(void* context) {
   Document* document = text_document_of(context);
+  if (document != nullptr) settle_pages(document);
   return document != nullptr && document->page_open ? document : nullptr;
 }
 
@@ -163,6 +175,7 @@ int32_t write_document(void* context, const char* file, const char* entry) {
   Document* document = page_document_of(context);
   if (document == nullptr) return -1;
   record(document, std::string(entry) + " pages=" + std::to_string(document->pages));
+  const int32_t drawing = document->page_thread != nullptr ? document->page_thread->take_failure() : 0;
   cairo_destroy(document->cr);
   document->cr = nullptr;
   cairo_surface_finish(document->surface);
@@ -184,7 +197,7 @@ int32_t write_document(void* context, const char* file, const char* entry) {
   const bool written = file != nullptr && *file != '\0' && write_all(file, document->pdf);
   std::memset(context, 0, 32);
   release(document);
-  return written ? 0 : -4;
+  return !written ? -4 : drawing;
 }
 
 }  // namespace meta2pdf

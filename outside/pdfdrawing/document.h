@@ -13,6 +13,7 @@
 #include "outside/pdfdrawing/direct_text.h"
 #include "outside/pdfdrawing/figure.h"
 #include "outside/pdfdrawing/link_annotations.h"
+#include "outside/pdfdrawing/page_thread.h"
 #include "outside/pdfdrawing/placed_run.h"
 #include "outside/pdfdrawing/sjis_text.h"
 #include "outside/pdfdrawing/stream_env.h"
@@ -59,7 +60,17 @@ struct Document {
   // While the document draws text only: its pages written by the PDF text
   // writer (null once cairo writes them).
   std::unique_ptr<DirectText> direct;
+  // Whether the pages are drawn on a thread of their own (unless
+  // COBPLAT_PDF_DRAWING_THREAD=0), and that thread once the first page
+  // starts. The calls' lines are recorded as they come; a failure the
+  // thread's drawing records follows the lines of the calls after it.
+  bool pages_on_thread = false;
+  std::unique_ptr<PageThread> page_thread;
 };
+
+// Waits until what the document's page thread was handed is drawn: every
+// call but a page's or a text's starts with it.
+void settle_pages(Document* document);
 
 // Starts a document in `context`: -2 when the start file is damaged, -3
 // without memory.
@@ -69,8 +80,8 @@ int32_t start_document(void* context, const char* start, const std::string& how,
 // the text writer wrote is handed to cairo first (null when its pages
 // cannot be drawn again).
 Document* document_of(void* context);
-// The document of a context for a page's start or end, or its write: its
-// waiting texts are drawn, the text writer keeps writing its pages.
+// The document of a context for its write, its pages drawn: its waiting
+// texts are drawn, the text writer keeps writing its pages.
 Document* page_document_of(void* context);
 // Hands the pages the text writer wrote to cairo, which writes the
 // document from then on; false when they cannot be drawn again.
@@ -80,14 +91,16 @@ bool leave_direct_text(Document* document);
 // writer's pages handed to cairo first, the waiting texts drawn under it).
 // -3 when cairo fails or the pages cannot be handed over.
 int32_t draw_figure_on_page(Document* document, const Figure& figure);
-// The document of a context, or null, its waiting texts left waiting.
+// The document of a context, or null, its waiting texts left waiting and
+// its page thread going on.
 Document* text_document_of(void* context);
 // The same while a page is open, else null: for the calls that draw
 // figures (which go behind the waiting texts, draw_figure_on_page) or
 // nothing.
 Document* open_page_document_of(void* context);
 // Writes the finished pages to `file` and releases the document: -4 when
-// the file cannot be written.
+// the file cannot be written; a failure of the page thread's drawing not
+// yet returned by a call is returned once the file is written.
 int32_t write_document(void* context, const char* file, const char* entry);
 
 // Appends one line to the document's recording file (none without one).

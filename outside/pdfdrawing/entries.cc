@@ -1,7 +1,9 @@
 // Stand-in of the PDF drawing library (module id 35): documents written with
 // cairo, text through pango and HarfBuzz in the faces its start file offers
-// (stream_env.h), metrics from FreeType. Each call of a document is recorded
-// as one line in the start file's recording file:
+// (stream_env.h), metrics from FreeType. The page and text calls are checked
+// as they come and drawn on the document's page thread (page_thread.h), a
+// page behind the caller. Each call of a document is recorded as one line
+// in the start file's recording file:
 //   initF start=PATH | initFL mode=N start=PATH
 //   bpag page=N matrix=A,B,C,D,E,F width=W height=H
 //   epag
@@ -262,11 +264,11 @@ bool character_texts(Document& document, const Meta2PdfText& text, int count, st
 // text writer: false, with nothing drawn, when the document is not the
 // writer's or a character's run is one it does not take.
 bool draw_joined(Document* document, const meta2pdf::Face* face, const Meta2PdfTextAttr* attributes,
-                 const Meta2PdfText& text, const std::string& utf8, const std::vector<size_t>& ends) {
+                 const Meta2PdfPosition* places, const std::string& utf8, const std::vector<size_t>& ends) {
   if (document->direct == nullptr || ends.empty()) return false;
   cairo_t* cr = document->cr;
   const RunMatrices matrices(cr, *attributes);
-  const cairo_matrix_t first = matrices.at(text.places[0]);
+  const cairo_matrix_t first = matrices.at(places[0]);
   // Characters that are one character of UTF-8 each are shaped at once
   // when every one of them stands alone.
   bool single = true;
@@ -277,7 +279,7 @@ bool draw_joined(Document* document, const meta2pdf::Face* face, const Meta2PdfT
   meta2pdf::PlacedRun& joined = document->placed_text;
   joined.begin(first);
   for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
-    const cairo_matrix_t matrix = i == 0 ? first : matrices.at(text.places[i]);
+    const cairo_matrix_t matrix = i == 0 ? first : matrices.at(places[i]);
     // Every place's matrix has the first one's linear part, so after the
     // first only its place is left to check.
     const bool taken =
@@ -297,6 +299,24 @@ bool draw_joined(Document* document, const meta2pdf::Face* face, const Meta2PdfT
   return document->direct->add(joined.matrix(), attributes->colour, joined.run());
 }
 
+// What a text draws once it is converted: `places` null, the run at
+// `position`; else the characters (their UTF-8 ending at `ends`) each at
+// its place, joined into one run where the writer takes them so.
+int32_t draw_converted(Document* document, const meta2pdf::Face* face, const Meta2PdfTextAttr* attributes,
+                       const Meta2PdfPosition* position, const Meta2PdfPosition* places, const std::string& utf8,
+                       const std::vector<size_t>& ends) {
+  if (places == nullptr) return draw_run(document, face, attributes, position, utf8);
+  if (ends.empty() || draw_joined(document, face, attributes, places, utf8, ends)) return 0;
+  // Each character as a text of its own.
+  for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
+    const int32_t result = draw_run(document, face, attributes, &places[i], utf8.substr(start, ends[i] - start));
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+// A text call: checked and converted as it comes; drawn now, or by the
+// document's page thread behind the calls before it.
 int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2PdfPosition* position,
                   const Meta2PdfText* text, const char* entry) {
   // Texts wait to be drawn together: finding the document leaves them.
@@ -318,14 +338,62 @@ int32_t draw_text(void* context, const Meta2PdfTextAttr* attributes, const Meta2
     meta2pdf::record(document, "refused text=" + hex(text->bytes, text->length));
     return -1;
   }
-  if (text->places == nullptr) return draw_run(document, face, attributes, position, utf8);
-  if (count == 0 || draw_joined(document, face, attributes, *text, utf8, ends)) return 0;
-  // Each character as a text of its own.
-  for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
-    const int32_t result = draw_run(document, face, attributes, &text->places[i], utf8.substr(start, ends[i] - start));
-    if (result != 0) return result;
+  meta2pdf::PageThread* pages = document->page_thread.get();
+  if (pages == nullptr) return draw_converted(document, face, attributes, position, text->places, utf8, ends);
+  meta2pdf::PageStep& step = pages->add(meta2pdf::PageStep::Kind::kText);
+  step.face = face;
+  step.attributes = *attributes;
+  step.position = *position;
+  step.placed = text->places != nullptr;
+  if (step.placed) {
+    step.places.assign(text->places, text->places + count);
+    step.ends = ends;
   }
+  step.utf8 = utf8;
+  return pages->take_failure();
+}
+
+// The start of a page on the document's surface, the texts waiting before
+// it drawn.
+int32_t begin_page(Document* document, double width, double height, const double* matrix) {
+  if (document->cr != nullptr) document->waiting_text.draw(document->cr);
+  cairo_pdf_surface_set_size(document->surface, width, height);
+  // The page matrix works in PDF's upward space; cairo's goes down.
+  cairo_matrix_t page_matrix;
+  cairo_matrix_init(&page_matrix, matrix[0], matrix[1], -matrix[2], -matrix[3], matrix[4], height - matrix[5]);
+  cairo_set_matrix(document->cr, &page_matrix);
+  if (document->direct != nullptr) document->direct->begin_page(width, height, page_matrix);
   return 0;
+}
+
+// The end of the page, the texts waiting on it drawn.
+int32_t end_page(Document* document) {
+  if (document->cr != nullptr) document->waiting_text.draw(document->cr);
+  if (document->direct != nullptr) document->direct->end_page();
+  else cairo_show_page(document->cr);
+  return 0;
+}
+
+// What a page's call handed to the document's page thread draws.
+int32_t draw_step(Document* document, const meta2pdf::PageStep& step) {
+  switch (step.kind) {
+    case meta2pdf::PageStep::Kind::kBeginPage:
+      return begin_page(document, step.width, step.height, step.matrix);
+    case meta2pdf::PageStep::Kind::kEndPage:
+      return end_page(document);
+    case meta2pdf::PageStep::Kind::kText:
+      break;
+  }
+  return draw_converted(document, step.face, &step.attributes, &step.position,
+                        step.placed ? step.places.data() : nullptr, step.utf8, step.ends);
+}
+
+// The document's page thread, started with its first page when its pages
+// are drawn on one.
+void start_page_thread(Document* document) {
+  if (!document->pages_on_thread || document->page_thread != nullptr) return;
+  document->page_thread =
+      std::make_unique<meta2pdf::PageThread>([document](const meta2pdf::PageStep& step) { return draw_step(document, step); });
 }
 
 }  // namespace
@@ -351,31 +419,36 @@ __attribute__((visibility("default"))) int32_t META2PDF_version(uint16_t* major,
 
 __attribute__((visibility("default"))) int32_t META2PDF_bpag(void* context, int32_t page, const double* matrix,
                                                              double width, double height) {
-  Document* document = meta2pdf::page_document_of(context);
+  Document* document = meta2pdf::text_document_of(context);
   if (document == nullptr || matrix == nullptr || document->page_open || width <= 0 || height <= 0) return -1;
-  meta2pdf::record(document, "bpag page=" + std::to_string(page) + " matrix=" + numbers(matrix, 6) +
-                                 " width=" + number(width) + " height=" + number(height));
-  cairo_pdf_surface_set_size(document->surface, width, height);
-  // The page matrix works in PDF's upward space; cairo's goes down.
-  cairo_matrix_t page_matrix;
-  cairo_matrix_init(&page_matrix, matrix[0], matrix[1], -matrix[2], -matrix[3], matrix[4], height - matrix[5]);
-  cairo_set_matrix(document->cr, &page_matrix);
-  if (document->direct != nullptr) document->direct->begin_page(width, height, page_matrix);
+  // The line is only made when a recording file takes it.
+  if (!document->env.record.empty())
+    meta2pdf::record(document, "bpag page=" + std::to_string(page) + " matrix=" + numbers(matrix, 6) +
+                                   " width=" + number(width) + " height=" + number(height));
   std::copy(matrix, matrix + 6, document->page_matrix);
   document->page_open = true;
   document->page_height = height;
-  return 0;
+  start_page_thread(document);
+  meta2pdf::PageThread* pages = document->page_thread.get();
+  if (pages == nullptr) return begin_page(document, width, height, matrix);
+  meta2pdf::PageStep& step = pages->add(meta2pdf::PageStep::Kind::kBeginPage);
+  step.width = width;
+  step.height = height;
+  std::copy(matrix, matrix + 6, step.matrix);
+  return pages->take_failure();
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_epag(void* context) {
-  Document* document = meta2pdf::page_document_of(context);
+  Document* document = meta2pdf::text_document_of(context);
   if (document == nullptr || !document->page_open) return -1;
   meta2pdf::record(document, "epag");
-  if (document->direct != nullptr) document->direct->end_page();
-  else cairo_show_page(document->cr);
   document->page_open = false;
   ++document->pages;
-  return 0;
+  meta2pdf::PageThread* pages = document->page_thread.get();
+  if (pages == nullptr) return end_page(document);
+  pages->add(meta2pdf::PageStep::Kind::kEndPage);
+  pages->hand_over();
+  return pages->take_failure();
 }
 
 __attribute__((visibility("default"))) int32_t META2PDF_gogo(void* context, const char* file) {

@@ -1,0 +1,87 @@
+// The page thread on its own: steps drawn in the order they were added,
+// page after page; settle returns once all is drawn; a failure reaches the
+// caller once while the steps after it are still drawn; the end draws what
+// was gathered and never handed over.
+#include "outside/pdfdrawing/page_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using meta2pdf::PageStep;
+using meta2pdf::PageThread;
+
+// Steps named by their UTF-8, kept in the order drawn; a step named
+// "fail" fails with -3.
+struct Drawn {
+  std::vector<std::string> names;  // touched by the page thread only until settle
+  PageThread pages{[this](const PageStep& step) {
+    names.push_back(step.kind == PageStep::Kind::kEndPage ? "end" : step.utf8);
+    return step.utf8 == "fail" ? -3 : 0;
+  }};
+  void text(const std::string& name) { pages.add(PageStep::Kind::kText).utf8 = name; }
+  void end() {
+    pages.add(PageStep::Kind::kEndPage).utf8.clear();
+    pages.hand_over();
+  }
+};
+
+TEST(PageThread, StepsAreDrawnInTheirOrderPageAfterPage) {
+  Drawn drawn;
+  std::vector<std::string> expected;
+  for (int page = 0; page < 50; ++page) {
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = std::to_string(page) + "." + std::to_string(i);
+      drawn.text(name);
+      expected.push_back(name);
+    }
+    drawn.end();
+    expected.push_back("end");
+  }
+  drawn.pages.settle();
+  EXPECT_EQ(drawn.names, expected);
+  EXPECT_EQ(drawn.pages.take_failure(), 0);
+}
+
+TEST(PageThread, AFailureReachesTheNextCallOnceAndTheStepsAfterItAreDrawn) {
+  Drawn drawn;
+  drawn.text("a");
+  drawn.text("fail");
+  drawn.text("b");
+  drawn.end();
+  drawn.pages.settle();
+  EXPECT_EQ(drawn.pages.take_failure(), -3);
+  EXPECT_EQ(drawn.pages.take_failure(), 0);
+  EXPECT_EQ(drawn.names, (std::vector<std::string>{"a", "fail", "b", "end"}));
+}
+
+TEST(PageThread, SettleHandsOverWhatIsGathered) {
+  Drawn drawn;
+  drawn.text("half a page");
+  drawn.pages.settle();
+  EXPECT_EQ(drawn.names, std::vector<std::string>{"half a page"});
+  // The steps' storage is taken again for the next ones.
+  drawn.text("more");
+  drawn.end();
+  drawn.pages.settle();
+  EXPECT_EQ(drawn.names, (std::vector<std::string>{"half a page", "more", "end"}));
+}
+
+TEST(PageThread, TheEndDrawsWhatWasNeverHandedOver) {
+  std::vector<std::string> names;
+  {
+    PageThread pages([&names](const PageStep& step) {
+      names.push_back(step.utf8);
+      return 0;
+    });
+    pages.add(PageStep::Kind::kText).utf8 = "handed over";
+    pages.hand_over();
+    pages.add(PageStep::Kind::kText).utf8 = "gathered";
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"handed over", "gathered"}));
+}
+
+}  // namespace
