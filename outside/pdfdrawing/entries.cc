@@ -447,7 +447,7 @@ __attribute__((visibility("default"))) int32_t META2PDF_epag(void* context) {
   meta2pdf::PageThread* pages = document->page_thread.get();
   if (pages == nullptr) return end_page(document);
   pages->add(meta2pdf::PageStep::Kind::kEndPage);
-  pages->hand_over();
+  pages->page_ended();
   return pages->take_failure();
 }
 

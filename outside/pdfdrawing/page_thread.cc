@@ -40,6 +40,10 @@ void PageThread::hand_over() {
   wake_.notify_one();
 }
 
+void PageThread::page_ended() {
+  if (gathering_->used >= kStepsToHandOver) hand_over();
+}
+
 void PageThread::settle() {
   hand_over();
   std::unique_lock hold(mutex_);

@@ -1,7 +1,8 @@
 // A document's pages drawn on a thread of their own. The caller's page and
 // text calls are checked and their texts converted as they come; what
-// they draw waits as steps, handed over a page at a time, and the thread
-// draws them in their order while the caller goes on with the next page.
+// they draw waits as steps, handed over a page at a time (pages of few
+// steps a few together), and the thread draws them in their order while
+// the caller goes on with the next page.
 // Every other call of the document first waits until all that was handed
 // over is drawn (settle), so that only one thread at a time touches what
 // the document draws with.
@@ -56,9 +57,12 @@ class PageThread {
 
   // The next step of the page being gathered, to be filled in.
   PageStep& add(PageStep::Kind kind);
-  // Hands the steps gathered to the thread; waits while as many pages as
+  // Hands the steps gathered to the thread; waits while as many batches as
   // it may run ahead are still to be drawn.
   void hand_over();
+  // The end of a page: its steps are handed over once enough are gathered
+  // to be worth waking the thread for; pages of few steps go together.
+  void page_ended();
   // Hands over and waits until everything is drawn.
   void settle();
   // The first failure of a step drawn since the last call, then 0: the
@@ -70,8 +74,10 @@ class PageThread {
     std::vector<PageStep> steps;
     size_t used = 0;
   };
-  // Pages handed over and not yet drawn at most.
+  // Batches handed over and not yet drawn at most.
   static constexpr size_t kPagesAhead = 2;
+  // Steps that make a batch worth handing over at a page's end.
+  static constexpr size_t kStepsToHandOver = 64;
 
   void work();
   std::unique_ptr<Batch> spare_batch();

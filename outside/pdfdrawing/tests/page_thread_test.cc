@@ -1,11 +1,13 @@
 // The page thread on its own: steps drawn in the order they were added,
-// page after page; settle returns once all is drawn; a failure reaches the
+// page after page; pages of few steps handed over together; settle returns
+// once all is drawn; a failure reaches the
 // caller once while the steps after it are still drawn; the end draws what
 // was gathered and never handed over.
 #include "outside/pdfdrawing/page_thread.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,34 @@ TEST(PageThread, SettleHandsOverWhatIsGathered) {
   drawn.end();
   drawn.pages.settle();
   EXPECT_EQ(drawn.names, (std::vector<std::string>{"half a page", "more", "end"}));
+}
+
+TEST(PageThread, PagesOfFewStepsAreHandedOverTogether) {
+  std::vector<std::string> names;
+  std::promise<void> long_page_drawn;
+  PageThread pages([&](const PageStep& step) {
+    names.push_back(step.kind == PageStep::Kind::kEndPage ? "end" : step.utf8);
+    if (step.utf8 == "last of the long page") long_page_drawn.set_value();
+    return 0;
+  });
+  // Two short pages stay with the caller: nothing reaches the thread.
+  for (int page = 0; page < 2; ++page) {
+    pages.add(PageStep::Kind::kText).utf8 = "short";
+    pages.add(PageStep::Kind::kEndPage).utf8.clear();
+    pages.page_ended();
+  }
+  EXPECT_TRUE(names.empty());
+  // A long page's end hands it over with the short ones before it.
+  for (int i = 0; i < 99; ++i) pages.add(PageStep::Kind::kText).utf8 = "long";
+  pages.add(PageStep::Kind::kText).utf8 = "last of the long page";
+  pages.add(PageStep::Kind::kEndPage).utf8.clear();
+  pages.page_ended();
+  long_page_drawn.get_future().wait();
+  pages.settle();
+  ASSERT_EQ(names.size(), 4u + 101u);
+  EXPECT_EQ(names[0], "short");
+  EXPECT_EQ(names[3], "end");
+  EXPECT_EQ(names.back(), "end");
 }
 
 TEST(PageThread, TheEndDrawsWhatWasNeverHandedOver) {
