@@ -33,7 +33,7 @@ std::unique_ptr<PageThread::Batch> PageThread::spare_batch() {
 void PageThread::hand_over() {
   if (gathering_->used == 0) return;
   std::unique_lock hold(mutex_);
-  drawn_.wait(hold, [this] { return waiting_.size() < kPagesAhead; });
+  drawn_.wait(hold, [this] { return waiting_.size() < kBatchesAhead; });
   waiting_.push_back(std::move(gathering_));
   gathering_ = spare_batch();
   hold.unlock();

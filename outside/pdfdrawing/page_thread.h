@@ -75,7 +75,7 @@ class PageThread {
     size_t used = 0;
   };
   // Batches handed over and not yet drawn at most.
-  static constexpr size_t kPagesAhead = 2;
+  static constexpr size_t kBatchesAhead = 2;
   // Steps that make a batch worth handing over at a page's end.
   static constexpr size_t kStepsToHandOver = 64;
 
