@@ -34,16 +34,24 @@ inline std::string command_output(const std::string& command) {
   return out;
 }
 
+// The debugger's default ports, which its tests serve on while other
+// tests run: the system's ephemeral range holds them, so a port chosen
+// free is never one of them.
+inline bool debugger_default_port(int port) { return port == 59998 || port == 59999; }
+
 inline int free_loopback_port() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
+  for (;;) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    const int port = ntohs(address.sin_port);
+    if (!debugger_default_port(port)) return port;
+  }
 }
 
 inline bool loopback_port_accepts(int port) {

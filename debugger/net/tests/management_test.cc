@@ -3,8 +3,12 @@
 // requests the loop answers, and request 1283 from a client.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,12 +25,52 @@ class Management : public testing::Test {
   void SetUp() override { init_layer(); }
 };
 
+// A server on `port`, opened once the port is free: the debugger's default
+// ports lie in the system's range of ports for outgoing connections, so
+// another program's connection may hold one for a moment, and a port
+// chosen free may be taken by another test before the server opens it.
+// The server listens on every address it finds; one that another program
+// holds on one family only would leave that family's clients to the other
+// program, so the port counts as free when both loopback addresses are.
+bool loopback_port_free(uint16_t port) {
+  sockaddr_in v4{};
+  v4.sin_family = AF_INET;
+  v4.sin_port = htons(port);
+  v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in6 v6{};
+  v6.sin6_family = AF_INET6;
+  v6.sin6_port = htons(port);
+  v6.sin6_addr = in6addr_loopback;
+  const std::pair<const sockaddr*, socklen_t> addresses[] = {{reinterpret_cast<const sockaddr*>(&v4), sizeof v4},
+                                                             {reinterpret_cast<const sockaddr*>(&v6), sizeof v6}};
+  for (const auto& [address, length] : addresses) {
+    const int s = socket(address->sa_family, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const bool bound = bind(s, address, length) == 0;
+    close(s);
+    if (!bound) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<listening_server> listening_when_free(uint16_t port) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  for (;;) {
+    if (loopback_port_free(port) || std::chrono::steady_clock::now() > deadline) {
+      auto server = std::make_unique<listening_server>(port);
+      if (server->result() == 0 || std::chrono::steady_clock::now() > deadline) return server;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // A server on a port that serves `connections` connections, one after the
 // other, each with the serving loop, on a thread of its own.
 class serving_thread {
  public:
   serving_thread(uint16_t port, int connections)
-      : server_(std::make_unique<listening_server>(port)), thread_([this, connections] {
+      : server_(listening_when_free(port)), thread_([this, connections] {
           for (int i = 0; i < connections && server_->result() == 0; ++i) {
             uint32_t socket = server_->accept();
             if (socket == UINT32_MAX) return;

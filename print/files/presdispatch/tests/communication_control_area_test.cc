@@ -4,9 +4,6 @@
 // blank fill of a short message, the server's classes as file status (one
 // the table lacks from a scripted peer) and a blank server name refused by
 // the client.
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include "ipc/client/tests/scripted_server.h"
 #include "print/files/presdispatch/tests/communication_server.h"
 #include "print/files/presdispatch/tests/destination_fixture.h"
+#include "testing/local_processes.h"
 
 namespace {
 
@@ -148,18 +146,8 @@ TEST_F(CommunicationControlArea, AClassWithoutAStatusIsShownAsNines) {
   ASSERT_EQ(close({&file}), 0);
 }
 
-// A port on loopback where no one listens.
-int closed_port() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
+// A port on loopback where no one listens: one just found free.
+int closed_port() { return testing_support::free_loopback_port(); }
 
 TEST_F(CommunicationControlArea, FailedOpensGiveTheClassStatusAndTheDetailInHexadecimal) {
   testing_support::TempDir dir;
