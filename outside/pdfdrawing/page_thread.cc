@@ -1,9 +1,39 @@
 #include "outside/pdfdrawing/page_thread.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace meta2pdf {
 
+namespace {
+
+// The process's signals held back on the thread that starts the page
+// thread, for as long as it starts it: the new thread keeps that mask and
+// so takes none of them, and a program's handlers run on its own threads.
+// Signals of the thread's own faults stay open.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() {
+    sigset_t all;
+    sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) sigdelset(&all, fault);
+    pthread_sigmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+}  // namespace
+
 PageThread::PageThread(std::function<int32_t(const PageStep&)> draw)
-    : draw_(std::move(draw)), gathering_(std::make_unique<Batch>()), thread_([this] { work(); }) {}
+    : draw_(std::move(draw)), gathering_(std::make_unique<Batch>()) {
+  SignalsHeldBack held;
+  thread_ = std::thread([this] { work(); });
+}
 
 PageThread::~PageThread() {
   settle();

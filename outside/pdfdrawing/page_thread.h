@@ -5,7 +5,7 @@
 // the caller goes on with the next page.
 // Every other call of the document first waits until all that was handed
 // over is drawn (settle), so that only one thread at a time touches what
-// the document draws with.
+// the document draws with. The thread takes none of the process's signals.
 #pragma once
 
 #include <atomic>

@@ -6,7 +6,11 @@
 #include "outside/pdfdrawing/page_thread.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <future>
 #include <string>
 #include <vector>
@@ -98,6 +102,41 @@ TEST(PageThread, PagesOfFewStepsAreHandedOverTogether) {
   EXPECT_EQ(names[0], "short");
   EXPECT_EQ(names[3], "end");
   EXPECT_EQ(names.back(), "end");
+}
+
+std::atomic<int> signals_taken{0};
+std::atomic<pthread_t> signal_taker{};
+
+// A signal for the process while the page thread runs and the program's
+// thread holds it back waits for the program's thread: the page thread
+// never takes it.
+TEST(PageThread, TakesNoneOfTheProcesssSignals) {
+  struct sigaction taken {}, before {};
+  taken.sa_handler = [](int) {
+    signal_taker = pthread_self();
+    ++signals_taken;
+  };
+  sigaction(SIGUSR2, &taken, &before);
+  {
+    Drawn drawn;
+    drawn.text("drawn while the signal waits");
+    drawn.end();
+    sigset_t usr2, held;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &usr2, &held);
+    kill(getpid(), SIGUSR2);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_TRUE(sigismember(&pending, SIGUSR2));
+    EXPECT_EQ(signals_taken, 0);
+    drawn.pages.settle();
+    EXPECT_EQ(signals_taken, 0);
+    pthread_sigmask(SIG_SETMASK, &held, nullptr);
+  }
+  EXPECT_EQ(signals_taken, 1);
+  EXPECT_TRUE(pthread_equal(signal_taker, pthread_self()));
+  sigaction(SIGUSR2, &before, nullptr);
 }
 
 TEST(PageThread, TheEndDrawsWhatWasNeverHandedOver) {
