@@ -21,17 +21,21 @@ std::mutex& lock() {
   return mutex;
 }
 
+// A document's drawing ended (its page thread first, which may still draw
+// on it) and the document freed.
+void destroy(Document* document) {
+  document->page_thread.reset();
+  if (document->cr != nullptr) cairo_destroy(document->cr);
+  if (document->surface != nullptr) cairo_surface_destroy(document->surface);
+  delete document;
+}
+
 // Documents never written out are released when the library is unloaded.
 struct Documents {
   std::set<Document*> open;
   StreamEnv last;
   ~Documents() {
-    for (Document* document : open) {
-      document->page_thread.reset();
-      if (document->cr != nullptr) cairo_destroy(document->cr);
-      if (document->surface != nullptr) cairo_surface_destroy(document->surface);
-      delete document;
-    }
+    for (Document* document : open) destroy(document);
   }
 };
 
@@ -46,12 +50,11 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
 }
 
 void release(Document* document) {
-  document->page_thread.reset();
-  if (document->cr != nullptr) cairo_destroy(document->cr);
-  if (document->surface != nullptr) cairo_surface_destroy(document->surface);
-  std::lock_guard hold(lock());
-  documents().open.erase(document);
-  delete document;
+  {
+    std::lock_guard hold(lock());
+    documents().open.erase(document);
+  }
+  destroy(document);
 }
 
 bool write_all(const char* file, const std::string& bytes) {
@@ -116,13 +119,20 @@ int32_t start_document(void* context, const char* start, const std::string& how,
   return 0;
 }
 
-void settle_pages(Document* document) {
-  if (document->page_thread != nullptr) document->page_thread->settle();
+namespace {
+
+// The document of a context with all its page thread was handed drawn:
+// every call but a page's or a text's starts with it.
+Document* settled_document_of(void* context) {
+  Document* document = text_document_of(context);
+  if (document != nullptr && document->page_thread != nullptr) document->page_thread->settle();
+  return document;
 }
 
+}  // namespace
+
 Document* page_document_of(void* context) {
-  Document* document = text_document_of(context);
-  if (document != nullptr) settle_pages(document);
+  Document* document = settled_document_of(context);
   if (document != nullptr && document->cr != nullptr) document->waiting_text.draw(document->cr);
   return document;
 }
@@ -147,8 +157,7 @@ int32_t draw_figure_on_page(Document* document, const Figure& figure) {
 }
 
 Document* document_of(void* context) {
-  Document* document = text_document_of(context);
-  if (document != nullptr) settle_pages(document);
+  Document* document = settled_document_of(context);
   if (document != nullptr && !leave_direct_text(document)) return nullptr;
   if (document != nullptr && document->cr != nullptr) document->waiting_text.draw(document->cr);
   return document;
@@ -166,8 +175,7 @@ Document* text_document_of(void* context) {
 }
 
 Document* open_page_document_of(void* context) {
-  Document* document = text_document_of(context);
-  if (document != nullptr) settle_pages(document);
+  Document* document = settled_document_of(context);
   return document != nullptr && document->page_open ? document : nullptr;
 }
 

@@ -68,10 +68,6 @@ struct Document {
   std::unique_ptr<PageThread> page_thread;
 };
 
-// Waits until what the document's page thread was handed is drawn: every
-// call but a page's or a text's starts with it.
-void settle_pages(Document* document);
-
 // Starts a document in `context`: -2 when the start file is damaged, -3
 // without memory.
 int32_t start_document(void* context, const char* start, const std::string& how, int text_code);
