@@ -66,20 +66,25 @@ std::unique_ptr<listening_server> listening_when_free(uint16_t port) {
 }
 
 // A server on a port that serves `connections` connections, one after the
-// other, each with the serving loop, on a thread of its own.
+// other, each with the serving loop, on a thread of its own. It opens its
+// port first (waiting until it is free) and serves from `start` on, so that
+// several servers opened one after the other all wait for their first peer
+// from the moment the clients begin, not from their own opening.
 class serving_thread {
  public:
-  serving_thread(uint16_t port, int connections)
-      : server_(listening_when_free(port)), thread_([this, connections] {
-          for (int i = 0; i < connections && server_->result() == 0; ++i) {
-            uint32_t socket = server_->accept();
-            if (socket == UINT32_MAX) return;
-            results_.push_back(Manage_RemoteCall(nullptr, socket));
-            // After a 1283 the connection is the worker's: only this side's handle goes.
-            if (results_.back() == 0) Socket_Close(socket);
-          }
-        }) {}
+  serving_thread(uint16_t port, int connections) : server_(listening_when_free(port)), connections_(connections) {}
   ~serving_thread() { join(); }
+  void start() {
+    thread_ = std::thread([this] {
+      for (int i = 0; i < connections_ && server_->result() == 0; ++i) {
+        uint32_t socket = server_->accept();
+        if (socket == UINT32_MAX) return;
+        results_.push_back(Manage_RemoteCall(nullptr, socket));
+        // After a 1283 the connection is the worker's: only this side's handle goes.
+        if (results_.back() == 0) Socket_Close(socket);
+      }
+    });
+  }
   // The loop's result for each connection served.
   const std::vector<int16_t>& join() {
     if (thread_.joinable()) thread_.join();
@@ -89,6 +94,7 @@ class serving_thread {
 
  private:
   std::unique_ptr<listening_server> server_;
+  int connections_;
   std::vector<int16_t> results_;
   std::thread thread_;
 };
@@ -119,6 +125,7 @@ TEST_F(Management, HostAddressesChooseHostAndPort) {
   };
   serving_thread on_free(free_port, 3), on_59999(59999, 4), on_59998(59998, 1), on_65535(65535, 1);
   for (auto* server : {&on_free, &on_59999, &on_59998, &on_65535}) ASSERT_EQ(server->opened(), 0);
+  for (auto* server : {&on_free, &on_59999, &on_59998, &on_65535}) server->start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host_address);
     uint32_t socket = 0;
@@ -289,6 +296,7 @@ TEST_F(Management, AClientsStartRequestIsAnsweredWithTheStartStatus) {
   const uint16_t port = static_cast<uint16_t>(testing_support::free_loopback_port());
   serving_thread server(port, 1);
   ASSERT_EQ(server.opened(), 0);
+  server.start();
   uint32_t socket = 0;
   ASSERT_EQ(Manage_InitClientIn(kModeWord, kVersionWord, ("127.0.0.1:" + std::to_string(port)).c_str(), &socket,
                                 nullptr, nullptr),
