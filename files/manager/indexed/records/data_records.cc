@@ -3,7 +3,6 @@
 // chain, found by address and removed; whole blocks taken from and given
 // back to the free-block chain, which grows the file when it runs dry.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "files/manager/pool/buffer_pool.h"
@@ -548,15 +547,7 @@ FmResultCode extend_file(uint32_t n) {
   uint64_t i = old_count;
   // Runs of blocks go to the file with one write each. A run that fails is
   // done again block by block, which decides how much a full device keeps.
-  // A run is a power of two of blocks and ends at a multiple of it: the
-  // system's cache of the file keeps the pages one write first brought in
-  // as one piece when the write is aligned to its length (8 blocks of 4 KiB
-  // as one of 32 KiB; runs of 15, wherever they began, as smaller pieces), and the
-  // processor translates such a piece of the file's view with fewer
-  // entries: a scan in key order of a file written in random order meets a
-  // different block at nearly every record. Larger pieces (2 MiB writes)
-  // made every later write of one block into them slower.
-  uint32_t per_write = std::bit_floor(std::max<uint32_t>(1, 0xFFFF / header.block_length));
+  uint32_t per_write = std::max<uint32_t>(1, 0xFFFF / header.block_length);
   // Free blocks of one length, filled once: only their links change.
   static std::vector<uint8_t> run;
   static uint32_t run_block_length = 0;
@@ -565,9 +556,8 @@ FmResultCode extend_file(uint32_t n) {
     run_block_length = header.block_length;
   }
   while (i < new_count) {
-    uint64_t run_end = std::min<uint64_t>((i / per_write + 1) * per_write, new_count);
-    auto count = static_cast<uint32_t>(run_end - i);
-    if (count < 2 && run_end == new_count) break;
+    uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(per_write, new_count - i));
+    if (count < 2) break;
     if (run.size() < uint64_t{count} * header.block_length) run.resize(uint64_t{count} * header.block_length, 0xFF);
     for (uint32_t b = 0; b < count; ++b) {
       vxkf::put_free_block_head(run.data() + uint64_t{b} * header.block_length, next_of(i + b));
