@@ -106,6 +106,10 @@ struct PoolHeader {
 };
 
 PoolHeader* pool = nullptr;
+// Counts every time a unit takes a block or lets one go, and every time the
+// pool's memory goes: while it stands, the bytes of every block stay where
+// they were (see block_placements).
+uint64_t placements = 1;
 // A search of the free-extent list that found nothing is not repeated for
 // the same request while no free extent has been made since: a pool whose
 // chunks end in pieces too small for any block would otherwise walk them all
@@ -480,6 +484,7 @@ void detach(PoolUnit& unit) {
 }
 
 void forget(PoolUnit& unit) {
+  ++placements;
   detach(unit);
   uint32_t first = index_of(&unit);
   uint32_t count = units_for(unit.extent_length);
@@ -716,6 +721,7 @@ void note_kind(const FmFile& file, PoolUnit& unit) {
 }
 
 void hash_in(PoolUnit& unit) {
+  ++placements;
   list_remove(unit.hash);
   list_push_front(chain_of(unit.block_number), unit.hash);
   unit.state |= kUnitHashed;
@@ -878,6 +884,7 @@ FmResultCode build_pool(uint32_t size) {
 
 FmResultCode free_pool() {
   if (pool == nullptr) return kFmOk;
+  ++placements;
   uint8_t* last = nullptr;
   for (uint32_t i = 0; i < pool->units; ++i) {
     detach(unit_at(i));
@@ -1249,6 +1256,8 @@ bool use_cached_block(uint32_t number, const uint8_t*& data, BlockAttachment*& a
   attachment = unit->attachment;
   return true;
 }
+
+uint64_t block_placements() { return placements; }
 
 bool block_changed(const uint8_t* data) {
   PoolUnit* unit = unit_of(data);

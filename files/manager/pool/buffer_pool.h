@@ -77,6 +77,14 @@ void give_back_read_through(uint8_t* data);
 // Whether a block in use holds changes not yet written to the file (false:
 // its bytes are the file's, as far as this process knows).
 bool block_changed(const uint8_t* data);
+// A count that moves whenever a unit of the pool takes a block or lets one
+// go (read in, made new, evicted, dropped) and when the pool is freed. While
+// it stands, the bytes a block in use had lie at the same address, held for
+// the same block, after it is given back: a reader that keeps the address
+// beside the count may read the block's bytes there again without looking
+// it up (the pool's memory is large pages). Changes of the bytes themselves
+// do not move it: such a reader keeps what else tells it of them.
+uint64_t block_placements();
 // A block in use given back changed. `mode` 0 keeps it in the pool to be
 // written later, 1 writes it at once when the file is shared with other
 // processes, 2 writes it at once, 3 writes it at once and drops it from the

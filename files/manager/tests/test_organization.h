@@ -91,8 +91,11 @@ class TestOrganizationTest : public ::testing::Test {
     install_test_organization(false);
     ASSERT_EQ(chdir(saved_directory_.c_str()), 0);
   }
-  static FmClient* start_client() {
+  // With `pool_bytes`, the buffer pool the process builds at its first
+  // registration is that large.
+  static FmClient* start_client(uint32_t pool_bytes = 0) {
     FmClient* client = InitFileManager();
+    if (pool_bytes != 0) SetPoolSize(client, pool_bytes);
     uint8_t buffer[64];
     InitReqMsgBuild(buffer, sizeof buffer);
     BldNumParm(kParmFunction, kFnRegister);

@@ -12,10 +12,13 @@
 // The walk to the slot reads the same bytes the pool's slot view is mapped
 // from and gives the same answers. Each block's slot map is remembered
 // (remembered_slots.h), so the next record of the same block goes straight
-// to its entry. A remembered entry must still start with its slot: a reader
-// of a shared file without locks may meet another process's change in
-// flight, as it may in a block the pool holds, and then its record fails
-// the reader's check and is read again under the read lock.
+// to its entry; a map taken from the pool's copy of the block reads that
+// copy again while the pool keeps every block where it lies, with no
+// look-up, and without the view's small pages, which a scan in key order
+// meets at random. A remembered entry must still start with its slot: a
+// reader of a shared file without locks may meet another process's change in
+// flight, as it may in a block the pool holds, and then its record fails the
+// reader's check and is read again under the read lock.
 #include <algorithm>
 
 #include "files/manager/os/file_views.h"
@@ -122,7 +125,7 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
       // then on too.
       if (!block_changed(data) &&
           vxkf::map_data_slots({data, file.block_length}, state.duplicate_keys, map) == kFmOk) {
-        slots.remember(address.block, map);
+        slots.remember(address.block, map, data, block_placements());
       }
       code = read_stored_entry(data, address, area, length, serials);
       return true;
@@ -138,7 +141,14 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
   read.area = area;
   read.serials = serials.data();
   read.map = &map;
-  if (!read_in_view(file.os, offset, file.block_length, read)) return false;
+  // The pool's copy the map came from, where the pool still holds it: the
+  // same bytes as the view's (the map is forgotten at any change), in the
+  // pool's large pages and this process's own memory.
+  if (const uint8_t* copy = known != nullptr ? slots.pool_copy(address.block, block_placements()) : nullptr) {
+    read(copy);
+  } else if (!read_in_view(file.os, offset, file.block_length, read)) {
+    return false;
+  }
   if (read.walked && read.code == kFmOk) slots.remember(address.block, map);
   code = read.code;
   if (code == kFmOk && read.offset == vxkf::kSlotAbsent) code = record_not_in_block();
@@ -157,7 +167,9 @@ bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
   }
   const uint16_t* map = slots.find(block, state.header.modification);
   if (map == nullptr) return false;
-  const uint8_t* bytes = file.os.view.base + block_offset(file, block);
+  // Where read_record_in_view will read the block: the pool's copy or the view.
+  const uint8_t* bytes = slots.pool_copy(block, block_placements());
+  if (bytes == nullptr) bytes = file.os.view.base + block_offset(file, block);
   if (stage == 1) {
     __builtin_prefetch(map);
     __builtin_prefetch(map + 2 + slot);

@@ -4,10 +4,11 @@
 
 namespace filekeeper::indexed {
 
-void RememberedSlots::remember(uint32_t block, const vxkf::DataSlotMap& map) {
+void RememberedSlots::remember(uint32_t block, const vxkf::DataSlotMap& map, const uint8_t* copy,
+                               uint64_t placements) {
   if (offsets_.size() + 2 + map.count > kMostOffsets) return;
   if (block >= blocks_.size()) blocks_.resize(std::max<size_t>(block + 1, blocks_.size() * 2));
-  blocks_[block] = {generation_, static_cast<uint32_t>(offsets_.size())};
+  blocks_[block] = {generation_, static_cast<uint32_t>(offsets_.size()), copy != nullptr ? placements : 0, copy};
   offsets_.push_back(static_cast<uint16_t>(map.count));
   offsets_.push_back(map.rest);
   offsets_.insert(offsets_.end(), map.at.begin(), map.at.begin() + map.count);

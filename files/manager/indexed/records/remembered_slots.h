@@ -6,6 +6,12 @@
 // blocks of a shared file: a header refresh that finds another process's
 // change brings a new counter, and what drops every cached block (a file
 // made anew, a journal put back, an OPEN reading the header) forgets them.
+// A map taken from the pool's copy of a block keeps where the copy lay and
+// the pool's count of placements then (block_placements): while the count
+// stands the copy is still there, and while the map is remembered its bytes
+// are the file's, so the block is read there again without a look-up and
+// without the file's view, whose small pages a scan in key order meets at
+// random.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +35,17 @@ class RememberedSlots {
     if (block >= blocks_.size() || blocks_[block].generation != generation_) return nullptr;
     return offsets_.data() + blocks_[block].at;
   }
-  // Remembers the map under the counter of the last find (unless full).
-  void remember(uint32_t block, const vxkf::DataSlotMap& map);
+  // The pool's copy of a block find answered, where its map was taken from
+  // it and the pool has placed no block since (`placements`); null otherwise.
+  const uint8_t* pool_copy(uint32_t block, uint64_t placements) const {
+    const Place& place = blocks_[block];
+    return place.placements == placements ? place.copy : nullptr;
+  }
+  // Remembers the map under the counter of the last find (unless full),
+  // with the pool's copy it was taken from (null: from the file's view) and
+  // the pool's placements then.
+  void remember(uint32_t block, const vxkf::DataSlotMap& map, const uint8_t* copy = nullptr,
+                uint64_t placements = 0);
   // The place of a block's map for read-ahead hints (no check of the counter).
   const void* hint_place(uint32_t block) const {
     return block < blocks_.size() ? &blocks_[block] : nullptr;
@@ -41,6 +56,8 @@ class RememberedSlots {
   struct Place {
     uint32_t generation = 0;
     uint32_t at = 0;  // in offsets_
+    uint64_t placements = 0;  // 0: no copy
+    const uint8_t* copy = nullptr;
   };
   // At most 8 MB of offsets, the maps of some 120,000 blocks of 30 records
   // (a file of about 500 MB). Once full, further blocks are walked each

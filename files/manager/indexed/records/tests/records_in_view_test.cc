@@ -156,6 +156,32 @@ TEST_F(RecordsInViewTest, ReadsFollowTheChangesOfAnotherProcess) {
   expect_sound(file);
 }
 
+// A READ of a block the pool holds remembers where the pool's copy lies and
+// reads it there again while the pool places no other block. Another file's
+// writes then take every unit of a small pool, the copies' places among
+// them, while this file's records stay as they are: every READ must still
+// deliver this file's records, not the bytes the units hold now.
+TEST_F(RecordsInViewTest, ReadsOfCopiesThePoolGaveToAnotherFile) {
+  ASSERT_EQ(TermFileManager(client_), kFmOk);
+  client_ = start_client(32 * 1024);  // 64 units of 512 bytes
+  constexpr int kHeld = 60;           // a few data blocks and leaves
+  spec_.name = "held.vxk";
+  uint32_t held = open_ok(spec_);
+  for (int prime = 0; prime < kHeld; ++prime) {
+    ASSERT_EQ(write(held, record_of(prime, 0)).result, kFmOk);
+    expected_[prime] = record_of(prime, 0);
+  }
+  expect_records(held);  // the maps taken from the pool's copies
+  expect_records(held);  // and read there
+  IndexedFile other = spec_;
+  other.name = "other.vxk";
+  uint32_t taker = open_ok(other);
+  for (int prime = 0; prime < 1000; ++prime) ASSERT_EQ(write(taker, record_of(prime, 1)).result, kFmOk);
+  expect_records(held);
+  ASSERT_EQ(close(client_, taker), kFmOk);
+  ASSERT_EQ(close(client_, held), kFmOk);
+}
+
 // READ by key searches a leaf the pool does not hold in place in the view.
 // Keys of one to eight letters from a small alphabet, padded with spaces,
 // share long prefixes and trailing pad bytes; the absent values lie between
