@@ -125,7 +125,11 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
       // then on too.
       if (!block_changed(data) &&
           vxkf::map_data_slots({data, file.block_length}, state.duplicate_keys, map) == kFmOk) {
-        slots.remember(address.block, map, data, block_placements());
+        // The copy is read again only where the pool can hold the whole
+        // file: a pool that holds a part of it gives a scan copies and view
+        // pages in turn, which was slower than the view's pages alone.
+        const uint8_t* copy = state.header.block_count <= file.block_capacity ? data : nullptr;
+        slots.remember(address.block, map, copy, block_placements());
       }
       code = read_stored_entry(data, address, area, length, serials);
       return true;

@@ -6,12 +6,13 @@
 // blocks of a shared file: a header refresh that finds another process's
 // change brings a new counter, and what drops every cached block (a file
 // made anew, a journal put back, an OPEN reading the header) forgets them.
-// A map taken from the pool's copy of a block keeps where the copy lay and
-// the pool's count of placements then (block_placements): while the count
-// stands the copy is still there, and while the map is remembered its bytes
-// are the file's, so the block is read there again without a look-up and
-// without the file's view, whose small pages a scan in key order meets at
-// random.
+// A map taken from the pool's copy of a block keeps where the copy lay, in
+// a set of copies taken under one count of the pool's placements
+// (block_placements): while the count stands the copies are still there,
+// and while their maps are remembered their bytes are the file's, so their
+// blocks are read there again without a look-up and without the file's
+// view, whose small pages a scan in key order meets at random. A copy taken
+// under a newer count drops the set.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,7 @@ class RememberedSlots {
   // The pool's copy of a block find answered, where its map was taken from
   // it and the pool has placed no block since (`placements`); null otherwise.
   const uint8_t* pool_copy(uint32_t block, uint64_t placements) const {
-    const Place& place = blocks_[block];
-    return place.placements == placements ? place.copy : nullptr;
+    return placements == copies_placements_ ? blocks_[block].copy : nullptr;
   }
   // Remembers the map under the counter of the last find (unless full),
   // with the pool's copy it was taken from (null: from the file's view) and
@@ -56,9 +56,9 @@ class RememberedSlots {
   struct Place {
     uint32_t generation = 0;
     uint32_t at = 0;  // in offsets_
-    uint64_t placements = 0;  // 0: no copy
-    const uint8_t* copy = nullptr;
+    const uint8_t* copy = nullptr;  // the pool's copy, in the set of copies_placements_
   };
+  void drop_copies();
   // At most 8 MB of offsets, the maps of some 120,000 blocks of 30 records
   // (a file of about 500 MB). Once full, further blocks are walked each
   // time instead of remembered: forgetting all to start again would make a
@@ -68,6 +68,8 @@ class RememberedSlots {
   // In the views' large pages (large_pages.h): a scan meets them at random.
   std::vector<Place, ViewAllocator<Place>> blocks_;      // by block number
   std::vector<uint16_t, ViewAllocator<uint16_t>> offsets_;  // the maps, back to back
+  std::vector<uint32_t> copied_;    // the blocks whose place holds a copy
+  uint64_t copies_placements_ = 0;  // the pool's placements the copies were taken under
   uint32_t generation_ = 1;        // places of other generations are forgotten
   vxkf::Counter modification_{};
 };
