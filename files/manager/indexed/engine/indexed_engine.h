@@ -317,6 +317,10 @@ FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found)
 // descend without copying the leaf: `found.block` is left as it was
 // (relations 1, 2 and 3).
 FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found);
+// descend_to_position in relation 3 for the place of a new entry of a key
+// with duplicates (`value` its key and serial), which the leaf finds by the
+// keys alone where the serials do not decide (search_new_entry_place).
+FmResultCode descend_to_new_entry(std::span<const uint8_t> value, Found& found);
 // descend_to_position's last step (relations 1, 2 and 3) from the leaf a
 // walk of the levels above has reached, with the current key's path to it
 // recorded as the descent records it.

@@ -165,7 +165,11 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     current_key().path = place->path;
     if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
   } else {
-    if (FmResultCode code = descend_to_position(3, search_value(key, serial), found); code != kFmOk) return code;
+    if (FmResultCode code = duplicates ? descend_to_new_entry(search_value(key, serial), found)
+                                       : descend_to_position(3, search_value(key, serial), found);
+        code != kFmOk) {
+      return code;
+    }
     view = descended_leaf_view();  // nothing used the pool since
     if (view == nullptr) {
       if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;

@@ -233,72 +233,90 @@ unsigned __int128 key_number(const uint8_t* key) {
   return number;
 }
 
+// The first entry that qualifies (its order at or below `mode`; entries
+// ascend, so the entries that qualify form a tail), or the count, with
+// `result` the order of the value against it. While one key is compared,
+// the keys the next step may compare are fetched (and their serials, where
+// `serials_compared`), so that the cache misses of a cold block overlap.
+// `stride` is the key length, a constant where the caller knows it.
+template <typename OrderAt, typename Stride>
+uint32_t first_qualifying(const vxkf::IndexView& view, uint8_t mode, OrderAt order_at, Stride stride,
+                          bool serials_compared, uint8_t& result) {
+  const uint8_t* keys = view.keys.data();
+  uint32_t low = 0, high = view.count;
+  auto step = [&] {
+    uint32_t middle = (low + high) / 2;
+    uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
+    __builtin_prefetch(keys + below * stride);
+    __builtin_prefetch(keys + above * stride);
+    if (serials_compared) {
+      __builtin_prefetch(view.serials.data() + below);
+      __builtin_prefetch(view.serials.data() + above);
+    }
+    bool qualifies = order_at(middle) <= mode;
+    high = qualifies ? middle : high;
+    low = qualifies ? low : middle + 1;
+  };
+  while (high - low > 16) step();
+  // Once the entry lies among sixteen, its pointer and slot (arrays of
+  // their own, read right after the search) are fetched beside the last
+  // comparisons.
+  if (low < high) {
+    __builtin_prefetch(view.blocks.data() + low);
+    __builtin_prefetch(view.blocks.data() + high - 1);
+    __builtin_prefetch(view.slots.data() + low);
+  }
+  while (low < high) step();
+  result = low < view.count ? order_at(low) : kValueAbove;
+  return low;
+}
+
+bool numeric_keys(const vxkf::IndexView& view) { return view.layout.key_length == 8 || view.layout.key_length == 16; }
+
+// The same for keys of 8 or 16 bytes compared as one number in byte order:
+// `order` answers from the wanted number (the value's first key length of
+// bytes), the entry's and the entry's index.
+template <typename Order>
+uint32_t first_qualifying_by_number(const vxkf::IndexView& view, uint8_t mode, std::span<const uint8_t> value,
+                                    Order order, bool serials_compared, uint8_t& result) {
+  const uint8_t* keys = view.keys.data();
+  auto with_words = [&](auto words) {
+    constexpr size_t kWords = decltype(words)::value;
+    constexpr size_t kLength = kWords * 8;
+    unsigned __int128 wanted = key_number<kWords>(value.data());
+    return first_qualifying(
+        view, mode, [&](uint32_t i) { return order(wanted, key_number<kWords>(keys + size_t{i} * kLength), i); },
+        std::integral_constant<size_t, kLength>{}, serials_compared, result);
+  };
+  return view.layout.key_length == 8 ? with_words(std::integral_constant<size_t, 1>{})
+                                     : with_words(std::integral_constant<size_t, 2>{});
+}
+
 uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const uint8_t> value, uint8_t& result) {
-  // Entries ascend, so the entries that qualify (result <= mode) form a tail.
-  // While one key is compared, the keys the next step may compare are
-  // fetched, so that the cache misses of a cold block overlap.
   const uint8_t* keys = view.keys.data();
   size_t length = view.layout.key_length;
   bool duplicates = view.layout.duplicates;
-  // `stride` is the key length, a constant where the caller knows it.
-  auto search = [&](auto order_at, auto stride) {
-    uint32_t low = 0, high = view.count;
-    auto step = [&] {
-      uint32_t middle = (low + high) / 2;
-      uint32_t below = (low + middle) / 2, above = (middle + 1 + high) / 2;
-      __builtin_prefetch(keys + below * stride);
-      __builtin_prefetch(keys + above * stride);
-      if (duplicates) {
-        __builtin_prefetch(view.serials.data() + below);
-        __builtin_prefetch(view.serials.data() + above);
-      }
-      bool qualifies = order_at(middle) <= mode;
-      high = qualifies ? middle : high;
-      low = qualifies ? low : middle + 1;
-    };
-    while (high - low > 16) step();
-    // Once the entry lies among sixteen, its pointer and slot (arrays of
-    // their own, read right after the search) are fetched beside the last
-    // comparisons.
-    if (low < high) {
-      __builtin_prefetch(view.blocks.data() + low);
-      __builtin_prefetch(view.blocks.data() + high - 1);
-      __builtin_prefetch(view.slots.data() + low);
-    }
-    while (low < high) step();
-    result = low < view.count ? order_at(low) : kValueAbove;
-    return low;
-  };
-  // Keys of 8 or 16 bytes compared as one number in byte order: `order`
-  // answers from the wanted number, the entry's and the entry's index.
-  auto by_number = [&](auto order) {
-    auto with_words = [&](auto words) {
-      constexpr size_t kWords = decltype(words)::value;
-      unsigned __int128 wanted = key_number<kWords>(value.data());
-      constexpr size_t kLength = kWords * 8;
-      return search([&](uint32_t i) { return order(wanted, key_number<kWords>(keys + size_t{i} * kLength), i); },
-                    std::integral_constant<size_t, kLength>{});
-    };
-    return length == 8 ? with_words(std::integral_constant<size_t, 1>{})
-                       : with_words(std::integral_constant<size_t, 2>{});
-  };
-  bool numeric = length == 8 || length == 16;
+  bool numeric = numeric_keys(view);
   // A value as long as the key, without duplicates, compares by its bytes
   // alone (compare_key_bytes answers the same without the pad and serial):
   // as numbers without a branch to mispredict.
   if (!duplicates && value.size() == length) {
     if (numeric) {
-      return by_number([](unsigned __int128 wanted, unsigned __int128 key, uint32_t) {
-        static_assert(kValueBelow == 1 && kValueEqual == 2 && kValueAbove == 4);
-        return static_cast<uint8_t>(kValueBelow + (wanted >= key) + 2 * (wanted > key));
-      });
+      return first_qualifying_by_number(
+          view, mode, value,
+          [](unsigned __int128 wanted, unsigned __int128 key, uint32_t) {
+            static_assert(kValueBelow == 1 && kValueEqual == 2 && kValueAbove == 4);
+            return static_cast<uint8_t>(kValueBelow + (wanted >= key) + 2 * (wanted > key));
+          },
+          false, result);
     }
-    return search(
+    return first_qualifying(
+        view, mode,
         [&](uint32_t i) {
           int sign = compare_bytes(value.data(), keys + size_t{i} * length, static_cast<uint32_t>(length));
           return sign < 0 ? kValueBelow : sign > 0 ? kValueAbove : kValueEqual;
         },
-        length);
+        length, false, result);
   }
   // A value of a key with duplicates with its serial behind it (the search
   // for one entry, as changes search): the serial read only when the keys
@@ -306,13 +324,41 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
   if (duplicates && value.size() == length + 4 && numeric) {
     uint32_t wanted_serial = get_be32(value.data() + length);
     const uint32_t* serials = view.serials.data();
-    return by_number([&](unsigned __int128 wanted, unsigned __int128 key, uint32_t i) {
-      if (wanted != key) return wanted < key ? kValueBelow : kValueAbove;
-      uint32_t serial = serials[i];
-      return wanted_serial == serial ? kValueEqual : wanted_serial < serial ? kValueBelow : kValueAbove;
-    });
+    return first_qualifying_by_number(
+        view, mode, value,
+        [&](unsigned __int128 wanted, unsigned __int128 key, uint32_t i) {
+          if (wanted != key) return wanted < key ? kValueBelow : kValueAbove;
+          uint32_t serial = serials[i];
+          return wanted_serial == serial ? kValueEqual : wanted_serial < serial ? kValueBelow : kValueAbove;
+        },
+        true, result);
   }
-  return search([&](uint32_t i) { return compare_at(view, i, value); }, length);
+  return first_qualifying(
+      view, mode, [&](uint32_t i) { return compare_at(view, i, value); }, length, duplicates, result);
+}
+
+// The place of a new entry of a key with duplicates in a leaf: the first
+// entry at or above the value (its key and serial). A new entry's serial is
+// above those stored (the file gives them out in order), so the place is
+// mostly behind every entry of its key: the keys alone find the end of the
+// key's run, without the serials every step of a search in a run of equal
+// keys would read. The run's last serial, its highest, then says whether
+// the place lies there; only when it does not (a serial of an older record
+// that a REWRITE moves to another key) are the serials searched.
+uint32_t search_new_entry_place(const vxkf::IndexView& view, std::span<const uint8_t> value, uint8_t& result) {
+  size_t length = view.layout.key_length;
+  if (!view.layout.duplicates || value.size() != length + 4 || !numeric_keys(view)) {
+    return search_view(view, 3, value, result);
+  }
+  uint32_t place = first_qualifying_by_number(
+      view, 3, value,
+      [](unsigned __int128 wanted, unsigned __int128 key, uint32_t) { return wanted < key ? kValueBelow : kValueAbove; },
+      false, result);
+  if (place == 0 || std::memcmp(view.keys.data() + size_t{place - 1} * length, value.data(), length) != 0 ||
+      view.serials[place - 1] < get_be32(value.data() + length)) {
+    return place;
+  }
+  return search_view(view, 3, value, result);
 }
 
 // Goes down the last entries from `number` at `level` to a leaf, recording
@@ -480,7 +526,8 @@ namespace {
 const vxkf::IndexView* descended_leaf = nullptr;
 
 // The descent; the leaf is copied into `found.block` only when `fill_leaf`.
-FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf) {
+FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& found, bool fill_leaf,
+                       bool new_entry = false) {
   SearchPath& path = current_key().path;
   path.clear();
   descended_leaf = nullptr;
@@ -499,7 +546,8 @@ FmResultCode walk_down(uint8_t mode, std::span<const uint8_t> value, Found& foun
       return code;
     }
     uint8_t result = kValueAbove;
-    uint32_t position = search_view(*view, in_block, value, result);
+    uint32_t position = new_entry && view->level == 0 ? search_new_entry_place(*view, value, result)
+                                                      : search_view(*view, in_block, value, result);
     if (view->level != 0) {
       if (result == kValueAbove) {
         // Only a value of all 0xFF bytes searched for strictly greater
@@ -588,6 +636,10 @@ FmResultCode descend(uint8_t mode, std::span<const uint8_t> value, Found& found)
 
 FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, Found& found) {
   return walk_down(mode, value, found, mode == kMaskLess || mode == kMaskLessOrEqual);
+}
+
+FmResultCode descend_to_new_entry(std::span<const uint8_t> value, Found& found) {
+  return walk_down(3, value, found, false, true);
 }
 
 FmResultCode descend_into_leaf(uint32_t leaf, uint8_t mode, std::span<const uint8_t> value, Found& found) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <random>
 
 #include "files/manager/indexed/tests/indexed_test_support.h"
@@ -143,6 +144,16 @@ TEST_F(IndexedFileTest, DuplicatesStayInSerialOrderAcrossSplits) {
   EXPECT_EQ(found.block.next, 0u);
 }
 
+// A 4-byte prime key and a key with duplicates of `length` bytes behind
+// it, in small blocks.
+FileSpec numeric_duplicates(uint16_t length) {
+  FileSpec spec;
+  spec.keys = {{{{0, 4, false}}, false}, {{{4, length, false}}, true}};
+  spec.block_length = 256;
+  spec.max_record = 40;
+  return spec;
+}
+
 // Keys with duplicates of 8 and 16 bytes (searched as numbers): the entries
 // lie in the order of their bytes and serials, a search with an entry's key
 // and serial stops at that entry, "above" at the next, and one with the key
@@ -150,11 +161,7 @@ TEST_F(IndexedFileTest, DuplicatesStayInSerialOrderAcrossSplits) {
 TEST_F(IndexedFileTest, ASearchWithItsSerialFindsEachDuplicate) {
   for (uint16_t length : {8, 16}) {
     SCOPED_TRACE(length);
-    FileSpec spec;
-    spec.keys = {{{{0, 4, false}}, false}, {{{4, length, false}}, true}};
-    spec.block_length = 256;
-    spec.max_record = 40;
-    ASSERT_EQ(create(spec, "duplicates" + std::to_string(length) + ".vxk"), kFmOk);
+    ASSERT_EQ(create(numeric_duplicates(length), "duplicates" + std::to_string(length) + ".vxk"), kFmOk);
     for (uint32_t i = 0; i < 200; ++i) {
       // Values told apart by their first, middle or last byte.
       std::string value(length, 'a');
@@ -377,6 +384,51 @@ TEST_F(IndexedFileTest, AParentEntryMovedSinceTheDescentIsFoundAgain) {
     ASSERT_EQ(settle_block(1, leaf, block), kFmOk);
     expect_sound();
     EXPECT_EQ(children().size(), after.size());
+    close_file();
+  }
+}
+
+// A new entry of a key with duplicates goes behind its key's run when its
+// serial is above the run's, as the file's counter gives them; one below
+// the run's highest (a file whose counter fell behind) still goes into its
+// place in serial order, and one already in the run is refused.
+TEST_F(IndexedFileTest, ANewDuplicateTakesItsPlaceInSerialOrder) {
+  for (uint16_t length : {8, 16}) {
+    SCOPED_TRACE(length);
+    ASSERT_EQ(create(numeric_duplicates(length), "new_duplicates" + std::to_string(length) + ".vxk"), kFmOk);
+    // Two values in turn: "a..." takes the even serials, "b..." the odd ones,
+    // enough of them for runs over several leaves.
+    for (uint32_t i = 0; i < 120; ++i) {
+      char prime[5];
+      std::snprintf(prime, sizeof prime, "%04u", i);
+      ASSERT_EQ(write(prime + std::string(length, i % 2 == 0 ? 'a' : 'b')), kFmOk);
+    }
+    ASSERT_GE(height(1), 2u);
+    select_key(1);
+    const RecordAddress elsewhere{1, 0};
+    auto serials_of = [&](char value) {
+      std::vector<uint32_t> serials;
+      Found found;
+      EXPECT_EQ(descend(2, std::vector<uint8_t>(length, static_cast<uint8_t>(value)), found), kFmOk);
+      while (found.position < found.block.entries.size() && found.block.entries[found.position].key[0] == value) {
+        serials.push_back(found.block.entries[found.position].serial);
+        if (next_leaf_entry(found) != kFmOk) break;
+      }
+      return serials;
+    };
+    std::vector<uint8_t> a(length, 'a');
+    bool met = false;
+    EXPECT_EQ(insert_key_entry(a, elsewhere, 40, met), kDuplicateSerial);
+    for (uint32_t serial : {41u, 1u, 117u, 500u}) {
+      met = false;
+      ASSERT_EQ(insert_key_entry(a, elsewhere, serial, met), kFmOk) << serial;
+      EXPECT_TRUE(met);
+    }
+    std::vector<uint32_t> serials = serials_of('a');
+    EXPECT_EQ(serials.size(), 64u);
+    EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
+    EXPECT_EQ(serials.back(), 500u);
+    EXPECT_EQ(serials_of('b').size(), 60u);
     close_file();
   }
 }
