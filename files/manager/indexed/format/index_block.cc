@@ -712,6 +712,7 @@ void insert_planned(std::span<uint8_t> block, IndexView& view, uint32_t position
   else view.serials.push_back(0);
   view.offsets.insert(view.offsets.begin() + position, 0);
   ++view.count;
+  view.insertion_hint = position + 1;
   apply_window(block, view, window, window.old_count + 1);
 }
 

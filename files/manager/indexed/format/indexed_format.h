@@ -239,6 +239,10 @@ struct IndexView {
   Array<uint16_t> offsets;  // where each entry starts in the block
   uint32_t used = 0;              // the block's used length
   bool canonical = false;         // the bytes are the encoder's own form
+  // The place just behind the entry last inserted in place (0: none), where
+  // the next entry of the same key's run mostly goes. Only a guess: a search
+  // checks it against the keys beside it.
+  uint32_t insertion_hint = 0;
   std::span<const uint8_t> key(uint32_t i) const {
     return std::span<const uint8_t>(keys).subspan(size_t{i} * layout.key_length, layout.key_length);
   }

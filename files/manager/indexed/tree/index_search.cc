@@ -342,20 +342,33 @@ uint32_t search_view(const vxkf::IndexView& view, uint8_t mode, std::span<const 
 // above those stored (the file gives them out in order), so the place is
 // mostly behind every entry of its key: the keys alone find the end of the
 // key's run, without the serials every step of a search in a run of equal
-// keys would read. The run's last serial, its highest, then says whether
-// the place lies there; only when it does not (a serial of an older record
-// that a REWRITE moves to another key) are the serials searched.
+// keys would read, and where the leaf's last insertion went to the same
+// run, as it mostly did, its place is checked first and no search is made.
+// The run's last serial, its highest, then says whether the place lies
+// there; only when it does not (a file whose counter fell behind its
+// serials) are the serials searched.
 uint32_t search_new_entry_place(const vxkf::IndexView& view, std::span<const uint8_t> value, uint8_t& result) {
   size_t length = view.layout.key_length;
   if (!view.layout.duplicates || value.size() != length + 4 || !numeric_keys(view)) {
     return search_view(view, 3, value, result);
   }
-  uint32_t place = first_qualifying_by_number(
-      view, 3, value,
-      [](unsigned __int128 wanted, unsigned __int128 key, uint32_t) { return wanted < key ? kValueBelow : kValueAbove; },
-      false, result);
-  if (place == 0 || std::memcmp(view.keys.data() + size_t{place - 1} * length, value.data(), length) != 0 ||
-      view.serials[place - 1] < get_be32(value.data() + length)) {
+  const uint8_t* keys = view.keys.data();
+  auto number_of = [&](const uint8_t* key) { return length == 8 ? key_number<1>(key) : key_number<2>(key); };
+  unsigned __int128 wanted = number_of(value.data());
+  auto key_at = [&](uint32_t i) { return number_of(keys + size_t{i} * length); };
+  // The leaf's last insertion mostly went to the same run's end, just before
+  // this place: the keys on either side of it tell.
+  uint32_t place = view.insertion_hint;
+  if (place > 0 && place <= view.count && key_at(place - 1) <= wanted &&
+      (place == view.count || key_at(place) > wanted)) {
+    result = place < view.count ? kValueBelow : kValueAbove;
+  } else {
+    place = first_qualifying_by_number(
+        view, 3, value,
+        [](unsigned __int128 wanted, unsigned __int128 key, uint32_t) { return wanted < key ? kValueBelow : kValueAbove; },
+        false, result);
+  }
+  if (place == 0 || key_at(place - 1) != wanted || view.serials[place - 1] < get_be32(value.data() + length)) {
     return place;
   }
   return search_view(view, 3, value, result);

@@ -398,16 +398,18 @@ TEST_F(IndexedFileTest, ANewDuplicateTakesItsPlaceInSerialOrder) {
     ASSERT_EQ(create(numeric_duplicates(length), "new_duplicates" + std::to_string(length) + ".vxk"), kFmOk);
     // Two values in turn: "a..." takes the even serials, "b..." the odd ones,
     // enough of them for runs over several leaves.
-    for (uint32_t i = 0; i < 120; ++i) {
+    auto write_with = [&](uint32_t i, char value) {
       char prime[5];
       std::snprintf(prime, sizeof prime, "%04u", i);
-      ASSERT_EQ(write(prime + std::string(length, i % 2 == 0 ? 'a' : 'b')), kFmOk);
-    }
+      return write(prime + std::string(length, value));
+    };
+    for (uint32_t i = 0; i < 120; ++i) ASSERT_EQ(write_with(i, i % 2 == 0 ? 'a' : 'b'), kFmOk);
     ASSERT_GE(height(1), 2u);
     select_key(1);
     const RecordAddress elsewhere{1, 0};
     auto serials_of = [&](char value) {
       std::vector<uint32_t> serials;
+      select_key(1);
       Found found;
       EXPECT_EQ(descend(2, std::vector<uint8_t>(length, static_cast<uint8_t>(value)), found), kFmOk);
       while (found.position < found.block.entries.size() && found.block.entries[found.position].key[0] == value) {
@@ -419,16 +421,24 @@ TEST_F(IndexedFileTest, ANewDuplicateTakesItsPlaceInSerialOrder) {
     std::vector<uint8_t> a(length, 'a');
     bool met = false;
     EXPECT_EQ(insert_key_entry(a, elsewhere, 40, met), kDuplicateSerial);
-    for (uint32_t serial : {41u, 1u, 117u, 500u}) {
+    // Into the middle of the run, then behind it, each where the last
+    // insertion into the leaf went and elsewhere.
+    for (uint32_t serial : {41u, 1u, 117u, 500u, 501u, 502u, 3u, 503u}) {
       met = false;
       ASSERT_EQ(insert_key_entry(a, elsewhere, serial, met), kFmOk) << serial;
       EXPECT_TRUE(met);
     }
+    EXPECT_EQ(insert_key_entry(a, elsewhere, 502, met), kDuplicateSerial);
     std::vector<uint32_t> serials = serials_of('a');
-    EXPECT_EQ(serials.size(), 64u);
+    EXPECT_EQ(serials.size(), 68u);
     EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
-    EXPECT_EQ(serials.back(), 500u);
-    EXPECT_EQ(serials_of('b').size(), 60u);
+    EXPECT_EQ(serials.back(), 503u);
+    // Records written one value after another: each new entry goes behind
+    // the one before it.
+    for (uint32_t i = 120; i < 160; ++i) ASSERT_EQ(write_with(i, 'b'), kFmOk);
+    std::vector<uint32_t> b_serials = serials_of('b');
+    EXPECT_EQ(b_serials.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(b_serials.begin(), b_serials.end()));
     close_file();
   }
 }
