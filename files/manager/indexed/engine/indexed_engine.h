@@ -107,6 +107,15 @@ struct KeyDefinition {
   uint32_t duplicate_ordinal = 0; // place in a record's serial list
 };
 
+// Leaves where a key's runs of duplicates last took a new entry in place,
+// by a hash of the entry's key (index_search.cc): where the run's next
+// entry is looked for first. Only guesses, each checked against the
+// leaf's keys before it is used.
+struct RunEndLeaves {
+  static constexpr uint32_t kSlotBits = 13;
+  std::vector<uint32_t> leaves;  // 2^kSlotBits once one is noted; 0: none
+};
+
 struct IndexedFileState {
   vxkf::IndexedFileHeader header;
   std::vector<vxkf::KeyDescriptorEntry> descriptors;
@@ -127,6 +136,7 @@ struct IndexedFileState {
   ChangeJournal journal;           // old bytes of blocks written since the file was last whole
   std::chrono::steady_clock::time_point last_whole{};  // files held by one process: the last checkpoint
   RememberedSlots remembered_slots;  // slot maps of data blocks read in place from the view
+  std::vector<RunEndLeaves> run_end_leaves;  // by key number, for keys with duplicates
   // Files held by one process: one bit per block number, set while the
   // block's bytes are an index block in the encoder's form because this
   // process wrote them so or found them so (index_search.cc). Nobody else
@@ -321,6 +331,15 @@ FmResultCode descend_to_position(uint8_t mode, std::span<const uint8_t> value, F
 // with duplicates (`value` its key and serial), which the leaf finds by the
 // keys alone where the serials do not decide (search_new_entry_place).
 FmResultCode descend_to_new_entry(std::span<const uint8_t> value, Found& found);
+// The same without a descent, in a file held by one process, where the
+// leaf in which the run of `key` (the value's key) last took an entry in
+// place still holds the place between two of its entries and takes the
+// entry in place: then `found` holds the leaf and the place, the path only
+// the leaf at its depth, and `view` the leaf's view. False otherwise.
+bool new_entry_in_run_end_leaf(std::span<const uint8_t> key, std::span<const uint8_t> value, Found& found,
+                               const vxkf::IndexView*& view);
+// Notes `leaf` as where the run of `key` took an entry in place.
+void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf);
 // descend_to_position's last step (relations 1, 2 and 3) from the leaf a
 // walk of the levels above has reached, with the current key's path to it
 // recorded as the descent records it.
@@ -566,6 +585,10 @@ FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uin
 // The same for a leaf whose last entry and right link stay as they are:
 // its parent's separator stays with them, so only its size decides.
 bool settles_with_same_end(uint32_t depth, uint32_t size);
+// Whether a leaf below the root takes any one more entry in place and
+// settles with the same end: with its neighbours encoded again it grows by
+// at most three entries of the largest kind, and it is not underfull.
+bool takes_entry_in_place(const vxkf::IndexView& leaf);
 
 // --- indexed_locks.cc: sharing an indexed file between processes ---
 inline constexpr FmResultCode kHeaderWentBack = 0x1B98;

@@ -148,13 +148,30 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   return insert_key_entry(key, address, serial, duplicate_met, nullptr);
 }
 
+namespace {
+
+FmResultCode insert_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, bool& duplicate_met,
+                          const EntryPlace* place, bool from_run_end);
+
+}  // namespace
+
 FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial,
                               bool& duplicate_met, const EntryPlace* place) {
+  return insert_entry(key, address, serial, duplicate_met, place, true);
+}
+
+namespace {
+
+// `from_run_end`: a new duplicate may take its place in the leaf where its
+// key's run last took one (new_entry_in_run_end_leaf) without a descent.
+FmResultCode insert_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial, bool& duplicate_met,
+                          const EntryPlace* place, bool from_run_end) {
   duplicate_met = false;
   bool duplicates = current_key().layout.duplicates;
   Found& found = scratch_found();
   const vxkf::IndexView* view = nullptr;
   bool fetched = false;  // the leaf's lines that the change meets are on their way
+  bool at_run_end = false;  // the place came from the run's last leaf: the path holds only the leaf
   if (place != nullptr && place->valid && place->key_number == current_key().number &&
       place->update == key_descriptor().update) {
     fetched = true;  // when the place was found
@@ -164,6 +181,9 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
     found.result = place->result;
     current_key().path = place->path;
     if (FmResultCode code = load_index_view(found.leaf, 0, view); code != kFmOk) return code;
+  } else if (duplicates && from_run_end && key.size() == current_key().layout.key_length &&
+             new_entry_in_run_end_leaf(key, search_value(key, serial), found, view)) {
+    at_run_end = true;
   } else {
     if (FmResultCode code = duplicates ? descend_to_new_entry(search_value(key, serial), found)
                                        : descend_to_position(3, search_value(key, serial), found);
@@ -225,7 +245,10 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
                            plan.window);
     };
     FmResultCode code = change_quietly(found, *size, view->next, last, add, done);
+    if (code == kFmOk && done && duplicates) note_run_end_leaf(key, found.leaf);
     if (code != kFmOk || done) return code;
+    // Not taken in place after all: the general way needs the whole path.
+    if (at_run_end) return insert_entry(key, address, serial, duplicate_met, nullptr, false);
     // A full leaf most often gives entries to its neighbour.
     code = insert_by_moving(leaf_depth(), found.leaf, position, address, serial, key, *size, done);
     if (code != kFmOk || done) return code;
@@ -241,6 +264,8 @@ FmResultCode insert_key_entry(std::span<const uint8_t> key, RecordAddress addres
   if (size) return settle_block(leaf_depth(), found.leaf, found.block, *size);
   return settle_block(leaf_depth(), found.leaf, found.block);
 }
+
+}  // namespace
 
 FmResultCode delete_key_entry(std::span<const uint8_t> key, RecordAddress address, uint32_t serial) {
   Found& found = scratch_found();

@@ -655,6 +655,55 @@ FmResultCode descend_to_new_entry(std::span<const uint8_t> value, Found& found) 
   return walk_down(3, value, found, false, true);
 }
 
+namespace {
+
+uint32_t& run_end_slot(std::span<const uint8_t> key) {
+  IndexedFileState& state = file_state();
+  uint32_t number = current_key().number;
+  if (state.run_end_leaves.size() <= number) state.run_end_leaves.resize(number + 1);
+  std::vector<uint32_t>& leaves = state.run_end_leaves[number].leaves;
+  if (leaves.empty()) leaves.assign(size_t{1} << RunEndLeaves::kSlotBits, 0);
+  uint64_t hash = 0;
+  for (size_t i = 0; i < key.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, key.data() + i, std::min<size_t>(8, key.size() - i));
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+  }
+  return leaves[hash >> (64 - RunEndLeaves::kSlotBits)];
+}
+
+}  // namespace
+
+bool new_entry_in_run_end_leaf(std::span<const uint8_t> key, std::span<const uint8_t> value, Found& found,
+                               const vxkf::IndexView*& view) {
+  uint32_t levels = height();
+  if (!held_by_one_process() || levels < 2 || levels > kMaxLevels) return false;
+  uint32_t leaf = run_end_slot(key);
+  const vxkf::IndexView* held = leaf == 0 ? nullptr : held_index_view(leaf, 0);
+  if (held == nullptr || !held->canonical || !takes_entry_in_place(*held)) return false;
+  uint8_t result = kValueAbove;
+  uint32_t place = search_new_entry_place(*held, value, result);
+  // Entries on both sides: the place is the tree's, and the leaf's last
+  // entry (its parent's separator) stays.
+  if (place == 0 || place >= held->count || result == kValueEqual) return false;
+  // A leaf of the key that the pool holds with its view is in the key's
+  // tree: a block leaving the tree goes to the free chain, and its view
+  // with its bytes. Only the leaf is known of the path; the levels above
+  // are left unknown, and a change that needs them descends.
+  SearchPath& path = current_key().path;
+  path.clear();
+  path.depth = levels;
+  path.blocks[levels - 1] = leaf;
+  descended_leaf = held;
+  found.leaf = leaf;
+  found.position = place;
+  found.result = result;
+  view = held;
+  return true;
+}
+
+void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf) { run_end_slot(key) = leaf; }
+
 FmResultCode descend_into_leaf(uint32_t leaf, uint8_t mode, std::span<const uint8_t> value, Found& found) {
   descended_leaf = nullptr;
   const vxkf::IndexView* view = nullptr;

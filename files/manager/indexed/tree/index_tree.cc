@@ -960,6 +960,11 @@ bool settles_with_same_end(uint32_t depth, uint32_t size) {
   return size <= block_length() && (depth == 0 || !underfull(size, 0));
 }
 
+bool takes_entry_in_place(const vxkf::IndexView& leaf) {
+  uint32_t largest_entry = 5 + (layout().duplicates ? 4 : 0) + layout().key_length + (layout().front_compressed ? 2 : 0);
+  return leaf.used + 3 * largest_entry <= block_length() && !underfull(leaf.used, 0);
+}
+
 FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uint32_t size, uint32_t count,
                              uint32_t next, std::span<const uint8_t> last, uint32_t serial, bool& quiet) {
   quiet = false;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <map>
 #include <random>
+#include <tuple>
 
 #include "files/manager/indexed/tests/indexed_test_support.h"
 
@@ -146,10 +148,10 @@ TEST_F(IndexedFileTest, DuplicatesStayInSerialOrderAcrossSplits) {
 
 // A 4-byte prime key and a key with duplicates of `length` bytes behind
 // it, in small blocks.
-FileSpec numeric_duplicates(uint16_t length) {
+FileSpec numeric_duplicates(uint16_t length, uint16_t block_length = 256) {
   FileSpec spec;
   spec.keys = {{{{0, 4, false}}, false}, {{{4, length, false}}, true}};
-  spec.block_length = 256;
+  spec.block_length = block_length;
   spec.max_record = 40;
   return spec;
 }
@@ -441,6 +443,101 @@ TEST_F(IndexedFileTest, ANewDuplicateTakesItsPlaceInSerialOrder) {
     EXPECT_TRUE(std::is_sorted(b_serials.begin(), b_serials.end()));
     close_file();
   }
+}
+
+// In a file held by one process a new duplicate goes into the leaf where
+// its key's run last took one, without a descent, when that leaf still
+// holds its place. Records of a few values written and deleted at random
+// (leaves split, merge, and come back as other leaves) leave the file
+// sound, and each value's records in the order they were written.
+TEST_F(IndexedFileTest, RunsOfDuplicatesStayInOrderThroughWritesAndDeletes) {
+  ASSERT_EQ(create(numeric_duplicates(8), "run_ends.vxk"), kFmOk);
+  current_file().file->flags |= kFileHeldExclusively;
+  auto text = [](uint32_t prime, char value, uint32_t order) {
+    char record[21];
+    std::snprintf(record, sizeof record, "%04u%s%08u", prime, std::string(8, value).c_str(), order);
+    return std::string(record);
+  };
+  std::map<uint32_t, std::pair<char, uint32_t>> records;  // by prime key: the value and when it was written
+  std::mt19937 random(11);
+  uint32_t written = 0;
+  for (uint32_t step = 0; step < 4000; ++step) {
+    uint32_t prime = random() % 1500;
+    if (auto it = records.find(prime); it != records.end()) {
+      ASSERT_EQ(erase(text(prime, 'a', 0).substr(0, 4)), kFmOk) << step;
+      records.erase(it);
+    } else {
+      char value = static_cast<char>('a' + random() % 4);
+      ASSERT_EQ(write(text(prime, value, written)), kFmOk) << step;
+      records[prime] = {value, written++};
+    }
+    if (step % 1000 == 999) expect_sound();
+  }
+  ASSERT_GE(height(1), 2u);
+  expect_sound();
+  std::vector<std::tuple<char, uint32_t, uint32_t>> order;
+  for (const auto& [prime, record] : records) order.emplace_back(record.first, record.second, prime);
+  std::sort(order.begin(), order.end());
+  std::vector<std::string> expected;
+  for (const auto& [value, when, prime] : order) expected.push_back(text(prime, value, when));
+  EXPECT_EQ(scan(1), expected);
+}
+
+// The leaf noted for a run is only a guess: one that holds none of the
+// run's place, one of another key and one above the leaves are each passed
+// over, and the run's next entry goes where the tree puts it.
+TEST_F(IndexedFileTest, ALeafNotedForARunIsCheckedBeforeItIsUsed) {
+  ASSERT_EQ(create(numeric_duplicates(8, 512), "noted_leaves.vxk"), kFmOk);
+  current_file().file->flags |= kFileHeldExclusively;
+  auto text = [](uint32_t prime, char value) {
+    char record[21];
+    std::snprintf(record, sizeof record, "%04u%s%08u", prime, std::string(8, value).c_str(), prime);
+    return std::string(record);
+  };
+  // Records of "n" and "o" in turn, so that the run of "n" grows inside the
+  // leaves and they give entries to their neighbours: its leaves are full.
+  std::vector<std::string> expected, of_o;
+  for (uint32_t prime = 0; prime < 40; ++prime) expected.push_back(text(prime, 'm'));
+  for (const std::string& record : expected) ASSERT_EQ(write(record), kFmOk);
+  for (uint32_t prime = 100; prime < 300; ++prime) {
+    std::string record = text(prime, prime % 2 == 0 ? 'n' : 'o');
+    ASSERT_EQ(write(record), kFmOk);
+    (prime % 2 == 0 ? expected : of_o).push_back(record);
+  }
+  expected.insert(expected.end(), of_o.begin(), of_o.end());
+  ASSERT_GE(height(1), 2u);
+  // Leaves of the file: one of the prime key, one above the alternate key's
+  // leaves, and one in the middle of the run of "n", behind others of it.
+  Found found;
+  select_key(0);
+  ASSERT_EQ(descend(2, bytes_of("0250"), found), kFmOk);
+  uint32_t prime_leaf = found.leaf;
+  select_key(1);
+  std::vector<uint8_t> middle_of_n(8, 'n');
+  for (uint8_t byte : {0, 0, 0, 140}) middle_of_n.push_back(byte);  // the 50th record of "n"
+  ASSERT_EQ(descend(2, middle_of_n, found), kFmOk);
+  ASSERT_EQ(found.result, kValueEqual);
+  uint32_t inner_n_leaf = found.leaf, above_leaves = current_key().path.blocks[0];
+  ASSERT_GT(found.position, 0u);
+  // Room in that leaf for one more entry: records of "n" beside it go.
+  for (uint32_t gone : {196u, 198u, 202u, 204u, 206u}) {
+    ASSERT_EQ(erase(text(gone, 'n').substr(0, 4)), kFmOk) << gone;
+    expected.erase(std::find(expected.begin(), expected.end(), text(gone, 'n')));
+  }
+  select_key(1);
+  const vxkf::IndexView* inner = held_index_view(inner_n_leaf, 0);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_TRUE(takes_entry_in_place(*inner));
+  uint32_t prime = 40;
+  for (uint32_t guess : {inner_n_leaf, prime_leaf, above_leaves}) {
+    select_key(1);
+    note_run_end_leaf(std::vector<uint8_t>(8, 'm'), guess);
+    std::string record = text(prime++, 'm');
+    ASSERT_EQ(write(record), kFmOk) << guess;
+    expected.insert(expected.begin() + (prime - 1), record);
+  }
+  expect_sound();
+  EXPECT_EQ(scan(1), expected);
 }
 
 TEST_F(IndexedFileTest, ReaddressKeepsTheKeyAndMovesThePointer) {
