@@ -338,7 +338,8 @@ FmResultCode descend_to_new_entry(std::span<const uint8_t> value, Found& found);
 // the leaf at its depth, and `view` the leaf's view. False otherwise.
 bool new_entry_in_run_end_leaf(std::span<const uint8_t> key, std::span<const uint8_t> value, Found& found,
                                const vxkf::IndexView*& view);
-// Notes `leaf` as where the run of `key` took an entry in place.
+// Notes `leaf` as where the run of `key` took an entry in place (in a file
+// held by one process, the only kind that looks there).
 void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf);
 // descend_to_position's last step (relations 1, 2 and 3) from the leaf a
 // walk of the levels above has reached, with the current key's path to it

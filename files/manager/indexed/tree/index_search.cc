@@ -702,7 +702,9 @@ bool new_entry_in_run_end_leaf(std::span<const uint8_t> key, std::span<const uin
   return true;
 }
 
-void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf) { run_end_slot(key) = leaf; }
+void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf) {
+  if (held_by_one_process()) run_end_slot(key) = leaf;
+}
 
 FmResultCode descend_into_leaf(uint32_t leaf, uint8_t mode, std::span<const uint8_t> value, Found& found) {
   descended_leaf = nullptr;

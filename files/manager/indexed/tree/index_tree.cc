@@ -68,11 +68,16 @@ IndexEntry entry_for(const ChildEnd& child, uint32_t number) {
 IndexEntry entry_for(const IndexBlock& child, uint32_t number) { return entry_for(end_of(child), number); }
 
 // Whether a block of `size` encoded bytes at `level` is underfull.
+// The bytes of the longest entry a block at `level` holds.
+uint32_t largest_entry(uint8_t level) {
+  return (level == 0 ? 5 : 4) + (layout().duplicates ? 4 : 0) + layout().key_length +
+         (layout().front_compressed ? 2 : 0);
+}
+
 bool underfull(uint32_t size, uint8_t level) {
   uint32_t used = size - vxkf::kIndexBlockHeader;
-  uint32_t largest_entry = (level == 0 ? 5 : 4) + (layout().duplicates ? 4 : 0) + layout().key_length +
-                           (layout().front_compressed ? 2 : 0);
-  uint32_t limit = block_length() > largest_entry + 10 ? block_length() - largest_entry - 10 : 0;
+  uint32_t largest = largest_entry(level);
+  uint32_t limit = block_length() > largest + 10 ? block_length() - largest - 10 : 0;
   return 2 * used <= 0xFFFF && 2 * used <= limit;
 }
 
@@ -961,8 +966,7 @@ bool settles_with_same_end(uint32_t depth, uint32_t size) {
 }
 
 bool takes_entry_in_place(const vxkf::IndexView& leaf) {
-  uint32_t largest_entry = 5 + (layout().duplicates ? 4 : 0) + layout().key_length + (layout().front_compressed ? 2 : 0);
-  return leaf.used + 3 * largest_entry <= block_length() && !underfull(leaf.used, 0);
+  return leaf.used + 3 * largest_entry(0) <= block_length() && !underfull(leaf.used, 0);
 }
 
 FmResultCode settles_quietly(uint32_t depth, uint32_t number, uint8_t level, uint32_t size, uint32_t count,
