@@ -484,8 +484,9 @@ TEST_F(IndexedFileTest, RunsOfDuplicatesStayInOrderThroughWritesAndDeletes) {
 }
 
 // The leaf noted for a run is only a guess: one that holds none of the
-// run's place, one of another key and one above the leaves are each passed
-// over, and the run's next entry goes where the tree puts it.
+// run's place, one of another key, one above the leaves and one where the
+// run goes on in the next leaf are each passed over, and the run's next
+// entry goes where the tree puts it.
 TEST_F(IndexedFileTest, ALeafNotedForARunIsCheckedBeforeItIsUsed) {
   ASSERT_EQ(create(numeric_duplicates(8, 512), "noted_leaves.vxk"), kFmOk);
   current_file().file->flags |= kFileHeldExclusively;
@@ -519,22 +520,35 @@ TEST_F(IndexedFileTest, ALeafNotedForARunIsCheckedBeforeItIsUsed) {
   ASSERT_EQ(found.result, kValueEqual);
   uint32_t inner_n_leaf = found.leaf, above_leaves = current_key().path.blocks[0];
   ASSERT_GT(found.position, 0u);
+  auto drop = [&](uint32_t prime, char value) {
+    ASSERT_EQ(erase(text(prime, value).substr(0, 4)), kFmOk) << prime;
+    expected.erase(std::find(expected.begin(), expected.end(), text(prime, value)));
+  };
   // Room in that leaf for one more entry: records of "n" beside it go.
-  for (uint32_t gone : {196u, 198u, 202u, 204u, 206u}) {
-    ASSERT_EQ(erase(text(gone, 'n').substr(0, 4)), kFmOk) << gone;
-    expected.erase(std::find(expected.begin(), expected.end(), text(gone, 'n')));
-  }
+  for (uint32_t gone : {196u, 198u, 202u, 204u, 206u}) drop(gone, 'n');
   select_key(1);
   const vxkf::IndexView* inner = held_index_view(inner_n_leaf, 0);
   ASSERT_NE(inner, nullptr);
   ASSERT_TRUE(takes_entry_in_place(*inner));
+  // And the first leaf of the run of "m", which goes on in the next leaf,
+  // with room made in it the same way.
+  for (uint32_t gone = 5; gone < 10; ++gone) drop(gone, 'm');
+  select_key(1);
+  ASSERT_EQ(descend(2, std::vector<uint8_t>(8, 'm'), found), kFmOk);
+  uint32_t first_m_leaf = found.leaf;
+  const vxkf::IndexView* first_m = held_index_view(first_m_leaf, 0);
+  ASSERT_NE(first_m, nullptr);
+  ASSERT_TRUE(takes_entry_in_place(*first_m));
+  ASSERT_EQ(first_m->key(first_m->count - 1)[0], 'm');
+  ASSERT_NE(first_m->next, 0u);
   uint32_t prime = 40;
-  for (uint32_t guess : {inner_n_leaf, prime_leaf, above_leaves}) {
+  for (uint32_t guess : {inner_n_leaf, prime_leaf, above_leaves, first_m_leaf}) {
     select_key(1);
     note_run_end_leaf(std::vector<uint8_t>(8, 'm'), guess);
     std::string record = text(prime++, 'm');
     ASSERT_EQ(write(record), kFmOk) << guess;
-    expected.insert(expected.begin() + (prime - 1), record);
+    auto last_m = std::find_if(expected.rbegin(), expected.rend(), [](const std::string& r) { return r[4] == 'm'; });
+    expected.insert(last_m.base(), record);
   }
   expect_sound();
   EXPECT_EQ(scan(1), expected);
