@@ -136,7 +136,6 @@ struct IndexedFileState {
   ChangeJournal journal;           // old bytes of blocks written since the file was last whole
   std::chrono::steady_clock::time_point last_whole{};  // files held by one process: the last checkpoint
   RememberedSlots remembered_slots;  // slot maps of data blocks read in place from the view
-  std::vector<RunEndLeaves> run_end_leaves;  // by key number, for keys with duplicates
   // Files held by one process: one bit per block number, set while the
   // block's bytes are an index block in the encoder's form because this
   // process wrote them so or found them so (index_search.cc). Nobody else
@@ -166,16 +165,22 @@ struct IndexedFileState {
     vxkf::Counter modification = {};
   } chain_head_end;
   bool view_made = false;          // READ made the file's view (once; reads of the pool's misses make it too)
+  // Files held by one process: where the runs of each key with duplicates
+  // last took an entry in place, by key number (index_search.cc).
+  // Forgotten by forget_block_knowledge.
+  std::vector<RunEndLeaves> run_end_leaves;
 
   // Forgets all it knows of the blocks' bytes (the slot maps, the encoder
-  // form and whole leaves, the leaf anchors, the chain head's end): at an
-  // OPEN, when the file is made anew and when a journal is put back.
+  // form and whole leaves, the leaf anchors, the chain head's end, the
+  // runs' last leaves): at an OPEN, when the file is made anew and when a
+  // journal is put back.
   void forget_block_knowledge() {
     remembered_slots.forget();
     encoder_form.clear();
     whole_leaves.clear();
     leaf_anchors.clear();
     chain_head_end = {};
+    run_end_leaves.clear();
   }
 };
 
