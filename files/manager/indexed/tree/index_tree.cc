@@ -67,13 +67,13 @@ IndexEntry entry_for(const ChildEnd& child, uint32_t number) {
 
 IndexEntry entry_for(const IndexBlock& child, uint32_t number) { return entry_for(end_of(child), number); }
 
-// Whether a block of `size` encoded bytes at `level` is underfull.
 // The bytes of the longest entry a block at `level` holds.
 uint32_t largest_entry(uint8_t level) {
   return (level == 0 ? 5 : 4) + (layout().duplicates ? 4 : 0) + layout().key_length +
          (layout().front_compressed ? 2 : 0);
 }
 
+// Whether a block of `size` encoded bytes at `level` is underfull.
 bool underfull(uint32_t size, uint8_t level) {
   uint32_t used = size - vxkf::kIndexBlockHeader;
   uint32_t largest = largest_entry(level);
