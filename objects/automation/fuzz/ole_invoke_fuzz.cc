@@ -13,6 +13,7 @@
 #include "objects/automation/automation.h"
 #include "objects/automation/client/tests/fixture/fixture_server.h"
 #include "objects/automation/ole_requests.h"
+#include "platform/com/variant.h"
 #include "platform/os/libraries/dynamic_library.h"
 #include "platform/os/settings/registry.h"
 #include "testing/temp_dir.h"
@@ -37,6 +38,11 @@ PCB* pcb = nullptr;
 RCB* rcb = nullptr;
 PROGRAM_CONTROL_AREA area{};
 OBJECT_REFERENCE fixture{};
+OBJECT_REFERENCE array{};  // an *OLE-ARRAY of three numbers
+
+// Where the class names *OLE, *OLE-ARRAY and *OLE-EXCEPTION lie in kPool.
+constexpr uint32_t kClassOffsets[] = {0, 8, 24};
+constexpr uint32_t kArrayClass = 8, kExceptionClass = 24;
 
 void set_default(const std::string& key, const std::string& value) {
   using namespace platform::os;
@@ -55,6 +61,48 @@ void release(OBJECT_REFERENCE& reference) {
 
 void* fixture_interface() { return *static_cast<void**>(static_cast<void*>(reinterpret_cast<char*>(fixture.header->data) + OBJECT_DATA_HEAD)); }
 
+// Room for the longest item the harness describes (lengths below 33).
+constexpr size_t kLongestData = 48;
+
+// The block the library reads as parameter `index` (the RETURNING item's
+// after the last parameter), or null.
+ITEM_ATTRIBUTE* block_at(std::vector<uint8_t>& list, uint32_t index) {
+  return const_cast<ITEM_ATTRIBUTE*>(attribute_at(reinterpret_cast<const ARGUMENT_LIST*>(list.data()), index));
+}
+
+// The object a reference of the block's class may hold in a compiled
+// program: an *OLE-ARRAY reference an array, an *OLE-EXCEPTION reference
+// none here, any other the fixture's object.
+OBJECT_HEADER* object_for(const ITEM_ATTRIBUTE& block) {
+  if (!(block.flags & ITEM_TYPED_OBJECT)) return fixture.header;
+  if (block.class_name_offset == kArrayClass) return array.header;
+  if (block.class_name_offset == kExceptionClass) return nullptr;
+  return fixture.header;
+}
+
+// The data an item of the block's kind holds in a compiled program: object
+// references and pointers stay valid, everything else is any bytes. A
+// RETURNING item the method descriptor calls unset holds no object, and no
+// object reference is marked as holding a raw machine value.
+void suit_block(ITEM_ATTRIBUTE* block, bool may_hold_object, std::vector<uint8_t>& data,
+                std::vector<OBJECT_REFERENCE*>& references) {
+  if (block == nullptr) return;
+  if (block->code == ITEM_CODE_OBJECT_REFERENCE) {
+    block->passing_flags &= static_cast<uint8_t>(~ITEM_PASS_RAW_VALUE);
+    auto* reference = reinterpret_cast<OBJECT_REFERENCE*>(data.data());
+    OBJECT_HEADER* object = may_hold_object && (data[8] & 1) ? object_for(*block) : nullptr;
+    *reference = OBJECT_REFERENCE{};
+    if (object != nullptr) {
+      reference->header = object;
+      ++object->count;
+    }
+    references.push_back(reference);
+  } else if (block->code == ITEM_CODE_POINTER) {
+    void* pointer = (data[0] & 1) ? fixture_interface() : nullptr;
+    std::memcpy(data.data(), &pointer, sizeof pointer);
+  }
+}
+
 struct Reader {
   const uint8_t* data;
   size_t size;
@@ -64,6 +112,25 @@ struct Reader {
     return *data++;
   }
 };
+
+// NEW of *OLE-ARRAY as compiled code calls it: one dimension of three
+// four-byte integers, into `array`.
+void make_array() {
+  int32_t values[3] = {platform::com::kVtI4, 1, 3};
+  ITEM_ATTRIBUTE number{20, 0, ITEM_CODE_NATIVE_BINARY, ITEM_SIGNED, {}, 0, 9, 0, 4, 0};
+  ITEM_ATTRIBUTE typed{20, 0, ITEM_CODE_OBJECT_REFERENCE, 0, {}, ITEM_TYPED_OBJECT, 0, 0, 8, kArrayClass};
+  std::vector<uint8_t> list(sizeof(ARGUMENT_LIST) + 4 * sizeof(ITEM_ATTRIBUTE));
+  ARGUMENT_LIST head{0, 3, OLE_RETURNING_GIVEN, {}};
+  std::memcpy(list.data(), &head, sizeof head);
+  for (size_t i = 0; i < 3; ++i) std::memcpy(list.data() + 12 + 20 * i, &number, sizeof number);
+  std::memcpy(list.data() + 72, &typed, sizeof typed);
+  METHOD_DESCRIPTOR method{};
+  method.name = "NEW";
+  method.name_length = 3;
+  void* words[6] = {&method, list.data(), &array, &values[0], &values[1], &values[2]};
+  QTR9OARY(reinterpret_cast<intptr_t>(&area), OLE_CODE_CLASS, reinterpret_cast<intptr_t>(words), 0, 0, 0, 0, 0);
+  if (array.header == nullptr) std::abort();
+}
 
 }  // namespace
 
@@ -105,6 +172,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   void* words[4] = {&method, list.data(), &fixture, prog_id.data()};
   QTR9OLE0(reinterpret_cast<intptr_t>(&area), OLE_CODE_CLASS, reinterpret_cast<intptr_t>(words), 0, 0, 0, 0, 0);
   if (fixture.header == nullptr) std::abort();
+  make_array();
   return 0;
 }
 
@@ -146,31 +214,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     a.digits = in.next() % 20;
     a.scale = static_cast<int16_t>(static_cast<int8_t>(in.next()) % 6);
     a.length = in.next() % 33;
-    a.class_name_offset = (in.next() % 3) * 8;
+    a.class_name_offset = kClassOffsets[in.next() % 3];
     std::memcpy(list.data() + sizeof(ARGUMENT_LIST) + i * sizeof(ITEM_ATTRIBUTE), &a, sizeof a);
-    // The data an item of that kind holds in a compiled program: object
-    // references and pointers stay valid, everything else is any bytes.
     std::vector<uint8_t>& data = storage[i];
     data.resize(std::max<size_t>(a.length, sizeof(OBJECT_REFERENCE)) + 8);
     for (uint8_t& b : data) b = in.next();
-    if (a.code == ITEM_CODE_OBJECT_REFERENCE) {
-      auto* reference = reinterpret_cast<OBJECT_REFERENCE*>(data.data());
-      *reference = OBJECT_REFERENCE{};
-      if (data[8] & 1) {
-        reference->header = fixture.header;
-        ++fixture.header->count;
-      }
-      references.push_back(reference);
-    } else if (a.code == ITEM_CODE_POINTER) {
-      void* pointer = (data[0] & 1) ? fixture_interface() : nullptr;
-      std::memcpy(data.data(), &pointer, sizeof pointer);
-    }
+    data.resize(kLongestData);
     void* address = (in.next() % 16) == 0 ? nullptr : data.data();
     if (is_returning) {
       words[2] = null_returning ? nullptr : address;
     } else {
       words[3 + i] = address;
     }
+  }
+  // A longer block length makes the library skip the blocks it covers, so
+  // parameter i's data is read with a later block than the one written with
+  // it: the data is made to suit the block the library reads.
+  for (uint32_t i = 0; i < blocks; ++i) suit_block(block_at(list, i), true, storage[i], references);
+  if (returning) {
+    bool set = !(method.name_flags & METHOD_RETURNING_UNSET);
+    suit_block(block_at(list, declared), set, storage[blocks], references);
   }
   words[0] = &method;
   words[1] = list.data();
@@ -181,5 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (end.code != 9999 && (end.code < 100 || end.code > 999)) std::abort();
   }
   for (OBJECT_REFERENCE* reference : references) release(*reference);
+  // Whatever references the request took or gave are released again: the
+  // harness's own are the only ones left on its two objects.
+  if (fixture.header->count != 1 || array.header->count != 1) std::abort();
   return 0;
 }
