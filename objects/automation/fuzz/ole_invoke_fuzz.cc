@@ -41,8 +41,8 @@ OBJECT_REFERENCE fixture{};
 OBJECT_REFERENCE array{};  // an *OLE-ARRAY of three numbers
 
 // Where the class names *OLE, *OLE-ARRAY and *OLE-EXCEPTION lie in kPool.
-constexpr uint32_t kClassOffsets[] = {0, 8, 24};
-constexpr uint32_t kArrayClass = 8, kExceptionClass = 24;
+constexpr uint32_t kOleClass = 0, kArrayClass = 8, kExceptionClass = 24;
+constexpr uint32_t kClassOffsets[] = {kOleClass, kArrayClass, kExceptionClass};
 
 void set_default(const std::string& key, const std::string& value) {
   using namespace platform::os;
@@ -113,23 +113,25 @@ struct Reader {
   }
 };
 
-// NEW of *OLE-ARRAY as compiled code calls it: one dimension of three
-// four-byte integers, into `array`.
-void make_array() {
-  int32_t values[3] = {platform::com::kVtI4, 1, 3};
-  ITEM_ATTRIBUTE number{20, 0, ITEM_CODE_NATIVE_BINARY, ITEM_SIGNED, {}, 0, 9, 0, 4, 0};
-  ITEM_ATTRIBUTE typed{20, 0, ITEM_CODE_OBJECT_REFERENCE, 0, {}, ITEM_TYPED_OBJECT, 0, 0, 8, kArrayClass};
-  std::vector<uint8_t> list(sizeof(ARGUMENT_LIST) + 4 * sizeof(ITEM_ATTRIBUTE));
-  ARGUMENT_LIST head{0, 3, OLE_RETURNING_GIVEN, {}};
+using ClassEntry = intptr_t (*)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
+
+// A class method that makes an object, called as compiled code calls it:
+// `parameters` described by `blocks`, and the RETURNING item `made`, a
+// reference typed with the class name at `class_offset` in kPool.
+void make_object(ClassEntry entry, const char* name, std::vector<ITEM_ATTRIBUTE> blocks,
+                 const std::vector<void*>& parameters, uint32_t class_offset, OBJECT_REFERENCE& made) {
+  ARGUMENT_LIST head{0, static_cast<uint32_t>(blocks.size()), OLE_RETURNING_GIVEN, {}};
+  blocks.push_back(ITEM_ATTRIBUTE{20, 0, ITEM_CODE_OBJECT_REFERENCE, 0, {}, ITEM_TYPED_OBJECT, 0, 0, 8, class_offset});
+  std::vector<uint8_t> list(sizeof head + blocks.size() * sizeof(ITEM_ATTRIBUTE));
   std::memcpy(list.data(), &head, sizeof head);
-  for (size_t i = 0; i < 3; ++i) std::memcpy(list.data() + 12 + 20 * i, &number, sizeof number);
-  std::memcpy(list.data() + 72, &typed, sizeof typed);
+  std::memcpy(list.data() + sizeof head, blocks.data(), blocks.size() * sizeof(ITEM_ATTRIBUTE));
   METHOD_DESCRIPTOR method{};
-  method.name = "NEW";
-  method.name_length = 3;
-  void* words[6] = {&method, list.data(), &array, &values[0], &values[1], &values[2]};
-  QTR9OARY(reinterpret_cast<intptr_t>(&area), OLE_CODE_CLASS, reinterpret_cast<intptr_t>(words), 0, 0, 0, 0, 0);
-  if (array.header == nullptr) std::abort();
+  method.name = name;
+  method.name_length = static_cast<uint32_t>(std::strlen(name));
+  std::vector<void*> words = {&method, list.data(), &made};
+  words.insert(words.end(), parameters.begin(), parameters.end());
+  entry(reinterpret_cast<intptr_t>(&area), OLE_CODE_CLASS, reinterpret_cast<intptr_t>(words.data()), 0, 0, 0, 0, 0);
+  if (made.header == nullptr) std::abort();
 }
 
 }  // namespace
@@ -159,20 +161,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   area.file_descriptor_base = const_cast<uint8_t*>(kPool);
   // The object every request is sent to.
   std::string prog_id = kFixtureProgId;
-  std::vector<uint8_t> list(sizeof(ARGUMENT_LIST) + 2 * sizeof(ITEM_ATTRIBUTE));
-  ARGUMENT_LIST head{0, 1, OLE_RETURNING_GIVEN, {}};
-  std::memcpy(list.data(), &head, sizeof head);
   ITEM_ATTRIBUTE text{20, 0, ITEM_CODE_ALPHANUMERIC, 0, {}, 0, 0, 0, static_cast<uint32_t>(prog_id.size()), 0};
-  ITEM_ATTRIBUTE typed{20, 0, ITEM_CODE_OBJECT_REFERENCE, 0, {}, ITEM_TYPED_OBJECT, 0, 0, 8, 0};
-  std::memcpy(list.data() + 12, &text, sizeof text);
-  std::memcpy(list.data() + 32, &typed, sizeof typed);
-  METHOD_DESCRIPTOR method{};
-  method.name = "CREATE-OBJECT";
-  method.name_length = 13;
-  void* words[4] = {&method, list.data(), &fixture, prog_id.data()};
-  QTR9OLE0(reinterpret_cast<intptr_t>(&area), OLE_CODE_CLASS, reinterpret_cast<intptr_t>(words), 0, 0, 0, 0, 0);
-  if (fixture.header == nullptr) std::abort();
-  make_array();
+  make_object(QTR9OLE0, "CREATE-OBJECT", {text}, {prog_id.data()}, kOleClass, fixture);
+  // NEW of *OLE-ARRAY: one dimension of three four-byte integers.
+  int32_t values[3] = {platform::com::kVtI4, 1, 3};
+  ITEM_ATTRIBUTE number{20, 0, ITEM_CODE_NATIVE_BINARY, ITEM_SIGNED, {}, 0, 9, 0, 4, 0};
+  make_object(QTR9OARY, "NEW", {number, number, number}, {&values[0], &values[1], &values[2]}, kArrayClass, array);
   return 0;
 }
 

@@ -156,6 +156,14 @@ FileSpec numeric_duplicates(uint16_t length, uint16_t block_length = 256) {
   return spec;
 }
 
+// A record of numeric_duplicates(8): the prime key, the alternate key of
+// eight `value` bytes and a number that tells the record apart.
+std::string duplicates_record(uint32_t prime, char value, uint32_t number) {
+  char record[32];  // 20 characters for primes below 10,000 and numbers below 10^8
+  std::snprintf(record, sizeof record, "%04u%s%08u", prime, std::string(8, value).c_str(), number);
+  return record;
+}
+
 // Keys with duplicates of 8 and 16 bytes (searched as numbers): the entries
 // lie in the order of their bytes and serials, a search with an entry's key
 // and serial stops at that entry, "above" at the next, and one with the key
@@ -453,11 +461,7 @@ TEST_F(IndexedFileTest, ANewDuplicateTakesItsPlaceInSerialOrder) {
 TEST_F(IndexedFileTest, RunsOfDuplicatesStayInOrderThroughWritesAndDeletes) {
   ASSERT_EQ(create(numeric_duplicates(8), "run_ends.vxk"), kFmOk);
   current_file().file->flags |= kFileHeldExclusively;
-  auto text = [](uint32_t prime, char value, uint32_t order) {
-    char record[21];
-    std::snprintf(record, sizeof record, "%04u%s%08u", prime, std::string(8, value).c_str(), order);
-    return std::string(record);
-  };
+  auto text = duplicates_record;
   std::map<uint32_t, std::pair<char, uint32_t>> records;  // by prime key: the value and when it was written
   std::mt19937 random(11);
   uint32_t written = 0;
@@ -490,11 +494,7 @@ TEST_F(IndexedFileTest, RunsOfDuplicatesStayInOrderThroughWritesAndDeletes) {
 TEST_F(IndexedFileTest, ALeafNotedForARunIsCheckedBeforeItIsUsed) {
   ASSERT_EQ(create(numeric_duplicates(8, 512), "noted_leaves.vxk"), kFmOk);
   current_file().file->flags |= kFileHeldExclusively;
-  auto text = [](uint32_t prime, char value) {
-    char record[21];
-    std::snprintf(record, sizeof record, "%04u%s%08u", prime, std::string(8, value).c_str(), prime);
-    return std::string(record);
-  };
+  auto text = [](uint32_t prime, char value) { return duplicates_record(prime, value, prime); };
   // Records of "n" and "o" in turn, so that the run of "n" grows inside the
   // leaves and they give entries to their neighbours: its leaves are full.
   std::vector<std::string> expected, of_o;
