@@ -172,12 +172,16 @@ bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
   const uint16_t* map = slots.find(block, state.header.modification);
   if (map == nullptr) return false;
   // Where read_record_in_view will read the block: the pool's copy or the view.
-  const uint8_t* bytes = slots.pool_copy(block, block_placements());
-  if (bytes == nullptr) bytes = file.os.view.base + block_offset(file, block);
+  const uint8_t* copy = slots.pool_copy(block, block_placements());
+  const uint8_t* bytes = copy != nullptr ? copy : file.os.view.base + block_offset(file, block);
   if (stage == 1) {
     __builtin_prefetch(map);
     __builtin_prefetch(map + 2 + slot);
-    __builtin_prefetch(bytes);
+    // The view's block is touched early, so that its small page's address
+    // translation is under way before the record's lines are fetched; the
+    // pool's copies lie in large pages, and a read through a remembered map
+    // reads nothing of a block but the record, so they are not.
+    if (copy == nullptr) __builtin_prefetch(bytes);
     return true;
   }
   if (stage == 2) return true;
