@@ -481,11 +481,27 @@ uint16_t entry_in_known_form(const uint8_t* data, uint8_t slot);
 // and the record is to be read through the pool.
 bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_t& length,
                          std::vector<uint32_t>& serials, FmResultCode& code);
-// Read-ahead hints for a record to be read in place (stage 0 and 1 find the
-// block's remembered slot map, stage 3 fetches the record's bytes). True
-// when the record will be read in place by its remembered map, so that the
-// pool's hints for the block are not needed.
-bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage);
+// Read-ahead hints for records to be read in place (stage 0 and 1 find the
+// block's remembered slot map, stage 3 fetches the record's bytes). What
+// every hint needs of the file is looked up once, for a batch of hints
+// given while nothing changes.
+class ViewRecordHints {
+ public:
+  ViewRecordHints();
+  // True when the record will be read in place by its remembered map, so
+  // that the pool's hints for the block are not needed.
+  bool give(uint32_t block, uint8_t slot, int stage) const;
+
+ private:
+  const FmFile* file_ = nullptr;  // null: the file has no view
+  RememberedSlots* slots_ = nullptr;
+  bool maps_current_ = false;      // the remembered maps belong to the file's counter
+  uint64_t placements_ = 0;
+  uint32_t largest_entry_ = 0;
+};
+// Stage 0 alone, for a record found by a search: the place of its block's
+// remembered slot map.
+void prefetch_slot_map(uint32_t block);
 // The leaf entry of a key without duplicates whose key is `value`, searched
 // in place in the file's view when the pool does not hold the leaf: the
 // levels above it through their views, the leaf's bytes walked without

@@ -243,6 +243,7 @@ void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards)
   static constexpr uint32_t kBatch = 4;
   static_assert(kAhead[3] >= kBatch, "the hints of a batch stay ahead of the records it reads");
   if (position % kBatch != 0) return;
+  const ViewRecordHints in_view;
   const vxkf::IndexView* next_leaf = nullptr;
   bool next_looked = false;
   uint32_t count = static_cast<uint32_t>(leaf.entries.size());
@@ -269,7 +270,7 @@ void prefetch_records(const IndexBlock& leaf, uint32_t position, bool backwards)
         block = next_leaf->blocks[at - count];
         slot = next_leaf->slots[at - count];
       }
-      if (prefetch_record_in_view(block, slot, stage)) continue;
+      if (in_view.give(block, slot, stage)) continue;
       if (stage < 3) prefetch_block(block, stage);
       else prefetch_record(block, slot);
     }

@@ -160,20 +160,28 @@ bool read_record_in_view(RecordAddress address, std::span<uint8_t> area, uint32_
   return true;
 }
 
-bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
+ViewRecordHints::ViewRecordHints() {
   IndexedFileState& state = file_state();
   const FmFile& file = *current_file().file;
-  if (file.os.view.base == nullptr) return false;
-  RememberedSlots& slots = state.remembered_slots;
+  if (file.os.view.base == nullptr) return;
+  file_ = &file;
+  slots_ = &state.remembered_slots;
+  maps_current_ = slots_->holds_maps_of(state.header.modification);
+  placements_ = block_placements();
+  largest_entry_ = vxkf::largest_data_entry(state.duplicate_keys, state.header.max_record);
+}
+
+bool ViewRecordHints::give(uint32_t block, uint8_t slot, int stage) const {
+  if (file_ == nullptr) return false;
   if (stage == 0) {
-    if (const void* place = slots.hint_place(block)) __builtin_prefetch(place);
+    if (const void* place = slots_->hint_place(block)) __builtin_prefetch(place);
     return false;
   }
-  const uint16_t* map = slots.find(block, state.header.modification);
+  const uint16_t* map = maps_current_ ? slots_->map_of(block) : nullptr;
   if (map == nullptr) return false;
   // Where read_record_in_view will read the block: the pool's copy or the view.
-  const uint8_t* copy = slots.pool_copy(block, block_placements());
-  const uint8_t* bytes = copy != nullptr ? copy : file.os.view.base + block_offset(file, block);
+  const uint8_t* copy = slots_->pool_copy(block, placements_);
+  const uint8_t* bytes = copy != nullptr ? copy : file_->os.view.base + block_offset(*file_, block);
   if (stage == 1) {
     __builtin_prefetch(map);
     __builtin_prefetch(map + 2 + slot);
@@ -187,9 +195,13 @@ bool prefetch_record_in_view(uint32_t block, uint8_t slot, int stage) {
   if (stage == 2) return true;
   uint16_t offset = slot < map[0] ? map[2 + slot] : map[1];
   if (offset == vxkf::kSlotAbsent || offset == vxkf::kSlotDamaged) return true;
-  uint32_t largest = vxkf::largest_data_entry(state.duplicate_keys, state.header.max_record);
-  prefetch_range(bytes + offset, std::min<uint32_t>(largest, file.block_length - offset));
+  prefetch_range(bytes + offset, std::min<uint32_t>(largest_entry_, file_->block_length - offset));
   return true;
+}
+
+void prefetch_slot_map(uint32_t block) {
+  if (current_file().file->os.view.base == nullptr) return;
+  if (const void* place = file_state().remembered_slots.hint_place(block)) __builtin_prefetch(place);
 }
 
 // Leaves searched in place in the file's view, by the codec's search of a
@@ -231,7 +243,7 @@ struct LeafSearch {
     // The record's remembered slot map is fetched while the entries behind
     // the one found are checked (a cold miss each, in a file larger than
     // the caches).
-    if (place.equal) prefetch_record_in_view(place.block, place.slot, 0);
+    if (place.equal) prefetch_slot_map(place.block);
     answered = vxkf::leaf_whole_behind(block, layout, place);
   }
 };

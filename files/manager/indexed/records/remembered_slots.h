@@ -28,11 +28,18 @@ class RememberedSlots {
   // none is remembered for the block under `modification`.
   // Inline: the scan asks it several times a record, for its hints too.
   const uint16_t* find(uint32_t block, const vxkf::Counter& modification) {
-    if (!vxkf::same_count(modification, modification_)) {
-      forget();
-      modification_ = modification;
-      return nullptr;
-    }
+    return holds_maps_of(modification) ? map_of(block) : nullptr;
+  }
+  // Whether the maps remembered were taken under `modification`; when not,
+  // they are forgotten and the maps to come belong to it.
+  bool holds_maps_of(const vxkf::Counter& modification) {
+    if (vxkf::same_count(modification, modification_)) return true;
+    forget();
+    modification_ = modification;
+    return false;
+  }
+  // The block's map under the counter holds_maps_of last accepted.
+  const uint16_t* map_of(uint32_t block) const {
     if (block >= blocks_.size() || blocks_[block].generation != generation_) return nullptr;
     return offsets_.data() + blocks_[block].at;
   }
