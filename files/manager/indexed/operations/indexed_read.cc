@@ -74,14 +74,22 @@ bool record_matches_entry(const FoundRecord& found, std::span<const uint8_t> rec
 
 bool changed_under_reader(FmResultCode code) { return code == kFileChanged || (code & 0xFF) == 0x98; }
 
-// The prime key of the record just read, for REWRITE and DELETE of the
-// current record.
-void keep_current_record(std::span<const uint8_t> record, std::span<const uint32_t> serials, RecordAddress address) {
+// The prime key of the record just read through `entry`, for REWRITE and
+// DELETE of the current record.
+void keep_current_record(std::span<const uint8_t> record, std::span<const uint32_t> serials, RecordAddress address,
+                         const IndexEntry& entry) {
   OpenOperations& ops = operations();
   uint32_t reference = ops.key_number;
-  // Reading by the prime key (the common case) needs no switch of keys.
-  if (reference != 0) select_key(0);
-  extract_key(record, ops.current_prime);
+  if (reference == 0) {
+    // Read by the prime key (the common case): the entry that led to the
+    // record holds the value extract_key gives of it, weighted as the index
+    // keeps it, and no switch of keys is needed.
+    if (ops.current_prime.size() != entry.key.size()) ops.current_prime.resize(entry.key.size());
+    copy_short(ops.current_prime.data(), entry.key.data(), entry.key.size());
+  } else {
+    select_key(0);
+    extract_key(record, ops.current_prime);
+  }
   const KeyDefinition& prime = *current_key().key;
   ops.current_prime_serial =
       prime.duplicates && prime.duplicate_ordinal < serials.size() ? serials[prime.duplicate_ordinal] : 0;
@@ -154,7 +162,7 @@ FmReadAnswer read_found(std::span<uint8_t> record, Direction direction, uint32_t
     if (current_key().key->duplicates && duplicate_follows(found, (options & kReadBackwards) != 0)) {
       information = kDuplicateFollows;
     }
-    keep_current_record(record.first(length), serials, address);
+    keep_current_record(record.first(length), serials, address, found.entry());
     save_position(found, kOnRecord);
     code = deliver_record(record.first(length));
     if (ops.remembered && (*ops.remembered != n || kind == 0)) release_remembered_lock();

@@ -61,6 +61,7 @@ struct IndexedFile {
   std::optional<uint32_t> block_bytes;
   std::optional<uint32_t> header_flags;  // default header flags of a new file
   std::optional<uint32_t> key_compression;
+  std::optional<std::vector<uint8_t>> collating;  // parameter of a new file's collating sequence
 };
 
 // The test organization's client and folder, with the indexed slots in the
@@ -92,6 +93,7 @@ class IndexedRequestsTest : public IndexedOrganizationTest {
     if (file.block_bytes) BldNumParm(kParmBlockBytes, *file.block_bytes);
     if (file.header_flags) BldNumParm(kParmHeaderFlags, *file.header_flags);
     if (file.key_compression) BldNumParm(kParmKeyCompression, *file.key_compression);
+    if (file.collating) BldStrParm(kParmCollating, static_cast<uint32_t>(file.collating->size()), file.collating->data());
     return send_open(client_, buffer, sizeof buffer);
   }
   uint32_t open_ok(const IndexedFile& file = {}) {

@@ -80,6 +80,34 @@ TEST_F(IndexedChangeTest, RewriteAndDeleteWithAlternateKeys) {
   EXPECT_EQ(close(client_, file), kFmOk);
 }
 
+// The index keeps a file's keys weighted by its collating sequence (here the
+// EBCDIC order of native records), and the current record a READ leaves is
+// named by its weighted prime key, whichever key it was read by.
+TEST_F(IndexedChangeTest, TheCurrentRecordOfAFileInACollatingSequenceIsChanged) {
+  IndexedFile spec = with_code();
+  spec.collating = std::vector<uint8_t>{4};
+  uint32_t file = filled(spec);
+  std::string record;
+  ASSERT_EQ(start(file, 0x00, "").result, kFmOk);
+  ASSERT_EQ(read_step(file, record).result, kFmOk);
+  EXPECT_EQ(prime_of(record), key(10));
+  ASSERT_EQ(rewrite(file, coded(10, "CCCC"), true).result, kFmOk);
+  ASSERT_EQ(read_step(file, record).result, kFmOk);
+  ASSERT_EQ(erase(file, "", true).result, kFmOk);
+  ASSERT_EQ(read_step(file, record).result, kFmOk);
+  EXPECT_EQ(prime_of(record), key(30));
+  // By the group key: the record of the group's first entry.
+  ASSERT_EQ(start(file, 0x20, std::string(8, ' ') + "AAAA", kGroupKey).result, kFmOk);
+  ASSERT_EQ(read_step(file, record).result, kFmOk);
+  EXPECT_EQ(prime_of(record), key(90));
+  ASSERT_EQ(rewrite(file, coded(90, "CCCC"), true).result, kFmOk);
+  EXPECT_EQ(group(file, "CCCC"), (std::vector<std::string>{key(10), key(90)}));
+  record = key(20);
+  EXPECT_EQ(read_key(file, record).result, kRecordNotFound);
+  expect_sound(file);
+  EXPECT_EQ(close(client_, file), kFmOk);
+}
+
 // On a file no other process may use, a DELETE or REWRITE changes the prime
 // key's entry from the place its search found (no second descent) while
 // the tree is unchanged. Many changes across the leaves and levels of small
