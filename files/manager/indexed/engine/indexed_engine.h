@@ -113,7 +113,16 @@ struct KeyDefinition {
 // leaf's keys before it is used.
 struct RunEndLeaves {
   static constexpr uint32_t kSlotBits = 13;
-  std::vector<uint32_t> leaves;  // 2^kSlotBits once one is noted; 0: none
+  // A run's slot, a cache line: its leaf (0: none), and where in the leaf
+  // the run's next entry would go as the leaf was when noted (its view, the
+  // view's arrays and the block's bytes at that place). The places are
+  // only for read-ahead hints, which never fault: they are never read
+  // through, and any of them may no longer be the leaf's.
+  struct alignas(64) Run {
+    uint32_t leaf = 0;
+    const void* lines[7] = {};
+  };
+  std::vector<Run> runs;  // 2^kSlotBits once one is noted
 };
 
 struct IndexedFileState {
@@ -343,9 +352,14 @@ FmResultCode descend_to_new_entry(std::span<const uint8_t> value, Found& found);
 // the leaf at its depth, and `view` the leaf's view. False otherwise.
 bool new_entry_in_run_end_leaf(std::span<const uint8_t> key, std::span<const uint8_t> value, Found& found,
                                const vxkf::IndexView*& view);
-// Notes `leaf` as where the run of `key` took an entry in place (in a file
-// held by one process, the only kind that looks there).
-void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf);
+// Notes `leaf` as where the run of `key` took an entry in place at
+// `position` (in a file held by one process, the only kind that looks
+// there).
+void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf, uint32_t position);
+// Starts fetching into the cache what a new entry of `key` meets first in
+// the leaf where its run last took one, while other work goes on: hints
+// only, from where the run's last entry went, without a read of the leaf.
+void prefetch_new_entry_in_run_end_leaf(std::span<const uint8_t> key);
 // descend_to_position's last step (relations 1, 2 and 3) from the leaf a
 // walk of the levels above has reached, with the current key's path to it
 // recorded as the descent records it.

@@ -52,6 +52,15 @@ FmResultCode refuse_taken_value(std::span<const uint8_t> record, EntryPlace& pla
   return place.result == kValueEqual ? kDuplicateKey : kFmOk;
 }
 
+// A new entry of a key with duplicates mostly goes where the run of its
+// key last took one: that leaf's lines start on their way while the other
+// keys and the record are dealt with.
+void fetch_new_duplicate_place(std::span<const uint8_t> record) {
+  static std::vector<uint8_t> key;
+  extract_key(record, key);
+  prefetch_new_entry_in_run_end_leaf(key);
+}
+
 // One place per key, kept from one change to the next.
 std::vector<EntryPlace>& entry_places() {
   static std::vector<EntryPlace> places;
@@ -150,6 +159,7 @@ FmResultCode write_record(std::span<const uint8_t> native, RecordAddress& addres
   for (uint32_t k = 0; k < keys; ++k) {
     select_key(k);
     if (FmResultCode code = refuse_taken_value(record, places[k]); code != kFmOk) return code;
+    if (current_key().key->duplicates) fetch_new_duplicate_place(record);
   }
   if (FmResultCode code = reserve_free_blocks(blocks_to_reserve(Change::kWrite)); code != kFmOk) return code;
   std::vector<uint32_t>& serials = scratch.serials;

@@ -245,7 +245,7 @@ FmResultCode insert_entry(std::span<const uint8_t> key, RecordAddress address, u
                            plan.window);
     };
     FmResultCode code = change_quietly(found, *size, view->next, last, add, done);
-    if (code == kFmOk && done && duplicates) note_run_end_leaf(key, found.leaf);
+    if (code == kFmOk && done && duplicates) note_run_end_leaf(key, found.leaf, position);
     if (code != kFmOk || done) return code;
     // Not taken in place after all: the general way needs the whole path.
     if (at_run_end) return insert_entry(key, address, serial, duplicate_met, nullptr, false);

@@ -657,19 +657,25 @@ FmResultCode descend_to_new_entry(std::span<const uint8_t> value, Found& found) 
 
 namespace {
 
-uint32_t& run_end_slot(std::span<const uint8_t> key) {
-  IndexedFileState& state = file_state();
-  uint32_t number = current_key().number;
-  if (state.run_end_leaves.size() <= number) state.run_end_leaves.resize(number + 1);
-  std::vector<uint32_t>& leaves = state.run_end_leaves[number].leaves;
-  if (leaves.empty()) leaves.assign(size_t{1} << RunEndLeaves::kSlotBits, 0);
+size_t run_end_index(std::span<const uint8_t> key) {
   uint64_t hash = 0;
   for (size_t i = 0; i < key.size(); i += 8) {
     uint64_t word = 0;
     std::memcpy(&word, key.data() + i, std::min<size_t>(8, key.size() - i));
     hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
   }
-  return leaves[hash >> (64 - RunEndLeaves::kSlotBits)];
+  return hash >> (64 - RunEndLeaves::kSlotBits);
+}
+
+// The slot of the run of `key` in the current key's table, made at the
+// first note.
+size_t run_end_slot(std::span<const uint8_t> key, RunEndLeaves*& table) {
+  IndexedFileState& state = file_state();
+  uint32_t number = current_key().number;
+  if (state.run_end_leaves.size() <= number) state.run_end_leaves.resize(number + 1);
+  table = &state.run_end_leaves[number];
+  if (table->runs.empty()) table->runs.assign(size_t{1} << RunEndLeaves::kSlotBits, RunEndLeaves::Run{});
+  return run_end_index(key);
 }
 
 }  // namespace
@@ -678,7 +684,9 @@ bool new_entry_in_run_end_leaf(std::span<const uint8_t> key, std::span<const uin
                                const vxkf::IndexView*& view) {
   uint32_t levels = height();
   if (!held_by_one_process() || levels < 2 || levels > kMaxLevels) return false;
-  uint32_t leaf = run_end_slot(key);
+  RunEndLeaves* table = nullptr;
+  size_t slot = run_end_slot(key, table);
+  uint32_t leaf = table->runs[slot].leaf;
   const vxkf::IndexView* held = leaf == 0 ? nullptr : held_index_view(leaf, 0);
   if (held == nullptr || !held->canonical || !takes_entry_in_place(*held)) return false;
   uint8_t result = kValueAbove;
@@ -702,8 +710,39 @@ bool new_entry_in_run_end_leaf(std::span<const uint8_t> key, std::span<const uin
   return true;
 }
 
-void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf) {
-  if (held_by_one_process()) run_end_slot(key) = leaf;
+void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf, uint32_t position) {
+  if (!held_by_one_process()) return;
+  RunEndLeaves* table = nullptr;
+  size_t slot = run_end_slot(key, table);
+  RunEndLeaves::Run& run = table->runs[slot];
+  run = {};
+  run.leaf = leaf;
+  // The run's next entry goes just behind this one.
+  const uint8_t* bytes = nullptr;
+  const BlockAttachment* attached = nullptr;
+  if (!peek_cached_block(leaf, bytes, attached) || attached == nullptr || attached->kind != AttachmentKind::kIndexView) {
+    return;
+  }
+  const vxkf::IndexView& view = static_cast<const ViewAttachment*>(attached)->view;
+  uint32_t next = position + 1;
+  if (next >= view.count) return;
+  run.lines[0] = &view;
+  run.lines[1] = view.keys.data() + size_t{next} * view.layout.key_length;
+  run.lines[2] = view.serials.data() + next;
+  run.lines[3] = view.blocks.data() + next;
+  run.lines[4] = view.offsets.data() + next;
+  run.lines[5] = view.slots.data() + next;
+  run.lines[6] = bytes + view.offsets[next];
+}
+
+void prefetch_new_entry_in_run_end_leaf(std::span<const uint8_t> key) {
+  if (!held_by_one_process()) return;
+  const IndexedFileState& state = file_state();
+  uint32_t number = current_key().number;
+  if (state.run_end_leaves.size() <= number || state.run_end_leaves[number].runs.empty()) return;
+  const RunEndLeaves::Run& run = state.run_end_leaves[number].runs[run_end_index(key)];
+  prefetch_block(run.leaf, 0);
+  for (const void* line : run.lines) __builtin_prefetch(line, 1);
 }
 
 FmResultCode descend_into_leaf(uint32_t leaf, uint8_t mode, std::span<const uint8_t> value, Found& found) {

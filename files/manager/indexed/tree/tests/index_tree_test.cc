@@ -544,7 +544,7 @@ TEST_F(IndexedFileTest, ALeafNotedForARunIsCheckedBeforeItIsUsed) {
   uint32_t prime = 40;
   for (uint32_t guess : {inner_n_leaf, prime_leaf, above_leaves, first_m_leaf}) {
     select_key(1);
-    note_run_end_leaf(std::vector<uint8_t>(8, 'm'), guess);
+    note_run_end_leaf(std::vector<uint8_t>(8, 'm'), guess, 0);
     std::string record = text(prime++, 'm');
     ASSERT_EQ(write(record), kFmOk) << guess;
     auto last_m = std::find_if(expected.rbegin(), expected.rend(), [](const std::string& r) { return r[4] == 'm'; });
