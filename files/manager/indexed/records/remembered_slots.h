@@ -26,7 +26,9 @@ class RememberedSlots {
  public:
   // The block's slot map as count, rest, then `count` offsets; null when
   // none is remembered for the block under `modification`.
-  // Inline: the scan asks it several times a record, for its hints too.
+  // Inline, as the two below: every record read in place asks find, and a
+  // scan's read-ahead hints (ViewRecordHints) ask the two below for each
+  // record ahead.
   const uint16_t* find(uint32_t block, const vxkf::Counter& modification) {
     return holds_maps_of(modification) ? map_of(block) : nullptr;
   }
