@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace filekeeper {
 
@@ -43,6 +45,13 @@ inline void copy_short(uint8_t* to, const uint8_t* from, size_t length) {
   } else {
     for (size_t i = 0; i < length; ++i) to[i] = from[i];
   }
+}
+
+// `to` made a copy of `from`, in the storage it has when the lengths agree
+// (a key copied again and again stops allocating).
+inline void copy_short(std::vector<uint8_t>& to, std::span<const uint8_t> from) {
+  if (to.size() != from.size()) to.resize(from.size());
+  copy_short(to.data(), from.data(), from.size());
 }
 
 // Whether `n` bytes from `p` are all zero: a long run compares each byte

@@ -408,8 +408,9 @@ FmResultCode change_held_index(const uint8_t* data, const std::function<void(std
 // pool is used again.
 FmResultCode load_index_view(uint32_t number, uint8_t level, const vxkf::IndexView*& view);
 // The view of an index block cached and not in use, without using the block,
-// for read-ahead hints only; null when it has none.
-const vxkf::IndexView* peek_index_view(uint32_t number);
+// for read-ahead hints only; null when it has none. `bytes`, when given,
+// gets the block's bytes.
+const vxkf::IndexView* peek_index_view(uint32_t number, const uint8_t** bytes = nullptr);
 // The same for a block of the current key at `level` (as load_index_view
 // checks it) whose view a search just read: null when the pool no longer
 // holds the block with a view of this key. Nothing moves in the pool, so

@@ -40,8 +40,7 @@ bool gather(std::span<const uint8_t> record, std::vector<uint8_t>& key, Map&& ma
   if constexpr (kCopy) {
     // Every byte of a key of one field is copied, so it is not padded first.
     if (std::span<const uint8_t> field = one_field_key(record); !field.empty()) {
-      if (key.size() != field.size()) key.resize(field.size());
-      copy_short(key.data(), field.data(), field.size());
+      copy_short(key, field);
       weigh(key, weights);
       return true;
     }

@@ -84,8 +84,7 @@ void keep_current_record(std::span<const uint8_t> record, std::span<const uint32
     // Read by the prime key (the common case): the entry that led to the
     // record holds the value extract_key gives of it, weighted as the index
     // keeps it, and no switch of keys is needed.
-    if (ops.current_prime.size() != entry.key.size()) ops.current_prime.resize(entry.key.size());
-    copy_short(ops.current_prime.data(), entry.key.data(), entry.key.size());
+    copy_short(ops.current_prime, entry.key);
   } else {
     select_key(0);
     extract_key(record, ops.current_prime);
@@ -105,8 +104,7 @@ void save_position(FoundRecord& found, uint8_t state) {
   const IndexEntry& entry = found.entry();
   // The keys of one key have one length: after the first READ the key is
   // copied into the storage it has.
-  if (ops.key.size() != entry.key.size()) ops.key.resize(entry.key.size());
-  copy_short(ops.key.data(), entry.key.data(), entry.key.size());
+  copy_short(ops.key, entry.key);
   ops.serial = entry.serial;
   ops.key_update = key_descriptor().update;
   ops.state = state;

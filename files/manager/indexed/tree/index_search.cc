@@ -185,17 +185,17 @@ void fill_index_block(const vxkf::IndexView& view, IndexBlock& block) {
     entry.block = view.blocks[i];
     entry.slot = view.slots[i];
     entry.serial = view.serials[i];
-    if (entry.key.size() != length) entry.key.resize(length);
-    copy_short(entry.key.data(), keys, length);
+    copy_short(entry.key, {keys, length});
   }
 }
 
-const vxkf::IndexView* peek_index_view(uint32_t number) {
+const vxkf::IndexView* peek_index_view(uint32_t number, const uint8_t** bytes) {
   const uint8_t* data = nullptr;
   const BlockAttachment* attached = nullptr;
   if (!peek_cached_block(number, data, attached) || attached == nullptr || attached->kind != AttachmentKind::kIndexView) {
     return nullptr;
   }
+  if (bytes != nullptr) *bytes = data;
   return &static_cast<const ViewAttachment*>(attached)->view;
 }
 
@@ -719,11 +719,9 @@ void note_run_end_leaf(std::span<const uint8_t> key, uint32_t leaf, uint32_t pos
   run.leaf = leaf;
   // The run's next entry goes just behind this one.
   const uint8_t* bytes = nullptr;
-  const BlockAttachment* attached = nullptr;
-  if (!peek_cached_block(leaf, bytes, attached) || attached == nullptr || attached->kind != AttachmentKind::kIndexView) {
-    return;
-  }
-  const vxkf::IndexView& view = static_cast<const ViewAttachment*>(attached)->view;
+  const vxkf::IndexView* held = peek_index_view(leaf, &bytes);
+  if (held == nullptr) return;
+  const vxkf::IndexView& view = *held;
   uint32_t next = position + 1;
   if (next >= view.count) return;
   run.lines[0] = &view;
